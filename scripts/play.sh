@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the optimised game and starts it.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/deps.sh
+cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DJOR_TESTS=OFF -DJOR_BENCH=OFF
+cmake --build build/release --target jorvalund jorvalund_data
+exec build/release/jorvalund "$@"

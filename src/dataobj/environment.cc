@@ -1,0 +1,3 @@
+#include "dataobj/environment.h"
+
+uint8 env_t::verbose_debug = 0;

@@ -1,0 +1,3 @@
+#include "jorsys.h"
+
+int main(int argc, char** argv) { return sysmain(argc, argv); }

@@ -1,0 +1,29 @@
+// Fixed-width integer names and small helpers shared by every part of the game.
+// Header only; no cost beyond the includes.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+typedef int8_t sint8;
+typedef uint8_t uint8;
+typedef int16_t sint16;
+typedef uint16_t uint16;
+typedef int32_t sint32;
+typedef uint32_t uint32;
+typedef int64_t sint64;
+typedef uint64_t uint64;
+
+// Number of elements of a C array.
+template <typename T, size_t N>
+constexpr size_t lengthof(T (&)[N]) {
+    return N;
+}
+
+#if defined(__GNUC__)
+#define JOR_PRINTF(fmt, first) __attribute__((format(printf, fmt, first)))
+#define JOR_NORETURN __attribute__((noreturn))
+#else
+#define JOR_PRINTF(fmt, first)
+#define JOR_NORETURN
+#endif
