@@ -4,7 +4,7 @@
 #include "tpl/array2d_tpl.h"
 #include "tpl/array_tpl.h"
 #include "tpl/binary_heap_tpl.h"
-#include "tpl/log_capture.h"
+#include "utils/log_capture.h"
 #include "tpl/minivec_tpl.h"
 
 namespace {
