@@ -3,6 +3,8 @@
 #pragma once
 
 #include "dataobj/koord.h"
+#include "dataobj/ribi.h"
+#include "tpl/vector_tpl.h"
 #include "jortypes.h"
 
 class koord3d {
@@ -74,3 +76,14 @@ inline koord3d operator+(const koord3d& a, const koord& b) {
 inline koord3d operator-(const koord3d& a, const koord& b) {
     return koord3d((sint16)(a.x - b.x), (sint16)(a.y - b.y), a.z);
 }
+
+// Route points in order, with the directions between neighbouring points.
+class koord3d_vector_t : public vector_tpl<koord3d> {
+public:
+    // Directions from point i towards its neighbours in the list, whatever their distance.
+    ribi_t::ribi get_ribi(uint32 i) const;
+    // As get_ribi, but only neighbours one step away count (bridges and tunnels give no bit).
+    ribi_t::ribi get_short_ribi(uint32 i) const;
+    // Turns every point a quarter clockwise on a map whose largest y index is y_size.
+    void rotate90(sint16 y_size);
+};
