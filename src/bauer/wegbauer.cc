@@ -27,4 +27,6 @@ const way_desc_t* way_builder_t::get_desc(const char* name, uint16 time) {
     return it->second;
 }
 
-void way_builder_t::clear_descs() { desc_table().clear(); }
+void way_builder_t::clear_descs() {
+    desc_table().clear();
+}

@@ -4,9 +4,7 @@
 
 #include <string>
 
-#include "dataobj/koord3d.h"
 #include "dataobj/settings.h"
-#include "display/scr_coord.h"
 #include "jortypes.h"
 #include "tpl/vector_tpl.h"
 #include "utils/plainstring.h"
@@ -91,8 +89,6 @@ public:
     static bool remember_window_positions;
     // Snap distance of window edges in pixels.
     static sint16 window_snap_distance;
-    // Size of toolbar icons.
-    static scr_size iconsize;
     static bool show_tooltips;
     static uint32 tooltip_color_rgb;
     static PIXVAL tooltip_color;
@@ -199,7 +195,6 @@ public:
     static bool previous_QELT_data;
     // A snapshot requested on the command line: whether, where and at which zoom.
     static bool commandline_snapshot;
-    static koord3d commandline_snapshot_world_position;
     static sint8 commandline_snapshot_zoom_factor;
     // Sound effect and music volume, 0..255.
     static sint16 global_volume;
@@ -218,4 +213,10 @@ public:
     static void init();
     // The environment record of settings.xml.
     static void rdwr(loadsave_t* file);
+
+    // Reads settings.xml at path into the environment and the default settings. A file of a
+    // newer program is kept aside as path + ".newer" and the defaults stay. True when read.
+    static bool read_settings_xml(const char* path);
+    // Writes the environment and the default settings to settings.xml at path.
+    static bool write_settings_xml(const char* path);
 };

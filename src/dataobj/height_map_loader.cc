@@ -8,7 +8,6 @@
 #include "dataobj/environment.h"
 #include "jordebug.h"
 #include "jorsys.h"
-#include "utils/jorstring.h"
 
 namespace {
 
@@ -16,8 +15,12 @@ const char* const LOAD_LABEL = "height_map_loader_t::load_heightfield()";
 const char* const DATA_LABEL = "height_map_loader_t::get_height_data_from_file()";
 
 // Little-endian fields of a bitmap header.
-sint32 le32(const uint8* p) { return (sint32)((uint32)p[0] | (uint32)p[1] << 8 | (uint32)p[2] << 16 | (uint32)p[3] << 24); }
-uint16 le16(const uint8* p) { return (uint16)(p[0] | p[1] << 8); }
+sint32 le32(const uint8* p) {
+    return (sint32)((uint32)p[0] | (uint32)p[1] << 8 | (uint32)p[2] << 16 | (uint32)p[3] << 24);
+}
+uint16 le16(const uint8* p) {
+    return (uint16)(p[0] | p[1] << 8);
+}
 
 // Checks a declared image size against the caps; logs why it is refused.
 bool size_acceptable(sint64 w, sint64 h, const char* who) {
@@ -33,6 +36,14 @@ bool size_acceptable(sint64 w, sint64 h, const char* who) {
         return false;
     }
     return true;
+}
+
+// Next header line that does not begin with '#', or null at the end of the file.
+char* read_header_line(char* buffer, int size, FILE* file) {
+    while (fgets(buffer, size, file)) {
+        if (buffer[0] != '#') return buffer;
+    }
+    return nullptr;
 }
 
 std::unique_ptr<sint8[]> make_field(sint64 cells, sint8 groundwater) {
@@ -59,8 +70,8 @@ bool height_map_loader_t::get_height_data_from_file(const char* filename, sint8 
     return ok;
 }
 
-bool height_map_loader_t::get_height_data(FILE* file, sint8 groundwater, sint8*& hfield, sint16& ww, sint16& hh,
-                                          bool update_only_values) {
+bool height_map_loader_t::get_height_data(FILE* file, sint8 groundwater, sint8*& hfield, sint16& ww,
+                                          sint16& hh, bool update_only_values) {
     char id[3] = {0, 0, 0};
     if (fread(id, 1, 2, file) != 2) id[0] = id[1] = 0;
     if (strcmp(id, "P6") == 0) return read_ppm(file, groundwater, hfield, ww, hh, update_only_values);
@@ -81,7 +92,7 @@ bool height_map_loader_t::read_ppm(FILE* file, sint8 groundwater, sint8*& hfield
     int found = 0;
     char line[256];
     while (found < 3) {
-        if (!read_line(line, sizeof(line), file) || line[0] == '#') {
+        if (!read_header_line(line, sizeof(line), file)) {
             dbg->error(LOAD_LABEL, "Heightfield header ends before its size and colour depth");
             return false;
         }
@@ -141,7 +152,8 @@ bool height_map_loader_t::read_bmp(FILE* file, sint8 groundwater, sint8*& hfield
     const sint32 compression = le32(header + 30);
     sint32 colours = le32(header + 46);
 
-    if ((bpp != 8 && bpp != 24) || (compression != 0 && compression != 1) || (bpp == 24 && compression != 0)) {
+    if ((bpp != 8 && bpp != 24) || (compression != 0 && compression != 1) ||
+        (bpp == 24 && compression != 0)) {
         // Refused in both modes; a broken image must not end the program.
         dbg->error(DATA_LABEL, "Can only use 8Bit (RLE or normal) or 24 bit bitmaps!");
         return false;

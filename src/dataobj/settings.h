@@ -40,7 +40,8 @@ struct citycar_routing_param_t {
 class settings_t {
 public:
     enum { MAX_PLAYER_COUNT = 16, YEARLY_TABLE_SIZE = 10, MAX_ROAD_TYPES = 10, PLAYER_COLOR_COUNT = 28 };
-    // Built-in climate borders by climate (water, desert, tropic, mediterran, temperate, tundra, rocky, arctic).
+    // Built-in climate borders by climate (water, desert, tropic, mediterran, temperate, tundra, rocky,
+    // arctic).
     static const sint16 default_climate_borders[8];
 
     settings_t();
@@ -275,8 +276,12 @@ public:
     void set_allow_underground_transformers(bool v) { allow_underground_transformers = v; }
     bool is_disable_make_way_public() const { return disable_make_way_public; }
     void set_disable_make_way_public(bool v) { disable_make_way_public = v; }
-    bool is_stop_at_intersection_without_traffic_light() const { return stop_at_intersection_without_traffic_light; }
-    void set_stop_at_intersection_without_traffic_light(bool v) { stop_at_intersection_without_traffic_light = v; }
+    bool is_stop_at_intersection_without_traffic_light() const {
+        return stop_at_intersection_without_traffic_light;
+    }
+    void set_stop_at_intersection_without_traffic_light(bool v) {
+        stop_at_intersection_without_traffic_light = v;
+    }
     uint16 get_citycar_max_look_forward() const { return citycar_max_look_forward; }
     void set_citycar_max_look_forward(uint16 v) { citycar_max_look_forward = v; }
     uint16 get_citycar_route_weight_crowded() const { return citycar_route_weight_crowded; }
