@@ -7,6 +7,8 @@
 #include "dataobj/ribi.h"
 #include "jortypes.h"
 
+class loadsave_t;
+
 class koord {
 public:
     sint16 x;
@@ -66,6 +68,9 @@ public:
 
     // A position in [0, xrange) x [0, yrange) from the game generator, x drawn first.
     static koord koord_random(uint16 xrange, uint16 yrange);
+
+    // x then y as 16-bit values, inside the XML element "koord".
+    void rdwr(loadsave_t* file);
 
     // "x,y", or "koord invalid"; a static buffer overwritten by the next call.
     const char* get_str() const;

@@ -2,7 +2,27 @@
 
 #include <cstdio>
 
+#include "dataobj/environment.h"
+#include "dataobj/loadsave.h"
+
 const koord3d koord3d::invalid(-1, -1, -1);
+
+void koord3d::rdwr(loadsave_t* file) {
+    file->start_tag("koord3d");
+    file->rdwr_short(x);
+    file->rdwr_short(y);
+    if (file->get_version_int() > 99004) {
+        file->rdwr_byte(z);
+    } else {
+        sint16 v = z == -1 ? (sint16)-1 : (sint16)(z * 16);
+        file->rdwr_short(v);
+        if (file->is_loading()) z = v == -1 ? (sint8)-1 : (sint8)(v / 16);
+    }
+    if (file->is_loading() && file->get_version_int() <= 112006 && x != -1 && y != -1) {
+        z = (sint8)(z * env_t::pak_height_conversion_factor);
+    }
+    file->end_tag("koord3d");
+}
 
 const char* koord3d::get_str() const {
     static char pos_str[32];

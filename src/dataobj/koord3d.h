@@ -52,6 +52,11 @@ public:
         x = new_x;
     }
 
+    // Inside the XML element "koord3d": x, y, then z (a byte; before version 99005 a 16-bit
+    // value in sixteenths of a level). Heights of games up to 112006 are converted by
+    // env_t::pak_height_conversion_factor when loading.
+    void rdwr(loadsave_t* file);
+
     // "x,y,z", or "koord3d invalid"; a static buffer overwritten by the next call.
     const char* get_str() const;
     // "(x,y,z)", or "koord3d invalid"; a static buffer overwritten by the next call.
