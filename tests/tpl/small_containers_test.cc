@@ -85,7 +85,7 @@ TEST(array2d_tpl, row_order_resize_and_assignment) {
     a.at(1, 0) = 4;
     a.resize(2, 3); // same element count: contents stay in place
     EXPECT_EQ(a.at(1, 2), 5);
-    EXPECT_EQ(a.at(1, 0), 4);
+    EXPECT_EQ(a.at(koord(1, 0)), 4);
     EXPECT_EQ(a.get_width(), 2u);
     array2d_tpl<int> b(4, 4);
     b.init(1);
