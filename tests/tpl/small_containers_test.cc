@@ -98,7 +98,8 @@ TEST(array2d_tpl, row_order_resize_and_assignment) {
     EXPECT_EQ(a.get_width(), 4u);
     EXPECT_EQ(a.get_height(), 4u);
     EXPECT_EQ(a.at(3, 3), 1);
-    a = a;
+    const array2d_tpl<int>& self = a;
+    a = self;
     EXPECT_EQ(a.at(3, 3), 1);
     {
         log_capture_t log;

@@ -31,7 +31,8 @@ TEST(plainstring, copies_are_deep_and_null_stays_null) {
 
 TEST(plainstring, assigning_its_own_text_is_safe) {
     plainstring s("signal");
-    s = s;
+    const plainstring& self = s;
+    s = self;
     EXPECT_STREQ(s.c_str(), "signal");
     s = s.c_str(); // the copy is made before the old text is freed
     EXPECT_STREQ(s.c_str(), "signal");
