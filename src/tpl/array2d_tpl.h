@@ -4,6 +4,7 @@
 
 #include <typeinfo>
 
+#include "dataobj/koord.h"
 #include "jordebug.h"
 #include "jortypes.h"
 
@@ -41,6 +42,9 @@ public:
         check(x, y);
         return data[x + (size_t)y * w];
     }
+
+    T& at(koord k) { return at(k.x, k.y); }
+    const T& at(koord k) const { return at(k.x, k.y); }
 
     // Sets every element to value.
     void init(const T& value) {

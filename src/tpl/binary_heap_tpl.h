@@ -44,7 +44,7 @@ public:
 
     // Removes and returns the root.
     T pop() {
-        TPL_ASSERT(!empty());
+        TPL_ASSERT(!empty(), "!empty()");
         const T result = nodes[1];
         const T last = nodes[node_count--];
         uint32 i = 1;
@@ -61,7 +61,7 @@ public:
 
     // The root, which pop would return.
     const T& front() const {
-        TPL_ASSERT(!empty());
+        TPL_ASSERT(!empty(), "!empty()");
         return nodes[1];
     }
 

@@ -73,7 +73,7 @@ public:
 
     // Removes the element at pos, keeping the order of the rest.
     void remove_at(uint32 pos) {
-        TPL_ASSERT(pos < count);
+        TPL_ASSERT(pos < count, "pos<count");
         for (uint32 i = pos + 1; i < count; i++) data[i - 1] = data[i];
         count--;
     }

@@ -175,19 +175,19 @@ public:
     const T& at(uint32 i) const { return find_at(i)->data; }
 
     T& front() {
-        TPL_ASSERT(head != nullptr);
+        TPL_ASSERT(head != nullptr, "!empty()");
         return head->data;
     }
     const T& front() const {
-        TPL_ASSERT(head != nullptr);
+        TPL_ASSERT(head != nullptr, "!empty()");
         return head->data;
     }
     T& back() {
-        TPL_ASSERT(tail != nullptr);
+        TPL_ASSERT(tail != nullptr, "!empty()");
         return tail->data;
     }
     const T& back() const {
-        TPL_ASSERT(tail != nullptr);
+        TPL_ASSERT(tail != nullptr, "!empty()");
         return tail->data;
     }
 

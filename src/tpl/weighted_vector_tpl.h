@@ -116,7 +116,7 @@ public:
 
     // Removes the element at pos; later elements' starts drop by its weight.
     bool remove_at(uint32 pos) {
-        TPL_ASSERT(pos < count);
+        TPL_ASSERT(pos < count, "pos<count");
         const uint32 w = element_weight(pos);
         for (uint32 i = pos + 1; i < count; i++) {
             nodes[i - 1].data = nodes[i].data;
@@ -136,7 +136,7 @@ public:
 
     // Removes and returns the last element.
     T pop_back() {
-        TPL_ASSERT(count > 0);
+        TPL_ASSERT(count > 0, "count>0");
         count--;
         total_weight = nodes[count].weight;
         return nodes[count].data;

@@ -85,7 +85,7 @@ TEST(array2d_tpl, row_order_resize_and_assignment) {
     a.at(1, 0) = 4;
     a.resize(2, 3); // same element count: contents stay in place
     EXPECT_EQ(a.at(1, 2), 5);
-    EXPECT_EQ(a.at(1, 0), 4);
+    EXPECT_EQ(a.at(koord(1, 0)), 4);
     EXPECT_EQ(a.get_width(), 2u);
     array2d_tpl<int> b(4, 4);
     b.init(1);
@@ -98,7 +98,8 @@ TEST(array2d_tpl, row_order_resize_and_assignment) {
     EXPECT_EQ(a.get_width(), 4u);
     EXPECT_EQ(a.get_height(), 4u);
     EXPECT_EQ(a.at(3, 3), 1);
-    a = a;
+    const array2d_tpl<int>& self = a;
+    a = self;
     EXPECT_EQ(a.at(3, 3), 1);
     {
         log_capture_t log;
