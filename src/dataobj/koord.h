@@ -20,6 +20,9 @@ public:
     explicit koord(ribi_t::ribi r) : koord(from_ribi[r & 15]) {}
     // The step towards which a slope rises; (0,0) for any other shape.
     explicit koord(slope_t::type slope) : koord(from_hang[slope]) {}
+    // The named values, which would otherwise be ambiguous between the two above.
+    explicit koord(ribi_t::_ribi r) : koord((ribi_t::ribi)r) {}
+    explicit koord(slope_t::_type slope) : koord((slope_t::type)slope) {}
 
     static const koord invalid;
     static const koord north;

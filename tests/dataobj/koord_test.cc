@@ -14,6 +14,9 @@ TEST(koord, direction_tables) {
                                  {-1, 0}, {-1, -1}, {0, 0}, {0, -1}, {-1, 1}, {-1, 0}, {0, 1}, {0, 0}};
     for (ribi_t::ribi r = 0; r < 16; r++) EXPECT_EQ(koord(r), from_ribi[r]) << (int)r;
     for (int i = 0; i < 4; i++) EXPECT_EQ(koord(ribi_t::nsew[i]), koord::nsew[i]);
+    EXPECT_EQ(koord(ribi_t::north), koord::north);
+    EXPECT_EQ(koord(ribi_t::southwest), koord(-1, 1));
+    EXPECT_EQ(koord(slope_t::north), koord(0, 1)); // rises towards the south
     EXPECT_EQ(koord::neighbours[0], koord(-1, -1));
     EXPECT_EQ(koord::neighbours[3], koord(0, 1));
     EXPECT_EQ(koord::neighbours[7], koord::north);
