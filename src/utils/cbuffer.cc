@@ -215,6 +215,7 @@ static int positional_vsnprintf(char* out, size_t n, const char* format, va_list
             p += 3 + placeholder_length(p + 3);
         }
     }
+    if (result_len > 0x3FFFFFFF) return positional_failure(format, "result too long");
     const size_t estimate = (size_t)printed_len + strlen(format);
     if (result_len >= n) return (int)(estimate > result_len ? estimate : result_len);
 
