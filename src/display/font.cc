@@ -72,7 +72,9 @@ void parse_ints(const char* line, size_t skip, long* out, int n) {
     }
 }
 
-uint8* glyph_at(std::vector<uint8>& data, size_t code) { return &data[code * FONT_GLYPH_BYTES]; }
+uint8* glyph_at(std::vector<uint8>& data, size_t code) {
+    return &data[code * FONT_GLYPH_BYTES];
+}
 
 // One BDF bitmap line: high byte from the first two digits, low byte from the next two for
 // glyphs wider than 8, shifted right by the glyph's x offset into the two columns.
@@ -114,7 +116,8 @@ void finish_bdf_char(const bdf_char_t& ch, std::vector<uint8>& data, std::vector
         }
     }
     g[FONT_GLYPH_TOP] = (uint8)top;
-    g[FONT_GLYPH_WIDTH] = top == FONT_GLYPH_ROWS ? 0 : (uint8)std::clamp<long>(ch.gw, 0, FONT_GLYPH_MAX_WIDTH);
+    g[FONT_GLYPH_WIDTH] =
+        top == FONT_GLYPH_ROWS ? 0 : (uint8)std::clamp<long>(ch.gw, 0, FONT_GLYPH_MAX_WIDTH);
     long advance = ch.advance;
     if (advance < 0) {
         fprintf(stderr, "BDF warning: %i has no screen width assigned!\n", (int)ch.slot);
@@ -143,8 +146,9 @@ bool read_bdf_font(FILE* f, font_t* fnt, const char* fname) {
             long v[4];
             parse_ints(line, 15, v, 4);
             if (v[1] <= 0 || v[1] > BDF_MAX_HEIGHT || v[3] < -BDF_MAX_HEIGHT || v[3] > BDF_MAX_HEIGHT) {
-                dbg->warning("load_font", "BDF font '%s' has an unusable bounding box height %li, descent %li",
-                             fname, v[1], v[3]);
+                dbg->warning("load_font",
+                             "BDF font '%s' has an unusable bounding box height %li, descent %li", fname,
+                             v[1], v[3]);
                 return false;
             }
             h = v[1];
@@ -157,7 +161,8 @@ bool read_bdf_font(FILE* f, font_t* fnt, const char* fname) {
             long n;
             parse_ints(line, 5, &n, 1);
             table_size = n <= 256 ? 256 : 65534;
-            if (!allocate(data, table_size * FONT_GLYPH_BYTES, 0) || !allocate(widths, table_size, FONT_NO_GLYPH)) {
+            if (!allocate(data, table_size * FONT_GLYPH_BYTES, 0) ||
+                !allocate(widths, table_size, FONT_NO_GLYPH)) {
                 fprintf(stderr, "No enough memory for font allocation!\n");
                 return false;
             }
@@ -173,7 +178,8 @@ bool read_bdf_font(FILE* f, font_t* fnt, const char* fname) {
             long e;
             parse_ints(line, 8, &e, 1);
             if (e <= 0 || (size_t)e >= table_size) {
-                fprintf(stderr, "Unexpected character (%i) for %i character font!\n", (int)e, (int)table_size);
+                fprintf(stderr, "Unexpected character (%i) for %i character font!\n", (int)e,
+                        (int)table_size);
                 e = 0;
             }
             ch.slot = (size_t)e;
@@ -322,7 +328,9 @@ bool read_fnt_font(FILE* f, font_t* fnt, const char* fname) {
 
 } // namespace
 
-font_t::font_t() { clear(); }
+font_t::font_t() {
+    clear();
+}
 
 void font_t::clear() {
     fname[0] = 0;
