@@ -15,7 +15,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fclose(f);
 
     font_t font;
-    if (load_font(&font, path.c_str())) {
+    const bool loaded = load_font(&font, path.c_str());
+    remove(path.c_str());
+    if (loaded) {
         // every table entry the drawing code may read must exist
         if (font.screen_width.size() != font.num_chars ||
             font.char_data.size() != (size_t)font.num_chars * FONT_GLYPH_BYTES || font.num_chars == 0) {
