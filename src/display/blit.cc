@@ -184,10 +184,10 @@ void display_img_aux(image_id n, scr_coord_val xp, scr_coord_val yp, sint8 playe
     if (!rec || !display_get_textur()) return;
     const int p = slot_for(*rec, player_nr);
     if (p < 1) {
-        if (rec->recode_flags & IMG_NEEDS_REZOOM) {
+        if (img_needs_rezoom(*rec)) {
             rezoom_img(n);
             recode_img(n, 0);
-        } else if (rec->player_flags & 1) {
+        } else if (img_copy_stale(*rec, 0)) {
             recode_img(n, 0);
         }
         rec = display_get_image(n);
@@ -234,12 +234,12 @@ void display_color_img(image_id n, scr_coord_val xp, scr_coord_val yp, sint8 pla
     imd* rec = display_get_image(n);
     if (!rec) return;
     const int p = slot_for(*rec, player_nr);
-    if (rec->recode_flags & IMG_NEEDS_REZOOM) {
+    if (img_needs_rezoom(*rec)) {
         rezoom_img(n);
         rec = display_get_image(n);
     }
     if (daynight || display_get_night_shift() == 0) {
-        if (rec->player_flags & (1u << p)) recode_img(n, sint8(p));
+        if (img_copy_stale(*rec, p)) recode_img(n, sint8(p));
         display_img_aux(n, xp, yp, sint8(p), daynight, dirty, clip_num);
         return;
     }
