@@ -123,7 +123,7 @@ sint16 display_set_base_raster_width(sint16 new_width) {
 }
 
 void mark_rect_dirty_nc(scr_coord_val x1, scr_coord_val y1, scr_coord_val x2, scr_coord_val y2) {
-    if (!tile_dirty) return;
+    if (!tile_dirty || x1 > x2 || y1 > y2) return;
     const int tx1 = x1 >> DIRTY_TILE_SHIFT, tx2 = x2 >> DIRTY_TILE_SHIFT;
     const int ty1 = y1 >> DIRTY_TILE_SHIFT, ty2 = y2 >> DIRTY_TILE_SHIFT;
     for (int ty = ty1; ty <= ty2; ty++) {
