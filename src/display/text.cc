@@ -121,9 +121,9 @@ bool has_character(utf16 c) {
 
 unsigned short display_get_char_max_width(const char* text, size_t len) {
     unsigned short widest = 0;
-    for (size_t i = 0; len == 0 ? text[i] != 0 : i < len; i++) {
+    // the terminator ends the text even within len
+    for (size_t i = 0; (len == 0 || i < len) && text[i] != 0; i++) {
         widest = std::max<unsigned short>(widest, large_font.advance((unsigned char)text[i]));
-        if (len != 0 && text[i] == 0) break;
     }
     return widest;
 }
