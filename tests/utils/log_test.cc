@@ -83,9 +83,7 @@ TEST_F(log_file_test, doubled_is_recorded_even_when_silent) {
 TEST_F(log_file_test, greeting_and_closing_line) {
     verbosity_guard guard;
     env_t::verbose_debug = 3;
-    {
-        log_t log(path.c_str(), true, false, false, "hello\n");
-    }
+    { log_t log(path.c_str(), true, false, false, "hello\n"); }
     EXPECT_EQ(read_file(path), "hello\nMessage: log_t::~log_t:\tstop logging, closing log file\n");
 }
 
