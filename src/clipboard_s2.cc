@@ -4,6 +4,8 @@
 #include <cstring>
 #include <string>
 
+#include "unicode.h"
+
 void dr_copy(const char* text, size_t length) {
     const size_t n = strnlen(text, length);
     std::string copy(text, n);
@@ -17,8 +19,8 @@ size_t dr_paste(char* target, size_t max_length) {
     size_t n = strlen(clip);
     if (n > max_length) {
         // Cut at the start of the character holding byte max_length - 1.
-        n = max_length > 0 ? max_length - 1 : 0;
-        while (n > 0 && ((unsigned char)clip[n] & 0xC0) == 0x80) n--;
+        const sint32 start = utf8_get_prev_char((const utf8*)clip, max_length);
+        n = start > 0 ? (size_t)start : 0;
     }
     memmove(target + n, target, strlen(target) + 1);
     memcpy(target, clip, n);

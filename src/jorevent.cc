@@ -98,7 +98,8 @@ static void fill_event(event_t* ev) {
     bool finished = false;
     switch (ev->ev_class) {
     case EV_PRESS:
-        if (!(prev_ev_class == EV_RELEASE && prev_ev_code == ev->ev_code && t - prev_ev_time <= MULTI_PRESS_MS)) {
+        if (!(prev_ev_class == EV_RELEASE && prev_ev_code == ev->ev_code &&
+              t - prev_ev_time <= MULTI_PRESS_MS)) {
             prev_ev_code = ev->ev_code;
             repeat_count = 0;
         }
@@ -184,16 +185,22 @@ void display_get_event(event_t* ev) {
     fill_event(ev);
 }
 
-void queue_event(event_t* ev) { queued_events.push_back(ev); }
+void queue_event(event_t* ev) {
+    queued_events.push_back(ev);
+}
 
 void change_drag_start(int dx, int dy) {
     cx += dx;
     cy += dy;
 }
 
-uint32 event_get_last_control_shift() { return control_shift_state & 3; }
+uint32 event_get_last_control_shift() {
+    return control_shift_state & 3;
+}
 
-uint32 last_meta_event_get_class() { return last_meta_class; }
+uint32 last_meta_event_get_class() {
+    return last_meta_class;
+}
 
 void event_reset() {
     for (event_t* e : queued_events) delete e;

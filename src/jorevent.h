@@ -24,43 +24,59 @@ enum event_class_t : uint32 {
 };
 
 // Codes of EV_WINDOW and EV_WINDOW_STEP.
-enum : uint32 { WINCODE_OPEN = 1, WINCODE_CLOSE = 2, WINCODE_TOP = 3 };
-enum : uint32 { WINCODE_NEXT = 1, WINCODE_PREV = 2 };
+constexpr uint32 WINCODE_OPEN = 1;
+constexpr uint32 WINCODE_CLOSE = 2;
+constexpr uint32 WINCODE_TOP = 3;
+constexpr uint32 WINCODE_NEXT = 1;
+constexpr uint32 WINCODE_PREV = 2;
 
 // Codes of EV_SYSTEM.
-enum : uint32 { SYSCODE_QUIT = 1, SYSCODE_RESIZED = 2, SYSCODE_RELOAD_WINDOWS = 3, SYSCODE_BROADCAST = 4 };
+constexpr uint32 SYSCODE_QUIT = 1;
+constexpr uint32 SYSCODE_RESIZED = 2;
+constexpr uint32 SYSCODE_RELOAD_WINDOWS = 3;
+constexpr uint32 SYSCODE_BROADCAST = 4;
 
 // Mouse buttons (bits) and wheel codes of EV_PRESS.
-enum : uint32 {
-    BUTTON_LEFT = 1,
-    BUTTON_RIGHT = 2,
-    BUTTON_MIDDLE = 4,
-    BUTTON_WHEEL_UP = 8,
-    BUTTON_WHEEL_DOWN = 16
-};
+constexpr uint32 BUTTON_LEFT = 1;
+constexpr uint32 BUTTON_RIGHT = 2;
+constexpr uint32 BUTTON_MIDDLE = 4;
+constexpr uint32 BUTTON_WHEEL_UP = 8;
+constexpr uint32 BUTTON_WHEEL_DOWN = 16;
 
 // Modifier bits of ev_key_mod.
-enum : uint32 { MOD_SHIFT = 1, MOD_CTRL = 2 };
+constexpr uint32 MOD_SHIFT = 1;
+constexpr uint32 MOD_CTRL = 2;
 
 // Key codes of EV_KEYBOARD besides Unicode characters; Ctrl with a letter gives 1 to 26.
-enum : uint32 {
-    KEYCODE_BACKSPACE = 8,
-    KEYCODE_TAB = 9,
-    KEYCODE_ENTER = 13,
-    KEYCODE_PAUSE = 16,
-    KEYCODE_ESCAPE = 27,
-    KEYCODE_PGDN = 60,
-    KEYCODE_PGUP = 62,
-    KEYCODE_DELETE = 127,
-    KEYCODE_F1 = 256,
-    KEYCODE_F15 = 270,
-    KEYCODE_UP = 273,
-    KEYCODE_DOWN = 274,
-    KEYCODE_RIGHT = 275,
-    KEYCODE_LEFT = 276,
-    KEYCODE_HOME = 278,
-    KEYCODE_END = 279
-};
+constexpr uint32 KEYCODE_BACKSPACE = 8;
+constexpr uint32 KEYCODE_TAB = 9;
+constexpr uint32 KEYCODE_ENTER = 13;
+constexpr uint32 KEYCODE_PAUSE = 16;
+constexpr uint32 KEYCODE_ESCAPE = 27;
+constexpr uint32 KEYCODE_PGDN = 60;
+constexpr uint32 KEYCODE_PGUP = 62;
+constexpr uint32 KEYCODE_DELETE = 127;
+constexpr uint32 KEYCODE_F1 = 256;
+constexpr uint32 KEYCODE_F2 = 257;
+constexpr uint32 KEYCODE_F3 = 258;
+constexpr uint32 KEYCODE_F4 = 259;
+constexpr uint32 KEYCODE_F5 = 260;
+constexpr uint32 KEYCODE_F6 = 261;
+constexpr uint32 KEYCODE_F7 = 262;
+constexpr uint32 KEYCODE_F8 = 263;
+constexpr uint32 KEYCODE_F9 = 264;
+constexpr uint32 KEYCODE_F10 = 265;
+constexpr uint32 KEYCODE_F11 = 266;
+constexpr uint32 KEYCODE_F12 = 267;
+constexpr uint32 KEYCODE_F13 = 268;
+constexpr uint32 KEYCODE_F14 = 269;
+constexpr uint32 KEYCODE_F15 = 270;
+constexpr uint32 KEYCODE_UP = 273;
+constexpr uint32 KEYCODE_DOWN = 274;
+constexpr uint32 KEYCODE_RIGHT = 275;
+constexpr uint32 KEYCODE_LEFT = 276;
+constexpr uint32 KEYCODE_HOME = 278;
+constexpr uint32 KEYCODE_END = 279;
 
 // One input event; plain record, copied by value.
 struct event_t {
@@ -69,11 +85,11 @@ struct event_t {
         uint32 ev_code;
         void* ev_ptr; // EV_TEXT: UTF-8 text owned by the platform layer, valid until the next text
     };
-    sint32 mx = 0, my = 0; // mouse position in screen pixels
-    sint32 cx = -1, cy = -1; // drag start: position of the last press
+    sint32 mx = 0, my = 0;         // mouse position in screen pixels
+    sint32 cx = -1, cy = -1;       // drag start: position of the last press
     sint32 size_x = 0, size_y = 0; // EV_SYSTEM / SYSCODE_RESIZED: new screen size
-    sint32 button_state = 0; // buttons held (BUTTON_ bits)
-    uint32 ev_key_mod = 0; // MOD_ bits
+    sint32 button_state = 0;       // buttons held (BUTTON_ bits)
+    uint32 ev_key_mod = 0;         // MOD_ bits
 
     event_t() : ev_ptr(nullptr) {}
     explicit event_t(uint32 cls) : ev_class(cls), ev_ptr(nullptr) {}

@@ -19,7 +19,9 @@ static main_view_t* welt_ansicht = nullptr;
 static bool enabled = false;
 static uint32 last_time = 0;
 
-uint32 get_frame_time() { return frame_time / 16; }
+uint32 get_frame_time() {
+    return frame_time / 16;
+}
 
 void set_frame_time(uint32 ms) {
     if (ms < 10) ms = 10;
@@ -50,11 +52,17 @@ void intr_set(karte_t* welt, main_view_t* view) {
     enabled = true;
 }
 
-void intr_set_last_time(uint32 ms) { last_time = ms; }
+void intr_set_last_time(uint32 ms) {
+    last_time = ms;
+}
 
-void intr_enable() { enabled = true; }
+void intr_enable() {
+    enabled = true;
+}
 
-void intr_disable() { enabled = false; }
+void intr_disable() {
+    enabled = false;
+}
 
 void interrupt_check(const char*) {
     static uint32 last_ms = 0;
@@ -150,7 +158,8 @@ char const* tick_to_string(uint32 ticks, bool show_full) {
             snprintf(time_str, sizeof(time_str), "%s", date);
         } else if (twelve_hours) {
             const uint32 h12 = hours % 12 == 0 ? 12 : hours % 12;
-            snprintf(time_str, sizeof(time_str), "%s %2d:%02d%s", date, (int)h12, (int)minutes, hours < 12 ? "am" : "pm");
+            snprintf(time_str, sizeof(time_str), "%s %2d:%02d%s", date, (int)h12, (int)minutes,
+                     hours < 12 ? "am" : "pm");
         } else {
             snprintf(time_str, sizeof(time_str), "%s %2d:%02dh", date, (int)hours, (int)minutes);
         }
@@ -172,7 +181,8 @@ char const* tick_to_string(uint32 ticks, bool show_full) {
 
     if (twelve_hours) {
         const uint32 h12 = hours % 12 == 0 ? 12 : hours % 12;
-        snprintf(time_str, sizeof(time_str), "%s%2d:%02d%s", prefix, (int)h12, (int)minutes, hours < 12 ? "am" : "pm");
+        snprintf(time_str, sizeof(time_str), "%s%2d:%02d%s", prefix, (int)h12, (int)minutes,
+                 hours < 12 ? "am" : "pm");
     } else if (fmt <= env_t::DATE_FMT_GERMAN_NO_SEASON) {
         snprintf(time_str, sizeof(time_str), "%s%2d:%02dh", prefix, (int)hours, (int)minutes);
     }

@@ -9,6 +9,7 @@
 #include "dataobj/environment.h"
 #include "jordebug.h"
 #include "jorevent.h"
+#include "unicode.h"
 
 // The renderer's side of the frame buffer.
 void display_set_actual_width(int w);
@@ -52,10 +53,9 @@ int dr_os_init(const int* parameter) {
     }
     printf("SDL Driver: %s\n", SDL_GetCurrentVideoDriver());
 
-    static const Uint32 unused_events[] = {SDL_TEXTEDITING,   SDL_JOYAXISMOTION, SDL_JOYBALLMOTION,
-                                           SDL_JOYHATMOTION,  SDL_FINGERDOWN,    SDL_FINGERUP,
-                                           SDL_FINGERMOTION,  SDL_DOLLARGESTURE, SDL_DOLLARRECORD,
-                                           SDL_DROPFILE};
+    static const Uint32 unused_events[] = {
+        SDL_TEXTEDITING, SDL_JOYAXISMOTION, SDL_JOYBALLMOTION, SDL_JOYHATMOTION, SDL_FINGERDOWN,
+        SDL_FINGERUP,    SDL_FINGERMOTION,  SDL_DOLLARGESTURE, SDL_DOLLARRECORD, SDL_DROPFILE};
     for (Uint32 type : unused_events) SDL_EventState(type, SDL_IGNORE);
 
     sys_event = sys_event_t{};
@@ -90,7 +90,8 @@ resolution dr_query_screen_resolution() {
     resolution res = {0, 0};
     SDL_DisplayMode mode;
     if (SDL_GetCurrentDisplayMode(0, &mode) == 0) {
-        dbg->message("dr_query_screen_resolution(SDL)", "screen resolution width=%d, height=%d", mode.w, mode.h);
+        dbg->message("dr_query_screen_resolution(SDL)", "screen resolution width=%d, height=%d", mode.w,
+                     mode.h);
         res.w = mode.w * 32 / x_scale;
         res.h = mode.h * 32 / y_scale;
     }
@@ -116,15 +117,17 @@ static bool internal_create_surfaces(int w, int h) {
             formats += ", ";
             formats += SDL_GetPixelFormatName(ri.texture_formats[f]);
         }
-        dbg->message("internal_create_surfaces()", "Renderer: %s, Max_w: %d, Max_h: %d, Flags: %d, Formats: %d%s",
-                     ri.name, ri.max_texture_width, ri.max_texture_height, (int)ri.flags, (int)ri.num_texture_formats,
+        dbg->message("internal_create_surfaces()",
+                     "Renderer: %s, Max_w: %d, Max_h: %d, Flags: %d, Formats: %d%s", ri.name,
+                     ri.max_texture_width, ri.max_texture_height, (int)ri.flags, (int)ri.num_texture_formats,
                      formats.c_str());
     }
 
     const Uint32 vsync = sync_blit ? SDL_RENDERER_PRESENTVSYNC : 0;
     renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | vsync);
     if (!renderer) {
-        dbg->warning("internal_create_surfaces()", "Couldn't create accelerated renderer: %s", SDL_GetError());
+        dbg->warning("internal_create_surfaces()", "Couldn't create accelerated renderer: %s",
+                     SDL_GetError());
         renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | vsync);
         if (!renderer) {
             dbg->error("internal_create_surfaces()", "No suitable SDL2 renderer found!");
@@ -136,8 +139,9 @@ static bool internal_create_surfaces(int w, int h) {
 
     SDL_RendererInfo ri;
     if (SDL_GetRendererInfo(renderer, &ri) == 0) {
-        dbg->message("internal_create_surfaces()", "Using: Renderer: %s, Max_w: %d, Max_h: %d, Flags: %d, Formats: %d, %s",
-                     ri.name, ri.max_texture_width, ri.max_texture_height, (int)ri.flags, (int)ri.num_texture_formats,
+        dbg->message("internal_create_surfaces()",
+                     "Using: Renderer: %s, Max_w: %d, Max_h: %d, Flags: %d, Formats: %d, %s", ri.name,
+                     ri.max_texture_width, ri.max_texture_height, (int)ri.flags, (int)ri.num_texture_formats,
                      SDL_GetPixelFormatName(SDL_PIXELFORMAT_RGB565));
     }
 
@@ -150,12 +154,13 @@ static bool internal_create_surfaces(int w, int h) {
     int bpp;
     Uint32 rmask, gmask, bmask, amask;
     if (!SDL_PixelFormatEnumToMasks(SDL_PIXELFORMAT_RGB565, &bpp, &rmask, &gmask, &bmask, &amask)) {
-        dbg->error("internal_create_surfaces()", "Pixel format error. Couldn't generate masks: %s", SDL_GetError());
+        dbg->error("internal_create_surfaces()", "Pixel format error. Couldn't generate masks: %s",
+                   SDL_GetError());
         return false;
     }
     if (bpp != 16 || amask != 0) {
-        dbg->error("internal_create_surfaces()", "Pixel format error. Bpp got %d, needed %d. Amask got %d, needed 0.",
-                   bpp, 16, (int)amask);
+        dbg->error("internal_create_surfaces()",
+                   "Pixel format error. Bpp got %d, needed %d. Amask got %d, needed 0.", bpp, 16, (int)amask);
         return false;
     }
 
@@ -173,8 +178,10 @@ int dr_os_open(int width, int height, bool fullscreen) {
     if (screen_w <= 0) screen_w = 16;
     const int window_w = screen_w * x_scale / 32;
 
-    Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI | (fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : SDL_WINDOW_RESIZABLE);
-    window = SDL_CreateWindow(WINDOW_TITLE, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, window_w, height, flags);
+    Uint32 flags =
+        SDL_WINDOW_ALLOW_HIGHDPI | (fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : SDL_WINDOW_RESIZABLE);
+    window = SDL_CreateWindow(WINDOW_TITLE, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, window_w,
+                              height, flags);
     if (!window) {
         fprintf(stderr, "Couldn't open the window: %s\n", SDL_GetError());
         return 0;
@@ -188,8 +195,8 @@ int dr_os_open(int width, int height, bool fullscreen) {
         return 0;
     }
 
-    dbg->message("dr_os_open(SDL)", "SDL realized screen size width=%d, height=%d (internal w=%d, h=%d)", window_w,
-                 height, screen->w, screen->h);
+    dbg->message("dr_os_open(SDL)", "SDL realized screen size width=%d, height=%d (internal w=%d, h=%d)",
+                 window_w, height, screen->w, screen->h);
 
     SDL_SetWindowSize(window, window_w, height);
 
@@ -226,14 +233,17 @@ void dr_os_close() {
     SDL_StopTextInput();
 }
 
-unsigned short* dr_textur_init() { return screen ? (unsigned short*)screen->pixels : nullptr; }
+unsigned short* dr_textur_init() {
+    return screen ? (unsigned short*)screen->pixels : nullptr;
+}
 
 int dr_textur_resize(unsigned short** textur, int w, int h) {
     if (!screen || w != screen->w || h != screen->h) {
         free_surfaces();
         if (internal_create_surfaces(w, h)) {
-            dbg->message("dr_textur_resize(SDL)", "SDL realized screen size width=%d, height=%d (requested w=%d, h=%d)",
-                         screen->w, screen->h, w, h);
+            dbg->message("dr_textur_resize(SDL)",
+                         "SDL realized screen size width=%d, height=%d (requested w=%d, h=%d)", screen->w,
+                         screen->h, w, h);
         } else {
             free_surfaces();
             dbg->warning("dr_textur_resize(SDL)", "screen is NULL. Good luck!");
@@ -327,66 +337,64 @@ static void set_position(int wx, int wy) {
 static uint32 key_code(const SDL_Keysym& k) {
     const bool numlock = (k.mod & KMOD_NUM) != 0;
     switch (k.sym) {
-    case SDLK_BACKSPACE: return KEYCODE_BACKSPACE;
-    case SDLK_TAB: return KEYCODE_TAB;
+    case SDLK_BACKSPACE:
+        return KEYCODE_BACKSPACE;
+    case SDLK_TAB:
+        return KEYCODE_TAB;
     case SDLK_RETURN:
-    case SDLK_KP_ENTER: return KEYCODE_ENTER;
-    case SDLK_ESCAPE: return KEYCODE_ESCAPE;
-    case SDLK_DELETE: return KEYCODE_DELETE;
-    case SDLK_PAUSE: return KEYCODE_PAUSE;
-    case SDLK_HOME: return KEYCODE_HOME;
-    case SDLK_PAGEUP: return KEYCODE_PGUP;
-    case SDLK_END: return KEYCODE_END;
-    case SDLK_PAGEDOWN: return KEYCODE_PGDN;
-    case SDLK_RIGHT: return KEYCODE_RIGHT;
-    case SDLK_LEFT: return KEYCODE_LEFT;
-    case SDLK_DOWN: return KEYCODE_DOWN;
-    case SDLK_UP: return KEYCODE_UP;
+    case SDLK_KP_ENTER:
+        return KEYCODE_ENTER;
+    case SDLK_ESCAPE:
+        return KEYCODE_ESCAPE;
+    case SDLK_DELETE:
+        return KEYCODE_DELETE;
+    case SDLK_PAUSE:
+        return KEYCODE_PAUSE;
+    case SDLK_HOME:
+        return KEYCODE_HOME;
+    case SDLK_PAGEUP:
+        return KEYCODE_PGUP;
+    case SDLK_END:
+        return KEYCODE_END;
+    case SDLK_PAGEDOWN:
+        return KEYCODE_PGDN;
+    case SDLK_RIGHT:
+        return KEYCODE_RIGHT;
+    case SDLK_LEFT:
+        return KEYCODE_LEFT;
+    case SDLK_DOWN:
+        return KEYCODE_DOWN;
+    case SDLK_UP:
+        return KEYCODE_UP;
     // With Num Lock on the digit arrives as text input instead.
-    case SDLK_KP_1: return numlock ? 0 : KEYCODE_END;
-    case SDLK_KP_2: return numlock ? 0 : KEYCODE_DOWN;
-    case SDLK_KP_3: return numlock ? 0 : KEYCODE_PGDN;
-    case SDLK_KP_4: return numlock ? 0 : KEYCODE_LEFT;
-    case SDLK_KP_6: return numlock ? 0 : KEYCODE_RIGHT;
-    case SDLK_KP_7: return numlock ? 0 : KEYCODE_HOME;
-    case SDLK_KP_8: return numlock ? 0 : KEYCODE_UP;
-    case SDLK_KP_9: return numlock ? 0 : KEYCODE_PGUP;
-    case SDLK_KP_PERIOD: return numlock ? 0 : KEYCODE_DELETE;
+    case SDLK_KP_1:
+        return numlock ? 0 : KEYCODE_END;
+    case SDLK_KP_2:
+        return numlock ? 0 : KEYCODE_DOWN;
+    case SDLK_KP_3:
+        return numlock ? 0 : KEYCODE_PGDN;
+    case SDLK_KP_4:
+        return numlock ? 0 : KEYCODE_LEFT;
+    case SDLK_KP_6:
+        return numlock ? 0 : KEYCODE_RIGHT;
+    case SDLK_KP_7:
+        return numlock ? 0 : KEYCODE_HOME;
+    case SDLK_KP_8:
+        return numlock ? 0 : KEYCODE_UP;
+    case SDLK_KP_9:
+        return numlock ? 0 : KEYCODE_PGUP;
+    case SDLK_KP_PERIOD:
+        return numlock ? 0 : KEYCODE_DELETE;
     case SDLK_KP_0:
-    case SDLK_KP_5: return 0;
-    default: break;
+    case SDLK_KP_5:
+        return 0;
+    default:
+        break;
     }
     if (k.sym >= SDLK_F1 && k.sym <= SDLK_F12) return KEYCODE_F1 + (k.sym - SDLK_F1);
     if (k.sym >= SDLK_F13 && k.sym <= SDLK_F15) return KEYCODE_F1 + 12 + (k.sym - SDLK_F13);
     if ((k.mod & KMOD_CTRL) && k.sym >= SDLK_a && k.sym <= SDLK_z) return 1 + (k.sym - SDLK_a);
     return 0;
-}
-
-// Length of the UTF-8 sequence its lead byte announces; 1 for a stray or invalid byte.
-static int utf8_sequence_length(unsigned char lead) {
-    if (lead >= 0xF0 && lead <= 0xF4) return 4;
-    if (lead >= 0xE0) return lead <= 0xEF ? 3 : 1;
-    if (lead >= 0xC2) return 2;
-    return 1;
-}
-
-// The code point of the first character of text and its byte length (invalid bytes count alone).
-static uint32 first_code_point(const char* text, int* length) {
-    const unsigned char* s = (const unsigned char*)text;
-    const int n = utf8_sequence_length(s[0]);
-    uint32 cp = s[0];
-    if (n > 1) {
-        cp = s[0] & (0x7F >> n);
-        for (int i = 1; i < n; i++) {
-            if ((s[i] & 0xC0) != 0x80) {
-                *length = 1;
-                return s[0];
-            }
-            cp = (cp << 6) | (s[i] & 0x3F);
-        }
-    }
-    *length = n;
-    return cp;
 }
 
 static void internal_GetEvents(const SDL_Event& event) {
@@ -413,8 +421,8 @@ static void internal_GetEvents(const SDL_Event& event) {
         sys_event.code = 0;
         break;
     case SDL_TEXTINPUT: {
-        int len;
-        const uint32 cp = first_code_point(event.text.text, &len);
+        size_t len;
+        const uint32 cp = utf8_decoder_t::decode((const utf8*)event.text.text, len);
         if (event.text.text[len] == 0) {
             sys_event.type = SYSEV_KEY;
             sys_event.code = cp;
@@ -432,12 +440,23 @@ static void internal_GetEvents(const SDL_Event& event) {
         const bool down = event.type == SDL_MOUSEBUTTONDOWN;
         uint64 code = 0;
         switch (event.button.button) {
-        case SDL_BUTTON_LEFT: code = down ? 4 : 1; break;
-        case SDL_BUTTON_RIGHT: code = down ? 5 : 2; break;
-        case SDL_BUTTON_MIDDLE: code = down ? 6 : 3; break;
-        case SDL_BUTTON_X1: code = down ? 8 : 0; break;
-        case SDL_BUTTON_X2: code = down ? 9 : 0; break;
-        default: break;
+        case SDL_BUTTON_LEFT:
+            code = down ? 4 : 1;
+            break;
+        case SDL_BUTTON_RIGHT:
+            code = down ? 5 : 2;
+            break;
+        case SDL_BUTTON_MIDDLE:
+            code = down ? 6 : 3;
+            break;
+        case SDL_BUTTON_X1:
+            code = down ? 8 : 0;
+            break;
+        case SDL_BUTTON_X2:
+            code = down ? 9 : 0;
+            break;
+        default:
+            break;
         }
         sys_event.type = SYSEV_BUTTON;
         sys_event.code = code;
@@ -491,13 +510,21 @@ void GetEventsNoWait() {
     internal_GetEvents(event);
 }
 
-void ex_ord_update_mx_my() { SDL_PumpEvents(); }
+void ex_ord_update_mx_my() {
+    SDL_PumpEvents();
+}
 
-uint32 dr_time() { return time_source ? time_source() : SDL_GetTicks(); }
+uint32 dr_time() {
+    return time_source ? time_source() : SDL_GetTicks();
+}
 
-void dr_sleep(uint32 ms) { SDL_Delay(ms); }
+void dr_sleep(uint32 ms) {
+    SDL_Delay(ms);
+}
 
-void dr_set_time_source(uint32 (*source)()) { time_source = source; }
+void dr_set_time_source(uint32 (*source)()) {
+    time_source = source;
+}
 
 void dr_start_textinput() {
     if (env_t::hide_keyboard) SDL_StartTextInput();

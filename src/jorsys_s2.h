@@ -55,4 +55,3 @@ void dr_start_textinput();
 void dr_stop_textinput();
 // Tells the input method where the text cursor is (screen pixels).
 void dr_notify_input_pos(int x, int y);
-

@@ -4,7 +4,9 @@
 
 karte_t* karte_t::world = nullptr;
 
-karte_t::karte_t() { world = this; }
+karte_t::karte_t() {
+    world = this;
+}
 
 karte_t::~karte_t() {
     if (world == this) world = nullptr;

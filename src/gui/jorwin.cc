@@ -4,7 +4,9 @@
 
 static karte_t* wl = nullptr;
 
-void win_set_world(karte_t* world) { wl = world; }
+void win_set_world(karte_t* world) {
+    wl = world;
+}
 
 void win_display_flush(double) {}
 
