@@ -13,8 +13,8 @@ protected:
         std::vector<uint32> classes;
         for (int guard = 0; guard < 100; guard++) {
             event_t ev = poll();
-            if (ev.ev_class == EV_NONE && SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT,
-                                                         SDL_LASTEVENT) == 0) {
+            if (ev.ev_class == EV_NONE &&
+                SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 0) {
                 ev = poll(); // a held-back double or triple press comes one poll later
                 if (ev.ev_class == EV_NONE) break;
             }
@@ -46,8 +46,8 @@ TEST_F(EventTest, DoubleAndTriplePressAreReportedAfterTheRelease) {
             EXPECT_EQ(last_meta_event_get_class(), meta.ev_class);
         }
     }
-    const std::vector<uint32> expected = {EV_PRESS, EV_RELEASE, EV_PRESS,   EV_RELEASE,       EV_DOUBLE_PRESS,
-                                          EV_PRESS, EV_RELEASE, EV_TRIPLE_PRESS};
+    const std::vector<uint32> expected = {EV_PRESS,        EV_RELEASE, EV_PRESS,   EV_RELEASE,
+                                          EV_DOUBLE_PRESS, EV_PRESS,   EV_RELEASE, EV_TRIPLE_PRESS};
     EXPECT_EQ(seen, expected);
     EXPECT_EQ(last_meta_event_get_class(), EV_TRIPLE_PRESS);
     (void)poll();
@@ -318,7 +318,7 @@ TEST_F(EventTest, DoubleScaleConvertsWindowPixelsToScreenPixels) {
             e.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
             e.window.data1 = 1001;
             e.window.data2 = 600;
-            SDL_PushEvent(&e);
+            push(e);
             push_button(true, SDL_BUTTON_LEFT, 300, 150);
             event_t ev = poll();
             event_t press = poll();

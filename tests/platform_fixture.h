@@ -28,7 +28,12 @@ protected:
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     }
 
-    static void push(SDL_Event& e) { ASSERT_EQ(SDL_PushEvent(&e), 1); }
+    // Pushes an event and drops the marker that a previous poll left in the queue, so that the
+    // next poll sees the event at once.
+    static void push(SDL_Event& e) {
+        ASSERT_EQ(SDL_PushEvent(&e), 1);
+        SDL_FlushEvent(SDL_POLLSENTINEL);
+    }
     static void push_button(bool down, Uint8 button, int x = 0, int y = 0) {
         SDL_Event e;
         SDL_zero(e);
