@@ -271,8 +271,9 @@ void jorgraph_init(int width, int height, int full_screen) {
 
     display_palette_init_offsets();
     display_set_clip_wh(0, 0, disp_width, disp_height, 0, false);
-    display_palette_init_day_night();
+    // The pixel layout first, so that the translucent tables are built for it.
     display_select_pixel_routines();
+    display_palette_init_day_night();
 
     printf("Init done.\n");
     fflush(stdout);
