@@ -95,6 +95,7 @@ void BM_blit_tile_64(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(screen.data());
     state.SetBytesProcessed(int64_t(state.iterations()) * TILE * TILE * 2);
+    state.SetItemsProcessed(int64_t(state.iterations()));
 }
 BENCHMARK(BM_blit_tile_64);
 
@@ -109,6 +110,7 @@ void BM_blit_diamond_64(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(screen.data());
     state.SetBytesProcessed(int64_t(state.iterations()) * TILE * TILE * 2);
+    state.SetItemsProcessed(int64_t(state.iterations()));
 }
 BENCHMARK(BM_blit_diamond_64);
 
@@ -124,6 +126,7 @@ void BM_memcpy_tile_64(benchmark::State& state) {
         i++;
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * TILE * TILE * 2);
+    state.SetItemsProcessed(int64_t(state.iterations()));
 }
 BENCHMARK(BM_memcpy_tile_64);
 
@@ -135,6 +138,7 @@ void BM_fill_screen(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * SCREEN_W * SCREEN_H * 2);
+    state.SetItemsProcessed(int64_t(state.iterations()));
 }
 BENCHMARK(BM_fill_screen);
 
@@ -146,6 +150,7 @@ void BM_memset_screen(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * SCREEN_W * SCREEN_H * 2);
+    state.SetItemsProcessed(int64_t(state.iterations()));
 }
 BENCHMARK(BM_memset_screen);
 
