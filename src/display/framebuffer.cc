@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <unistd.h>
+#include <vector>
 
 #include "display/blend.h"
 #include "display/image_store.h"
@@ -50,7 +51,8 @@ int tile_buffer_length = 0; // 32-bit words per set
 uint32* tile_dirty = nullptr;
 uint32* tile_dirty_old = nullptr;
 
-// A row of at most 32767 pixels has at most 2048 tiles, 64 words.
+// A row of at most 32767 pixels has at most 2048 tiles, 64 words: the run mask of such rows
+// lives on the stack; a wider frame buffer (the row length is not limited to 16 bits) uses the heap.
 constexpr int MAX_ROW_WORDS = 64;
 
 void set_tile_geometry() {
@@ -195,7 +197,10 @@ void display_flush_buffer() {
     for (int i = 0; i < tile_buffer_length; i++) tile_dirty_old[i] |= tile_dirty[i];
 
     const int row_words = tile_buffer_per_line / 32;
-    uint32 mask[MAX_ROW_WORDS];
+    uint32 stack_mask[MAX_ROW_WORDS];
+    std::vector<uint32> wide_mask;
+    if (row_words > MAX_ROW_WORDS) wide_mask.resize(size_t(row_words));
+    uint32* const mask = row_words > MAX_ROW_WORDS ? wide_mask.data() : stack_mask;
     for (int x = 0; x < tiles_per_line; x++) {
         int y = 0;
         while (y < tile_lines) {

@@ -82,6 +82,9 @@ TEST_F(framebuffer_test, wide_screen_runs_cross_words) {
     mark_screen_dirty();
     // 1008 pixels: 63 tile columns in 64-bit rows; 3 tile rows.
     EXPECT_EQ(flush(), (rects_t{{0, 0, 64 * 16, 3 * 16}}));
+    // A row length beyond 16 bits: 2500 tile columns in rows of 79 words.
+    jorgraph_resize(40000, 16);
+    EXPECT_EQ(flush(), (rects_t{{0, 0, 2528 * 16, 16}}));
 }
 
 TEST_F(framebuffer_test, resize) {
