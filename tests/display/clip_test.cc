@@ -40,6 +40,19 @@ TEST_F(clip_test, rectangles_are_clamped_or_fitted) {
     EXPECT_EQ(c.yy, 40);
     display_set_clip_wh(60, 0, 10, 10, 0, true);
     EXPECT_LE(display_get_clip_wh(0).w, 0);
+    // An unlimited size reaches the frame buffer's edges, also when fitted.
+    display_set_clip_wh(10, 5, scr_size::inf.w, scr_size::inf.h, 2, false);
+    c = display_get_clip_wh(2);
+    EXPECT_EQ(c.xx, 112);
+    EXPECT_EQ(c.yy, 50);
+    EXPECT_EQ(c.w, 102);
+    EXPECT_EQ(c.h, 45);
+    display_set_clip_wh(20, 10, scr_size::inf.w, scr_size::inf.h, 2, true);
+    c = display_get_clip_wh(2);
+    EXPECT_EQ(c.xx, 112);
+    EXPECT_EQ(c.yy, 50);
+    EXPECT_EQ(c.w, 92);
+    EXPECT_EQ(c.h, 40);
 }
 
 TEST_F(clip_test, push_swap_pop) {
