@@ -29,9 +29,11 @@ box_t clip_box(sint8 clip_num) {
             std::min<int>(cr.yy, fb.bottom)};
 }
 
+// The far edges in 64 bits: a size may be scr_size::inf.
 box_t cut(int x, int y, int w, int h, const box_t& bounds) {
-    return {std::max(x, bounds.left), std::max(y, bounds.top), std::min(x + w, bounds.right),
-            std::min(y + h, bounds.bottom)};
+    return {std::max(x, bounds.left), std::max(y, bounds.top),
+            int(std::min<sint64>(sint64(x) + w, bounds.right)),
+            int(std::min<sint64>(sint64(y) + h, bounds.bottom))};
 }
 
 // Fills the box x, y, w, h cut to bounds (which lie inside the frame buffer).

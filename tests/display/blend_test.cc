@@ -120,6 +120,10 @@ TEST_F(blend_test, box_fill_is_cut_to_the_limits) {
     display_fb_internal(40, 40, 10, 10, 0x4321, 0, 100, 0, 50);
     EXPECT_EQ(pixel(45, 45), 0x4321);
     EXPECT_FALSE(display_is_tile_dirty(2, 2));
+    display_fb_internal(60, 45, scr_size::inf.w, scr_size::inf.h, 0x5555, 0, 100, 0, 50);
+    EXPECT_EQ(pixel(60, 45), 0x5555);
+    EXPECT_EQ(pixel(99, 49), 0x5555);
+    EXPECT_EQ(pixel(100, 49), 0);
 }
 
 } // namespace

@@ -109,6 +109,11 @@ TEST_F(colors_test, fillbox_is_clamped_to_the_screen) {
     display_fillbox_wh_rgb(10, 10, 10, -3, INK, true);
     display_fillbox_wh_rgb(-30000, -30000, 32000, 32000, INK, false); // covers the whole screen
     EXPECT_EQ(count_set(), int(fake_platform_t::buffer.size()));
+
+    // An unlimited size ends at the screen's edges.
+    clear_screen();
+    display_fillbox_wh_rgb(10, 20, scr_size::inf.w, scr_size::inf.h, INK, true);
+    EXPECT_EQ(count_set(), (fake_platform_t::row_length - 10) * (HEIGHT - 20));
 }
 
 TEST_F(colors_test, filled_shapes_are_clipped_at_the_clip_rect) {
