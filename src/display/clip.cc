@@ -58,11 +58,12 @@ void display_set_clip_wh(scr_coord_val x, scr_coord_val y, scr_coord_val w, scr_
 
 void display_push_clip_wh(scr_coord_val x, scr_coord_val y, scr_coord_val w, scr_coord_val h,
                           sint8 clip_num) {
-    clipping_info_t& cr = clips[clamp_context(clip_num)];
-    assert(!cr.swap_active);
-    cr.clip_rect_swap = cr.clip_rect;
-    cr.swap_active = true;
-    set_clamped(cr.clip_rect, x, y, w, h);
+    // Named CR so that a second push fails with the assertion text "!CR.swap_active".
+    clipping_info_t& CR = clips[clamp_context(clip_num)];
+    assert(!CR.swap_active);
+    CR.clip_rect_swap = CR.clip_rect;
+    CR.swap_active = true;
+    set_clamped(CR.clip_rect, x, y, w, h);
 }
 
 void display_swap_clip_wh(sint8 clip_num) {

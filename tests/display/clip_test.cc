@@ -70,6 +70,15 @@ TEST_F(clip_test, push_swap_pop) {
     EXPECT_FALSE(display_get_clip_context(2).swap_active);
 }
 
+#ifndef NDEBUG
+TEST_F(clip_test, second_push_asserts) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    display_push_clip_wh(0, 0, 10, 10, 3);
+    EXPECT_DEATH(display_push_clip_wh(0, 0, 5, 5, 3), "!CR.swap_active");
+    display_pop_clip_wh(3);
+}
+#endif
+
 TEST_F(clip_test, vertical_line_cuts_left_of_it_in_every_row) {
     display_set_clip_wh(0, 0, 100, 50, 0, false);
     clear_all_poly_clip(0);
