@@ -255,6 +255,16 @@ TEST_F(colors_test, straight_and_dashed_lines) {
         for (int x = 0; x < 12; x++) drawn += set(x, 5) ? '#' : '.';
         EXPECT_EQ(drawn, c.pattern) << c.draw << "/" << c.dont_draw;
     }
+    // Lines far longer than the screen: only the part on it is drawn, with the dashes in the
+    // phase they have there (point i of the line lies at x = i - 1000000001).
+    clear_screen();
+    display_direct_line_rgb(-2000000000, 5, 2000000000, 5, INK);
+    EXPECT_EQ(count_set(), fake_platform_t::row_length);
+    clear_screen();
+    display_direct_line_dotted_rgb(-1000000001, 5, 1000000000, 5, 3, 2, INK);
+    std::string far_drawn;
+    for (int x = 0; x < 12; x++) far_drawn += set(x, 5) ? '#' : '.';
+    EXPECT_EQ(far_drawn, "#..###..###.");
     // lines far outside the screen draw nothing and never write outside it
     clear_screen();
     display_direct_line_rgb(-32000, -32000, 32000, -32000, INK);
