@@ -70,6 +70,13 @@ void display_test::SetUp() {
 
 void display_test::TearDown() {
     set_zoom_factor(ZOOM_NEUTRAL);
+    // The tile widths outlive the renderer: leave the start values for the next test.
+    display_set_base_raster_width(16);
+    current_tile_raster_width = 16;
+    for (int i = 0; i < MAX_CLIP_CONTEXTS; i++) {
+        clear_all_poly_clip(sint8(i));
+        display_pop_clip_wh(sint8(i));
+    }
     display_day_night_shift(0);
     jorgraph_exit();
     remove(font_file.c_str());
