@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
@@ -54,6 +55,14 @@ gzFile dr_gzopen(const char* path, const char* mode) {
 
 int dr_stat(const char* path, struct stat* info) {
     return stat(path, info);
+}
+
+int dr_fsync(const char* path) {
+    int fd = open(path, O_RDONLY);
+    if (fd < 0) return -1;
+    int r = fsync(fd);
+    close(fd);
+    return r;
 }
 
 const char* dr_query_homedir() {

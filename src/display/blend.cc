@@ -133,10 +133,10 @@ void walk_alpha(const PIXVAL* sp, const PIXVAL* ap, int x0, int y, int h, uint8 
 imd* prepare_slot0(image_id n) {
     imd* rec = display_get_image(n);
     if (!rec) return nullptr;
-    if (rec->recode_flags & IMG_NEEDS_REZOOM) {
+    if (img_needs_rezoom(*rec)) {
         rezoom_img(n);
         recode_img(n, 0);
-    } else if (rec->player_flags & 1) {
+    } else if (img_copy_stale(*rec, 0)) {
         recode_img(n, 0);
     }
     rec = display_get_image(n);
@@ -152,7 +152,7 @@ enum class mark_mode { after_draw, before_draw };
 // Horizontal placement and dirty marking shared by the four entry points; draw() draws.
 template <typename F>
 void place_and_draw(int x, int y, int w, int h, int dirty, const clip_dimension& c, mark_mode mode, F draw) {
-    if (x >= c.xx || x + w <= c.x) return;
+    if (w <= 0 || x >= c.xx || x + w <= c.x) return;
     const bool inside = x >= c.x && x + w <= c.xx;
     if (inside) {
         if (dirty) {
@@ -269,7 +269,7 @@ void display_rezoomed_img_alpha(image_id n, image_id alpha_n, uint8 alpha_flags,
                                 scr_coord_val yp, sint8, uint32 color_index, int, int dirty, sint8 clip_num) {
     if (!display_get_textur() || n >= get_image_count() || alpha_n >= get_image_count()) return;
     if (!prepare_slot0(n)) return;
-    if (display_get_image(alpha_n)->recode_flags & IMG_NEEDS_REZOOM) rezoom_img(alpha_n);
+    if (img_needs_rezoom(*display_get_image(alpha_n))) rezoom_img(alpha_n);
     const imd* rec = display_get_image(n);
     const imd* arec = display_get_image(alpha_n);
     if (rec->h <= 0 || !rec->data[0]) return;

@@ -108,7 +108,7 @@ inline int slot_for(const imd& rec, sint8 player_nr) {
 
 // The on-the-fly copy of raw rows (colored kind) shared by display_color_img and display_base_img.
 void draw_raw(const PIXVAL* sp, int ix, int iy, int iw, int ih, int xp, int yp, int dirty, sint8 clip_num) {
-    if (ih <= 0 || !sp || !display_get_textur()) return;
+    if (ih <= 0 || iw <= 0 || !sp || !display_get_textur()) return;
     const clip_dimension c = display_effective_clip(clip_num);
     int x = xp + ix, y = yp + iy, h = ih;
     if (x >= c.xx || y >= c.yy || x + iw <= c.x || y + h <= c.y) return;
@@ -184,10 +184,10 @@ void display_img_aux(image_id n, scr_coord_val xp, scr_coord_val yp, sint8 playe
     if (!rec || !display_get_textur()) return;
     const int p = slot_for(*rec, player_nr);
     if (p < 1) {
-        if (rec->recode_flags & IMG_NEEDS_REZOOM) {
+        if (img_needs_rezoom(*rec)) {
             rezoom_img(n);
             recode_img(n, 0);
-        } else if (rec->player_flags & 1) {
+        } else if (img_copy_stale(*rec, 0)) {
             recode_img(n, 0);
         }
         rec = display_get_image(n);
@@ -199,7 +199,8 @@ void display_img_aux(image_id n, scr_coord_val xp, scr_coord_val yp, sint8 playe
         printf("CImg[%i] %u failed!\n", p, unsigned(n));
         return;
     }
-    if (rec->h <= 0) return;
+    // An image without width has no pixels (its rows were checked at registration).
+    if (rec->h <= 0 || rec->w <= 0) return;
     const PIXVAL* sp = rec->data[p];
     const clip_dimension c = display_effective_clip(clip_num);
     int y = yp + rec->y, h = rec->h;
@@ -234,12 +235,12 @@ void display_color_img(image_id n, scr_coord_val xp, scr_coord_val yp, sint8 pla
     imd* rec = display_get_image(n);
     if (!rec) return;
     const int p = slot_for(*rec, player_nr);
-    if (rec->recode_flags & IMG_NEEDS_REZOOM) {
+    if (img_needs_rezoom(*rec)) {
         rezoom_img(n);
         rec = display_get_image(n);
     }
     if (daynight || display_get_night_shift() == 0) {
-        if (rec->player_flags & (1u << p)) recode_img(n, sint8(p));
+        if (img_copy_stale(*rec, p)) recode_img(n, sint8(p));
         display_img_aux(n, xp, yp, sint8(p), daynight, dirty, clip_num);
         return;
     }

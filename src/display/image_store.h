@@ -31,6 +31,21 @@ struct imd {
     const PIXVAL* base_data;
 };
 
+// Drawing threads test these flags outside the preparation locks; the acquire loads pair with
+// the release stores made when a copy is complete.
+inline bool img_needs_rezoom(const imd& r) {
+    return __atomic_load_n(&r.recode_flags, __ATOMIC_ACQUIRE) & IMG_NEEDS_REZOOM;
+}
+inline bool img_copy_stale(const imd& r, int slot) {
+    return __atomic_load_n(&r.player_flags, __ATOMIC_ACQUIRE) & (1u << slot);
+}
+inline void img_clear_needs_rezoom(imd& r) {
+    __atomic_fetch_and(&r.recode_flags, uint8(~IMG_NEEDS_REZOOM), __ATOMIC_RELEASE);
+}
+inline void img_clear_copy_stale(imd& r, int slot) {
+    __atomic_fetch_and(&r.player_flags, uint16(~(1u << slot)), __ATOMIC_RELEASE);
+}
+
 // Registers a pak image and writes its number (IMG_EMPTY when refused) into it. Images
 // without data or rows, and malformed rows, are refused.
 void register_image(image_t* image);

@@ -236,12 +236,12 @@ void recode_img(image_id n, sint8 player_nr) {
     const int p = slot_of(player_nr);
     std::lock_guard<std::mutex> lock(recode_img_mutex);
     imd* rec = display_get_image(n);
-    if (!rec || !(rec->player_flags & (1u << p))) return;
+    if (!rec || !img_copy_stale(*rec, p)) return;
     const PIXVAL* src = rec->zoom_data ? rec->zoom_data : rec->base_data;
     if (!rec->data[p]) rec->data[p] = MALLOCN<PIXVAL>(rec->len > 0 ? rec->len : 1);
     activate_player_color(sint8(p), true);
     if (rec->h > 0) recode_img_src_target(rec->h, src, rec->data[p]);
-    rec->player_flags &= uint16(~(1u << p));
+    img_clear_copy_stale(*rec, p);
 }
 
 void display_set_player_color_scheme(int player, uint8 col1, uint8 col2) {

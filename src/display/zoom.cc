@@ -215,7 +215,7 @@ void rezoom_img(image_id n) {
     rezoom_slot_t& slot = rezoom_slots[n % threads];
     std::lock_guard<std::mutex> lock(slot.lock);
     imd& rec = *display_get_image(n);
-    if (!(rec.recode_flags & IMG_NEEDS_REZOOM)) return;
+    if (!img_needs_rezoom(rec)) return;
 
     rec.player_flags = 0xFFFF;
     guarded_free(rec.zoom_data);
@@ -232,7 +232,7 @@ void rezoom_img(image_id n) {
         rec.w = rec.base_w;
         rec.h = rec.base_h;
         rec.len = uint32(rle_codec_t::count_words(rec.base_data, rec.base_h));
-        rec.recode_flags &= uint8(~IMG_NEEDS_REZOOM);
+        img_clear_needs_rezoom(rec);
         return;
     }
 
@@ -246,7 +246,7 @@ void rezoom_img(image_id n) {
         rec.w = sint16(w > 0 && w <= 32767 ? w : 0);
         rec.h = 0;
         rec.len = 0;
-        rec.recode_flags &= uint8(~IMG_NEEDS_REZOOM);
+        img_clear_needs_rezoom(rec);
         return;
     }
 
@@ -277,7 +277,7 @@ void rezoom_img(image_id n) {
     rec.len = uint32(words);
     rec.zoom_data = MALLOCN<PIXVAL>(words);
     memcpy(rec.zoom_data, slot.encoded.data(), words * sizeof(PIXVAL));
-    rec.recode_flags &= uint8(~IMG_NEEDS_REZOOM);
+    img_clear_needs_rezoom(rec);
 }
 
 void display_rezoom_img_at_step(image_id n, int step) {

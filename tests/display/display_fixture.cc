@@ -67,3 +67,43 @@ std::vector<std::array<int, 4>> display_test::flush() {
 void display_test::clear_screen(PIXVAL colour) {
     std::fill(fake_platform_t::buffer.begin(), fake_platform_t::buffer.end(), colour);
 }
+
+#include "descriptor/image.h"
+#include "display/rle_codec.h"
+
+image_maker_t::~image_maker_t() {
+    for (image_t* i : images) delete i;
+}
+
+image_t* image_maker_t::make(int w, int h, const std::vector<PIXVAL>& pixels, int x, int y, bool zoomable,
+                             bool reg) {
+    std::vector<PIXVAL> words(rle_codec_t::max_encoded_words(w, h) + 1);
+    const size_t n = rle_codec_t::encode(pixels.data(), w, h, CLEAR, words.data());
+    words.resize(n);
+    image_t* img = make_raw(w, h, words, x, y, zoomable);
+    if (!reg) return img;
+    register_image(img);
+    return img;
+}
+
+image_t* image_maker_t::make_raw(int w, int h, const std::vector<PIXVAL>& words, int x, int y,
+                                 bool zoomable) {
+    image_t* img = new image_t;
+    img->alloc(words.size());
+    std::copy(words.begin(), words.end(), img->data);
+    img->x = x;
+    img->y = y;
+    img->w = w;
+    img->h = h;
+    img->zoomable = zoomable ? 1 : 0;
+    images.push_back(img);
+    return img;
+}
+
+std::vector<PIXVAL> image_maker_t::current_pixels(uint32 n) {
+    const imd* rec = display_get_image(n);
+    std::vector<PIXVAL> out(size_t(std::max<int>(rec->w, 0)) * size_t(std::max<int>(rec->h, 0)));
+    const PIXVAL* data = rec->zoom_data ? rec->zoom_data : rec->base_data;
+    EXPECT_TRUE(rle_codec_t::decode(data, rec->len, rec->w, rec->h, CLEAR, out.data()));
+    return out;
+}

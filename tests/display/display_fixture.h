@@ -35,3 +35,23 @@ protected:
     }
     void clear_screen(PIXVAL colour = 0);
 };
+
+class image_t;
+
+// Builds pak images from pixel grids (CLEAR = transparent) and keeps them alive for the test.
+class image_maker_t {
+public:
+    static constexpr PIXVAL CLEAR = 0x73FE;
+    ~image_maker_t();
+    // A w x h image from row-major pixels; returns the image (registered when reg is set).
+    image_t* make(int w, int h, const std::vector<PIXVAL>& pixels, int x = 0, int y = 0, bool zoomable = true,
+                  bool reg = true);
+    // A w x h image of raw row words (for malformed data).
+    image_t* make_raw(int w, int h, const std::vector<PIXVAL>& words, int x = 0, int y = 0,
+                      bool zoomable = true);
+    // Decodes an image's current version (zoomed when present) into pixels.
+    static std::vector<PIXVAL> current_pixels(uint32 n);
+
+private:
+    std::vector<image_t*> images;
+};
