@@ -8,6 +8,7 @@
 
 #include "dataobj/environment.h"
 #include "display/jorgraph.h"
+#include "display/text.h"
 #include "jordebug.h"
 #include "jorevent.h"
 #include "unicode.h"
@@ -33,9 +34,6 @@ static SDL_Cursor* blank = nullptr;
 static char textinput[32];
 
 static uint32 (*time_source)() = nullptr;
-
-// Line height of the interface font.
-extern int large_font_total_height;
 
 static const uint16 hourglass_data[22] = {0x3ffe, 0x3006, 0x3ffe, 0x1004, 0x1004, 0x12a4, 0x1144, 0x188c,
                                           0x0c18, 0x06b0, 0x0360, 0x0360, 0x0630, 0x0c98, 0x180c, 0x1084,
@@ -259,7 +257,7 @@ int dr_textur_resize(uint16** textur, int w, int h) {
     return screen->w;
 }
 
-unsigned int dr_get_system_color(unsigned int r, unsigned int g, unsigned int b) {
+unsigned int get_system_color(unsigned int r, unsigned int g, unsigned int b) {
     static SDL_PixelFormat* fmt = SDL_AllocFormat(SDL_PIXELFORMAT_RGB565);
     if (!fmt) return ((r & 0xF8) << 8) | ((g & 0xFC) << 3) | (b >> 3);
     return SDL_MapRGB(fmt, (Uint8)r, (Uint8)g, (Uint8)b);
@@ -535,18 +533,4 @@ void dr_stop_textinput() {
 void dr_notify_input_pos(int x, int y) {
     SDL_Rect r = {x * x_scale / 32, (y + large_font_total_height) * y_scale / 32, 1, 1};
     SDL_SetTextInputRect(&r);
-}
-
-display_backend_t dr_get_display_backend() {
-    display_backend_t b;
-    b.os_open = dr_os_open;
-    b.os_close = dr_os_close;
-    b.textur_init = dr_textur_init;
-    b.textur_resize = dr_textur_resize;
-    b.textur = dr_textur;
-    b.get_system_color = dr_get_system_color;
-    b.screenshot = dr_screenshot;
-    b.show_pointer = show_pointer;
-    b.set_pointer = set_pointer;
-    return b;
 }

@@ -5,8 +5,6 @@
 
 #include "jortypes.h"
 
-struct display_backend_t;
-
 // Initialises SDL video; sync_blit presents with the vertical refresh, no_dirty_tiles copies the
 // whole frame every flush. 1 on success, 0 on failure.
 int dr_os_init(const int* parameter);
@@ -25,7 +23,7 @@ uint16* dr_textur_init();
 // Adapts to a new screen size; the new frame buffer goes to *textur, the result is the new width.
 int dr_textur_resize(uint16** textur, int w, int h);
 // The RGB565 pixel of an RGB colour (8 bits each) as SDL maps it.
-unsigned int dr_get_system_color(unsigned int r, unsigned int g, unsigned int b);
+unsigned int get_system_color(unsigned int r, unsigned int g, unsigned int b);
 void dr_prepare_flush();
 // Copies the changed rectangles (through the renderer) to the texture and presents it.
 void dr_flush();
@@ -58,6 +56,3 @@ void dr_start_textinput();
 void dr_stop_textinput();
 // Tells the input method where the text cursor is (screen pixels).
 void dr_notify_input_pos(int x, int y);
-
-// The renderer's view of this backend, for display_set_backend.
-display_backend_t dr_get_display_backend();

@@ -47,7 +47,7 @@ TEST_F(BackendTest, ScreenshotHoldsTheFrameBuffer) {
     unsigned short* fb = dr_textur_init();
     for (int y = 0; y < 32; y++) {
         for (int x = 0; x < 64; x++)
-            fb[y * 64 + x] = (unsigned short)dr_get_system_color(x * 4, y * 8, 255 - x * 4);
+            fb[y * 64 + x] = (unsigned short)get_system_color(x * 4, y * 8, 255 - x * 4);
     }
     dr_textur(0, 0, 64, 32);
     dr_textur(60, 30, 100, 100); // clipped at the screen edge
@@ -75,10 +75,10 @@ TEST_F(BackendTest, ScreenshotHoldsTheFrameBuffer) {
 }
 
 TEST_F(BackendTest, SystemColourIsRgb565) {
-    EXPECT_EQ(dr_get_system_color(255, 255, 255), 0xFFFFu);
-    EXPECT_EQ(dr_get_system_color(255, 0, 0), 0xF800u);
-    EXPECT_EQ(dr_get_system_color(0, 255, 0), 0x07E0u);
-    EXPECT_EQ(dr_get_system_color(0, 0, 255), 0x001Fu);
+    EXPECT_EQ(get_system_color(255, 255, 255), 0xFFFFu);
+    EXPECT_EQ(get_system_color(255, 0, 0), 0xF800u);
+    EXPECT_EQ(get_system_color(0, 255, 0), 0x07E0u);
+    EXPECT_EQ(get_system_color(0, 0, 255), 0x001Fu);
 }
 
 TEST_F(BackendTest, PointersAndTextInputCallsAreSafe) {

@@ -29,7 +29,6 @@ protected:
         const int flags[2] = {0, 0};
         ASSERT_EQ(dr_os_init(flags), 1);
         ASSERT_STRNE(SDL_GetCurrentVideoDriver(), "dummy");
-        display_set_backend(dr_get_display_backend());
         folder = ::testing::TempDir() + "jor_window_" + std::to_string(getpid()) + "/";
         mkdir(folder.c_str(), 0777);
         mkdir((folder + "screenshot").c_str(), 0777);
