@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes as the music playlist (music/music.tab) to the playlist reader.
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,6 +13,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static bool made = [] {
         mkdir(folder.c_str(), 0777);
         mkdir((folder + "music").c_str(), 0777);
+        atexit([] {
+            rmdir((folder + "music").c_str());
+            rmdir(folder.c_str());
+        });
         return true;
     }();
     (void)made;
