@@ -16,9 +16,12 @@ namespace {
 class LoadingScreenTest : public platform_test_t {
 protected:
     static constexpr int W = 640, H = 480;
+    std::string saved_font;
 
     void SetUp() override {
         platform_test_t::SetUp();
+        saved_font = env_t::fontname;
+        env_t::fontname = JOR_BUILD_DIR "/font/prop.fnt"; // made by the build
         jorgraph_init(W, H, 0);
         ASSERT_TRUE(is_display_init());
         // Forget what opening the window announced.
@@ -28,6 +31,7 @@ protected:
     }
     void TearDown() override {
         jorgraph_exit();
+        env_t::fontname = saved_font;
         env_t::quit_jorvalund = false;
         platform_test_t::TearDown();
     }

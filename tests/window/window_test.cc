@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "dataobj/environment.h"
 #include "display/jorgraph.h"
 #include "jorevent.h"
 #include "jorsys_s2.h"
@@ -21,6 +22,8 @@ namespace {
 class WindowTest : public ::testing::Test {
 protected:
     std::string folder;
+    std::string font_file;
+    std::string saved_font;
 
     void SetUp() override {
         if (__lsan_disable) __lsan_disable();
@@ -32,9 +35,23 @@ protected:
         folder = ::testing::TempDir() + "jor_window_" + std::to_string(getpid()) + "/";
         mkdir(folder.c_str(), 0777);
         mkdir((folder + "screenshot").c_str(), 0777);
+        // The renderer needs a font with at least one character.
+        font_file = folder + "one.bdf";
+        FILE* f = fopen(font_file.c_str(), "w");
+        ASSERT_NE(f, nullptr);
+        fputs("STARTFONT 2.1\nFONT t\nSIZE 10 72 72\nFONTBOUNDINGBOX 8 10 0 -2\nCHARS 1\n"
+              "STARTCHAR A\nENCODING 65\nDWIDTH 5 0\nBBX 3 1 0 0\nBITMAP\nE0\nENDCHAR\nENDFONT\n",
+              f);
+        fclose(f);
+        saved_font = env_t::fontname;
+        env_t::fontname = font_file;
     }
     void TearDown() override {
         jorgraph_exit();
+        env_t::fontname = saved_font;
+        remove(font_file.c_str());
+        remove((folder + "screenshot").c_str());
+        remove(folder.c_str());
         if (__lsan_enable) __lsan_enable();
     }
 
