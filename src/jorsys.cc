@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
@@ -14,13 +15,21 @@
 
 extern char** environ;
 
-int dr_mkdir(const char* path) { return mkdir(path, 0777); }
+int dr_mkdir(const char* path) {
+    return mkdir(path, 0777);
+}
 
-int dr_remove(const char* path) { return remove(path); }
+int dr_remove(const char* path) {
+    return remove(path);
+}
 
-int dr_movetotrash(const char* path) { return remove(path) == 0 ? 0 : 1; }
+int dr_movetotrash(const char* path) {
+    return remove(path) == 0 ? 0 : 1;
+}
 
-bool dr_cantrash() { return false; }
+bool dr_cantrash() {
+    return false;
+}
 
 int dr_rename(const char* from, const char* to) {
     // rename(2) replaces the target atomically; deleting it first would lose the old
@@ -28,15 +37,33 @@ int dr_rename(const char* from, const char* to) {
     return rename(from, to);
 }
 
-int dr_chdir(const char* path) { return chdir(path); }
+int dr_chdir(const char* path) {
+    return chdir(path);
+}
 
-char* dr_getcwd(char* buffer, size_t size) { return getcwd(buffer, size); }
+char* dr_getcwd(char* buffer, size_t size) {
+    return getcwd(buffer, size);
+}
 
-FILE* dr_fopen(const char* path, const char* mode) { return fopen(path, mode); }
+FILE* dr_fopen(const char* path, const char* mode) {
+    return fopen(path, mode);
+}
 
-gzFile dr_gzopen(const char* path, const char* mode) { return gzopen(path, mode); }
+gzFile dr_gzopen(const char* path, const char* mode) {
+    return gzopen(path, mode);
+}
 
-int dr_stat(const char* path, struct stat* info) { return stat(path, info); }
+int dr_stat(const char* path, struct stat* info) {
+    return stat(path, info);
+}
+
+int dr_fsync(const char* path) {
+    int fd = open(path, O_RDONLY);
+    if (fd < 0) return -1;
+    int r = fsync(fd);
+    close(fd);
+    return r;
+}
 
 const char* dr_query_homedir() {
     static char buffer[4120];
@@ -54,8 +81,13 @@ const char* dr_query_homedir() {
 
 const char* dr_query_fontpath(int n) {
     static const char* const candidates[] = {
-        "~/.fonts/",         "~/.local/share/fonts/", "/usr/share/fonts/truetype/", "/usr/X11R6/lib/X11/fonts/ttfonts/",
-        "/usr/local/sharefonts/truetype/", "/usr/share/fonts/", "/usr/X11R6/lib/X11/fonts/",
+        "~/.fonts/",
+        "~/.local/share/fonts/",
+        "/usr/share/fonts/truetype/",
+        "/usr/X11R6/lib/X11/fonts/ttfonts/",
+        "/usr/local/sharefonts/truetype/",
+        "/usr/share/fonts/",
+        "/usr/X11R6/lib/X11/fonts/",
     };
     int found = 0;
     for (const char* c : candidates) {
@@ -84,7 +116,9 @@ const char* dr_get_locale_string() {
     return i > 0 ? code : nullptr;
 }
 
-void dr_fatal_notify(const char* message) { fputs(message, stderr); }
+void dr_fatal_notify(const char* message) {
+    fputs(message, stderr);
+}
 
 bool dr_download_pakset(const char* program_folder, bool portable) {
     // Run the script directly with one argument; the folder path never passes a shell.
@@ -99,4 +133,6 @@ bool dr_download_pakset(const char* program_folder, bool portable) {
     return true;
 }
 
-int sysmain(int argc, char** argv) { return jorv_main(argc, argv); }
+int sysmain(int argc, char** argv) {
+    return jorv_main(argc, argv);
+}

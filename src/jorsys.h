@@ -24,6 +24,8 @@ char* dr_getcwd(char* buffer, size_t size);
 FILE* dr_fopen(const char* path, const char* mode);
 gzFile dr_gzopen(const char* path, const char* mode);
 int dr_stat(const char* path, struct stat* info);
+// Forces the file's written data onto the disk (before it is renamed into place); 0 on success.
+int dr_fsync(const char* path);
 
 // "$HOME/jorvalund/", created when missing; a static buffer.
 const char* dr_query_homedir();
