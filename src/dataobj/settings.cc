@@ -1,15 +1,19 @@
 #include "dataobj/settings.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
 #include "bauer/wegbauer.h"
 #include "dataobj/environment.h"
+#include "dataobj/loadsave.h"
 #include "dataobj/translator.h"
 #include "descriptor/way_desc.h"
+#include "jordebug.h"
 #include "player/jorplay.h"
 #include "utils/jorrandom.h"
 #include "utils/jorstring.h"
+#include "vehicle/jorvehicle.h"
 
 const sint16 settings_t::default_climate_borders[8] = {0, -3, -2, 3, 6, 8, 10, 10};
 
@@ -175,4 +179,438 @@ int settings_t::get_name_language_id() const {
         if (lang != -1) return lang;
     }
     return translator::get_language();
+}
+
+void settings_t::rdwr(loadsave_t* file) {
+    const bool loading = file->is_loading();
+    // Version gates: above V is version > V, up to V is version <= V.
+    const uint32 v = file->get_version_int();
+    const uint8 edition = file->get_QELT_version();
+    auto above = [v](uint32 gate) { return v > gate; };
+
+    file->start_tag("einstellungen_t");
+
+    if (!above(85999)) {
+        // The oldest form; only ever read.
+        file->rdwr_long(size_x);
+        size_y = size_x;
+        file->rdwr_long(map_number);
+        sint32 dummy = 0;
+        file->rdwr_long(dummy);
+        factory_count = 12;
+        tourist_attractions = 12;
+        mean_citizen_count = 1600;
+        sint32 cities = city_count;
+        file->rdwr_long(cities);
+        cities &= 0x7f;
+        if (cities > 63) {
+            dbg->warning("settings_t::rdwr()",
+                         "This game was saved with too many cities! (%i of maximum 63). Jorvalund may crash!", cities);
+        }
+        city_count = cities;
+        file->rdwr_long(dummy);
+        file->rdwr_long(traffic_level);
+        file->rdwr_long(show_pax);
+        sint32 water = groundwater;
+        file->rdwr_long(water);
+        if (loading) groundwater = (sint16)(water >> 4);
+        file->rdwr_double(max_mountain_height);
+        file->rdwr_double(map_roughness);
+        beginner_mode = false;
+        rotation = 0;
+        station_coverage_size = 3;
+        file->end_tag("einstellungen_t");
+        return;
+    }
+
+    // 1 to 7
+    file->rdwr_long(size_x);
+    file->rdwr_long(map_number);
+    file->rdwr_long(factory_count);
+    if (!above(99017)) {
+        sint32 dummy = 0;
+        file->rdwr_long(dummy);
+    } else {
+        file->rdwr_long(electric_promille);
+    }
+    file->rdwr_long(tourist_attractions);
+    file->rdwr_long(mean_citizen_count);
+    file->rdwr_long(city_count);
+    if (!above(100999)) {
+        sint32 dummy = 0;
+        file->rdwr_long(dummy);
+    }
+    file->rdwr_long(traffic_level);
+    file->rdwr_long(show_pax);
+    sint32 water = groundwater;
+    file->rdwr_long(water);
+    if (loading) groundwater = above(99004) ? (sint16)water : (sint16)(water / 16);
+    file->rdwr_double(max_mountain_height);
+    file->rdwr_double(map_roughness);
+
+    // 8 to 14
+    if (above(86002)) {
+        sint32 coverage = station_coverage_size;
+        file->rdwr_long(coverage);
+        station_coverage_size = (uint16)coverage;
+        if (above(86005)) {
+            file->rdwr_long(size_y);
+        } else {
+            size_y = size_x;
+        }
+    } else {
+        size_y = size_x;
+    }
+    if (above(86010)) {
+        file->rdwr_byte(allow_player_change);
+        file->rdwr_byte(use_timeline);
+        file->rdwr_short(starting_year);
+    } else {
+        allow_player_change = 1;
+        use_timeline = 1;
+        starting_year = 1930;
+    }
+    if (above(88004)) {
+        file->rdwr_short(bits_per_month);
+    } else {
+        bits_per_month = 18;
+    }
+    if (above(89002)) {
+        file->rdwr_bool(beginner_mode);
+    } else {
+        beginner_mode = false;
+    }
+    if (above(120000)) {
+        file->rdwr_byte(just_in_time);
+    } else if (above(89003)) {
+        bool jit = just_in_time != 0;
+        file->rdwr_bool(jit);
+        if (loading) just_in_time = jit ? (env_t::just_in_time ? env_t::just_in_time : 1) : 0;
+    }
+    if (above(99014)) {
+        file->rdwr_byte(rotation);
+    } else {
+        rotation = 0;
+    }
+    if (loading) filename.clear();
+
+    // 15 and 16: climates, and heights of files before the height conversion factor
+    if (v >= 91000) {
+        const bool relative_arctic = !above(120005);
+        if (relative_arctic) climate_borders[7] -= groundwater;
+        for (sint16& border : climate_borders) file->rdwr_short(border);
+        if (relative_arctic) climate_borders[7] += groundwater;
+        file->rdwr_short(winter_snowline);
+    }
+    if (loading && !above(112006)) {
+        const sint8 f = env_t::pak_height_conversion_factor;
+        way_height_clearance = f;
+        groundwater = (sint16)(groundwater * f);
+        for (sint16& border : climate_borders) border = (sint16)(border * f);
+        winter_snowline = (sint16)(winter_snowline * f);
+    }
+
+    // 17: the diagonal multiplier of the stored game aligns its vehicles; ours stays.
+    if (above(99018)) {
+        uint16 stored = pak_diagonal_multiplier;
+        file->rdwr_short(stored);
+        vehicle_base_t::set_diagonal_multiplier(pak_diagonal_multiplier, stored);
+    } else {
+        vehicle_base_t::set_diagonal_multiplier(pak_diagonal_multiplier, 1024);
+    }
+
+    // 18
+    if (above(100999)) {
+        file->rdwr_short(origin_x);
+        file->rdwr_short(origin_y);
+        file->rdwr_long(passenger_factor);
+        if (above(102001)) {
+            file->rdwr_long(passenger_multiplier);
+            file->rdwr_long(mail_multiplier);
+            file->rdwr_long(goods_multiplier);
+            file->rdwr_long(electricity_multiplier);
+            file->rdwr_long(growthfactor_small);
+            file->rdwr_long(growthfactor_medium);
+            file->rdwr_long(growthfactor_large);
+            file->rdwr_short(factory_worker_percentage);
+            file->rdwr_short(tourist_percentage);
+            file->rdwr_short(factory_worker_radius);
+        }
+        file->rdwr_long(electric_promille);
+        file->rdwr_short(min_factory_spacing);
+        file->rdwr_bool(crossconnect_factories);
+        file->rdwr_short(crossconnect_factor);
+        file->rdwr_bool(random_pedestrians);
+        file->rdwr_long(stadtauto_duration);
+        file->rdwr_bool(numbered_stations);
+
+        if (above(102002)) {
+            rdwr_road_table(file, city_roads, num_city_roads, "Too many (%i) city roads!");
+            rdwr_road_table(file, intercity_roads, num_intercity_roads, "Too many (%i) intercity roads!");
+        } else {
+            if (loading) {
+                city_roads[0].intro = 0;
+                city_roads[0].retire = 0;
+                num_city_roads = 1;
+                num_intercity_roads = 0;
+            }
+            file->rdwr_str(city_roads[0].name, lengthof(city_roads[0].name));
+        }
+
+        file->rdwr_long(max_route_steps);
+        file->rdwr_long(max_transfers);
+        file->rdwr_long(max_hops);
+        file->rdwr_long(beginner_price_factor);
+        file->rdwr_str(language_code_names, lengthof(language_code_names));
+
+        // Slot 15 is not stored.
+        for (int i = 0; i < MAX_PLAYER_COUNT - 1; i++) {
+            file->rdwr_bool(player_active[i]);
+            file->rdwr_byte(player_type[i]);
+            if (!above(102002)) {
+                char dummy[2] = {0, 0};
+                file->rdwr_str(dummy, lengthof(dummy));
+            }
+        }
+        file->rdwr_bool(freeplay);
+
+        if (above(102002)) {
+            file->rdwr_longlong(starting_money);
+            for (yearmoney& entry : startingmoneyperyear) {
+                file->rdwr_short(entry.year);
+                file->rdwr_longlong(entry.money);
+                file->rdwr_bool(entry.interpol);
+            }
+        } else {
+            // One amount; zero stands for the money of the starting year.
+            auto fallback = [this]() {
+                sint64 money = env_t::default_settings.get_starting_money(starting_year);
+                return money ? money : (sint64)20000000;
+            };
+            sint64 money = starting_money;
+            if (!loading && money == 0) {
+                money = get_starting_money(starting_year);
+                if (money == 0) money = fallback();
+            }
+            file->rdwr_longlong(money);
+            if (loading) starting_money = money ? money : fallback();
+        }
+
+        file->rdwr_long(maint_building);
+        file->rdwr_longlong(cst_multiply_dock);
+        file->rdwr_longlong(cst_multiply_station);
+        file->rdwr_longlong(cst_multiply_roadstop);
+        file->rdwr_longlong(cst_multiply_airterminal);
+        file->rdwr_longlong(cst_multiply_post);
+        file->rdwr_longlong(cst_multiply_headquarter);
+        file->rdwr_longlong(cst_depot_rail);
+        file->rdwr_longlong(cst_depot_road);
+        file->rdwr_longlong(cst_depot_ship);
+        file->rdwr_longlong(cst_depot_air);
+        if (!above(102001)) {
+            for (int i = 0; i < 3; i++) {
+                sint64 dummy = 100000;
+                file->rdwr_longlong(dummy);
+            }
+        }
+        file->rdwr_longlong(cst_buy_land);
+        file->rdwr_longlong(cst_alter_land);
+        file->rdwr_longlong(cst_set_slope);
+        file->rdwr_longlong(cst_found_city);
+        file->rdwr_longlong(cst_multiply_found_industry);
+        file->rdwr_longlong(cst_remove_tree);
+        file->rdwr_longlong(cst_multiply_remove_haus);
+        file->rdwr_longlong(cst_multiply_remove_field);
+        file->rdwr_longlong(cst_transformer);
+        file->rdwr_longlong(cst_maintain_transformer);
+        if (above(120002)) file->rdwr_longlong(cst_make_public_months);
+        if (above(120008) || edition > 20) file->rdwr_longlong(cst_multiply_merge_halt);
+
+        file->rdwr_long(way_count_straight);
+        file->rdwr_long(way_count_curve);
+        file->rdwr_long(way_count_double_curve);
+        file->rdwr_long(way_count_90_curve);
+        file->rdwr_long(way_count_slope);
+        file->rdwr_long(way_count_tunnel);
+        file->rdwr_long(way_max_bridge_len);
+        file->rdwr_long(way_count_leaving_road);
+    } else if (loading) {
+        tstrncpy(language_code_names, env_t::language_iso ? env_t::language_iso : "en", 3);
+        for (int i = 0; i < MAX_PLAYER_COUNT; i++) {
+            player_active[i] = false;
+            player_type[i] = player_t::EMPTY;
+        }
+        player_type[0] = player_type[1] = player_t::HUMAN;
+        player_type[3] = player_t::AI_PASSENGER;
+        player_type[2] = player_t::AI_GOODS;
+        for (int i = 4; i <= 7; i++) player_type[i] = player_t::AI_GOODS;
+    }
+
+    // 19
+    if (above(101000)) {
+        file->rdwr_bool(separate_halt_capacities);
+        file->rdwr_byte(pay_for_total_distance);
+        file->rdwr_short(starting_month);
+        file->rdwr_short(river_number);
+        file->rdwr_short(min_river_length);
+        file->rdwr_short(max_river_length);
+        if (above(102000)) file->rdwr_bool(avoid_overcrowding);
+        if (above(102001)) {
+            file->rdwr_bool(no_routing_over_overcrowding);
+            file->rdwr_bool(with_private_paks);
+        }
+        if (above(102002)) {
+            random_counter = get_random_seed();
+            file->rdwr_long(random_counter);
+            // Only a network client keeps the stored frame rates.
+            const bool keep_local = !env_t::networkmode || env_t::server;
+            if (keep_local) {
+                frames_per_second = std::clamp<uint32>(env_t::fps, 5, 100);
+                frames_per_step = (uint32)env_t::network_frames_per_step;
+            }
+            file->rdwr_long(frames_per_second);
+            file->rdwr_long(frames_per_step);
+            if (keep_local) {
+                frames_per_second = env_t::fps;
+                frames_per_step = (uint32)env_t::network_frames_per_step;
+            }
+            file->rdwr_bool(allow_buying_obsolete_vehicles);
+            file->rdwr_long(factory_worker_minimum_towns);
+            file->rdwr_long(factory_worker_maximum_towns);
+            file->rdwr_byte(forest_base_size);
+            file->rdwr_byte(forest_map_size_divisor);
+            file->rdwr_byte(forest_count_divisor);
+            file->rdwr_short(forest_inverse_spare_tree_density);
+            file->rdwr_byte(max_no_of_trees_on_square);
+            file->rdwr_short(tree_climates);
+            file->rdwr_short(no_tree_climates);
+            file->rdwr_bool(no_trees);
+            file->rdwr_long(minimum_city_distance);
+            file->rdwr_long(industry_increase);
+        }
+        if (above(109999)) {
+            const bool keep_local = !env_t::networkmode || env_t::server;
+            if (keep_local) server_frames_ahead = (uint32)env_t::server_frames_ahead;
+            file->rdwr_long(server_frames_ahead);
+            if (keep_local) server_frames_ahead = (uint32)env_t::server_frames_ahead;
+            file->rdwr_short(used_vehicle_reduction);
+        }
+        if (above(110000)) {
+            file->rdwr_bool(default_player_color_random);
+            for (auto& colors : default_player_color) {
+                file->rdwr_byte(colors[0]);
+                file->rdwr_byte(colors[1]);
+            }
+        } else if (loading) {
+            default_player_color_random = false;
+            memset(default_player_color, 255, sizeof(default_player_color));
+        }
+    }
+
+    // 20
+    if (above(110004)) {
+        file->rdwr_short(factory_arrival_periods);
+        file->rdwr_bool(factory_enforce_demand);
+        if (above(110006)) {
+            for (yearly_locality_factor_t& entry : locality_factor_per_year) {
+                file->rdwr_short(entry.year);
+                file->rdwr_long(entry.factor);
+            }
+            file->rdwr_bool(drive_on_left);
+            file->rdwr_bool(signals_on_left);
+            file->rdwr_long(way_toll_runningcost_percentage);
+            file->rdwr_long(way_toll_waycost_percentage);
+        }
+    }
+    if (above(111001)) {
+        file->rdwr_long(bonus_basefactor);
+    } else if (loading) {
+        bonus_basefactor = 125;
+    }
+
+    // 21
+    if (above(111003)) file->rdwr_bool(allow_underground_transformers);
+    if (above(111004)) file->rdwr_short(special_building_distance);
+    if (above(112000)) file->rdwr_short(factory_maximum_intransit_percentage);
+    if (above(112001)) {
+        file->rdwr_short(remove_dummy_player_months);
+        file->rdwr_short(unprotect_abandoned_player_months);
+    }
+    if (above(112002)) {
+        file->rdwr_short(max_factory_spacing);
+        file->rdwr_short(max_factory_spacing_percentage);
+    }
+    if (above(112007)) {
+        file->rdwr_longlong(cst_alter_climate);
+        file->rdwr_byte(way_height_clearance);
+    }
+    if (above(120001)) {
+        file->rdwr_long(default_ai_construction_speed);
+    } else if (loading) {
+        default_ai_construction_speed = env_t::default_ai_construction_speed;
+    }
+
+    // 22
+    if (above(120001)) {
+        file->rdwr_bool(lake);
+        file->rdwr_bool(no_trees);
+        file->rdwr_long(max_choose_route_steps);
+    }
+    if (above(120003)) file->rdwr_bool(disable_make_way_public);
+    if (above(120005)) {
+        file->rdwr_byte(max_rail_convoi_length);
+        file->rdwr_byte(max_road_convoi_length);
+        file->rdwr_byte(max_ship_convoi_length);
+        file->rdwr_byte(max_air_convoi_length);
+    }
+
+    // 23
+    if (edition > 13) file->rdwr_bool(stop_at_intersection_without_traffic_light);
+    if (edition > 15) {
+        file->rdwr_short(citycar_max_look_forward);
+        file->rdwr_short(citycar_route_weight_crowded);
+        file->rdwr_short(citycar_route_weight_vacant);
+        file->rdwr_short(citycar_route_weight_speed);
+    }
+
+    // 24 and 25
+    bool with_advance_to_end = edition > 18;
+    if (above(120006)) {
+        file->rdwr_byte(world_maximum_height);
+        file->rdwr_byte(world_minimum_height);
+    } else if (edition > 14) {
+        if (loading) world_maximum_height = 64;
+    } else {
+        with_advance_to_end = false;
+    }
+    if (with_advance_to_end) file->rdwr_bool(advance_to_end);
+
+    // 26
+    if (above(120008)) {
+        file->rdwr_long(allow_merge_distant_halt);
+    } else if (edition > 20) {
+        bool merge = allow_merge_distant_halt != 0;
+        file->rdwr_bool(merge);
+        if (loading) allow_merge_distant_halt = merge ? 10000 : 0;
+    }
+
+    file->end_tag("einstellungen_t");
+}
+
+void settings_t::rdwr_road_table(loadsave_t* file, road_timeline_t* table, uint16& count, const char* too_many) {
+    uint16 stored = count;
+    file->rdwr_short(stored);
+    if (stored > MAX_ROAD_TYPES) {
+        // A broken record: keep the first entries and read past the rest, so that the
+        // remaining fields still line up and the program does not stop over it.
+        dbg->error("settings_t::rdwr()", too_many, (int)stored);
+    }
+    for (uint16 i = 0; i < stored; i++) {
+        road_timeline_t scratch;
+        road_timeline_t& entry = i < MAX_ROAD_TYPES ? table[i] : scratch;
+        file->rdwr_str(entry.name, lengthof(entry.name));
+        file->rdwr_short(entry.intro);
+        file->rdwr_short(entry.retire);
+    }
+    count = stored > MAX_ROAD_TYPES ? (uint16)MAX_ROAD_TYPES : stored;
 }
