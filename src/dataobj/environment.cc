@@ -110,7 +110,7 @@ bool env_t::simple_drawing_fast_forward;
 uint8 env_t::show_month;
 uint32 env_t::fps;
 sint16 env_t::max_acceleration;
-uint8 env_t::num_threads;
+uint8 env_t::num_threads = 4;
 bool env_t::quit_jorvalund;
 uint32 env_t::ground_object_probability;
 uint32 env_t::moving_object_probability;

@@ -173,7 +173,7 @@ public:
     static uint32 fps;
     // Fast-forward speed.
     static sint16 max_acceleration;
-    // Worker threads (1 to 12).
+    // Drawing threads including the main thread, 1 to 12; must not change while images are drawn.
     static uint8 num_threads;
     // Set to end the program at the next chance of the main loop.
     static bool quit_jorvalund;
