@@ -160,7 +160,7 @@ public:
 
     // Removes the entry at it; returns an iterator to the following entry.
     iterator erase(iterator it) {
-        TPL_ASSERT(it.bag != it.bag_end);
+        TPL_ASSERT(it.bag != it.bag_end, "it != end()");
         it.it = it.bag->erase(it.it);
         count--;
         it.skip_empty();

@@ -1,5 +1,5 @@
-// Singly linked list with head and tail pointers; appending, prepending and splicing are
-// constant time, indexed access walks the list. Not copyable.
+// Singly linked list with head and tail pointers and nodes from the shared free lists;
+// appending, prepending and splicing are constant time, indexed access walks. Not copyable.
 #pragma once
 
 #include <cstddef>
@@ -7,6 +7,7 @@
 #include <new>
 #include <typeinfo>
 
+#include "dataobj/freelist.h"
 #include "jordebug.h"
 #include "jortypes.h"
 #include "tpl/tpl_assert.h"
@@ -174,19 +175,19 @@ public:
     const T& at(uint32 i) const { return find_at(i)->data; }
 
     T& front() {
-        TPL_ASSERT(head != nullptr);
+        TPL_ASSERT(head != nullptr, "!empty()");
         return head->data;
     }
     const T& front() const {
-        TPL_ASSERT(head != nullptr);
+        TPL_ASSERT(head != nullptr, "!empty()");
         return head->data;
     }
     T& back() {
-        TPL_ASSERT(tail != nullptr);
+        TPL_ASSERT(tail != nullptr, "!empty()");
         return tail->data;
     }
     const T& back() const {
-        TPL_ASSERT(tail != nullptr);
+        TPL_ASSERT(tail != nullptr, "!empty()");
         return tail->data;
     }
 
@@ -241,11 +242,25 @@ public:
     }
 
 private:
+    // Free-list blocks are only pointer aligned; over-aligned element types use the heap.
+    static constexpr bool from_freelist = alignof(node_t) <= alignof(void*);
+
     template <class... A>
     static node_t* make_node(node_t* next, A&&... a) {
-        return new node_t(next, static_cast<A&&>(a)...);
+        if constexpr (from_freelist) {
+            return new (freelist_t::gimme_node(sizeof(node_t))) node_t(next, static_cast<A&&>(a)...);
+        } else {
+            return new node_t(next, static_cast<A&&>(a)...);
+        }
     }
-    static void free_node(node_t* p) { delete p; }
+    static void free_node(node_t* p) {
+        if constexpr (from_freelist) {
+            p->~node_t();
+            freelist_t::putback_node(sizeof(node_t), p);
+        } else {
+            delete p;
+        }
+    }
 
     void link_front(node_t* n) {
         n->next = head;

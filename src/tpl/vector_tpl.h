@@ -105,7 +105,7 @@ public:
     uint32 index_of(const T& e) const {
         uint32 i = 0;
         while (i < count && !(data[i] == e)) i++;
-        TPL_ASSERT(i < count);
+        TPL_ASSERT(i < count, "is_contained(elem)");
         return i;
     }
 
@@ -118,7 +118,7 @@ public:
 
     // Removes the element at pos, keeping the order of the rest.
     bool remove_at(uint32 pos) {
-        TPL_ASSERT(pos < count);
+        TPL_ASSERT(pos < count, "pos<count");
         for (uint32 i = pos + 1; i < count; i++) data[i - 1] = data[i];
         count--;
         return true;
@@ -126,7 +126,7 @@ public:
 
     // Removes and returns the last element.
     T pop_back() {
-        TPL_ASSERT(count > 0);
+        TPL_ASSERT(count > 0, "count>0");
         return data[--count];
     }
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "tpl/inthashtable_tpl.h"
-#include "tpl/log_capture.h"
+#include "utils/log_capture.h"
 #include "tpl/plainstringhashtable_tpl.h"
 #include "tpl/ptrhashtable_tpl.h"
 #include "tpl/stringhashtable_tpl.h"

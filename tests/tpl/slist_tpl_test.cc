@@ -1,6 +1,7 @@
 #include "tpl/slist_tpl.h"
 
 #include <gtest/gtest.h>
+#include <string>
 #include <vector>
 
 namespace {
@@ -129,6 +130,25 @@ TEST(slist_tpl, sort_of_an_ordered_list_makes_one_pass) {
     EXPECT_EQ(items(r), (std::vector<int>{1, 2, 3}));
     EXPECT_EQ(r.back(), 3);
     EXPECT_EQ(r.front(), 1);
+}
+
+TEST(slist_tpl, elements_are_destroyed_with_their_nodes) {
+    // Heap-owning elements: a node given back without destroying its element leaks.
+    slist_tpl<std::string> l;
+    for (int i = 0; i < 50; i++) l.append(std::string(40, (char)('a' + i % 26)));
+    EXPECT_TRUE(l.remove(std::string(40, 'b')));
+    EXPECT_EQ(l.remove_first(), std::string(40, 'a'));
+    l.erase(l.begin());
+    EXPECT_EQ(l.get_count(), 47u);
+    struct alignas(32) wide {
+        int v;
+        bool operator==(const wide& o) const { return v == o.v; }
+    };
+    slist_tpl<wide> w;
+    w.append({1});
+    w.insert({0});
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(&w.front()) % 32, 0u);
+    EXPECT_EQ(w.back().v, 1);
 }
 
 TEST(slist_tpl_death, empty_and_out_of_range_access_stop_the_program) {

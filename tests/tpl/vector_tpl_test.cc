@@ -153,8 +153,8 @@ TEST(vector_tpl_death, contract_violations_stop_the_program) {
     EXPECT_DEATH(cv[5], "index out of bounds: 5 not in 0..1");
     vector_tpl<int> empty;
     EXPECT_DEATH(empty.back(), "index out of bounds");
-    EXPECT_DEATH(empty.pop_back(), "count > 0");
-    EXPECT_DEATH(v.remove_at(2), "pos < count");
+    EXPECT_DEATH(empty.pop_back(), "Assertion `count>0' failed");
+    EXPECT_DEATH(v.remove_at(2), "Assertion `pos<count' failed");
     EXPECT_DEATH(v.index_of(3), "Assertion");
 }
 
