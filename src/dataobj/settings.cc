@@ -2,14 +2,19 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "bauer/wegbauer.h"
 #include "dataobj/environment.h"
 #include "dataobj/loadsave.h"
+#include "dataobj/palette_rgb.h"
+#include "dataobj/tabfile.h"
 #include "dataobj/translator.h"
 #include "descriptor/way_desc.h"
 #include "jordebug.h"
+#include "jorsys.h"
 #include "player/jorplay.h"
 #include "utils/jorrandom.h"
 #include "utils/jorstring.h"
@@ -205,7 +210,8 @@ void settings_t::rdwr(loadsave_t* file) {
         cities &= 0x7f;
         if (cities > 63) {
             dbg->warning("settings_t::rdwr()",
-                         "This game was saved with too many cities! (%i of maximum 63). Jorvalund may crash!", cities);
+                         "This game was saved with too many cities! (%i of maximum 63). Jorvalund may crash!",
+                         cities);
         }
         city_count = cities;
         file->rdwr_long(dummy);
@@ -597,7 +603,8 @@ void settings_t::rdwr(loadsave_t* file) {
     file->end_tag("einstellungen_t");
 }
 
-void settings_t::rdwr_road_table(loadsave_t* file, road_timeline_t* table, uint16& count, const char* too_many) {
+void settings_t::rdwr_road_table(loadsave_t* file, road_timeline_t* table, uint16& count,
+                                 const char* too_many) {
     uint16 stored = count;
     file->rdwr_short(stored);
     if (stored > MAX_ROAD_TYPES) {
@@ -613,4 +620,466 @@ void settings_t::rdwr_road_table(loadsave_t* file, road_timeline_t* table, uint1
         file->rdwr_short(entry.retire);
     }
     count = stored > MAX_ROAD_TYPES ? (uint16)MAX_ROAD_TYPES : stored;
+}
+
+namespace {
+
+// Leading blanks removed.
+std::string without_leading_blanks(const char* text) {
+    while (*text == ' ') text++;
+    return text;
+}
+
+// A bool key: any non-zero value is true; a missing key leaves the target.
+void read_bool(tabfileobj_t& contents, const char* key, bool& target) {
+    target = contents.get_int(key, target) != 0;
+}
+
+template <class T>
+void read_int(tabfileobj_t& contents, const char* key, T& target) {
+    target = (T)contents.get_int(key, (int)target);
+}
+
+// A server text: taken only when not empty.
+void read_text(tabfileobj_t& contents, const char* key, std::string& target) {
+    const std::string value = without_leading_blanks(contents.get(key));
+    if (!value.empty()) target = value;
+}
+
+// Savegame mode words; -1 for anything else.
+int save_mode_of(const char* value) {
+    const std::string word = without_leading_blanks(value);
+    static const struct {
+        const char* word;
+        int mode;
+    } modes[] = {{"binary", loadsave_t::binary}, {"zipped", loadsave_t::zipped},
+                 {"xml", loadsave_t::xml},       {"xml_zipped", loadsave_t::xml_zipped},
+                 {"bzip2", loadsave_t::bzip2},   {"xml_bzip2", loadsave_t::xml_bzip2}};
+    for (const auto& m : modes) {
+        if (word == m.word) return m.mode;
+    }
+    return -1;
+}
+
+// A colour key: "#RRGGBB" or a palette index; the 0xRRGGBB value is what is kept.
+void read_colour(tabfileobj_t& contents, const char* key, uint32& rgb) {
+    const char* value = contents.get(key);
+    while (*value && (unsigned char)*value <= ' ') value++;
+    if (!*value) return;
+    if (*value == '#') {
+        rgb = (uint32)strtoul(value + 1, nullptr, 16) & 0xFFFFFF;
+    } else {
+        rgb = palette_index_rgb((uint32)strtol(value, nullptr, 0));
+    }
+}
+
+} // namespace
+
+void settings_t::parse_road_table(tabfileobj_t& contents, const char* single_key, const char* list_key,
+                                  road_timeline_t* table, uint16& count, const char* fallback) {
+    const std::string single = without_leading_blanks(contents.get(single_key));
+    if (!single.empty()) {
+        count = 1;
+        tstrncpy(table[0].name, single.c_str(), lengthof(table[0].name));
+        rtrim(table[0].name);
+        table[0].intro = 1;
+        table[0].retire = 65535;
+    }
+    char key[64];
+    snprintf(key, sizeof(key), "%s[0]", list_key);
+    if (*contents.get(key)) {
+        count = 0;
+        for (int i = 0; i < MAX_ROAD_TYPES; i++) {
+            snprintf(key, sizeof(key), "%s[%i]", list_key, i);
+            const char* value = contents.get(key);
+            if (!*value) continue;
+            road_timeline_t& entry = table[count++];
+            const char* comma = strchr(value, ',');
+            const size_t len = comma ? (size_t)(comma - value) : strlen(value);
+            tstrncpy(entry.name, value, std::min(len + 1, lengthof(entry.name)));
+            entry.intro = 0;
+            entry.retire = 0;
+            if (comma) {
+                entry.intro = (uint16)(12 * atoi(comma + 1));
+                comma = strchr(comma + 1, ',');
+                if (comma) entry.retire = (uint16)(12 * atoi(comma + 1));
+            }
+        }
+    }
+    if (count == 0) {
+        count = 1;
+        tstrncpy(table[0].name, fallback, lengthof(table[0].name));
+        table[0].intro = 1;
+        table[0].retire = 65535;
+    }
+}
+
+void settings_t::parse_jorvconf(tabfile_t& file, sint16& disp_width, sint16& disp_height, sint16& fullscreen,
+                                std::string& objfilename) {
+    tabfileobj_t contents;
+    file.read(contents);
+    char key[64];
+
+    // Display, windows and view.
+    for (int i = 0; i < 15; i++) {
+        snprintf(key, sizeof(key), "special_color[%i]", i);
+        int* c = contents.get_ints(key);
+        if (c[0] >= 6) {
+            for (int k = 0; k < 3; k++) {
+                display_day_lights[i * 3 + k] = (uint8)c[1 + k];
+                display_night_lights[i * 3 + k] = (uint8)c[4 + k];
+            }
+        }
+        delete[] c;
+    }
+    {
+        const std::string font = contents.get_string("fontname", env_t::fontname.c_str());
+        if (FILE* f = dr_fopen(font.c_str(), "r")) {
+            fclose(f);
+            env_t::fontname = font;
+        }
+    }
+    read_int(contents, "water_animation_ms", env_t::water_animation);
+    read_int(contents, "random_grounds_probability", env_t::ground_object_probability);
+    read_int(contents, "random_wildlife_probability", env_t::moving_object_probability);
+    read_bool(contents, "straight_way_without_control", env_t::straight_way_without_control);
+    read_bool(contents, "pedes_and_car_info", env_t::road_user_info);
+    read_bool(contents, "tree_info", env_t::tree_info);
+    read_bool(contents, "ground_info", env_t::ground_info);
+    read_bool(contents, "townhall_info", env_t::townhall_info);
+    read_bool(contents, "only_single_info", env_t::single_info);
+    read_int(contents, "compass_map_position", env_t::compass_map_position);
+    read_int(contents, "compass_screen_position", env_t::compass_screen_position);
+    read_int(contents, "window_snap_distance", env_t::window_snap_distance);
+    read_bool(contents, "window_buttons_right", env_t::window_buttons_right);
+    read_bool(contents, "left_to_right_graphs", env_t::left_to_right_graphs);
+    read_bool(contents, "window_frame_active", env_t::window_frame_active);
+    read_bool(contents, "second_open_closes_win", env_t::second_open_closes_win);
+    read_bool(contents, "remember_window_positions", env_t::remember_window_positions);
+    read_bool(contents, "show_tooltips", env_t::show_tooltips);
+    read_int(contents, "tooltip_delay", env_t::tooltip_delay);
+    read_int(contents, "tooltip_duration", env_t::tooltip_duration);
+    read_int(contents, "toolbar_max_width", env_t::toolbar_max_width);
+    read_int(contents, "toolbar_max_height", env_t::toolbar_max_height);
+    read_bool(contents, "draw_earth_border", env_t::draw_earth_border);
+    read_bool(contents, "draw_outside_tile", env_t::draw_outside_tile);
+    read_int(contents, "show_names", env_t::show_names);
+    read_int(contents, "show_month", env_t::show_month);
+    read_int(contents, "fast_forward", env_t::max_acceleration);
+    read_int(contents, "frames_per_second", env_t::fps);
+    env_t::num_threads = (uint8)std::clamp(contents.get_int("threads", env_t::num_threads), 1, 12);
+    read_int(contents, "simple_drawing_tile_size", env_t::simple_drawing_default);
+    read_bool(contents, "simple_drawing_fast_forward", env_t::simple_drawing_fast_forward);
+    read_bool(contents, "visualize_schedule", env_t::visualize_schedule);
+    read_int(contents, "show_vehicle_states", env_t::show_vehicle_states);
+    read_bool(contents, "hide_rail_return_ticket", env_t::hide_rail_return_ticket);
+    read_bool(contents, "show_delete_buttons", env_t::show_delete_buttons);
+    read_int(contents, "chat_transparency", env_t::chat_window_transparency);
+    read_bool(contents, "hide_keyboard", env_t::hide_keyboard);
+    read_bool(contents, "player_finance_display_account", env_t::player_finance_display_account);
+
+    // Network play.
+    read_int(contents, "server_frames_ahead", env_t::server_frames_ahead);
+    read_int(contents, "additional_client_frames_behind", env_t::additional_client_frames_behind);
+    read_int(contents, "server_frames_per_step", env_t::network_frames_per_step);
+    read_int(contents, "server_frames_between_checks", env_t::server_sync_steps_between_checks);
+    read_bool(contents, "pause_server_no_clients", env_t::pause_server_no_clients);
+    read_bool(contents, "server_save_game_on_quit", env_t::server_save_game_on_quit);
+    read_bool(contents, "reload_and_save_on_quit", env_t::reload_and_save_on_quit);
+    read_int(contents, "announce_server", env_t::server_announce);
+    read_int(contents, "server_port", env_t::server_port);
+    read_int(contents, "server_announce", env_t::server_announce);
+    {
+        const int first = contents.get_int("server_announce_intervall", env_t::server_announce_interval);
+        const int interval = contents.get_int("server_announce_interval", first);
+        env_t::server_announce_interval = std::clamp(interval, 60, 86400);
+    }
+    read_text(contents, "server_dns", env_t::server_dns);
+    read_text(contents, "server_altdns", env_t::server_alt_dns);
+    read_text(contents, "server_name", env_t::server_name);
+    read_text(contents, "server_comments", env_t::server_comments);
+    read_text(contents, "server_email", env_t::server_email);
+    read_text(contents, "server_pakurl", env_t::server_pakurl);
+    read_text(contents, "server_infurl", env_t::server_infurl);
+    read_text(contents, "server_admin_pw", env_t::server_admin_pw);
+    read_text(contents, "nickname", env_t::nickname);
+    read_text(contents, "server_motd_filename", env_t::server_motd_filename);
+    {
+        const char* listen = contents.get("listen");
+        if (*listen) {
+            env_t::listen.clear();
+            std::string all = listen;
+            size_t start = 0;
+            while (start <= all.size()) {
+                const size_t comma = all.find(',', start);
+                const std::string part = without_leading_blanks(
+                    all.substr(start, comma == std::string::npos ? std::string::npos : comma - start)
+                        .c_str());
+                env_t::listen.append_unique(part);
+                if (comma == std::string::npos) break;
+                start = comma + 1;
+            }
+        }
+    }
+
+    // Ways, rivers and road types.
+    read_bool(contents, "drive_left", drive_on_left);
+    read_bool(contents, "signals_on_left", signals_on_left);
+    read_bool(contents, "allow_underground_transformers", allow_underground_transformers);
+    read_bool(contents, "disable_make_way_public", disable_make_way_public);
+    for (int i = 0; i < 10; i++) {
+        snprintf(key, sizeof(key), "river_type[%i]", i);
+        const std::string river = without_leading_blanks(contents.get(key));
+        if (river.empty()) continue;
+        const int slot = std::min<int>(i, env_t::river_types);
+        env_t::river_type[slot] = river.c_str();
+        if (slot == env_t::river_types) env_t::river_types++;
+    }
+    parse_road_table(contents, "city_road_type", "city_road", city_roads, num_city_roads, "city_road");
+    parse_road_table(contents, "intercity_road_type", "intercity_road", intercity_roads, num_intercity_roads,
+                     "asphalt_road");
+
+    // Economy, routing, cities and factories.
+    read_int(contents, "autosave", env_t::autosave);
+    read_int(contents, "max_route_steps", max_route_steps);
+    read_int(contents, "max_choose_route_steps", max_choose_route_steps);
+    read_int(contents, "max_hops", max_hops);
+    read_int(contents, "max_transfers", max_transfers);
+    read_int(contents, "bonus_basefactor", bonus_basefactor);
+    read_int(contents, "special_building_distance", special_building_distance);
+    read_int(contents, "minimum_city_distance", minimum_city_distance);
+    read_int(contents, "industry_increase_every", industry_increase);
+    read_int(contents, "passenger_factor", passenger_factor);
+    read_int(contents, "factory_worker_percentage", factory_worker_percentage);
+    read_int(contents, "factory_worker_radius", factory_worker_radius);
+    read_int(contents, "factory_worker_minimum_towns", factory_worker_minimum_towns);
+    read_int(contents, "factory_worker_maximum_towns", factory_worker_maximum_towns);
+    factory_arrival_periods =
+        (uint16)std::clamp(contents.get_int("factory_arrival_periods", factory_arrival_periods), 1, 16);
+    read_bool(contents, "factory_enforce_demand", factory_enforce_demand);
+    read_int(contents, "maximum_intransit_percentage", factory_maximum_intransit_percentage);
+    read_int(contents, "tourist_percentage", tourist_percentage);
+    read_bool(contents, "seperate_halt_capacities", separate_halt_capacities);
+    read_bool(contents, "separate_halt_capacities", separate_halt_capacities);
+    read_int(contents, "pay_for_total_distance", pay_for_total_distance);
+    read_bool(contents, "avoid_overcrowding", avoid_overcrowding);
+    read_bool(contents, "no_routing_over_overcrowded", no_routing_over_overcrowding);
+    read_int(contents, "passenger_multiplier", passenger_multiplier);
+    read_int(contents, "mail_multiplier", mail_multiplier);
+    read_int(contents, "goods_multiplier", goods_multiplier);
+    read_int(contents, "electricity_multiplier", electricity_multiplier);
+    read_int(contents, "growthfactor_villages", growthfactor_small);
+    read_int(contents, "growthfactor_cities", growthfactor_medium);
+    read_int(contents, "growthfactor_capitals", growthfactor_large);
+    read_bool(contents, "random_pedestrians", random_pedestrians);
+    show_pax = contents.get_int("stop_pedestrians", show_pax) != 0 ? 1 : 0;
+    read_int(contents, "citycar_level", traffic_level);
+    read_int(contents, "default_citycar_life", stadtauto_duration);
+    read_bool(contents, "allow_buying_obsolete_vehicles", allow_buying_obsolete_vehicles);
+    used_vehicle_reduction =
+        (sint16)std::clamp(contents.get_int("used_vehicle_reduction", used_vehicle_reduction), 0, 1000);
+    starting_money = contents.get_int64("starting_money", starting_money);
+
+    {
+        // Yearly starting money: (year, money[, interpolate]) in ascending year order.
+        yearmoney accepted[YEARLY_TABLE_SIZE];
+        int n = 0;
+        for (int i = 0; i < YEARLY_TABLE_SIZE; i++) {
+            snprintf(key, sizeof(key), "starting_money[%i]", i);
+            sint64* t = contents.get_sint64s(key);
+            if (t[0] == 2 || t[0] == 3) {
+                yearmoney entry = {(sint16)t[1], t[2], t[0] == 3 && t[3] != 0};
+                int at = n;
+                while (at > 0 && accepted[at - 1].year > entry.year) {
+                    accepted[at] = accepted[at - 1];
+                    at--;
+                }
+                accepted[at] = entry;
+                n++;
+            }
+            delete[] t;
+        }
+        if (n > 0) {
+            for (int i = 0; i < n; i++) startingmoneyperyear[i] = accepted[i];
+            if (startingmoneyperyear[0].money > 0) {
+                starting_money = 0;
+                for (int i = n; i < YEARLY_TABLE_SIZE; i++) startingmoneyperyear[i] = {0, 0, false};
+            }
+        }
+    }
+    {
+        // Yearly locality factor: (year, factor) in ascending year order.
+        yearly_locality_factor_t accepted[YEARLY_TABLE_SIZE];
+        int n = 0;
+        for (int i = 0; i < YEARLY_TABLE_SIZE; i++) {
+            snprintf(key, sizeof(key), "locality_factor[%i]", i);
+            sint64* t = contents.get_sint64s(key);
+            if (t[0] == 2) {
+                if (t[2] <= 0) {
+                    dbg->error("Parameter in jorvconf.tab wrong!",
+                               "locality_factor second value must be larger than zero!");
+                } else {
+                    yearly_locality_factor_t entry = {(sint16)t[1], (uint32)t[2]};
+                    int at = n;
+                    while (at > 0 && accepted[at - 1].year > entry.year) {
+                        accepted[at] = accepted[at - 1];
+                        at--;
+                    }
+                    accepted[at] = entry;
+                    n++;
+                }
+            }
+            delete[] t;
+        }
+        if (n > 0) {
+            for (int i = 0; i < YEARLY_TABLE_SIZE; i++)
+                locality_factor_per_year[i] = i < n ? accepted[i] : yearly_locality_factor_t{0, 0};
+        } else if (locality_factor_per_year[0].factor == 0) {
+            for (auto& entry : locality_factor_per_year) entry = {0, 0};
+            locality_factor_per_year[0] = {0, 100};
+        }
+    }
+
+    read_int(contents, "remove_dummy_player_months", remove_dummy_player_months);
+    {
+        const int first =
+            contents.get_int("unprotect_abondoned_player_months", unprotect_abandoned_player_months);
+        unprotect_abandoned_player_months =
+            (uint16)contents.get_int("unprotect_abandoned_player_months", first);
+    }
+    read_bool(contents, "random_player_colors", default_player_color_random);
+    for (int i = 0; i < MAX_PLAYER_COUNT; i++) {
+        snprintf(key, sizeof(key), "player_color[%i]", i);
+        int c1, c2;
+        if (sscanf(contents.get(key), "%i,%i", &c1, &c2) == 2) {
+            default_player_color[i][0] = (uint8)c1;
+            default_player_color[i][1] = (uint8)c2;
+        }
+    }
+    default_ai_construction_speed =
+        (uint32)contents.get_int("ai_construction_speed", (int)env_t::default_ai_construction_speed);
+    env_t::default_ai_construction_speed = default_ai_construction_speed;
+    read_int(contents, "maintenance_building", maint_building);
+    read_bool(contents, "numbered_stations", numbered_stations);
+    read_int(contents, "station_coverage", station_coverage_size);
+    read_int(contents, "bits_per_month", bits_per_month);
+    read_int(contents, "use_timeline", use_timeline);
+    read_int(contents, "starting_year", starting_year);
+    starting_month = (sint16)(contents.get_int("starting_month", starting_month + 1) - 1);
+    read_bool(contents, "new_height_map_conversion", env_t::new_height_map_conversion);
+    read_int(contents, "river_number", river_number);
+    read_int(contents, "river_min_length", min_river_length);
+    read_int(contents, "river_max_length", max_river_length);
+    read_int(contents, "forest_base_size", forest_base_size);
+    read_int(contents, "forest_map_size_divisor", forest_map_size_divisor);
+    read_int(contents, "forest_count_divisor", forest_count_divisor);
+    read_int(contents, "forest_inverse_spare_tree_density", forest_inverse_spare_tree_density);
+    read_int(contents, "max_no_of_trees_on_square", max_no_of_trees_on_square);
+    read_int(contents, "tree_climates", tree_climates);
+    read_int(contents, "no_tree_climates", no_tree_climates);
+    read_bool(contents, "no_trees", no_trees);
+    lake = contents.get_int("no_lakes", !lake) == 0;
+    read_int(contents, "diagonal_multiplier", pak_diagonal_multiplier);
+    read_int(contents, "tile_height", env_t::pak_tile_height_step);
+    read_int(contents, "height_conversion_factor", env_t::pak_height_conversion_factor);
+    read_int(contents, "way_height_clearance", way_height_clearance);
+    {
+        const int first = contents.get_int("factory_spacing", min_factory_spacing);
+        min_factory_spacing = (sint16)contents.get_int("min_factory_spacing", first);
+    }
+    read_int(contents, "max_factory_spacing", max_factory_spacing);
+    read_int(contents, "max_factory_spacing_percentage", max_factory_spacing_percentage);
+    read_bool(contents, "crossconnect_factories", crossconnect_factories);
+    read_int(contents, "crossconnect_factories_percentage", crossconnect_factor);
+    read_int(contents, "electric_promille", electric_promille);
+    {
+        uint8 jit = (uint8)contents.get_int("just_in_time", env_t::just_in_time);
+        if (jit > 2) jit = 2;
+        env_t::just_in_time = jit;
+        just_in_time = jit;
+    }
+    read_int(contents, "beginner_price_factor", beginner_price_factor);
+    read_bool(contents, "first_beginner", beginner_mode);
+    read_int(contents, "toll_runningcost_percentage", way_toll_runningcost_percentage);
+    read_int(contents, "toll_waycost_percentage", way_toll_waycost_percentage);
+
+    // Costs in whole currency units, kept as negative hundredths.
+    auto cost = [&contents](const char* k, sint64& field) {
+        field = contents.get_int64(k, field / -100) * -100;
+    };
+    cost("cost_multiply_dock", cst_multiply_dock);
+    cost("cost_multiply_station", cst_multiply_station);
+    cost("cost_multiply_roadstop", cst_multiply_roadstop);
+    cost("cost_multiply_airterminal", cst_multiply_airterminal);
+    cost("cost_multiply_post", cst_multiply_post);
+    cost("cost_multiply_headquarter", cst_multiply_headquarter);
+    cost("cost_depot_air", cst_depot_air);
+    cost("cost_depot_rail", cst_depot_rail);
+    cost("cost_depot_road", cst_depot_road);
+    cost("cost_depot_ship", cst_depot_ship);
+    read_int(contents, "allow_merge_distant_halt", allow_merge_distant_halt);
+    cost("cost_multiply_merge_halt", cst_multiply_merge_halt);
+    cost("cost_buy_land", cst_buy_land);
+    cost("cost_alter_land", cst_alter_land);
+    cost("cost_set_slope", cst_set_slope);
+    cost("cost_alter_climate", cst_alter_climate);
+    cost("cost_found_city", cst_found_city);
+    cost("cost_multiply_found_industry", cst_multiply_found_industry);
+    cost("cost_remove_tree", cst_remove_tree);
+    cost("cost_multiply_remove_haus", cst_multiply_remove_haus);
+    cost("cost_multiply_remove_field", cst_multiply_remove_field);
+    cost("cost_transformer", cst_transformer);
+    cost("cost_maintain_transformer", cst_maintain_transformer);
+    cst_make_public_months = contents.get_int64("cost_make_public_months", cst_make_public_months);
+
+    // Way builder, files, display size and the rest.
+    read_int(contents, "way_straight", way_count_straight);
+    read_int(contents, "way_curve", way_count_curve);
+    read_int(contents, "way_double_curve", way_count_double_curve);
+    read_int(contents, "way_90_curve", way_count_90_curve);
+    read_int(contents, "way_slope", way_count_slope);
+    read_int(contents, "way_tunnel", way_count_tunnel);
+    read_int(contents, "way_max_bridge_len", way_max_bridge_len);
+    read_int(contents, "way_leaving_road", way_count_leaving_road);
+    if (const int mode = save_mode_of(contents.get("saveformat")); mode >= 0) {
+        loadsave_t::set_savemode((loadsave_t::mode_t)mode);
+    }
+    if (const int mode = save_mode_of(contents.get("autosaveformat")); mode >= 0) {
+        loadsave_t::set_autosavemode((loadsave_t::mode_t)mode);
+    }
+    read_int(contents, "display_width", disp_width);
+    read_int(contents, "display_height", disp_height);
+    read_int(contents, "fullscreen", fullscreen);
+    read_bool(contents, "with_private_paks", with_private_paks);
+    read_int(contents, "max_rail_convoi_length", max_rail_convoi_length);
+    read_int(contents, "max_road_convoi_length", max_road_convoi_length);
+    read_int(contents, "max_ship_convoi_length", max_ship_convoi_length);
+    read_int(contents, "max_air_convoi_length", max_air_convoi_length);
+    read_bool(contents, "stop_at_intersection_without_traffic_light",
+              stop_at_intersection_without_traffic_light);
+    read_int(contents, "citycar_max_look_forward", citycar_max_look_forward);
+    read_int(contents, "citycar_route_weight_crowded", citycar_route_weight_crowded);
+    read_int(contents, "citycar_route_weight_vacant", citycar_route_weight_vacant);
+    read_int(contents, "citycar_route_weight_speed", citycar_route_weight_speed);
+    read_int(contents, "world_maximum_height", world_maximum_height);
+    read_int(contents, "world_minimum_height", world_minimum_height);
+    if (world_minimum_height >= world_maximum_height)
+        world_minimum_height = (sint8)(world_maximum_height - 1);
+    read_bool(contents, "advance_to_end", advance_to_end);
+    objfilename = without_leading_blanks(contents.get("pak_file_path"));
+
+    printf("Reading jorvconf.tab successful!\n");
+}
+
+void settings_t::parse_colours(tabfile_t& file) {
+    tabfileobj_t contents;
+    file.read(contents);
+    read_colour(contents, "default_window_title_color", env_t::default_window_title_color_rgb);
+    read_colour(contents, "front_window_text_color", env_t::front_window_text_color_rgb);
+    read_colour(contents, "bottom_window_text_color", env_t::bottom_window_text_color_rgb);
+    read_int(contents, "env_t::bottom_window_darkness", env_t::bottom_window_darkness);
+    read_colour(contents, "tooltip_background_color", env_t::tooltip_color_rgb);
+    read_colour(contents, "tooltip_text_color", env_t::tooltip_textcolor_rgb);
+    read_colour(contents, "cursor_overlay_color", env_t::cursor_overlay_color_rgb);
+    read_colour(contents, "background_color", env_t::background_color_rgb);
 }

@@ -8,6 +8,7 @@
 
 class loadsave_t;
 class tabfile_t;
+class tabfileobj_t;
 class player_t;
 class way_desc_t;
 
@@ -556,8 +557,9 @@ private:
     // The road lookup shared by the city and intercity tables.
     static const way_desc_t* get_road_type(road_timeline_t* table, uint16 count, uint16 time);
     // One road table of the record; entries beyond ten are read past and logged with too_many.
-    static void rdwr_road_table(loadsave_t* file, road_timeline_t* table, uint16& count, const char* too_many);
+    static void rdwr_road_table(loadsave_t* file, road_timeline_t* table, uint16& count,
+                                const char* too_many);
     // Parsing helpers of parse_jorvconf (one per key family).
-    void parse_road_table(class tabfileobj_t& contents, const char* single_key, const char* list_key,
+    void parse_road_table(tabfileobj_t& contents, const char* single_key, const char* list_key,
                           road_timeline_t* table, uint16& count, const char* fallback);
 };
