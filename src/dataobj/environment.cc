@@ -330,10 +330,15 @@ void env_t::rdwr(loadsave_t* file) {
     file->rdwr_long(ground_object_probability);
     file->rdwr_long(moving_object_probability);
     if (loading) {
+        // The code read is kept here; language_iso points at it until a language is chosen.
+        static std::string stored_iso;
         const char* iso = nullptr;
         file->rdwr_str(iso);
-        // The text stays for the whole run as the language code.
-        if (iso) language_iso = iso;
+        if (iso) {
+            stored_iso = iso;
+            language_iso = stored_iso.c_str();
+            free(const_cast<char*>(iso));
+        }
     } else {
         const char* iso = language_iso;
         file->rdwr_str(iso);
