@@ -12,6 +12,7 @@
 #include "dataobj/loadsave.h"
 #include "dataobj/settings_test_util.h"
 #include "dataobj/tabfile.h"
+#include "display/palette.h"
 #include "descriptor/way_desc.h"
 #include "player/jorplay.h"
 #include "utils/jorrandom.h"
@@ -413,6 +414,32 @@ TEST(settings, oversized_road_table_is_read_past) {
     EXPECT_EQ(back.get_num_city_roads(), 10);
     EXPECT_STREQ(back.get_intercity_road(0).name, s.get_intercity_road(0).name);
     EXPECT_EQ(back.get_max_route_steps(), s.get_max_route_steps());
+}
+
+} // namespace
+
+namespace {
+
+TEST(settings_colours, colour_keys_keep_rgb_values) {
+    struct colour_guard {
+        uint32 title = env_t::default_window_title_color_rgb, bg = env_t::background_color_rgb;
+        uint8 dark = env_t::bottom_window_darkness;
+        ~colour_guard() {
+            env_t::default_window_title_color_rgb = title;
+            env_t::background_color_rgb = bg;
+            env_t::bottom_window_darkness = dark;
+        }
+    } guard;
+    temp_text_file_t file("colours", "default_window_title_color = #FF0000\nbackground_color=0\n"
+                                     "env_t::bottom_window_darkness=40\n");
+    tabfile_t tab;
+    ASSERT_TRUE(tab.open(file.path.c_str()));
+    env_t::default_settings.parse_colours(tab);
+    EXPECT_EQ(env_t::default_window_title_color_rgb, 0xFF0000u);
+    EXPECT_EQ(env_t::bottom_window_darkness, 40);
+    // Palette index 0 is the darkest shade of the first colour ramp.
+    EXPECT_EQ(env_t::background_color_rgb,
+              (uint32)special_pal[0] << 16 | (uint32)special_pal[1] << 8 | special_pal[2]);
 }
 
 } // namespace

@@ -238,3 +238,29 @@ TEST_F(translator_test, dates_in_every_format) {
 }
 
 } // namespace
+
+namespace {
+
+// The shipped English texts load without a dropped pair and give the month and season names.
+TEST(translator_data, shipped_english_file_loads_cleanly) {
+    const std::string saved = env_t::program_dir;
+    snprintf(env_t::program_dir, sizeof(env_t::program_dir), "%s/", JOR_TEST_DATA_DIR);
+    translator::free_all();
+    {
+        log_capture_t log(2);
+        ASSERT_TRUE(translator::load("no_pak/"));
+        EXPECT_EQ(log.text().find("dropped"), std::string::npos) << log.text();
+        EXPECT_EQ(log.text().find("Parameter"), std::string::npos) << log.text();
+    }
+    ASSERT_GE(translator::get_language("en"), 0);
+    EXPECT_STREQ(translator::get_langs()[translator::get_language("en")].name, "English");
+    EXPECT_STREQ(translator::translate("Oktober"), "October");
+    EXPECT_STREQ(translator::translate("q2"), "Summer");
+    EXPECT_STREQ(translator::translate("Eigenbesitz\n"), "Public property\n");
+    EXPECT_STREQ(translator::translate("convoi passed last\nmonth %i\n"), "Convoys last\nmonth: %i\n");
+    translator::free_all();
+    snprintf(env_t::program_dir, sizeof(env_t::program_dir), "%s", saved.c_str());
+    fs::current_path(::testing::TempDir());
+}
+
+} // namespace
