@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "dataobj/loadsave.h"
 #include "utils/jorrandom.h"
 
 const koord koord::invalid(-1, -1);
@@ -57,6 +58,13 @@ koord koord::koord_random(uint16 xrange, uint16 yrange) {
     const sint16 rx = (sint16)jorrand(xrange);
     const sint16 ry = (sint16)jorrand(yrange);
     return koord(rx, ry);
+}
+
+void koord::rdwr(loadsave_t* file) {
+    file->start_tag("koord");
+    file->rdwr_short(x);
+    file->rdwr_short(y);
+    file->end_tag("koord");
 }
 
 const char* koord::get_str() const {

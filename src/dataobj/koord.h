@@ -7,6 +7,8 @@
 #include "dataobj/ribi.h"
 #include "jortypes.h"
 
+class loadsave_t;
+
 class koord {
 public:
     sint16 x;
@@ -18,6 +20,9 @@ public:
     explicit koord(ribi_t::ribi r) : koord(from_ribi[r & 15]) {}
     // The step towards which a slope rises; (0,0) for any other shape.
     explicit koord(slope_t::type slope) : koord(from_hang[slope]) {}
+    // The named values, which would otherwise be ambiguous between the two above.
+    explicit koord(ribi_t::_ribi r) : koord((ribi_t::ribi)r) {}
+    explicit koord(slope_t::_type slope) : koord((slope_t::type)slope) {}
 
     static const koord invalid;
     static const koord north;
@@ -66,6 +71,9 @@ public:
 
     // A position in [0, xrange) x [0, yrange) from the game generator, x drawn first.
     static koord koord_random(uint16 xrange, uint16 yrange);
+
+    // x then y as 16-bit values, inside the XML element "koord".
+    void rdwr(loadsave_t* file);
 
     // "x,y", or "koord invalid"; a static buffer overwritten by the next call.
     const char* get_str() const;

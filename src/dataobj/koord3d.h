@@ -3,6 +3,8 @@
 #pragma once
 
 #include "dataobj/koord.h"
+#include "dataobj/ribi.h"
+#include "tpl/vector_tpl.h"
 #include "jortypes.h"
 
 class koord3d {
@@ -50,6 +52,11 @@ public:
         x = new_x;
     }
 
+    // Inside the XML element "koord3d": x, y, then z (a byte; before version 99005 a 16-bit
+    // value in sixteenths of a level). Heights of games up to 112006 are converted by
+    // env_t::pak_height_conversion_factor when loading.
+    void rdwr(loadsave_t* file);
+
     // "x,y,z", or "koord3d invalid"; a static buffer overwritten by the next call.
     const char* get_str() const;
     // "(x,y,z)", or "koord3d invalid"; a static buffer overwritten by the next call.
@@ -74,3 +81,14 @@ inline koord3d operator+(const koord3d& a, const koord& b) {
 inline koord3d operator-(const koord3d& a, const koord& b) {
     return koord3d((sint16)(a.x - b.x), (sint16)(a.y - b.y), a.z);
 }
+
+// Route points in order, with the directions between neighbouring points.
+class koord3d_vector_t : public vector_tpl<koord3d> {
+public:
+    // Directions from point i towards its neighbours in the list, whatever their distance.
+    ribi_t::ribi get_ribi(uint32 i) const;
+    // As get_ribi, but only neighbours one step away count (bridges and tunnels give no bit).
+    ribi_t::ribi get_short_ribi(uint32 i) const;
+    // Turns every point a quarter clockwise on a map whose largest y index is y_size.
+    void rotate90(sint16 y_size);
+};

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "dataobj/loadsave.h"
 #include "jordebug.h"
 
 namespace {
@@ -116,4 +117,15 @@ const char* checksum_t::get_str(int maxlen) const {
 
 void checksum_t::calc_checksum(checksum_t* other) const {
     for (uint8 b : message_digest) other->input(b);
+}
+
+void checksum_t::rdwr(loadsave_t* file) {
+    if (file->is_saving()) {
+        finish();
+    } else {
+        valid = true;
+        delete sha;
+        sha = nullptr;
+    }
+    for (uint8& b : message_digest) file->rdwr_byte(b);
 }

@@ -5,6 +5,8 @@
 #include "jortypes.h"
 #include "utils/sha1.h"
 
+class loadsave_t;
+
 class checksum_t {
 public:
     checksum_t();
@@ -42,6 +44,10 @@ public:
 
     // Feeds this checksum's 20 digest bytes into other (combining checksums).
     void calc_checksum(checksum_t* other) const;
+
+    // The 20 digest bytes; writing finishes first, reading makes the checksum final
+    // without computing anything.
+    void rdwr(loadsave_t* file);
 
 private:
     void feed(const uint8* bytes, size_t length);

@@ -14,6 +14,9 @@ TEST(koord, direction_tables) {
                                  {-1, 0}, {-1, -1}, {0, 0}, {0, -1}, {-1, 1}, {-1, 0}, {0, 1}, {0, 0}};
     for (ribi_t::ribi r = 0; r < 16; r++) EXPECT_EQ(koord(r), from_ribi[r]) << (int)r;
     for (int i = 0; i < 4; i++) EXPECT_EQ(koord(ribi_t::nsew[i]), koord::nsew[i]);
+    EXPECT_EQ(koord(ribi_t::north), koord::north);
+    EXPECT_EQ(koord(ribi_t::southwest), koord(-1, 1));
+    EXPECT_EQ(koord(slope_t::north), koord(0, 1)); // rises towards the south
     EXPECT_EQ(koord::neighbours[0], koord(-1, -1));
     EXPECT_EQ(koord::neighbours[3], koord(0, 1));
     EXPECT_EQ(koord::neighbours[7], koord::north);
@@ -123,6 +126,33 @@ TEST(koord3d, arithmetic_and_rotation) {
     koord3d inv = koord3d::invalid;
     inv.rotate90(100);
     EXPECT_EQ(inv, koord3d(101, -1, -1)); // turned like every other value
+}
+
+TEST(koord3d_vector, directions_along_a_route) {
+    koord3d_vector_t route;
+    route.append(koord3d(0, 0, 0));
+    route.append(koord3d(1, 0, 0));
+    route.append(koord3d(1, 1, 1));
+    route.append(koord3d(1, 5, 1)); // a bridge: four tiles in one jump
+    route.append(koord3d(1, 5, 1)); // a repeated point
+    EXPECT_EQ(route.get_ribi(0), ribi_t::east);
+    EXPECT_EQ(route.get_ribi(1), ribi_t::west | ribi_t::south);
+    EXPECT_EQ(route.get_ribi(2), ribi_t::north | ribi_t::south);
+    EXPECT_EQ(route.get_short_ribi(2), ribi_t::north);
+    EXPECT_EQ(route.get_ribi(3), ribi_t::north);
+    EXPECT_EQ(route.get_short_ribi(3), ribi_t::none);
+    EXPECT_EQ(route.get_short_ribi(4), ribi_t::none);
+
+    route.rotate90(10);
+    EXPECT_EQ(route[0], koord3d(10, 0, 0));
+    EXPECT_EQ(route[2], koord3d(9, 1, 1));
+}
+
+TEST(koord3d_vector_death, index_beyond_the_route_stops_the_program) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    koord3d_vector_t route;
+    route.append(koord3d(0, 0, 0));
+    EXPECT_DEATH(route.get_ribi(1), "index out of bounds");
 }
 
 TEST(rect, mask_and_area) {

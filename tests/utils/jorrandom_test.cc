@@ -1,5 +1,8 @@
 #include "utils/jorrandom.h"
 
+#include "tpl/vector_tpl.h"
+#include "tpl/weighted_vector_tpl.h"
+
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <random>
@@ -92,10 +95,41 @@ TEST(jorrandom, async_generator) {
 TEST(jorrandom, pick_any_draws_within_the_container) {
     setjorrand(5, 0xFFFFFFFF);
     int values[3] = {10, 20, 30};
-    for (int i = 0; i < 50; i++) {
+    vector_tpl<int> vec;
+    for (int v : values) vec.append(v);
+    int seen[3] = {0, 0, 0};
+    for (int i = 0; i < 300; i++) {
         const int v = pick_any(values);
-        EXPECT_TRUE(v == 10 || v == 20 || v == 30);
+        ASSERT_TRUE(v == 10 || v == 20 || v == 30);
+        seen[v / 10 - 1]++;
+        const int w = pick_any(vec);
+        ASSERT_TRUE(w == 10 || w == 20 || w == 30);
     }
+    for (int n : seen) EXPECT_GT(n, 0);
+    // One draw per pick, the same as drawing the index directly.
+    setjorrand(5, 0xFFFFFFFF);
+    const uint32 index = jorrand(3);
+    setjorrand(5, 0xFFFFFFFF);
+    EXPECT_EQ(pick_any(vec), values[index]);
+}
+
+TEST(jorrandom, pick_any_weighted_follows_the_weights) {
+    setjorrand(9, 0xFFFFFFFF);
+    weighted_vector_tpl<int> wv;
+    wv.append(1, 0);
+    wv.append(2, 30);
+    wv.append(3, 0);
+    wv.append(4, 10);
+    int seen[5] = {0, 0, 0, 0, 0};
+    for (int i = 0; i < 400; i++) seen[pick_any_weighted(wv)]++;
+    EXPECT_EQ(seen[1], 0);
+    EXPECT_EQ(seen[3], 0);
+    EXPECT_GT(seen[2], seen[4]);
+    EXPECT_GT(seen[4], 0);
+    // pick_any ignores the weights.
+    bool zero_weight_picked = false;
+    for (int i = 0; i < 200 && !zero_weight_picked; i++) zero_weight_picked = pick_any(wv) == 1;
+    EXPECT_TRUE(zero_weight_picked);
 }
 
 TEST(jorrandom, perlin_noise_same_with_and_without_table) {
