@@ -440,7 +440,9 @@ const char* loadsave_t::close() {
                     char zero = 0;
                     BZ2_bzWrite(&fd->bse, fd->bzfp, &zero, 1);
                 }
-                bool healthy = fd->bse == BZ_OK;
+                bool healthy = fd->bse == BZ_OK && !ferror(fd->fp);
+                // The library refuses to release a writer whose file shows an error.
+                if (!healthy) clearerr(fd->fp);
                 int close_state = BZ_OK;
                 BZ2_bzWriteClose(&close_state, fd->bzfp, healthy ? 0 : 1, nullptr, nullptr);
                 if (!healthy || close_state != BZ_OK) err = "bzip2 write error";

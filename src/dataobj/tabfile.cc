@@ -13,8 +13,10 @@ constexpr size_t MAX_PARAMS = 10;
 constexpr size_t MAX_EXPRESSIONS = 10;
 constexpr size_t MAX_VALUES = 256;
 constexpr size_t MAX_NAME = 5;
-// A line expands into at most this many pairs; more cannot be meant and would never end.
+// A line expands into at most this many pairs and bytes; more cannot be meant and would
+// take the reader for ever or fill the memory.
 constexpr uint64 MAX_COMBINATIONS = 65536;
+constexpr uint64 MAX_EXPANDED_BYTES = 32 << 20;
 
 bool is_operator(char c) {
     return c == '+' || c == '-' || c == '*' || c == '/' || c == '%';
@@ -344,7 +346,8 @@ bool tabfile_t::read(tabfileobj_t& objinfo, FILE* copy_file) {
             combinations *= params[i].values.size();
             if (combinations > MAX_COMBINATIONS) break;
         }
-        if (combinations > MAX_COMBINATIONS) {
+        if (combinations > MAX_COMBINATIONS ||
+            combinations * (key.size() + value.size() + 16) > MAX_EXPANDED_BYTES) {
             dbg->warning("tabfile_t::read", "Too many combinations in \"%s\"", key.c_str());
             continue;
         }
