@@ -152,7 +152,7 @@ enum class mark_mode { after_draw, before_draw };
 // Horizontal placement and dirty marking shared by the four entry points; draw() draws.
 template <typename F>
 void place_and_draw(int x, int y, int w, int h, int dirty, const clip_dimension& c, mark_mode mode, F draw) {
-    if (x >= c.xx || x + w <= c.x) return;
+    if (w <= 0 || x >= c.xx || x + w <= c.x) return;
     const bool inside = x >= c.x && x + w <= c.xx;
     if (inside) {
         if (dirty) {

@@ -108,7 +108,7 @@ inline int slot_for(const imd& rec, sint8 player_nr) {
 
 // The on-the-fly copy of raw rows (colored kind) shared by display_color_img and display_base_img.
 void draw_raw(const PIXVAL* sp, int ix, int iy, int iw, int ih, int xp, int yp, int dirty, sint8 clip_num) {
-    if (ih <= 0 || !sp || !display_get_textur()) return;
+    if (ih <= 0 || iw <= 0 || !sp || !display_get_textur()) return;
     const clip_dimension c = display_effective_clip(clip_num);
     int x = xp + ix, y = yp + iy, h = ih;
     if (x >= c.xx || y >= c.yy || x + iw <= c.x || y + h <= c.y) return;
@@ -199,7 +199,8 @@ void display_img_aux(image_id n, scr_coord_val xp, scr_coord_val yp, sint8 playe
         printf("CImg[%i] %u failed!\n", p, unsigned(n));
         return;
     }
-    if (rec->h <= 0) return;
+    // An image without width has no pixels (its rows were checked at registration).
+    if (rec->h <= 0 || rec->w <= 0) return;
     const PIXVAL* sp = rec->data[p];
     const clip_dimension c = display_effective_clip(clip_num);
     int y = yp + rec->y, h = rec->h;

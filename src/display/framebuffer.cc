@@ -12,10 +12,28 @@
 #include "display/jorgraph.h"
 #include "jormem.h"
 #include "jorsys.h"
+#include "jorsys_s2.h"
 
 namespace {
 
-display_backend_t backend;
+display_backend_t platform_backend() {
+    display_backend_t b;
+    b.os_open = dr_os_open;
+    b.os_close = dr_os_close;
+    b.textur_init = dr_textur_init;
+    b.textur_resize = dr_textur_resize;
+    b.textur = dr_textur;
+    b.screenshot = dr_screenshot;
+    b.show_pointer = show_pointer;
+    b.set_pointer = set_pointer;
+    return b;
+}
+
+display_backend_t backend = platform_backend();
+
+inline scr_coord_val to_coord(int v) {
+    return scr_coord_val(v < 0 ? 0 : (v > 32767 ? 32767 : v));
+}
 
 PIXVAL* textur = nullptr;
 scr_coord_val disp_width = 0;
@@ -78,22 +96,17 @@ const display_backend_t& display_get_backend() {
     return backend;
 }
 
-PIXVAL get_system_color(unsigned int r, unsigned int g, unsigned int b) {
-    if (backend.get_system_color) return PIXVAL(backend.get_system_color(r, g, b));
-    return PIXVAL(((r & 0xFF) >> 3) << 11 | ((g & 0xFF) >> 2) << 5 | ((b & 0xFF) >> 3));
-}
-
 scr_coord_val display_get_width() {
     return disp_actual_width;
 }
-void display_set_actual_width(scr_coord_val w) {
-    disp_actual_width = w;
+void display_set_actual_width(int w) {
+    disp_actual_width = to_coord(w);
 }
 scr_coord_val display_get_height() {
     return disp_height;
 }
-void display_set_height(scr_coord_val h) {
-    disp_height = h;
+void display_set_height(int h) {
+    disp_height = to_coord(h);
 }
 PIXVAL* display_get_textur() {
     return textur;
@@ -123,7 +136,7 @@ sint16 display_set_base_raster_width(sint16 new_width) {
 }
 
 void mark_rect_dirty_nc(scr_coord_val x1, scr_coord_val y1, scr_coord_val x2, scr_coord_val y2) {
-    if (!tile_dirty) return;
+    if (!tile_dirty || x1 > x2 || y1 > y2) return;
     const int tx1 = x1 >> DIRTY_TILE_SHIFT, tx2 = x2 >> DIRTY_TILE_SHIFT;
     const int ty1 = y1 >> DIRTY_TILE_SHIFT, ty2 = y2 >> DIRTY_TILE_SHIFT;
     for (int ty = ty1; ty <= ty2; ty++) {

@@ -23,9 +23,8 @@ constexpr int MAX_PLAYER_COUNT = 16;
 // Polygon clip lines per context.
 constexpr int MAX_POLY_CLIPS = 6;
 
-// What the renderer needs of the platform layer. The platform installs its functions with
-// display_set_backend before jorgraph_init; tests install fakes. A null entry does nothing
-// (get_system_color then falls back to plain RGB565).
+// What the renderer needs of the platform layer: the SDL backend's functions by default;
+// tests install fakes with display_set_backend. A null entry does nothing.
 struct display_backend_t {
     // Opens the window; returns the frame buffer's row length in pixels, <= 0 on failure.
     int (*os_open)(int width, int height, bool full_screen) = nullptr;
@@ -36,7 +35,6 @@ struct display_backend_t {
     int (*textur_resize)(PIXVAL** textur, int w, int h) = nullptr;
     // Copies one changed rectangle of the frame buffer to the screen (the platform clips it).
     void (*textur)(int x, int y, int w, int h) = nullptr;
-    unsigned int (*get_system_color)(unsigned int r, unsigned int g, unsigned int b) = nullptr;
     // Saves the screen as a BMP file; 1 on success, -1 on failure.
     int (*screenshot)(const char* filename, int x, int y, int w, int h) = nullptr;
     void (*show_pointer)(int yesno) = nullptr;
@@ -47,8 +45,8 @@ struct display_backend_t {
 void display_set_backend(const display_backend_t& backend);
 const display_backend_t& display_get_backend();
 
-// The platform's colour mapping of 8-bit components to a display pixel.
-PIXVAL get_system_color(unsigned int r, unsigned int g, unsigned int b);
+// The platform's colour mapping of 8-bit components to a display pixel (the SDL backend).
+unsigned int get_system_color(unsigned int r, unsigned int g, unsigned int b);
 
 // Start-up: opens the window and the frame buffer, prepares tiles, palettes and clip context 0.
 // Never returns on failure (exit status -1).
@@ -63,9 +61,10 @@ bool is_display_init();
 void reset_textur(void* new_textur);
 
 scr_coord_val display_get_width();
-void display_set_actual_width(scr_coord_val w);
+// The platform announces the screen size (values beyond 16 bits are cut to 32767).
+void display_set_actual_width(int w);
 scr_coord_val display_get_height();
-void display_set_height(scr_coord_val h);
+void display_set_height(int h);
 
 // The frame buffer: pixel (x, y) is element y * display_get_row_length() + x; null before init.
 PIXVAL* display_get_textur();

@@ -4,6 +4,19 @@
 
 #include "dataobj/loadsave.h"
 #include "jordebug.h"
+#include "jorworld.h"
+
+static karte_t* wl = nullptr;
+
+void win_set_world(karte_t* world) {
+    wl = world;
+}
+
+void win_display_flush(double) {}
+
+void win_redraw_world() {
+    if (wl) wl->set_dirty();
+}
 
 namespace {
 std::map<sint64, scr_size>& remembered_sizes() {

@@ -1,6 +1,7 @@
 #include "display/blit.h"
 
 #include "descriptor/image.h"
+#include "display/blend.h"
 #include "display/image_store.h"
 #include "display/palette.h"
 #include "display/zoom.h"
@@ -42,6 +43,18 @@ TEST_F(blit_test, draws_mapped_pixels_at_offsets) {
     display_img_aux(IMG_EMPTY, 0, 0, 0, 0, 1, 0);
     display_color_img(12345, 0, 0, 0, 0, 1, 0);
     EXPECT_EQ(count_pixels(0), int(fake_platform_t::buffer.size()) - 3);
+}
+
+TEST_F(blit_test, image_without_width_draws_and_marks_nothing) {
+    image_t* img = maker.make_raw(0, 2, {0, 0, 0, 5, 0, 0});
+    register_image(img);
+    ASSERT_NE(img->imageid, IMG_EMPTY);
+    clean_tiles();
+    display_img_aux(img->imageid, 0, 0, 0, 0, 1, 0);
+    display_color_img(img->imageid, 0, 0, 0, 0, 1, 0);
+    display_rezoomed_img_blend(img->imageid, 0, 0, 0, TRANSPARENT50, 0, 1, 0);
+    EXPECT_FALSE(display_is_tile_dirty(0, 0));
+    EXPECT_EQ(count_pixels(0), int(fake_platform_t::buffer.size()));
 }
 
 TEST_F(blit_test, horizontal_clipping_and_marking) {
