@@ -121,9 +121,9 @@ bool has_character(utf16 c) {
 
 unsigned short display_get_char_max_width(const char* text, size_t len) {
     unsigned short widest = 0;
-    for (size_t i = 0; len == 0 ? text[i] != 0 : i < len; i++) {
+    // the terminator ends the text even within len
+    for (size_t i = 0; (len == 0 || i < len) && text[i] != 0; i++) {
         widest = std::max<unsigned short>(widest, large_font.advance((unsigned char)text[i]));
-        if (len != 0 && text[i] == 0) break;
     }
     return widest;
 }
@@ -238,7 +238,12 @@ int display_text_proportional_len_clip_rgb(scr_coord_val x_in, scr_coord_val y_i
         x += large_font.advance(c);
     }
 
-    if (dirty && x > x0) mark_rect_dirty_clip(x0, y, x - 1, y + large_font_total_height - 1, clip_num);
+    if (dirty && x > x0) {
+        // a very long text may end past the coordinate range; the marking is cut to the clip anyway
+        const int left = std::max(x0, -32768), right = std::min(x - 1, 32767);
+        mark_rect_dirty_clip(scr_coord_val(left), y_in, scr_coord_val(right),
+                             scr_coord_val(std::min(y + large_font_total_height - 1, 32767)), clip_num);
+    }
     return x - x0;
 }
 

@@ -103,6 +103,7 @@ TEST_F(text_test, character_widths_and_missing_glyphs) {
     // raw bytes: the two bytes of U+00E9 are codes 0xC3 and 0xA9, both missing
     EXPECT_EQ(display_get_char_max_width("A."), 4);
     EXPECT_EQ(display_get_char_max_width("AB", 1), 4);
+    EXPECT_EQ(display_get_char_max_width("A", 5), 4); // the terminator is not a character
     EXPECT_EQ(display_get_char_max_width(E_ACUTE), 8);
 }
 
