@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "dataobj/environment.h"
+#include "display/text.h"
 #include "jordebug.h"
 #include "jorsys.h"
 #include "unicode.h"
@@ -438,8 +439,8 @@ void translator::set_language(int lang) {
     env_t::language_iso = langs[lang].iso;
     env_t::default_settings.set_name_language_iso(langs[lang].iso);
     init_custom_names(lang);
-    // The width of "..." needs a font; it is measured once the text renderer is up.
-    current_langinfo->ellipsis_width = 0;
+    current_langinfo->ellipsis_width =
+        (uint8)display_calc_proportional_string_len_width(translate("..."), 0x7FFF);
     dbg->message("translator::set_language()", "%s, unicode %d", langs[lang].name, 1);
 }
 
