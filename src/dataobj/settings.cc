@@ -14,6 +14,7 @@
 #include "dataobj/translator.h"
 #include "descriptor/way_desc.h"
 #include "jordebug.h"
+#include "jorworld.h"
 #include "jorsys.h"
 #include "player/jorplay.h"
 #include "utils/jorrandom.h"
@@ -176,6 +177,14 @@ void settings_t::set_player_color_to_default(player_t* player,
     uint8 c2 = default_player_color[n][1];
     if (c2 == 255) c2 = random ? pick(1, c1) : (uint8)(n + 3);
     player->set_player_color((uint8)(c1 * 8), (uint8)(c2 * 8));
+}
+
+void settings_t::set_player_color_to_default(player_t* player) const {
+    player_t* slots[MAX_PLAYER_COUNT] = {};
+    if (karte_t::world) {
+        for (uint8 i = 0; i < MAX_PLAYER_COUNT; i++) slots[i] = karte_t::world->get_player(i);
+    }
+    set_player_color_to_default(player, slots);
 }
 
 int settings_t::get_name_language_id() const {

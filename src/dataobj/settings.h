@@ -72,8 +72,10 @@ public:
 
     // Colour indices 0..27; 28 and above store 255 (not set); player numbers above 15 are ignored.
     void set_default_player_color(uint8 player_nr, uint8 color1, uint8 color2);
-    // Gives a company its default colours, picking unset ones at random or by slot number.
-    // slots: the companies of the world's 16 slots (null for an empty slot).
+    // Gives a company its default colours, picking unset ones at random (avoiding the colours of
+    // the world's other companies) or by slot number.
+    void set_player_color_to_default(player_t* player) const;
+    // The same against the given companies of the 16 slots (null for an empty slot).
     void set_player_color_to_default(player_t* player, player_t* const slots[MAX_PLAYER_COUNT]) const;
 
     citycar_routing_param_t get_citycar_routing_param() const {
