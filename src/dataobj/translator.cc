@@ -482,6 +482,7 @@ const char* translator::compatibility_name(const char* name) {
 void translator::load_custom_list(int lang, vector_tpl<char*>& name_list, const char* fileprefix) {
     for (char* name : name_list) free(name);
     name_list.clear();
+    if (lang < 0 || lang >= single_instance.lang_count) return;
 
     const lang_info& info = langs[lang];
     const std::string file_name = std::string(fileprefix) + info.iso_base + ".txt";
@@ -520,7 +521,7 @@ void translator::load_custom_list(int lang, vector_tpl<char*>& name_list, const 
 void translator::init_custom_names(int lang) {
     load_custom_list(lang, city_name_list, "citylist_");
     load_custom_list(lang, street_name_list, "streetlist_");
-    if (city_name_list.get_count() > 0) return;
+    if (city_name_list.get_count() > 0 || lang < 0 || lang >= single_instance.lang_count) return;
 
     dbg->message("translator::init_city_names", "reading failed, creating random names.");
     static const char chars[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
