@@ -178,6 +178,21 @@ TEST_F(translator_test, language_limit_and_set_language_bounds) {
     EXPECT_EQ(translator::get_language(), 2);
 }
 
+TEST_F(translator_test, name_language_follows_the_network_game) {
+    write("text/de.tab", utf8_mark + "Deutsch\n");
+    write("text/en.tab", utf8_mark + "English\n");
+    ASSERT_TRUE(translator::load("pak/"));
+    translator::set_language("en");
+    settings_t s;
+    s.set_name_language_iso("de");
+    EXPECT_EQ(s.get_name_language_id(), translator::get_language("en"));
+    env_t::networkmode = true;
+    EXPECT_EQ(s.get_name_language_id(), translator::get_language("de"));
+    s.set_name_language_iso("fr");
+    EXPECT_EQ(s.get_name_language_id(), translator::get_language("en"));
+    env_t::networkmode = false;
+}
+
 TEST_F(translator_test, no_language_is_refused) {
     EXPECT_FALSE(translator::load("pak/"));
     EXPECT_EQ(translator::get_language_count(), 0);
