@@ -8,8 +8,10 @@
 #include "display/blend.h"
 #include "display/image_store.h"
 #include "display/palette.h"
+#include "display/text.h"
 #include "display/zoom.h"
 #include "display/jorgraph.h"
+#include "dataobj/environment.h"
 #include "jormem.h"
 #include "jorsys.h"
 #include "jorsys_s2.h"
@@ -115,7 +117,7 @@ scr_coord_val display_get_row_length() {
     return disp_width;
 }
 bool is_display_init() {
-    return textur != nullptr;
+    return textur != nullptr && large_font.num_chars > 0;
 }
 void reset_textur(void* new_textur) {
     textur = static_cast<PIXVAL*>(new_textur);
@@ -256,13 +258,22 @@ void jorgraph_init(int width, int height, int full_screen) {
     disp_width = scr_coord_val(row_length);
     textur = backend.textur_init ? backend.textur_init() : nullptr;
 
+    large_font = font_t();
+    if (display_load_font(env_t::fontname.c_str(), false) == 0 &&
+        display_load_font("font/prop.fnt", false) == 0) {
+        dr_fatal_notify("No fonts found!");
+        fprintf(stderr, "Error: No fonts found!\n");
+        exit(-1);
+    }
+
     set_tile_geometry();
     alloc_tile_sets();
 
     display_palette_init_offsets();
     display_set_clip_wh(0, 0, disp_width, disp_height, 0, false);
-    display_palette_init_day_night();
+    // The pixel layout first, so that the translucent tables are built for it.
     display_select_pixel_routines();
+    display_palette_init_day_night();
 
     printf("Init done.\n");
     fflush(stdout);

@@ -215,9 +215,12 @@ static int positional_vsnprintf(char* out, size_t n, const char* format, va_list
             p += 3 + placeholder_length(p + 3);
         }
     }
-    if (result_len > 0x3FFFFFFF) return positional_failure(format, "result too long");
+    // Without room, ask for the first estimate (the printed arguments and the format),
+    // or for the exact length where repeated placeholders make that larger.
     const size_t estimate = (size_t)printed_len + strlen(format);
-    if (result_len >= n) return (int)(estimate > result_len ? estimate : result_len);
+    const size_t wanted = estimate > result_len ? estimate : result_len;
+    if (wanted > 0x3FFFFFFF) return positional_failure(format, "result too long");
+    if (result_len >= n) return (int)wanted;
 
     char* q = out;
     for (const char* p = format; *p;) {

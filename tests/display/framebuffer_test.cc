@@ -2,6 +2,7 @@
 #include <filesystem>
 #include <unistd.h>
 
+#include "dataobj/environment.h"
 #include "display/jorgraph.h"
 #include "display_fixture.h"
 
@@ -132,6 +133,20 @@ TEST(framebuffer_death_test, window_failure_exits) {
             jorgraph_init(100, 100, 0);
         },
         ::testing::ExitedWithCode(255), "can't open window");
+}
+
+TEST(framebuffer_death_test, missing_fonts_exit) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_FALSE(is_display_init());
+    EXPECT_EXIT(
+        {
+            fake_platform_t::install();
+            // Neither the configured font nor font/prop.fnt (relative to an empty folder) exists.
+            chdir(::testing::TempDir().c_str());
+            env_t::fontname = "/nonexistent/jorvalund/font.bdf";
+            jorgraph_init(100, 100, 0);
+        },
+        ::testing::ExitedWithCode(255), "No fonts found!");
 }
 
 } // namespace
