@@ -13,6 +13,13 @@ cmake --build build/asan -j "$jobs"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
-ctest --test-dir build/asan --output-on-failure -j "$jobs" --timeout 300
+ctest --test-dir build/asan --output-on-failure -j "$jobs" --timeout 300 | tee build/asan/ctest.log
 
 scripts/fuzz.sh
+
+# Repeat the test summary last, so it closes the output.
+summary=$(grep -E '^[0-9]+% tests passed' build/asan/ctest.log | tail -n 1)
+echo "$summary"
+total=$(sed -E 's/.* out of ([0-9]+)/\1/' <<<"$summary")
+failed=$(sed -E 's/.*, ([0-9]+) tests failed.*/\1/' <<<"$summary")
+echo "$((total - failed)) passed, $failed failed"

@@ -1,3 +1,5 @@
 #include "jorsys.h"
 
-int main(int argc, char** argv) { return sysmain(argc, argv); }
+int main(int argc, char** argv) {
+    return sysmain(argc, argv);
+}

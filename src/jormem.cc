@@ -16,7 +16,11 @@ void* xrealloc(void* ptr, size_t size) {
     return p;
 }
 
-void guarded_free(void* ptr) { free(ptr); }
+void guarded_free(void* ptr) {
+    free(ptr);
+}
 
 // A call of a pure virtual function is a programming error; make it readable.
-extern "C" void __cxa_pure_virtual() { dbg->fatal("unknown", "pure virtual function call"); }
+extern "C" void __cxa_pure_virtual() {
+    dbg->fatal("unknown", "pure virtual function call");
+}

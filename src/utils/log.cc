@@ -48,24 +48,25 @@ void log_t::close() {
     owns_log = false;
 }
 
+// Writes one whole line under the stream's lock, so that lines from several threads
+// may interleave but never mix inside a line.
+static void write_locked(FILE* f, const char* prefix, const char* who, const char* format, va_list args) {
+    va_list copy;
+    va_copy(copy, args);
+    flockfile(f);
+    fprintf(f, prefix, who);
+    vfprintf(f, format, copy);
+    fputc('\n', f);
+    funlockfile(f);
+    va_end(copy);
+}
+
 void log_t::write_line(const char* prefix, const char* who, const char* format, va_list args) {
     if (log) {
-        va_list copy;
-        va_copy(copy, args);
-        fprintf(log, prefix, who);
-        vfprintf(log, format, copy);
-        fputc('\n', log);
+        write_locked(log, prefix, who, format, args);
         if (force_flush) fflush(log);
-        va_end(copy);
     }
-    if (tee) {
-        va_list copy;
-        va_copy(copy, args);
-        fprintf(tee, prefix, who);
-        vfprintf(tee, format, copy);
-        fputc('\n', tee);
-        va_end(copy);
-    }
+    if (tee) write_locked(tee, prefix, who, format, args);
 }
 
 void log_t::debug(const char* who, const char* format, ...) {
@@ -107,22 +108,17 @@ void log_t::error(const char* who, const char* format, ...) {
 
 void log_t::vmessage(const char* what, const char* who, const char* format, va_list args) {
     if (env_t::verbose_debug < 1) return;
-    if (log) {
-        va_list copy;
-        va_copy(copy, args);
-        fprintf(log, "%s: %s:\t", what, who);
-        vfprintf(log, format, copy);
-        fputc('\n', log);
-        if (force_flush) fflush(log);
-        va_end(copy);
-    }
-    if (tee) {
-        va_list copy;
-        va_copy(copy, args);
-        fprintf(tee, "%s: %s:\t", what, who);
-        vfprintf(tee, format, copy);
-        fputc('\n', tee);
-        va_end(copy);
+    for (FILE* f : {log, tee}) {
+        if (!f) continue;
+        va_list each;
+        va_copy(each, args);
+        flockfile(f);
+        fprintf(f, "%s: %s:\t", what, who);
+        vfprintf(f, format, each);
+        fputc('\n', f);
+        funlockfile(f);
+        va_end(each);
+        if (f == log && force_flush) fflush(f);
     }
 }
 
@@ -145,6 +141,19 @@ void log_t::fatal(const char* who, const char* format, ...) {
     // so a '%' inside the message (a file name, a translation) is never interpreted.
     static char message_text[8192];
     static char fatal_text[8192 + 1024];
+    // A fatal error raised while a fatal error is being shown (by the message window,
+    // say) must not start over: report it and stop right here.
+    static bool in_fatal = false;
+    if (in_fatal) {
+        va_list args;
+        va_start(args, format);
+        fprintf(stderr, "FATAL ERROR: %s - ", who);
+        vfprintf(stderr, format, args);
+        fputs("\n", stderr);
+        va_end(args);
+        abort();
+    }
+    in_fatal = true;
     va_list args;
     va_start(args, format);
     vsnprintf(message_text, sizeof(message_text), format, args);

@@ -1,0 +1,18 @@
+#include "descriptor/image.h"
+
+#include "display/image_store.h"
+#include "jormem.h"
+
+image_t::~image_t() {
+    guarded_free(data);
+}
+
+void image_t::alloc(size_t n) {
+    guarded_free(data);
+    data = MALLOCN<uint16>(n > 0 ? n : 1);
+    len = n;
+}
+
+void image_t::register_image() {
+    ::register_image(this);
+}

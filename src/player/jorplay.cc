@@ -1,0 +1,6 @@
+#include "player/jorplay.h"
+
+void player_t::set_player_color(uint8 color1, uint8 color2) {
+    player_color_1 = color1;
+    player_color_2 = color2;
+}

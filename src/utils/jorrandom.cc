@@ -1,0 +1,226 @@
+#include "utils/jorrandom.h"
+
+#include <SDL.h>
+#include <cmath>
+#include <cstdlib>
+
+#include "jordebug.h"
+
+namespace {
+
+// MT19937 state; index 625 marks a generator that was never seeded.
+const int MT_N = 624;
+const int MT_M = 397;
+uint32 mersenne_twister[MT_N];
+int mersenne_twister_index = MT_N + 1;
+
+uint8 random_origin = 0;
+
+uint32 platform_time_ms() {
+    return SDL_GetTicks();
+}
+
+uint32 async_rand_seed = platform_time_ms() + 12345678;
+
+uint32 noise_seed = 0;
+
+float* map = nullptr;
+sint32 map_w = 0;
+sint32 map_h = 0;
+
+void init_twister(uint32 seed) {
+    mersenne_twister[0] = seed;
+    for (int i = 1; i < MT_N; i++) {
+        const uint32 prev = mersenne_twister[i - 1];
+        mersenne_twister[i] = 1812433253u * (prev ^ (prev >> 30)) + (uint32)i;
+    }
+    mersenne_twister_index = MT_N;
+}
+
+void regenerate_twister() {
+    static const uint32 mag01[2] = {0, 0x9908B0DFu};
+    if (mersenne_twister_index == MT_N + 1) init_twister(5489);
+    for (int k = 0; k < MT_N; k++) {
+        const uint32 y =
+            (mersenne_twister[k] & 0x80000000u) | (mersenne_twister[(k + 1) % MT_N] & 0x7FFFFFFFu);
+        mersenne_twister[k] = mersenne_twister[(k + MT_M) % MT_N] ^ (y >> 1) ^ mag01[y & 1];
+    }
+    mersenne_twister_index = 0;
+}
+
+uint32 next_tempered() {
+    if (mersenne_twister_index >= MT_N) regenerate_twister();
+    uint32 y = mersenne_twister[mersenne_twister_index++];
+    y ^= y >> 11;
+    y ^= (y << 7) & 0x9D2C5680u;
+    y ^= (y << 15) & 0xEFC60000u;
+    y ^= y >> 18;
+    return y;
+}
+
+float int_noise(sint32 x, sint32 y) {
+    uint32 n = (uint32)x + 101u * (uint32)y + noise_seed;
+    n = (n << 13) ^ n;
+    const uint32 v = (n * (n * n * 15731u + 789221u) + 1376312589u) & 0x7FFFFFFFu;
+    return (float)(1.0 - v / 1073741824.0);
+}
+
+// The table covers x from -1 to w and y from -1 to h; anything else is computed.
+float base_noise(sint32 x, sint32 y) {
+    if (map && x >= -1 && y >= -1 && x < map_w - 1 && y < map_h - 1) {
+        return map[(y + 1) * map_w + (x + 1)];
+    }
+    return int_noise(x, y);
+}
+
+float smoothed_noise(sint32 x, sint32 y) {
+    const float corners = (base_noise(x - 1, y - 1) + base_noise(x + 1, y - 1) + base_noise(x - 1, y + 1) +
+                           base_noise(x + 1, y + 1)) /
+                          16;
+    const float sides =
+        (base_noise(x - 1, y) + base_noise(x + 1, y) + base_noise(x, y - 1) + base_noise(x, y + 1)) / 8;
+    const float center = base_noise(x, y) / 4;
+    return corners + sides + center;
+}
+
+double interpolated_noise(double x, double y) {
+    const double fx = floor(x);
+    const double fy = floor(y);
+    const sint32 ix = (sint32)fx;
+    const sint32 iy = (sint32)fy;
+    const double wx = x - fx;
+    const double wy = y - fy;
+
+    const double v1 = smoothed_noise(ix, iy);
+    const double v2 = smoothed_noise(ix + 1, iy);
+    const double v3 = smoothed_noise(ix, iy + 1);
+    const double v4 = smoothed_noise(ix + 1, iy + 1);
+
+    const double i1 = v1 + (v2 - v1) * wx;
+    const double i2 = v3 + (v4 - v3) * wx;
+    return i1 + (i2 - i1) * wy;
+}
+
+} // namespace
+
+uint32 setjorrand(uint32 seed, uint32 new_noise_seed) {
+    const uint32 old_noise_seed = noise_seed;
+    if (seed != 0xFFFFFFFFu) {
+        init_twister(seed);
+        random_origin = 0;
+        async_rand_seed = seed + platform_time_ms();
+    }
+    if (new_noise_seed != 0xFFFFFFFFu) noise_seed = new_noise_seed * 15731u;
+    return old_noise_seed;
+}
+
+uint32 jorrand(uint32 max) {
+    if (random_origin & INTERACTIVE_RANDOM) {
+        dbg->fatal("jorrand", "Assertion failed: %s", "(random_origin&INTERACTIVE_RANDOM) == 0");
+    }
+    if (max < 2) return 0;
+    return next_tempered() % max;
+}
+
+uint32 jorrand_plain() {
+    return next_tempered();
+}
+
+uint32 get_random_seed() {
+    if (mersenne_twister_index >= MT_N) regenerate_twister();
+    return mersenne_twister[mersenne_twister_index];
+}
+
+void set_random_mode(uint8 flags) {
+    random_origin |= flags;
+}
+
+void clear_random_mode(uint8 flags) {
+    random_origin &= (uint8)~flags;
+}
+
+uint8 get_random_mode() {
+    return random_origin;
+}
+
+uint32 jor_async_rand(uint32 max) {
+    if (max == 0) return 0;
+    async_rand_seed = async_rand_seed * 3141592621u + 1u;
+    return (async_rand_seed >> 8) % max;
+}
+
+void init_perlin_map(sint32 w, sint32 h) {
+    exit_perlin_map();
+    if (w < 0 || h < 0) return;
+    const sint32 tw = w + 2;
+    const sint32 th = h + 2;
+    map = new float[(size_t)tw * (size_t)th];
+    map_w = tw;
+    map_h = th;
+    for (sint32 y = -1; y <= h; y++) {
+        for (sint32 x = -1; x <= w; x++) map[(y + 1) * tw + (x + 1)] = int_noise(x, y);
+    }
+}
+
+void exit_perlin_map() {
+    delete[] map;
+    map = nullptr;
+    map_w = 0;
+    map_h = 0;
+}
+
+double perlin_noise_2D(double x, double y, double persistence) {
+    double total = 0.0;
+    double amplitude = 1.0;
+    for (int i = 0; i < 6; i++) {
+        const double frequency = (double)(1 << i) / 64.0;
+        total += amplitude * interpolated_noise(x * frequency, y * frequency);
+        amplitude *= persistence;
+    }
+    return total;
+}
+
+uint32 log2(uint32 n) {
+    uint32 result = 0;
+    while (n > 1) {
+        n >>= 1;
+        result++;
+    }
+    return result;
+}
+
+uint32 log10(uint32 n) {
+    return ((log2(n) + 1) * 1233) >> 12;
+}
+
+uint32 sqrt_i32(uint32 n) {
+    uint32 result = 0;
+    uint32 bit = 1u << 30;
+    while (bit > n) bit >>= 2;
+    while (bit != 0) {
+        if (n >= result + bit) {
+            n -= result + bit;
+            result = (result >> 1) + bit;
+        } else {
+            result >>= 1;
+        }
+        bit >>= 2;
+    }
+    return result;
+}
+
+uint64 sqrt_i64(uint64 n) {
+    uint64 result = 0;
+    uint64 bit = (uint64)1 << 62;
+    while (bit > n) bit >>= 2;
+    while (bit != 0) {
+        if (n >= result + bit) {
+            n -= result + bit;
+            result = (result >> 1) + bit;
+        } else {
+            result >>= 1;
+        }
+        bit >>= 2;
+    }
+    return result;
+}

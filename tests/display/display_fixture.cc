@@ -1,0 +1,109 @@
+#include "display_fixture.h"
+
+#include <algorithm>
+
+#include "display/image_store.h"
+#include "display/palette.h"
+#include "display/zoom.h"
+
+std::vector<PIXVAL> fake_platform_t::buffer;
+int fake_platform_t::row_length = 0;
+int fake_platform_t::height = 0;
+std::vector<std::array<int, 4>> fake_platform_t::rects;
+std::vector<std::string> fake_platform_t::screenshots;
+
+int fake_platform_t::os_open(int w, int h, bool) {
+    row_length = std::max(16, (w + 15) & ~15);
+    height = h;
+    buffer.assign(size_t(row_length) * size_t(h), 0);
+    display_set_actual_width(scr_coord_val(w));
+    display_set_height(scr_coord_val(h));
+    return row_length;
+}
+
+int fake_platform_t::textur_resize(PIXVAL** textur, int w, int h) {
+    row_length = std::max(16, (w + 15) & ~15);
+    height = h;
+    buffer.assign(size_t(row_length) * size_t(h), 0);
+    *textur = buffer.data();
+    display_set_actual_width(scr_coord_val(w));
+    return row_length;
+}
+
+int fake_platform_t::screenshot(const char* name, int, int, int, int) {
+    screenshots.push_back(name);
+    return 1;
+}
+
+void fake_platform_t::install() {
+    display_backend_t b;
+    b.os_open = os_open;
+    b.textur_init = textur_init;
+    b.textur_resize = textur_resize;
+    b.textur = textur;
+    b.screenshot = screenshot;
+    display_set_backend(b);
+    rects.clear();
+    screenshots.clear();
+}
+
+void display_test::SetUp() {
+    fake_platform_t::install();
+    jorgraph_init(WIDTH, HEIGHT, 0);
+}
+
+void display_test::TearDown() {
+    set_zoom_factor(ZOOM_NEUTRAL);
+    display_day_night_shift(0);
+    jorgraph_exit();
+}
+
+std::vector<std::array<int, 4>> display_test::flush() {
+    fake_platform_t::rects.clear();
+    display_flush_buffer();
+    return fake_platform_t::rects;
+}
+
+void display_test::clear_screen(PIXVAL colour) {
+    std::fill(fake_platform_t::buffer.begin(), fake_platform_t::buffer.end(), colour);
+}
+
+#include "descriptor/image.h"
+#include "display/rle_codec.h"
+
+image_maker_t::~image_maker_t() {
+    for (image_t* i : images) delete i;
+}
+
+image_t* image_maker_t::make(int w, int h, const std::vector<PIXVAL>& pixels, int x, int y, bool zoomable,
+                             bool reg) {
+    std::vector<PIXVAL> words(rle_codec_t::max_encoded_words(w, h) + 1);
+    const size_t n = rle_codec_t::encode(pixels.data(), w, h, CLEAR, words.data());
+    words.resize(n);
+    image_t* img = make_raw(w, h, words, x, y, zoomable);
+    if (!reg) return img;
+    register_image(img);
+    return img;
+}
+
+image_t* image_maker_t::make_raw(int w, int h, const std::vector<PIXVAL>& words, int x, int y,
+                                 bool zoomable) {
+    image_t* img = new image_t;
+    img->alloc(words.size());
+    std::copy(words.begin(), words.end(), img->data);
+    img->x = x;
+    img->y = y;
+    img->w = w;
+    img->h = h;
+    img->zoomable = zoomable ? 1 : 0;
+    images.push_back(img);
+    return img;
+}
+
+std::vector<PIXVAL> image_maker_t::current_pixels(uint32 n) {
+    const imd* rec = display_get_image(n);
+    std::vector<PIXVAL> out(size_t(std::max<int>(rec->w, 0)) * size_t(std::max<int>(rec->h, 0)));
+    const PIXVAL* data = rec->zoom_data ? rec->zoom_data : rec->base_data;
+    EXPECT_TRUE(rle_codec_t::decode(data, rec->len, rec->w, rec->h, CLEAR, out.data()));
+    return out;
+}
