@@ -3,6 +3,8 @@
 #include <cstring>
 #include <gtest/gtest.h>
 
+extern "C" void __cxa_pure_virtual();
+
 namespace {
 
 TEST(jormem_test, allocations_are_usable_and_resizable) {
@@ -24,24 +26,11 @@ TEST(jormem_death_test, failed_allocation_is_fatal) {
 #endif
 }
 
-// While the base destructor runs the object is a base again, whose work() is pure.
-struct pure_base_t {
-    virtual void work() = 0;
-    virtual ~pure_base_t() { call_work(); }
-    void call_work() { work(); }
-};
-
-struct pure_child_t : pure_base_t {
-    void work() override {}
-};
-
-void call_pure_virtual() {
-    pure_child_t child;
-}
-
 TEST(jormem_death_test, pure_virtual_call_is_fatal) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_DEATH(call_pure_virtual(), "FATAL ERROR: unknown - pure virtual function call");
+    // The runtime calls this for a pure virtual call; provoking one for real is undefined
+    // and the optimiser may bind the call elsewhere, so the handler is called directly.
+    EXPECT_DEATH(__cxa_pure_virtual(), "FATAL ERROR: unknown - pure virtual function call");
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "dataobj/freelist.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -38,9 +39,13 @@ static size_t list_index(size_t size) {
 
 void* freelist_t::gimme_node(size_t size) {
     if (size == 0) return nullptr;
-    const size_t block_size = size < 8 ? 8 : (size + 3) & ~(size_t)3;
     std::lock_guard<std::mutex> lock(freelist_mutex);
-    if (block_size > MAX_LIST_BLOCK) return xmalloc(block_size);
+    if (size > MAX_LIST_BLOCK) {
+        // Rounded up to a multiple of 4 like the listed sizes; a size that cannot be
+        // rounded is passed on unchanged, so that the allocation fails as it must.
+        return xmalloc(size <= SIZE_MAX - 3 ? (size + 3) & ~(size_t)3 : size);
+    }
+    const size_t block_size = size < 8 ? 8 : (size + 3) & ~(size_t)3;
 
     void*& list = all_lists[list_index(size)];
     if (list == nullptr) {

@@ -94,12 +94,42 @@ static const char* const SPEC_CHARS = "+-0123456789 #.hlI";
 static const char* const SPEC_CONVERSIONS = "diouxXcseEfFgGaAp";
 static const char SEPARATOR = '\x01';
 
+// Widths and precisions of more than four digits only serve to make a text of
+// gigabytes (a broken or hostile translation); formats with them are refused.
+static const int MAX_NUMBER_DIGITS = 4;
+
+// True when the first n characters of p hold a run of more than MAX_NUMBER_DIGITS digits.
+static bool has_huge_number(const char* p, size_t n) {
+    int run = 0;
+    for (size_t i = 0; i < n; i++) {
+        run = (p[i] >= '0' && p[i] <= '9') ? run + 1 : 0;
+        if (run > MAX_NUMBER_DIGITS) return true;
+    }
+    return false;
+}
+
 // The length of the placeholder body after "%n$" (flags and the conversion), or 0 when
 // it does not end in a known conversion.
 static size_t placeholder_length(const char* p) {
     size_t n = strspn(p, SPEC_CHARS);
     if (p[n] == '\0' || !strchr(SPEC_CONVERSIONS, p[n])) return 0;
+    if (has_huge_number(p, n)) return 0;
     return n + 1;
+}
+
+// The first placeholder "%<digit>$" of format, skipping escaped percent signs ("%%1$s"
+// is text), or null.
+static const char* find_placeholder(const char* format, char digit) {
+    for (const char* p = strchr(format, '%'); p; p = strchr(p, '%')) {
+        if (p[1] == '%') {
+            p += 2;
+        } else if (p[1] == digit && p[2] == '$') {
+            return p;
+        } else {
+            p++;
+        }
+    }
+    return nullptr;
 }
 
 static int positional_failure(const char* format, const char* why) {
@@ -118,8 +148,7 @@ static int positional_vsnprintf(char* out, size_t n, const char* format, va_list
     size_t spec_len = 0;
     int positions = 0;
     for (int i = 1; i <= 9; i++) {
-        const char key[4] = {'%', (char)('0' + i), '$', '\0'};
-        const char* at = strstr(format, key);
+        const char* at = find_placeholder(format, (char)('0' + i));
         if (!at) break;
         const size_t body = placeholder_length(at + 3);
         if (body == 0) return positional_failure(format, "unknown conversion");
@@ -186,8 +215,12 @@ static int positional_vsnprintf(char* out, size_t n, const char* format, va_list
             p += 3 + placeholder_length(p + 3);
         }
     }
+    // Without room, ask for the first estimate (the printed arguments and the format),
+    // or for the exact length where repeated placeholders make that larger.
     const size_t estimate = (size_t)printed_len + strlen(format);
-    if (result_len >= n) return (int)(estimate > result_len ? estimate : result_len);
+    const size_t wanted = estimate > result_len ? estimate : result_len;
+    if (wanted > 0x3FFFFFFF) return positional_failure(format, "result too long");
+    if (result_len >= n) return (int)wanted;
 
     char* q = out;
     for (const char* p = format; *p;) {
@@ -208,7 +241,7 @@ static int positional_vsnprintf(char* out, size_t n, const char* format, va_list
 }
 
 void cbuffer_t::vprintf(const char* format, va_list args) {
-    const bool positional = strstr(format, "%1$") != nullptr;
+    const bool positional = find_placeholder(format, '1') != nullptr;
     for (;;) {
         const unsigned int free_space = capacity - size;
         va_list copy;
@@ -231,81 +264,164 @@ void cbuffer_t::vprintf(const char* format, va_list args) {
 // Slots of a type mask: one type letter per parameter position.
 static const int MAX_PARAMETERS = 10;
 
-// Records the class letter of every conversion of format by position into typemask;
-// problems are appended to error.
-static void get_format_mask(const char* format, char* typemask, cbuffer_t& error) {
+// The class letter of a conversion, or 0 for one that reads no argument ("%m", "%%")
+// and for characters the C library does not take as a conversion: those it prints as
+// they stand and reads nothing, so counting them would shift every later argument.
+static char conversion_class(char c, bool long_modifier, bool long_double) {
+    switch (c) {
+    case 'c':
+    case 'C':
+        return 'c';
+    case 'd':
+    case 'i':
+    case 'o':
+    case 'u':
+    case 'x':
+    case 'X':
+        return 'i';
+    case 'e':
+    case 'E':
+    case 'f':
+    case 'F':
+    case 'g':
+    case 'G':
+    case 'a':
+    case 'A':
+        // A long double is read from memory in 16 bytes, never a stand-in for a double.
+        return long_double ? 'F' : 'f';
+    // A wide text is read in 4-byte characters, never a stand-in for a byte text.
+    case 's':
+        return long_modifier ? 'w' : 's';
+    case 'S':
+        return 'w';
+    case 'p':
+        return 'p';
+    case 'n':
+        return 'n';
+    default:
+        return 0;
+    }
+}
+
+// Records the class letter of every argument format reads, by position, into typemask;
+// problems are appended to error. Follows the C library's reading of a conversion
+// spec, so that the mask tells exactly which arguments a format reads.
+// unknown is set when format holds a conversion character the C library does not know:
+// it then parses the whole format again in a way of its own, so the mask cannot tell
+// which arguments it reads.
+static void get_format_mask(const char* format, char* typemask, bool& unknown, cbuffer_t& error) {
+    unknown = false;
+    static const char* const mixed = "Either all or no parameters have to be positional.";
     memset(typemask, 0, MAX_PARAMETERS + 1);
     int found = 0;
     bool positional = false;
+    auto is_digit = [](char c) { return c >= '0' && c <= '9'; };
     const char* p = format;
     while ((p = strchr(p, '%')) != nullptr) {
         p++;
-        char* end;
-        const long n = strtol(p, &end, 10);
-        p = end;
+        if (*p == '%') {
+            p++;
+            continue;
+        }
+        // A position is a number directly after the percent sign, ended by "$".
+        const char* digits = p;
+        long n = 0;
+        while (is_digit(*p)) {
+            if (n < 1000) n = n * 10 + (*p - '0');
+            p++;
+        }
         int index;
-        if (n <= 0) {
-            if (positional) {
-                error.append("Either all or no parameters have to be positional.");
+        if (p > digits && *p == '$') {
+            if (found > 0 && !positional) {
+                error.append(mixed);
                 return;
             }
-            index = found;
-        } else if (*p == '$') {
-            if (found > 0 && !positional) {
-                error.append("Either all or no parameters have to be positional.");
+            if (n == 0) {
+                error.append("Positional parameter 0 does not exist.");
+                return;
+            }
+            // The C library reads every argument up to the highest position, whatever
+            // the conversion after it.
+            if (n > MAX_PARAMETERS) {
+                error.printf("More than %d parameters.", MAX_PARAMETERS);
                 return;
             }
             positional = true;
-            index = n > MAX_PARAMETERS ? MAX_PARAMETERS : (int)(n - 1);
+            index = (int)(n - 1);
             p++;
         } else {
+            if (positional) {
+                error.append(mixed);
+                return;
+            }
+            p = digits; // the digits are flags and a field width
             index = found;
         }
-        while (*p && !strchr("cCdDeEfFgGiIoOsSuUxXpPnN \t\n", *p)) p++;
-        if (*p == '\0') break;
-        char type = 0;
-        switch (*p) {
-        case 'c':
-        case 'C':
-            type = 'c';
-            break;
-        case 'd':
-        case 'D':
-        case 'i':
-        case 'I':
-        case 'o':
-        case 'O':
-        case 'u':
-        case 'U':
-        case 'x':
-        case 'X':
-            type = 'i';
-            break;
-        case 'e':
-        case 'E':
-        case 'f':
-        case 'F':
-        case 'g':
-        case 'G':
-            type = 'f';
-            break;
-        case 's':
-        case 'S':
-            type = 's';
-            break;
-        case 'p':
-        case 'P':
-            type = 'p';
-            break;
-        case 'n':
-        case 'N':
-            type = 'n';
-            break;
-        default:
-            break; // a blank ends the spec without a conversion
+
+        // Flags, width, precision and size, as the C library reads them. A '*' reads an
+        // int argument of its own.
+        bool long_modifier = false;
+        bool long_double = false;
+        for (int part = 0; part < 2; part++) {
+            if (part == 0) {
+                while (*p && strchr("-+ #0'I", *p)) p++;
+            } else if (*p == '.') {
+                p++;
+            } else {
+                break;
+            }
+            if (*p == '*') {
+                if (positional) {
+                    error.append("Widths from arguments ('*') cannot be positional.");
+                    return;
+                }
+                if (found >= MAX_PARAMETERS) {
+                    error.printf("More than %d parameters.", MAX_PARAMETERS);
+                    return;
+                }
+                typemask[found++] = 'i';
+                index = found;
+                p++;
+                // "*m$" takes the width from position m.
+                const char* width_digits = p;
+                while (is_digit(*p)) p++;
+                if (p > width_digits && *p == '$') {
+                    error.append("Widths from arguments ('*') cannot be positional.");
+                    return;
+                }
+                p = width_digits;
+            } else {
+                const char* number = p;
+                while (is_digit(*p)) p++;
+                if (has_huge_number(number, (size_t)(p - number))) {
+                    error.append("Field width or precision too large.");
+                    return;
+                }
+            }
         }
+        // One size modifier ("hh" and "ll" count as one); a second one is the
+        // conversion character, an unknown one.
+        if (*p && strchr("hlLqjzZt", *p)) {
+            long_modifier = *p == 'l';
+            long_double = *p == 'L';
+            if ((p[0] == 'h' || p[0] == 'l') && p[1] == p[0]) p++;
+            p++;
+        }
+        if (*p == '\0') break;
+        const char type = conversion_class(*p, long_modifier, long_double);
         p++;
-        if (type == 0) continue;
+        if (type == 0) {
+            if (p[-1] != 'm' && p[-1] != '%') {
+                // Among positional parameters the C library gives an unknown conversion
+                // an argument of a type of its own choosing.
+                if (positional) {
+                    error.append("Unknown conversion of a positional parameter.");
+                    return;
+                }
+                unknown = true;
+            }
+            continue;
+        }
         if (index >= MAX_PARAMETERS) {
             error.printf("More than %d parameters.", MAX_PARAMETERS);
             return;
@@ -331,14 +447,26 @@ bool cbuffer_t::check_format_strings(const char* master, const char* translated)
     char translated_tm[MAX_PARAMETERS + 1];
 
     error.clear();
-    get_format_mask(master, master_tm, error);
+    bool master_unknown;
+    bool translated_unknown;
+    get_format_mask(master, master_tm, master_unknown, error);
     if (error.len() > 0) {
         dbg->warning(who, "Broken master string '%s': %s", master, error.get_str());
         return false;
     }
-    get_format_mask(translated, translated_tm, error);
+    get_format_mask(translated, translated_tm, translated_unknown, error);
     if (error.len() > 0) {
         dbg->warning(who, "Broken translation string '%s': %s", translated, error.get_str());
+        return false;
+    }
+    // A text with a stray percent sign is fine as plain text, but as a format it may
+    // read arguments nobody can predict; texts with parameters are formats.
+    if (master_tm[0] != 0 && master_unknown) {
+        dbg->warning(who, "Broken master string '%s': %s", master, "Unknown conversion.");
+        return false;
+    }
+    if (master_tm[0] != 0 && translated_unknown) {
+        dbg->warning(who, "Broken translation string '%s': %s", translated, "Unknown conversion.");
         return false;
     }
     if (translated_tm[0] == 0 || master_tm[0] == 0) return true;

@@ -132,6 +132,15 @@ const char* make_single_line_string(const char* text, int number_of_lines) {
             buffer[n++] = ' ';
         }
     }
+    // The limit may cut a UTF-8 character; drop its first bytes rather than show a
+    // broken glyph.
+    size_t lead = n;
+    while (lead > 0 && n - lead < 4 && ((unsigned char)buffer[lead - 1] & 0xC0) == 0x80) lead--;
+    if (lead > 0 && ((unsigned char)buffer[lead - 1] & 0xC0) == 0xC0) {
+        const unsigned char c = (unsigned char)buffer[lead - 1];
+        const size_t length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
+        if (n - (lead - 1) < length) n = lead - 1;
+    }
     while (n > 0 && buffer[n - 1] == ' ') n--;
     buffer[n] = '\0';
     return buffer;

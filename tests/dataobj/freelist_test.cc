@@ -176,3 +176,17 @@ TEST(freelist_test, threads_never_share_a_block) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(freelist_death_test, impossible_size_is_fatal_not_small) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer stops oversized allocations itself";
+#else
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // Rounding SIZE_MAX up would wrap to a tiny block.
+    EXPECT_DEATH(freelist_t::gimme_node(SIZE_MAX), "FATAL ERROR: xmalloc\\(\\) - Could not alloc");
+#endif
+}
+
+} // namespace

@@ -105,6 +105,13 @@ TEST(cbuffer_test, positional_formats_reorder_and_repeat) {
     b.clear();
     b.printf("%3$s%2$s%1$s%9$s%8$s%7$s%6$s%5$s%4$s", "1", "2", "3", "4", "5", "6", "7", "8", "9");
     EXPECT_STREQ(b.get_str(), "321987654");
+    // An escaped percent sign starts no placeholder: "%%1$s" is text.
+    b.clear();
+    b.printf("100%%1$s %1$d", 3);
+    EXPECT_STREQ(b.get_str(), "100%1$s 3");
+    b.clear();
+    b.printf("%s 100%%1$s", "plain");
+    EXPECT_STREQ(b.get_str(), "plain 100%1$s");
 }
 
 TEST(cbuffer_test, positional_result_grows_buffer) {
@@ -129,12 +136,13 @@ TEST(cbuffer_test, positional_formats_outside_the_rules_append_nothing) {
     log_capture_t capture;
     const std::string long_spec = "%1$" + std::string(300, '0') + "d";
     const char* formats[] = {
-        "%1$s %3$s",  // position 3 is never collected (2 is missing)
-        "%1$s %10$s", // more than nine positions
-        "%1$s %x",    // a non-positional conversion
-        "%1$*d",      // width from an argument
-        "%1$n",       // writes through an argument
-        "%1$",        // no conversion at all
+        "%1$s %3$s",     // position 3 is never collected (2 is missing)
+        "%1$s %10$s",    // more than nine positions
+        "%1$s %x",       // a non-positional conversion
+        "%1$*d",         // width from an argument
+        "%1$n",          // writes through an argument
+        "%1$",           // no conversion at all
+        "%1$123456789s", // a text of gigabytes
         long_spec.c_str(),
     };
     for (const char* format : formats) {
@@ -176,10 +184,55 @@ TEST(cbuffer_test, check_format_strings_cases) {
         {"%d of %s", "%d", true, nullptr},            // fewer parameters are fine
         {"no parameters", "%d %s %f", true, nullptr}, // a master without any accepts all
         {"%s", "no parameters", true, nullptr},
-        {"%5.2f %lu %c %p", "%e %x %C %P", true, nullptr},
+        {"%5.2f %lu %c %p", "%e %x %C %p", true, nullptr},
         {"%s", "%11$s", false, "Broken translation string '%11$s': More than 10 parameters."},
         {"%d%d%d%d%d%d%d%d%d%d%d", "x", false, "More than 10 parameters."},
         {"%d", "%", true, nullptr}, // a lone percent at the end records nothing
+        // "%%" reads nothing, also when a letter follows it.
+        {"%d %s", "100%%d%s", false,
+         "has to be of type '%i' instead of '%s', Typemasks: Master = is vs Translated = s\n"},
+        {"%1$s", "%1$s 100%%", true, nullptr},
+        {"%d", "50%%ige %d", true, nullptr},
+        // A conversion character the C library does not know makes it read the format
+        // in a way of its own: such a text may not serve as a format with parameters.
+        {"%c%lu%s%s",
+         "%\xff\xff"
+         "c%lu%s%s",
+         false,
+         "Broken translation string '%\xff\xff"
+         "c%lu%s%s': Unknown conversion.\n"},
+        {"%d %s", "%D %s", false, "Broken translation string '%D %s': Unknown conversion.\n"},
+        {"%d %s", "50% R %d %s", false, "Unknown conversion."},
+        {"%d %s %s", "%LL%%%%4$s", false, "Unknown conversion."},
+        {"%d %d %s", "%hhd %lld %s", true, nullptr},
+        {"50% Rabatt", "50% Rabatt", true, nullptr}, // plain texts keep their translations
+        {"50% Rabatt %d", "x", false, "Broken master string '50% Rabatt %d': Unknown conversion."},
+        {"%s", "% s", true, nullptr}, // a space flag, then the conversion
+        {"%d", "100% sure", false, "has to be of type '%i' instead of '%s'"},
+        {"%f", "%Lf", false, "has to be of type '%f' instead of '%F'"},
+        {"%1$s", "%1$s 50% R", false, "Either all or no parameters have to be positional."},
+        {"%s", "%0$s", false, "Positional parameter 0 does not exist."},
+        // Any position makes the C library read all arguments up to it.
+        {"%s %d", "%\x81%1212$$", false,
+         "Broken translation string '%\x81%1212$$': More than 10 parameters."},
+        {"%s", "%1$K", false, "Unknown conversion of a positional parameter."},
+        {"%d %d", "%*2$d", false, "Widths from arguments ('*') cannot be positional."},
+        // Widths that would make texts of gigabytes.
+        {"%d", "%2000000005d", false,
+         "Broken translation string '%2000000005d': Field width or precision too large."},
+        {"%s", "%.99999s", false, "Field width or precision too large."},
+        {"%s", "%-9999.9999s", true, nullptr},
+        // A '*' width reads an argument of its own.
+        {"%d %s", "%*d %s", false,
+         "Parameter 2 in translation string '%*d %s' of '%d %s' has to be of type '%s' "
+         "instead of '%i', Typemasks: Master = is vs Translated = iis"},
+        {"%*d %s", "%*d %s", true, nullptr},
+        {"%.*f", "%d %f", true, nullptr},
+        {"%1$s", "%1$*d", false, "Broken translation string '%1$*d': Widths from arguments ('*') cannot be"},
+        // Wide texts are read in 4-byte characters and never stand in for byte texts.
+        {"%s", "%ls", false, "has to be of type '%s' instead of '%w'"},
+        {"%s", "%S", false, "has to be of type '%s' instead of '%w'"},
+        {"%ld items", "%lu Stück", true, nullptr},
     };
     for (const format_check_case& c : cases) {
         log_capture_t capture(2);

@@ -111,6 +111,13 @@ TEST_F(jorstring_test, single_line_strings) {
             EXPECT_EQ(std::string(result), std::string(62, 'w'));
         }
     }
+    // The limit never cuts a UTF-8 character in two.
+    const std::string umlauts = std::string(61, 'a') + "\xC3\xA4\xC3\xA4";
+    EXPECT_EQ(std::string(make_single_line_string(umlauts.c_str(), 1)), std::string(61, 'a'));
+    const std::string euro = std::string(60, 'a') + "\xE2\x82\xAC";
+    EXPECT_EQ(std::string(make_single_line_string(euro.c_str(), 1)), std::string(60, 'a'));
+    const std::string fits = std::string(60, 'a') + "\xC3\xA4";
+    EXPECT_EQ(std::string(make_single_line_string(fits.c_str(), 1)), fits);
     // A text of blanks and tabs up to the limit ends in no trailing space.
     std::string spaced;
     for (int i = 0; i < 40; i++) spaced += "a\t";
