@@ -976,6 +976,18 @@ void loadsave_t::rdwr_str(char* s, size_t size) {
     s[got] = 0;
 }
 
+void loadsave_t::rdwr_str(plainstring& s) {
+    if (saving) {
+        const char* text = s.c_str();
+        rdwr_str(text);
+        return;
+    }
+    const char* text = nullptr;
+    rdwr_str(text);
+    s = text ? text : "";
+    free(const_cast<char*>(text));
+}
+
 void loadsave_t::wr_obj_id(sint16 id) {
     if (!saving) dbg->fatal("loadsave_t::wr_obj_id()", "must be only called during saving!");
     if (is_xml()) {

@@ -1,5 +1,8 @@
 #include "dataobj/loadsave.h"
 
+#include "dataobj/koord3d.h"
+#include "network/checksum.h"
+
 #include <bzlib.h>
 #include <climits>
 #include <cmath>
@@ -786,6 +789,64 @@ TEST_F(loadsave_encoding, binary_details) {
         f.rdwr_str(s);
         EXPECT_EQ(s, nullptr);
         EXPECT_FALSE(f.is_error());
+        f.close();
+    }
+}
+
+TEST_F(loadsave_encoding, plainstring_texts) {
+    for (loadsave_t::mode_t m : {loadsave_t::binary, loadsave_t::xml}) {
+        {
+            loadsave_t f;
+            ASSERT_TRUE(f.wr_open(path.c_str(), m, "p/", "0.120.8.22"));
+            plainstring a("abc"), empty(""), none;
+            f.rdwr_str(a);
+            f.rdwr_str(empty);
+            f.rdwr_str(none);
+            ASSERT_EQ(f.close(), nullptr);
+        }
+        loadsave_t f;
+        ASSERT_TRUE(f.rd_open(path.c_str()));
+        plainstring a, empty("x"), none("y");
+        f.rdwr_str(a);
+        f.rdwr_str(empty);
+        f.rdwr_str(none);
+        EXPECT_STREQ(a.c_str(), "abc");
+        // No text reads as an empty text, never null.
+        ASSERT_NE(empty.c_str(), nullptr);
+        EXPECT_STREQ(empty.c_str(), "");
+        ASSERT_NE(none.c_str(), nullptr);
+        EXPECT_STREQ(none.c_str(), "");
+        f.close();
+    }
+}
+
+// Value classes elsewhere store themselves through the stream; check they survive every mode.
+TEST_F(loadsave_encoding, positions_and_checksums_round_trip) {
+    for (loadsave_t::mode_t m : all_modes) {
+        checksum_t sum;
+        sum.input((uint32)42);
+        sum.input("jorvalund");
+        sum.finish();
+        {
+            loadsave_t f;
+            ASSERT_TRUE(f.wr_open(path.c_str(), m, "p/", "0.120.8.22"));
+            koord3d pos(-7, 1234, -3), none = koord3d::invalid;
+            pos.rdwr(&f);
+            none.rdwr(&f);
+            sum.rdwr(&f);
+            ASSERT_EQ(f.close(), nullptr);
+        }
+        loadsave_t f;
+        ASSERT_TRUE(f.rd_open(path.c_str()));
+        koord3d pos, none;
+        checksum_t back;
+        pos.rdwr(&f);
+        none.rdwr(&f);
+        back.rdwr(&f);
+        EXPECT_FALSE(f.is_error()) << m;
+        EXPECT_EQ(pos, koord3d(-7, 1234, -3)) << m;
+        EXPECT_EQ(none, koord3d::invalid) << m;
+        EXPECT_TRUE(back == sum) << m;
         f.close();
     }
 }

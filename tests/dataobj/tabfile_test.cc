@@ -1,6 +1,8 @@
 #include "dataobj/tabfile.h"
 
 #include "dataobj/environment.h"
+#include "display/colors.h"
+#include "display/jorgraph.h"
 
 #include <cstdio>
 #include <gtest/gtest.h>
@@ -190,6 +192,24 @@ TEST_F(tabfile_test, typed_lists) {
     sint64* none = obj.get_sint64s("missing");
     EXPECT_EQ(none[0], 0);
     delete[] none;
+}
+
+TEST_F(tabfile_test, positions_sizes_and_colours) {
+    tabfileobj_t obj;
+    ASSERT_TRUE(read_text("pos=10,-3\nnocomma=10\nsize=640, 480\nred=#FF0000\nspecial=0x10\n", obj));
+    EXPECT_EQ(obj.get_koord("pos", koord(1, 1)), koord(10, -3));
+    EXPECT_EQ(obj.get_koord("nocomma", koord(1, 2)), koord(1, 2));
+    EXPECT_EQ(obj.get_koord("missing", koord(5, 6)), koord(5, 6));
+    EXPECT_EQ(obj.get_scr_size("size", scr_size()), scr_size(640, 480));
+    EXPECT_EQ(obj.get_scr_size("nocomma", scr_size(3, 4)), scr_size(3, 4));
+    uint32 rgb = 0;
+    EXPECT_EQ(obj.get_color("red", 0, &rgb), (PIXVAL)get_system_color(255, 0, 0));
+    EXPECT_EQ(rgb, 0xFF0000u);
+    EXPECT_EQ(obj.get_color("special", 0, &rgb), color_idx_to_rgb(16));
+    EXPECT_EQ(rgb, get_color_rgb(16));
+    rgb = 7;
+    EXPECT_EQ(obj.get_color("missing", 1234, &rgb), 1234);
+    EXPECT_EQ(rgb, 7u);
 }
 
 TEST_F(tabfile_test, unused_entries_and_the_copy_file) {
