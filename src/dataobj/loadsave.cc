@@ -440,7 +440,9 @@ const char* loadsave_t::close() {
                     char zero = 0;
                     BZ2_bzWrite(&fd->bse, fd->bzfp, &zero, 1);
                 }
-                bool healthy = fd->bse == BZ_OK;
+                bool healthy = fd->bse == BZ_OK && !ferror(fd->fp);
+                // The library refuses to release a writer whose file shows an error.
+                if (!healthy) clearerr(fd->fp);
                 int close_state = BZ_OK;
                 BZ2_bzWriteClose(&close_state, fd->bzfp, healthy ? 0 : 1, nullptr, nullptr);
                 if (!healthy || close_state != BZ_OK) err = "bzip2 write error";
@@ -972,6 +974,18 @@ void loadsave_t::rdwr_str(char* s, size_t size) {
     }
     size_t got = read(s, n);
     s[got] = 0;
+}
+
+void loadsave_t::rdwr_str(plainstring& s) {
+    if (saving) {
+        const char* text = s.c_str();
+        rdwr_str(text);
+        return;
+    }
+    const char* text = nullptr;
+    rdwr_str(text);
+    s = text ? text : "";
+    free(const_cast<char*>(text));
 }
 
 void loadsave_t::wr_obj_id(sint16 id) {

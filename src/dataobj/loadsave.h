@@ -8,6 +8,7 @@
 #include <string>
 
 #include "jortypes.h"
+#include "utils/plainstring.h"
 
 struct file_descriptors_t;
 
@@ -118,6 +119,8 @@ public:
     void rdwr_str(const char*& s);
     // Reading copies the text into the buffer (a longer text is an error).
     void rdwr_str(char* s, size_t size);
+    // Reading gives an empty text, never null, when the file holds none.
+    void rdwr_str(plainstring& s);
 
     // The type id of a pak or map object; only while saving.
     void wr_obj_id(sint16 id);

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "display/colors.h"
+#include "display/jorgraph.h"
 #include "jordebug.h"
 #include "jorsys.h"
 
@@ -13,8 +15,10 @@ constexpr size_t MAX_PARAMS = 10;
 constexpr size_t MAX_EXPRESSIONS = 10;
 constexpr size_t MAX_VALUES = 256;
 constexpr size_t MAX_NAME = 5;
-// A line expands into at most this many pairs; more cannot be meant and would never end.
+// A line expands into at most this many pairs and bytes; more cannot be meant and would
+// take the reader for ever or fill the memory.
 constexpr uint64 MAX_COMBINATIONS = 65536;
+constexpr uint64 MAX_EXPANDED_BYTES = 32 << 20;
 
 bool is_operator(char c) {
     return c == '+' || c == '-' || c == '*' || c == '/' || c == '%';
@@ -344,7 +348,8 @@ bool tabfile_t::read(tabfileobj_t& objinfo, FILE* copy_file) {
             combinations *= params[i].values.size();
             if (combinations > MAX_COMBINATIONS) break;
         }
-        if (combinations > MAX_COMBINATIONS) {
+        if (combinations > MAX_COMBINATIONS ||
+            combinations * (key.size() + value.size() + 16) > MAX_EXPANDED_BYTES) {
             dbg->warning("tabfile_t::read", "Too many combinations in \"%s\"", key.c_str());
             continue;
         }
@@ -435,6 +440,46 @@ sint64 atosint64(const char* text) {
 sint64 tabfileobj_t::get_int64(const char* key, sint64 def) {
     obj_info_t* info = find(key);
     return info ? atosint64(info->str.c_str()) : def;
+}
+
+const koord& tabfileobj_t::get_koord(const char* key, koord def) {
+    static koord result;
+    result = def;
+    obj_info_t* info = find(key);
+    if (!info) return result;
+    const char* value = info->str.c_str();
+    const char* comma = strchr(value, ',');
+    if (!comma) return result;
+    result.x = (sint16)atoi(value);
+    result.y = (sint16)atoi(comma + 1);
+    return result;
+}
+
+const scr_size& tabfileobj_t::get_scr_size(const char* key, scr_size def) {
+    static scr_size result;
+    result = def;
+    obj_info_t* info = find(key);
+    if (!info) return result;
+    const char* value = info->str.c_str();
+    const char* comma = strchr(value, ',');
+    if (!comma) return result;
+    result.w = (scr_coord_val)(sint32)atoi(value);
+    result.h = (scr_coord_val)(sint32)atoi(comma + 1);
+    return result;
+}
+
+PIXVAL tabfileobj_t::get_color(const char* key, PIXVAL def, uint32* color_rgb) {
+    obj_info_t* info = find(key);
+    if (!info) return def;
+    const char* value = skip_blanks(info->str.c_str());
+    if (*value == '#') {
+        uint32 rgb = (uint32)strtoul(value + 1, nullptr, 16) & 0xFFFFFF;
+        if (color_rgb) *color_rgb = rgb;
+        return (PIXVAL)get_system_color(rgb >> 16, (rgb >> 8) & 0xFF, rgb & 0xFF);
+    }
+    uint8 index = (uint8)strtol(value, nullptr, 0);
+    if (color_rgb) *color_rgb = get_color_rgb(index);
+    return color_idx_to_rgb(index);
 }
 
 int* tabfileobj_t::get_ints(const char* key) {

@@ -8,7 +8,11 @@
 #include <string_view>
 #include <vector>
 
+#include "dataobj/koord.h"
+#include "display/scr_coord.h"
 #include "jortypes.h"
+
+typedef uint16 PIXVAL;
 
 class tabfileobj_t;
 
@@ -66,6 +70,14 @@ public:
     int get_int(const char* key, int def);
     // Floating-point text rounded half up toward zero; def when missing.
     sint64 get_int64(const char* key, sint64 def);
+    // "x,y" as two decimal numbers; def when missing or without a comma. The result is one
+    // shared static value, valid until the next call.
+    const koord& get_koord(const char* key, koord def);
+    // "w,h" the same way, also through one shared static value.
+    const scr_size& get_scr_size(const char* key, scr_size def);
+    // "#RRGGBB" as a display colour (its 0xRRGGBB into *color_rgb), else a special-colour
+    // index; def when missing (color_rgb untouched then).
+    PIXVAL get_color(const char* key, PIXVAL def, uint32* color_rgb = nullptr);
     // Comma-separated integers in a new[] array; element 0 holds their count.
     int* get_ints(const char* key);
     // The same for 64-bit values, each read like get_int64.
