@@ -111,9 +111,9 @@ static void round_time(uint32 shift, uint32& hours, uint32& minutes) {
     } else if (shift == 20) {
         minutes = (minutes + 15) / 30 * 30;
     } else if (shift == 21) {
-        minutes = (minutes + 7) / 15 * 15;
+        minutes = (minutes + 8) / 15 * 15;
     } else if (shift == 22) {
-        minutes = (minutes + 2) / 5 * 5;
+        minutes = (minutes + 3) / 5 * 5;
     }
     if (minutes >= 60) {
         hours++;

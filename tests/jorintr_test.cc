@@ -104,6 +104,7 @@ TEST_F(FrameTimingTest, RelativeTimesAreRoundedToWhatTheMonthLengthAllows) {
     env_t::show_month = env_t::DATE_FMT_GERMAN;
     world.set_date(1930, 0, 0);
     world.set_ticks(0);
+    // Each finer rounding also at its threshold: half a step and more rounds up.
     struct {
         uint32 shift;
         int h, m;
@@ -111,7 +112,9 @@ TEST_F(FrameTimingTest, RelativeTimesAreRoundedToWhatTheMonthLengthAllows) {
     } cases[] = {
         {19, 10, 45, "11:00h"}, {19, 10, 20, "10:00h"}, {18, 10, 45, "12:00h"}, {18, 10, 20, "10:00h"},
         {17, 10, 45, "12:00h"}, {17, 8, 10, " 8:00h"},  {20, 10, 20, "10:30h"}, {21, 10, 20, "10:15h"},
-        {22, 10, 20, "10:20h"}, {23, 10, 21, "10:21h"},
+        {22, 10, 20, "10:20h"}, {23, 10, 21, "10:21h"}, {20, 10, 14, "10:00h"}, {20, 10, 15, "10:30h"},
+        {21, 10, 6, "10:00h"},  {21, 10, 7, "10:15h"},  {22, 10, 21, "10:20h"}, {22, 10, 22, "10:25h"},
+        {22, 10, 58, "11:00h"},
     };
     for (const auto& c : cases) {
         world.set_ticks_per_world_month_shift(c.shift);
