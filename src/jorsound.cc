@@ -78,9 +78,10 @@ bool midi_init(const char* folder) {
         while (!feof(file)) {
             char filename[256];
             char title[256];
-            read_line(filename, sizeof(filename), file);
-            read_line(title, sizeof(title), file);
-            if (feof(file)) break;
+            const bool got_name = read_line(filename, sizeof(filename), file) != nullptr;
+            const bool got_title = read_line(title, sizeof(title), file) != nullptr;
+            // A read error never reaches the end of the file: stop on it as well.
+            if (!got_name || !got_title || feof(file) || ferror(file)) break;
             trim_end(filename);
             if (strlen(filename) < 2) continue;
             const std::string full = std::string(folder) + filename;

@@ -196,4 +196,23 @@ TEST(MusicTest, PlaylistOfUnplayableTracksLoadsNothing) {
     rmdir(folder.c_str());
 }
 
+TEST(MusicTest, UnreadablePlaylistEndsTheReading) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // A folder in place of the playlist opens but every read fails; a child process with an alarm
+    // turns a reader that never stops into a failure instead of a hang.
+    const std::string folder = ::testing::TempDir() + "jor_" + std::to_string(getpid()) + "_musicdir/";
+    mkdir(folder.c_str(), 0777);
+    mkdir((folder + "music").c_str(), 0777);
+    mkdir((folder + "music/music.tab").c_str(), 0777);
+    EXPECT_EXIT(
+        {
+            alarm(5);
+            exit(midi_init(folder.c_str()) ? 1 : 0);
+        },
+        ::testing::ExitedWithCode(0), "");
+    rmdir((folder + "music/music.tab").c_str());
+    rmdir((folder + "music").c_str());
+    rmdir(folder.c_str());
+}
+
 } // namespace
