@@ -55,6 +55,7 @@ sint64 double_to_sint64(double d) {
 
 // The I/O thread's side of the buffered mode.
 struct loadsave_io_t {
+    static constexpr int STAGE_SIZE = 128 * 1024;
     loadsave_t* ls;
 
     // Reads the next buffer (bytes left over from an earlier buffered phase come first);
@@ -75,15 +76,29 @@ struct loadsave_io_t {
         }
         int r = 0;
         int bse = fd->bse;
-        if (got < (int)loadsave_t::LS_BUF_SIZE) {
+        // The library decompresses into a small staging area that stays in this core's cache;
+        // writing the 1 MiB buffers directly would miss the cache on every line.
+        static thread_local char stage[STAGE_SIZE];
+        while (got + r < (int)loadsave_t::LS_BUF_SIZE) {
+            int want = std::min((int)loadsave_t::LS_BUF_SIZE - got - r, STAGE_SIZE);
+            int n;
             if (ls->is_bzip2()) {
-                if (bse == BZ_OK) {
-                    r = BZ2_bzRead(&bse, fd->bzfp, dst + got, (int)loadsave_t::LS_BUF_SIZE - got);
-                    if (bse != BZ_OK && bse != BZ_STREAM_END) r = -1;
+                if (bse != BZ_OK) break;
+                n = BZ2_bzRead(&bse, fd->bzfp, stage, want);
+                if (bse != BZ_OK && bse != BZ_STREAM_END) {
+                    r = -1;
+                    break;
                 }
             } else {
-                r = gzread(fd->gzfp, dst + got, loadsave_t::LS_BUF_SIZE - got);
+                n = gzread(fd->gzfp, stage, (unsigned)want);
+                if (n < 0) {
+                    r = -1;
+                    break;
+                }
             }
+            memcpy(dst + got + r, stage, (size_t)n);
+            r += n;
+            if (n < want) break;
         }
         bool at_end = ls->is_bzip2() ? bse != BZ_OK : gzeof(fd->gzfp) != 0;
         int total = r < 0 ? -1 : got + r;
@@ -666,6 +681,12 @@ bool loadsave_t::skip_past(int ch) {
 }
 
 bool loadsave_t::read_chars(char* buf, size_t n) {
+    if (buffered && buf_pos[curr_buff] + n <= buf_len[curr_buff]) {
+        memcpy(buf, ls_buf[curr_buff] + buf_pos[curr_buff], n);
+        buf_pos[curr_buff] += (uint32)n;
+        buf[n] = 0;
+        return true;
+    }
     for (size_t i = 0; i < n; i++) {
         int c = lsgetc();
         if (c < 0) {
