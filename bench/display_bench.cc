@@ -1,9 +1,14 @@
 // Renderer speed beside the memory baseline of the same bytes: a 64 x 64 tile image blitted at
 // zoom 1/1 against memcpy of its 8 KiB, and a 1920 x 1080 box fill against memset.
 #include <benchmark/benchmark.h>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
+#include <unistd.h>
 #include <vector>
 
+#include "dataobj/environment.h"
 #include "descriptor/image.h"
 #include "display/blend.h"
 #include "display/blit.h"
@@ -25,6 +30,19 @@ PIXVAL* bench_textur() {
     return screen.data();
 }
 
+// Start-up needs a font: a one-character BDF written to a temporary file.
+void load_minimal_font() {
+    const std::string path = std::string(getenv("TMPDIR") ? getenv("TMPDIR") : "/tmp") + "/jor_font_" +
+                             std::to_string(getpid()) + ".bdf";
+    if (FILE* f = fopen(path.c_str(), "wb")) {
+        fputs("STARTFONT 2.1\nFONT t\nSIZE 10 72 72\nFONTBOUNDINGBOX 8 10 0 -2\nCHARS 1\nSTARTCHAR A\n"
+              "ENCODING 65\nDWIDTH 5 0\nBBX 3 1 0 0\nBITMAP\nE0\nENDCHAR\nENDFONT\n",
+              f);
+        fclose(f);
+    }
+    env_t::fontname = path;
+}
+
 struct renderer_t {
     image_t opaque, diamond;
     renderer_t() {
@@ -32,7 +50,10 @@ struct renderer_t {
         b.os_open = bench_open;
         b.textur_init = bench_textur;
         display_set_backend(b);
+        load_minimal_font();
+
         jorgraph_init(SCREEN_W, SCREEN_H, 0);
+        remove(env_t::fontname.c_str());
         make(opaque, false);
         make(diamond, true);
     }
@@ -74,6 +95,7 @@ void BM_blit_tile_64(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(screen.data());
     state.SetBytesProcessed(int64_t(state.iterations()) * TILE * TILE * 2);
+    state.SetItemsProcessed(int64_t(state.iterations()));
 }
 BENCHMARK(BM_blit_tile_64);
 
@@ -88,6 +110,7 @@ void BM_blit_diamond_64(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(screen.data());
     state.SetBytesProcessed(int64_t(state.iterations()) * TILE * TILE * 2);
+    state.SetItemsProcessed(int64_t(state.iterations()));
 }
 BENCHMARK(BM_blit_diamond_64);
 
@@ -103,6 +126,7 @@ void BM_memcpy_tile_64(benchmark::State& state) {
         i++;
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * TILE * TILE * 2);
+    state.SetItemsProcessed(int64_t(state.iterations()));
 }
 BENCHMARK(BM_memcpy_tile_64);
 
@@ -114,6 +138,7 @@ void BM_fill_screen(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * SCREEN_W * SCREEN_H * 2);
+    state.SetItemsProcessed(int64_t(state.iterations()));
 }
 BENCHMARK(BM_fill_screen);
 
@@ -125,6 +150,7 @@ void BM_memset_screen(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * SCREEN_W * SCREEN_H * 2);
+    state.SetItemsProcessed(int64_t(state.iterations()));
 }
 BENCHMARK(BM_memset_screen);
 

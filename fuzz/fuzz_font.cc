@@ -7,6 +7,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "dataobj/environment.h"
 #include "display/font.h"
 #include "display/jorgraph.h"
 #include "display/text.h"
@@ -35,7 +36,17 @@ void init_screen() {
     backend.os_open = os_open;
     backend.textur_init = textur_init;
     display_set_backend(backend);
+    // Start-up needs a font of its own before the inputs replace it.
+    const std::string start_font = "/tmp/jor_fuzz_start_font_" + std::to_string(getpid()) + ".bdf";
+    if (FILE* f = fopen(start_font.c_str(), "wb")) {
+        fputs("STARTFONT 2.1\nFONT t\nSIZE 10 72 72\nFONTBOUNDINGBOX 8 10 0 -2\nCHARS 1\nSTARTCHAR A\n"
+              "ENCODING 65\nDWIDTH 5 0\nBBX 3 1 0 0\nBITMAP\nE0\nENDCHAR\nENDFONT\n",
+              f);
+        fclose(f);
+    }
+    env_t::fontname = start_font;
     jorgraph_init(50, 30, 0);
+    remove(start_font.c_str());
 }
 
 void check_font(const font_t& font) {

@@ -16,9 +16,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         height_map_loader_t loader((data[0] & 1) != 0);
         if (loader.get_height_data(file, -2, field, w, h, size_only) && !size_only) {
             // Touch every cell so a short allocation shows up under the sanitizer.
-            volatile int sum = 0;
+            int sum = 0;
             for (long i = 0; i < (long)w * h; i++) sum += field[i];
-            (void)sum;
+            asm volatile("" : : "r"(sum));
         }
         delete[] field;
         fclose(file);

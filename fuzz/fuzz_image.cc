@@ -2,9 +2,14 @@
 // nine-patch and zoom path. Input: 16 header bytes (see below), then little-endian data words.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
+#include <unistd.h>
 #include <vector>
 
+#include "dataobj/environment.h"
 #include "descriptor/image.h"
 #include "display/blend.h"
 #include "display/blit.h"
@@ -29,6 +34,19 @@ PIXVAL* fake_textur() {
 }
 void fake_rect(int, int, int, int) {}
 
+// Start-up needs a font: a one-character BDF written to a temporary file.
+void load_minimal_font() {
+    const std::string path = std::string(getenv("TMPDIR") ? getenv("TMPDIR") : "/tmp") + "/jor_font_" +
+                             std::to_string(getpid()) + ".bdf";
+    if (FILE* f = fopen(path.c_str(), "wb")) {
+        fputs("STARTFONT 2.1\nFONT t\nSIZE 10 72 72\nFONTBOUNDINGBOX 8 10 0 -2\nCHARS 1\nSTARTCHAR A\n"
+              "ENCODING 65\nDWIDTH 5 0\nBBX 3 1 0 0\nBITMAP\nE0\nENDCHAR\nENDFONT\n",
+              f);
+        fclose(f);
+    }
+    env_t::fontname = path;
+}
+
 void init_once() {
     static bool done = false;
     if (done) return;
@@ -38,7 +56,9 @@ void init_once() {
     b.textur_init = fake_textur;
     b.textur = fake_rect;
     display_set_backend(b);
+    load_minimal_font();
     jorgraph_init(SCREEN_W, SCREEN_H, 0);
+    remove(env_t::fontname.c_str());
     display_set_base_raster_width(64);
 }
 

@@ -3,6 +3,6 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
-cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DJOR_TESTS=OFF -DJOR_BENCH=OFF
-cmake --build build/release --target jorvalund jorvalund_data
-exec build/release/jorvalund "$@"
+cmake -S . -B build/game -G Ninja -DCMAKE_BUILD_TYPE=Release -DJOR_TESTS=OFF -DJOR_BENCH=OFF
+cmake --build build/game --target jorvalund jorvalund_data
+exec build/game/jorvalund "$@"

@@ -15,6 +15,10 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 ctest --test-dir build/asan --output-on-failure -j "$jobs" --timeout 300 | tee build/asan/ctest.log
 
+# The players' optimised build must stay warning-free too (the optimiser warns differently).
+cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DJOR_WERROR=ON
+cmake --build build/release -j "$jobs"
+
 scripts/fuzz.sh
 
 # Repeat the test summary last, so it closes the output.

@@ -1,15 +1,15 @@
 #include "jorevent.h"
 
-#include <deque>
-
 #include "jorsys_s2.h"
+#include "tpl/slist_tpl.h"
 
 sys_event_t sys_event;
 
 // Presses and releases of one button at most this far apart count as a multiple press.
 static const uint32 MULTI_PRESS_MS = 400;
 
-static std::deque<event_t*> queued_events;
+// First in, first out; owns its events until they are handed out.
+static slist_tpl<event_t*> queued_events;
 static event_t meta_event;
 static uint32 last_meta_class = 0;
 static uint32 control_shift_state = 0;
@@ -157,8 +157,7 @@ static void fill_event(event_t* ev) {
 // Hands out a queued or held-back event; false when there is none.
 static bool take_pending(event_t* ev, bool track_meta) {
     if (!queued_events.empty()) {
-        event_t* first = queued_events.front();
-        queued_events.pop_front();
+        event_t* first = queued_events.remove_first();
         *ev = *first;
         delete first;
         return true;
@@ -186,7 +185,7 @@ void display_get_event(event_t* ev) {
 }
 
 void queue_event(event_t* ev) {
-    queued_events.push_back(ev);
+    queued_events.append(ev);
 }
 
 void change_drag_start(int dx, int dy) {
@@ -203,8 +202,7 @@ uint32 last_meta_event_get_class() {
 }
 
 void event_reset() {
-    for (event_t* e : queued_events) delete e;
-    queued_events.clear();
+    while (!queued_events.empty()) delete queued_events.remove_first();
     meta_event = event_t();
     last_meta_class = 0;
     control_shift_state = 0;

@@ -7,15 +7,11 @@
 #include <string>
 
 #include "dataobj/environment.h"
+#include "display/jorgraph.h"
+#include "display/text.h"
 #include "jordebug.h"
 #include "jorevent.h"
 #include "unicode.h"
-
-// The renderer's side of the frame buffer.
-void display_set_actual_width(int w);
-void display_set_height(int h);
-void display_flush_buffer();
-extern int large_font_total_height;
 
 static const char* const WINDOW_TITLE = "Jorvalund 120.4.1 Nightly - r8794  QELT v22";
 
@@ -233,11 +229,11 @@ void dr_os_close() {
     SDL_StopTextInput();
 }
 
-unsigned short* dr_textur_init() {
-    return screen ? (unsigned short*)screen->pixels : nullptr;
+uint16* dr_textur_init() {
+    return screen ? (uint16*)screen->pixels : nullptr;
 }
 
-int dr_textur_resize(unsigned short** textur, int w, int h) {
+int dr_textur_resize(uint16** textur, int w, int h) {
     if (!screen || w != screen->w || h != screen->h) {
         free_surfaces();
         if (internal_create_surfaces(w, h)) {
@@ -257,7 +253,7 @@ int dr_textur_resize(unsigned short** textur, int w, int h) {
     }
     display_set_actual_width(screen->w);
     SDL_SetWindowSize(window, w * x_scale / 32, h * y_scale / 32);
-    *textur = (unsigned short*)screen->pixels;
+    *textur = (uint16*)screen->pixels;
     return screen->w;
 }
 

@@ -19,9 +19,10 @@ resolution dr_query_screen_resolution();
 int dr_os_open(int width, int height, bool fullscreen);
 void dr_os_close();
 // The frame buffer: 16-bit RGB565 pixels, rows the screen width apart.
-unsigned short* dr_textur_init();
+uint16* dr_textur_init();
 // Adapts to a new screen size; the new frame buffer goes to *textur, the result is the new width.
-int dr_textur_resize(unsigned short** textur, int w, int h);
+int dr_textur_resize(uint16** textur, int w, int h);
+// The RGB565 pixel of an RGB colour (8 bits each) as SDL maps it.
 unsigned int get_system_color(unsigned int r, unsigned int g, unsigned int b);
 void dr_prepare_flush();
 // Copies the changed rectangles (through the renderer) to the texture and presents it.

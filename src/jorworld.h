@@ -4,6 +4,8 @@
 
 #include "jortypes.h"
 
+class player_t;
+
 class karte_t {
 public:
     enum step_mode_t { NORMAL = 0, PAUSE_FLAG = 1, FAST_FORWARD = 2, FIX_RATIO = 4 };
@@ -44,6 +46,12 @@ public:
     uint32 get_current_month() const { return (uint32)(last_year * 12 + last_month); }
     void set_date(sint32 year, sint32 month, uint8 season);
 
+    // The company in slot n (0..15), null for an empty slot.
+    player_t* get_player(uint8 n) const { return n < 16 ? players[n] : nullptr; }
+    void set_player(uint8 n, player_t* player) {
+        if (n < 16) players[n] = player;
+    }
+
     // Requests a full redraw of the view.
     void set_dirty() { dirty = true; }
     bool is_dirty() const { return dirty; }
@@ -58,4 +66,5 @@ private:
     sint32 last_year = 1930;
     uint8 season = 0;
     bool dirty = false;
+    player_t* players[16] = {};
 };

@@ -103,3 +103,30 @@ TEST_F(BackendTest, ClockSeamReplacesAndRestoresTheClock) {
 }
 
 } // namespace
+
+namespace {
+
+// Opens a window at scale 48/32 and resizes it; exits 0 when the sizes are right.
+void resize_at_other_scale() {
+    const int flags[2] = {0, 0};
+    dr_os_init(flags);
+    dr_auto_scale(false); // window pixels = screen pixels * 48 / 32
+    const int w = dr_os_open(1008, 900, false);
+    const bool opened = w == 672 && dr_textur_init() != nullptr;
+    // 448 x 400 screen pixels are 672 x 600 window pixels: the old screen size in
+    // window pixels, but not the old screen size.
+    uint16* buffer = nullptr;
+    const int resized = dr_textur_resize(&buffer, 448, 400);
+    const bool ok = opened && resized == 448 && buffer != nullptr;
+    if (ok) buffer[448 * 400 - 1] = 0;
+    dr_os_close();
+    exit(ok ? 0 : 1);
+}
+
+TEST(BackendScaleTest, ResizeAtAnotherScaleGivesTheRequestedSize) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // The scale is process state: try it in a child process.
+    EXPECT_EXIT(resize_at_other_scale(), ::testing::ExitedWithCode(0), "");
+}
+
+} // namespace

@@ -1,5 +1,12 @@
 #include "dataobj/environment.h"
 
+#include <cstdlib>
+
+#include "dataobj/loadsave.h"
+#include "dataobj/palette_rgb.h"
+#include "gui/jorwin.h"
+#include "jordebug.h"
+#include "jorsys.h"
 #include "network/network.h"
 
 char env_t::program_dir[4096];
@@ -55,6 +62,7 @@ bool env_t::window_buttons_right;
 bool env_t::second_open_closes_win;
 bool env_t::remember_window_positions;
 sint16 env_t::window_snap_distance = 8;
+scr_size env_t::iconsize(32, 32);
 bool env_t::show_tooltips;
 uint32 env_t::tooltip_color_rgb;
 PIXVAL env_t::tooltip_color;
@@ -122,6 +130,7 @@ uint8 env_t::verbose_debug = 0;
 sint32 env_t::autosave;
 bool env_t::previous_QELT_data;
 bool env_t::commandline_snapshot;
+koord3d env_t::commandline_snapshot_world_position(0, 0, 0);
 sint8 env_t::commandline_snapshot_zoom_factor = 3;
 sint16 env_t::global_volume = 127;
 sint16 env_t::midi_volume = 127;
@@ -216,4 +225,266 @@ void env_t::init() {
 
     previous_QELT_data = false;
     show_money_message = 0;
+}
+
+namespace {
+
+// A colour stored as a palette index (written as the fixed index given) and read into rgb.
+void rdwr_palette_colour(loadsave_t* file, uint8 written_index, uint32& rgb) {
+    uint8 index = written_index;
+    file->rdwr_byte(index);
+    if (file->is_loading()) rgb = palette_index_rgb(index);
+}
+
+void rdwr_std_string(loadsave_t* file, std::string& text) {
+    const char* p = file->is_saving() ? text.c_str() : nullptr;
+    if (file->is_saving()) {
+        file->rdwr_str(p);
+        return;
+    }
+    file->rdwr_str(p);
+    text = p ? p : "";
+    free(const_cast<char*>(p));
+}
+
+} // namespace
+
+void env_t::rdwr(loadsave_t* file) {
+    const bool loading = file->is_loading();
+    const uint32 v = file->get_version_int();
+    auto above = [v](uint32 gate) { return v > gate; };
+
+    file->start_tag("umgebung_t");
+
+    // 1 to 6
+    file->rdwr_short(scroll_multi);
+    file->rdwr_bool(night_shift);
+    file->rdwr_byte(daynight_level);
+    file->rdwr_long(water_animation);
+    if (!above(110006)) {
+        bool dummy = false;
+        file->rdwr_bool(dummy);
+    }
+    file->rdwr_byte(show_month);
+    file->rdwr_bool(use_transparency_station_coverage);
+    file->rdwr_byte(station_coverage_show);
+    file->rdwr_long(show_names);
+    file->rdwr_bool(hide_with_transparency);
+    file->rdwr_byte(hide_buildings);
+    file->rdwr_bool(hide_trees);
+    for (sint32& flags : message_flags) file->rdwr_long(flags);
+    if (loading && !above(109999)) {
+        message_flags[0] |= 0x20;
+        message_flags[1] &= ~0x20;
+        message_flags[2] &= ~0x20;
+        message_flags[3] &= ~0x20;
+    }
+    if (loading && !above(112002)) {
+        message_flags[0] &= ~0x400;
+        message_flags[1] |= 0x400;
+        message_flags[2] &= ~0x400;
+        message_flags[3] &= ~0x400;
+    }
+    file->rdwr_bool(show_tooltips);
+    if (!above(120004)) {
+        rdwr_palette_colour(file, 100, tooltip_color_rgb);
+        rdwr_palette_colour(file, 240, tooltip_textcolor_rgb);
+    }
+
+    // 7 to 17
+    file->rdwr_long(autosave);
+    file->rdwr_long(fps);
+    file->rdwr_short(max_acceleration);
+    file->rdwr_bool(road_user_info);
+    file->rdwr_bool(tree_info);
+    file->rdwr_bool(ground_info);
+    file->rdwr_bool(townhall_info);
+    file->rdwr_bool(single_info);
+    file->rdwr_byte(default_sortmode);
+    if (above(111003)) {
+        file->rdwr_long(default_mapmode);
+    } else {
+        sint8 mode = 0;
+        if (!loading) {
+            uint32 m = default_mapmode, log = 0;
+            while (m > 1) {
+                m >>= 1;
+                log++;
+            }
+            mode = default_mapmode ? (sint8)log - 1 : -1;
+        }
+        file->rdwr_byte(mode);
+        if (loading) default_mapmode = mode < 0 ? 0 : 1u << (mode & 31);
+    }
+    file->rdwr_bool(window_buttons_right);
+    file->rdwr_bool(window_frame_active);
+    if (!above(112000)) {
+        uint8 verbosity = verbose_debug;
+        file->rdwr_byte(verbosity);
+    }
+    file->rdwr_long(intercity_road_length);
+    if (!above(102002)) {
+        bool dummy = false;
+        file->rdwr_bool(dummy);
+    }
+    file->rdwr_long(ground_object_probability);
+    file->rdwr_long(moving_object_probability);
+    if (loading) {
+        // The code read is kept here; language_iso points at it until a language is chosen.
+        static std::string stored_iso;
+        const char* iso = nullptr;
+        file->rdwr_str(iso);
+        if (iso) {
+            stored_iso = iso;
+            language_iso = stored_iso.c_str();
+            free(const_cast<char*>(iso));
+        }
+    } else {
+        const char* iso = language_iso;
+        file->rdwr_str(iso);
+    }
+    file->rdwr_short(global_volume);
+    file->rdwr_short(midi_volume);
+    file->rdwr_bool(mute_sound);
+    file->rdwr_bool(mute_midi);
+    file->rdwr_bool(shuffle_midi);
+
+    // 18
+    if (above(102001)) {
+        file->rdwr_byte(show_vehicle_states);
+        file->rdwr_bool(left_to_right_graphs);
+    }
+    bool rest_of_18 = above(102002);
+    if (rest_of_18) {
+        file->rdwr_long(tooltip_delay);
+        file->rdwr_long(tooltip_duration);
+        if (!above(120004)) {
+            uint8 ignored = 215;
+            file->rdwr_byte(ignored);
+            rdwr_palette_colour(file, 215, front_window_text_color_rgb);
+            ignored = 215;
+            file->rdwr_byte(ignored);
+            rdwr_palette_colour(file, 209, bottom_window_text_color_rgb);
+            if (!above(109999)) rest_of_18 = false;
+        }
+    }
+    if (rest_of_18) {
+        bool dummy = false;
+        file->rdwr_bool(dummy);
+        file->rdwr_short(window_snap_distance);
+        if (above(111000)) {
+            file->rdwr_bool(hide_under_cursor);
+            file->rdwr_short(cursor_hide_range);
+        }
+        if (above(111001)) file->rdwr_bool(visualize_schedule);
+        if (above(111002)) rdwr_std_string(file, nickname);
+        if (above(112005)) {
+            if (!above(120004)) rdwr_palette_colour(file, 210, background_color_rgb);
+            file->rdwr_bool(draw_earth_border);
+            file->rdwr_bool(draw_outside_tile);
+        }
+        if (above(112006)) {
+            file->rdwr_bool(second_open_closes_win);
+            file->rdwr_bool(remember_window_positions);
+        }
+        if (above(112007)) file->rdwr_bool(show_delete_buttons);
+        if (above(120000)) {
+            const char* theme = default_theme.c_str();
+            if (loading) {
+                theme = nullptr;
+                file->rdwr_str(theme);
+                default_theme = theme;
+                free(const_cast<char*>(theme));
+            } else {
+                file->rdwr_str(theme);
+            }
+        }
+        if (above(120001)) file->rdwr_bool(new_height_map_conversion);
+        if (above(120004)) {
+            file->rdwr_long(background_color_rgb);
+            file->rdwr_long(tooltip_color_rgb);
+            file->rdwr_long(tooltip_textcolor_rgb);
+            file->rdwr_long(default_window_title_color_rgb);
+            file->rdwr_long(front_window_text_color_rgb);
+            file->rdwr_long(bottom_window_text_color_rgb);
+            file->rdwr_byte(bottom_window_darkness);
+        }
+        if (above(120005)) {
+            rdwr_std_string(file, fontname);
+            file->rdwr_byte(fontsize);
+        }
+    }
+
+    // 19
+    if (above(102006) || file->get_QELT_version() > 14) {
+        file->rdwr_byte(show_money_message);
+        if (above(120007)) rdwr_win_settings(file);
+    }
+
+    file->end_tag("umgebung_t");
+}
+
+bool env_t::read_settings_xml(const char* path) {
+    loadsave_t file;
+    const char* const who = "env_t::read_settings_xml()";
+    bool newer = false;
+    if (!file.rd_open(path)) {
+        // A missing or unreadable file leaves the defaults; one of a newer program is kept.
+        newer = file.get_last_error() == loadsave_t::FILE_ERROR_FUTURE_VERSION;
+        if (!newer) return false;
+    } else {
+        const loadsave_t::combined_version ours = loadsave_t::int_version(savegame_version_str, nullptr);
+        const uint32 v = file.get_version_int();
+        const uint8 edition = file.get_QELT_version();
+        newer = v > ours.version || edition > ours.QELT_version || (v > 120005 && edition == 0);
+    }
+    if (newer) {
+        file.close();
+        // Not deleted: a newer program may still need it. Kept aside under a new name.
+        const std::string aside = std::string(path) + ".newer";
+        if (dr_rename(path, aside.c_str()) == 0) {
+            dbg->warning(who, "%s was written by a newer program; kept as %s, starting with defaults", path,
+                         aside.c_str());
+        } else {
+            dbg->warning(who, "%s was written by a newer program; ignored, starting with defaults", path);
+        }
+        return false;
+    }
+
+    rdwr(&file);
+    default_settings.rdwr(&file);
+    if (file.is_error()) {
+        // A broken file: keep it aside and go on with defaults rather than half-read values.
+        const std::string error = file.get_error();
+        file.close();
+        const std::string aside = std::string(path) + ".broken";
+        dr_rename(path, aside.c_str());
+        dbg->error(who, "%s could not be read (%s); kept as %s, starting with defaults", path, error.c_str(),
+                   aside.c_str());
+        default_settings = settings_t();
+        init();
+        language_iso = "en";
+        return false;
+    }
+    file.close();
+    default_settings.set_freeplay(false);
+    default_settings.set_allow_player_change(1);
+    server_announce = 0;
+    return true;
+}
+
+bool env_t::write_settings_xml(const char* path) {
+    loadsave_t file;
+    if (!file.wr_open(path, loadsave_t::xml, "settings only/", savegame_version_str)) {
+        dbg->error("env_t::write_settings_xml()", "cannot write %s", path);
+        return false;
+    }
+    rdwr(&file);
+    default_settings.rdwr(&file);
+    const char* error = file.close();
+    if (error) {
+        dbg->error("env_t::write_settings_xml()", "writing %s failed: %s", path, error);
+        return false;
+    }
+    return true;
 }

@@ -4,14 +4,15 @@
 
 #include <string>
 
+#include "dataobj/koord3d.h"
 #include "dataobj/settings.h"
+#include "display/scr_coord.h"
+#include "display/jorgraph.h"
 #include "jortypes.h"
 #include "tpl/vector_tpl.h"
 #include "utils/plainstring.h"
 
 class loadsave_t;
-
-typedef uint16 PIXVAL;
 
 class env_t {
 public:
@@ -89,6 +90,8 @@ public:
     static bool remember_window_positions;
     // Snap distance of window edges in pixels.
     static sint16 window_snap_distance;
+    // Size of toolbar icons.
+    static scr_size iconsize;
     static bool show_tooltips;
     static uint32 tooltip_color_rgb;
     static PIXVAL tooltip_color;
@@ -173,7 +176,7 @@ public:
     static uint32 fps;
     // Fast-forward speed.
     static sint16 max_acceleration;
-    // Worker threads (1 to 12).
+    // Drawing threads including the main thread, 1 to 12; must not change while images are drawn.
     static uint8 num_threads;
     // Set to end the program at the next chance of the main loop.
     static bool quit_jorvalund;
@@ -195,6 +198,7 @@ public:
     static bool previous_QELT_data;
     // A snapshot requested on the command line: whether, where and at which zoom.
     static bool commandline_snapshot;
+    static koord3d commandline_snapshot_world_position;
     static sint8 commandline_snapshot_zoom_factor;
     // Sound effect and music volume, 0..255.
     static sint16 global_volume;

@@ -7,6 +7,7 @@
 
 #include "dataobj/environment.h"
 #include "jordebug.h"
+#include "jorio.h"
 #include "jorsys.h"
 
 namespace {
@@ -36,14 +37,6 @@ bool size_acceptable(sint64 w, sint64 h, const char* who) {
         return false;
     }
     return true;
-}
-
-// Next header line that does not begin with '#', or null at the end of the file.
-char* read_header_line(char* buffer, int size, FILE* file) {
-    while (fgets(buffer, size, file)) {
-        if (buffer[0] != '#') return buffer;
-    }
-    return nullptr;
 }
 
 std::unique_ptr<sint8[]> make_field(sint64 cells, sint8 groundwater) {
@@ -92,7 +85,7 @@ bool height_map_loader_t::read_ppm(FILE* file, sint8 groundwater, sint8*& hfield
     int found = 0;
     char line[256];
     while (found < 3) {
-        if (!read_header_line(line, sizeof(line), file)) {
+        if (!read_line(line, sizeof(line), file)) {
             dbg->error(LOAD_LABEL, "Heightfield header ends before its size and colour depth");
             return false;
         }

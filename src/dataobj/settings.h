@@ -8,6 +8,7 @@
 
 class loadsave_t;
 class tabfile_t;
+class tabfileobj_t;
 class player_t;
 class way_desc_t;
 
@@ -71,8 +72,10 @@ public:
 
     // Colour indices 0..27; 28 and above store 255 (not set); player numbers above 15 are ignored.
     void set_default_player_color(uint8 player_nr, uint8 color1, uint8 color2);
-    // Gives a company its default colours, picking unset ones at random or by slot number.
-    // slots: the companies of the world's 16 slots (null for an empty slot).
+    // Gives a company its default colours, picking unset ones at random (avoiding the colours of
+    // the world's other companies) or by slot number.
+    void set_player_color_to_default(player_t* player) const;
+    // The same against the given companies of the 16 slots (null for an empty slot).
     void set_player_color_to_default(player_t* player, player_t* const slots[MAX_PLAYER_COUNT]) const;
 
     citycar_routing_param_t get_citycar_routing_param() const {
@@ -555,7 +558,10 @@ private:
 
     // The road lookup shared by the city and intercity tables.
     static const way_desc_t* get_road_type(road_timeline_t* table, uint16 count, uint16 time);
+    // One road table of the record; entries beyond ten are read past and logged with too_many.
+    static void rdwr_road_table(loadsave_t* file, road_timeline_t* table, uint16& count,
+                                const char* too_many);
     // Parsing helpers of parse_jorvconf (one per key family).
-    void parse_road_table(class tabfileobj_t& contents, const char* single_key, const char* list_key,
+    void parse_road_table(tabfileobj_t& contents, const char* single_key, const char* list_key,
                           road_timeline_t* table, uint16& count, const char* fallback);
 };

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "dataobj/environment.h"
+#include "display/text.h"
 #include "jordebug.h"
 #include "jorsys.h"
 #include "unicode.h"
@@ -50,18 +51,75 @@ bool read_text_line(char* buffer, int size, FILE* file) {
     return true;
 }
 
-// Number of printf conversions of a format ("%%" is none).
-int count_conversions(const char* text) {
-    int n = 0;
+// The argument list a format reads: one class letter per argument in argument order
+// (i int, l long, s text, w wide text, p pointer, f double, F long double), terminated;
+// the result is the argument count, or -1 when the text is not a format the formatter
+// handles safely. Each conversion needs an optional position 1 to 9, flags, a fixed width and
+// precision (no '*', which takes an extra argument), a length and a conversion other than %n.
+// Positional formats must use every position from 1 on, and every conversion must be
+// positional, since the formatter only treats a text with "%1$" as positional.
+int format_arguments(const char* text, char (&args)[10]) {
+    memset(args, 0, sizeof(args));
+    int sequential = 0;
+    bool positional = false;
     for (const char* p = text; *p; p++) {
         if (*p != '%') continue;
-        if (p[1] == '%') {
-            p++;
-            continue;
+        p++;
+        if (*p == '%') continue;
+        int index;
+        if (*p >= '1' && *p <= '9' && p[1] == '$') {
+            if (sequential > 0) return -1;
+            positional = true;
+            index = *p - '1';
+            p += 2;
+        } else {
+            if (positional || sequential == 9) return -1;
+            index = sequential++;
         }
-        n++;
+        while (*p && strchr("-+ #0'", *p)) p++;
+        while (*p >= '0' && *p <= '9') p++;
+        if (*p == '.') {
+            p++;
+            while (*p >= '0' && *p <= '9') p++;
+        }
+        int longs = 0;
+        while (*p && strchr("hlLqjzt", *p)) {
+            if (*p != 'h') longs++;
+            p++;
+        }
+        char cls;
+        if (*p && strchr("diouxXc", *p)) {
+            cls = longs ? 'l' : 'i';
+        } else if (*p && strchr("eEfFgGaA", *p)) {
+            cls = longs ? 'F' : 'f';
+        } else if (*p == 's') {
+            cls = longs ? 'w' : 's';
+        } else if (*p == 'p') {
+            cls = 'p';
+        } else {
+            return -1;
+        }
+        // One position used twice must read the same kind of value.
+        if (args[index] && args[index] != cls) return -1;
+        args[index] = cls;
     }
-    return n;
+    int count = 0;
+    while (count < 9 && args[count]) count++;
+    for (int i = count; i < 9; i++) {
+        if (args[i]) return -1; // a gap in the positions
+    }
+    return count;
+}
+
+// Whether a translation reads no argument its key does not pass, each of the key's kind.
+bool arguments_fit(const char* key, const char* translation) {
+    char key_args[10], translation_args[10];
+    const int have = format_arguments(key, key_args);
+    const int need = format_arguments(translation, translation_args);
+    if (need < 0) return false;
+    if (need == 0) return true;
+    if (have < need) return false;
+    return memcmp(key_args, translation_args, need) == 0;
 }
 
 // Copy of text converted between UTF-8 and the 8-bit form; a backslash and the character after
@@ -146,14 +204,14 @@ void load_language_file_body(FILE* file, stringhashtable_tpl<const char*>* table
             value = copy_text(value_line);
         } else {
             key = recode(key_line, file_is_utf8, false, latin2);
-            value = recode(value_line, !file_is_utf8 ? false : true, true, latin2);
-            // A translation may only use the conversions of its key, all of them and no more,
-            // so that no caller's format can read arguments it did not pass.
+            value = recode(value_line, file_is_utf8, true, latin2);
+            // The key's conversions are all a caller passes: a translation may use fewer, never
+            // more. A key without any is not checked by the format comparison, so check it here.
             bool fits = cbuffer_t::check_format_strings(key, value);
-            if (fits && count_conversions(key) != count_conversions(value)) {
+            if (fits && !arguments_fit(key, value)) {
                 dbg->warning("translator::load_language_file_body()",
-                             "Translation '%s' of '%s' does not use the same %d parameters; dropped", value,
-                             key, count_conversions(key));
+                             "Translation '%s' of '%s' reads other arguments than its key passes; dropped",
+                             value, key);
                 fits = false;
             }
             if (!fits) {
@@ -381,8 +439,8 @@ void translator::set_language(int lang) {
     env_t::language_iso = langs[lang].iso;
     env_t::default_settings.set_name_language_iso(langs[lang].iso);
     init_custom_names(lang);
-    // The width of "..." needs a font; it is measured once the text renderer is up.
-    current_langinfo->ellipsis_width = 0;
+    current_langinfo->ellipsis_width =
+        (uint8)display_calc_proportional_string_len_width(translate("..."), 0x7FFF);
     dbg->message("translator::set_language()", "%s, unicode %d", langs[lang].name, 1);
 }
 
@@ -424,6 +482,7 @@ const char* translator::compatibility_name(const char* name) {
 void translator::load_custom_list(int lang, vector_tpl<char*>& name_list, const char* fileprefix) {
     for (char* name : name_list) free(name);
     name_list.clear();
+    if (lang < 0 || lang >= single_instance.lang_count) return;
 
     const lang_info& info = langs[lang];
     const std::string file_name = std::string(fileprefix) + info.iso_base + ".txt";
@@ -462,7 +521,7 @@ void translator::load_custom_list(int lang, vector_tpl<char*>& name_list, const 
 void translator::init_custom_names(int lang) {
     load_custom_list(lang, city_name_list, "citylist_");
     load_custom_list(lang, street_name_list, "streetlist_");
-    if (city_name_list.get_count() > 0) return;
+    if (city_name_list.get_count() > 0 || lang < 0 || lang >= single_instance.lang_count) return;
 
     dbg->message("translator::init_city_names", "reading failed, creating random names.");
     static const char chars[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";

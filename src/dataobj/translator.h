@@ -53,7 +53,7 @@ public:
 
     // Translation in the current language; the key itself when there is none; "(null)" for null.
     static const char* translate(const char* text);
-    // The same in language lang (0 to get_language_count() - 1).
+    // The same in language lang (0 to get_language_count() - 1; other numbers give the key).
     static const char* translate(const char* text, int lang);
     // Current object name for an old name of the pak set, else name; "(null)" for null.
     static const char* compatibility_name(const char* name);

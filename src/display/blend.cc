@@ -182,7 +182,9 @@ void fill_box(int x, int y, int w, int h, PIXVAL colour, bool dirty, int cl, int
     ct = max_i(ct, 0);
     cr = min_i(cr, display_get_row_length());
     cb = min_i(cb, display_get_height());
-    const int l = max_i(x, cl), r = min_i(x + w, cr), t = max_i(y, ct), b = min_i(y + h, cb);
+    // The far edges in 64 bits: a size may be scr_size::inf.
+    const int l = max_i(x, cl), r = int(std::min<sint64>(sint64(x) + w, cr)), t = max_i(y, ct),
+              b = int(std::min<sint64>(sint64(y) + h, cb));
     if (r - l < 1 || b - t < 1) return;
     if (dirty)
         mark_rect_dirty_nc(scr_coord_val(l), scr_coord_val(t), scr_coord_val(r - 1), scr_coord_val(b - 1));

@@ -1,4 +1,5 @@
 // Clip contexts: one rectangle with a one-level save slot and up to six slanted lines each.
+#include <algorithm>
 #include <cassert>
 #include <cstdlib>
 
@@ -12,13 +13,13 @@ inline int clamp_context(sint8 clip_num) {
     return clip_num >= 0 && clip_num < MAX_CLIP_CONTEXTS ? clip_num : 0;
 }
 
+// Right and bottom edges in 64 bits: a size may be scr_size::inf.
 void set_clamped(clip_dimension& c, int x, int y, int w, int h) {
     const int fw = display_get_row_length(), fh = display_get_height();
-    int right = x + w, bottom = y + h;
+    const int right = int(std::min<sint64>(sint64(x) + w, fw)),
+              bottom = int(std::min<sint64>(sint64(y) + h, fh));
     if (x < 0) x = 0;
     if (y < 0) y = 0;
-    if (right > fw) right = fw;
-    if (bottom > fh) bottom = fh;
     c.x = scr_coord_val(x);
     c.y = scr_coord_val(y);
     c.xx = scr_coord_val(right);
@@ -45,7 +46,8 @@ void display_set_clip_wh(scr_coord_val x, scr_coord_val y, scr_coord_val w, scr_
         return;
     }
     const int left = x > c.x ? x : c.x, top = y > c.y ? y : c.y;
-    const int right = x + w < c.xx ? x + w : c.xx, bottom = y + h < c.yy ? y + h : c.yy;
+    const int right = int(std::min<sint64>(sint64(x) + w, c.xx)),
+              bottom = int(std::min<sint64>(sint64(y) + h, c.yy));
     c.x = scr_coord_val(left);
     c.y = scr_coord_val(top);
     c.xx = scr_coord_val(right);
@@ -56,11 +58,12 @@ void display_set_clip_wh(scr_coord_val x, scr_coord_val y, scr_coord_val w, scr_
 
 void display_push_clip_wh(scr_coord_val x, scr_coord_val y, scr_coord_val w, scr_coord_val h,
                           sint8 clip_num) {
-    clipping_info_t& cr = clips[clamp_context(clip_num)];
-    assert(!cr.swap_active);
-    cr.clip_rect_swap = cr.clip_rect;
-    cr.swap_active = true;
-    set_clamped(cr.clip_rect, x, y, w, h);
+    // Named CR so that a second push fails with the assertion text "!CR.swap_active".
+    clipping_info_t& CR = clips[clamp_context(clip_num)];
+    assert(!CR.swap_active);
+    CR.clip_rect_swap = CR.clip_rect;
+    CR.swap_active = true;
+    set_clamped(CR.clip_rect, x, y, w, h);
 }
 
 void display_swap_clip_wh(sint8 clip_num) {

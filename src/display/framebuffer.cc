@@ -4,12 +4,15 @@
 #include <cstdlib>
 #include <cstring>
 #include <unistd.h>
+#include <vector>
 
 #include "display/blend.h"
 #include "display/image_store.h"
 #include "display/palette.h"
+#include "display/text.h"
 #include "display/zoom.h"
 #include "display/jorgraph.h"
+#include "dataobj/environment.h"
 #include "jormem.h"
 #include "jorsys.h"
 #include "jorsys_s2.h"
@@ -48,7 +51,8 @@ int tile_buffer_length = 0; // 32-bit words per set
 uint32* tile_dirty = nullptr;
 uint32* tile_dirty_old = nullptr;
 
-// A row of at most 32767 pixels has at most 2048 tiles, 64 words.
+// A row of at most 32767 pixels has at most 2048 tiles, 64 words: the run mask of such rows
+// lives on the stack; a wider frame buffer (the row length is not limited to 16 bits) uses the heap.
 constexpr int MAX_ROW_WORDS = 64;
 
 void set_tile_geometry() {
@@ -115,7 +119,7 @@ scr_coord_val display_get_row_length() {
     return disp_width;
 }
 bool is_display_init() {
-    return textur != nullptr;
+    return textur != nullptr && large_font.num_chars > 0;
 }
 void reset_textur(void* new_textur) {
     textur = static_cast<PIXVAL*>(new_textur);
@@ -193,7 +197,10 @@ void display_flush_buffer() {
     for (int i = 0; i < tile_buffer_length; i++) tile_dirty_old[i] |= tile_dirty[i];
 
     const int row_words = tile_buffer_per_line / 32;
-    uint32 mask[MAX_ROW_WORDS];
+    uint32 stack_mask[MAX_ROW_WORDS];
+    std::vector<uint32> wide_mask;
+    if (row_words > MAX_ROW_WORDS) wide_mask.resize(size_t(row_words));
+    uint32* const mask = row_words > MAX_ROW_WORDS ? wide_mask.data() : stack_mask;
     for (int x = 0; x < tiles_per_line; x++) {
         int y = 0;
         while (y < tile_lines) {
@@ -256,13 +263,22 @@ void jorgraph_init(int width, int height, int full_screen) {
     disp_width = scr_coord_val(row_length);
     textur = backend.textur_init ? backend.textur_init() : nullptr;
 
+    large_font = font_t();
+    if (display_load_font(env_t::fontname.c_str(), false) == 0 &&
+        display_load_font("font/prop.fnt", false) == 0) {
+        dr_fatal_notify("No fonts found!");
+        fprintf(stderr, "Error: No fonts found!\n");
+        exit(-1);
+    }
+
     set_tile_geometry();
     alloc_tile_sets();
 
     display_palette_init_offsets();
     display_set_clip_wh(0, 0, disp_width, disp_height, 0, false);
-    display_palette_init_day_night();
+    // The pixel layout first, so that the translucent tables are built for it.
     display_select_pixel_routines();
+    display_palette_init_day_night();
 
     printf("Init done.\n");
     fflush(stdout);

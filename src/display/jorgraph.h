@@ -48,14 +48,14 @@ const display_backend_t& display_get_backend();
 // The platform's colour mapping of 8-bit components to a display pixel (the SDL backend).
 unsigned int get_system_color(unsigned int r, unsigned int g, unsigned int b);
 
-// Start-up: opens the window and the frame buffer, prepares tiles, palettes and clip context 0.
-// Never returns on failure (exit status -1).
+// Start-up: opens the window and the frame buffer, loads env_t::fontname (else "font/prop.fnt"),
+// prepares tiles, palettes and clip context 0. Never returns on failure (exit status -1).
 void jorgraph_init(int width, int height, int full_screen);
 // Closes the window and frees the dirty sets and every image with its copies.
 void jorgraph_exit();
 // Adapts to a new window size; marks everything dirty when anything changed.
 void jorgraph_resize(scr_coord_val w, scr_coord_val h);
-// True when a frame buffer exists.
+// True when a frame buffer exists and a font with at least one character is loaded.
 bool is_display_init();
 // The platform hands in a new frame buffer pointer.
 void reset_textur(void* new_textur);

@@ -4,7 +4,8 @@
 
 #include "jortypes.h"
 
-typedef sint16 scr_coord_val;
+// 32-bit so that sizes such as scr_size::inf can be stored.
+typedef sint32 scr_coord_val;
 
 // A position on the screen.
 struct scr_coord {
@@ -18,7 +19,10 @@ struct scr_coord {
     constexpr scr_coord operator-(const scr_coord& o) const {
         return scr_coord(scr_coord_val(x - o.x), scr_coord_val(y - o.y));
     }
+    // (-1, -1): no position.
+    static const scr_coord invalid;
 };
+inline constexpr scr_coord scr_coord::invalid{-1, -1};
 
 // A width and height on the screen.
 struct scr_size {
@@ -26,7 +30,13 @@ struct scr_size {
     constexpr scr_size() = default;
     constexpr scr_size(scr_coord_val w_, scr_coord_val h_) : w(w_), h(h_) {}
     constexpr bool operator==(const scr_size&) const = default;
+    // (-1, -1): no size.
+    static const scr_size invalid;
+    // The largest size, for "no limit".
+    static const scr_size inf;
 };
+inline constexpr scr_size scr_size::invalid{-1, -1};
+inline constexpr scr_size scr_size::inf{2147483647, 2147483647};
 
 // A rectangle given by its top-left corner and its size; empty when w or h is not positive.
 struct scr_rect {

@@ -29,9 +29,11 @@ box_t clip_box(sint8 clip_num) {
             std::min<int>(cr.yy, fb.bottom)};
 }
 
+// The far edges in 64 bits: a size may be scr_size::inf.
 box_t cut(int x, int y, int w, int h, const box_t& bounds) {
-    return {std::max(x, bounds.left), std::max(y, bounds.top), std::min(x + w, bounds.right),
-            std::min(y + h, bounds.bottom)};
+    return {std::max(x, bounds.left), std::max(y, bounds.top),
+            int(std::min<sint64>(sint64(x) + w, bounds.right)),
+            int(std::min<sint64>(sint64(y) + h, bounds.bottom))};
 }
 
 // Fills the box x, y, w, h cut to bounds (which lie inside the frame buffer).
@@ -51,53 +53,58 @@ void plot_clip0(int x, int y, PIXVAL color, const box_t& clip) {
     mark_rect_dirty_nc(x, y, x, y);
 }
 
-// The n points of a straight line stepped in 16.16 fixed point; visit(point index, x, y).
-template <typename F>
-void walk_line(int x, int y, int xx, int yy, F visit) {
-    const int dx = xx - x, dy = yy - y;
-    int n = std::max(std::abs(dx), std::abs(dy)) + 1;
-    if (n == 1) n = 2;
-    const sint64 sx = (sint64)dx * 65536 / (n - 1);
-    const sint64 sy = (sint64)dy * 65536 / (n - 1);
-    sint64 X = (sint64)x * 65536, Y = (sint64)y * 65536;
-    for (int i = 0; i < n; i++) {
-        visit((int)(X >> 16), (int)(Y >> 16));
-        X += sx;
-        Y += sy;
+// The first and last point index (of n) whose coordinate start + i * step, taken >> 16, can
+// lie in [lo, hi); a superset by one point on either side. False when no point can.
+bool visible_indices(sint64 start, sint64 step, int lo, int hi, sint64 n, sint64& first, sint64& last) {
+    const sint64 l = sint64(lo) * 65536, h = sint64(hi) * 65536;
+    if (step == 0) {
+        if (start < l || start >= h) return false;
+        first = 0;
+        last = n - 1;
+        return true;
     }
+    const sint64 a = (l - start) / step, b = (h - start) / step;
+    first = std::max<sint64>(std::min(a, b) - 1, 0);
+    last = std::min<sint64>(std::max(a, b) + 1, n - 1);
+    return first <= last;
 }
 
-// Dash state: the first dash is draw - 1 points, later dashes draw points, gaps dont_draw.
-struct dasher_t {
-    int draw, dont_draw;
-    int counter = 0;
-    bool drawing = true;
-    // Whether the next point of the line is drawn.
-    bool next() {
-        counter++;
-        if (drawing) {
-            if (counter >= draw) {
-                counter = 0;
-                drawing = false;
-                return dont_draw == 0;
-            }
-            return true;
-        }
-        if (counter >= dont_draw) {
-            counter = 0;
-            drawing = true;
-            return true;
-        }
-        return false;
+// The n points of a straight line stepped in 16.16 fixed point; visit(point index, x, y) is
+// called for the points that can lie inside bounds (coordinates are 32-bit, so a line may be
+// far longer than the screen: points far outside are skipped, not walked).
+template <typename F>
+void walk_line(int x, int y, int xx, int yy, const box_t& bounds, F visit) {
+    const sint64 dx = sint64(xx) - x, dy = sint64(yy) - y;
+    sint64 n = std::max(std::abs(dx), std::abs(dy)) + 1;
+    if (n == 1) n = 2;
+    const sint64 sx = dx * 65536 / (n - 1);
+    const sint64 sy = dy * 65536 / (n - 1);
+    const sint64 X0 = sint64(x) * 65536, Y0 = sint64(y) * 65536;
+    sint64 fx, lx, fy, ly;
+    if (!visible_indices(X0, sx, bounds.left, bounds.right, n, fx, lx) ||
+        !visible_indices(Y0, sy, bounds.top, bounds.bottom, n, fy, ly)) {
+        return;
     }
-};
+    const sint64 first = std::max(fx, fy), last = std::min(lx, ly);
+    for (sint64 i = first; i <= last; i++) visit(i, int((X0 + i * sx) >> 16), int((Y0 + i * sy) >> 16));
+}
+
+// Whether point i of a dashed line is drawn: the first dash is draw - 1 points, later dashes
+// draw points, gaps dont_draw points (dont_draw 0: solid). A draw below 1 acts as 1, a
+// negative dont_draw as 1.
+bool dash_drawn(sint64 i, int draw, int dont_draw) {
+    if (dont_draw == 0) return true;
+    const sint64 d = std::max(draw, 1), g = std::max(dont_draw, 1);
+    if (i < d - 1) return true;
+    return (i - (d - 1)) % (d + g) >= g;
+}
 
 void dotted_line(int x, int y, int xx, int yy, int draw, int dont_draw, PIXVAL color) {
     if (display_get_textur() == nullptr) return;
     const box_t clip = clip_box(0);
-    dasher_t dash{draw, dont_draw};
-    walk_line(x, y, xx, yy, [&](int px, int py) {
-        if (dash.next()) plot_clip0(px, py, color, clip);
+    if (clip.empty()) return;
+    walk_line(x, y, xx, yy, clip, [&](sint64 i, int px, int py) {
+        if (dash_drawn(i, draw, dont_draw)) plot_clip0(px, py, color, clip);
     });
 }
 

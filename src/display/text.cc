@@ -238,12 +238,7 @@ int display_text_proportional_len_clip_rgb(scr_coord_val x_in, scr_coord_val y_i
         x += large_font.advance(c);
     }
 
-    if (dirty && x > x0) {
-        // a very long text may end past the coordinate range; the marking is cut to the clip anyway
-        const int left = std::max(x0, -32768), right = std::min(x - 1, 32767);
-        mark_rect_dirty_clip(scr_coord_val(left), y_in, scr_coord_val(right),
-                             scr_coord_val(std::min(y + large_font_total_height - 1, 32767)), clip_num);
-    }
+    if (dirty && x > x0) mark_rect_dirty_clip(x0, y_in, x - 1, y + large_font_total_height - 1, clip_num);
     return x - x0;
 }
 

@@ -236,13 +236,15 @@ void rezoom_img(image_id n) {
         return;
     }
 
-    rec.x = sint16(rec.base_x * num / den);
-    rec.y = sint16(rec.base_y * num / den);
+    const int zx = rec.base_x * num / den, zy = rec.base_y * num / den;
+    const bool offsets_fit = zx >= -32768 && zx <= 32767 && zy >= -32768 && zy <= 32767;
+    rec.x = sint16(offsets_fit ? zx : 0);
+    rec.y = sint16(offsets_fit ? zy : 0);
     const int w = rec.base_w * num / den, h = rec.base_h * num / den;
     const int w0 = (rec.base_w + den - 1) / den * den, h0 = (rec.base_h + den - 1) / den * den;
     const int nw = w0 * num / den, nh = h0 * num / den;
-    if (w <= 0 || h <= 0 || nw > 32767 || nh > 32767) {
-        // Nothing to draw at this step (or too large to describe).
+    if (w <= 0 || h <= 0 || nw > 32767 || nh > 32767 || !offsets_fit) {
+        // Nothing to draw at this step (or too large, or too far off, to describe).
         rec.w = sint16(w > 0 && w <= 32767 ? w : 0);
         rec.h = 0;
         rec.len = 0;

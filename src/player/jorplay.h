@@ -20,6 +20,7 @@ public:
     // Current colours: palette values that are multiples of 8.
     uint8 get_player_color1() const { return player_color_1; }
     uint8 get_player_color2() const { return player_color_2; }
+    // Stores the two colours and hands them to the display as the slot's colour scheme.
     void set_player_color(uint8 color1, uint8 color2);
 
 protected:

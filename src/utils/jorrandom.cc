@@ -1,10 +1,10 @@
 #include "utils/jorrandom.h"
 
-#include <SDL.h>
 #include <cmath>
 #include <cstdlib>
 
 #include "jordebug.h"
+#include "jorsys_s2.h"
 
 namespace {
 
@@ -16,11 +16,7 @@ int mersenne_twister_index = MT_N + 1;
 
 uint8 random_origin = 0;
 
-uint32 platform_time_ms() {
-    return SDL_GetTicks();
-}
-
-uint32 async_rand_seed = platform_time_ms() + 12345678;
+uint32 async_rand_seed = dr_time() + 12345678;
 
 uint32 noise_seed = 0;
 
@@ -108,7 +104,7 @@ uint32 setjorrand(uint32 seed, uint32 new_noise_seed) {
     if (seed != 0xFFFFFFFFu) {
         init_twister(seed);
         random_origin = 0;
-        async_rand_seed = seed + platform_time_ms();
+        async_rand_seed = seed + dr_time();
     }
     if (new_noise_seed != 0xFFFFFFFFu) noise_seed = new_noise_seed * 15731u;
     return old_noise_seed;

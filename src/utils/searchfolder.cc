@@ -50,10 +50,10 @@ int searchfolder_t::search_path(const std::string& filepath, const std::string& 
     std::string path, name, ext;
     if (extension.empty()) {
         path = filepath;
-        name = "*";
+        name.assign(1, '*');
     } else if (!filepath.empty() && filepath.back() == '/') {
         path = filepath;
-        name = "*";
+        name.assign(1, '*');
         ext = "." + extension;
     } else {
         const size_t slash = filepath.rfind('/');

@@ -23,8 +23,8 @@ inline void put32(bytes& b, size_t at, sint32 v) {
 
 // "P6" with the given header text after it, then the pixel bytes.
 inline bytes ppm(const std::string& header, const bytes& pixels) {
-    bytes b = {'P', '6'};
-    b.insert(b.end(), header.begin(), header.end());
+    const std::string head = "P6" + header;
+    bytes b(head.begin(), head.end());
     b.insert(b.end(), pixels.begin(), pixels.end());
     return b;
 }

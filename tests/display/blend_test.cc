@@ -3,6 +3,7 @@
 #include "descriptor/image.h"
 #include "display/image_store.h"
 #include "display/palette.h"
+#include "display/zoom.h"
 #include "display_fixture.h"
 
 namespace {
@@ -87,6 +88,23 @@ TEST_F(blend_test, alpha_image_drawing_follows_the_runs) {
     EXPECT_EQ(pixel(5, 10), 0);
 }
 
+TEST_F(blend_test, base_forms_draw_the_pak_version_with_player_colours) {
+    image_t* img = maker.make(4, 4, std::vector<PIXVAL>(16, 0x8002));
+    display_set_base_raster_width(32);
+    set_zoom_factor(6);
+    current_tile_raster_width = get_tile_raster_width();
+    clear_screen(0);
+    display_base_img_blend(img->imageid, 0, 0, 2, TRANSPARENT50, 0, 0, 0);
+    const PIXVAL shade = rgbmap_all_day[0x8002];
+    EXPECT_EQ(shade, specialcolormap_all_day[player_offsets[2][0] + 2]);
+    EXPECT_EQ(pixel(3, 3), PIXVAL((shade >> 1) & 0x7BEF));
+    EXPECT_EQ(pixel(4, 3), 0);
+    image_t* mask = maker.make(4, 4, std::vector<PIXVAL>(16, 31));
+    display_base_img_alpha(img->imageid, mask->imageid, ALPHA_USE_BLUE, 10, 0, 2, 0, 0, 0, 0);
+    EXPECT_EQ(pixel(13, 3), shade);
+    current_tile_raster_width = base_tile_raster_width;
+}
+
 TEST_F(blend_test, box_fill_is_cut_to_the_limits) {
     display_flush_buffer();
     display_flush_buffer();
@@ -102,6 +120,10 @@ TEST_F(blend_test, box_fill_is_cut_to_the_limits) {
     display_fb_internal(40, 40, 10, 10, 0x4321, 0, 100, 0, 50);
     EXPECT_EQ(pixel(45, 45), 0x4321);
     EXPECT_FALSE(display_is_tile_dirty(2, 2));
+    display_fb_internal(60, 45, scr_size::inf.w, scr_size::inf.h, 0x5555, 0, 100, 0, 50);
+    EXPECT_EQ(pixel(60, 45), 0x5555);
+    EXPECT_EQ(pixel(99, 49), 0x5555);
+    EXPECT_EQ(pixel(100, 49), 0);
 }
 
 } // namespace

@@ -40,6 +40,19 @@ TEST_F(clip_test, rectangles_are_clamped_or_fitted) {
     EXPECT_EQ(c.yy, 40);
     display_set_clip_wh(60, 0, 10, 10, 0, true);
     EXPECT_LE(display_get_clip_wh(0).w, 0);
+    // An unlimited size reaches the frame buffer's edges, also when fitted.
+    display_set_clip_wh(10, 5, scr_size::inf.w, scr_size::inf.h, 2, false);
+    c = display_get_clip_wh(2);
+    EXPECT_EQ(c.xx, 112);
+    EXPECT_EQ(c.yy, 50);
+    EXPECT_EQ(c.w, 102);
+    EXPECT_EQ(c.h, 45);
+    display_set_clip_wh(20, 10, scr_size::inf.w, scr_size::inf.h, 2, true);
+    c = display_get_clip_wh(2);
+    EXPECT_EQ(c.xx, 112);
+    EXPECT_EQ(c.yy, 50);
+    EXPECT_EQ(c.w, 92);
+    EXPECT_EQ(c.h, 40);
 }
 
 TEST_F(clip_test, push_swap_pop) {
@@ -56,6 +69,15 @@ TEST_F(clip_test, push_swap_pop) {
     EXPECT_EQ(display_get_clip_wh(2).w, 50);
     EXPECT_FALSE(display_get_clip_context(2).swap_active);
 }
+
+#ifndef NDEBUG
+TEST_F(clip_test, second_push_asserts) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    display_push_clip_wh(0, 0, 10, 10, 3);
+    EXPECT_DEATH(display_push_clip_wh(0, 0, 5, 5, 3), "!CR.swap_active");
+    display_pop_clip_wh(3);
+}
+#endif
 
 TEST_F(clip_test, vertical_line_cuts_left_of_it_in_every_row) {
     display_set_clip_wh(0, 0, 100, 50, 0, false);

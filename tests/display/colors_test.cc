@@ -109,6 +109,11 @@ TEST_F(colors_test, fillbox_is_clamped_to_the_screen) {
     display_fillbox_wh_rgb(10, 10, 10, -3, INK, true);
     display_fillbox_wh_rgb(-30000, -30000, 32000, 32000, INK, false); // covers the whole screen
     EXPECT_EQ(count_set(), int(fake_platform_t::buffer.size()));
+
+    // An unlimited size ends at the screen's edges.
+    clear_screen();
+    display_fillbox_wh_rgb(10, 20, scr_size::inf.w, scr_size::inf.h, INK, true);
+    EXPECT_EQ(count_set(), (fake_platform_t::row_length - 10) * (HEIGHT - 20));
 }
 
 TEST_F(colors_test, filled_shapes_are_clipped_at_the_clip_rect) {
@@ -250,6 +255,16 @@ TEST_F(colors_test, straight_and_dashed_lines) {
         for (int x = 0; x < 12; x++) drawn += set(x, 5) ? '#' : '.';
         EXPECT_EQ(drawn, c.pattern) << c.draw << "/" << c.dont_draw;
     }
+    // Lines far longer than the screen: only the part on it is drawn, with the dashes in the
+    // phase they have there (point i of the line lies at x = i - 1000000001).
+    clear_screen();
+    display_direct_line_rgb(-2000000000, 5, 2000000000, 5, INK);
+    EXPECT_EQ(count_set(), fake_platform_t::row_length);
+    clear_screen();
+    display_direct_line_dotted_rgb(-1000000001, 5, 1000000000, 5, 3, 2, INK);
+    std::string far_drawn;
+    for (int x = 0; x < 12; x++) far_drawn += set(x, 5) ? '#' : '.';
+    EXPECT_EQ(far_drawn, "#..###..###.");
     // lines far outside the screen draw nothing and never write outside it
     clear_screen();
     display_direct_line_rgb(-32000, -32000, 32000, -32000, INK);

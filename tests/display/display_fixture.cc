@@ -1,6 +1,10 @@
 #include "display_fixture.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <unistd.h>
+
+#include "dataobj/environment.h"
 
 #include "display/image_store.h"
 #include "display/palette.h"
@@ -47,15 +51,35 @@ void fake_platform_t::install() {
     screenshots.clear();
 }
 
+const char* const MINIMAL_BDF =
+    "STARTFONT 2.1\nFONT t\nSIZE 10 72 72\nFONTBOUNDINGBOX 8 10 0 -2\nCHARS 1\n"
+    "STARTCHAR A\nENCODING 65\nDWIDTH 5 0\nBBX 3 1 0 0\nBITMAP\nE0\nENDCHAR\nENDFONT\n";
+
 void display_test::SetUp() {
     fake_platform_t::install();
+    font_file = ::testing::TempDir() + "jor_display_font_" + std::to_string(getpid()) + "_" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".bdf";
+    FILE* f = fopen(font_file.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    fputs(MINIMAL_BDF, f);
+    fclose(f);
+    env_t::fontname = font_file;
     jorgraph_init(WIDTH, HEIGHT, 0);
+    ASSERT_TRUE(is_display_init());
 }
 
 void display_test::TearDown() {
     set_zoom_factor(ZOOM_NEUTRAL);
+    // The tile widths outlive the renderer: leave the start values for the next test.
+    display_set_base_raster_width(16);
+    current_tile_raster_width = 16;
+    for (int i = 0; i < MAX_CLIP_CONTEXTS; i++) {
+        clear_all_poly_clip(sint8(i));
+        display_pop_clip_wh(sint8(i));
+    }
     display_day_night_shift(0);
     jorgraph_exit();
+    remove(font_file.c_str());
 }
 
 std::vector<std::array<int, 4>> display_test::flush() {

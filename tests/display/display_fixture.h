@@ -34,7 +34,13 @@ protected:
         return fake_platform_t::buffer[size_t(y) * fake_platform_t::row_length + x];
     }
     void clear_screen(PIXVAL colour = 0);
+
+private:
+    std::string font_file;
 };
+
+// A one-character BDF font that start-up can load.
+extern const char* const MINIMAL_BDF;
 
 class image_t;
 

@@ -2,6 +2,7 @@
 #include <filesystem>
 #include <unistd.h>
 
+#include "dataobj/environment.h"
 #include "display/jorgraph.h"
 #include "display_fixture.h"
 
@@ -81,6 +82,9 @@ TEST_F(framebuffer_test, wide_screen_runs_cross_words) {
     mark_screen_dirty();
     // 1008 pixels: 63 tile columns in 64-bit rows; 3 tile rows.
     EXPECT_EQ(flush(), (rects_t{{0, 0, 64 * 16, 3 * 16}}));
+    // A row length beyond 16 bits: 2500 tile columns in rows of 79 words.
+    jorgraph_resize(40000, 16);
+    EXPECT_EQ(flush(), (rects_t{{0, 0, 2528 * 16, 16}}));
 }
 
 TEST_F(framebuffer_test, resize) {
@@ -132,6 +136,20 @@ TEST(framebuffer_death_test, window_failure_exits) {
             jorgraph_init(100, 100, 0);
         },
         ::testing::ExitedWithCode(255), "can't open window");
+}
+
+TEST(framebuffer_death_test, missing_fonts_exit) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_FALSE(is_display_init());
+    EXPECT_EXIT(
+        {
+            fake_platform_t::install();
+            // Neither the configured font nor font/prop.fnt (relative to an empty folder) exists.
+            chdir(::testing::TempDir().c_str());
+            env_t::fontname = "/nonexistent/jorvalund/font.bdf";
+            jorgraph_init(100, 100, 0);
+        },
+        ::testing::ExitedWithCode(255), "No fonts found!");
 }
 
 } // namespace

@@ -291,6 +291,13 @@ TEST_F(text_test, drawing_marks_the_covered_tiles) {
     EXPECT_FALSE(display_is_tile_dirty(2, 0));
     display_text_proportional_len_clip_rgb(60, 20, "A", ALIGN_LEFT, INK, false, -1);
     EXPECT_FALSE(display_is_tile_dirty(3, 1));
+    // Beyond the 16-bit range of a wide frame buffer as well.
+    jorgraph_resize(40000, HEIGHT);
+    display_flush_buffer();
+    display_flush_buffer();
+    display_set_clip_wh(0, 0, 40000, HEIGHT, 1, false);
+    display_text_proportional_len_clip_rgb(39000, 20, "A", ALIGN_LEFT | DT_CLIP, INK, true, -1, 1);
+    EXPECT_TRUE(display_is_tile_dirty(39000 / 16, 1));
 }
 
 TEST_F(text_test, ellipsis_cuts_and_aligns) {

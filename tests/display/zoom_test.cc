@@ -58,6 +58,14 @@ TEST_F(zoom_test, sizes_round_up_to_whole_blocks) {
     rezoom_img(seven->imageid);
     EXPECT_EQ(rec(seven).h, 0);
     EXPECT_EQ(zoomed(eight, 9), std::vector<PIXVAL>{0x1234});
+    // Doubled offsets beyond 16 bits would wrap to the other side of the screen: not drawn.
+    image_t* far = maker.make(2, 2, std::vector<PIXVAL>(4, 0x1234), 20000, -20000);
+    zoomed(far, 0);
+    EXPECT_EQ(rec(far).h, 0);
+    zoomed(far, 6);
+    EXPECT_EQ(rec(far).x, 10000);
+    EXPECT_EQ(rec(far).y, -10000);
+    EXPECT_EQ(rec(far).h, 1);
 
     // A step change flags zoomable images only; the neutral step draws the base data.
     image_t* fixed = maker.make(4, 4, std::vector<PIXVAL>(16, 0x1234), 0, 0, false);

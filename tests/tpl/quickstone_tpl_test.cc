@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 #include <vector>
 
+#include "convoihandle_t.h"
+#include "halthandle_t.h"
+#include "linehandle_t.h"
+
 namespace {
 
 struct thing_t {
@@ -92,6 +96,23 @@ TEST_F(quickstone_test, growth_stops_at_65535_slots) {
         if (i != 40000) thinghandle_t(&things[1], (uint16)i);
     }
     EXPECT_TRUE(thinghandle_t::is_exhausted());
+}
+
+TEST(quickstone, stops_convoys_and_lines_each_have_their_own_table) {
+    halthandle_t::init(1024);
+    convoihandle_t::init(16);
+    linehandle_t::init(1024);
+    // Only the address is stored, so the object types need not be complete here.
+    alignas(8) char objects[3][8];
+    const halthandle_t halt(reinterpret_cast<haltestelle_t*>(objects[0]));
+    const linehandle_t line(reinterpret_cast<jorline_t*>(objects[2]), (uint16)2000);
+    EXPECT_EQ(halt.get_id(), 1);
+    EXPECT_EQ(halthandle_t::get_next_check(), 2);
+    EXPECT_EQ(convoihandle_t::get_next_check(), 1);
+    EXPECT_EQ(convoihandle_t::get_size(), 16);
+    EXPECT_EQ(linehandle_t::get_size(), 2048);
+    EXPECT_EQ(halthandle_t::get_size(), 1024);
+    EXPECT_TRUE(line.is_bound());
 }
 
 TEST(quickstone_death, fatal_errors) {

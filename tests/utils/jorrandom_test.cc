@@ -1,5 +1,6 @@
 #include "utils/jorrandom.h"
 
+#include "jorsys_s2.h"
 #include "tpl/vector_tpl.h"
 #include "tpl/weighted_vector_tpl.h"
 
@@ -90,6 +91,16 @@ TEST(jorrandom, async_generator) {
     const uint32 seed = get_random_seed();
     for (int i = 0; i < 10; i++) jor_async_rand(100);
     EXPECT_EQ(get_random_seed(), seed);
+
+    // Seeding adds the platform clock to the seed.
+    dr_set_time_source([]() -> uint32 { return 1000; });
+    setjorrand(5, 0xFFFFFFFF);
+    dr_set_time_source(nullptr);
+    uint32 s = 5 + 1000;
+    for (int i = 0; i < 3; i++) {
+        s = s * 3141592621u + 1u;
+        EXPECT_EQ(jor_async_rand(1u << 24), s >> 8) << i;
+    }
 }
 
 TEST(jorrandom, pick_any_draws_within_the_container) {

@@ -1,0 +1,22 @@
+// Feeds arbitrary bytes to the settings.xml reader (environment and default settings records,
+// binary or XML) through a file, as the program reads it at start-up.
+#include <cstdio>
+#include <string>
+#include <unistd.h>
+
+#include "dataobj/environment.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static const std::string path = "/tmp/jor_fuzz_settings_" + std::to_string(getpid()) + ".xml";
+    env_t::verbose_debug = 0;
+    FILE* f = fopen(path.c_str(), "wb");
+    if (!f) return 0;
+    fwrite(data, 1, size, f);
+    fclose(f);
+    env_t::read_settings_xml(path.c_str());
+    // A refused or broken file is kept aside; remove whatever is left.
+    remove(path.c_str());
+    remove((path + ".newer").c_str());
+    remove((path + ".broken").c_str());
+    return 0;
+}
