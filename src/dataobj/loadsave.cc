@@ -37,8 +37,10 @@ namespace {
 pthread_barrier_t loadsave_barrier;
 pthread_mutex_t loadsave_mutex;
 pthread_mutex_t readdata_mutex;
-pthread_cond_t readdata_cond = PTHREAD_COND_INITIALIZER;
-int readdata_flag = 0;
+// The number of the barrier meeting at which the reader ends (0: none yet), and the game
+// thread's count of its meetings while loading.
+uint64 readdata_stop_at = 0;
+uint64 game_meetings = 0;
 pthread_t ls_thread;
 std::atomic<loadsave_t*> buffered_stream{nullptr};
 
@@ -53,6 +55,7 @@ sint64 double_to_sint64(double d) {
 
 // The I/O thread's side of the buffered mode.
 struct loadsave_io_t {
+    static constexpr int STAGE_SIZE = 128 * 1024;
     loadsave_t* ls;
 
     // Reads the next buffer (bytes left over from an earlier buffered phase come first);
@@ -73,15 +76,29 @@ struct loadsave_io_t {
         }
         int r = 0;
         int bse = fd->bse;
-        if (got < (int)loadsave_t::LS_BUF_SIZE) {
+        // The library decompresses into a small staging area that stays in this core's cache;
+        // writing the 1 MiB buffers directly would miss the cache on every line.
+        static thread_local char stage[STAGE_SIZE];
+        while (got + r < (int)loadsave_t::LS_BUF_SIZE) {
+            int want = std::min((int)loadsave_t::LS_BUF_SIZE - got - r, STAGE_SIZE);
+            int n;
             if (ls->is_bzip2()) {
-                if (bse == BZ_OK) {
-                    r = BZ2_bzRead(&bse, fd->bzfp, dst + got, (int)loadsave_t::LS_BUF_SIZE - got);
-                    if (bse != BZ_OK && bse != BZ_STREAM_END) r = -1;
+                if (bse != BZ_OK) break;
+                n = BZ2_bzRead(&bse, fd->bzfp, stage, want);
+                if (bse != BZ_OK && bse != BZ_STREAM_END) {
+                    r = -1;
+                    break;
                 }
             } else {
-                r = gzread(fd->gzfp, dst + got, loadsave_t::LS_BUF_SIZE - got);
+                n = gzread(fd->gzfp, stage, (unsigned)want);
+                if (n < 0) {
+                    r = -1;
+                    break;
+                }
             }
+            memcpy(dst + got + r, stage, (size_t)n);
+            r += n;
+            if (n < want) break;
         }
         bool at_end = ls->is_bzip2() ? bse != BZ_OK : gzeof(fd->gzfp) != 0;
         int total = r < 0 ? -1 : got + r;
@@ -124,22 +141,22 @@ struct loadsave_io_t {
         }
     }
 
-    // Always one buffer ahead of the game thread.
+    // Always one buffer ahead of the game thread. Both count their meetings at the barrier;
+    // the game thread names the meeting at which to stop before it comes to it, so the
+    // reader never waits for a go signal and, when it is the slower one, never sleeps.
     static void* load_thread(void* arg) {
         loadsave_t* ls = static_cast<loadsave_io_t*>(arg)->ls;
         int b = 1;
+        uint64 met = 0;
         for (;;) {
             int r = fill_buffer(ls, b);
-            pthread_mutex_lock(&readdata_mutex);
             pthread_barrier_wait(&loadsave_barrier);
-            while (readdata_flag == 0) pthread_cond_wait(&readdata_cond, &readdata_mutex);
-            if (readdata_flag == -1 || r < 1) {
-                readdata_flag = -1;
-                pthread_mutex_unlock(&readdata_mutex);
-                return nullptr;
-            }
-            readdata_flag = 0;
+            met++;
+            pthread_mutex_lock(&readdata_mutex);
+            bool stop = readdata_stop_at == met;
             pthread_mutex_unlock(&readdata_mutex);
+            // No bytes: the game thread sees the empty buffer and knows this thread has ended.
+            if (stop || r < 1) return nullptr;
             b ^= 1;
         }
     }
@@ -565,11 +582,8 @@ size_t loadsave_t::read_slow(void* buf, size_t len) {
         if (done == len) return len;
         if (io_thread_done) break;
         // Give the consumed buffer back and take the one the I/O thread has filled.
+        game_meetings++;
         pthread_barrier_wait(&loadsave_barrier);
-        pthread_mutex_lock(&readdata_mutex);
-        readdata_flag = 1;
-        pthread_cond_signal(&readdata_cond);
-        pthread_mutex_unlock(&readdata_mutex);
         curr_buff ^= 1;
         if (buf_len[curr_buff] == 0) {
             // The reader found no more data and ends on its own.
@@ -604,7 +618,8 @@ void loadsave_t::set_buffered(bool enable) {
         pthread_barrier_init(&loadsave_barrier, nullptr, 2);
         pthread_mutex_init(&loadsave_mutex, nullptr);
         pthread_mutex_init(&readdata_mutex, nullptr);
-        readdata_flag = 0;
+        readdata_stop_at = 0;
+        game_meetings = 0;
         io_record.ls = this;
         pthread_attr_t attr;
         pthread_attr_init(&attr);
@@ -623,11 +638,10 @@ void loadsave_t::set_buffered(bool enable) {
         if (buf_pos[curr_buff] > 0) pthread_barrier_wait(&loadsave_barrier);
         pthread_barrier_wait(&loadsave_barrier);
     } else if (!io_thread_done) {
-        pthread_barrier_wait(&loadsave_barrier);
         pthread_mutex_lock(&readdata_mutex);
-        readdata_flag = -1;
-        pthread_cond_signal(&readdata_cond);
+        readdata_stop_at = ++game_meetings;
         pthread_mutex_unlock(&readdata_mutex);
+        pthread_barrier_wait(&loadsave_barrier);
     }
     pthread_join(ls_thread, nullptr);
     if (!saving && !is_error()) {
@@ -667,6 +681,12 @@ bool loadsave_t::skip_past(int ch) {
 }
 
 bool loadsave_t::read_chars(char* buf, size_t n) {
+    if (buffered && buf_pos[curr_buff] + n <= buf_len[curr_buff]) {
+        memcpy(buf, ls_buf[curr_buff] + buf_pos[curr_buff], n);
+        buf_pos[curr_buff] += (uint32)n;
+        buf[n] = 0;
+        return true;
+    }
     for (size_t i = 0; i < n; i++) {
         int c = lsgetc();
         if (c < 0) {
