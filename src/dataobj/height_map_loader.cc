@@ -145,8 +145,8 @@ bool height_map_loader_t::read_bmp(FILE* file, sint8 groundwater, sint8*& hfield
     const sint32 compression = le32(header + 30);
     sint32 colours = le32(header + 46);
 
-    if ((bpp != 8 && bpp != 24) || (compression != 0 && compression != 1) ||
-        (bpp == 24 && compression != 0)) {
+    // A 24-bit image marked as RLE8 is read as uncompressed: that flag only packs 8-bit data.
+    if ((bpp != 8 && bpp != 24) || (compression != 0 && compression != 1)) {
         // Refused in both modes; a broken image must not end the program.
         dbg->error(DATA_LABEL, "Can only use 8Bit (RLE or normal) or 24 bit bitmaps!");
         return false;

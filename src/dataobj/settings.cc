@@ -9,10 +9,10 @@
 #include "bauer/wegbauer.h"
 #include "dataobj/environment.h"
 #include "dataobj/loadsave.h"
-#include "dataobj/palette_rgb.h"
 #include "dataobj/tabfile.h"
 #include "dataobj/translator.h"
 #include "descriptor/way_desc.h"
+#include "display/palette.h"
 #include "jordebug.h"
 #include "jorworld.h"
 #include "jorsys.h"
@@ -670,18 +670,6 @@ int save_mode_of(const char* value) {
     return -1;
 }
 
-// A colour key: "#RRGGBB" or a palette index; the 0xRRGGBB value is what is kept.
-void read_colour(tabfileobj_t& contents, const char* key, uint32& rgb) {
-    const char* value = contents.get(key);
-    while (*value && (unsigned char)*value <= ' ') value++;
-    if (!*value) return;
-    if (*value == '#') {
-        rgb = (uint32)strtoul(value + 1, nullptr, 16) & 0xFFFFFF;
-    } else {
-        rgb = palette_index_rgb((uint32)strtol(value, nullptr, 0));
-    }
-}
-
 } // namespace
 
 void settings_t::parse_road_table(tabfileobj_t& contents, const char* single_key, const char* list_key,
@@ -1083,12 +1071,17 @@ void settings_t::parse_jorvconf(tabfile_t& file, sint16& disp_width, sint16& dis
 void settings_t::parse_colours(tabfile_t& file) {
     tabfileobj_t contents;
     file.read(contents);
-    read_colour(contents, "default_window_title_color", env_t::default_window_title_color_rgb);
-    read_colour(contents, "front_window_text_color", env_t::front_window_text_color_rgb);
-    read_colour(contents, "bottom_window_text_color", env_t::bottom_window_text_color_rgb);
+    // Each colour goes into its pixel value and, as 0xRRGGBB, into the _rgb field that is stored.
+    auto colour = [&contents](const char* key, PIXVAL& pixel, uint32& rgb) {
+        pixel = contents.get_color(key, pixel, &rgb);
+    };
+    colour("default_window_title_color", env_t::default_window_title_color,
+           env_t::default_window_title_color_rgb);
+    colour("front_window_text_color", env_t::front_window_text_color, env_t::front_window_text_color_rgb);
+    colour("bottom_window_text_color", env_t::bottom_window_text_color, env_t::bottom_window_text_color_rgb);
     read_int(contents, "env_t::bottom_window_darkness", env_t::bottom_window_darkness);
-    read_colour(contents, "tooltip_background_color", env_t::tooltip_color_rgb);
-    read_colour(contents, "tooltip_text_color", env_t::tooltip_textcolor_rgb);
-    read_colour(contents, "cursor_overlay_color", env_t::cursor_overlay_color_rgb);
-    read_colour(contents, "background_color", env_t::background_color_rgb);
+    colour("tooltip_background_color", env_t::tooltip_color, env_t::tooltip_color_rgb);
+    colour("tooltip_text_color", env_t::tooltip_textcolor, env_t::tooltip_textcolor_rgb);
+    colour("cursor_overlay_color", env_t::cursor_overlay_color, env_t::cursor_overlay_color_rgb);
+    colour("background_color", env_t::background_color, env_t::background_color_rgb);
 }

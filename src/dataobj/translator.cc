@@ -470,6 +470,8 @@ const char* translator::translate(const char* text) {
 }
 
 const char* translator::translate(const char* text, int lang) {
+    // Before a language is chosen callers may hold -1 (get_name_language_id): answer the key.
+    if (lang < 0 || lang >= single_instance.lang_count) return text ? text : "(null)";
     return langs[lang].translate(text);
 }
 

@@ -115,11 +115,17 @@ TEST(height_map_loader, bmp24_pads_rows_and_top_down_equals_bottom_up) {
     down.insert(down.end(), top.begin(), top.end());
     down.insert(down.end(), bottom.begin(), bottom.end());
 
-    loaded_t a = load(up), b = load(down);
+    // The RLE8 flag on a 24-bit image is ignored: its rows read as uncompressed.
+    bytes flagged = up;
+    put32(flagged, 30, 1);
+
+    loaded_t a = load(up), b = load(down), c = load(flagged);
     ASSERT_TRUE(a.ok);
     ASSERT_TRUE(b.ok);
+    ASSERT_TRUE(c.ok);
     EXPECT_EQ(b.h, 2);
     for (int i = 0; i < 10; i++) EXPECT_EQ(a.field[i], b.field[i]) << i;
+    for (int i = 0; i < 10; i++) EXPECT_EQ(a.field[i], c.field[i]) << i;
     EXPECT_EQ(a.field[1], 9);
     EXPECT_EQ(a.field[5], (2 * 255) / 64 - 14); // red only in the first pixel of the bottom row
 }
@@ -153,7 +159,9 @@ TEST(height_map_loader, broken_images_give_errors_not_writes) {
         {"ppm header ends", ppm("\n2 2\n", {}), "header ends"},
         {"bmp 16 bit", bmp_header(2, 2, 16, 0, 0, 54),
          "Can only use 8Bit (RLE or normal) or 24 bit bitmaps!"},
-        {"bmp rle 24", bmp_header(2, 2, 24, 1, 0, 54),
+        {"bmp rle 32", bmp_header(2, 2, 32, 1, 0, 54),
+         "Can only use 8Bit (RLE or normal) or 24 bit bitmaps!"},
+        {"bmp compression 2", bmp_header(2, 2, 8, 2, 0, 54),
          "Can only use 8Bit (RLE or normal) or 24 bit bitmaps!"},
         {"bmp short header", bytes{'B', 'M', 0, 0}, "header is incomplete"},
         {"bmp huge", bmp_header(32767, 32767, 24, 0, 0, 54), "larger than the accepted"},

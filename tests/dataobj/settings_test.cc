@@ -12,6 +12,7 @@
 #include "dataobj/loadsave.h"
 #include "dataobj/settings_test_util.h"
 #include "dataobj/tabfile.h"
+#include "display/colors.h"
 #include "display/palette.h"
 #include "descriptor/way_desc.h"
 #include "player/jorplay.h"
@@ -423,15 +424,23 @@ namespace {
 TEST(settings_colours, colour_keys_keep_rgb_values) {
     struct colour_guard {
         uint32 title = env_t::default_window_title_color_rgb, bg = env_t::background_color_rgb;
+        uint32 tip = env_t::tooltip_color_rgb;
+        PIXVAL title_pixel = env_t::default_window_title_color, bg_pixel = env_t::background_color;
+        PIXVAL tip_pixel = env_t::tooltip_color;
         uint8 dark = env_t::bottom_window_darkness;
         ~colour_guard() {
             env_t::default_window_title_color_rgb = title;
             env_t::background_color_rgb = bg;
+            env_t::tooltip_color_rgb = tip;
+            env_t::default_window_title_color = title_pixel;
+            env_t::background_color = bg_pixel;
+            env_t::tooltip_color = tip_pixel;
             env_t::bottom_window_darkness = dark;
         }
     } guard;
+    // An index counts by its low eight bits, as everywhere colours are read from tab files.
     temp_text_file_t file("colours", "default_window_title_color = #FF0000\nbackground_color=0\n"
-                                     "env_t::bottom_window_darkness=40\n");
+                                     "env_t::bottom_window_darkness=40\ntooltip_background_color=0x100\n");
     tabfile_t tab;
     ASSERT_TRUE(tab.open(file.path.c_str()));
     env_t::default_settings.parse_colours(tab);
@@ -440,6 +449,10 @@ TEST(settings_colours, colour_keys_keep_rgb_values) {
     // Palette index 0 is the darkest shade of the first colour ramp.
     EXPECT_EQ(env_t::background_color_rgb,
               (uint32)special_pal[0] << 16 | (uint32)special_pal[1] << 8 | special_pal[2]);
+    EXPECT_EQ(env_t::tooltip_color_rgb, env_t::background_color_rgb);
+    // The pixel values are set along with the stored RGB values.
+    EXPECT_EQ(env_t::default_window_title_color, (PIXVAL)get_system_color(255, 0, 0));
+    EXPECT_EQ(env_t::background_color, color_idx_to_rgb(0));
 }
 
 } // namespace

@@ -97,6 +97,11 @@ TEST_F(translator_test, missing_null_and_empty_keys) {
     EXPECT_EQ(translator::translate(empty), empty);
     EXPECT_STREQ(translator::compatibility_name(nullptr), "(null)");
     EXPECT_EQ(translator::compatibility_name(key), key);
+    // A language number outside the loaded ones (such as -1 before one is chosen) gives the key.
+    EXPECT_STREQ(translator::translate("A", 0), "B");
+    for (int lang : {-1, 1, (int)translator::MAX_LANG, 1000})
+        EXPECT_EQ(translator::translate(key, lang), key);
+    EXPECT_STREQ(translator::translate(nullptr, -1), "(null)");
 }
 
 TEST_F(translator_test, pak_and_addon_texts_override_base_texts) {
