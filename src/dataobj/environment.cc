@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "dataobj/loadsave.h"
-#include "dataobj/palette_rgb.h"
+#include "display/colors.h"
 #include "gui/jorwin.h"
 #include "jordebug.h"
 #include "jorsys.h"
@@ -233,7 +233,7 @@ namespace {
 void rdwr_palette_colour(loadsave_t* file, uint8 written_index, uint32& rgb) {
     uint8 index = written_index;
     file->rdwr_byte(index);
-    if (file->is_loading()) rgb = palette_index_rgb(index);
+    if (file->is_loading()) rgb = get_color_rgb(index);
 }
 
 void rdwr_std_string(loadsave_t* file, std::string& text) {
