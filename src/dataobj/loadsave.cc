@@ -44,6 +44,27 @@ uint64 game_meetings = 0;
 pthread_t ls_thread;
 std::atomic<loadsave_t*> buffered_stream{nullptr};
 
+// Just past the next ch in [p, end), or null when there is none. Between elements only a
+// few blanks come before it, so a plain loop beats a library call; memchr takes long runs.
+inline const char* past(const char* p, const char* end, char ch) {
+    const char* near = end - p > 16 ? p + 16 : end;
+    for (; p < near; p++) {
+        if (*p == ch) return p + 1;
+    }
+    if (p == end) return nullptr;
+    const void* q = memchr(p, ch, (size_t)(end - p));
+    return q ? static_cast<const char*>(q) + 1 : nullptr;
+}
+
+// True when the n characters at p lie before end and equal text; element names are short.
+inline bool starts_with(const char* p, const char* end, const char* text, size_t n) {
+    if ((size_t)(end - p) < n) return false;
+    for (size_t i = 0; i < n; i++) {
+        if (p[i] != text[i]) return false;
+    }
+    return true;
+}
+
 sint64 double_to_sint64(double d) {
     if (std::isnan(d)) return 0;
     if (d >= 9223372036854775807.0) return INT64_MAX;
@@ -674,6 +695,16 @@ void loadsave_t::set_buffered(bool enable) {
 
 bool loadsave_t::skip_past(int ch) {
     for (;;) {
+        // Search the rest of the current buffer at once; only its end needs the byte-wise read.
+        if (buffered && buf_pos[curr_buff] < buf_len[curr_buff]) {
+            const char* b = ls_buf[curr_buff];
+            const void* q = memchr(b + buf_pos[curr_buff], ch, buf_len[curr_buff] - buf_pos[curr_buff]);
+            if (q) {
+                buf_pos[curr_buff] = (uint32)(static_cast<const char*>(q) - b) + 1;
+                return true;
+            }
+            buf_pos[curr_buff] = buf_len[curr_buff];
+        }
         int c = lsgetc();
         if (c < 0) return false;
         if (c == ch) return true;
@@ -708,9 +739,103 @@ void loadsave_t::write_indent(int width) {
     }
 }
 
+// ---------------------------------------------------------------- in-place XML readers
+
+// These follow the character-wise readers below step by step; any case they do not take
+// (an element across the buffer's end, a malformed one) is left to those, which also
+// produce the error messages.
+
+bool loadsave_t::fast_xml_number(sint64& s, const char* name, size_t name_len) {
+    const char *p, *end;
+    if (!window(p, end)) return false;
+    p = past(p, end, '<');
+    if (!p || !starts_with(p, end, name, name_len)) return false;
+    p = past(p + name_len, end, '>');
+    if (!p) return false;
+    uint64 value = 0;
+    bool negative = false;
+    unsigned char c;
+    for (;;) {
+        if (p == end) return false;
+        c = (unsigned char)*p++;
+        if (c >= '0' && c <= '9') {
+            value = value > (UINT64_MAX - 9) / 10 ? UINT64_MAX : value * 10 + (uint64)(c - '0');
+        } else if (c == '-' && value == 0) {
+            negative = true;
+        } else if (c == '+' && value == 0) {
+            negative = false;
+        } else {
+            break;
+        }
+    }
+    if (c == ' ') {
+        p = past(p, end, '<');
+        if (!p) return false;
+    } else if (c != '<') {
+        return false;
+    }
+    if (p == end || *p != '/') return false;
+    p++;
+    if (!starts_with(p, end, name, name_len)) return false;
+    p = past(p + name_len, end, '>');
+    if (!p) return false;
+    if (negative) {
+        s = value > (uint64)INT64_MAX ? INT64_MIN : -(sint64)value;
+    } else {
+        s = value > (uint64)INT64_MAX ? INT64_MAX : (sint64)value;
+    }
+    consume_to(p);
+    return true;
+}
+
+bool loadsave_t::fast_xml_bool(bool& i) {
+    const char *p, *end;
+    if (!window(p, end)) return false;
+    p = past(p, end, '<');
+    if (!p || !starts_with(p, end, "bool>", 5) || end - p < 9) return false;
+    const bool value = memcmp(p + 5, "true", 4) == 0;
+    p = past(p + 9, end, '<');
+    if (!p || !starts_with(p, end, "/bool>", 6)) return false;
+    consume_to(p + 6);
+    i = value;
+    return true;
+}
+
+bool loadsave_t::fast_xml_str(const char*& text, size_t& len, size_t limit) {
+    const char *p, *end;
+    if (!window(p, end)) return false;
+    p = past(p, end, '<');
+    if (!p || !starts_with(p, end, "![CDATA[", 8)) return false;
+    const char* t = p + 8;
+    // The first "]]>" ends the text; it must begin within limit characters.
+    const size_t avail = (size_t)(end - t);
+    const char* stop = t + (limit < avail ? std::min(limit + 3, avail) : avail);
+    for (const char* q = t; (q = static_cast<const char*>(memchr(q, ']', (size_t)(stop - q)))); q++) {
+        if (stop - q < 3) return false;
+        if (q[1] == ']' && q[2] == '>') {
+            text = t;
+            len = (size_t)(q - t);
+            consume_to(q + 3);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool loadsave_t::fast_xml_tag(const char* name, size_t n) {
+    const char *p, *end;
+    if (!window(p, end)) return false;
+    p = past(p, end, '<');
+    if (!p || !starts_with(p, end, name, n)) return false;
+    p = past(p + n, end, '>');
+    if (!p) return false;
+    consume_to(p);
+    return true;
+}
+
 // ---------------------------------------------------------------- value primitives
 
-void loadsave_t::rdwr_xml_number(sint64& s, const char* name) {
+void loadsave_t::rdwr_xml_number_slow(sint64& s, const char* name) {
     char tag[256];
     size_t name_len = std::min<size_t>(strlen(name), 255);
     if (saving) {
@@ -857,6 +982,7 @@ void loadsave_t::rdwr_bool(bool& i) {
         write_text(i ? "<bool>true</bool>\n" : "<bool>false</bool>\n");
         return;
     }
+    if (fast_xml_bool(i)) return;
     const char* who = "loadsave_t::rdwr_bool()";
     char buf[8];
     if (!skip_past('<')) return;
@@ -949,11 +1075,18 @@ void loadsave_t::rdwr_str(const char*& s) {
     }
     char* text = nullptr;
     if (is_xml()) {
+        const char* in_place = nullptr;
+        size_t n = 0;
         std::string t;
-        if (!read_xml_str(t, 4095, 4096)) return;
-        if (!t.empty()) {
-            text = MALLOCN<char>(t.size() + 1);
-            memcpy(text, t.c_str(), t.size() + 1);
+        if (!fast_xml_str(in_place, n, 4095)) {
+            if (!read_xml_str(t, 4095, 4096)) return;
+            in_place = t.data();
+            n = t.size();
+        }
+        if (n) {
+            text = MALLOCN<char>(n + 1);
+            memcpy(text, in_place, n);
+            text[n] = 0;
         }
     } else {
         sint16 l = 0;
@@ -978,6 +1111,13 @@ void loadsave_t::rdwr_str(char* s, size_t size) {
         return;
     }
     if (is_xml()) {
+        const char* in_place;
+        size_t n;
+        if (fast_xml_str(in_place, n, size - 1)) {
+            memcpy(s, in_place, n);
+            s[n] = 0;
+            return;
+        }
         std::string t;
         if (read_xml_str(t, size - 1, size)) memcpy(s, t.c_str(), t.size() + 1);
         return;
@@ -1090,6 +1230,7 @@ void loadsave_t::start_tag(const char* tag) {
     }
     char buf[256];
     size_t n = std::min<size_t>(strlen(tag), 255);
+    if (fast_xml_tag(tag, n)) return;
     if (!skip_past('<')) return;
     read_chars(buf, n);
     if (strncmp(buf, tag, n) != 0) {
@@ -1110,9 +1251,12 @@ void loadsave_t::end_tag(const char* tag) {
         return;
     }
     char name[256];
-    snprintf(name, sizeof(name), "/%.253s", tag);
+    name[0] = '/';
+    size_t n = strnlen(tag, 253);
+    memcpy(name + 1, tag, n);
+    name[++n] = 0;
+    if (fast_xml_tag(name, n)) return;
     char buf[256];
-    size_t n = strlen(name);
     if (!skip_past('<')) return;
     read_chars(buf, n);
     if (strcmp(buf, name) != 0) {

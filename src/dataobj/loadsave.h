@@ -179,8 +179,15 @@ private:
         }
     }
 
-    // The common XML form of every number; name has at most 255 characters.
-    void rdwr_xml_number(sint64& s, const char* name);
+    // The common XML form of every number; name has at most 255 characters. Inline, so the
+    // length of a literal name is known at compile time.
+    void rdwr_xml_number(sint64& s, const char* name) {
+        const size_t name_len = strlen(name);
+        if (!saving && fast_xml_number(s, name, name_len < 255 ? name_len : 255)) return;
+        rdwr_xml_number_slow(s, name);
+    }
+    // Writing, and reading character by character.
+    void rdwr_xml_number_slow(sint64& s, const char* name);
     void lsputc(int c) {
         char ch = (char)c;
         write(&ch, 1);
@@ -197,6 +204,24 @@ private:
     bool read_xml_str(std::string& out, size_t limit, size_t reported_limit);
     // Reads n characters into buf (terminated); false at the end of the data.
     bool read_chars(char* buf, size_t n);
+
+    // The XML readers first try to parse a whole element in place from the unread part of the
+    // current buffer. Each returns false, having consumed nothing, when the element is not
+    // complete there or is malformed; the character-wise reader then takes it from the start.
+    // The unread bytes of the current buffer; false when unbuffered, used up or after an error.
+    bool window(const char*& begin, const char*& end) const {
+        if (!buffered || !error_text.empty() || buf_pos[curr_buff] >= buf_len[curr_buff]) return false;
+        begin = ls_buf[curr_buff] + buf_pos[curr_buff];
+        end = ls_buf[curr_buff] + buf_len[curr_buff];
+        return true;
+    }
+    void consume_to(const char* p) { buf_pos[curr_buff] = (uint32)(p - ls_buf[curr_buff]); }
+    bool fast_xml_number(sint64& s, const char* name, size_t name_len);
+    bool fast_xml_bool(bool& value);
+    // A CDATA text of at most limit characters; text points into the buffer.
+    bool fast_xml_str(const char*& text, size_t& len, size_t limit);
+    // '<', the n characters of name, anything, '>'.
+    bool fast_xml_tag(const char* name, size_t n);
     // Records the first error and logs it; later errors are dropped.
     void set_error(const char* who, const char* format, ...) JOR_PRINTF(3, 4);
     void write_text(const char* s) { write(s, strlen(s)); }

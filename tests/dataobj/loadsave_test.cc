@@ -714,6 +714,112 @@ TEST_F(loadsave_encoding, xml_text_ids) {
     f.close();
 }
 
+// Buffered reading parses whole elements in place and goes character by character only where
+// an element crosses the end of a buffer or is malformed; it must read exactly what unbuffered
+// reading does, with the same first error.
+TEST_F(loadsave_encoding, buffered_xml_reading_matches_unbuffered) {
+    const std::vector<std::string> good = {" <i32>-12</i32>\n",
+                                           " <i16>7 </i16>\n",
+                                           "<bool>true</bool>\n",
+                                           "<bool>nope</bool>\n",
+                                           " <![CDATA[a]b]]c]]>\n",
+                                           "<![CDATA[]]>\n",
+                                           "<string>abc</string>\n",
+                                           "<tag x=\"1\">\n",
+                                           "</tag>\n",
+                                           "<d1000>1235</d1000>\n",
+                                           "<i64>-99999999999999999999999</i64>\n",
+                                           "<id>-1</id>\n",
+                                           "<![CDATA[abcdefg]]>\n"};
+    // The values read, up to the first error, and that error.
+    auto trace = [](loadsave_t& f) {
+        std::string out;
+        auto note = [&](const std::string& v) {
+            if (!f.is_error()) out += v + ";";
+        };
+        sint32 l = 5;
+        f.rdwr_long(l);
+        note(std::to_string(l));
+        sint16 h = 5;
+        f.rdwr_short(h);
+        note(std::to_string(h));
+        for (int i = 0; i < 2; i++) {
+            bool b = i == 0;
+            f.rdwr_bool(b);
+            note(b ? "true" : "false");
+        }
+        for (int i = 0; i < 3; i++) {
+            const char* s = strdup("old");
+            f.rdwr_str(s);
+            note(!s ? "(null)" : strlen(s) > 40 ? "length " + std::to_string(strlen(s)) : s);
+            free(const_cast<char*>(s));
+        }
+        f.start_tag("tag");
+        f.end_tag("tag");
+        double d = 0;
+        f.rdwr_double(d);
+        note(std::to_string(d));
+        sint64 ll = 0;
+        f.rdwr_longlong(ll);
+        note(std::to_string(ll));
+        note(std::to_string(f.rd_obj_id()));
+        char buf[8] = "x";
+        f.rdwr_str(buf, sizeof(buf));
+        note(buf);
+        return out + "error: " + (f.is_error() ? f.get_error() : "none");
+    };
+    auto body_of = [](const std::vector<std::string>& elements) {
+        std::string b;
+        for (const std::string& e : elements) b += e;
+        return b;
+    };
+    auto read = [&](const std::string& body, size_t padding, bool buffered) {
+        write_file(path, xml_file(std::string(padding, ' ') + body));
+        loadsave_t f;
+        EXPECT_TRUE(f.rd_open(path.c_str()));
+        f.set_buffered(buffered);
+        std::string t = trace(f);
+        f.set_buffered(false);
+        f.close();
+        return t;
+    };
+
+    std::vector<std::vector<std::string>> variants = {good};
+    const std::pair<size_t, std::string> faults[] = {{0, "<i32>7x</i32>"},
+                                                     {0, "<i16>7</i16>"},
+                                                     {0, "<i32>7<i32>"},
+                                                     {0, "<i32>7</i16>"},
+                                                     {0, "<i32>12"},
+                                                     {2, "<boo>true</bool>"},
+                                                     {2, "<bool>true<bool>"},
+                                                     {4, "<other>"},
+                                                     {4, "<![CDATA[" + std::string(4096, 'q') + "]]>"},
+                                                     {4, "<![CDATA[" + std::string(4095, 'q') + "]]>"},
+                                                     {7, "<tog>"},
+                                                     {7, "<tagged>"},
+                                                     {8, "</tog>"},
+                                                     {12, "<![CDATA[abcdefgh]]>"},
+                                                     {12, "<string>abcdefghij</string>"},
+                                                     {12, "<![CDATA[never closed"}};
+    for (const auto& [at, text] : faults) {
+        variants.push_back(good);
+        variants.back()[at] = text;
+    }
+    for (const auto& v : variants) {
+        const std::string body = body_of(v);
+        EXPECT_EQ(read(body, 0, true), read(body, 0, false)) << body.substr(0, 60);
+    }
+
+    // The well-formed body with the end of the first buffer at each of its characters; the
+    // buffer begins with the newline after the file's header.
+    const std::string body = body_of(good);
+    const std::string expected = read(body, 0, false);
+    EXPECT_NE(expected.find("error: none"), std::string::npos) << expected;
+    for (size_t k = 0; k <= body.size(); k++) {
+        ASSERT_EQ(read(body, loadsave_t::LS_BUF_SIZE - 1 - k, true), expected) << "split at " << k;
+    }
+}
+
 TEST_F(loadsave_encoding, binary_details) {
     const std::string header = "Jorvalund 0.120.8.22-p\n";
     struct bin_case {
