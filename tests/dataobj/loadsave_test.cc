@@ -730,7 +730,12 @@ TEST_F(loadsave_encoding, buffered_xml_reading_matches_unbuffered) {
                                            "<d1000>1235</d1000>\n",
                                            "<i64>-99999999999999999999999</i64>\n",
                                            "<id>-1</id>\n",
-                                           "<![CDATA[abcdefg]]>\n"};
+                                           "<![CDATA[abcdefg]]>\n",
+                                           "<i64>12345678</i64>\n",
+                                           "<i64>-1234567890123</i64>\n",
+                                           "<i64>0-5</i64>\n",
+                                           "<i64>+-+3</i64>\n",
+                                           "<i64>98765432109876543210</i64>\n"};
     // The values read, up to the first error, and that error.
     auto trace = [](loadsave_t& f) {
         std::string out;
@@ -766,6 +771,11 @@ TEST_F(loadsave_encoding, buffered_xml_reading_matches_unbuffered) {
         char buf[8] = "x";
         f.rdwr_str(buf, sizeof(buf));
         note(buf);
+        for (int i = 0; i < 5; i++) {
+            sint64 n = 0;
+            f.rdwr_longlong(n);
+            note(std::to_string(n));
+        }
         return out + "error: " + (f.is_error() ? f.get_error() : "none");
     };
     auto body_of = [](const std::vector<std::string>& elements) {
@@ -800,7 +810,9 @@ TEST_F(loadsave_encoding, buffered_xml_reading_matches_unbuffered) {
                                                      {8, "</tog>"},
                                                      {12, "<![CDATA[abcdefgh]]>"},
                                                      {12, "<string>abcdefghij</string>"},
-                                                     {12, "<![CDATA[never closed"}};
+                                                     {12, "<![CDATA[never closed"},
+                                                     {13, "<i64>1234567-</i64>"},
+                                                     {14, "<i64>12345678x</i64>"}};
     for (const auto& [at, text] : faults) {
         variants.push_back(good);
         variants.back()[at] = text;
