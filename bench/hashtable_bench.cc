@@ -1,6 +1,7 @@
-// Lookups in the string-keyed hash table against std::unordered_map<std::string, ...>, with
-// keys that share a long prefix (as descriptor names do) and, for contrast, keys that differ
-// early. The table hashes only the first 16 characters, so shared prefixes fill one bag.
+// Lookups, and removal with re-insertion, in the string-keyed hash table against
+// std::unordered_map<std::string, ...>, with keys that share a long prefix (as descriptor
+// names do) and, for contrast, keys that differ early. The table hashes only the first 16
+// characters, so shared prefixes fill one bag.
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <string>
@@ -39,7 +40,7 @@ void BM_stringhashtable_get(benchmark::State& state, key_shape shape) {
     const int n = (int)state.range(0);
     const std::vector<std::string> keys = make_keys(n, shape);
     stringhashtable_tpl<int> table;
-    // Descending order puts every new key at the front of its bag, so filling stays linear.
+    // Descending order: a new key goes to the front of its bag, the cheap end for any bag.
     for (int i = n - 1; i >= 0; i--) table.put(keys[i].c_str(), i);
     const std::vector<int> order = lookup_order(n);
     size_t next = 0;
@@ -67,6 +68,39 @@ void BM_unordered_map_find(benchmark::State& state, key_shape shape) {
     state.SetItemsProcessed(state.iterations());
 }
 
+// One key taken out and put back per iteration, in a table holding all n keys otherwise.
+void BM_stringhashtable_remove_put(benchmark::State& state, key_shape shape) {
+    const int n = (int)state.range(0);
+    const std::vector<std::string> keys = make_keys(n, shape);
+    stringhashtable_tpl<int> table;
+    for (int i = n - 1; i >= 0; i--) table.put(keys[i].c_str(), i);
+    const std::vector<int> order = lookup_order(n);
+    size_t next = 0;
+    for (auto _ : state) {
+        const int i = order[next];
+        next = next + 1 == order.size() ? 0 : next + 1;
+        benchmark::DoNotOptimize(table.remove(keys[i].c_str()));
+        benchmark::DoNotOptimize(table.put(keys[i].c_str(), i));
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+void BM_unordered_map_erase_emplace(benchmark::State& state, key_shape shape) {
+    const int n = (int)state.range(0);
+    const std::vector<std::string> keys = make_keys(n, shape);
+    std::unordered_map<std::string, int> map;
+    for (int i = 0; i < n; i++) map.emplace(keys[i], i);
+    const std::vector<int> order = lookup_order(n);
+    size_t next = 0;
+    for (auto _ : state) {
+        const int i = order[next];
+        next = next + 1 == order.size() ? 0 : next + 1;
+        benchmark::DoNotOptimize(map.erase(keys[i]));
+        benchmark::DoNotOptimize(map.emplace(keys[i], i).second);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
 } // namespace
 
 BENCHMARK_CAPTURE(BM_stringhashtable_get, shared_prefix, shared_prefix)->Arg(1000)->Arg(10000)->Arg(100000);
@@ -76,6 +110,14 @@ BENCHMARK_CAPTURE(BM_stringhashtable_get, early_difference, early_difference)
     ->Arg(10000)
     ->Arg(100000);
 BENCHMARK_CAPTURE(BM_unordered_map_find, early_difference, early_difference)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000);
+BENCHMARK_CAPTURE(BM_stringhashtable_remove_put, shared_prefix, shared_prefix)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000);
+BENCHMARK_CAPTURE(BM_unordered_map_erase_emplace, shared_prefix, shared_prefix)
     ->Arg(1000)
     ->Arg(10000)
     ->Arg(100000);

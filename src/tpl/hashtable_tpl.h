@@ -1,13 +1,18 @@
-// Hash table of 101 sorted singly linked bags; iteration runs bag by bag, keys ascending
-// within a bag. Lookups cost one hash and a walk of one bag. Not copyable.
+// Hash table of 101 bags, each an ordered tree; iteration runs bag by bag, keys ascending
+// within a bag. A lookup costs one hash and a binary search of one bag (log of its size);
+// nodes come from the shared free lists and never move, so value pointers stay valid until
+// their own entry is removed. An empty table holds 101 empty trees (about 5 KiB). Not copyable.
 #pragma once
 
 #include <cstddef>
 #include <iterator>
+#include <memory>
+#include <set>
+#include <utility>
 
+#include "dataobj/freelist.h"
 #include "jordebug.h"
 #include "jortypes.h"
-#include "tpl/slist_tpl.h"
 #include "tpl/tpl_assert.h"
 
 // hash_t supplies static uint32 hash(const key_t&) and int comp(const key_t&, const key_t&)
@@ -24,7 +29,51 @@ public:
     };
 
 private:
-    typedef slist_tpl<node_t> bag_t;
+    // Orders nodes by hash_t::comp on their keys; also compares a node with a bare key, so
+    // lookups need no node built from the key.
+    struct node_less {
+        typedef void is_transparent;
+        bool operator()(const node_t& a, const node_t& b) const { return hash_t::comp(a.key, b.key) < 0; }
+        bool operator()(const node_t& a, const key_t& b) const { return hash_t::comp(a.key, b) < 0; }
+        bool operator()(const key_t& a, const node_t& b) const { return hash_t::comp(a, b.key) < 0; }
+    };
+
+    // Single tree nodes from the size-class free lists; anything else (or over-aligned
+    // nodes, as the free-list blocks are only pointer aligned) from the heap.
+    template <class T>
+    struct node_allocator {
+        typedef T value_type;
+        node_allocator() = default;
+        template <class U>
+        node_allocator(const node_allocator<U>&) {}
+        T* allocate(size_t n) {
+            if (n == 1 && alignof(T) <= alignof(void*)) {
+                return static_cast<T*>(freelist_t::gimme_node(sizeof(T)));
+            }
+            return std::allocator<T>().allocate(n);
+        }
+        void deallocate(T* p, size_t n) {
+            if (n == 1 && alignof(T) <= alignof(void*)) {
+                freelist_t::putback_node(sizeof(T), p);
+            } else {
+                std::allocator<T>().deallocate(p, n);
+            }
+        }
+        template <class U>
+        bool operator==(const node_allocator<U>&) const {
+            return true;
+        }
+        template <class U>
+        bool operator!=(const node_allocator<U>&) const {
+            return false;
+        }
+    };
+
+    typedef std::set<node_t, node_less, node_allocator<node_t>> bag_t;
+
+    // Tree elements are const to guard the order; the table hands its nodes out as mutable
+    // so that callers can change values in place (changing a key would break its bag).
+    static node_t& unconst(const node_t& n) { return const_cast<node_t&>(n); }
 
     template <class Bag, class BagIter, class Node>
     class iterator_base {
@@ -36,8 +85,8 @@ private:
         typedef Node& reference;
 
         iterator_base() = default;
-        Node& operator*() const { return *it; }
-        Node* operator->() const { return &*it; }
+        Node& operator*() const { return unconst(*it); }
+        Node* operator->() const { return &unconst(*it); }
         iterator_base& operator++() {
             ++it;
             skip_empty();
@@ -48,7 +97,10 @@ private:
             ++*this;
             return old;
         }
-        bool operator==(const iterator_base& o) const { return bag == o.bag && it == o.it; }
+        // Past the last bag only the bag pointer counts.
+        bool operator==(const iterator_base& o) const {
+            return bag == o.bag && (bag == bag_end || it == o.it);
+        }
         bool operator!=(const iterator_base& o) const { return !(*this == o); }
 
     private:
@@ -90,19 +142,12 @@ public:
     // Inserts the entry; an existing key is an error that changes nothing (returns false).
     bool put(const key_t& key, const value_t& value) {
         bag_t& bag = bags[get_hash(key)];
-        for (auto it = bag.begin(); it != bag.end(); ++it) {
-            const int c = hash_t::comp(it->key, key);
-            if (c == 0) {
-                dbg->error("hashtable_tpl::put", "Duplicate hash!");
-                return false;
-            }
-            if (c > 0) {
-                bag.insert(it, node_t{key, value});
-                count++;
-                return true;
-            }
+        const auto at = bag.lower_bound(key);
+        if (at != bag.end() && hash_t::comp(at->key, key) == 0) {
+            dbg->error("hashtable_tpl::put", "Duplicate hash!");
+            return false;
         }
-        bag.append(node_t{key, value});
+        bag.emplace_hint(at, node_t{key, value});
         count++;
         return true;
     }
@@ -114,19 +159,17 @@ public:
     }
 
     // Stores the value under the key; returns the value it replaced (default when new).
+    // An existing entry keeps its stored key.
     value_t set(const key_t& key, const value_t& value) {
         bag_t& bag = bags[get_hash(key)];
-        auto it = bag.begin();
-        for (; it != bag.end(); ++it) {
-            const int c = hash_t::comp(it->key, key);
-            if (c == 0) {
-                value_t old = it->value;
-                it->value = value;
-                return old;
-            }
-            if (c > 0) break;
+        const auto at = bag.lower_bound(key);
+        if (at != bag.end() && hash_t::comp(at->key, key) == 0) {
+            node_t& n = unconst(*at);
+            value_t old = n.value;
+            n.value = value;
+            return old;
         }
-        bag.insert(it, node_t{key, value});
+        bag.emplace_hint(at, node_t{key, value});
         count++;
         return value_t();
     }
@@ -134,25 +177,22 @@ public:
     // Removes the entry and returns its value; a default-constructed value when absent.
     value_t remove(const key_t& key) {
         bag_t& bag = bags[get_hash(key)];
-        for (auto it = bag.begin(); it != bag.end(); ++it) {
-            const int c = hash_t::comp(it->key, key);
-            if (c == 0) {
-                value_t v = it->value;
-                bag.erase(it);
-                count--;
-                return v;
-            }
-            if (c > 0) break;
-        }
-        return value_t();
+        const auto at = bag.find(key);
+        if (at == bag.end()) return value_t();
+        value_t v = std::move(unconst(*at).value);
+        bag.erase(at);
+        count--;
+        return v;
     }
 
     // Removes the first entry in iteration order and returns its value.
     value_t remove_first() {
         for (bag_t& bag : bags) {
             if (!bag.empty()) {
+                value_t v = std::move(unconst(*bag.begin()).value);
+                bag.erase(bag.begin());
                 count--;
-                return bag.remove_first().value;
+                return v;
             }
         }
         dbg->fatal("hashtable_tpl::remove_first()", "Hashtable already empty!");
@@ -189,12 +229,9 @@ private:
     }
 
     const value_t* find(const key_t& key) const {
-        for (const node_t& n : bags[get_hash(key)]) {
-            const int c = hash_t::comp(n.key, key);
-            if (c == 0) return &n.value;
-            if (c > 0) break;
-        }
-        return nullptr;
+        const bag_t& bag = bags[get_hash(key)];
+        const auto at = bag.find(key);
+        return at == bag.end() ? nullptr : &at->value;
     }
 
     bag_t bags[BAG_COUNT];

@@ -1,6 +1,9 @@
 #include "tpl/hashtable_tpl.h"
 
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -177,6 +180,114 @@ TEST(plainstringhashtable_tpl, owns_copies_of_its_keys) {
     EXPECT_EQ(t.get_hash("temporary_key"), stringhashtable_tpl<int>::get_hash("temporary_key"));
     EXPECT_EQ(t.remove("temporary_key"), 4);
     EXPECT_TRUE(t.empty());
+}
+
+// Many keys in one bag: their first 16 characters are equal, so all share a bag.
+class crowded_bag : public ::testing::Test {
+protected:
+    static constexpr int N = 3000;
+    void SetUp() override {
+        char buf[64];
+        for (int i = 0; i < N; i++) {
+            snprintf(buf, sizeof(buf), "vehicle_descriptor_name_%06d", i);
+            names.emplace_back(buf);
+        }
+        for (const char* k : {"g", "fe", "ab", "e", "f", "ef"}) names.emplace_back(k);
+    }
+    // Every key once, in a scattered order.
+    std::vector<int> scattered() const {
+        std::vector<int> order;
+        for (int i = 0; i < (int)names.size(); i++) order.push_back((int)((i * 7919L) % (long)names.size()));
+        return order;
+    }
+    // The keys of the given indices in iteration order: by bag, then by strcmp.
+    std::vector<std::string> expected_order(const std::vector<int>& present) const {
+        std::vector<std::string> keys;
+        for (int i : present) keys.push_back(names[i]);
+        std::sort(keys.begin(), keys.end(), [](const std::string& a, const std::string& b) {
+            const int ba = stringhashtable_tpl<int>::get_hash(a.c_str());
+            const int bb = stringhashtable_tpl<int>::get_hash(b.c_str());
+            return ba != bb ? ba < bb : strcmp(a.c_str(), b.c_str()) < 0;
+        });
+        return keys;
+    }
+    static std::vector<std::string> keys_of(const stringhashtable_tpl<int>& t) {
+        std::vector<std::string> out;
+        for (const auto& n : t) out.emplace_back(n.key);
+        return out;
+    }
+    std::vector<std::string> names;
+};
+
+TEST_F(crowded_bag, order_lookups_and_duplicates_hold_with_thousands_of_keys_in_a_bag) {
+    ASSERT_EQ(stringhashtable_tpl<int>::get_hash(names[0].c_str()),
+              stringhashtable_tpl<int>::get_hash(names[N - 1].c_str()));
+    stringhashtable_tpl<int> t;
+    std::vector<int> all;
+    for (int i : scattered()) {
+        EXPECT_TRUE(t.put(names[i].c_str(), i));
+        all.push_back(i);
+    }
+    EXPECT_EQ(t.get_count(), names.size());
+    EXPECT_EQ(keys_of(t), expected_order(all));
+    for (int i = 0; i < (int)names.size(); i++) EXPECT_EQ(t.get(names[i].c_str()), i) << names[i];
+    EXPECT_EQ(t.get("vehicle_descriptor_name_999999"), 0);
+    EXPECT_EQ(t.access("vehicle_descriptor_name_"), nullptr);
+
+    log_capture_t log;
+    EXPECT_FALSE(t.put(names[N / 2].c_str(), -1));
+    EXPECT_NE(log.text().find("Duplicate hash!"), std::string::npos);
+    EXPECT_EQ(t.set(names[N / 2].c_str(), -1), N / 2);
+    EXPECT_EQ(t.set("vehicle_descriptor_name_999999", 5), 0);
+    EXPECT_EQ(t.remove("vehicle_descriptor_name_999999"), 5);
+    EXPECT_EQ(t.remove("vehicle_descriptor_name_999999"), 0);
+    EXPECT_EQ(t.get_count(), names.size());
+
+    EXPECT_EQ(t.remove_first(), N + 3); // "e", alone in bag 0
+    EXPECT_EQ(t.get_count(), names.size() - 1);
+}
+
+TEST_F(crowded_bag, value_pointers_survive_inserts_and_removals_around_them) {
+    stringhashtable_tpl<int> t;
+    const int kept = N / 3;
+    t.put(names[kept].c_str(), kept);
+    int* p = t.access(names[kept].c_str());
+    ASSERT_NE(p, nullptr);
+    for (int i : scattered()) {
+        if (i != kept) t.put(names[i].c_str(), i);
+    }
+    for (int i = 0; i < N; i += 2) {
+        if (i != kept) {
+            EXPECT_EQ(t.remove(names[i].c_str()), i);
+        }
+    }
+    EXPECT_EQ(t.access(names[kept].c_str()), p);
+    *p = -7;
+    EXPECT_EQ(t.get(names[kept].c_str()), -7);
+}
+
+TEST_F(crowded_bag, erase_while_iterating_returns_the_next_entry_in_a_crowded_bag) {
+    stringhashtable_tpl<int> t;
+    for (int i : scattered()) t.put(names[i].c_str(), i);
+    // Erase every key with an odd number; the rest keeps its order.
+    std::vector<int> left;
+    for (int i = 0; i < (int)names.size(); i++) {
+        if (i >= N || i % 2 == 0) left.push_back(i);
+    }
+    for (auto it = t.begin(); it != t.end();) {
+        const int v = it->value;
+        if (v < N && v % 2 == 1) {
+            auto next = it;
+            ++next;
+            const std::string next_key = next == t.end() ? "" : next->key;
+            it = t.erase(it);
+            EXPECT_EQ(it == t.end() ? "" : std::string(it->key), next_key);
+        } else {
+            ++it;
+        }
+    }
+    EXPECT_EQ(t.get_count(), left.size());
+    EXPECT_EQ(keys_of(t), expected_order(left));
 }
 
 } // namespace
