@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "jorevent.h"
 #include "jormain.h"
 
 extern char** environ;
@@ -131,6 +132,14 @@ bool dr_download_pakset(const char* program_folder, bool portable) {
         waitpid(pid, &status, 0);
     }
     return true;
+}
+
+int get_mouse_x() {
+    return sys_event.mx;
+}
+
+int get_mouse_y() {
+    return sys_event.my;
 }
 
 int sysmain(int argc, char** argv) {

@@ -38,5 +38,9 @@ void dr_fatal_notify(const char* message);
 // Runs the program folder's get_pak.sh with "1" (single user) or "0" and waits for it.
 bool dr_download_pakset(const char* program_folder, bool portable);
 
+// The mouse position of the last platform event.
+int get_mouse_x();
+int get_mouse_y();
+
 // The process entry behind main(): makes the program path absolute and runs the game.
 int sysmain(int argc, char** argv);

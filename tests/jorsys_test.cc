@@ -1,5 +1,7 @@
 #include "jorsys.h"
 
+#include "jorevent.h"
+
 #include <clocale>
 #include <cstdlib>
 #include <fstream>
@@ -140,6 +142,15 @@ TEST(jorsys, font_folders) {
         }
     }
     EXPECT_EQ(dr_query_fontpath(7), nullptr);
+}
+
+TEST(jorsys, mouse_position_of_the_last_event) {
+    sys_event_t saved = sys_event;
+    sys_event.mx = 12;
+    sys_event.my = -3;
+    EXPECT_EQ(get_mouse_x(), 12);
+    EXPECT_EQ(get_mouse_y(), -3);
+    sys_event = saved;
 }
 
 } // namespace
