@@ -425,7 +425,8 @@ bool loadsave_t::wr_open(const char* fname, mode_t m, const char* pak, const cha
             if (pak[i] == '/' || pak[i] == ':' || pak[i] == '\\') start = i + 1;
         }
         if (len >= start + 2) {
-            size_t n = std::min<size_t>(len - start - 1, 63);
+            // At most 63 characters are taken, and the last of those is dropped.
+            size_t n = std::min<size_t>(len - start, 63) - 1;
             memcpy(pak_extension, pak + start, n);
             pak_extension[n] = 0;
         }
@@ -1260,7 +1261,7 @@ void loadsave_t::end_tag(const char* tag) {
     if (!skip_past('<')) return;
     read_chars(buf, n);
     if (strcmp(buf, name) != 0) {
-        set_error("loadsave_t::end_tag()", "expected \"%s\", got \"%s\"", name, buf);
+        set_error("loadsave_t::start_tag()", "expected \"%s\", got \"%s\"", name, buf);
         return;
     }
     skip_past('>');

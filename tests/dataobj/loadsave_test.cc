@@ -1,5 +1,6 @@
 #include "dataobj/loadsave.h"
 
+#include "dataobj/environment.h"
 #include "dataobj/koord3d.h"
 #include "network/checksum.h"
 
@@ -467,6 +468,9 @@ TEST_F(loadsave_file, header_table) {
 }
 
 TEST_F(loadsave_file, written_headers_and_pak_names) {
+    // A long folder name keeps 63 characters, of which the last is dropped.
+    const std::string long_pak = std::string(70, 'p') + "/";
+    const std::string long_header = "Jorvalund 0.120.8.22-" + std::string(62, 'p') + "\n";
     struct written_case {
         loadsave_t::mode_t mode;
         const char* pak;
@@ -477,6 +481,7 @@ TEST_F(loadsave_file, written_headers_and_pak_names) {
         {loadsave_t::bzip2, "/games/mypak/", "0.120.8.22", "Jorvalund 0.120.8.22-mypak\n"},
         {loadsave_t::zipped, "my.pak/", "0.120.8.22", "Jorvalund 0.120.8.22-my.pak\n"},
         {loadsave_t::binary, "mypak/", "0.102.2", "Jorvalund 0.102.2zipmypak\n"},
+        {loadsave_t::binary, long_pak.c_str(), "0.120.8.22", long_header.c_str()},
         {loadsave_t::bzip2, "mypak/", "0.102.2", "Jorvalund 0.102.2zipmypak\n"},
         {loadsave_t::xml, "mypak/", "0.120.8.22",
          "<?xml version=\"1.0\"?>\n<Jorvalund version=\"0.120.8.22\" pak=\"mypak\">\n\n</Jorvalund>\n"},
@@ -608,6 +613,17 @@ TEST_F(loadsave_encoding, xml_reading_table) {
         }
         f.close();
     }
+    // A wrong closing element is reported under the opening element's reader.
+    write_file(path, xml_file("</tog>"));
+    loadsave_t f;
+    ASSERT_TRUE(f.rd_open(path.c_str()));
+    uint8 verbosity = env_t::verbose_debug;
+    env_t::verbose_debug = 2;
+    testing::internal::CaptureStderr();
+    f.end_tag("tag");
+    std::string log = testing::internal::GetCapturedStderr();
+    env_t::verbose_debug = verbosity;
+    EXPECT_NE(log.find("loadsave_t::start_tag()"), std::string::npos) << log;
 }
 
 TEST_F(loadsave_encoding, xml_data_that_ends_early) {
