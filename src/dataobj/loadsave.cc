@@ -920,44 +920,33 @@ void loadsave_t::rdwr_byte(uint8& c) {
     }
 }
 
-void loadsave_t::rdwr_short(sint16& i) {
+// An integer kept in XML as the signed number of its width, so unsigned values beyond the
+// signed range round-trip through their two's-complement text.
+template <typename T, typename Signed>
+void loadsave_t::rdwr_int(T& i, const char* name) {
     if (is_xml()) {
-        sint64 v = i;
-        rdwr_xml_number(v, "i16");
-        i = (sint16)v;
+        sint64 v = (Signed)i;
+        rdwr_xml_number(v, name);
+        i = (T)v;
     } else {
         rdwr_bin(i);
     }
+}
+
+void loadsave_t::rdwr_short(sint16& i) {
+    rdwr_int<sint16, sint16>(i, "i16");
 }
 
 void loadsave_t::rdwr_short(uint16& i) {
-    if (is_xml()) {
-        sint64 v = (sint16)i;
-        rdwr_xml_number(v, "i16");
-        i = (uint16)v;
-    } else {
-        rdwr_bin(i);
-    }
+    rdwr_int<uint16, sint16>(i, "i16");
 }
 
 void loadsave_t::rdwr_long(sint32& i) {
-    if (is_xml()) {
-        sint64 v = i;
-        rdwr_xml_number(v, "i32");
-        i = (sint32)v;
-    } else {
-        rdwr_bin(i);
-    }
+    rdwr_int<sint32, sint32>(i, "i32");
 }
 
 void loadsave_t::rdwr_long(uint32& i) {
-    if (is_xml()) {
-        sint64 v = (sint32)i;
-        rdwr_xml_number(v, "i32");
-        i = (uint32)v;
-    } else {
-        rdwr_bin(i);
-    }
+    rdwr_int<uint32, sint32>(i, "i32");
 }
 
 void loadsave_t::rdwr_longlong(sint64& i) {

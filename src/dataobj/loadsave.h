@@ -188,6 +188,9 @@ private:
     }
     // Writing, and reading character by character.
     void rdwr_xml_number_slow(sint64& s, const char* name);
+    // Shared body of the 16- and 32-bit integer primitives.
+    template <typename T, typename Signed>
+    void rdwr_int(T& i, const char* name);
     void lsputc(int c) {
         char ch = (char)c;
         write(&ch, 1);
