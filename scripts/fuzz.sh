@@ -17,13 +17,13 @@ for target in build/fuzz/fuzz/fuzz_*; do
     [ -x "$target" ] || continue
     name=$(basename "$target")
     corpus=build/fuzz/corpus/$name
-    mkdir -p "$corpus"
+    mkdir -p "$corpus" build/fuzz/artifacts
     seeds=build/fuzz/fuzz/seeds_${name#fuzz_}
     if [ -x "$seeds" ]; then
         "$seeds" "$corpus"
     fi
     echo "== $name (${seconds}s)"
-    "$target" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 -print_final_stats=0 "$corpus" \
+    "$target" -artifact_prefix=build/fuzz/artifacts/ -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 -print_final_stats=0 "$corpus" \
         > "build/fuzz/$name.log" 2>&1 || { tail -n 60 "build/fuzz/$name.log"; echo "$name failed"; exit 1; }
     ran=$((ran + 1))
 done
