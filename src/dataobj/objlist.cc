@@ -220,6 +220,8 @@ void objlist_t::intern_insert_at(obj_t* new_obj, uint8 pos) {
 bool objlist_t::intern_add_moving(obj_t* new_obj) {
     const uint8 lane = lane_of(new_obj);
     const ribi_t::ribi dir = static_cast<const vehicle_base_t*>(new_obj)->direction;
+    // Lanes 5 to 7 have no place on the ground, whatever stands there.
+    if (lane > 4) return false;
 
     uint8 start = top;
     for (uint8 i = 0; i < top; i++) {
