@@ -1,0 +1,3 @@
+#include "network/pakset_info.h"
+
+checksum_t pakset_info_t::general;
