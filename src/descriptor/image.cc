@@ -16,3 +16,23 @@ void image_t::alloc(size_t n) {
 void image_t::register_image() {
     ::register_image(this);
 }
+
+image_t* image_t::copy_image() const {
+    return nullptr;
+}
+
+image_t* image_t::create_single_pixel() {
+    return nullptr;
+}
+
+image_t* image_t::copy_rotate(sint16) const {
+    return nullptr;
+}
+
+image_t* image_t::copy_flipvertical() const {
+    return nullptr;
+}
+
+image_t* image_t::copy_fliphorizontal() const {
+    return nullptr;
+}
