@@ -2,6 +2,9 @@
 // and the older layouts put each field where those versions keep it.
 #include <gtest/gtest.h>
 
+#include "descriptor/image.h"
+#include "descriptor/reader/image_reader.h"
+#include "descriptor/reader/obj_node_data.h"
 #include "display/rle_codec.h"
 #include "pakwriter/image_writer.h"
 #include "pakwriter/pak_draw.h"
@@ -73,4 +76,41 @@ TEST(image_writer, lists_count_their_children) {
     const pak_node_t array = image_writer_t::image_array({list, list});
     EXPECT_EQ(array.type_name(), "IMG2");
     EXPECT_EQ(array.data, (std::vector<uint8>{2, 0}));
+}
+
+TEST(image_writer, every_version_reads_back_through_the_image_reader) {
+    // Rows: clear 0, run 2 (a player colour and a plain pixel), end; then clear 1, run 1, end.
+    // The last pixel differs per version so that the reader shares none of the images.
+    auto words_of = [](int version) {
+        return std::vector<uint16>{0, 2, 0x8002, 0x1234, 0, 1, 1, uint16(0x0421 + version), 0};
+    };
+    struct case_t {
+        int version;
+        pak_node_t node;
+        uint16 player_word; // version 0 counts player colours one lower
+    };
+    const case_t cases[] = {
+        {0, image_writer_t::image_old(0, 5, 6, 2, 2, words_of(0), true), 0x8003},
+        {1, image_writer_t::image_old(1, -5, 6, 2, 2, words_of(1), true), 0x8002},
+        {2, image_writer_t::image_old(2, 5, -6, 2, 2, words_of(2), false), 0x8002},
+        {3, image_writer_t::image_words(-300, 400, 2, 2, words_of(3), true), 0x8002},
+    };
+    for (const case_t& c : cases) {
+        SCOPED_TRACE(c.version);
+        const obj_node_info_t info = c.node.info();
+        obj_node_data_t data(info, c.node.data.data(), "test.pak");
+        const image_t* img = static_cast<const image_t*>(image_reader_t::the_instance.read_node(data));
+        ASSERT_NE(img, nullptr);
+        EXPECT_FALSE(data.is_overrun());
+        const sint32 want_x[] = {5, -5, 5, -300}, want_y[] = {6, 6, -6, 400};
+        EXPECT_EQ(img->x, want_x[c.version]);
+        EXPECT_EQ(img->y, want_y[c.version]);
+        EXPECT_EQ(img->w, 2);
+        EXPECT_EQ(img->h, 2);
+        EXPECT_EQ(img->zoomable != 0, c.version != 2);
+        std::vector<uint16> want = words_of(c.version);
+        want[2] = c.player_word;
+        ASSERT_EQ(img->len, want.size());
+        EXPECT_EQ(std::vector<uint16>(img->data, img->data + img->len), want);
+    }
 }
