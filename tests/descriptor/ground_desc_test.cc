@@ -26,17 +26,7 @@ public:
 class ground_desc_test : public ::testing::Test {
 protected:
     void SetUp() override {
-        for (const ground_desc_t** slot :
-             {&ground_desc_t::shore, &ground_desc_t::fundament, &ground_desc_t::slopes,
-              &ground_desc_t::fences, &ground_desc_t::marker, &ground_desc_t::borders, &ground_desc_t::sea,
-              &ground_desc_t::outside, &ground_inputs::boden_texture, &ground_inputs::light_map,
-              &ground_inputs::transition_water_texture, &ground_inputs::transition_slope_texture}) {
-            keep_alive(*slot);
-            *slot = nullptr;
-        }
-        ground_desc_t::water_animation_stages = 1;
-        ground_desc_t::water_depth_levels = 0;
-        ground_desc_t::world = nullptr;
+        reset_special_grounds();
         env_t::water_animation = 250;
     }
     void TearDown() override { ground_desc_t::world = nullptr; }

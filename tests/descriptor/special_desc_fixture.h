@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "descriptor/ground_desc.h"
+#include "descriptor/ground_desc_inputs.h"
 #include "descriptor/reader/obj_reader.h"
 #include "pakwriter/basic_writer.h"
 #include "pakwriter/ground_writer.h"
@@ -45,6 +47,21 @@ private:
 inline void keep_alive(const void* desc) {
     static std::vector<const void*>* kept = new std::vector<const void*>; // never destroyed
     if (desc) kept->push_back(desc);
+}
+
+// Empties every special-ground slot (keeping the grounds alive) and resets the water values.
+inline void reset_special_grounds() {
+    for (const ground_desc_t** slot :
+         {&ground_desc_t::shore, &ground_desc_t::fundament, &ground_desc_t::slopes, &ground_desc_t::fences,
+          &ground_desc_t::marker, &ground_desc_t::borders, &ground_desc_t::sea, &ground_desc_t::outside,
+          &ground_inputs::boden_texture, &ground_inputs::light_map, &ground_inputs::transition_water_texture,
+          &ground_inputs::transition_slope_texture}) {
+        keep_alive(*slot);
+        *slot = nullptr;
+    }
+    ground_desc_t::water_animation_stages = 1;
+    ground_desc_t::water_depth_levels = 0;
+    ground_desc_t::world = nullptr;
 }
 
 // Runs a reader's read_node on raw node data.
