@@ -124,6 +124,7 @@ TEST(demo_pakset, loads_with_every_mandatory_slot_filled_and_builds_ground_textu
 
     const std::string text = log.text();
     EXPECT_EQ(text.find("ERROR"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Warning"), std::string::npos) << text;
     EXPECT_EQ(text.find("ignoring image"), std::string::npos) << text;
     EXPECT_EQ(text.find("Spurious"), std::string::npos) << text;
 }
