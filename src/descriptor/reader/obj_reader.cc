@@ -284,6 +284,10 @@ void read_list_file(FILE* list) {
 
 } // namespace
 
+void obj_reader_t::keep_unregistered(obj_desc_t* desc) {
+    orphans().append(desc);
+}
+
 void obj_reader_t::register_reader() {
     reader_table().put(get_type(), this);
 }

@@ -234,6 +234,12 @@ TEST_F(obj_reader_test, reference_inside_a_cut_off_parent_resolves_without_harm)
     EXPECT_EQ(test_parent_reader_t::registered, 0);
 }
 
+TEST_F(obj_reader_test, references_at_file_level_resolve_without_harm) {
+    read_pak(pak_bytes(root_of({basic_writer_t::xref(obj_good, "tin", false)})));
+    read_pak(pak_bytes(basic_writer_t::xref(obj_good, "lead", false)));
+    obj_reader_t::resolve_xrefs(); // writes into slots that must still exist
+}
+
 TEST_F(obj_reader_test, hooked_fatal_error_ends_only_the_current_file) {
     static std::string seen;
     obj_reader_t::fatal_hook = [](const char* text) { seen = text; };
