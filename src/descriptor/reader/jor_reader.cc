@@ -9,6 +9,7 @@
 #include "descriptor/reader/skin_reader.h"
 #include "descriptor/reader/sound_reader.h"
 #include "descriptor/reader/text_reader.h"
+#include "descriptor/reader/way_reader.h"
 #include "descriptor/reader/xref_reader.h"
 
 // Called by the reader table on its first use, so it runs exactly once and before any lookup.
@@ -21,6 +22,7 @@ void register_all_readers() {
         &symbolskin_reader_t::the_instance, &miscimages_reader_t::the_instance,
         &fieldskin_reader_t::the_instance, &smoke_reader_t::the_instance,
         &goods_reader_t::the_instance,
+        &way_reader_t::the_instance,
     };
     for (obj_reader_t* reader : readers) reader->register_reader();
 }
