@@ -72,11 +72,11 @@ inline void free_tree(obj_desc_t* desc) {
     delete desc;
 }
 
-// A cursor skin whose images 0 and 1 have the given numbers (a usable build icon).
-inline skin_desc_t* cursor_skin(image_id cursor = 1, image_id icon = 2) {
+// A cursor skin of that name whose images 0 and 1 have the given numbers (a usable icon).
+inline skin_desc_t* cursor_skin(image_id cursor = 1, image_id icon = 2, const char* name = "cursor") {
     skin_desc_t* skin = new skin_desc_t();
     skin->node_type = obj_cursor;
-    set_children(skin, {text("cursor"), nullptr, image_list({cursor, icon})});
+    set_children(skin, {text(name), nullptr, image_list({cursor, icon})});
     return skin;
 }
 
