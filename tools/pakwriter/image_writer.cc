@@ -61,7 +61,7 @@ pak_node_t image_writer_t::image_words(sint16 x, sint16 y, sint16 w, sint16 h,
     pak_bytes_t b;
     b.s16(x).s16(y).s16(w).u8(3).s16(h).u8(zoomable ? 1 : 0);
     put_words(b, words);
-    return pak_node_t("IMG", b.take());
+    return pak_node_t(obj_image, b.take());
 }
 
 pak_node_t image_writer_t::image_old(uint8 version, sint16 x, sint16 y, uint8 w, uint8 h,
@@ -75,13 +75,13 @@ pak_node_t image_writer_t::image_old(uint8 version, sint16 x, sint16 y, uint8 w,
         b.s16(x).s16(y).u8(w).u8(h).u8(version).u16(uint16(words.size())).u8(zoomable ? 1 : 0);
     }
     put_words(b, words);
-    return pak_node_t("IMG", b.take());
+    return pak_node_t(obj_image, b.take());
 }
 
 pak_node_t image_writer_t::image_list(std::vector<pak_node_t> images) {
     pak_bytes_t b;
     b.u16(uint16(images.size()));
-    pak_node_t n("IMG1", b.take());
+    pak_node_t n(obj_imagelist, b.take());
     n.children = std::move(images);
     return n;
 }
@@ -89,7 +89,7 @@ pak_node_t image_writer_t::image_list(std::vector<pak_node_t> images) {
 pak_node_t image_writer_t::image_array(std::vector<pak_node_t> lists) {
     pak_bytes_t b;
     b.u16(uint16(lists.size()));
-    pak_node_t n("IMG2", b.take());
+    pak_node_t n(obj_imagelist2d, b.take());
     n.children = std::move(lists);
     return n;
 }
