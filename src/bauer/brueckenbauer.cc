@@ -14,10 +14,8 @@ stringhashtable_tpl<bridge_desc_t*>& desc_table() {
 } // namespace
 
 void bridge_builder_t::register_desc(bridge_desc_t* desc) {
-    if (bridge_desc_t* old = desc_table().remove(desc->get_name())) {
-        dbg->doubled("bridge", desc->get_name());
-        if (old != desc) delete old;
-    }
+    // The replaced descriptor stays allocated: a parent node may hold it as its child.
+    if (desc_table().remove(desc->get_name())) dbg->doubled("bridge", desc->get_name());
     // Build tools do not exist yet; the descriptor has none.
     desc->set_builder(nullptr);
     desc_table().put(desc->get_name(), desc);

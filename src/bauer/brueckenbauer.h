@@ -8,8 +8,8 @@ class bridge_desc_t;
 
 class bridge_builder_t {
 public:
-    // Keeps the type (owned from now on) by name; a same-named earlier one is replaced
-    // (logged as doubled) and deleted.
+    // Keeps the type by name; a same-named earlier one is replaced (logged as doubled)
+    // but not freed.
     static void register_desc(bridge_desc_t* desc);
     // The type of that name; null for a null or unknown name.
     static const bridge_desc_t* get_desc(const char* name);

@@ -28,11 +28,8 @@ const way_desc_t* set_default(waytype_t wtyp, sint32 speed, systemtype_t styp) {
 } // namespace
 
 bool way_builder_t::register_desc(way_desc_t* desc) {
-    if (way_desc_t* old = desc_table().remove(desc->get_name())) {
-        dbg->doubled("way", desc->get_name());
-        // Build tools do not exist yet; once they do, the old one's tool goes with it.
-        if (old != desc) delete old;
-    }
+    // The replaced descriptor stays allocated: a parent node may hold it as its child.
+    if (desc_table().remove(desc->get_name())) dbg->doubled("way", desc->get_name());
     desc->set_builder(nullptr);
     desc_table().put(desc->get_name(), desc);
     return true;

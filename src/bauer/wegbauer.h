@@ -11,8 +11,8 @@ public:
     // The default power line, chosen by successfully_loaded; null when there is none.
     static const way_desc_t* leitung_desc;
 
-    // Keeps the descriptor (owned from now on) by name; a same-named earlier one is
-    // replaced (logged as doubled) and deleted. Always true.
+    // Keeps the descriptor by name; a same-named earlier one is replaced (logged as
+    // doubled) but not freed. Always true.
     static bool register_desc(way_desc_t* desc);
     // Chooses the default way of every way type; no road at all is fatal. True.
     static bool successfully_loaded();

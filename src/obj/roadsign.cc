@@ -14,11 +14,8 @@ stringhashtable_tpl<roadsign_desc_t*>& table() {
 } // namespace
 
 bool roadsign_t::register_desc(roadsign_desc_t* desc) {
-    if (roadsign_desc_t* old = table().remove(desc->get_name())) {
-        dbg->doubled("roadsign", desc->get_name());
-        if (default_signal == old) default_signal = nullptr;
-        if (old != desc) delete old;
-    }
+    // The replaced descriptor stays allocated: a parent node may hold it as its child.
+    if (table().remove(desc->get_name())) dbg->doubled("roadsign", desc->get_name());
     // Build tools do not exist yet; the descriptor has none.
     desc->set_builder(nullptr);
     table().put(desc->get_name(), desc);

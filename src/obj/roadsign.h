@@ -11,8 +11,8 @@ public:
     // The last registered plain railway signal; null when there is none.
     static const roadsign_desc_t* default_signal;
 
-    // Keeps the type (owned from now on) by name; a same-named earlier one is replaced
-    // (logged as doubled) and deleted. True.
+    // Keeps the type by name; a same-named earlier one is replaced (logged as doubled)
+    // but not freed. True.
     static bool register_desc(roadsign_desc_t* desc);
     // Logs when the pak set has no signs. True.
     static bool successfully_loaded();

@@ -11,7 +11,7 @@ public:
     // The fastest overhead line for tracks; null when the pak set has none.
     static const way_obj_desc_t* default_oberleitung;
 
-    // Keeps the type (owned from now on) by name; a same-named earlier one is replaced. True.
+    // Keeps the type by name; a same-named earlier one is replaced. True.
     static bool register_desc(way_obj_desc_t* desc);
     // Chooses the default overhead line; warns when there is no way object at all. True.
     static bool successfully_loaded();

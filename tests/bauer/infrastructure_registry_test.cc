@@ -21,7 +21,7 @@
 using namespace infra_test;
 
 namespace {
-// Descriptors made here are freed at the end of each test unless a registry deleted them.
+// Descriptors made here are freed at the end of each test.
 class infra_registry : public ::testing::Test {
 protected:
     void TearDown() override {
@@ -114,11 +114,6 @@ protected:
         set_children(d, {text(name)});
         return keep(d);
     }
-    // Takes d out of the list of descriptors to free, since a registry deletes it.
-    void handed_over(obj_desc_t* d) {
-        std::erase(made, d);
-        for (uint16 i = 0; i < d->child_count; i++) made.push_back(d->children[i]);
-    }
     std::vector<obj_desc_t*> made;
 };
 } // namespace
@@ -141,8 +136,6 @@ TEST_F(infra_registry, find_bridge_chooses_speed_then_maintenance) {
     EXPECT_STREQ(bridge_builder_t::find_bridge(water_wt, 1, 0)->get_name(), "old");
 
     log_capture_t log(4);
-    bridge_desc_t* first = const_cast<bridge_desc_t*>(bridge_builder_t::get_desc("slow"));
-    handed_over(first);
     bridge_desc_t* second = bridge("slow", road_wt, 45, 10);
     bridge_builder_t::register_desc(second);
     EXPECT_EQ(bridge_builder_t::get_desc("slow"), second);
@@ -229,9 +222,7 @@ TEST_F(infra_registry, signs_by_name_kind_and_default_signal) {
     EXPECT_EQ(roadsign_t::roadsign_search(roadsign_desc_t::SIGN_PRE_SIGNAL, track_wt, 200), nullptr);
     EXPECT_EQ(roadsign_t::roadsign_search(roadsign_desc_t::ONE_WAY, track_wt, 0), nullptr);
 
-    // A replaced default signal stops being the default; the newest plain signal takes over.
-    roadsign_desc_t* old_signal = const_cast<roadsign_desc_t*>(roadsign_t::find_desc("signal"));
-    handed_over(old_signal);
+    // The newest plain signal becomes the default.
     roadsign_t::register_desc(sign("signal", roadsign_desc_t::SIGN_SIGNAL, track_wt));
     EXPECT_EQ(roadsign_t::default_signal, roadsign_t::find_desc("signal"));
     EXPECT_NE(log.text().find("roadsign::signal"), std::string::npos);

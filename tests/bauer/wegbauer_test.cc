@@ -72,13 +72,7 @@ TEST_F(way_registry, names_dates_and_doubles) {
     EXPECT_EQ(way_builder_t::get_desc(nullptr), nullptr);
     EXPECT_EQ(way_builder_t::get_desc("asphalt"), nullptr);
 
-    // The replaced descriptor is deleted by the registry (its children are not).
-    way_desc_t* again = make_way({.name = "cobbles", .intro = 50, .retire = 400});
-    std::vector<obj_desc_t*> kids(retired->children, retired->children + retired->child_count);
-    made.erase(made.begin());
-    way_builder_t::register_desc(again);
-    made.push_back(again);
-    for (obj_desc_t* k : kids) free_tree(k);
+    const way_desc_t* again = add({.name = "cobbles", .intro = 50, .retire = 400});
     EXPECT_EQ(way_builder_t::get_desc("cobbles", 300), again);
     EXPECT_NE(log.text().find("way::cobbles"), std::string::npos) << log.text();
 
