@@ -1,6 +1,10 @@
 // The one list of all node readers. Naming each singleton here keeps the linker from dropping
 // readers that nothing else references; add a line for every new reader.
+#include "descriptor/reader/citycar_reader.h"
+#include "descriptor/reader/groundobj_reader.h"
 #include "descriptor/reader/image_reader.h"
+#include "descriptor/reader/pedestrian_reader.h"
+#include "descriptor/reader/tree_reader.h"
 #include "descriptor/reader/imagelist2d_reader.h"
 #include "descriptor/reader/imagelist_reader.h"
 #include "descriptor/reader/root_reader.h"
@@ -12,6 +16,12 @@ void register_all_readers() {
     obj_reader_t* const readers[] = {
         &root_reader_t::the_instance,  &text_reader_t::the_instance,      &xref_reader_t::the_instance,
         &image_reader_t::the_instance, &imagelist_reader_t::the_instance, &imagelist2d_reader_t::the_instance,
+        // clang-format off
+        &tree_reader_t::the_instance,
+        &groundobj_reader_t::the_instance,
+        &citycar_reader_t::the_instance,
+        &pedestrian_reader_t::the_instance,
+        // clang-format on
     };
     for (obj_reader_t* reader : readers) reader->register_reader();
 }
