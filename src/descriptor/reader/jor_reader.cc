@@ -1,6 +1,7 @@
 // The one list of all node readers. Naming each singleton here keeps the linker from dropping
 // readers that nothing else references; add a line for every new reader.
 #include "descriptor/reader/citycar_reader.h"
+#include "descriptor/reader/goods_reader.h"
 #include "descriptor/reader/ground_reader.h"
 #include "descriptor/reader/groundobj_reader.h"
 #include "descriptor/reader/image_reader.h"
@@ -23,6 +24,7 @@ void register_all_readers() {
         &menuskin_reader_t::the_instance, &cursorskin_reader_t::the_instance,
         &symbolskin_reader_t::the_instance, &miscimages_reader_t::the_instance,
         &fieldskin_reader_t::the_instance, &smoke_reader_t::the_instance,
+        &goods_reader_t::the_instance,
         // clang-format off
         &tree_reader_t::the_instance,
         &groundobj_reader_t::the_instance,
