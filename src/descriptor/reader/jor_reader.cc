@@ -7,6 +7,7 @@
 #include "descriptor/reader/image_reader.h"
 #include "descriptor/reader/pedestrian_reader.h"
 #include "descriptor/reader/tree_reader.h"
+#include "descriptor/reader/vehicle_reader.h"
 #include "descriptor/reader/imagelist2d_reader.h"
 #include "descriptor/reader/imagelist_reader.h"
 #include "descriptor/reader/root_reader.h"
@@ -30,6 +31,7 @@ void register_all_readers() {
         &groundobj_reader_t::the_instance,
         &citycar_reader_t::the_instance,
         &pedestrian_reader_t::the_instance,
+        &vehicle_reader_t::the_instance,
         // clang-format on
     };
     for (obj_reader_t* reader : readers) reader->register_reader();

@@ -12,6 +12,7 @@
 #include "display/colors.h"
 #include "display/jorgraph.h"
 #include "display/shapes.h"
+#include "descriptor/vehicle_desc.h"
 #include "jordebug.h"
 #include "jorloadingscreen.h"
 #include "jormem.h"
@@ -435,6 +436,7 @@ void obj_reader_t::resolve_xrefs() {
 }
 
 bool obj_reader_t::finish_loading() {
+    obj_for_xref(obj_vehicle, "any", &vehicle_desc_t::any_vehicle);
     resolve_xrefs();
     // The reader table's own order: bucket by bucket, types ascending within a bucket.
     for (auto& entry : reader_table()) {
