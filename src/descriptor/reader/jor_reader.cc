@@ -1,5 +1,6 @@
 // The one list of all node readers. Naming each singleton here keeps the linker from dropping
 // readers that nothing else references; add a line for every new reader.
+#include "descriptor/reader/building_reader.h"
 #include "descriptor/reader/citycar_reader.h"
 #include "descriptor/reader/goods_reader.h"
 #include "descriptor/reader/ground_reader.h"
@@ -14,6 +15,7 @@
 #include "descriptor/reader/skin_reader.h"
 #include "descriptor/reader/sound_reader.h"
 #include "descriptor/reader/text_reader.h"
+#include "descriptor/reader/tile_reader.h"
 #include "descriptor/reader/xref_reader.h"
 
 // Called by the reader table on its first use, so it runs exactly once and before any lookup.
@@ -32,6 +34,8 @@ void register_all_readers() {
         &citycar_reader_t::the_instance,
         &pedestrian_reader_t::the_instance,
         &vehicle_reader_t::the_instance,
+        &building_reader_t::the_instance,
+        &tile_reader_t::the_instance,
         // clang-format on
     };
     for (obj_reader_t* reader : readers) reader->register_reader();
