@@ -38,6 +38,20 @@ bool by_station(const building_desc_t* a, const building_desc_t* b) {
     return by_level(a, b);
 }
 
+// Deletes a building with the children only it owns (texts and tiles; images are shared).
+void delete_building(building_desc_t* desc) {
+    for (uint16 i = 0; i < desc->child_count; i++) {
+        obj_desc_t* child = desc->children[i];
+        if (!child) continue;
+        if (child->node_type == obj_tile) {
+            delete static_cast<building_tile_desc_t*>(child);
+        } else if (child->node_type == obj_text) {
+            delete child;
+        }
+    }
+    delete desc;
+}
+
 } // namespace
 
 bool hausbauer_t::register_desc(building_desc_t* desc) {
@@ -54,12 +68,12 @@ bool hausbauer_t::register_desc(building_desc_t* desc) {
                 "Object %s could not be registered since it would overlay an existing factory building!",
                 name);
             if (elevated_foundation_desc == desc) elevated_foundation_desc = old;
-            delete desc;
+            delete_building(desc);
             return false;
         }
         desc_table.remove(name);
         if (elevated_foundation_desc == old) elevated_foundation_desc = desc;
-        delete old;
+        delete_building(old);
     }
     desc->set_builder(nullptr);
     desc_table.put(desc->get_name(), desc);
@@ -205,6 +219,7 @@ const building_desc_t* hausbauer_t::get_headquarters(int level, uint16 time) {
 }
 
 void hausbauer_t::clear_descs() {
+    for (auto& entry : desc_table) delete_building(entry.value);
     desc_table.clear();
     for (vector_tpl<const building_desc_t*>* list :
          {&attractions_city, &attractions_land, &monuments, &townhalls, &headquarters, &station_building,

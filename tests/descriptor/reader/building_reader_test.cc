@@ -248,7 +248,6 @@ TEST(building_desc, layouts_and_tiles) {
     EXPECT_DEATH(two->get_tile(0, 2, 0), "invalid request for l=0, x=2, y=0 on building Two");
     hausbauer_t::clear_descs();
     pakset_info_t::clear();
-    delete_tree(two);
     delete_tree(square);
 }
 

@@ -97,6 +97,7 @@ TEST(groundobj_reader, other_versions_stop_loading_and_short_nodes_are_refused) 
 TEST(groundobj_reader, moving_objects_go_to_the_animals_and_standing_ones_to_the_ground_objects) {
     groundobj_t::clear_descs();
     movingobj_t::clear_descs();
+    std::vector<obj_desc_t*> made;
     for (uint16 kmh : {0, 5}) {
         obj_desc_t* desc =
             node_bytes_t(obj_groundobj,
@@ -104,6 +105,7 @@ TEST(groundobj_reader, moving_objects_go_to_the_animals_and_standing_ones_to_the
                 .read<obj_desc_t>();
         set_name(desc, kmh ? "Deer" : "Rock");
         obj_reader_t::find_reader(obj_groundobj)->register_obj(desc);
+        made.push_back(desc);
     }
     EXPECT_NE(groundobj_t::find_desc("Rock"), nullptr);
     EXPECT_EQ(groundobj_t::find_desc("Deer"), nullptr);
@@ -113,6 +115,7 @@ TEST(groundobj_reader, moving_objects_go_to_the_animals_and_standing_ones_to_the
     groundobj_t::clear_descs();
     movingobj_t::clear_descs();
     pakset_info_t::clear();
+    for (obj_desc_t* desc : made) delete_tree(desc);
 }
 
 TEST(citycar_reader, versions_convert_speed_and_dates) {
