@@ -2,6 +2,12 @@
 // readers that nothing else references; add a line for every new reader.
 #include "descriptor/reader/building_reader.h"
 #include "descriptor/reader/citycar_reader.h"
+#include "descriptor/reader/factory_field_class_reader.h"
+#include "descriptor/reader/factory_field_group_reader.h"
+#include "descriptor/reader/factory_product_reader.h"
+#include "descriptor/reader/factory_reader.h"
+#include "descriptor/reader/factory_smoke_reader.h"
+#include "descriptor/reader/factory_supplier_reader.h"
 #include "descriptor/reader/goods_reader.h"
 #include "descriptor/reader/ground_reader.h"
 #include "descriptor/reader/groundobj_reader.h"
@@ -36,6 +42,12 @@ void register_all_readers() {
         &vehicle_reader_t::the_instance,
         &building_reader_t::the_instance,
         &tile_reader_t::the_instance,
+        &factory_reader_t::the_instance,
+        &factory_supplier_reader_t::the_instance,
+        &factory_product_reader_t::the_instance,
+        &factory_smoke_reader_t::the_instance,
+        &factory_field_group_reader_t::the_instance,
+        &factory_field_class_reader_t::the_instance,
         // clang-format on
     };
     for (obj_reader_t* reader : readers) reader->register_reader();
