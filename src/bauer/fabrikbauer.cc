@@ -25,6 +25,26 @@ const char* goods_name(const goods_desc_t* ware) {
     return ware ? translator::translate(ware->get_name()) : "";
 }
 
+// Deletes a factory with the parts only it owns: inputs, outputs, smoke and the field group
+// with its classes (goods, buildings and skins belong to their registries).
+void delete_factory(factory_desc_t* desc) {
+    for (uint16 i = 1; i < desc->child_count; i++) {
+        obj_desc_t* child = desc->children[i];
+        if (!child) continue;
+        if (child->node_type == obj_ffield) {
+            for (uint16 j = 0; j < child->child_count; j++) {
+                obj_desc_t* fc = child->children[j];
+                if (fc && fc->node_type == obj_ffldclass) delete fc;
+            }
+            delete static_cast<field_group_desc_t*>(child);
+        } else if (child->node_type == obj_fsupplier || child->node_type == obj_fproduct ||
+                   child->node_type == obj_fsmoke) {
+            delete child;
+        }
+    }
+    delete desc;
+}
+
 } // namespace
 
 void factory_builder_t::register_desc(factory_desc_t* desc) {
@@ -38,7 +58,7 @@ void factory_builder_t::register_desc(factory_desc_t* desc) {
     }
     if (factory_desc_t* old = desc_table.remove(desc->get_name())) {
         dbg->doubled("factory", desc->get_name());
-        delete old;
+        delete_factory(old);
     }
     desc_table.put(desc->get_name(), desc);
 }
@@ -107,6 +127,6 @@ int factory_builder_t::count_producers(const goods_desc_t* ware, uint16 timeline
 }
 
 void factory_builder_t::clear_descs() {
-    for (auto& entry : desc_table) delete entry.value;
+    for (auto& entry : desc_table) delete_factory(entry.value);
     desc_table.clear();
 }

@@ -12,7 +12,8 @@ class goods_desc_t;
 
 class factory_builder_t {
 public:
-    // Enters a factory by name (a same-named one is deleted, logged as doubled); an old
+    // Enters a factory by name (a same-named one is deleted with its own parts, logged as
+    // doubled); an old
     // factory's production per tile becomes production of the whole building.
     static void register_desc(factory_desc_t* desc);
     // Builds the field class lists, checks that no factory supplies itself (fatal) and
