@@ -13,7 +13,7 @@ public:
     // Fixed goods indices of the three special goods.
     enum { INDEX_PAS = 0, INDEX_MAIL = 1, INDEX_NONE = 2 };
 
-    // Takes the descriptor (owned from now on); a same-named earlier one is dropped. True.
+    // Keeps the descriptor; a same-named earlier one is dropped (not freed). True.
     static bool register_desc(goods_desc_t* desc);
     // Orders and numbers all goods; a missing special goods or too many goods are fatal.
     static bool successfully_loaded();

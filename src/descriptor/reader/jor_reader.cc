@@ -8,6 +8,8 @@
 #include "descriptor/reader/factory_reader.h"
 #include "descriptor/reader/factory_smoke_reader.h"
 #include "descriptor/reader/factory_supplier_reader.h"
+#include "descriptor/reader/bridge_reader.h"
+#include "descriptor/reader/crossing_reader.h"
 #include "descriptor/reader/goods_reader.h"
 #include "descriptor/reader/ground_reader.h"
 #include "descriptor/reader/groundobj_reader.h"
@@ -17,11 +19,15 @@
 #include "descriptor/reader/vehicle_reader.h"
 #include "descriptor/reader/imagelist2d_reader.h"
 #include "descriptor/reader/imagelist_reader.h"
+#include "descriptor/reader/roadsign_reader.h"
 #include "descriptor/reader/root_reader.h"
 #include "descriptor/reader/skin_reader.h"
 #include "descriptor/reader/sound_reader.h"
 #include "descriptor/reader/text_reader.h"
 #include "descriptor/reader/tile_reader.h"
+#include "descriptor/reader/tunnel_reader.h"
+#include "descriptor/reader/way_obj_reader.h"
+#include "descriptor/reader/way_reader.h"
 #include "descriptor/reader/xref_reader.h"
 
 // Called by the reader table on its first use, so it runs exactly once and before any lookup.
@@ -57,6 +63,12 @@ void register_all_readers() {
         &factory_smoke_reader_t::the_instance,
         &factory_field_group_reader_t::the_instance,
         &factory_field_class_reader_t::the_instance,
+        &way_reader_t::the_instance,
+        &way_obj_reader_t::the_instance,
+        &bridge_reader_t::the_instance,
+        &tunnel_reader_t::the_instance,
+        &crossing_reader_t::the_instance,
+        &roadsign_reader_t::the_instance,
     };
     // clang-format on
     for (obj_reader_t* reader : readers) reader->register_reader();

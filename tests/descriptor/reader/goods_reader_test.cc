@@ -3,7 +3,7 @@
 #include "bauer/goods_manager.h"
 #include "descriptor/goods_desc.h"
 #include "descriptor/reader/goods_reader.h"
-#include "infra_node_util.h"
+#include "descriptor/reader/infra_node_util.h"
 #include "network/checksum.h"
 #include "utils/log_capture.h"
 

@@ -8,8 +8,12 @@
 
 #include "descriptor/image_list.h"
 #include "descriptor/reader/obj_reader.h"
+#include "descriptor/reader/way_reader.h"
+#include "descriptor/skin_desc.h"
+#include "descriptor/way_desc.h"
 #include "descriptor/text_desc.h"
 #include "jortypes.h"
+#include "pakwriter/pak_bytes.h"
 
 namespace infra_test {
 
@@ -66,6 +70,35 @@ inline void free_tree(obj_desc_t* desc) {
     if (!desc) return;
     for (uint16 i = 0; i < desc->child_count; i++) free_tree(desc->children[i]);
     delete desc;
+}
+
+// A cursor skin of that name whose images 0 and 1 have the given numbers (a usable icon).
+inline skin_desc_t* cursor_skin(image_id cursor = 1, image_id icon = 2, const char* name = "cursor") {
+    skin_desc_t* skin = new skin_desc_t();
+    skin->node_type = obj_cursor;
+    set_children(skin, {text(name), nullptr, image_list({cursor, icon})});
+    return skin;
+}
+
+struct way_spec_t {
+    const char* name;
+    waytype_t wtyp = road_wt;
+    uint8 styp = 0;
+    sint32 topspeed = 100;
+    uint16 intro = 0;
+    uint16 retire = 0;
+    sint32 maintenance = 0;
+    bool usable = true;
+};
+
+// A way descriptor read from a version 4 node, named, with a cursor skin when usable.
+inline way_desc_t* make_way(const way_spec_t& w) {
+    pak_bytes_t b;
+    b.version(4).s32(1000).s32(w.maintenance).s32(w.topspeed).u32(0).u16(w.intro).u16(w.retire);
+    b.u8((uint8)w.wtyp).u8(w.styp).u8(0).s8(0);
+    way_desc_t* d = read_bytes<way_desc_t>(way_reader_t::the_instance, b.get());
+    set_children(d, {text(w.name), nullptr, nullptr, nullptr, nullptr, w.usable ? cursor_skin() : nullptr});
+    return d;
 }
 
 } // namespace infra_test
