@@ -401,7 +401,9 @@ void obj_reader_t::obj_for_xref(obj_type type, const char* name, obj_desc_t* obj
         names = new name_table_t();
         loaded().put(type, names);
     }
-    names->set(name, obj);
+    // The key is the new object's own name: the earlier object may not outlive its entry.
+    names->remove(name);
+    names->put(name, obj);
 }
 
 void obj_reader_t::xref_to_resolve(obj_type type, const char* name, obj_desc_t** dest, bool fatal) {

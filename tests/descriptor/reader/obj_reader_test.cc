@@ -302,6 +302,21 @@ TEST_F(obj_reader_files_test, folder_files_are_read_in_name_order) {
     EXPECT_STREQ(fish->get_copyright(), "from b");
 }
 
+TEST_F(obj_reader_files_test, folder_reads_the_outside_ground_before_the_rest) {
+    write("a.pak", root_of({named(test_parent_reader_t::TYPE, "first by name")}));
+    write("ground.Outside.pak", root_of({named(test_parent_reader_t::TYPE, "not a ground")}));
+    log_capture_t log(4);
+    EXPECT_TRUE(obj_reader_t::load(folder.c_str(), "Loading"));
+    const std::string text = log.text();
+    const size_t outside = text.find("ground.Outside.pak'");
+    const size_t listed = text.find("reading from '");
+    const size_t first = text.find("a.pak'");
+    EXPECT_LT(outside, listed);
+    EXPECT_LT(listed, first);
+    EXPECT_NE(text.find("ground.Outside.pak not found, cannot guess tile size!"), std::string::npos) << text;
+    EXPECT_EQ(test_parent_reader_t::registered, 3) << "the Outside file is read a second time in the list";
+}
+
 TEST_F(obj_reader_files_test, empty_folder_loads_nothing_quietly) {
     EXPECT_FALSE(obj_reader_t::load(folder.c_str(), "Loading"));
 }
