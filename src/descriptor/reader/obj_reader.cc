@@ -14,6 +14,7 @@
 #include "display/colors.h"
 #include "display/jorgraph.h"
 #include "display/shapes.h"
+#include "descriptor/vehicle_desc.h"
 #include "jordebug.h"
 #include "jorloadingscreen.h"
 #include "jormem.h"
@@ -453,6 +454,7 @@ void obj_reader_t::resolve_xrefs() {
 bool obj_reader_t::finish_loading() {
     guarded_free(read_buffer().bytes);
     read_buffer() = read_buffer_t();
+    obj_for_xref(obj_vehicle, "any", &vehicle_desc_t::any_vehicle);
     resolve_xrefs();
     // The reader table's own order: bucket by bucket, types ascending within a bucket.
     for (auto& entry : reader_table()) {
