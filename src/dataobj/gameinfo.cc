@@ -1,5 +1,7 @@
 #include "dataobj/gameinfo.h"
 
+#include "descriptor/ground_desc.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <strings.h>
@@ -7,6 +9,7 @@
 #include "dataobj/environment.h"
 #include "dataobj/loadsave.h"
 #include "dataobj/translator.h"
+#include "descriptor/ground_desc.h"
 #include "display/colors.h"
 #include "gui/reliefkarte.h"
 #include "jorhalt.h"
@@ -64,10 +67,11 @@ gameinfo_t::gameinfo_t(karte_t* welt) {
     }
 
     file_name = s.get_filename();
-    // The "Outside" ground's copyright is read once the ground descriptors are wired here.
-    pak_name = pak_name_from(nullptr, env_t::objfilename);
+    // The pak set names itself in the copyright text of its "Outside" ground.
+    pak_name = pak_name_from(ground_desc_t::outside ? ground_desc_t::outside->get_copyright() : nullptr,
+                             env_t::objfilename);
     game_engine_revision = (uint32)strtoul(JOR_REVISION, nullptr, 10);
-    pakset_checksum = pakset_info_t::get_general();
+    pakset_checksum = *pakset_info_t::get_checksum();
 }
 
 gameinfo_t::gameinfo_t(loadsave_t* file) {
