@@ -3,11 +3,13 @@
 // be generated from it.
 #include <gtest/gtest.h>
 #include <string>
+#include <unistd.h>
 
 #include "descriptor/ground_desc.h"
 #include "descriptor/ground_desc_world.h"
 #include "descriptor/reader/obj_reader.h"
 #include "descriptor/skin_desc.h"
+#include "dataobj/tabfile.h"
 #include "descriptor/skinverwaltung.h"
 #include "display/image_store.h"
 #include "utils/log_capture.h"
@@ -111,7 +113,7 @@ TEST(demo_pakset, loads_with_every_mandatory_slot_filled_and_builds_ground_textu
     EXPECT_EQ(skinverwaltung_t::cursor_general->get_count(), 64);
     EXPECT_EQ(skinverwaltung_t::scrollbar->get_count(), 24);
 
-    const flat_world_t world;
+    static const flat_world_t world; // the ground tables keep a pointer to it
     ground_desc_t::init_ground_textures(&world);
     EXPECT_TRUE(ground_desc_t::double_grounds);
     for (int s = 1; s < 80; s++) {
@@ -122,6 +124,26 @@ TEST(demo_pakset, loads_with_every_mandatory_slot_filled_and_builds_ground_textu
 
     const std::string text = log.text();
     EXPECT_EQ(text.find("ERROR"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Warning"), std::string::npos) << text;
     EXPECT_EQ(text.find("ignoring image"), std::string::npos) << text;
     EXPECT_EQ(text.find("Spurious"), std::string::npos) << text;
+}
+
+TEST(demo_pakset, sound_tab_names_sixteen_effects_and_every_ambient_file_exists) {
+    const std::string folder = std::string(JOR_BUILD_DIR) + "/pak/sound/";
+    tabfile_t file;
+    ASSERT_TRUE(file.open((folder + "sound.tab").c_str()));
+    tabfileobj_t obj;
+    ASSERT_TRUE(file.read(obj));
+    auto exists = [](const std::string& path) { return access(path.c_str(), R_OK) == 0; };
+    for (int i = 0; i < 16; i++) {
+        const std::string key = "sound[" + std::to_string(i) + "]";
+        const char* name = obj.get_string(key.c_str(), "");
+        ASSERT_STRNE(name, "") << key;
+        EXPECT_TRUE(exists(folder + name)) << name;
+    }
+    for (const char* name : {"beaches.wav", "forest.wav", "Water.wav", "desert.wav", "tropic.wav",
+                             "mediterran.wav", "temperate.wav", "tundra.wav", "rocky.wav", "arctic.wav"}) {
+        EXPECT_TRUE(exists(folder + name)) << name;
+    }
 }

@@ -7,11 +7,14 @@
 #include <cstring>
 #include <string>
 
+#include "descriptor/ground_desc.h"
 #include "descriptor/obj_desc.h"
+#include "descriptor/skinverwaltung.h"
 #include "descriptor/xref_desc.h"
 #include "display/colors.h"
 #include "display/jorgraph.h"
 #include "display/shapes.h"
+#include "descriptor/vehicle_desc.h"
 #include "jordebug.h"
 #include "jorloadingscreen.h"
 #include "jormem.h"
@@ -41,44 +44,45 @@ constexpr int NODE_HEADER_BYTES = 8;
 typedef stringhashtable_tpl<obj_desc_t*> name_table_t;
 typedef stringhashtable_tpl<slist_tpl<obj_desc_t**>*> slot_table_t;
 
+// The tables below are never destroyed: what they reach lives until the program ends.
 inthashtable_tpl<uint32, obj_reader_t*>& reader_table() {
-    static inthashtable_tpl<uint32, obj_reader_t*> table;
+    static inthashtable_tpl<uint32, obj_reader_t*>* table = new inthashtable_tpl<uint32, obj_reader_t*>();
     static bool filled = false;
     if (!filled) {
         filled = true;
         register_all_readers();
     }
-    return table;
+    return *table;
 }
 
 // Objects reachable by references, by type and name.
 inthashtable_tpl<uint32, name_table_t*>& loaded() {
-    static inthashtable_tpl<uint32, name_table_t*> table;
-    return table;
+    static inthashtable_tpl<uint32, name_table_t*>* table = new inthashtable_tpl<uint32, name_table_t*>();
+    return *table;
 }
 
 // Slots waiting for an object, by type and name.
 inthashtable_tpl<uint32, slot_table_t*>& unresolved() {
-    static inthashtable_tpl<uint32, slot_table_t*> table;
-    return table;
+    static inthashtable_tpl<uint32, slot_table_t*>* table = new inthashtable_tpl<uint32, slot_table_t*>();
+    return *table;
 }
 
 // Slots whose reference must resolve.
 ptrhashtable_tpl<obj_desc_t**, bool>& fatals() {
-    static ptrhashtable_tpl<obj_desc_t**, bool> table;
-    return table;
+    static ptrhashtable_tpl<obj_desc_t**, bool>* table = new ptrhashtable_tpl<obj_desc_t**, bool>();
+    return *table;
 }
 
 // Nodes of broken files whose subtree could not be completed, and the file-level slots that
 // still hold something. They are never registered but kept alive, because references of
 // their children may point into them until the references are resolved.
 vector_tpl<obj_desc_t*>& orphans() {
-    static vector_tpl<obj_desc_t*> list;
-    return list;
+    static vector_tpl<obj_desc_t*>* list = new vector_tpl<obj_desc_t*>();
+    return *list;
 }
 vector_tpl<obj_desc_t**>& top_slots() {
-    static vector_tpl<obj_desc_t**> list;
-    return list;
+    static vector_tpl<obj_desc_t**>* list = new vector_tpl<obj_desc_t**>();
+    return *list;
 }
 
 // Set when a hooked fatal error ends the current file.
@@ -225,47 +229,49 @@ void read_nodes(pak_source_t& src, obj_desc_t** slot, int depth) {
     if (info.type != obj_cursor || depth < 2) reader->register_obj(*slot);
 }
 
-// Until the ground and skin registries are wired: whether the big logo and the "Outside"
-// ground are known, and the Outside ground's copyright line.
 bool big_logo_loaded() {
-    return false;
+    return skinverwaltung_t::biglogosymbol != nullptr;
 }
 bool outside_ground_known() {
-    return false;
+    return ground_desc_t::outside != nullptr;
 }
 const char* outside_ground_copyright() {
-    return nullptr;
+    return ground_desc_t::outside ? ground_desc_t::outside->get_copyright() : nullptr;
 }
 
-// Reads a whole file; null (and the error logged) when it cannot be read.
-uint8* read_whole_file(const char* name, size_t* length) {
-    FILE* fp = dr_fopen(name, "rb");
-    if (fp == nullptr) {
-        dbg->error("obj_reader_t::read_file()", "reading '%s' failed!", name);
-        return nullptr;
-    }
-    size_t capacity = 1 << 16, used = 0;
+// The bytes of the file read last. Kept between files so that reading a pak set does not
+// fault in fresh pages for every file; released when loading is finished.
+struct read_buffer_t {
+    uint8* bytes = nullptr;
+    size_t capacity = 0;
+};
+read_buffer_t& read_buffer() {
+    static read_buffer_t* buffer = new read_buffer_t();
+    return *buffer;
+}
+
+// Reads a whole open file into the read buffer; false on a read error.
+bool read_whole(FILE* fp, size_t* length) {
+    read_buffer_t& b = read_buffer();
+    size_t expected = 1 << 16;
     if (fseek(fp, 0, SEEK_END) == 0) {
         const long end = ftell(fp);
-        if (end > 0) capacity = size_t(end) + 1;
+        if (end > 0) expected = size_t(end) + 1;
         fseek(fp, 0, SEEK_SET);
     }
-    uint8* bytes = MALLOCN<uint8>(capacity);
-    for (;;) {
-        used += fread(bytes + used, 1, capacity - used, fp);
-        if (used < capacity) break;
-        capacity *= 2;
-        bytes = REALLOC(bytes, capacity);
+    if (b.capacity < expected) {
+        b.bytes = REALLOC(b.bytes, expected);
+        b.capacity = expected;
     }
-    const bool failed = ferror(fp) != 0;
-    fclose(fp);
-    if (failed) {
-        dbg->error("obj_reader_t::read_file()", "reading '%s' failed!", name);
-        guarded_free(bytes);
-        return nullptr;
+    size_t used = 0;
+    for (;;) {
+        used += fread(b.bytes + used, 1, b.capacity - used, fp);
+        if (used < b.capacity || ferror(fp)) break;
+        b.capacity *= 2;
+        b.bytes = REALLOC(b.bytes, b.capacity);
     }
     *length = used;
-    return bytes;
+    return !ferror(fp);
 }
 
 void read_list_file(FILE* list) {
@@ -283,6 +289,10 @@ void read_list_file(FILE* list) {
 
 } // namespace
 
+void obj_reader_t::keep_unregistered(obj_desc_t* desc) {
+    orphans().append(desc);
+}
+
 void obj_reader_t::register_reader() {
     reader_table().put(get_type(), this);
 }
@@ -293,11 +303,15 @@ obj_reader_t* obj_reader_t::find_reader(uint32 type) {
 
 void obj_reader_t::read_file(const char* name) {
     dbg->message("obj_reader_t::read_file()", "filename='%s'", name);
+    FILE* fp = dr_fopen(name, "rb");
     size_t length = 0;
-    uint8* bytes = read_whole_file(name, &length);
-    if (bytes == nullptr) return;
-    read_memory(name, bytes, length);
-    guarded_free(bytes);
+    const bool read = fp != nullptr && read_whole(fp, &length);
+    if (fp) fclose(fp);
+    if (!read) {
+        dbg->error("obj_reader_t::read_file()", "reading '%s' failed!", name);
+        return;
+    }
+    read_memory(name, read_buffer().bytes, length);
 }
 
 void obj_reader_t::read_memory(const char* name, const uint8* bytes, size_t length) {
@@ -347,7 +361,8 @@ bool obj_reader_t::load(const char* path, const char* message) {
             display_fillbox_wh_rgb(0, 0, display_get_width(), display_get_height(), color_idx_to_rgb(240),
                                    true);
             read_file((name + "symbol.BigLogo.pak").c_str());
-            dbg->message("obj_reader_t::load()", "big logo %p", static_cast<void*>(nullptr));
+            dbg->message("obj_reader_t::load()", "big logo %p",
+                         static_cast<const void*>(skinverwaltung_t::biglogosymbol));
         }
         loadingscreen_t screen(message, uint32(count), true);
         if (!outside_ground_known()) read_file((name + "ground.Outside.pak").c_str());
@@ -386,7 +401,9 @@ void obj_reader_t::obj_for_xref(obj_type type, const char* name, obj_desc_t* obj
         names = new name_table_t();
         loaded().put(type, names);
     }
-    names->set(name, obj);
+    // The key is the new object's own name: the earlier object may not outlive its entry.
+    names->remove(name);
+    names->put(name, obj);
 }
 
 void obj_reader_t::xref_to_resolve(obj_type type, const char* name, obj_desc_t** dest, bool fatal) {
@@ -435,6 +452,9 @@ void obj_reader_t::resolve_xrefs() {
 }
 
 bool obj_reader_t::finish_loading() {
+    guarded_free(read_buffer().bytes);
+    read_buffer() = read_buffer_t();
+    obj_for_xref(obj_vehicle, "any", &vehicle_desc_t::any_vehicle);
     resolve_xrefs();
     // The reader table's own order: bucket by bucket, types ascending within a bucket.
     for (auto& entry : reader_table()) {
