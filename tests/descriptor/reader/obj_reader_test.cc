@@ -267,15 +267,15 @@ TEST_F(obj_reader_test, hooked_fatal_error_ends_only_the_current_file) {
 }
 
 TEST_F(obj_reader_test, readers_are_checked_in_table_order) {
-    // Without a pak set the skin and ground checks stop the program; the readers before them
-    // have been checked in the table's order by then (bucket by bucket, types ascending).
+    // Without a pak set the goods check stops the program (no passengers); the readers before
+    // it have been checked in the table's order by then (bucket by bucket, types ascending).
     EXPECT_DEATH(
         {
             env_t::verbose_debug = 4;
             obj_reader_t::finish_loading();
         },
-        "Checking root objects.*Checking imagelist objects.*Checking imagelist2d objects.*"
-        "Checking reference objects.*Checking misc objects");
+        "Checking tunnel objects.*Checking root objects.*Checking factory smoke objects.*"
+        "Checking factory supplier objects.*Checking groundobj objects.*Checking good objects");
 }
 
 // Folders and list files on disk; the parent test process removes them.
