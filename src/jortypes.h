@@ -28,11 +28,8 @@ constexpr size_t lengthof(T (&)[N]) {
 #define JOR_NORETURN
 #endif
 
-<<<<<<< HEAD
-// The kinds of way; also their numbers in savegames and pak files.
-=======
-// Kinds of way: the type of a way, of the vehicles using it and of the infrastructure on it.
->>>>>>> h-pakcore
+// Kinds of way: the type of a way, of the vehicles using it and of the infrastructure on it;
+// also their numbers in savegames and pak files.
 enum waytype_t {
     invalid_wt = -1,
     ignore_wt = 0,

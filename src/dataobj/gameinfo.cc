@@ -71,7 +71,7 @@ gameinfo_t::gameinfo_t(karte_t* welt) {
     pak_name = pak_name_from(ground_desc_t::outside ? ground_desc_t::outside->get_copyright() : nullptr,
                              env_t::objfilename);
     game_engine_revision = (uint32)strtoul(JOR_REVISION, nullptr, 10);
-    pakset_checksum = *pakset_info_t::get_checksum();
+    pakset_checksum = pakset_info_t::get_general();
 }
 
 gameinfo_t::gameinfo_t(loadsave_t* file) {
