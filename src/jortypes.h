@@ -27,3 +27,20 @@ constexpr size_t lengthof(T (&)[N]) {
 #define JOR_PRINTF(fmt, first)
 #define JOR_NORETURN
 #endif
+
+// Kinds of way: the type of a way, of the vehicles using it and of the infrastructure on it.
+enum waytype_t {
+    invalid_wt = -1,
+    ignore_wt = 0,
+    road_wt = 1,
+    track_wt = 2,
+    water_wt = 3,
+    overheadlines_wt = 4,
+    monorail_wt = 5,
+    maglev_wt = 6,
+    tram_wt = 7,
+    narrowgauge_wt = 8,
+    air_wt = 16,
+    powerline_wt = 128,
+    any_wt = 255
+};

@@ -1,0 +1,1 @@
+#include "pakwriter/pak_draw.h"

@@ -1,0 +1,1 @@
+#include "pakwriter/wav_writer.h"
