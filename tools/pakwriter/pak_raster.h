@@ -1,5 +1,6 @@
-// A rectangle of RGB565 pixels with transparency, the drawing surface of the pak writer.
-// Pixels are stored row by row; player-colour pixels are the values 0x8000-0x800F.
+// A rectangle of image values with transparency, the drawing surface of the pak writer.
+// Values are the game's image colours: 15-bit RGB (red in bits 10-14, green 5-9, blue 0-4),
+// 0x8000-0x800F the player-colour shades, 0x8010-0x801E the light colours.
 #pragma once
 
 #include <vector>
@@ -8,13 +9,14 @@
 
 class pak_raster_t {
 public:
-    // The value of a transparent pixel; drawing this colour stores its neighbour 0xF81E.
-    static constexpr PIXVAL TRANSPARENT = 0xF81F;
-    // First of the sixteen player-colour pixel values (shade 0 darkest).
+    // The value of a transparent pixel (a translucent value no drawing helper produces).
+    static constexpr PIXVAL TRANSPARENT = 0xFFFF;
+    // First of the sixteen player-colour values (two ramps of eight, darkest first).
     static constexpr PIXVAL PLAYER_COLOUR = 0x8000;
 
+    // The image colour of 8-bit channels.
     static constexpr PIXVAL rgb(int r, int g, int b) {
-        return PIXVAL(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3));
+        return PIXVAL(((r >> 3) << 10) | ((g >> 3) << 5) | (b >> 3));
     }
 
     pak_raster_t() = default;
