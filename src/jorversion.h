@@ -7,3 +7,6 @@
 
 #define JOR_NAME "Jorvalund"
 #define JOR_TITLE JOR_NAME " " JOR_VERSION_STRING
+
+// The program's revision number, compared by network clients and the server list.
+#define JOR_REVISION "8794"

@@ -130,6 +130,10 @@ public:
     void wr_obj_id(const char* id_text);
     void rd_obj_id(char* id_buf, int size);
 
+    // Records the first error and logs it; later errors are dropped. Records whose content is
+    // out of range call it too, so that the load fails and nothing further is read.
+    void set_error(const char* who, const char* format, ...) JOR_PRINTF(3, 4);
+
     // XML elements around a group of fields; nothing in binary modes.
     void start_tag(const char* tag);
     void end_tag(const char* tag);
@@ -225,8 +229,6 @@ private:
     bool fast_xml_str(const char*& text, size_t& len, size_t limit);
     // '<', the n characters of name, anything, '>'.
     bool fast_xml_tag(const char* name, size_t n);
-    // Records the first error and logs it; later errors are dropped.
-    void set_error(const char* who, const char* format, ...) JOR_PRINTF(3, 4);
     void write_text(const char* s) { write(s, strlen(s)); }
 
     file_error_t last_error = FILE_ERROR_OK;

@@ -2,7 +2,19 @@
 // the accounts, tools and computer players build on this class.
 #pragma once
 
+#include <string>
+
 #include "jortypes.h"
+
+// A company password as its 20-byte SHA-1 hash; all zero when there is none.
+struct pwd_hash_t {
+    uint8 hash[20] = {};
+    bool empty() const {
+        for (uint8 b : hash)
+            if (b) return false;
+        return true;
+    }
+};
 
 class player_t {
 public:
@@ -17,6 +29,12 @@ public:
     // The company's kind; computer players return their own.
     virtual uint8 get_ai_id() const { return HUMAN; }
 
+    const char* get_name() const { return name.c_str(); }
+    void set_name(const char* n) { name = n ? n : ""; }
+
+    pwd_hash_t& access_password_hash() { return pwd_hash; }
+    const pwd_hash_t& get_password_hash() const { return pwd_hash; }
+
     // Current colours: palette values that are multiples of 8.
     uint8 get_player_color1() const { return player_color_1; }
     uint8 get_player_color2() const { return player_color_2; }
@@ -27,4 +45,6 @@ protected:
     uint8 player_nr;
     uint8 player_color_1 = 0;
     uint8 player_color_2 = 0;
+    std::string name;
+    pwd_hash_t pwd_hash;
 };

@@ -1,11 +1,24 @@
-// Common base of everything that drives from tile to tile. So far only the step geometry
-// of diagonal tiles, which the settings record sets from the pak set and the loaded game.
+// Common base of everything that drives from tile to tile: a map object with a direction
+// and a drawing lane, and the step geometry of diagonal tiles set from the pak set and the loaded game.
 #pragma once
 
+#include "dataobj/ribi.h"
+#include "jorobj.h"
 #include "jortypes.h"
 
-class vehicle_base_t {
+class vehicle_base_t : public obj_t {
 public:
+    vehicle_base_t() { set_flag(is_vehicle); }
+    explicit vehicle_base_t(koord3d pos) : obj_t(pos) { set_flag(is_vehicle); }
+
+    // The lane (0 to 7) in which the object is drawn; 5 to 7 stand for no lane on the ground.
+    virtual uint8 get_disp_lane() const { return 1; }
+    // Takes the vehicle off its tile without deleting it.
+    virtual void leave_tile();
+
+    // The current direction bits.
+    ribi_t::ribi direction = ribi_t::none;
+
     // Stores the pak set's diagonal multiplier and the one of the loaded game, and derives
     // the steps per diagonal tile of both (130560 / multiplier + 1).
     static void set_diagonal_multiplier(uint32 multiplier, uint32 old_multiplier);

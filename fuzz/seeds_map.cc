@@ -1,0 +1,54 @@
+// Writes the bodies of small valid map savegames (land, water, a tunnel and a bridge level,
+// texts) in each fuzzed version as seeds.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "boden/boden.h"
+#include "boden/brueckenboden.h"
+#include "boden/tunnelboden.h"
+#include "boden/wasser.h"
+#include "jorplan.h"
+#include "jorworld.h"
+#include "map_stream.h"
+
+int main(int argc, char** argv) {
+    if (argc < 2) return 1;
+    const std::string dir = argv[1];
+    const std::string tmp = dir + "/seed.tmp";
+    for (int v = 0; v < 4; v++) {
+        const long header = write_map_header(tmp, v);
+        if (!header) return 1;
+        {
+            karte_t world;
+            world.init_tiles(3, 3);
+            for (sint16 y = 0; y < 3; y++)
+                for (sint16 x = 0; x < 3; x++) {
+                    grund_t* gr = x == 2 ? (grund_t*)new wasser_t(koord3d(x, y, -2))
+                                         : (grund_t*)new boden_t(koord3d(x, y, 0), (slope_t::type)(y * 4));
+                    world.access(koord(x, y))->kartenboden_setzen(gr, true);
+                }
+            world.lookup_kartenboden(0, 0)->set_text("Town");
+            world.access(koord(1, 1))->boden_hinzufuegen(new tunnelboden_t(koord3d(1, 1, -1), 0));
+            world.access(koord(1, 1))->boden_hinzufuegen(new brueckenboden_t(koord3d(1, 1, 2), 0, 4));
+            loadsave_t f;
+            if (!f.wr_open(tmp.c_str(), loadsave_t::binary, "pak/", map_versions[v])) return 1;
+            for (sint16 y = 0; y < 3; y++)
+                for (sint16 x = 0; x < 3; x++) world.access(koord(x, y))->rdwr(&f, koord(x, y));
+            if (f.close()) return 1;
+        }
+        FILE* in = fopen(tmp.c_str(), "rb");
+        if (!in) return 1;
+        std::vector<unsigned char> body(1, (unsigned char)v);
+        fseek(in, header, SEEK_SET);
+        int c;
+        while ((c = fgetc(in)) != EOF) body.push_back((unsigned char)c);
+        fclose(in);
+        FILE* out = fopen((dir + "/map_" + std::to_string(v)).c_str(), "wb");
+        if (!out) return 1;
+        fwrite(body.data(), 1, body.size(), out);
+        fclose(out);
+    }
+    remove(tmp.c_str());
+    return 0;
+}

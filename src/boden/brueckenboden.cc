@@ -1,0 +1,48 @@
+#include "boden/brueckenboden.h"
+
+#include "dataobj/environment.h"
+#include "dataobj/loadsave.h"
+
+brueckenboden_t::brueckenboden_t(koord3d pos, int grund_hang, int weg_hang)
+    : grund_t(pos), weg_hang((uint8)weg_hang) {
+    set_grund_hang((slope_t::type)grund_hang);
+}
+
+brueckenboden_t::brueckenboden_t(loadsave_t* file, koord pos) : grund_t(koord3d(pos, 0)), weg_hang(0) {
+    rdwr(file);
+}
+
+void brueckenboden_t::rdwr(loadsave_t* file) {
+    file->start_tag("brueckenboden_t");
+    grund_t::rdwr(file);
+    if (file->is_version_less(88, 9)) {
+        uint8 sl = get_grund_hang();
+        file->rdwr_byte(sl);
+        if (file->is_loading() && sl < 81) set_grund_hang((slope_t::type)sl);
+    }
+    if (file->is_version_less(112, 7)) {
+        uint8 mask = corner_mask((slope_t::type)weg_hang);
+        file->rdwr_byte(mask);
+        if (file->is_loading()) weg_hang = (uint8)slope_from_corner_mask(mask);
+    } else {
+        file->rdwr_byte(weg_hang);
+    }
+    if (file->is_loading() && weg_hang >= 81) {
+        file->set_error("brueckenboden_t::rdwr()", "way slope %i at %s is out of range", weg_hang,
+                        get_pos().get_str());
+        weg_hang = 0;
+    }
+    file->end_tag("brueckenboden_t");
+}
+
+void brueckenboden_t::rotate90() {
+    weg_hang = (uint8)slope_t::rotate90((slope_t::type)weg_hang);
+    grund_t::rotate90();
+}
+
+sint8 brueckenboden_t::get_weg_yoff() const {
+    if (ist_karten_boden() && weg_hang == slope_t::flat) {
+        return (sint8)(slope_t::max_diff(get_grund_hang()) * env_t::pak_tile_height_step);
+    }
+    return 0;
+}

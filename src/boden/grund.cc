@@ -1,0 +1,409 @@
+#include "boden/grund.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "boden/wege/weg.h"
+#include "dataobj/environment.h"
+#include "dataobj/freelist.h"
+#include "dataobj/loadsave.h"
+#include "dataobj/translator.h"
+#include "jordebug.h"
+#include "jorhalt.h"
+#include "jorplan.h"
+#include "jorworld.h"
+#include "tpl/inthashtable_tpl.h"
+#include "utils/cbuffer.h"
+
+static_assert(sizeof(void*) != 8 || sizeof(grund_t) <= 40, "a ground must stay within 40 bytes");
+
+const uint8 grund_t::offsets[4] = {0, 1, 2, 2};
+bool grund_t::show_grid = false;
+uint8 grund_t::underground_mode = grund_t::ugm_none;
+sint8 grund_t::underground_level = 127;
+bool grund_t::double_grounds = true;
+karte_t*& grund_t::welt = karte_t::world;
+
+namespace {
+
+// Every text on the map, keyed by position; owns its texts (C allocator).
+inthashtable_tpl<sint64, char*> ground_texts;
+
+// Rebuilds the table with every key turned by f.
+template <typename F>
+void rekey_texts(F f) {
+    inthashtable_tpl<sint64, char*> tmp;
+    while (!ground_texts.empty()) {
+        const auto it = ground_texts.begin();
+        const sint64 key = it->key;
+        char* text = ground_texts.remove(key);
+        const koord3d k((sint16)(key & 0x7FFF), (sint16)((key >> 16) & 0x7FFF), (sint8)(key >> 32));
+        if (!tmp.put(grund_t::get_ground_text_key(f(k)), text)) free(text);
+    }
+    while (!tmp.empty()) {
+        const sint64 key = tmp.begin()->key;
+        ground_texts.put(key, tmp.remove(key));
+    }
+}
+
+} // namespace
+
+slope_t::type grund_t::slope_from_corner_mask(uint32 mask) {
+    const int s = (mask & 1) + 3 * ((mask >> 1) & 1) + 9 * ((mask >> 2) & 1) + 27 * ((mask >> 3) & 1);
+    return (slope_t::type)(s * env_t::pak_height_conversion_factor);
+}
+
+uint8 grund_t::corner_mask(slope_t::type s) {
+    return (uint8)((s % 3 ? 1 : 0) | ((s / 3) % 3 ? 2 : 0) | ((s / 9) % 3 ? 4 : 0) | (s / 27 ? 8 : 0));
+}
+
+void* grund_t::operator new(size_t size) {
+    return freelist_t::gimme_node(size);
+}
+
+void grund_t::operator delete(void* p, size_t size) {
+    freelist_t::putback_node(size, p);
+}
+
+grund_t::grund_t(koord3d p)
+    : this_halt(), imageid(IMG_EMPTY), pos(p), slope(slope_t::flat), back_imageid(0), flags(dirty) {}
+
+grund_t::~grund_t() {
+    if (get_flag(has_text)) {
+        free(ground_texts.remove(get_ground_text_key(pos)));
+        clear_flag(has_text);
+    }
+    if (is_halt() && this_halt.is_bound()) this_halt->rem_grund(this);
+}
+
+sint8 grund_t::get_hoehe(int corner) const {
+    switch (corner) {
+    case 1:
+        return (sint8)(pos.z + slope % 3);
+    case 3:
+        return (sint8)(pos.z + (slope / 3) % 3);
+    case 9:
+        return (sint8)(pos.z + (slope / 9) % 3);
+    case 27:
+        return (sint8)(pos.z + slope / 27);
+    default:
+        return pos.z;
+    }
+}
+
+void grund_t::calc_image() {
+    calc_image_internal(false);
+    objlist.calc_image();
+}
+
+// ---------------------------------------------------------------- texts
+
+void grund_t::set_text(const char* text) {
+    const sint64 key = get_ground_text_key(pos);
+    if (text) {
+        char* copy = strdup(text);
+        free(ground_texts.remove(key));
+        ground_texts.put(key, copy);
+        set_flag(has_text);
+    } else {
+        if (!get_flag(has_text)) return;
+        free(ground_texts.remove(key));
+        clear_flag(has_text);
+    }
+    set_flag(dirty);
+    if (welt) welt->set_dirty();
+}
+
+const char* grund_t::get_text() const {
+    if (!get_flag(has_text)) return nullptr;
+    const char* t = ground_texts.get(get_ground_text_key(pos));
+    return t ? t : "undef";
+}
+
+void grund_t::finish_rotate90() {
+    const sint16 y_size = welt ? (sint16)(welt->get_size().y - 1) : 0;
+    rekey_texts([y_size](koord3d k) {
+        k.rotate90(y_size);
+        return k;
+    });
+}
+
+void grund_t::enlarge_map(sint16, sint16) {
+    rekey_texts([](koord3d k) { return k; });
+}
+
+void grund_t::clear_texts() {
+    while (!ground_texts.empty()) free(ground_texts.remove_first());
+}
+
+// ---------------------------------------------------------------- stops
+
+void grund_t::set_halt(halthandle_t halt) {
+    if (halt.is_bound()) {
+        bool needs_dock = is_water() || get_weg_ribi(water_wt) != 0;
+        if (!needs_dock && ist_karten_boden() && welt) {
+            const planquadrat_t* pl = welt->access(pos.get_2d());
+            needs_dock = pl && pl->get_climate() == water_climate;
+        }
+        if (!needs_dock || (halt->get_station_type() & haltestelle_t::dock)) {
+            this_halt = halt;
+            set_flag(is_halt_flag);
+            set_flag(dirty);
+            return;
+        }
+    }
+    this_halt = halthandle_t();
+    clear_flag(is_halt_flag);
+    set_flag(dirty);
+}
+
+halthandle_t grund_t::get_halt() const {
+    return is_halt() ? this_halt : halthandle_t();
+}
+
+// ---------------------------------------------------------------- objects and ways
+
+weg_t* grund_t::get_weg_nr(int i) const {
+    if ((i == 0 && get_flag(has_way1)) || (i == 1 && get_flag(has_way2))) {
+        return static_cast<weg_t*>(objlist.bei((uint8)i));
+    }
+    return nullptr;
+}
+
+weg_t* grund_t::get_weg(waytype_t typ) const {
+    for (int i = 0; i < 2; i++) {
+        weg_t* w = get_weg_nr(i);
+        if (w && w->get_waytype() == typ) return w;
+    }
+    return nullptr;
+}
+
+ribi_t::ribi grund_t::get_weg_ribi(waytype_t typ) const {
+    const weg_t* w = get_weg(typ);
+    return w ? w->get_ribi() : (ribi_t::ribi)ribi_t::none;
+}
+
+ribi_t::ribi grund_t::get_weg_ribi_unmasked(waytype_t typ) const {
+    const weg_t* w = get_weg(typ);
+    return w ? w->get_ribi_unmasked() : (ribi_t::ribi)ribi_t::none;
+}
+
+void grund_t::take_obj_from(grund_t* other) {
+    while (obj_t* o = other->obj_remove_top()) {
+        if (!objlist.add(o)) {
+            o->set_flag(obj_t::not_on_map);
+            delete o;
+        }
+    }
+    flags |= other->flags & (has_way1 | has_way2);
+    other->flags &= ~(has_way1 | has_way2);
+}
+
+void grund_t::sort_trees() {
+    if (get_typ() != boden) return;
+    uint8 trees = 0, last = 0;
+    for (uint8 i = 0; i < objlist.get_top(); i++) {
+        if (objlist.bei(i)->get_typ() == obj_t::baum) {
+            trees++;
+            last = i;
+        }
+    }
+    if (trees > 1) objlist.sort_trees((uint8)(last - trees + 1), trees);
+}
+
+void grund_t::info(cbuffer_t& buf) const {
+    if (!is_water()) {
+        for (int i = 0; i < 2; i++) {
+            const weg_t* w = get_weg_nr(i);
+            if (!w) continue;
+            if (i == 1 || (!ist_tunnel() && !ist_bruecke())) {
+                buf.append(translator::translate(w->get_name()));
+                buf.append("\n");
+            }
+            w->info(buf);
+            buf.append("\n");
+        }
+    }
+    buf.append(get_name());
+}
+
+void grund_t::rotate90() {
+    pos.rotate90(welt ? (sint16)(welt->get_size().y - 1) : 0);
+    slope = (uint8)slope_t::rotate90((slope_t::type)slope);
+    if (objlist.get_top() == objlist_t::MAX_OBJECTS) {
+        dbg->warning("grund_t::rotate90()", "Too many stuff on (%s)", pos.get_str());
+    }
+    for (uint8 i = 0; i < objlist.get_top(); i++) objlist.bei(i)->rotate90();
+    sort_trees();
+}
+
+// ---------------------------------------------------------------- savegame
+
+void grund_t::rdwr(loadsave_t* file) {
+    file->start_tag("grund_t");
+    const koord k = pos.get_2d();
+    const bool loading = file->is_loading();
+    sint8 z_w = welt->get_water_hgt(k);
+    sint8 z = pos.z;
+    if ((get_typ() == boden || get_typ() == wasser) && pos.z <= z_w && welt->lookup_hgt(k) <= z_w) {
+        z = welt->lookup_hgt(k);
+    }
+
+    if (file->is_version_less(101, 0)) {
+        koord3d p = pos;
+        p.rdwr(file);
+        // The square decides where its grounds are; only the height comes from the record.
+        z = p.z;
+        pos.z = p.z;
+        z_w = welt->get_groundwater();
+    } else if (file->is_version_less(112, 7)) {
+        file->rdwr_byte(z);
+        z_w = welt->get_groundwater();
+        if (loading) {
+            pos.z = is_water() ? z_w : z;
+            if (!is_water()) {
+                pos.z = (sint8)(pos.z * env_t::pak_height_conversion_factor);
+                z = (sint8)(z * env_t::pak_height_conversion_factor);
+            }
+        }
+    } else {
+        file->rdwr_byte(z);
+        file->rdwr_byte(z_w);
+    }
+
+    planquadrat_t* pl = welt->access(k);
+    if (file->is_version_atleast(112, 7)) {
+        uint8 climate_byte = pl ? (uint8)(pl->get_climate_data() & ~8) : 0;
+        file->rdwr_byte(climate_byte);
+        if (loading) {
+            if (!is_water() && pl && !pl->get_kartenboden() && z < z_w)
+                pos.z = z_w;
+            else
+                pos.z = is_water() ? z_w : z;
+            if (pl) {
+                pl->set_climate((climate)(climate_byte & 7));
+                pl->set_climate_corners(climate_byte >> 4);
+            }
+        }
+    }
+
+    const char* text = get_text();
+    file->rdwr_str(text);
+    if (loading) {
+        if (text && *text) set_text(text);
+        free(const_cast<char*>(text));
+    }
+
+    if (file->is_version_less(99, 7)) {
+        // Old label flag; the label object comes with the label kind.
+        bool label = false;
+        file->rdwr_bool(label);
+    }
+    sint8 old_owner = -1;
+    if (file->is_version_less(99, 5)) file->rdwr_byte(old_owner);
+
+    if (file->is_version_atleast(88, 9)) {
+        uint8 sl = file->is_version_less(112, 7) ? corner_mask((slope_t::type)slope) : slope;
+        file->rdwr_byte(sl);
+        if (loading) {
+            if (file->is_version_less(112, 7)) sl = (uint8)slope_from_corner_mask(sl);
+            if (sl >= 81) {
+                file->set_error("grund_t::rdwr()", "slope %i at %s is out of range", sl, pos.get_str());
+                sl = 0;
+            }
+            slope = sl;
+        }
+    } else if (loading) {
+        slope = slope_t::flat;
+    }
+    if (loading && !double_grounds) {
+        const int sw = slope % 3, se = (slope / 3) % 3, ne = (slope / 9) % 3, nw = slope / 27;
+        slope = (uint8)((sw > 1 ? 1 : sw) + 3 * (se > 1 ? 1 : se) + 9 * (ne > 1 ? 1 : ne) +
+                        27 * (nw > 1 ? 1 : nw));
+    }
+
+    if (loading && pl) {
+        const bool flood = is_water() && z_w < z;
+        auto corner = [&](int digit) { return (sint8)(flood ? z_w : z + digit); };
+        const koord size = welt->get_size();
+        welt->set_grid_hgt(k, corner(slope / 27));
+        if (k.x == size.x - 1) welt->set_grid_hgt(k + koord(1, 0), corner((slope / 9) % 3));
+        if (k.y == size.y - 1) welt->set_grid_hgt(k + koord(0, 1), corner(slope % 3));
+        if (k.x == size.x - 1 && k.y == size.y - 1)
+            welt->set_grid_hgt(k + koord(1, 1), corner((slope / 3) % 3));
+        welt->set_water_hgt(k, z_w);
+    }
+
+    if (file->is_saving()) {
+        for (int i = 0; i < 2; i++) {
+            if (weg_t* w = get_weg_nr(i)) {
+                file->wr_obj_id((sint16)w->get_waytype());
+                w->rdwr(file);
+            }
+        }
+        file->wr_obj_id(-1);
+    } else if (!file->is_error()) {
+        rdwr_ways(file, old_owner);
+    }
+
+    set_flag(dirty);
+    if (!file->is_error()) objlist.rdwr(file, pos);
+    file->end_tag("grund_t");
+}
+
+void grund_t::rdwr_ways(loadsave_t* file, sint8 old_owner) {
+    for (int n = 0; !file->is_error(); n++) {
+        const sint16 wt = file->rd_obj_id();
+        if (wt == -1 || file->is_error()) return;
+        if (wt == water_wt && file->is_version_less(87, 0)) {
+            uint8 d8 = 0;
+            sint16 d16 = 0;
+            sint32 d32 = 0;
+            file->rdwr_byte(d8);
+            file->rdwr_short(d16);
+            for (int i = 0; i < 4; i++) file->rdwr_long(d32);
+            dbg->message("grund_t::rdwr()", "at (%i,%i) dock ignored", pos.x, pos.y);
+            continue;
+        }
+        switch (wt) {
+        case road_wt:
+        case track_wt:
+        case water_wt:
+        case monorail_wt:
+        case maglev_wt:
+        case tram_wt:
+        case narrowgauge_wt:
+        case air_wt:
+            break;
+        default:
+            dbg->error("grund_t::rdwr()", "invalid waytype %i!", wt);
+            file->set_error("grund_t::rdwr()", "invalid waytype %i at %s", wt, pos.get_str());
+            return;
+        }
+        weg_t::reader_t reader = weg_t::get_reader((waytype_t)wt);
+        if (!reader) {
+            dbg->error("grund_t::rdwr()", "way type %i cannot be read", wt);
+            file->set_error("grund_t::rdwr()", "way type %i at %s cannot be read", wt, pos.get_str());
+            return;
+        }
+        weg_t* w = reader(file);
+        if (!w) continue;
+        if (file->is_error() || n >= 2 || get_typ() == fundament) {
+            if (n >= 2) dbg->error("grund_t::rdwr()", "third way at %s dropped", pos.get_str());
+            if (get_typ() == fundament)
+                dbg->error("grund_t::rdwr()", "removing way from foundation at %i,%i", pos.x, pos.y);
+            w->set_flag(obj_t::not_on_map);
+            delete w;
+            continue;
+        }
+        w->set_pos(pos);
+        if (old_owner != -1) w->set_player_nr((uint8)(old_owner & 15));
+        if (!objlist.add(w)) {
+            w->set_flag(obj_t::not_on_map);
+            delete w;
+            continue;
+        }
+        if (get_flag(has_way1)) set_flag(has_way2);
+        set_flag(has_way1);
+    }
+}

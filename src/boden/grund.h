@@ -1,0 +1,188 @@
+// One level of a map square: the terrain surface, a tunnel floor, a bridge deck, a foundation,
+// water or an elevated-way level, with its objects (ways first), stop, images and flags.
+// 40 bytes on 64-bit, from the free lists; texts live in one position-keyed table, not here.
+#pragma once
+
+#include "dataobj/koord3d.h"
+#include "dataobj/objlist.h"
+#include "dataobj/ribi.h"
+#include "display/image_id.h"
+#include "halthandle_t.h"
+#include "jortypes.h"
+
+class cbuffer_t;
+class karte_t;
+class loadsave_t;
+class player_t;
+class weg_t;
+
+class grund_t {
+public:
+    enum flag_values {
+        keine_flags = 0,
+        dirty = 1,
+        is_kartenboden = 2,
+        has_text = 4,
+        marked = 8,
+        draw_as_obj = 16,
+        is_halt_flag = 32,
+        has_way1 = 64,
+        has_way2 = 128
+    };
+
+    // Ground kinds; also their ids in savegames.
+    enum typ { boden = 1, wasser = 2, fundament = 3, tunnelboden = 4, brueckenboden = 5, monorailboden = 6 };
+
+    // By the two way flags (flags >> 6): the index of the first object that is not a way.
+    static const uint8 offsets[4];
+
+    static bool show_grid;
+    static void toggle_grid() { show_grid = !show_grid; }
+    enum { ugm_none = 0, ugm_all = 1, ugm_level = 2 };
+    static uint8 underground_mode;
+    static sint8 underground_level;
+
+    // Whether the pak set has ground images for double-height corners; without them loading
+    // lowers every corner to one level. Set from the pak set's ground descriptors.
+    static bool double_grounds;
+
+    // The slope of an old corner mask (south-west 1, south-east 2, north-east 4, north-west 8),
+    // scaled by the pak set's height conversion factor.
+    static slope_t::type slope_from_corner_mask(uint32 mask);
+    // The corner mask of a slope: a bit for each raised corner.
+    static uint8 corner_mask(slope_t::type s);
+
+    explicit grund_t(koord3d pos);
+    virtual ~grund_t();
+    grund_t(const grund_t&) = delete;
+    grund_t& operator=(const grund_t&) = delete;
+
+    static void* operator new(size_t size);
+    static void operator delete(void* p, size_t size);
+
+    // The kind's own image choice; only_snowline when just the snow line moved.
+    virtual void calc_image_internal(bool calc_only_snowline_change) = 0;
+    // Recomputes the ground's images and those of its objects.
+    void calc_image();
+    virtual void clear_back_image() { back_imageid = 0; }
+    virtual const char* get_name() const = 0;
+    virtual typ get_typ() const = 0;
+    // Appends the ways' texts, then the ground's name.
+    virtual void info(cbuffer_t& buf) const;
+    // Natural ground that trees and terraforming may change.
+    virtual bool ist_natur() const { return false; }
+    virtual bool is_water() const { return false; }
+    // The common record: fields, text, ways ended by -1, then the object list.
+    virtual void rdwr(loadsave_t* file);
+    // Turns position, slope and objects with the map.
+    virtual void rotate90();
+    // The directions of the way of that type, its mask applied; 0 without such a way.
+    virtual ribi_t::ribi get_weg_ribi(waytype_t typ) const;
+    virtual ribi_t::ribi get_weg_ribi_unmasked(waytype_t typ) const;
+    // Height offset of the ways drawn on this ground.
+    virtual sint8 get_weg_yoff() const { return 0; }
+    // The slope the ways on this ground follow.
+    virtual slope_t::type get_weg_hang() const { return slope; }
+
+    koord3d get_pos() const { return pos; }
+    void set_pos(koord3d k) { pos = k; }
+    sint8 get_hoehe() const { return pos.z; }
+    void set_hoehe(sint8 z) { pos.z = z; }
+    // The height of a corner (slope_t::southwest ... northwest as 1, 3, 9, 27).
+    sint8 get_hoehe(int corner) const;
+    slope_t::type get_grund_hang() const { return (slope_t::type)slope; }
+    void set_grund_hang(slope_t::type s) { slope = (uint8)s; }
+    image_id get_image() const { return imageid; }
+    void set_image(image_id i) { imageid = i; }
+    sint8 get_back_imageid() const { return back_imageid; }
+
+    void set_flag(flag_values f) { flags |= f; }
+    void clear_flag(flag_values f) { flags &= ~f; }
+    bool get_flag(flag_values f) const { return (flags & f) != 0; }
+    bool ist_karten_boden() const { return (flags & is_kartenboden) != 0; }
+    void set_kartenboden(bool on) {
+        if (on)
+            flags |= is_kartenboden;
+        else
+            flags &= ~is_kartenboden;
+    }
+    bool is_halt() const { return (flags & is_halt_flag) != 0; }
+    bool ist_bruecke() const { return get_typ() == brueckenboden; }
+    bool ist_tunnel() const { return get_typ() == tunnelboden; }
+    bool ist_im_tunnel() const { return get_typ() == tunnelboden && !ist_karten_boden(); }
+    bool hat_wege() const { return (flags & (has_way1 | has_way2)) != 0; }
+    bool has_two_ways() const { return (flags & has_way2) != 0; }
+
+    // Stores a copy of the text for this position (null removes it); marks the view dirty.
+    void set_text(const char* text);
+    // Null without the has_text flag, else the stored text or "undef".
+    const char* get_text() const;
+
+    // Joins the stop; water grounds join only stops with a dock. An unbound handle leaves it.
+    void set_halt(halthandle_t halt);
+    halthandle_t get_halt() const;
+
+    // Object list access; the index of the first object behind the ways is offsets[flags >> 6].
+    bool obj_add(obj_t* obj) { return objlist.add(obj); }
+    bool obj_remove(const obj_t* obj) { return objlist.remove(obj); }
+    obj_t* obj_remove_top() { return objlist.remove_last(); }
+    // Deletes every object behind the ways.
+    bool obj_loesche_alle(player_t* player) { return objlist.loesche_alle(player, offsets[flags >> 6]); }
+    bool obj_ist_da(const obj_t* obj) const { return objlist.ist_da(obj); }
+    obj_t* obj_bei(uint8 n) const { return objlist.bei(n); }
+    // The number of objects behind the ways.
+    uint8 obj_count() const { return (uint8)(objlist.get_top() - offsets[flags >> 6]); }
+    uint8 get_top() const { return objlist.get_top(); }
+    obj_t* suche_obj(obj_t::typ typ) const { return objlist.suche(typ, 0); }
+    // The first object behind the ways, or null.
+    obj_t* first_obj() const { return objlist.bei(offsets[flags >> 6]); }
+    // The first refusal among the objects behind the ways, or null.
+    const char* kann_alle_obj_entfernen(const player_t* player) const {
+        return objlist.kann_alle_entfernen(player, offsets[flags >> 6]);
+    }
+    obj_t* get_leitung() const { return objlist.get_leitung(); }
+    obj_t* get_convoi_vehicle() const { return objlist.get_convoi_vehicle(); }
+    void set_all_obj_dirty() { objlist.set_all_dirty(); }
+    // Lets the objects follow the season; those that answer false are deleted.
+    void check_season_snowline(bool calc_only_season_change) {
+        objlist.check_season(calc_only_season_change);
+    }
+    const objlist_t& get_objlist() const { return objlist; }
+
+    // The way at index 0 or 1, null when there is none there.
+    weg_t* get_weg_nr(int i) const;
+    // The way of that type, null when there is none.
+    weg_t* get_weg(waytype_t typ) const;
+
+    // Moves every object of other here (last first) and takes over its way flags.
+    void take_obj_from(grund_t* other);
+    // Sorts the run of trees of a land ground into drawing order.
+    void sort_trees();
+
+    // Rebuilds the text table after every ground was turned.
+    static void finish_rotate90();
+    // Rebuilds the text table after the map grew; every text stays at its position.
+    static void enlarge_map(sint16 new_size_x, sint16 new_size_y);
+    // Removes every text (a new world starts).
+    static void clear_texts();
+
+    // The text table key of a position.
+    static sint64 get_ground_text_key(koord3d k) {
+        return (sint64)k.x + ((sint64)k.y << 16) + ((sint64)k.z << 32);
+    }
+
+protected:
+    static karte_t*& welt;
+
+private:
+    // Reads the ways of the record up to -1; false when the record must be refused.
+    void rdwr_ways(loadsave_t* file, sint8 old_owner);
+
+    [[no_unique_address]] objlist_t objlist;
+    halthandle_t this_halt;
+    image_id imageid;
+    koord3d pos;
+    uint8 slope;
+    sint8 back_imageid;
+    uint8 flags;
+};

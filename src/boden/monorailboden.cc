@@ -1,0 +1,21 @@
+#include "boden/monorailboden.h"
+
+#include "dataobj/environment.h"
+#include "dataobj/loadsave.h"
+
+monorailboden_t::monorailboden_t(koord3d pos, slope_t::type slope) : grund_t(pos) {
+    set_grund_hang(slope);
+}
+
+monorailboden_t::monorailboden_t(loadsave_t* file, koord pos) : grund_t(koord3d(pos, 0)) {
+    rdwr(file);
+}
+
+void monorailboden_t::rdwr(loadsave_t* file) {
+    grund_t::rdwr(file);
+    if (file->is_version_atleast(88, 6) && file->is_version_less(88, 9)) {
+        uint8 mask = 0;
+        file->rdwr_byte(mask);
+        if (file->is_loading()) set_grund_hang(slope_from_corner_mask(mask));
+    }
+}

@@ -1,0 +1,22 @@
+// The floor of a tunnel, or the portal when it is the surface ground. Its record is the
+// common one with old slope forms; the tunnel object comes with the tunnel kinds.
+#pragma once
+
+#include "boden/grund.h"
+
+class tunnelboden_t : public grund_t {
+public:
+    tunnelboden_t(koord3d pos, slope_t::type sl);
+    // Reads the record at (pos, height 0).
+    tunnelboden_t(loadsave_t* file, koord pos);
+
+    void calc_image_internal(bool) override {}
+    const char* get_name() const override { return "Tunnelboden"; }
+    typ get_typ() const override { return tunnelboden; }
+    bool ist_natur() const override { return !get_flag(has_way1) && !get_flag(has_way2) && !is_halt(); }
+    void rdwr(loadsave_t* file) override;
+    // A portal's ways run flat.
+    slope_t::type get_weg_hang() const override {
+        return ist_karten_boden() ? (slope_t::type)slope_t::flat : get_grund_hang();
+    }
+};

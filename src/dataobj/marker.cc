@@ -1,0 +1,84 @@
+#include "dataobj/marker.h"
+
+#include <cstring>
+
+#include "boden/grund.h"
+
+marker_t marker_t::the_instance;
+marker_t marker_t::second_instance;
+
+marker_t& marker_t::instance(int width, int height) {
+    the_instance.init(width, height);
+    return the_instance;
+}
+
+marker_t& marker_t::instance_second(int width, int height) {
+    second_instance.init(width, height);
+    return second_instance;
+}
+
+marker_t::~marker_t() {
+    delete[] bits;
+}
+
+void marker_t::init(int width, int height) {
+    if (width < 0) width = 0;
+    if (height < 0) height = 0;
+    cached_size_x = width;
+    cached_size_y = height;
+    const int length = (int)(((long)width * height + 7) / 8);
+    if (length != bits_length) {
+        delete[] bits;
+        bits = length ? new unsigned char[length] : nullptr;
+        bits_length = length;
+    }
+    if (bits) memset(bits, 0, bits_length);
+    more.clear();
+}
+
+void marker_t::unmark_all() {
+    if (bits) memset(bits, 0, bits_length);
+    more.clear();
+}
+
+long marker_t::bit_index(const grund_t* gr) const {
+    const koord3d p = gr->get_pos();
+    if (p.x < 0 || p.y < 0 || p.x >= cached_size_x || p.y >= cached_size_y) return -1;
+    return p.x + (long)p.y * cached_size_x;
+}
+
+void marker_t::mark(const grund_t* gr) {
+    if (!gr) return;
+    if (gr->ist_karten_boden()) {
+        const long i = bit_index(gr);
+        if (i >= 0) bits[i / 8] |= (unsigned char)(1 << (i % 8));
+    } else {
+        more.set(gr, true);
+    }
+}
+
+void marker_t::unmark(const grund_t* gr) {
+    if (!gr) return;
+    if (gr->ist_karten_boden()) {
+        const long i = bit_index(gr);
+        if (i >= 0) bits[i / 8] &= (unsigned char)~(1 << (i % 8));
+    } else {
+        more.remove(gr);
+    }
+}
+
+bool marker_t::is_marked(const grund_t* gr) const {
+    if (!gr) return false;
+    if (gr->ist_karten_boden()) {
+        const long i = bit_index(gr);
+        return i >= 0 && (bits[i / 8] & (1 << (i % 8))) != 0;
+    }
+    return more.get(gr);
+}
+
+bool marker_t::test_and_mark(const grund_t* gr) {
+    if (!gr) return false;
+    const bool was = is_marked(gr);
+    mark(gr);
+    return was;
+}

@@ -1,0 +1,48 @@
+#include "jorhalt.h"
+
+#include "boden/grund.h"
+
+vector_tpl<halthandle_t> haltestelle_t::alle_haltestellen;
+
+halthandle_t haltestelle_t::create(player_t* owner, uint16 station_type) {
+    haltestelle_t* h = new haltestelle_t(owner, station_type);
+    h->self = halthandle_t(h);
+    alle_haltestellen.append(h->self);
+    return h->self;
+}
+
+void haltestelle_t::destroy(halthandle_t halt) {
+    haltestelle_t* h = halt.get_rep();
+    if (!h) return;
+    for (grund_t* gr : h->tiles) gr->set_halt(halthandle_t());
+    alle_haltestellen.remove(halt);
+    halt.detach();
+    delete h;
+}
+
+void haltestelle_t::add_grund(grund_t* gr) {
+    gr->set_halt(self);
+    if (gr->get_halt() == self) tiles.append_unique(gr);
+}
+
+void haltestelle_t::rem_grund(grund_t* gr) {
+    tiles.remove(gr);
+}
+
+koord3d haltestelle_t::get_basis_pos3d() const {
+    return tiles.empty() ? koord3d::invalid : tiles[0]->get_pos();
+}
+
+koord haltestelle_t::get_next_pos(koord start) const {
+    koord best = koord::invalid;
+    uint32 best_dist = UINT32_MAX;
+    for (const grund_t* gr : tiles) {
+        const koord p = gr->get_pos().get_2d();
+        const uint32 d = koord_distance(start, p);
+        if (d < best_dist) {
+            best_dist = d;
+            best = p;
+        }
+    }
+    return best;
+}

@@ -1,0 +1,168 @@
+#include "jorobj.h"
+
+#include <cstring>
+
+#include "boden/grund.h"
+#include "dataobj/loadsave.h"
+#include "dataobj/translator.h"
+#include "display/blit.h"
+#include "display/colors.h"
+#include "jordebug.h"
+#include "jorplan.h"
+#include "jorworld.h"
+#include "player/jorplay.h"
+#include "utils/cbuffer.h"
+
+bool obj_t::show_owner = false;
+karte_t*& obj_t::welt = karte_t::world;
+
+obj_t::obj_t() {
+    init();
+}
+
+obj_t::obj_t(koord3d p) {
+    init();
+    pos = p;
+}
+
+void obj_t::init() {
+    pos = koord3d::invalid;
+    xoff = 0;
+    yoff = 0;
+    owner_n = NO_OWNER;
+    flags = dirty;
+}
+
+obj_t::~obj_t() {
+    if (get_flag(not_on_map) || !welt || !welt->is_within_limits(pos.get_2d())) return;
+
+    // No list may keep a pointer to a deleted object: look wider until it is found.
+    planquadrat_t* plan = welt->access(pos.get_2d());
+    grund_t* gr = plan->get_boden_in_hoehe(pos.z);
+    if (gr && gr->obj_remove(this)) return;
+    dbg->warning("obj_t::~obj_t()", "couldn't remove %p from %d,%d,%d", (void*)this, pos.x, pos.y, pos.z);
+    gr = plan->get_boden_von_obj(this);
+    if (gr && gr->obj_remove(this)) {
+        dbg->warning("obj_t::~obj_t()", "removed %p from %d,%d,%d", (void*)this, gr->get_pos().x,
+                     gr->get_pos().y, gr->get_pos().z);
+        return;
+    }
+    const koord size = welt->get_size();
+    for (sint16 y = 0; y < size.y; y++) {
+        for (sint16 x = 0; x < size.x; x++) {
+            gr = welt->access_nocheck(koord(x, y))->get_boden_von_obj(this);
+            if (gr && gr->obj_remove(this)) {
+                dbg->warning("obj_t::~obj_t()", "removed %p from %d,%d,%d", (void*)this, gr->get_pos().x,
+                             gr->get_pos().y, gr->get_pos().z);
+                return;
+            }
+        }
+    }
+}
+
+void obj_t::set_owner(player_t* p) {
+    owner_n = welt ? welt->sp2num(p) : NO_OWNER;
+}
+
+player_t* obj_t::get_owner() const {
+    return (welt && owner_n != NO_OWNER) ? welt->get_player(owner_n) : nullptr;
+}
+
+const char* obj_t::is_deletable(const player_t* p) {
+    if (owner_n == NO_OWNER) return nullptr;
+    if (p && (p->get_player_nr() == owner_n || p->get_player_nr() == 1)) return nullptr;
+    return "Der Besitzer erlaubt das Entfernen nicht";
+}
+
+void obj_t::rotate90() {
+    pos.rotate90(welt ? (sint16)(welt->get_size().y - 1) : 0);
+    if (xoff != 0) {
+        const sint8 old_x = xoff;
+        xoff = (sint8)(-2 * yoff);
+        yoff = (sint8)(old_x / 2);
+    }
+}
+
+void obj_t::info(cbuffer_t& buf) const {
+    char text[256];
+    if (owner_n == 1) {
+        snprintf(text, sizeof(text), "%s", translator::translate("Eigenbesitz\n"));
+    } else if (owner_n == NO_OWNER) {
+        snprintf(text, sizeof(text), "%s", translator::translate("Kein Besitzer\n"));
+    } else {
+        const player_t* owner = get_owner();
+        snprintf(text, sizeof(text), "%s", owner ? owner->get_name() : "");
+    }
+    size_t n = strlen(text);
+    while (n > 0 && (text[n - 1] == ' ' || text[n - 1] == '\n')) text[--n] = 0;
+    buf.append(text);
+    if (buf.len() > 0) buf.append("\n\n");
+}
+
+void obj_t::rdwr(loadsave_t* file) {
+    file->start_tag("obj_t");
+    if (file->is_version_less(101, 0)) pos.rdwr(file);
+    file->rdwr_byte(xoff);
+    file->rdwr_byte(yoff);
+    sint8 owner = (sint8)owner_n;
+    file->rdwr_byte(owner);
+    if (file->is_loading()) owner_n = (uint8)owner & 15;
+    file->end_tag("obj_t");
+}
+
+void obj_t::display(int xpos, int ypos, sint8 clip_num) const {
+    image_id image = get_image();
+    const image_id outline = get_outline_image();
+    if (image == IMG_EMPTY && outline == IMG_EMPTY) return;
+
+    const int r = get_tile_raster_width();
+    add_screen_offset(xpos, ypos, r);
+    xpos += (xoff * r) >> 6;
+    ypos += (yoff * r) >> 6;
+    const int start_ypos = ypos;
+    const player_t* owner = get_owner();
+
+    for (int n = 1; image != IMG_EMPTY; n++) {
+        if (owner_n == NO_OWNER) {
+            display_normal(image, xpos, ypos, 0, true, get_flag(dirty), clip_num);
+        } else if (show_owner && owner) {
+            display_blend(image, xpos, ypos, 0, color_idx_to_rgb(owner->get_player_color1() + 2) | 0x680000,
+                          true, get_flag(dirty), clip_num);
+        } else {
+            display_color(image, xpos, ypos, (sint8)owner_n, true, get_flag(dirty), clip_num);
+        }
+        ypos -= r;
+        image = get_image(n);
+    }
+
+    if (outline != IMG_EMPTY && (get_outline_colour() & 0x780000) != 0) {
+        display_blend(outline, xpos, start_ypos, 0, get_outline_colour(), true, get_flag(dirty), clip_num);
+    } else if (get_flag(highlight)) {
+        display_blend(get_image(), xpos, start_ypos, 0, color_idx_to_rgb(131) | 0x680000, true, true,
+                      clip_num);
+    }
+}
+
+void obj_t::display_after(int xpos, int ypos, sint8 clip_num) const {
+    const image_id image = get_front_image();
+    if (image == IMG_EMPTY) return;
+    const int r = get_tile_raster_width();
+    add_screen_offset(xpos, ypos, r);
+    xpos += (xoff * r) >> 6;
+    ypos += (yoff * r) >> 6;
+    const player_t* owner = get_owner();
+    const uint32 highlight_colour = color_idx_to_rgb(131) | 0x680000;
+    if (owner_n == NO_OWNER) {
+        if (get_flag(highlight))
+            display_blend(image, xpos, ypos, 0, highlight_colour, true, get_flag(dirty), clip_num);
+        else
+            display_normal(image, xpos, ypos, 0, true, get_flag(dirty), clip_num);
+    } else if (show_owner && owner) {
+        display_blend(image, xpos, ypos, 0, color_idx_to_rgb(owner->get_player_color1() + 2) | 0x680000, true,
+                      get_flag(dirty), clip_num);
+    } else if (get_flag(highlight)) {
+        display_blend(image, xpos, ypos, 0, highlight_colour, true, get_flag(dirty), clip_num);
+    } else {
+        display_color(image, xpos, ypos, (sint8)owner_n, true, get_flag(dirty), clip_num);
+    }
+}

@@ -1,0 +1,108 @@
+// A map square: the stack of grounds at one x,y position (surface first, then by height),
+// its climate byte and the stops whose catchment reaches it. The world holds one per tile:
+// 24 bytes on 64-bit, no allocation for a single ground, stop array growing by 4 entries.
+#pragma once
+
+#include "dataobj/koord.h"
+#include "halthandle_t.h"
+#include "jortypes.h"
+
+class grund_t;
+class karte_t;
+class loadsave_t;
+class obj_t;
+class player_t;
+
+enum climate {
+    water_climate = 0,
+    desert_climate = 1,
+    tropic_climate = 2,
+    mediterran_climate = 3,
+    temperate_climate = 4,
+    tundra_climate = 5,
+    rocky_climate = 6,
+    arctic_climate = 7
+};
+
+class planquadrat_t {
+public:
+    // The most stops one square's list holds (its count is 8 bits wide).
+    static constexpr uint8 MAX_HALTS = 255;
+
+    planquadrat_t() : halt_list(nullptr), ground_size(0), halt_list_count(0), climate_data(0) {
+        data.one = nullptr;
+    }
+    // Deletes the grounds from the top down and frees the stop list.
+    ~planquadrat_t();
+    planquadrat_t(const planquadrat_t&) = delete;
+    planquadrat_t& operator=(const planquadrat_t&) = delete;
+
+    // Exchanges all fields of two squares.
+    void swap(planquadrat_t& other);
+
+    grund_t* get_kartenboden() const { return ground_size <= 1 ? data.one : data.some[0]; }
+    grund_t* get_boden_bei(uint8 i) const { return ground_size <= 1 ? data.one : data.some[i]; }
+    uint8 get_boden_count() const { return ground_size; }
+    // The ground at height z, or null.
+    grund_t* get_boden_in_hoehe(sint16 z) const;
+
+    climate get_climate() const { return (climate)(climate_data & 7); }
+    void set_climate(climate c) { climate_data = (uint8)((climate_data & 0xF8) | (c & 7)); }
+    bool get_climate_transition_flag() const { return (climate_data & 8) != 0; }
+    void set_climate_transition_flag(bool on) {
+        climate_data = on ? (uint8)(climate_data | 8) : (uint8)(climate_data & ~8);
+    }
+    uint8 get_climate_corners() const { return climate_data >> 4; }
+    void set_climate_corners(uint8 c) { climate_data = (uint8)((climate_data & 0x0F) | (c << 4)); }
+    uint8 get_climate_data() const { return climate_data; }
+
+    // Makes bd the surface ground (replacing the old one); unless startup, recomputes its images.
+    void kartenboden_setzen(grund_t* bd, bool startup);
+    // Puts neu in alt's place, moves alt's objects and text flag over and deletes alt.
+    void boden_ersetzen(grund_t* alt, grund_t* neu);
+    // Adds a ground that is not the surface; false (the caller keeps bd) when its height is taken
+    // or the stack is full.
+    bool boden_hinzufuegen(grund_t* bd);
+    // Takes a ground that is not the surface off the stack; it is not deleted.
+    bool boden_entfernen(grund_t* bd);
+    // The ground whose object list holds the object, or null.
+    grund_t* get_boden_von_obj(obj_t* obj) const;
+    // Recomputes snow images and lets the objects follow the season.
+    void check_season_snowline(bool season_change, bool snowline_change);
+
+    // Stops: an unbound handle is ignored; unsorted appends a new stop and leaves a known one.
+    // A square already reached by 255 stops takes no further one.
+    void add_to_haltlist(halthandle_t halt, bool unsorted = false);
+    // Removes the stop unless one of its tiles is still within coverage of this square.
+    void remove_from_haltlist(halthandle_t halt);
+    // Re-sorts the stops by distance, ties in their order.
+    void sort_haltlist();
+    bool is_connected(halthandle_t halt) const;
+    // The first stop of a ground of this square, owned by player when one is given.
+    halthandle_t get_halt(player_t* player) const;
+    const halthandle_t* get_haltlist() const { return halt_list; }
+    uint8 get_haltlist_count() const { return halt_list_count; }
+
+    // All grounds of the square, each as its type id and record, ended by -1.
+    void rdwr(loadsave_t* file, koord pos);
+
+private:
+    static karte_t*& welt;
+
+    void halt_list_remove(halthandle_t halt);
+    // False when the list is full.
+    bool halt_list_insert_at(halthandle_t halt, uint8 pos);
+    // Inserts behind the stops that are not farther away.
+    void insert_sorted(halthandle_t halt);
+    // Reads one ground of kind gtyp at pos; null when the record is refused.
+    static grund_t* read_ground(loadsave_t* file, koord pos, sint16 gtyp);
+
+    halthandle_t* halt_list;
+    uint8 ground_size;
+    uint8 halt_list_count;
+    uint8 climate_data;
+    union DATA {
+        grund_t* one;
+        grund_t** some;
+    } data;
+};
