@@ -17,6 +17,8 @@
 #include "dataobj/repositioning.h"
 #include "dataobj/tabfile.h"
 #include "dataobj/translator.h"
+#include "descriptor/reader/obj_reader.h"
+#include "descriptor/sound_desc.h"
 #include "display/colors.h"
 #include "display/jorgraph.h"
 #include "display/main_view.h"
@@ -45,6 +47,7 @@
 #include "linehandle_t.h"
 #include "music/music.h"
 #include "network/network.h"
+#include "network/pakset_info.h"
 #include "player/jorplay.h"
 #include "sound/sound.h"
 #include "utils/jorrandom.h"
@@ -145,29 +148,32 @@ bool accept_name(const char* what, const std::string& name) {
 
 // Applies one configuration file: its keys and/or only its colours. A file that does not
 // open is skipped silently. keep_font protects env_t::fontname from the program's own file.
-void apply_config(const std::string& path, bool keys, bool colours, bool keep_font, bool to_log,
+// Once the pak set is chosen (the later files, logged instead of printed) their pak_file_path
+// no longer counts; before, a file without the key keeps the folder an earlier one set.
+void apply_config(const std::string& path, bool keys, bool colours, bool keep_font, bool pak_chosen,
                   sint16& disp_width, sint16& disp_height, sint16& fullscreen) {
     const std::string font = env_t::fontname;
-    const std::string pak = env_t::objfilename;
+    std::string pak;
     if (keys) {
         tabfile_t file;
-        if (!file.open(path.c_str())) return;
-        if (to_log) {
-            dbg->message("jorv_main()", "parse_jorvconf() at %s: ", path.c_str());
-        } else {
-            printf("parse_jorvconf() at %s: \n", path.c_str());
+        if (file.open(path.c_str())) {
+            if (pak_chosen) {
+                dbg->message("jorv_main()", "parse_jorvconf() at %s: ", path.c_str());
+            } else {
+                printf("parse_jorvconf() at %s: \n", path.c_str());
+            }
+            env_t::default_settings.parse_jorvconf(file, disp_width, disp_height, fullscreen, pak);
         }
-        env_t::default_settings.parse_jorvconf(file, disp_width, disp_height, fullscreen, env_t::objfilename);
     }
     if (colours) {
         tabfile_t file;
-        if (!file.open(path.c_str())) return;
-        if (!keys) printf("parse_colours() at %s: \n", path.c_str());
-        env_t::default_settings.parse_colours(file);
+        if (file.open(path.c_str())) {
+            if (!keys) printf("parse_colours() at %s: \n", path.c_str());
+            env_t::default_settings.parse_colours(file);
+        }
     }
     if (keep_font) env_t::fontname = font;
-    if (env_t::objfilename != pak && !accept_name("pak_file_path", env_t::objfilename))
-        env_t::objfilename = pak;
+    if (!pak_chosen && !pak.empty() && accept_name("pak_file_path", pak)) env_t::objfilename = pak;
     if (!accept_name("fontname", env_t::fontname)) env_t::fontname = font;
 }
 
@@ -679,6 +685,7 @@ int jorv_main(int argc, char** argv) {
         sound_set_mute(true);
     } else if (dr_init_sound()) {
         dbg->message("jorv_main()", "Reading compatibility sound data ...");
+        sound_desc_t::init();
     } else {
         sound_set_mute(true);
     }
@@ -710,6 +717,8 @@ int jorv_main(int argc, char** argv) {
     dbg->message("jorv_main()", "Reading menu configuration ...");
     tool_t::init_menu();
 
+    dbg->message("jorv_main()", "Reading object data from %s...", env_t::objfilename.c_str());
+    obj_reader_t::load(env_t::objfilename.c_str(), translator::translate("Loading paks ..."));
     std::string overlay_warning;
     if (dbg->had_overlaid()) {
         overlay_warning = std::string(translator::translate("<h1>Error</h1><p><strong>")) +
@@ -718,6 +727,25 @@ int jorv_main(int argc, char** argv) {
                           dbg->get_overlaid() + "<p>";
         dbg->clear_overlaid();
     }
+    if (env_t::default_settings.is_with_private_paks()) {
+        dr_chdir(env_t::user_dir);
+        if (!obj_reader_t::load(("addons/" + env_t::objfilename).c_str(),
+                                translator::translate("Loading addon paks ..."))) {
+            fprintf(stderr, "reading addon object data failed (disabling).\n");
+            env_t::default_settings.set_with_private_paks(false);
+        }
+        dr_chdir(env_t::program_dir);
+        if (dbg->had_overlaid()) {
+            overlay_warning += std::string(translator::translate("<h1>Warning</h1><p><strong>addons for")) +
+                               env_t::objfilename +
+                               translator::translate("contains the following doubled objects:</strong><p>") +
+                               dbg->get_overlaid();
+            dbg->clear_overlaid();
+        }
+    }
+    obj_reader_t::finish_loading();
+    pakset_info_t::calculate_checksum();
+    pakset_info_t::debug();
     if (!overlay_warning.empty() && (show_overlay || env_t::server)) {
         overlay_warning += "<p>Continue by ESC, SPACE, or BACKSPACE.<br>";
         auto* help = new help_frame_t();
@@ -863,6 +891,19 @@ int jorv_main(int argc, char** argv) {
         env_t::autosave = 0;
         intr_set(welt, view);
         win_set_world(welt);
+        settings_t settings;
+        settings.copy_city_road(env_t::default_settings);
+        settings.set_default_climates();
+        settings.set_size_x(64);
+        settings.set_size_y(64);
+        settings.set_use_timeline(1);
+        settings.set_city_count(1);
+        settings.set_factory_count(3);
+        settings.set_tourist_attractions(1);
+        settings.set_traffic_level(7);
+        // Until the world generates its landscape, the default world is its empty map.
+        welt->get_settings() = settings;
+        welt->init_tiles(64, 64);
         if (!tool_t::toolbar_tool.empty()) tool_t::toolbar_tool[0]->init(welt->get_player(0));
         welt->set_step_mode(karte_t::FAST_FORWARD);
         welt->sync_step(5000, true, false);
