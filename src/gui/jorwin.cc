@@ -4,10 +4,15 @@
 #include <vector>
 
 #include "dataobj/loadsave.h"
+#include "display/colors.h"
 #include "display/jorgraph.h"
+#include "display/shapes.h"
+#include "display/stretch.h"
+#include "display/text.h"
 #include "gui/gui_frame.h"
 #include "jordebug.h"
 #include "jorevent.h"
+#include "jorintr.h"
 #include "jorworld.h"
 
 static karte_t* wl = nullptr;
@@ -162,6 +167,14 @@ void win_display_flush(double) {
     for (const window_t& w : windows()) {
         if (!w.closing) w.frame->draw(w.pos, w.frame->get_windowsize());
     }
+    if (!wl) return;
+    // The status bar: the world's date and time (no company keeps money yet).
+    const scr_coord_val height = scr_coord_val(large_font_total_height + 4);
+    const scr_coord_val y = scr_coord_val(display_get_height() - height);
+    display_fillbox_wh_rgb(0, y, display_get_width(), height, color_idx_to_rgb(COL_WHITE), true);
+    display_proportional_ellipsis_rgb(scr_rect(0, y, display_get_width(), height),
+                                      tick_to_string(wl->get_ticks()), ALIGN_CENTER_H | ALIGN_CENTER_V,
+                                      color_idx_to_rgb(COL_BLACK), true);
 }
 
 void win_redraw_world() {
