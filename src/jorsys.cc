@@ -7,15 +7,11 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include "jorevent.h"
 #include "jormain.h"
-
-extern char** environ;
 
 int dr_mkdir(const char* path) {
     return mkdir(path, 0777);
@@ -120,19 +116,6 @@ const char* dr_get_locale_string() {
 
 void dr_fatal_notify(const char* message) {
     fputs(message, stderr);
-}
-
-bool dr_download_pakset(const char* program_folder, bool portable) {
-    // Run the script directly with one argument; the folder path never passes a shell.
-    std::string script = std::string(program_folder) + "/get_pak.sh";
-    char arg[2] = {portable ? '1' : '0', 0};
-    char* argv[] = {script.data(), arg, nullptr};
-    pid_t pid;
-    if (posix_spawn(&pid, script.c_str(), nullptr, nullptr, argv, environ) == 0) {
-        int status;
-        waitpid(pid, &status, 0);
-    }
-    return true;
 }
 
 int get_mouse_x() {

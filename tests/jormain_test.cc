@@ -192,6 +192,26 @@ TEST_F(StartupTest, missing_pak_set_names_the_searched_folder) {
     EXPECT_NE(r.output.find("Searched the sub-folders of " + program), std::string::npos) << r.output;
 }
 
+TEST_F(StartupTest, missing_translations_and_unknown_language_stop_with_their_reason) {
+    make_program_folder(true);
+    const run_result_t bad_lang = run({"-until", "1930.1", "-lang", "xx"});
+    EXPECT_NE(bad_lang.status, 0);
+    EXPECT_NE(bad_lang.output.find("Illegal language definition \"xx\""), std::string::npos) << bad_lang.output;
+
+    fs::remove(program + "text");
+    fs::create_directories(program + "text");
+    const run_result_t no_text = run({"-until", "1930.1"});
+    EXPECT_NE(no_text.status, 0);
+    EXPECT_NE(no_text.output.find("Unable to load any language files"), std::string::npos) << no_text.output;
+    EXPECT_NE(no_text.output.find("The folder text/ of " + program), std::string::npos) << no_text.output;
+}
+
+TEST_F(StartupTest, debug_without_level_logs_at_level_4) {
+    make_program_folder(true);
+    ASSERT_EQ(run({"-until", "1930.1", "-log", "-debug"}).status, 0);
+    EXPECT_NE(read_file(user + "jorv.log").find("Debuglevel:\t4"), std::string::npos);
+}
+
 TEST_F(StartupTest, runs_until_the_month_clamps_options_and_keeps_settings) {
     make_program_folder(true);
     write_file(user + "jorvconf.tab", "server_admin_pw = config-secret\n");
