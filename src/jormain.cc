@@ -9,6 +9,10 @@
 #include <string>
 
 #include "bauer/vehicle_builder.h"
+#include "boden/boden.h"
+#include "boden/grund.h"
+#include "boden/wasser.h"
+#include "boden/wege/weg.h"
 #include "convoihandle_t.h"
 #include "dataobj/environment.h"
 #include "dataobj/koord.h"
@@ -17,12 +21,17 @@
 #include "dataobj/repositioning.h"
 #include "dataobj/tabfile.h"
 #include "dataobj/translator.h"
+#include "descriptor/ground_desc.h"
 #include "descriptor/reader/obj_reader.h"
+#include "descriptor/skin_desc.h"
+#include "descriptor/skinverwaltung.h"
 #include "descriptor/sound_desc.h"
+#include "display/blit.h"
 #include "display/colors.h"
 #include "display/jorgraph.h"
 #include "display/main_view.h"
 #include "display/shapes.h"
+#include "display/text.h"
 #include "gui/banner.h"
 #include "gui/gui_frame.h"
 #include "gui/gui_theme.h"
@@ -35,9 +44,12 @@
 #include "jorcity.h"
 #include "jordebug.h"
 #include "jorevent.h"
+#include "jorhalt.h"
 #include "jorinteraction.h"
 #include "jorintr.h"
 #include "jormenu.h"
+#include "jorobj.h"
+#include "jorplan.h"
 #include "jorsound.h"
 #include "jorsys.h"
 #include "jorsys_s2.h"
@@ -278,12 +290,64 @@ void run_world(karte_t* welt, interaction_t* eventmanager, sint32 quit_month) {
     }
 }
 
+// Times a drawing or stepping routine and logs how long count runs took.
+template <class F>
+void time_it(const char* label, const char* format, uint32 count, uint32 logged_count, F work) {
+    const uint32 start = dr_time();
+    for (uint32 i = 0; i < count; i++) work(i);
+    dbg->message(label, format, (int)logged_count, (long)(dr_time() - start));
+}
+
+// The -times benchmarks of drawing and stepping, run on the first world.
+void show_times(karte_t* welt, main_view_t* view) {
+    intr_set(welt, view);
+    welt->set_step_mode(karte_t::FAST_FORWARD);
+    intr_disable();
+    dbg->message("show_times()", "simple profiling of drawing routines");
+    const char* const took = "%i iterations took %li ms";
+    const image_id ground = ground_desc_t::outside ? ground_desc_t::outside->get_image(0, 0) : IMG_EMPTY;
+    const image_id skin =
+        skinverwaltung_t::color_options ? skinverwaltung_t::color_options->get_image_id(0) : IMG_EMPTY;
+    time_it("display_img()", took, 6000000, 6000000,
+            [&](uint32) { display_color_img(ground, 50, 50, 0, 0, 1); });
+    time_it("display_color_img() with recolor", took, 1000000, 1000000,
+            [&](uint32 i) { display_color_img(skin, 120, 100, sint8(i % 15), 0, 1); });
+    time_it("display_color_img()", "3x %i iterations took %li ms", 1000000, 1000000, [&](uint32) {
+        display_color_img(ground, 120, 100, 0, 0, 1);
+        display_color_img(skin, 160, 150, 0, 0, 1);
+    });
+    time_it("display_flush_buffer()", took, 600000, 600000, [](uint32) {
+        dr_prepare_flush();
+        dr_flush();
+    });
+    time_it("display_text_proportional_len_clip_rgb()", took, 300000, 300000, [](uint32) {
+        display_text_proportional_len_clip_rgb(100, 120, "Dies ist ein kurzer Textetxt ...", 0,
+                                               color_idx_to_rgb(COL_WHITE), true, -1);
+    });
+    time_it("display_fillbox_wh_rgb()", took, 300000, 300000,
+            [](uint32) { display_fillbox_wh_rgb(100, 120, 300, 50, color_idx_to_rgb(COL_WHITE), true); });
+    time_it("view->display(true)", took, 2000, 2000, [&](uint32) { view->display(true); });
+    time_it("view->display(true) and flush", took, 2000, 2000, [&](uint32) {
+        view->display(true);
+        win_display_flush(0.0);
+    });
+    time_it("welt->sync_step/step(200,1,1)", took, 2000, 2000,
+            [&](uint32) { welt->sync_step(200, true, true); });
+}
+
 void log_sizes() {
     dbg->message("Debug", "size of structures");
     dbg->message("sizes", "koord: %zu", sizeof(koord));
     dbg->message("sizes", "koord3d: %zu", sizeof(koord3d));
     dbg->message("sizes", "ribi_t::ribi: %zu", sizeof(ribi_t::ribi));
     dbg->message("sizes", "halthandle_t: %zu", sizeof(halthandle_t));
+    dbg->message("sizes", "obj_t: %zu", sizeof(obj_t));
+    dbg->message("sizes", "weg_t: %zu", sizeof(weg_t));
+    dbg->message("sizes", "grund_t: %zu", sizeof(grund_t));
+    dbg->message("sizes", "boden_t: %zu", sizeof(boden_t));
+    dbg->message("sizes", "wasser_t: %zu", sizeof(wasser_t));
+    dbg->message("sizes", "planquadrat_t: %zu", sizeof(planquadrat_t));
+    dbg->message("sizes", "haltestelle_t: %zu", sizeof(haltestelle_t));
     dbg->message("sizes", "karte_t: %zu", sizeof(karte_t));
     dbg->message("sizes", "player_t: %zu", sizeof(player_t));
 }
@@ -912,6 +976,7 @@ int jorv_main(int argc, char** argv) {
     }
 
     welt->set_step_mode(welt->get_step_mode() & ~karte_t::FAST_FORWARD);
+    if (gimme_arg(argc, argv, "-times", 0)) show_times(welt, view);
     sint32 quit_month = INT_MAX;
     if (const char* until = gimme_arg(argc, argv, "-until", 1)) {
         int year = 0, month = 0;
