@@ -39,12 +39,12 @@ void fill_flat(karte_t& world) {
 void BM_map_memory_per_tile(benchmark::State& state) {
     double bytes = 0;
     for (auto _ : state) {
-        const size_t before = mallinfo2().uordblks;
+        const size_t before = mallinfo2().uordblks + mallinfo2().hblkhd;
         {
             karte_t world;
             world.init_tiles(SIZE, SIZE);
             fill_flat(world);
-            bytes = (double)(mallinfo2().uordblks - before) / ((double)SIZE * SIZE);
+            bytes = (double)(mallinfo2().uordblks + mallinfo2().hblkhd - before) / ((double)SIZE * SIZE);
         }
     }
     state.counters["bytes_per_tile"] = bytes;
@@ -75,7 +75,6 @@ void BM_map_save_load(benchmark::State& state) {
             map_save = seconds_since(start);
         }
         {
-            // The body's size in uncompressed bytes, measured with a binary save of one square row.
             karte_t world;
             world.init_tiles(SIZE, SIZE);
             loadsave_t f;
@@ -95,8 +94,9 @@ void BM_map_save_load(benchmark::State& state) {
             f.wr_open(path.c_str(), mode, "pak/", "0.120.8.22");
             f.set_buffered(true);
             const auto start = clock_type::now();
+            // Zeros compress about as well as a flat map.
             for (long i = 0; i < bytes / 8; i++) {
-                sint64 v = i;
+                sint64 v = 0;
                 f.rdwr_longlong(v);
             }
             f.set_buffered(false);

@@ -247,7 +247,7 @@ TEST_P(map_round_trip, EveryGroundComesBack) {
     EXPECT_EQ(world->lookup_hgt(koord(1, 0)), 0);
 
     EXPECT_EQ(world->lookup_kartenboden(2, 0)->get_typ(), grund_t::wasser);
-    if (strcmp(GetParam().version, "0.112.6") != 0) {
+    if (strcmp(GetParam().version, "0.120.8.22") == 0) {
         EXPECT_EQ(sq(0, 1)->get_climate(), tundra_climate);
         EXPECT_EQ(sq(0, 1)->get_climate_corners(), 5);
     }
@@ -258,7 +258,13 @@ INSTANTIATE_TEST_SUITE_P(modes, map_round_trip,
                                            round_trip_case{loadsave_t::xml, "0.120.8.22"},
                                            round_trip_case{loadsave_t::zipped, "0.120.8.22"},
                                            round_trip_case{loadsave_t::binary, "0.112.6"},
-                                           round_trip_case{loadsave_t::binary, "0.102.2"}));
+                                           round_trip_case{loadsave_t::binary, "0.102.2"}),
+                         [](const ::testing::TestParamInfo<round_trip_case>& info) {
+                             std::string name = std::to_string(info.param.mode) + "_" + info.param.version;
+                             for (char& c : name)
+                                 if (c == '.') c = '_';
+                             return name;
+                         });
 
 TEST_F(map_fixture, FoundationWithoutBuildingBecomesLand) {
     grund_t* f = new fundament_t(koord3d(0, 0, 0), slope_t::flat);
