@@ -5,6 +5,8 @@
 #include <cstring>
 #include <typeinfo>
 
+#include "descriptor/obj_desc.h"
+#include "descriptor/reader/obj_node_info.h"
 #include "descriptor/reader/obj_reader.h"
 #include "jordebug.h"
 
@@ -44,4 +46,35 @@ bool successfully_loaded(special_obj_tpl<T> const* so) {
         }
     }
     return true;
+}
+
+// True when the descriptor and its text and image-container children may be freed: none of
+// them holds a reference placeholder whose slot the loader will fill later.
+inline bool special_desc_is_deletable(const obj_desc_t* desc) {
+    for (uint16 i = 0; i < desc->child_count; i++) {
+        const obj_desc_t* child = desc->children[i];
+        if (!child) continue;
+        if (child->node_type == obj_xref) return false;
+        if ((child->node_type == obj_imagelist2d || child->node_type == obj_imagelist) &&
+            !special_desc_is_deletable(child)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Frees a special object that no slot took: its texts and image lists go with it, the images
+// stay (they are shared and the renderer holds their data). Kept when it holds a reference.
+inline void delete_unkept_special_desc(obj_desc_t* desc) {
+    if (!special_desc_is_deletable(desc)) return;
+    for (uint16 i = 0; i < desc->child_count; i++) {
+        obj_desc_t* child = desc->children[i];
+        if (!child) continue;
+        if (child->node_type == obj_imagelist2d || child->node_type == obj_imagelist) {
+            delete_unkept_special_desc(child);
+        } else if (child->node_type == obj_text) {
+            delete child;
+        }
+    }
+    delete desc;
 }

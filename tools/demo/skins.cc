@@ -104,10 +104,10 @@ struct skin_entry_t {
     pak_node_t (*images)();
 };
 
-constexpr uint32 MENU = pak_node_t::letters("MENU");
-constexpr uint32 CURS = pak_node_t::letters("CURS");
-constexpr uint32 SYMB = pak_node_t::letters("SYMB");
-constexpr uint32 MISC = pak_node_t::letters("MISC");
+constexpr uint32 MENU = obj_menu;
+constexpr uint32 CURS = obj_cursor;
+constexpr uint32 SYMB = obj_symbol;
+constexpr uint32 MISC = obj_miscimages;
 
 const PIXVAL PANEL = rgb::rgb(170, 170, 180);
 

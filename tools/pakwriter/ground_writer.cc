@@ -4,7 +4,7 @@
 
 pak_node_t ground_writer_t::ground(const std::string& name, const std::string& copyright,
                                    pak_node_t image_array) {
-    pak_node_t n("GRND");
+    pak_node_t n(obj_ground);
     basic_writer_t::add_name_and_copyright(n, name, copyright);
     n.add_child(std::move(image_array));
     return n;

@@ -61,27 +61,28 @@ pak_node_t image_writer_t::image_words(sint16 x, sint16 y, sint16 w, sint16 h,
     pak_bytes_t b;
     b.s16(x).s16(y).s16(w).u8(3).s16(h).u8(zoomable ? 1 : 0);
     put_words(b, words);
-    return pak_node_t("IMG", b.take());
+    return pak_node_t(obj_image, b.take());
 }
 
 pak_node_t image_writer_t::image_old(uint8 version, sint16 x, sint16 y, uint8 w, uint8 h,
                                      const std::vector<uint16>& words, bool zoomable) {
+    const size_t n = words.size() < 0xFFFF ? words.size() : 0xFFFF;
     pak_bytes_t b;
     if (version == 0) {
         // len is 32 bits over bytes 4-7, its third byte doubling as the version byte 0.
-        const uint32 len = uint32(words.size()) & 0xFF00FFFFu;
+        const uint32 len = uint32(n);
         b.u8(uint8(x)).u8(w).u8(uint8(y)).u8(h).u32(len).u8(0).u8(0).u8(zoomable ? 1 : 0).u8(0);
     } else {
-        b.s16(x).s16(y).u8(w).u8(h).u8(version).u16(uint16(words.size())).u8(zoomable ? 1 : 0);
+        b.s16(x).s16(y).u8(w).u8(h).u8(version).u16(uint16(n)).u8(zoomable ? 1 : 0);
     }
-    put_words(b, words);
-    return pak_node_t("IMG", b.take());
+    for (size_t i = 0; i < n; i++) b.u16(words[i]);
+    return pak_node_t(obj_image, b.take());
 }
 
 pak_node_t image_writer_t::image_list(std::vector<pak_node_t> images) {
     pak_bytes_t b;
     b.u16(uint16(images.size()));
-    pak_node_t n("IMG1", b.take());
+    pak_node_t n(obj_imagelist, b.take());
     n.children = std::move(images);
     return n;
 }
@@ -89,7 +90,7 @@ pak_node_t image_writer_t::image_list(std::vector<pak_node_t> images) {
 pak_node_t image_writer_t::image_array(std::vector<pak_node_t> lists) {
     pak_bytes_t b;
     b.u16(uint16(lists.size()));
-    pak_node_t n("IMG2", b.take());
+    pak_node_t n(obj_imagelist2d, b.take());
     n.children = std::move(lists);
     return n;
 }

@@ -15,7 +15,7 @@ public:
     // Free text for humans; must not contain the byte 0x1A.
     std::string header = "Jorvalund pak file\n";
     uint32 version = CURRENT_VERSION;
-    pak_node_t root{"ROOT"};
+    pak_node_t root{obj_root};
 
     // The file's bytes; false (why in error) when the tree cannot be stored.
     bool to_bytes(std::vector<uint8>& out, std::string* error) const;

@@ -5,6 +5,14 @@ pak_node_t& pak_node_t::add_child(pak_node_t child) {
     return children.back();
 }
 
+obj_node_info_t pak_node_t::info() const {
+    obj_node_info_t i;
+    i.type = type;
+    i.children = uint16(children.size());
+    i.size = uint32(data.size());
+    return i;
+}
+
 std::string pak_node_t::type_name() const {
     std::string s;
     for (int i = 0; i < 4; i++) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "descriptor/reader/obj_node_info.h"
 #include "jortypes.h"
 #include "pakwriter/pak_bytes.h"
 
@@ -15,7 +16,8 @@ public:
     // Files of this version store 0xFFFF as a plain size (no escape).
     static constexpr uint32 VERSION_WITHOUT_ESCAPE = 1001;
 
-    // The node type of four letters as the reader sees it (little-endian; "IMG" ends in 0).
+    // The node type of one to four letters as the reader sees it (an obj_type value; "IMG"
+    // and "WAY" end in a zero byte).
     static constexpr uint32 letters(const char* s) {
         uint32 v = 0;
         for (int i = 0; i < 4 && s[i]; i++) v |= uint32(uint8(s[i])) << (8 * i);
@@ -28,10 +30,14 @@ public:
 
     pak_node_t() = default;
     explicit pak_node_t(uint32 t) : type(t) {}
+    explicit pak_node_t(obj_type t) : type(t) {}
     explicit pak_node_t(const char* four) : type(letters(four)) {}
     pak_node_t(uint32 t, std::vector<uint8> d) : type(t), data(std::move(d)) {}
+    pak_node_t(obj_type t, std::vector<uint8> d) : type(t), data(std::move(d)) {}
     pak_node_t(const char* four, std::vector<uint8> d) : type(letters(four)), data(std::move(d)) {}
 
+    // The header the reader sees for this node.
+    obj_node_info_t info() const;
     // Appends a child and returns it (the reference lives until the next add_child).
     pak_node_t& add_child(pak_node_t child);
     // The four letters as text ("IMG" for the image node).
@@ -42,3 +48,6 @@ public:
     // block of 0xFFFF bytes or more in a file of version 1001 (that format cannot hold it).
     bool serialize(std::vector<uint8>& out, uint32 file_version, std::string* error) const;
 };
+
+static_assert(pak_node_t::letters("IMG") == obj_image && pak_node_t::letters("XREF") == obj_xref,
+              "the writer spells node types as the reader does");

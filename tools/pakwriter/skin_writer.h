@@ -12,21 +12,21 @@ public:
     static pak_node_t skin(uint32 type, const std::string& name, const std::string& copyright,
                            pak_node_t image_list);
     static pak_node_t menu(const std::string& name, const std::string& copyright, pak_node_t image_list) {
-        return skin(pak_node_t::letters("MENU"), name, copyright, std::move(image_list));
+        return skin(obj_menu, name, copyright, std::move(image_list));
     }
     static pak_node_t cursor(const std::string& name, const std::string& copyright, pak_node_t image_list) {
-        return skin(pak_node_t::letters("CURS"), name, copyright, std::move(image_list));
+        return skin(obj_cursor, name, copyright, std::move(image_list));
     }
     static pak_node_t symbol(const std::string& name, const std::string& copyright, pak_node_t image_list) {
-        return skin(pak_node_t::letters("SYMB"), name, copyright, std::move(image_list));
+        return skin(obj_symbol, name, copyright, std::move(image_list));
     }
     static pak_node_t misc(const std::string& name, const std::string& copyright, pak_node_t image_list) {
-        return skin(pak_node_t::letters("MISC"), name, copyright, std::move(image_list));
+        return skin(obj_miscimages, name, copyright, std::move(image_list));
     }
     static pak_node_t field(const std::string& name, const std::string& copyright, pak_node_t image_list) {
-        return skin(pak_node_t::letters("FIEL"), name, copyright, std::move(image_list));
+        return skin(obj_field, name, copyright, std::move(image_list));
     }
     static pak_node_t smoke(const std::string& name, const std::string& copyright, pak_node_t image_list) {
-        return skin(pak_node_t::letters("SMOK"), name, copyright, std::move(image_list));
+        return skin(obj_smoke, name, copyright, std::move(image_list));
     }
 };

@@ -10,7 +10,7 @@ pak_node_t sound_writer_t::sound(const std::string& name, const std::string& cop
         b.u16(uint16(sample.size()));
         if (!sample.empty()) b.str(sample);
     }
-    pak_node_t n("SOUN", b.take());
+    pak_node_t n(obj_sound, b.take());
     basic_writer_t::add_name_and_copyright(n, name, copyright);
     return n;
 }

@@ -1,6 +1,7 @@
 #include "descriptor/reader/ground_reader.h"
 
 #include "descriptor/ground_desc.h"
+#include "descriptor/special_obj_tpl.h"
 
 constinit ground_reader_t ground_reader_t::the_instance;
 
@@ -16,7 +17,11 @@ obj_desc_t* ground_reader_t::read_node(obj_node_data_t& data) {
 }
 
 void ground_reader_t::register_obj(obj_desc_t*& desc) {
-    ground_desc_t::register_desc(static_cast<ground_desc_t*>(desc));
+    // Grounds of other names are kept nowhere.
+    if (!ground_desc_t::register_desc(static_cast<ground_desc_t*>(desc))) {
+        delete_unkept_special_desc(desc);
+        desc = nullptr;
+    }
 }
 
 bool ground_reader_t::successfully_loaded() {

@@ -15,8 +15,8 @@ namespace {
 // Every distinct image read so far, by the adler-32 of its data; lives for the whole run so
 // add-ons share images with the pak set.
 inthashtable_tpl<uint32, image_t*>& images_by_checksum() {
-    static inthashtable_tpl<uint32, image_t*> table;
-    return table;
+    static inthashtable_tpl<uint32, image_t*>* table = new inthashtable_tpl<uint32, image_t*>();
+    return *table;
 }
 
 // Where the pixel words start, by version.

@@ -12,13 +12,24 @@
 
 // Called by the reader table on its first use, so it runs exactly once and before any lookup.
 void register_all_readers() {
+    // One reader a line, so that adding readers never touches other lines.
+    // clang-format off
     obj_reader_t* const readers[] = {
-        &root_reader_t::the_instance,  &text_reader_t::the_instance,      &xref_reader_t::the_instance,
-        &image_reader_t::the_instance, &imagelist_reader_t::the_instance, &imagelist2d_reader_t::the_instance,
-        &ground_reader_t::the_instance, &sound_reader_t::the_instance,
-        &menuskin_reader_t::the_instance, &cursorskin_reader_t::the_instance,
-        &symbolskin_reader_t::the_instance, &miscimages_reader_t::the_instance,
-        &fieldskin_reader_t::the_instance, &smoke_reader_t::the_instance,
+        &root_reader_t::the_instance,
+        &text_reader_t::the_instance,
+        &xref_reader_t::the_instance,
+        &image_reader_t::the_instance,
+        &imagelist_reader_t::the_instance,
+        &imagelist2d_reader_t::the_instance,
+        &ground_reader_t::the_instance,
+        &sound_reader_t::the_instance,
+        &menuskin_reader_t::the_instance,
+        &cursorskin_reader_t::the_instance,
+        &symbolskin_reader_t::the_instance,
+        &miscimages_reader_t::the_instance,
+        &fieldskin_reader_t::the_instance,
+        &smoke_reader_t::the_instance,
     };
+    // clang-format on
     for (obj_reader_t* reader : readers) reader->register_reader();
 }

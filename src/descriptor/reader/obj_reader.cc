@@ -7,7 +7,9 @@
 #include <cstring>
 #include <string>
 
+#include "descriptor/ground_desc.h"
 #include "descriptor/obj_desc.h"
+#include "descriptor/skinverwaltung.h"
 #include "descriptor/xref_desc.h"
 #include "display/colors.h"
 #include "display/jorgraph.h"
@@ -41,44 +43,45 @@ constexpr int NODE_HEADER_BYTES = 8;
 typedef stringhashtable_tpl<obj_desc_t*> name_table_t;
 typedef stringhashtable_tpl<slist_tpl<obj_desc_t**>*> slot_table_t;
 
+// The tables below are never destroyed: what they reach lives until the program ends.
 inthashtable_tpl<uint32, obj_reader_t*>& reader_table() {
-    static inthashtable_tpl<uint32, obj_reader_t*> table;
+    static inthashtable_tpl<uint32, obj_reader_t*>* table = new inthashtable_tpl<uint32, obj_reader_t*>();
     static bool filled = false;
     if (!filled) {
         filled = true;
         register_all_readers();
     }
-    return table;
+    return *table;
 }
 
 // Objects reachable by references, by type and name.
 inthashtable_tpl<uint32, name_table_t*>& loaded() {
-    static inthashtable_tpl<uint32, name_table_t*> table;
-    return table;
+    static inthashtable_tpl<uint32, name_table_t*>* table = new inthashtable_tpl<uint32, name_table_t*>();
+    return *table;
 }
 
 // Slots waiting for an object, by type and name.
 inthashtable_tpl<uint32, slot_table_t*>& unresolved() {
-    static inthashtable_tpl<uint32, slot_table_t*> table;
-    return table;
+    static inthashtable_tpl<uint32, slot_table_t*>* table = new inthashtable_tpl<uint32, slot_table_t*>();
+    return *table;
 }
 
 // Slots whose reference must resolve.
 ptrhashtable_tpl<obj_desc_t**, bool>& fatals() {
-    static ptrhashtable_tpl<obj_desc_t**, bool> table;
-    return table;
+    static ptrhashtable_tpl<obj_desc_t**, bool>* table = new ptrhashtable_tpl<obj_desc_t**, bool>();
+    return *table;
 }
 
 // Nodes of broken files whose subtree could not be completed, and the file-level slots that
 // still hold something. They are never registered but kept alive, because references of
 // their children may point into them until the references are resolved.
 vector_tpl<obj_desc_t*>& orphans() {
-    static vector_tpl<obj_desc_t*> list;
-    return list;
+    static vector_tpl<obj_desc_t*>* list = new vector_tpl<obj_desc_t*>();
+    return *list;
 }
 vector_tpl<obj_desc_t**>& top_slots() {
-    static vector_tpl<obj_desc_t**> list;
-    return list;
+    static vector_tpl<obj_desc_t**>* list = new vector_tpl<obj_desc_t**>();
+    return *list;
 }
 
 // Set when a hooked fatal error ends the current file.
@@ -225,16 +228,14 @@ void read_nodes(pak_source_t& src, obj_desc_t** slot, int depth) {
     if (info.type != obj_cursor || depth < 2) reader->register_obj(*slot);
 }
 
-// Until the ground and skin registries are wired: whether the big logo and the "Outside"
-// ground are known, and the Outside ground's copyright line.
 bool big_logo_loaded() {
-    return false;
+    return skinverwaltung_t::biglogosymbol != nullptr;
 }
 bool outside_ground_known() {
-    return false;
+    return ground_desc_t::outside != nullptr;
 }
 const char* outside_ground_copyright() {
-    return nullptr;
+    return ground_desc_t::outside ? ground_desc_t::outside->get_copyright() : nullptr;
 }
 
 // Reads a whole file; null (and the error logged) when it cannot be read.
@@ -282,6 +283,10 @@ void read_list_file(FILE* list) {
 }
 
 } // namespace
+
+void obj_reader_t::keep_unregistered(obj_desc_t* desc) {
+    orphans().append(desc);
+}
 
 void obj_reader_t::register_reader() {
     reader_table().put(get_type(), this);
@@ -347,7 +352,8 @@ bool obj_reader_t::load(const char* path, const char* message) {
             display_fillbox_wh_rgb(0, 0, display_get_width(), display_get_height(), color_idx_to_rgb(240),
                                    true);
             read_file((name + "symbol.BigLogo.pak").c_str());
-            dbg->message("obj_reader_t::load()", "big logo %p", static_cast<void*>(nullptr));
+            dbg->message("obj_reader_t::load()", "big logo %p",
+                         static_cast<const void*>(skinverwaltung_t::biglogosymbol));
         }
         loadingscreen_t screen(message, uint32(count), true);
         if (!outside_ground_known()) read_file((name + "ground.Outside.pak").c_str());

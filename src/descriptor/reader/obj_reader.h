@@ -52,6 +52,10 @@ public:
     // Resolves references and runs every reader's final check in the fixed order.
     static bool finish_loading();
 
+    // Keeps a descriptor alive that no registry holds but whose children array may hold slots
+    // of pending references (references are resolved into those slots later).
+    static void keep_unregistered(obj_desc_t* desc);
+
     // A pak error that stops the program. With fatal_hook set (fuzzing, tests) the hook gets
     // the text instead, the rest of the current file is not read, and this returns.
     static void fatal(const char* who, const char* format, ...) JOR_PRINTF(2, 3);

@@ -1,6 +1,7 @@
 #include "descriptor/reader/skin_reader.h"
 
 #include "descriptor/skin_desc.h"
+#include "descriptor/special_obj_tpl.h"
 #include "jordebug.h"
 #include "obj/wolke.h"
 
@@ -25,7 +26,11 @@ obj_desc_t* skin_reader_t::read_node(obj_node_data_t& data) {
 void skin_reader_t::register_obj(obj_desc_t*& desc) {
     skin_desc_t* skin = static_cast<skin_desc_t*>(desc);
     if (get_skintype() != skinverwaltung_t::nothing) {
-        skinverwaltung_t::register_desc(get_skintype(), skin);
+        // Unknown cursor and symbol skins are kept nowhere.
+        if (!skinverwaltung_t::register_desc(get_skintype(), skin)) {
+            delete_unkept_special_desc(skin);
+            desc = nullptr;
+        }
         return;
     }
     obj_for_xref(get_type(), skin->get_name(), skin);

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "descriptor/sound_desc.h"
+#include "descriptor/special_obj_tpl.h"
 #include "jordebug.h"
 
 constinit sound_reader_t sound_reader_t::the_instance;
@@ -33,9 +34,6 @@ void sound_reader_t::register_obj(obj_desc_t*& desc) {
     dbg->message("sound_reader_t::read_node()", "sound %s registered at %i", sound->get_name(),
                  sound->sound_id);
     // Nothing refers to sound descriptors; their name texts go with them.
-    for (uint16 i = 0; i < sound->child_count; i++) {
-        if (sound->children[i] && sound->children[i]->node_type == obj_text) delete sound->children[i];
-    }
-    delete sound;
+    delete_unkept_special_desc(sound);
     desc = nullptr;
 }

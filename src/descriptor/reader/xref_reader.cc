@@ -14,6 +14,9 @@ obj_desc_t* xref_reader_t::read_node(obj_node_data_t& data) {
     const uint32 type = data.read_uint32();
     const uint8 fatal = data.read_uint8();
     if (data.is_overrun()) return data.refuse("xref_reader_t::read_node()", "shorter than its 5-byte head");
+    // A placeholder is deleted when resolved; children below it would leave dangling slots.
+    if (data.get_info().children != 0)
+        return data.refuse("xref_reader_t::read_node()", "a reference with children");
     const uint32 name_len = data.get_size() - XREF_HEAD_BYTES;
     // One zero byte more than the node holds, so a name without its terminator ends at the node's end.
     xref_desc_t* xref = obj_desc_t::create<xref_desc_t>(name_len + 1);

@@ -1,0 +1,149 @@
+// The demo pak set the build writes into pak/ loads completely: every mandatory ground and
+// skin slot is filled, nothing is refused or logged as a problem, and the ground textures can
+// be generated from it.
+#include <gtest/gtest.h>
+#include <string>
+#include <unistd.h>
+
+#include "descriptor/ground_desc.h"
+#include "descriptor/ground_desc_world.h"
+#include "descriptor/reader/obj_reader.h"
+#include "descriptor/skin_desc.h"
+#include "dataobj/tabfile.h"
+#include "descriptor/skinverwaltung.h"
+#include "display/image_store.h"
+#include "utils/log_capture.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
+namespace {
+
+std::string fatal_texts;
+
+class flat_world_t : public ground_world_t {
+public:
+    sint8 get_water_hgt(koord) const override { return 0; }
+    sint16 get_snowline() const override { return 8; }
+    uint8 get_climate(koord) const override { return 4; }
+};
+
+} // namespace
+
+TEST(demo_pakset, loads_with_every_mandatory_slot_filled_and_builds_ground_textures) {
+    log_capture_t log(4);
+    fatal_texts.clear();
+    obj_reader_t::fatal_hook = [](const char* text) { fatal_texts += std::string(text) + "\n"; };
+    const std::string folder = std::string(JOR_BUILD_DIR) + "/pak/";
+#if defined(__SANITIZE_ADDRESS__)
+    // The loader reads ground.Outside.pak twice and the second copy replaces the first in
+    // its slot; descriptors are never freed, so the replaced one is unreachable by design.
+    __lsan_disable();
+#endif
+    const bool found = obj_reader_t::load(folder.c_str(), "Loading the demo set");
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan_enable();
+#endif
+    ASSERT_TRUE(found);
+    EXPECT_TRUE(obj_reader_t::finish_loading());
+    obj_reader_t::fatal_hook = nullptr;
+    EXPECT_EQ(fatal_texts, "");
+
+    const ground_desc_t* grounds[] = {ground_desc_t::shore,  ground_desc_t::fundament, ground_desc_t::slopes,
+                                      ground_desc_t::fences, ground_desc_t::marker,    ground_desc_t::borders,
+                                      ground_desc_t::sea,    ground_desc_t::outside};
+    for (const ground_desc_t* g : grounds) EXPECT_NE(g, nullptr);
+    ASSERT_NE(ground_desc_t::outside, nullptr);
+    EXPECT_EQ(ground_desc_t::outside->get_image_ptr(0, 0)->w, 64);
+    EXPECT_EQ(ground_desc_t::water_animation_stages, 4);
+    EXPECT_EQ(ground_desc_t::water_depth_levels, 3);
+
+    const skin_desc_t* skins[] = {
+        skinverwaltung_t::button,
+        skinverwaltung_t::round_button,
+        skinverwaltung_t::check_button,
+        skinverwaltung_t::posbutton,
+        skinverwaltung_t::scrollbar,
+        skinverwaltung_t::divider,
+        skinverwaltung_t::editfield,
+        skinverwaltung_t::listbox,
+        skinverwaltung_t::back,
+        skinverwaltung_t::gadget,
+        skinverwaltung_t::tool_icons_general,
+        skinverwaltung_t::tool_icons_simple,
+        skinverwaltung_t::tool_icons_dialoge,
+        skinverwaltung_t::tool_icons_toolbars,
+        skinverwaltung_t::bauigelsymbol,
+        skinverwaltung_t::cursor_general,
+        skinverwaltung_t::belegtzeiger,
+        skinverwaltung_t::seasons_icons,
+        skinverwaltung_t::message_options,
+        skinverwaltung_t::color_options,
+        skinverwaltung_t::logosymbol,
+        skinverwaltung_t::neujahrsymbol,
+        skinverwaltung_t::neueweltsymbol,
+        skinverwaltung_t::flaggensymbol,
+        skinverwaltung_t::meldungsymbol,
+        skinverwaltung_t::electricity,
+        skinverwaltung_t::intown,
+        skinverwaltung_t::passengers,
+        skinverwaltung_t::mail,
+        skinverwaltung_t::goods,
+        skinverwaltung_t::ribi_arrow,
+        skinverwaltung_t::senke,
+        skinverwaltung_t::pumpe,
+        skinverwaltung_t::construction_site,
+        skinverwaltung_t::fussweg,
+        skinverwaltung_t::tunnel_texture,
+        skinverwaltung_t::biglogosymbol,
+        skinverwaltung_t::mouse_cursor,
+        skinverwaltung_t::zughaltsymbol,
+        skinverwaltung_t::station_type,
+        skinverwaltung_t::toolbar_background,
+        skinverwaltung_t::compass_iso,
+        skinverwaltung_t::compass_map,
+    };
+    for (size_t i = 0; i < lengthof(skins); i++) {
+        ASSERT_NE(skins[i], nullptr) << i;
+        EXPECT_NE(skins[i]->get_image_id(0), IMG_EMPTY) << skins[i]->get_name();
+    }
+    EXPECT_EQ(skinverwaltung_t::button->get_count(), 45);
+    EXPECT_EQ(skinverwaltung_t::tool_icons_general->get_count(), 64);
+    EXPECT_EQ(skinverwaltung_t::cursor_general->get_count(), 64);
+    EXPECT_EQ(skinverwaltung_t::scrollbar->get_count(), 24);
+
+    static const flat_world_t world; // the ground tables keep a pointer to it
+    ground_desc_t::init_ground_textures(&world);
+    EXPECT_TRUE(ground_desc_t::double_grounds);
+    for (int s = 1; s < 80; s++) {
+        if (ground_desc_t::doubleslope_to_imgnr[s] == 255) continue;
+        EXPECT_NE(ground_desc_t::get_climate_tile(4, slope_t::type(s)), IMG_EMPTY) << s;
+        EXPECT_NE(ground_desc_t::alpha_image[s], IMG_EMPTY) << s;
+    }
+
+    const std::string text = log.text();
+    EXPECT_EQ(text.find("ERROR"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Warning"), std::string::npos) << text;
+    EXPECT_EQ(text.find("ignoring image"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Spurious"), std::string::npos) << text;
+}
+
+TEST(demo_pakset, sound_tab_names_sixteen_effects_and_every_ambient_file_exists) {
+    const std::string folder = std::string(JOR_BUILD_DIR) + "/pak/sound/";
+    tabfile_t file;
+    ASSERT_TRUE(file.open((folder + "sound.tab").c_str()));
+    tabfileobj_t obj;
+    ASSERT_TRUE(file.read(obj));
+    auto exists = [](const std::string& path) { return access(path.c_str(), R_OK) == 0; };
+    for (int i = 0; i < 16; i++) {
+        const std::string key = "sound[" + std::to_string(i) + "]";
+        const char* name = obj.get_string(key.c_str(), "");
+        ASSERT_STRNE(name, "") << key;
+        EXPECT_TRUE(exists(folder + name)) << name;
+    }
+    for (const char* name : {"beaches.wav", "forest.wav", "Water.wav", "desert.wav", "tropic.wav",
+                             "mediterran.wav", "temperate.wav", "tundra.wav", "rocky.wav", "arctic.wav"}) {
+        EXPECT_TRUE(exists(folder + name)) << name;
+    }
+}
