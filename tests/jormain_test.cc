@@ -17,6 +17,10 @@
 #include <vector>
 
 #include "dataobj/environment.h"
+#include "display/jorgraph.h"
+#include "gui/gui_frame.h"
+#include "gui/jorwin.h"
+#include "platform_fixture.h"
 
 namespace fs = std::filesystem;
 
@@ -82,7 +86,8 @@ protected:
 
     // Runs the program in the program folder (-use_workdir); during, when given, is called
     // with the child's id once it runs and may end it.
-    run_result_t run(std::vector<std::string> args, const std::function<void(pid_t)>& during = nullptr) {
+    run_result_t run(std::vector<std::string> args, const std::function<void(pid_t)>& during = nullptr,
+                     const char* video_driver = "dummy") {
         const std::string out = root + "output.txt";
         const std::string exe = JOR_BUILD_DIR "/jorvalund";
         args.insert(args.begin(), {exe, "-use_workdir"});
@@ -90,7 +95,7 @@ protected:
         if (pid == 0) {
             if (chdir(program.c_str()) != 0) _exit(120);
             setenv("HOME", home.c_str(), 1);
-            setenv("SDL_VIDEODRIVER", "dummy", 1);
+            setenv("SDL_VIDEODRIVER", video_driver, 1);
             setenv("SDL_AUDIODRIVER", "dummy", 1);
             // Pak descriptors live until the process ends by design; the readers' own tests
             // check their memory.
@@ -132,6 +137,74 @@ protected:
         return false;
     }
 };
+
+// Closes itself on a left press.
+class click_to_close_t : public gui_frame_t {
+public:
+    bool infowin_event(const event_t* ev) override {
+        if (ev->ev_class == EV_PRESS && ev->ev_code == BUTTON_LEFT) {
+            destroy_win(this);
+            return true;
+        }
+        return false;
+    }
+};
+
+bool never() {
+    return false;
+}
+
+class ModalDialogueTest : public platform_test_t {
+protected:
+    std::string saved_font;
+    void SetUp() override {
+        platform_test_t::SetUp();
+        saved_font = env_t::fontname;
+        env_t::fontname = JOR_BUILD_DIR "/font/prop.fnt";
+        env_t::quit_jorvalund = false;
+    }
+    void TearDown() override {
+        destroy_all_win(true);
+        jorgraph_exit();
+        env_t::fontname = saved_font;
+        env_t::quit_jorvalund = false;
+        platform_test_t::TearDown();
+    }
+    void open_display() {
+        jorgraph_init(320, 240, 0);
+        ASSERT_TRUE(is_display_init());
+        SDL_PumpEvents();
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    }
+};
+
+TEST_F(ModalDialogueTest, without_display_the_program_quits) {
+    modal_dialogue(new click_to_close_t(), magic_none, nullptr, never);
+    EXPECT_TRUE(env_t::quit_jorvalund);
+    EXPECT_EQ(win_get_open_count(), 0);
+}
+
+TEST_F(ModalDialogueTest, the_closing_click_is_not_seen_afterwards) {
+    open_display();
+    push_button(true, SDL_BUTTON_LEFT, 10, 10);
+    push_button(false, SDL_BUTTON_LEFT, 10, 10);
+    modal_dialogue(new click_to_close_t(), magic_none, nullptr, never);
+    EXPECT_FALSE(env_t::quit_jorvalund);
+    EXPECT_EQ(win_get_open_count(), 0);
+    event_t ev;
+    display_poll_event(&ev);
+    EXPECT_EQ(ev.ev_class, (uint32)EV_NONE);
+}
+
+TEST_F(ModalDialogueTest, closing_the_window_quits) {
+    open_display();
+    SDL_Event quit;
+    SDL_zero(quit);
+    quit.type = SDL_QUIT;
+    push(quit);
+    modal_dialogue(new click_to_close_t(), magic_none, nullptr, never);
+    EXPECT_TRUE(env_t::quit_jorvalund);
+}
 
 TEST(gimme_arg_test, finds_options_and_their_values) {
     char a0[] = "prog", a1[] = "-load", a2[] = "-pause", a3[] = "-debug";
@@ -196,7 +269,8 @@ TEST_F(StartupTest, missing_translations_and_unknown_language_stop_with_their_re
     make_program_folder(true);
     const run_result_t bad_lang = run({"-until", "1930.1", "-lang", "xx"});
     EXPECT_NE(bad_lang.status, 0);
-    EXPECT_NE(bad_lang.output.find("Illegal language definition \"xx\""), std::string::npos) << bad_lang.output;
+    EXPECT_NE(bad_lang.output.find("Illegal language definition \"xx\""), std::string::npos)
+        << bad_lang.output;
 
     fs::remove(program + "text");
     fs::create_directories(program + "text");
@@ -208,8 +282,18 @@ TEST_F(StartupTest, missing_translations_and_unknown_language_stop_with_their_re
 
 TEST_F(StartupTest, debug_without_level_logs_at_level_4) {
     make_program_folder(true);
-    ASSERT_EQ(run({"-until", "1930.1", "-log", "-debug"}).status, 0);
-    EXPECT_NE(read_file(user + "jorv.log").find("Debuglevel:\t4"), std::string::npos);
+    ASSERT_EQ(run({"-until", "1930.1", "-res", "5", "-log", "-debug"}).status, 0);
+    const std::string log = read_file(user + "jorv.log");
+    EXPECT_NE(log.find("Debuglevel:\t4"), std::string::npos);
+    EXPECT_NE(log.find("jorgraph_init disp_width=704, disp_height=560, fullscreen=0"), std::string::npos)
+        << log;
+}
+
+TEST_F(StartupTest, failing_platform_ends_with_1) {
+    make_program_folder(true);
+    const run_result_t r = run({"-until", "1930.1"}, nullptr, "no_such_driver");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.output.find("Failed to initialize backend."), std::string::npos) << r.output;
 }
 
 TEST_F(StartupTest, runs_until_the_month_clamps_options_and_keeps_settings) {
