@@ -48,6 +48,7 @@
 #include "jorinteraction.h"
 #include "jorintr.h"
 #include "jormenu.h"
+#include "jormesg.h"
 #include "jorobj.h"
 #include "jorplan.h"
 #include "jorsound.h"
@@ -1002,6 +1003,7 @@ int jorv_main(int argc, char** argv) {
     const bool restore_UI = env_t::restore_UI;
     if (!env_t::reload_and_save_on_quit || new_world) destroy_all_win(true);
     env_t::restore_UI = restore_UI;
+    if (!env_t::networkmode && !env_t::server && new_world) welt->get_message()->clear();
 
     // The outer loop: the start dialogs, then the world, until the player quits.
     while (!env_t::quit_jorvalund) {
