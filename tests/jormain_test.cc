@@ -246,6 +246,18 @@ TEST_F(StartupTest, unsafe_pak_folder_from_a_configuration_file_is_ignored) {
     EXPECT_NE(r.output.find("pak_file_path \"../../elsewhere/\" ignored"), std::string::npos) << r.output;
 }
 
+TEST_F(StartupTest, unsafe_pak_folder_named_by_a_savegame_is_ignored) {
+    make_program_folder(true);
+    // A crafted header: the program itself writes only the folder's own name.
+    write_file(user + "save/game.sve",
+               std::string("Jorvalund ") + env_t::savegame_version_str + "-../../elsewhere\n");
+    const run_result_t r = run({"-until", "1930.1", "-load", "game.sve", "-log", "-debug", "3"});
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("pak set of the savegame \"../../elsewhere\" ignored"), std::string::npos)
+        << r.output;
+    EXPECT_NE(read_file(user + "jorv.log").find("Reading object data from pak/"), std::string::npos);
+}
+
 TEST_F(StartupTest, malformed_screen_size_ends_with_1) {
     make_program_folder(true);
     for (const char* size : {"1024", "x600", "0x600"}) {
