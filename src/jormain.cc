@@ -293,10 +293,10 @@ void run_world(karte_t* welt, interaction_t* eventmanager, sint32 quit_month) {
 
 // Times a drawing or stepping routine and logs how long count runs took.
 template <class F>
-void time_it(const char* label, const char* format, uint32 count, uint32 logged_count, F work) {
+void time_it(const char* label, const char* format, uint32 count, F work) {
     const uint32 start = dr_time();
     for (uint32 i = 0; i < count; i++) work(i);
-    dbg->message(label, format, (int)logged_count, (long)(dr_time() - start));
+    dbg->message(label, format, (int)count, (long)(dr_time() - start));
 }
 
 // The -times benchmarks of drawing and stepping, run on the first world.
@@ -309,31 +309,29 @@ void show_times(karte_t* welt, main_view_t* view) {
     const image_id ground = ground_desc_t::outside ? ground_desc_t::outside->get_image(0, 0) : IMG_EMPTY;
     const image_id skin =
         skinverwaltung_t::color_options ? skinverwaltung_t::color_options->get_image_id(0) : IMG_EMPTY;
-    time_it("display_img()", took, 6000000, 6000000,
-            [&](uint32) { display_color_img(ground, 50, 50, 0, 0, 1); });
-    time_it("display_color_img() with recolor", took, 1000000, 1000000,
+    time_it("display_img()", took, 6000000, [&](uint32) { display_color_img(ground, 50, 50, 0, 0, 1); });
+    time_it("display_color_img() with recolor", took, 1000000,
             [&](uint32 i) { display_color_img(skin, 120, 100, sint8(i % 15), 0, 1); });
-    time_it("display_color_img()", "3x %i iterations took %li ms", 1000000, 1000000, [&](uint32) {
+    time_it("display_color_img()", "3x %i iterations took %li ms", 1000000, [&](uint32) {
         display_color_img(ground, 120, 100, 0, 0, 1);
         display_color_img(skin, 160, 150, 0, 0, 1);
     });
-    time_it("display_flush_buffer()", took, 600000, 600000, [](uint32) {
+    time_it("display_flush_buffer()", took, 600000, [](uint32) {
         dr_prepare_flush();
         dr_flush();
     });
-    time_it("display_text_proportional_len_clip_rgb()", took, 300000, 300000, [](uint32) {
+    time_it("display_text_proportional_len_clip_rgb()", took, 300000, [](uint32) {
         display_text_proportional_len_clip_rgb(100, 120, "Dies ist ein kurzer Textetxt ...", 0,
                                                color_idx_to_rgb(COL_WHITE), true, -1);
     });
-    time_it("display_fillbox_wh_rgb()", took, 300000, 300000,
+    time_it("display_fillbox_wh_rgb()", took, 300000,
             [](uint32) { display_fillbox_wh_rgb(100, 120, 300, 50, color_idx_to_rgb(COL_WHITE), true); });
-    time_it("view->display(true)", took, 2000, 2000, [&](uint32) { view->display(true); });
-    time_it("view->display(true) and flush", took, 2000, 2000, [&](uint32) {
+    time_it("view->display(true)", took, 2000, [&](uint32) { view->display(true); });
+    time_it("view->display(true) and flush", took, 2000, [&](uint32) {
         view->display(true);
         win_display_flush(0.0);
     });
-    time_it("welt->sync_step/step(200,1,1)", took, 2000, 2000,
-            [&](uint32) { welt->sync_step(200, true, true); });
+    time_it("welt->sync_step/step(200,1,1)", took, 2000, [&](uint32) { welt->sync_step(200, true, true); });
 }
 
 void log_sizes() {
