@@ -14,6 +14,7 @@
 #include "dataobj/tabfile.h"
 #include "display/colors.h"
 #include "display/palette.h"
+#include "descriptor/reader/infra_node_util.h"
 #include "descriptor/way_desc.h"
 #include "player/jorplay.h"
 #include "utils/jorrandom.h"
@@ -109,10 +110,13 @@ TEST(settings, locality_factor_interpolates_exponentially) {
 
 TEST(settings, road_types_by_date) {
     way_builder_t::clear_descs();
-    way_desc_t old_road("old_road", 1900 * 12, 1960 * 12);
-    way_desc_t new_road("new_road", 1950 * 12, 0);
-    way_builder_t::register_desc(&old_road);
-    way_builder_t::register_desc(&new_road);
+    way_desc_t* old_road_desc =
+        infra_test::make_way({.name = "old_road", .intro = 1900 * 12, .retire = 1960 * 12});
+    way_desc_t* new_road_desc = infra_test::make_way({.name = "new_road", .intro = 1950 * 12, .retire = 0});
+    way_builder_t::register_desc(old_road_desc);
+    way_builder_t::register_desc(new_road_desc);
+    const way_desc_t& old_road = *old_road_desc;
+    const way_desc_t& new_road = *new_road_desc;
 
     settings_t s;
     parse(s, "city_road[0]=unknown_road\ncity_road[1]=old_road\ncity_road[2]=new_road,1950\n"
@@ -135,6 +139,8 @@ TEST(settings, road_types_by_date) {
     EXPECT_STREQ(other.get_city_road(2).name, "new_road");
     EXPECT_EQ(other.get_num_intercity_roads(), 0);
     way_builder_t::clear_descs();
+    infra_test::free_tree(old_road_desc);
+    infra_test::free_tree(new_road_desc);
 }
 
 TEST(settings, default_player_colours) {

@@ -7,6 +7,10 @@
 #include "demo/demo_pakset.h"
 
 bool write_demo_grounds(const demo_pakset_t& set);
+bool write_demo_goods(const demo_pakset_t& set);
+bool write_demo_ways(const demo_pakset_t& set);
+bool write_demo_bridges(const demo_pakset_t& set);
+bool write_demo_crossings(const demo_pakset_t& set);
 bool write_demo_skins(const demo_pakset_t& set);
 bool write_demo_sounds(const demo_pakset_t& set);
 
@@ -14,6 +18,10 @@ static const demo_family_t demo_families[] = {
     {"grounds", write_demo_grounds},
     {"skins", write_demo_skins},
     {"sounds", write_demo_sounds},
+    {"goods", write_demo_goods},
+    {"ways", write_demo_ways},
+    {"bridges", write_demo_bridges},
+    {"crossings", write_demo_crossings},
 };
 
 int main(int argc, char** argv) {

@@ -1,0 +1,16 @@
+// Reader of GOOD nodes: every goods version into a goods_desc_t, handed to the goods registry
+// and made reachable by references. A singleton registered at start-up.
+#pragma once
+
+#include "descriptor/reader/obj_reader.h"
+
+class goods_reader_t : public obj_reader_t {
+public:
+    static goods_reader_t the_instance;
+
+    obj_desc_t* read_node(obj_node_data_t& data) override;
+    void register_obj(obj_desc_t*& desc) override;
+    bool successfully_loaded() override;
+    obj_type get_type() const override { return obj_good; }
+    const char* get_type_name() const override { return "good"; }
+};
