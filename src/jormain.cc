@@ -548,8 +548,11 @@ int jorv_main(int argc, char** argv) {
     }
 
     // The stored environment.
+    // A first start has no settings.xml yet: that is no error worth a log line.
+    const std::string settings_xml = std::string(env_t::user_dir) + "settings.xml";
+    struct stat settings_stat;
     const bool found_settings =
-        env_t::read_settings_xml((std::string(env_t::user_dir) + "settings.xml").c_str());
+        dr_stat(settings_xml.c_str(), &settings_stat) == 0 && env_t::read_settings_xml(settings_xml.c_str());
     if (env_t::default_theme.c_str() && !accept_name("theme", env_t::default_theme.c_str())) {
         env_t::default_theme = plainstring();
     }
@@ -1033,7 +1036,7 @@ int jorv_main(int argc, char** argv) {
     // Shutdown.
     intr_disable();
     dr_chdir(env_t::user_dir);
-    env_t::write_settings_xml((std::string(env_t::user_dir) + "settings.xml").c_str());
+    env_t::write_settings_xml(settings_xml.c_str());
     repositioning_t::write_tabfile();
     destroy_all_win(true);
     tool_t::exit_menu();
