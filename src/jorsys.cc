@@ -1,20 +1,17 @@
 #include "jorsys.h"
 
 #include <cctype>
+#include <climits>
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include "jorevent.h"
 #include "jormain.h"
-
-extern char** environ;
 
 int dr_mkdir(const char* path) {
     return mkdir(path, 0777);
@@ -121,19 +118,6 @@ void dr_fatal_notify(const char* message) {
     fputs(message, stderr);
 }
 
-bool dr_download_pakset(const char* program_folder, bool portable) {
-    // Run the script directly with one argument; the folder path never passes a shell.
-    std::string script = std::string(program_folder) + "/get_pak.sh";
-    char arg[2] = {portable ? '1' : '0', 0};
-    char* argv[] = {script.data(), arg, nullptr};
-    pid_t pid;
-    if (posix_spawn(&pid, script.c_str(), nullptr, nullptr, argv, environ) == 0) {
-        int status;
-        waitpid(pid, &status, 0);
-    }
-    return true;
-}
-
 int get_mouse_x() {
     return sys_event.mx;
 }
@@ -143,5 +127,34 @@ int get_mouse_y() {
 }
 
 int sysmain(int argc, char** argv) {
+    static char exe[4096];
+    static char found[4096];
+    const ssize_t len = readlink("/proc/self/exe", exe, sizeof(exe) - 1);
+    if (len > 0) {
+        exe[len] = 0;
+        argv[0] = exe;
+    } else if (argv[0] && !strchr(argv[0], '/')) {
+        // Started through PATH: the first executable file of that name.
+        const char* path = getenv("PATH");
+        const size_t name_len = strlen(argv[0]);
+        while (path && *path) {
+            const char* end = strchr(path, ':');
+            const size_t dir_len = end ? (size_t)(end - path) : strlen(path);
+            if (dir_len > 0 && dir_len + name_len + 2 <= sizeof(found) - 1) {
+                snprintf(found, sizeof(found), "%.*s/%s", (int)dir_len, path, argv[0]);
+                if (access(found, X_OK) == 0) {
+                    argv[0] = found;
+                    break;
+                }
+            }
+            path = end ? end + 1 : nullptr;
+        }
+    }
+    static char absolute[PATH_MAX];
+    if (!argv[0] || !realpath(argv[0], absolute)) {
+        fprintf(stderr, "Cannot find the program's own folder (from \"%s\").\n", argv[0] ? argv[0] : "");
+        return 1;
+    }
+    argv[0] = absolute;
     return jorv_main(argc, argv);
 }

@@ -35,8 +35,6 @@ const char* dr_query_fontpath(int n);
 const char* dr_get_locale_string();
 // Shows a fatal message to the user when no window can (standard error here).
 void dr_fatal_notify(const char* message);
-// Runs the program folder's get_pak.sh with "1" (single user) or "0" and waits for it.
-bool dr_download_pakset(const char* program_folder, bool portable);
 
 // The mouse position of the last platform event.
 int get_mouse_x();

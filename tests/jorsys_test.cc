@@ -112,25 +112,6 @@ TEST(jorsys, locale_code) {
     }
 }
 
-TEST(jorsys, download_script_gets_one_argument_without_a_shell) {
-    // A folder whose name would split or extend a shell command.
-    std::string dir = unique_path("pak dir;touch x");
-    ASSERT_EQ(dr_mkdir(dir.c_str()), 0);
-    std::string script = dir + "/get_pak.sh";
-    write_text(script, "#!/bin/sh\necho \"$#:$1\" > \"$(dirname \"$0\")/result\"\n");
-    chmod(script.c_str(), 0755);
-    EXPECT_TRUE(dr_download_pakset(dir.c_str(), true));
-    EXPECT_EQ(read_text(dir + "/result"), "1:1\n");
-    EXPECT_TRUE(dr_download_pakset(dir.c_str(), false));
-    EXPECT_EQ(read_text(dir + "/result"), "1:0\n");
-    EXPECT_NE(access("x", F_OK), 0);
-    // A missing script still answers true; the caller looks for pak sets again.
-    EXPECT_TRUE(dr_download_pakset((dir + "/none").c_str(), false));
-    remove((dir + "/result").c_str());
-    remove(script.c_str());
-    rmdir(dir.c_str());
-}
-
 TEST(jorsys, font_folders) {
     // Whatever exists here, the list ends with null and never repeats an entry.
     const char* first = dr_query_fontpath(0);

@@ -13,6 +13,11 @@ public:
     // Combines every stored checksum into general.
     static void calculate_checksum();
     static const checksum_t* get_checksum() { return &general; }
+    // The combined checksum, finished.
+    static const checksum_t& get_general() {
+        general.finish();
+        return general;
+    }
     // Logs every object's checksum.
     static void debug();
     // Deletes every stored checksum (tests).
