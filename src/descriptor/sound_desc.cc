@@ -39,6 +39,12 @@ sint16 sound_desc_t::get_sound_id(const char* name) {
                      s->filename.c_str(), s->id);
         return s->id;
     }
+    // Names come from pak files and sound.tab: they may not leave the sound folder.
+    if (!is_safe_relative_path(name)) {
+        dbg->warning("sound_desc_t::get_sound_id()", "sound \"%s\" refused: the name leaves the sound folder",
+                     name);
+        return NO_SOUND;
+    }
     const std::string filename = sound_path + name;
     const int id = dr_load_sample(filename.c_str());
     if (id == -1) {

@@ -99,6 +99,22 @@ TEST_F(sound_desc_test, a_file_loads_once_and_a_missing_one_is_tried_again) {
     EXPECT_NE(text.find("sound \"gone.wav\" not found", first + 1), std::string::npos);
 }
 
+TEST_F(sound_desc_test, names_that_leave_the_sound_folder_are_refused) {
+    write_wav("bell.wav");
+    // A real sample one folder up: reachable only by a name that climbs out.
+    const std::string outside = base + "pak/outside.wav";
+    std::string error;
+    ASSERT_TRUE(wav_writer_t::write(outside, wav_writer_t::tone(5, 440, 440, 8000), &error)) << error;
+    files.push_back(outside);
+    sound_desc_t::init();
+    log_capture_t log;
+    for (const char* name : {"../outside.wav", "/etc/passwd", "sub/../../outside.wav"}) {
+        EXPECT_EQ(sound_desc_t::get_sound_id(name), -1) << name;
+    }
+    EXPECT_GE(sound_desc_t::get_sound_id("bell.wav"), 0);
+    EXPECT_NE(log.text().find("refused: the name leaves the sound folder"), std::string::npos);
+}
+
 TEST_F(sound_desc_test, sound_nodes_enter_compatible_numbers_zero_to_eight_only) {
     for (const char* name : {"a.wav", "b.wav", "c.wav"}) write_wav(name);
     sound_desc_t::init();
