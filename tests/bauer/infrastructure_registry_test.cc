@@ -37,82 +37,44 @@ protected:
         made.push_back(d);
         return d;
     }
+    // A descriptor read by the reader from the bytes, with a name text as its only child.
+    template <class T>
+    T* named(obj_reader_t& reader, pak_bytes_t& bytes, const char* name) {
+        T* d = read_bytes<T>(reader, bytes.take());
+        set_children(d, {text(name)});
+        return keep(d);
+    }
     bridge_desc_t* bridge(const char* name, waytype_t wt, uint16 speed, sint32 maintenance, uint16 intro = 0,
                           uint16 retire = 0) {
-        bridge_desc_t* d = read_bytes<bridge_desc_t>(bridge_reader_t::the_instance, pak_bytes_t()
-                                                                                        .version(5)
-                                                                                        .u16(speed)
-                                                                                        .s32(1)
-                                                                                        .s32(maintenance)
-                                                                                        .u8((uint8)wt)
-                                                                                        .u8(0)
-                                                                                        .u8(0)
-                                                                                        .u16(intro)
-                                                                                        .u16(retire)
-                                                                                        .take());
+        pak_bytes_t b;
+        b.version(5).u16(speed).s32(1).s32(maintenance).u8((uint8)wt).u8(0).u8(0).u16(intro).u16(retire);
+        bridge_desc_t* d = read_bytes<bridge_desc_t>(bridge_reader_t::the_instance, b.take());
+        // A bridge is named by its cursor skin.
         set_children(d, {nullptr, nullptr, cursor_skin(1, 2, name)});
         return keep(d);
     }
-    tunnel_desc_t* tunnel(const char* name, waytype_t wt, sint32 speed, sint32 maintenance, uint16 intro = 0,
-                          uint16 retire = 0) {
-        tunnel_desc_t* d = read_bytes<tunnel_desc_t>(tunnel_reader_t::the_instance, pak_bytes_t()
-                                                                                        .version(1)
-                                                                                        .s32(speed)
-                                                                                        .s32(1)
-                                                                                        .s32(maintenance)
-                                                                                        .u8((uint8)wt)
-                                                                                        .u16(intro)
-                                                                                        .u16(retire)
-                                                                                        .take());
-        set_children(d, {text(name)});
-        return keep(d);
+    tunnel_desc_t* tunnel(const char* name, waytype_t wt, sint32 speed, sint32 maintenance) {
+        pak_bytes_t b;
+        b.version(1).s32(speed).s32(1).s32(maintenance).u8((uint8)wt).u16(0).u16(0);
+        return named<tunnel_desc_t>(tunnel_reader_t::the_instance, b, name);
     }
     crossing_desc_t* crossing(const char* name, uint8 wt1, uint8 wt2, uint16 speed1, uint16 speed2,
                               uint16 intro = 0, uint16 retire = 65535) {
-        crossing_desc_t* d = read_bytes<crossing_desc_t>(crossing_reader_t::the_instance, pak_bytes_t()
-                                                                                              .version(2)
-                                                                                              .u8(wt1)
-                                                                                              .u8(wt2)
-                                                                                              .u16(speed1)
-                                                                                              .u16(speed2)
-                                                                                              .u32(1)
-                                                                                              .u32(1)
-                                                                                              .s8(-1)
-                                                                                              .u16(intro)
-                                                                                              .u16(retire)
-                                                                                              .take());
-        set_children(d, {text(name)});
-        return keep(d);
+        pak_bytes_t b;
+        b.version(2).u8(wt1).u8(wt2).u16(speed1).u16(speed2).u32(1).u32(1).s8(-1).u16(intro).u16(retire);
+        return named<crossing_desc_t>(crossing_reader_t::the_instance, b, name);
     }
     roadsign_desc_t* sign(const char* name, uint16 flags, waytype_t wt, uint16 intro = 0,
                           uint16 retire = 65535) {
-        roadsign_desc_t* d = read_bytes<roadsign_desc_t>(roadsign_reader_t::the_instance, pak_bytes_t()
-                                                                                              .version(5)
-                                                                                              .u16(0)
-                                                                                              .s32(1)
-                                                                                              .u16(flags)
-                                                                                              .s8(0)
-                                                                                              .u8((uint8)wt)
-                                                                                              .u16(intro)
-                                                                                              .u16(retire)
-                                                                                              .take());
-        set_children(d, {text(name)});
-        return keep(d);
+        pak_bytes_t b;
+        b.version(5).u16(0).s32(1).u16(flags).s8(0).u8((uint8)wt).u16(intro).u16(retire);
+        return named<roadsign_desc_t>(roadsign_reader_t::the_instance, b, name);
     }
     way_obj_desc_t* wire(const char* name, waytype_t wt, sint32 speed, uint16 intro = 0,
                          uint16 retire = 65535) {
-        way_obj_desc_t* d = read_bytes<way_obj_desc_t>(way_obj_reader_t::the_instance, pak_bytes_t()
-                                                                                           .version(1)
-                                                                                           .s32(1)
-                                                                                           .s32(1)
-                                                                                           .s32(speed)
-                                                                                           .u16(intro)
-                                                                                           .u16(retire)
-                                                                                           .u8((uint8)wt)
-                                                                                           .u8(4)
-                                                                                           .take());
-        set_children(d, {text(name)});
-        return keep(d);
+        pak_bytes_t b;
+        b.version(1).s32(1).s32(1).s32(speed).u16(intro).u16(retire).u8((uint8)wt).u8(4);
+        return named<way_obj_desc_t>(way_obj_reader_t::the_instance, b, name);
     }
     std::vector<obj_desc_t*> made;
 };
