@@ -1,6 +1,7 @@
 #include "descriptor/ground_desc.h"
 
 #include <algorithm>
+#include <iterator>
 #include <cstring>
 
 #include "dataobj/environment.h"
@@ -41,10 +42,24 @@ uint16 ground_desc_t::doubleslope_to_imgnr[81] = {};
 image_id ground_desc_t::water_image = IMG_EMPTY;
 image_id ground_desc_t::climate_image[8] = {IMG_EMPTY, IMG_EMPTY, IMG_EMPTY, IMG_EMPTY,
                                             IMG_EMPTY, IMG_EMPTY, IMG_EMPTY, IMG_EMPTY};
-image_id ground_desc_t::alpha_image[81] = {};
-image_id ground_desc_t::alpha_corners_image[81 * 15] = {};
-image_id ground_desc_t::alpha_water_image[81 * 15] = {};
+image_id ground_desc_t::alpha_image[81];
+image_id ground_desc_t::alpha_corners_image[81 * 15];
+image_id ground_desc_t::alpha_water_image[81 * 15];
 slist_tpl<image_t*> ground_desc_t::ground_image_list;
+
+namespace {
+// Until the first generation every transition picture is the empty image, so that entries the
+// generation leaves alone (beaches without a mask) never name a real picture.
+struct empty_alpha_images_t {
+    empty_alpha_images_t() {
+        std::fill(std::begin(ground_desc_t::alpha_image), std::end(ground_desc_t::alpha_image), IMG_EMPTY);
+        std::fill(std::begin(ground_desc_t::alpha_corners_image),
+                  std::end(ground_desc_t::alpha_corners_image), IMG_EMPTY);
+        std::fill(std::begin(ground_desc_t::alpha_water_image), std::end(ground_desc_t::alpha_water_image),
+                  IMG_EMPTY);
+    }
+} empty_alpha_images;
+} // namespace
 
 const ground_desc_t* ground_inputs::boden_texture = nullptr;
 const ground_desc_t* ground_inputs::light_map = nullptr;

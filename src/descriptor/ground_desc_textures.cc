@@ -274,7 +274,8 @@ void ground_desc_t::init_ground_textures(const ground_world_t* new_world) {
             }
             alpha_corners_image[k] = alpha(s, c == 15 ? masks.slope[80] : masks.slope[slope_of_corners(c)]);
             const image_t* beach = c == 15 ? masks.beach[80] : masks.beach[slope_of_corners(15 - c)];
-            if (beach) alpha_water_image[k] = alpha(s, beach);
+            // Without a mask there is no beach picture (also after an earlier world's run).
+            alpha_water_image[k] = beach ? alpha(s, beach) : IMG_EMPTY;
         }
     }
     printf("done\n");

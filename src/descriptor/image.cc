@@ -7,12 +7,20 @@
 #include "jormem.h"
 
 image_t::~image_t() {
-    guarded_free(data);
+    if (owns_data) guarded_free(data);
 }
 
 void image_t::alloc(size_t n) {
-    guarded_free(data);
+    if (owns_data) guarded_free(data);
     data = MALLOCN<uint16>(n > 0 ? n : 1);
+    owns_data = true;
+    len = n;
+}
+
+void image_t::use_lasting_data(uint16* words, size_t n) {
+    if (owns_data) guarded_free(data);
+    data = words;
+    owns_data = false;
     len = n;
 }
 

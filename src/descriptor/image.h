@@ -21,8 +21,9 @@ public:
     image_id imageid = IMG_EMPTY;
     // Non-zero: the image follows the world zoom.
     uint8 zoomable = 0;
-    // The run-length coded rows (owned).
+    // The run-length coded rows; owned unless placed with use_lasting_data.
     uint16* data = nullptr;
+    bool owns_data = true;
 
     image_t() { node_type = obj_image; }
     image_t(const image_t&) = delete;
@@ -31,6 +32,8 @@ public:
 
     // Allocates (replacing) the data array of n words and sets len.
     void alloc(size_t n);
+    // Takes n words that live until the program ends (the loader's blocks) as the data.
+    void use_lasting_data(uint16* words, size_t n);
     image_id get_id() const { return imageid; }
     // Hands the image to the renderer, which sets imageid.
     void register_image();

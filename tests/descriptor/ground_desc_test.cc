@@ -31,6 +31,8 @@ protected:
     }
     void TearDown() override { ground_desc_t::world = nullptr; }
 
+    fake_world_t world;
+
     // A ground with one distinct uniform image per list.
     static pak_node_t ground_with_lists(const std::string& name, int lists, uint16 first_value) {
         std::vector<std::vector<pak_node_t>> l;
@@ -133,7 +135,6 @@ TEST_F(ground_desc_test, ground_tile_is_sea_below_water_and_climate_or_snow_abov
     ASSERT_NE(sea[0], IMG_EMPTY);
     for (int i = 0; i < 8; i++) ground_desc_t::climate_image[i] = image_id(1000 + 100 * i);
     for (int s = 0; s < 81; s++) ground_desc_t::doubleslope_to_imgnr[s] = uint16(s);
-    fake_world_t world;
     ground_desc_t::world = &world;
     world.water = 2;
     world.snowline = 6;

@@ -53,7 +53,8 @@ protected:
 
     // Reads a complete set of special grounds; light maps for slopes 0..light_lists-1,
     // masks for lists 0..mask_lists-1 (beaches up to 11).
-    void read_grounds(int light_lists, int mask_lists, int climate_width = W, int water_lists = 2) {
+    void read_grounds(int light_lists, int mask_lists, int climate_width = W, int water_lists = 2,
+                      int beach_lists = 12) {
         std::vector<std::vector<pak_node_t>> climate;
         climate.push_back({uniform_image(climate_width, climate_width, REFERENCE)});
         for (int c = 1; c <= 7; c++) climate.push_back({uniform_image(W, W, climate_value(c))});
@@ -66,7 +67,8 @@ protected:
         nodes.push_back(ground_node("ClimateTexture", std::move(climate)));
         nodes.push_back(ground_node("LightTexture", uniform_lists(light_lists, [](int) { return LIGHT; })));
         nodes.push_back(ground_node("SlopeTrans", uniform_lists(mask_lists, slope_mask_value)));
-        nodes.push_back(ground_node("ShoreTrans", uniform_lists(std::min(mask_lists, 12), beach_mask_value)));
+        nodes.push_back(
+            ground_node("ShoreTrans", uniform_lists(std::min(mask_lists, beach_lists), beach_mask_value)));
         nodes.push_back(ground_node("Water", std::move(water)));
         read_pak_nodes(std::move(nodes));
     }
@@ -142,6 +144,18 @@ TEST_F(ground_textures_test, double_height_pak_numbers_every_slope_but_the_all_u
     EXPECT_EQ(first_pixel(ground_desc_t::get_alpha_tile(5)), slope_mask_value(8));
     EXPECT_EQ(first_pixel(ground_desc_t::get_alpha_tile(0, 15)), slope_mask_value(14));
     EXPECT_EQ(first_pixel(ground_desc_t::get_beach_tile(0, 15)), beach_mask_value(11));
+}
+
+TEST_F(ground_textures_test, beaches_without_a_mask_stay_empty_and_missing_light_maps_give_single_pixels) {
+    // Beach list 0 only: corner sets whose complement needs lists 1..3 get no beach picture.
+    read_grounds(15, 4, W, 2, 1);
+    ground_desc_t::init_ground_textures(&world);
+    // Corner set 14: complement 1 (slope 1, list 2) -> none; set 12: complement 3 (slope 4, list 0).
+    EXPECT_EQ(ground_desc_t::get_beach_tile(0, 14), IMG_EMPTY);
+    EXPECT_EQ(first_pixel(ground_desc_t::get_beach_tile(0, 12)), beach_mask_value(0));
+    // Slope 33 has no light map: its alpha pictures are single pixels.
+    EXPECT_EQ(width_of(ground_desc_t::get_alpha_tile(33)), 1);
+    EXPECT_EQ(width_of(ground_desc_t::get_alpha_tile(33, 12)), 1);
 }
 
 using ground_textures_death_test = ground_textures_test;

@@ -113,7 +113,7 @@ TEST(demo_pakset, loads_with_every_mandatory_slot_filled_and_builds_ground_textu
     EXPECT_EQ(skinverwaltung_t::cursor_general->get_count(), 64);
     EXPECT_EQ(skinverwaltung_t::scrollbar->get_count(), 24);
 
-    const flat_world_t world;
+    static const flat_world_t world; // the ground tables keep a pointer to it
     ground_desc_t::init_ground_textures(&world);
     EXPECT_TRUE(ground_desc_t::double_grounds);
     for (int s = 1; s < 80; s++) {

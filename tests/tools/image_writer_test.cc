@@ -65,6 +65,10 @@ TEST(image_writer, old_versions_place_offsets_sizes_and_length_by_version) {
     EXPECT_EQ(v0.data, (std::vector<uint8>{5, 7, 6, 8, 4, 0, 0, 0, 0, 0, 1, 0, 1, 0, 2, 0, 3, 0x80, 0, 0}));
     const pak_node_t v2 = image_writer_t::image_old(2, -1, 6, 7, 8, words, false);
     EXPECT_EQ(v2.data, (std::vector<uint8>{0xFF, 0xFF, 6, 0, 7, 8, 2, 4, 0, 0, 1, 0, 2, 0, 3, 0x80, 0, 0}));
+    // The 16-bit length field cannot say more than 65535 words: the data is cut to match it.
+    const pak_node_t long_v1 = image_writer_t::image_old(1, 0, 0, 1, 1, std::vector<uint16>(70000, 1), true);
+    EXPECT_EQ(word_at(long_v1.data, 7), 0xFFFF);
+    EXPECT_EQ(long_v1.data.size(), 10 + 2 * 0xFFFFu);
 }
 
 TEST(image_writer, lists_count_their_children) {

@@ -66,15 +66,16 @@ pak_node_t image_writer_t::image_words(sint16 x, sint16 y, sint16 w, sint16 h,
 
 pak_node_t image_writer_t::image_old(uint8 version, sint16 x, sint16 y, uint8 w, uint8 h,
                                      const std::vector<uint16>& words, bool zoomable) {
+    const size_t n = words.size() < 0xFFFF ? words.size() : 0xFFFF;
     pak_bytes_t b;
     if (version == 0) {
         // len is 32 bits over bytes 4-7, its third byte doubling as the version byte 0.
-        const uint32 len = uint32(words.size()) & 0xFF00FFFFu;
+        const uint32 len = uint32(n);
         b.u8(uint8(x)).u8(w).u8(uint8(y)).u8(h).u32(len).u8(0).u8(0).u8(zoomable ? 1 : 0).u8(0);
     } else {
-        b.s16(x).s16(y).u8(w).u8(h).u8(version).u16(uint16(words.size())).u8(zoomable ? 1 : 0);
+        b.s16(x).s16(y).u8(w).u8(h).u8(version).u16(uint16(n)).u8(zoomable ? 1 : 0);
     }
-    put_words(b, words);
+    for (size_t i = 0; i < n; i++) b.u16(words[i]);
     return pak_node_t(obj_image, b.take());
 }
 

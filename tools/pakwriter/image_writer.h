@@ -17,7 +17,8 @@ public:
                                   bool zoomable);
     // An image in the old layouts of versions 0, 1 or 2: offsets and sizes as the version
     // stores them (version 0 keeps only the low bytes of x and y, w and h fit in a byte)
-    // and the coded rows as they are; version 0 counts player colours one lower.
+    // and the coded rows as they are; version 0 counts player colours one lower. Their length
+    // field holds at most 65535 words; longer rows are cut there, so the node stays consistent.
     static pak_node_t image_old(uint8 version, sint16 x, sint16 y, uint8 w, uint8 h,
                                 const std::vector<uint16>& words, bool zoomable);
     // The tightly cropped raster as coded rows plus the offset of its first used pixel.

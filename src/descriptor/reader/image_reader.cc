@@ -2,20 +2,37 @@
 
 #include <algorithm>
 #include <cstring>
+#include <cstdlib>
+#include <sys/mman.h>
+#include <unordered_map>
 #include <zlib.h>
 
 #include "descriptor/image.h"
 #include "jordebug.h"
-#include "tpl/inthashtable_tpl.h"
+#include "tpl/vector_tpl.h"
 
 constinit image_reader_t image_reader_t::the_instance;
 
 namespace {
 
 // Every distinct image read so far, by the adler-32 of its data; lives for the whole run so
-// add-ons share images with the pak set.
-inthashtable_tpl<uint32, image_t*>& images_by_checksum() {
-    static inthashtable_tpl<uint32, image_t*>* table = new inthashtable_tpl<uint32, image_t*>();
+// add-ons share images with the pak set. A flat hash table: one lookup per image read, and a
+// pak set holds tens of thousands of images, too many for a table of ordered bags.
+class image_table_t {
+public:
+    image_t* get(uint32 checksum) const {
+        const auto it = table.find(checksum);
+        return it == table.end() ? nullptr : it->second;
+    }
+    void put(uint32 checksum, image_t* image) { table.emplace(checksum, image); }
+    void clear() { table.clear(); }
+
+private:
+    std::unordered_map<uint32, image_t*> table;
+};
+
+image_table_t& images_by_checksum() {
+    static image_table_t* table = new image_table_t();
     return *table;
 }
 
@@ -66,6 +83,52 @@ bool same_image(const image_t* a, const image_t* b) {
 
 } // namespace
 
+namespace {
+
+// The pixel words of pak images live until the program ends; they are packed into large blocks,
+// which saves the allocator's work and most of the page faults of loading.
+constexpr size_t BLOCK_BYTES = size_t(4) << 20;
+
+struct lasting_blocks_t {
+    vector_tpl<uint8*> blocks;
+    size_t used = BLOCK_BYTES;
+};
+
+lasting_blocks_t& lasting_blocks() {
+    static lasting_blocks_t* b = new lasting_blocks_t();
+    return *b;
+}
+
+// Room for n words from the current block, or null when n is too large for a block.
+uint16* lasting_words(size_t n) {
+    const size_t bytes = (n * sizeof(uint16) + 15) & ~size_t(15);
+    if (bytes > BLOCK_BYTES / 8) return nullptr;
+    lasting_blocks_t& b = lasting_blocks();
+    if (b.used + bytes > BLOCK_BYTES) {
+        // Mapped with its pages present: one call instead of a page fault per 4 KiB.
+        void* mapped = mmap(nullptr, BLOCK_BYTES, PROT_READ | PROT_WRITE,
+                            MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+        if (mapped == MAP_FAILED) return nullptr;
+        uint8* block = static_cast<uint8*>(mapped);
+        b.blocks.append(block);
+        b.used = 0;
+    }
+    uint16* words = reinterpret_cast<uint16*>(b.blocks.back() + b.used);
+    b.used += bytes;
+    return words;
+}
+
+uint32 adler_of(const void* bytes, size_t words) {
+    return uint32(
+        adler32(adler32(0L, Z_NULL, 0), static_cast<const Bytef*>(bytes), uInt(words * sizeof(uint16))));
+}
+
+bool same_header(const image_t* a, sint32 x, sint32 y, sint32 w, sint32 h, uint8 zoomable, size_t len) {
+    return a->x == x && a->y == y && a->w == w && a->h == h && a->zoomable == zoomable && a->len == len;
+}
+
+} // namespace
+
 obj_desc_t* image_reader_t::read_node(obj_node_data_t& data) {
     const char* const who = "image_reader_t::read_node()";
     const uint8* bytes = data.get_bytes();
@@ -77,70 +140,86 @@ obj_desc_t* image_reader_t::read_node(obj_node_data_t& data) {
         return nullptr;
     }
 
-    image_t* image = new image_t();
-    uint32 data_start = DATA_START;
+    const uint32 data_start = version == 0 ? DATA_START_V0 : DATA_START;
+    if (size < data_start) return data.refuse(who, "shorter than its header");
+    sint32 x, y, w, h;
+    size_t len;
+    uint8 zoomable;
     if (version == 0) {
-        data_start = DATA_START_V0;
-        if (size < data_start) {
-            delete image;
-            return data.refuse(who, "shorter than its header");
-        }
-        image->x = bytes[0];
-        image->w = bytes[1];
-        image->y = bytes[2];
-        image->h = bytes[3];
-        image->len = uint32(bytes[4]) | uint32(bytes[5]) << 8 | uint32(bytes[7]) << 24;
-        image->zoomable = bytes[10];
+        x = bytes[0];
+        w = bytes[1];
+        y = bytes[2];
+        h = bytes[3];
+        len = uint32(bytes[4]) | uint32(bytes[5]) << 8 | uint32(bytes[7]) << 24;
+        zoomable = bytes[10];
     } else {
-        if (size < data_start) {
-            delete image;
-            return data.refuse(who, "shorter than its header");
-        }
-        image->x = sint16(bytes[0] | bytes[1] << 8);
-        image->y = sint16(bytes[2] | bytes[3] << 8);
+        x = sint16(bytes[0] | bytes[1] << 8);
+        y = sint16(bytes[2] | bytes[3] << 8);
         if (version == 3) {
-            image->w = sint16(bytes[4] | bytes[5] << 8);
-            image->h = sint16(bytes[7] | bytes[8] << 8);
-            image->len = (size - data_start) / 2;
+            w = sint16(bytes[4] | bytes[5] << 8);
+            h = sint16(bytes[7] | bytes[8] << 8);
+            len = (size - data_start) / 2;
         } else {
-            image->w = bytes[4];
-            image->h = bytes[5];
-            image->len = uint16(bytes[7] | bytes[8] << 8);
+            w = bytes[4];
+            h = bytes[5];
+            len = uint16(bytes[7] | bytes[8] << 8);
         }
-        image->zoomable = bytes[9];
+        zoomable = bytes[9];
     }
-    if (image->len > (size - data_start) / 2) {
-        delete image;
-        return data.refuse(who, "pixel data shorter than its word count");
-    }
+    if (len > (size - data_start) / 2) return data.refuse(who, "pixel data shorter than its word count");
 
-    if (image->len > 0) {
-        image->alloc(image->len);
-        if (image->h > 0) {
-            const uint8* p = bytes + data_start;
-            for (size_t i = 0; i < image->len; i++, p += 2) {
-                uint16 word = uint16(p[0] | p[1] << 8);
-                // Version 0 counted the player colours from 0x7FFF.
-                if (version == 0 && word >= 0x8000 && word <= 0x800F) word++;
-                image->data[i] = word;
-            }
-        } else {
-            memset(image->data, 0, image->len * sizeof(uint16));
-        }
-        if (version <= 1 && image->h > 0) normalise_left_edge(image);
-    }
-    if (image->len == 0) return image;
-
+    const uint8* words = bytes + data_start;
     // A node with children is never shared: its children belong to it alone.
     const bool shareable = data.get_info().children == 0;
-    const uint32 checksum =
-        uint32(adler32(adler32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(image->data),
-                       uInt(image->len * sizeof(uint16))));
+    // From version 2 on the words are stored as they are used, so an identical earlier image
+    // is found before anything is allocated.
+    const bool words_as_stored = version >= 2 && h > 0 && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__;
+    uint32 checksum = 0;
+    if (words_as_stored && len > 0) {
+        checksum = adler_of(words, len);
+        const image_t* known = shareable ? images_by_checksum().get(checksum) : nullptr;
+        if (known && same_header(known, x, y, w, h, zoomable, len) &&
+            memcmp(known->data, words, len * sizeof(uint16)) == 0) {
+            return const_cast<image_t*>(known);
+        }
+    }
+
+    image_t* image = new image_t();
+    image->x = x;
+    image->y = y;
+    image->w = w;
+    image->h = h;
+    image->zoomable = zoomable;
+    if (len == 0) return image;
+
+    uint16* lasting = words_as_stored ? lasting_words(len) : nullptr;
+    if (lasting) {
+        image->use_lasting_data(lasting, len);
+    } else {
+        image->alloc(len);
+    }
+    if (words_as_stored) {
+        memcpy(image->data, words, len * sizeof(uint16));
+    } else if (h > 0) {
+        const uint8* p = words;
+        for (size_t i = 0; i < len; i++, p += 2) {
+            uint16 word = uint16(p[0] | p[1] << 8);
+            // Version 0 counted the player colours from 0x7FFF.
+            if (version == 0 && word >= 0x8000 && word <= 0x800F) word++;
+            image->data[i] = word;
+        }
+        if (version <= 1) normalise_left_edge(image);
+        checksum = adler_of(image->data, len);
+    } else {
+        memset(image->data, 0, len * sizeof(uint16));
+        checksum = adler_of(image->data, len);
+    }
+
     if (shareable) {
         image_t* known = images_by_checksum().get(checksum);
         if (known == nullptr) {
             images_by_checksum().put(checksum, image);
-        } else if (same_image(known, image)) {
+        } else if (!words_as_stored && same_image(known, image)) {
             delete image;
             return known;
         }

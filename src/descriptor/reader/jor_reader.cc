@@ -1,10 +1,22 @@
 // The one list of all node readers. Naming each singleton here keeps the linker from dropping
 // readers that nothing else references; add a line for every new reader.
+#include "descriptor/reader/building_reader.h"
+#include "descriptor/reader/citycar_reader.h"
+#include "descriptor/reader/factory_field_class_reader.h"
+#include "descriptor/reader/factory_field_group_reader.h"
+#include "descriptor/reader/factory_product_reader.h"
+#include "descriptor/reader/factory_reader.h"
+#include "descriptor/reader/factory_smoke_reader.h"
+#include "descriptor/reader/factory_supplier_reader.h"
 #include "descriptor/reader/bridge_reader.h"
 #include "descriptor/reader/crossing_reader.h"
 #include "descriptor/reader/goods_reader.h"
 #include "descriptor/reader/ground_reader.h"
+#include "descriptor/reader/groundobj_reader.h"
 #include "descriptor/reader/image_reader.h"
+#include "descriptor/reader/pedestrian_reader.h"
+#include "descriptor/reader/tree_reader.h"
+#include "descriptor/reader/vehicle_reader.h"
 #include "descriptor/reader/imagelist2d_reader.h"
 #include "descriptor/reader/imagelist_reader.h"
 #include "descriptor/reader/roadsign_reader.h"
@@ -12,6 +24,7 @@
 #include "descriptor/reader/skin_reader.h"
 #include "descriptor/reader/sound_reader.h"
 #include "descriptor/reader/text_reader.h"
+#include "descriptor/reader/tile_reader.h"
 #include "descriptor/reader/tunnel_reader.h"
 #include "descriptor/reader/way_obj_reader.h"
 #include "descriptor/reader/way_reader.h"
@@ -37,6 +50,19 @@ void register_all_readers() {
         &fieldskin_reader_t::the_instance,
         &smoke_reader_t::the_instance,
         &goods_reader_t::the_instance,
+        &tree_reader_t::the_instance,
+        &groundobj_reader_t::the_instance,
+        &citycar_reader_t::the_instance,
+        &pedestrian_reader_t::the_instance,
+        &vehicle_reader_t::the_instance,
+        &building_reader_t::the_instance,
+        &tile_reader_t::the_instance,
+        &factory_reader_t::the_instance,
+        &factory_supplier_reader_t::the_instance,
+        &factory_product_reader_t::the_instance,
+        &factory_smoke_reader_t::the_instance,
+        &factory_field_group_reader_t::the_instance,
+        &factory_field_class_reader_t::the_instance,
         &way_reader_t::the_instance,
         &way_obj_reader_t::the_instance,
         &bridge_reader_t::the_instance,

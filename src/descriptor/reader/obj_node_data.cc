@@ -3,7 +3,7 @@
 #include "jordebug.h"
 
 uint8 obj_node_data_t::read_uint8() {
-    if (info.size - pos < 1 || pos >= info.size) {
+    if (pos >= info.size) {
         overrun = true;
         pos = info.size;
         return 0;

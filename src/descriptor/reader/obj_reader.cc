@@ -14,6 +14,7 @@
 #include "display/colors.h"
 #include "display/jorgraph.h"
 #include "display/shapes.h"
+#include "descriptor/vehicle_desc.h"
 #include "jordebug.h"
 #include "jorloadingscreen.h"
 #include "jormem.h"
@@ -238,35 +239,39 @@ const char* outside_ground_copyright() {
     return ground_desc_t::outside ? ground_desc_t::outside->get_copyright() : nullptr;
 }
 
-// Reads a whole file; null (and the error logged) when it cannot be read.
-uint8* read_whole_file(const char* name, size_t* length) {
-    FILE* fp = dr_fopen(name, "rb");
-    if (fp == nullptr) {
-        dbg->error("obj_reader_t::read_file()", "reading '%s' failed!", name);
-        return nullptr;
-    }
-    size_t capacity = 1 << 16, used = 0;
+// The bytes of the file read last. Kept between files so that reading a pak set does not
+// fault in fresh pages for every file; released when loading is finished.
+struct read_buffer_t {
+    uint8* bytes = nullptr;
+    size_t capacity = 0;
+};
+read_buffer_t& read_buffer() {
+    static read_buffer_t* buffer = new read_buffer_t();
+    return *buffer;
+}
+
+// Reads a whole open file into the read buffer; false on a read error.
+bool read_whole(FILE* fp, size_t* length) {
+    read_buffer_t& b = read_buffer();
+    size_t expected = 1 << 16;
     if (fseek(fp, 0, SEEK_END) == 0) {
         const long end = ftell(fp);
-        if (end > 0) capacity = size_t(end) + 1;
+        if (end > 0) expected = size_t(end) + 1;
         fseek(fp, 0, SEEK_SET);
     }
-    uint8* bytes = MALLOCN<uint8>(capacity);
-    for (;;) {
-        used += fread(bytes + used, 1, capacity - used, fp);
-        if (used < capacity) break;
-        capacity *= 2;
-        bytes = REALLOC(bytes, capacity);
+    if (b.capacity < expected) {
+        b.bytes = REALLOC(b.bytes, expected);
+        b.capacity = expected;
     }
-    const bool failed = ferror(fp) != 0;
-    fclose(fp);
-    if (failed) {
-        dbg->error("obj_reader_t::read_file()", "reading '%s' failed!", name);
-        guarded_free(bytes);
-        return nullptr;
+    size_t used = 0;
+    for (;;) {
+        used += fread(b.bytes + used, 1, b.capacity - used, fp);
+        if (used < b.capacity || ferror(fp)) break;
+        b.capacity *= 2;
+        b.bytes = REALLOC(b.bytes, b.capacity);
     }
     *length = used;
-    return bytes;
+    return !ferror(fp);
 }
 
 void read_list_file(FILE* list) {
@@ -298,11 +303,15 @@ obj_reader_t* obj_reader_t::find_reader(uint32 type) {
 
 void obj_reader_t::read_file(const char* name) {
     dbg->message("obj_reader_t::read_file()", "filename='%s'", name);
+    FILE* fp = dr_fopen(name, "rb");
     size_t length = 0;
-    uint8* bytes = read_whole_file(name, &length);
-    if (bytes == nullptr) return;
-    read_memory(name, bytes, length);
-    guarded_free(bytes);
+    const bool read = fp != nullptr && read_whole(fp, &length);
+    if (fp) fclose(fp);
+    if (!read) {
+        dbg->error("obj_reader_t::read_file()", "reading '%s' failed!", name);
+        return;
+    }
+    read_memory(name, read_buffer().bytes, length);
 }
 
 void obj_reader_t::read_memory(const char* name, const uint8* bytes, size_t length) {
@@ -392,7 +401,9 @@ void obj_reader_t::obj_for_xref(obj_type type, const char* name, obj_desc_t* obj
         names = new name_table_t();
         loaded().put(type, names);
     }
-    names->set(name, obj);
+    // The key is the new object's own name: the earlier object may not outlive its entry.
+    names->remove(name);
+    names->put(name, obj);
 }
 
 void obj_reader_t::xref_to_resolve(obj_type type, const char* name, obj_desc_t** dest, bool fatal) {
@@ -441,6 +452,9 @@ void obj_reader_t::resolve_xrefs() {
 }
 
 bool obj_reader_t::finish_loading() {
+    guarded_free(read_buffer().bytes);
+    read_buffer() = read_buffer_t();
+    obj_for_xref(obj_vehicle, "any", &vehicle_desc_t::any_vehicle);
     resolve_xrefs();
     // The reader table's own order: bucket by bucket, types ascending within a bucket.
     for (auto& entry : reader_table()) {

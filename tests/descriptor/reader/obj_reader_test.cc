@@ -240,6 +240,19 @@ TEST_F(obj_reader_test, references_at_file_level_resolve_without_harm) {
     obj_reader_t::resolve_xrefs(); // writes into slots that must still exist
 }
 
+TEST_F(obj_reader_test, reference_with_children_is_refused) {
+    pak_node_t outer = basic_writer_t::xref(obj_good, "", false);
+    outer.add_child(basic_writer_t::xref(obj_good, "inner", false));
+    log_capture_t log(4);
+    read_pak(pak_bytes(root_of({named(test_parent_reader_t::TYPE, "user", {std::move(outer)})})), "ref.pak");
+    ASSERT_NE(test_parent_reader_t::last, nullptr);
+    EXPECT_EQ(test_parent_reader_t::last->children[1], nullptr);
+    EXPECT_NE(log.text().find("node XREF in 'ref.pak' is malformed: a reference with children"),
+              std::string::npos)
+        << log.text();
+    obj_reader_t::resolve_xrefs(); // nothing below the refused reference was recorded
+}
+
 TEST_F(obj_reader_test, hooked_fatal_error_ends_only_the_current_file) {
     static std::string seen;
     obj_reader_t::fatal_hook = [](const char* text) { seen = text; };
@@ -254,15 +267,15 @@ TEST_F(obj_reader_test, hooked_fatal_error_ends_only_the_current_file) {
 }
 
 TEST_F(obj_reader_test, readers_are_checked_in_table_order) {
-    // Without a pak set the skin and ground checks stop the program; the readers before them
-    // have been checked in the table's order by then (bucket by bucket, types ascending).
+    // Without a pak set the goods check stops the program (no passengers); the readers before
+    // it have been checked in the table's order by then (bucket by bucket, types ascending).
     EXPECT_DEATH(
         {
             env_t::verbose_debug = 4;
             obj_reader_t::finish_loading();
         },
-        "Checking root objects.*Checking imagelist objects.*Checking imagelist2d objects.*"
-        "Checking reference objects.*Checking misc objects");
+        "Checking tunnel objects.*Checking root objects.*Checking factory smoke objects.*"
+        "Checking factory supplier objects.*Checking groundobj objects.*Checking good objects");
 }
 
 // Folders and list files on disk; the parent test process removes them.
@@ -300,6 +313,21 @@ TEST_F(obj_reader_files_test, folder_files_are_read_in_name_order) {
         static_cast<const obj_named_desc_t*>(test_parent_reader_t::last->children[1]);
     ASSERT_NE(fish, nullptr);
     EXPECT_STREQ(fish->get_copyright(), "from b");
+}
+
+TEST_F(obj_reader_files_test, folder_reads_the_outside_ground_before_the_rest) {
+    write("a.pak", root_of({named(test_parent_reader_t::TYPE, "first by name")}));
+    write("ground.Outside.pak", root_of({named(test_parent_reader_t::TYPE, "not a ground")}));
+    log_capture_t log(4);
+    EXPECT_TRUE(obj_reader_t::load(folder.c_str(), "Loading"));
+    const std::string text = log.text();
+    const size_t outside = text.find("ground.Outside.pak'");
+    const size_t listed = text.find("reading from '");
+    const size_t first = text.find("a.pak'");
+    EXPECT_LT(outside, listed);
+    EXPECT_LT(listed, first);
+    EXPECT_NE(text.find("ground.Outside.pak not found, cannot guess tile size!"), std::string::npos) << text;
+    EXPECT_EQ(test_parent_reader_t::registered, 3) << "the Outside file is read a second time in the list";
 }
 
 TEST_F(obj_reader_files_test, empty_folder_loads_nothing_quietly) {

@@ -1,0 +1,132 @@
+#include "bauer/fabrikbauer.h"
+
+#include <cstring>
+
+#include "dataobj/translator.h"
+#include "descriptor/factory_desc.h"
+#include "descriptor/goods_desc.h"
+#include "jordebug.h"
+#include "network/checksum.h"
+#include "network/pakset_info.h"
+
+plainstringhashtable_tpl<factory_desc_t*> factory_builder_t::desc_table;
+
+namespace {
+
+bool makes(const factory_desc_t* desc, const goods_desc_t* ware) {
+    for (uint16 i = 0; i < desc->get_product_count(); i++) {
+        const factory_product_desc_t* product = desc->get_product(i);
+        if (product && product->get_output_type() == ware) return true;
+    }
+    return false;
+}
+
+const char* goods_name(const goods_desc_t* ware) {
+    return ware ? translator::translate(ware->get_name()) : "";
+}
+
+// Deletes a factory with the parts only it owns: inputs, outputs, smoke and the field group
+// with its classes (goods, buildings and skins belong to their registries).
+void delete_factory(factory_desc_t* desc) {
+    for (uint16 i = 1; i < desc->child_count; i++) {
+        obj_desc_t* child = desc->children[i];
+        if (!child) continue;
+        if (child->node_type == obj_ffield) {
+            for (uint16 j = 0; j < child->child_count; j++) {
+                obj_desc_t* fc = child->children[j];
+                if (fc && fc->node_type == obj_ffldclass) delete fc;
+            }
+            delete static_cast<field_group_desc_t*>(child);
+        } else if (child->node_type == obj_fsupplier || child->node_type == obj_fproduct ||
+                   child->node_type == obj_fsmoke) {
+            delete child;
+        }
+    }
+    delete desc;
+}
+
+} // namespace
+
+void factory_builder_t::register_desc(factory_desc_t* desc) {
+    if (desc->get_productivity() & 0x8000) {
+        const uint16 p = desc->get_productivity() & 0x7FFF;
+        const building_desc_t* building = desc->get_building();
+        const int n = building ? building->get_size().x * building->get_size().y : 1;
+        desc->set_productivity(uint16(p * n));
+        dbg->message("factory_builder_t::register_desc()",
+                     "Correction for old factory: Increase production from %i by %i", p, n);
+    }
+    if (factory_desc_t* old = desc_table.remove(desc->get_name())) {
+        dbg->doubled("factory", desc->get_name());
+        delete_factory(old);
+    }
+    desc_table.put(desc->get_name(), desc);
+}
+
+bool factory_builder_t::successfully_loaded() {
+    for (auto& entry : desc_table) {
+        factory_desc_t* desc = entry.value;
+        if (const field_group_desc_t* group = desc->get_field_group()) {
+            const_cast<field_group_desc_t*>(group)->init_field_class_indices();
+        }
+        for (uint16 i = 0; i < desc->get_supplier_count(); i++) {
+            const factory_supplier_desc_t* supplier = desc->get_supplier(i);
+            if (!supplier) continue;
+            weighted_vector_tpl<const factory_desc_t*> producer;
+            find_producer(producer, supplier->get_input_type(), 0);
+            if (producer.is_contained(desc)) {
+                dbg->fatal("factory_builder_t::successfully_loaded()",
+                           "Factory %s output %s cannot be its own input!", desc->get_name(),
+                           goods_name(supplier->get_input_type()));
+            }
+        }
+        checksum_t* chk = new checksum_t();
+        desc->calc_checksum(chk);
+        pakset_info_t::append(desc->get_name(), obj_factory, chk);
+    }
+    return true;
+}
+
+const factory_desc_t* factory_builder_t::get_desc(const char* name) {
+    return name ? desc_table.get(name) : nullptr;
+}
+
+void factory_builder_t::find_producer(weighted_vector_tpl<const factory_desc_t*>& producer,
+                                      const goods_desc_t* ware, uint16 timeline) {
+    producer.clear();
+    for (const auto& entry : desc_table) {
+        const factory_desc_t* desc = entry.value;
+        if (desc->get_distribution_weight() == 0 || !desc->is_available(timeline) || !makes(desc, ware))
+            continue;
+        producer.insert_unique_ordered(desc, desc->get_distribution_weight(),
+                                       [](const factory_desc_t* a, const factory_desc_t* b) {
+                                           return strcmp(a->get_name(), b->get_name()) < 0;
+                                       });
+    }
+    if (producer.empty()) {
+        dbg->error("factory_builder_t::find_producer()", "no producer for good '%s' was found.",
+                   goods_name(ware));
+    }
+    dbg->message("factory_builder_t::find_producer()", "%i producer for good '%s' found.",
+                 int(producer.get_count()), goods_name(ware));
+}
+
+int factory_builder_t::count_producers(const goods_desc_t* ware, uint16 timeline) {
+    int count = 0;
+    for (const auto& entry : desc_table) {
+        const factory_desc_t* desc = entry.value;
+        if (desc->get_distribution_weight() == 0 || !desc->is_available(timeline)) continue;
+        for (uint16 i = 0; i < desc->get_product_count(); i++) {
+            const factory_product_desc_t* product = desc->get_product(i);
+            if (product && product->get_output_type() == ware) count++;
+        }
+    }
+    dbg->message("factory_builder_t::count_producers()", "%i producer for good '%s' found.", count,
+                 goods_name(ware));
+    return count;
+}
+
+void factory_builder_t::clear_descs() {
+    for (auto& entry : desc_table) delete_factory(entry.value);
+    desc_table.clear();
+}

@@ -1,0 +1,37 @@
+// The factory registry: owns every factory kind of the pak set, checks the supply chains once
+// the paks are read and answers which factories make a goods. Static members only; lookups by
+// name are hash finds, producer searches scan every kind once.
+#pragma once
+
+#include "jortypes.h"
+#include "tpl/plainstringhashtable_tpl.h"
+#include "tpl/weighted_vector_tpl.h"
+
+class factory_desc_t;
+class goods_desc_t;
+
+class factory_builder_t {
+public:
+    // Enters a factory by name (a same-named one is deleted with its own parts, logged as
+    // doubled); an old
+    // factory's production per tile becomes production of the whole building.
+    static void register_desc(factory_desc_t* desc);
+    // Builds the field class lists, checks that no factory supplies itself (fatal) and
+    // stores every factory's checksum.
+    static bool successfully_loaded();
+    // The factory of that name, or null.
+    static const factory_desc_t* get_desc(const char* name);
+    // Keys are copies: a factory may outlive its building's name text when both are replaced.
+    static const plainstringhashtable_tpl<factory_desc_t*>& get_factory_table() { return desc_table; }
+    // Fills producer, by name, with every chosen-at-random factory available in the month
+    // (0: any) that makes ware, weighted by its distribution weight.
+    static void find_producer(weighted_vector_tpl<const factory_desc_t*>& producer, const goods_desc_t* ware,
+                              uint16 timeline);
+    // Products making ware among the factories find_producer would consider.
+    static int count_producers(const goods_desc_t* ware, uint16 timeline);
+    // Deletes every factory (tests and pak reloads).
+    static void clear_descs();
+
+private:
+    static plainstringhashtable_tpl<factory_desc_t*> desc_table;
+};

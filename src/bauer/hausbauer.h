@@ -1,0 +1,52 @@
+// The building registry: owns every building descriptor of the pak set, sorts them into one
+// list per kind once the paks are read, and finds tiles for savegames. Static members only;
+// lookups by name are hash finds, the lists are kept sorted by binary insertion.
+#pragma once
+
+#include "descriptor/building_desc.h"
+#include "jortypes.h"
+#include "tpl/stringhashtable_tpl.h"
+#include "tpl/vector_tpl.h"
+
+class hausbauer_t {
+public:
+    // Enters a building by name and points its tiles at it; false (and deleted) when it would
+    // replace a factory building without being one. A replaced building is deleted with its
+    // texts and tiles.
+    static bool register_desc(building_desc_t* desc);
+    // Sorts every building into its list; a city building above 3x3 tiles stops the program.
+    static bool successfully_loaded();
+    // Every monument counts as unbuilt again.
+    static void new_world();
+
+    // The building of that name, or null.
+    static const building_desc_t* get_desc(const char* name);
+    // Tile org_idx of the named building (taken modulo its tile count), or null.
+    static const building_tile_desc_t* find_tile(const char* name, int org_idx);
+    // The list of a building kind (monuments: the unbuilt ones), or null.
+    static const vector_tpl<const building_desc_t*>* get_list(building_desc_t::btype type);
+    // The list of a city building kind, or null.
+    static const vector_tpl<const building_desc_t*>* get_citybuilding_list(building_desc_t::btype type);
+    // The first headquarters of that level available in the month (0: any), or null.
+    static const building_desc_t* get_headquarters(int level, uint16 time);
+    // Deletes every building (tests and pak reloads).
+    static void clear_descs();
+
+    static vector_tpl<const building_desc_t*> attractions_city;
+    static vector_tpl<const building_desc_t*> attractions_land;
+    static vector_tpl<const building_desc_t*> monuments;
+    static vector_tpl<const building_desc_t*> townhalls;
+    static vector_tpl<const building_desc_t*> headquarters;
+    static vector_tpl<const building_desc_t*> station_building;
+    static vector_tpl<const building_desc_t*> unbuilt_monuments;
+    // The foundation building of elevated ways ("MonorailGround"), or null.
+    static const building_desc_t* elevated_foundation_desc;
+    // Tile count of the largest city building.
+    static sint16 largest_city_building_area;
+
+private:
+    static stringhashtable_tpl<building_desc_t*> desc_table;
+    static vector_tpl<const building_desc_t*> city_residential;
+    static vector_tpl<const building_desc_t*> city_commercial;
+    static vector_tpl<const building_desc_t*> city_industry;
+};

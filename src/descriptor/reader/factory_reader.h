@@ -1,0 +1,17 @@
+// Reader of FACT nodes (factory descriptors): decodes every version, settles old and named
+// sounds, marks power plants and hands the factory to the factory registry. A singleton
+// registered at start-up; reading is one pass over the node.
+#pragma once
+
+#include "descriptor/reader/obj_reader.h"
+
+class factory_reader_t : public obj_reader_t {
+public:
+    static factory_reader_t the_instance;
+
+    obj_desc_t* read_node(obj_node_data_t& data) override;
+    void register_obj(obj_desc_t*& desc) override;
+    bool successfully_loaded() override;
+    obj_type get_type() const override { return obj_factory; }
+    const char* get_type_name() const override { return "factory"; }
+};

@@ -1,0 +1,168 @@
+// The building registry and the building reader's registration: old stops by name, layout
+// limits, factory overlays, sorted lists and tile lookup.
+#include <gtest/gtest.h>
+
+#include "../descriptor/desc_fixture.h"
+#include "bauer/hausbauer.h"
+#include "descriptor/building_desc.h"
+#include "network/pakset_info.h"
+#include "pakwriter/pak_bytes.h"
+#include "utils/log_capture.h"
+
+namespace {
+
+struct building_t {
+    const char* name;
+    uint8 type;
+    uint16 level = 1;
+    uint32 extra = 0;
+    sint16 sx = 1, sy = 1;
+    uint8 layouts = 1, enables = 0, version = 8;
+};
+
+// A building node of version 3 (enables) or 8 with tile children, as the loader hands it.
+obj_desc_t* make(const building_t& s) {
+    const uint16 tiles = uint16(s.sx * s.sy * s.layouts);
+    pak_bytes_t b;
+    b.version(s.version).u8(3).u8(s.type).u16(s.level).u32(s.extra).s16(s.sx).s16(s.sy).u8(s.layouts);
+    if (s.version >= 4) b.u16(0xFFFE);
+    b.u8(s.enables).u8(0).u8(10).u16(0).u16(0);
+    if (s.version >= 5) b.u16(300);
+    if (s.version >= 8) b.u16(10).s32(1).s32(1).u8(0);
+    obj_desc_t* d = node_bytes_t(obj_building, b.take(), uint16(2 + tiles)).read<obj_desc_t>();
+    set_name(d, s.name, uint16(2 + tiles));
+    for (uint16 i = 0; i < tiles; i++) {
+        d->children[2 + i] = node_bytes_t(obj_tile, pak_bytes_t().version(1).u16(1).u16(i).take(), 2)
+                                 .read<building_tile_desc_t>();
+    }
+    return d;
+}
+
+class hausbauer_test : public ::testing::Test {
+protected:
+    void TearDown() override {
+        hausbauer_t::clear_descs();
+        pakset_info_t::clear();
+    }
+    // Registers through the reader; the slot as the reader left it.
+    const building_desc_t* add(const building_t& s) {
+        obj_desc_t* d = make(s);
+        obj_reader_t::find_reader(obj_building)->register_obj(d);
+        return static_cast<const building_desc_t*>(d);
+    }
+};
+
+} // namespace
+
+TEST_F(hausbauer_test, old_stops_and_depots_are_recognised_by_name) {
+    struct case_t {
+        const char* name;
+        uint8 enables_in;
+        building_desc_t::btype type;
+        uint32 wt;
+        uint8 enables;
+    } cases[] = {
+        {"CityBusStop", 128, building_desc_t::generic_stop, road_wt, 1},
+        {"BigShipStop", 128, building_desc_t::dock, water_wt, 5},
+        {"PostOffice", 128, building_desc_t::generic_extension, ignore_wt, 2},
+        {"Shed", 128, building_desc_t::others, 0, 0},
+        {"NorthAirDepot", 3, building_desc_t::depot, air_wt, 3},
+        {"TramDepot", 3, building_desc_t::depot, tram_wt, 3},
+        {"OldTramDepot", 3, building_desc_t::others, 0, 3},
+    };
+    for (const case_t& c : cases) {
+        SCOPED_TRACE(c.name);
+        building_t s{c.name, building_desc_t::others};
+        s.enables = c.enables_in;
+        s.version = 3;
+        const building_desc_t* b = add(s);
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(b->get_type(), c.type);
+        EXPECT_EQ(b->get_extra(), c.wt);
+        EXPECT_EQ(b->get_enabled(), c.enables);
+    }
+}
+
+TEST_F(hausbauer_test, old_types_and_layout_limits) {
+    struct case_t {
+        const char* name;
+        uint8 type, layouts;
+        building_desc_t::btype new_type;
+        uint32 wt;
+        uint8 new_layouts;
+    } cases[] = {
+        {"A", 9, 1, building_desc_t::generic_stop, road_wt, 1},
+        {"B", 11, 1, building_desc_t::dock, water_wt, 1},
+        {"C", 16, 1, building_desc_t::generic_extension, track_wt, 1},
+        {"D", 25, 1, building_desc_t::generic_extension, ignore_wt, 1},
+        {"E", building_desc_t::monument, 3, building_desc_t::monument, 0, 2},
+        {"F", building_desc_t::monument, 8, building_desc_t::monument, 0, 8},
+        {"G", building_desc_t::generic_stop, 8, building_desc_t::generic_stop, 0, 8},
+        {"H", building_desc_t::generic_stop, 12, building_desc_t::generic_stop, 0, 8},
+        {"I", building_desc_t::monument, 6, building_desc_t::monument, 0, 4},
+    };
+    for (const case_t& c : cases) {
+        SCOPED_TRACE(c.name);
+        building_t s{c.name, c.type};
+        s.layouts = c.layouts;
+        const building_desc_t* b = add(s);
+        EXPECT_EQ(b->get_type(), c.new_type);
+        EXPECT_EQ(b->get_extra(), c.wt);
+        EXPECT_EQ(b->get_all_layouts(), c.new_layouts);
+    }
+    log_capture_t log;
+    building_t s{"J", building_desc_t::monument};
+    s.layouts = 3;
+    add(s);
+    EXPECT_NE(log.text().find("Building J has 3 layouts (illegal) => set to 2"), std::string::npos);
+}
+
+TEST_F(hausbauer_test, a_factory_building_is_not_overlaid_by_another_kind) {
+    const building_desc_t* factory = add({"Mill", building_desc_t::factory});
+    log_capture_t log;
+    EXPECT_EQ(add({"Mill", building_desc_t::monument}), nullptr);
+    EXPECT_EQ(hausbauer_t::get_desc("Mill"), factory);
+    EXPECT_NE(
+        log.text().find("Object Mill could not be registered since it would overlay an existing factory"),
+        std::string::npos);
+    add({"Tower", building_desc_t::monument});
+    const building_desc_t* replacing = add({"Tower", building_desc_t::factory});
+    EXPECT_EQ(hausbauer_t::get_desc("Tower"), replacing);
+}
+
+TEST_F(hausbauer_test, lists_are_sorted_and_tiles_found) {
+    add({"Zoo", building_desc_t::monument, 1});
+    add({"Arch", building_desc_t::monument, 2});
+    add({"Bell", building_desc_t::monument, 1});
+    building_t hq{"HQ2", building_desc_t::headquarters, 5, 2};
+    add(hq);
+    add({"HQ1", building_desc_t::headquarters, 1, 2});
+    building_t big{"Block", building_desc_t::city_res, 1, 0, 2, 2, 2};
+    add(big);
+    add({"Odd", 40});
+    log_capture_t log;
+    EXPECT_TRUE(hausbauer_t::successfully_loaded());
+    EXPECT_NE(log.text().find("unknown subtype 40 of \"Odd\" ignored"), std::string::npos);
+    EXPECT_NE(log.text().find("Object MonorailGround not found, feature disabled"), std::string::npos);
+
+    std::vector<std::string> names;
+    for (const building_desc_t* b : *hausbauer_t::get_list(building_desc_t::monument))
+        names.push_back(b->get_name());
+    EXPECT_EQ(names, (std::vector<std::string>{"Bell", "Zoo", "Arch"}));
+    EXPECT_STREQ(hausbauer_t::get_headquarters(2, 0)->get_name(), "HQ1");
+    EXPECT_EQ(hausbauer_t::get_headquarters(-1, 0), nullptr);
+    EXPECT_EQ(hausbauer_t::largest_city_building_area, 4);
+    EXPECT_EQ(hausbauer_t::get_citybuilding_list(building_desc_t::city_res)->get_count(), 1u);
+
+    const building_tile_desc_t* tile = hausbauer_t::find_tile("Block", 9);
+    ASSERT_NE(tile, nullptr);
+    EXPECT_EQ(tile->get_index(), 1);
+    EXPECT_NE(log.text().find("Block using tile 1 instead of 9"), std::string::npos);
+    EXPECT_EQ(hausbauer_t::find_tile("Nothing", 0), nullptr);
+}
+
+TEST_F(hausbauer_test, city_buildings_above_nine_tiles_stop_loading) {
+    building_t huge{"Huge", building_desc_t::city_com, 1, 0, 2, 5, 1};
+    add(huge);
+    EXPECT_DEATH(hausbauer_t::successfully_loaded(), "Huge");
+}

@@ -1,0 +1,118 @@
+// The vehicle registry: replacement by name, sort orders and the engine choice.
+#include <gtest/gtest.h>
+
+#include "../descriptor/desc_fixture.h"
+#include "bauer/vehikelbauer.h"
+#include "descriptor/vehicle_desc.h"
+#include "pakwriter/pak_bytes.h"
+#include "utils/log_capture.h"
+
+namespace {
+
+struct spec_t {
+    const char* name;
+    uint8 waytype;
+    uint16 capacity, speed;
+    uint32 power, weight_kg;
+    uint16 running_cost;
+    uint32 price;
+};
+
+// A version 11 vehicle of those values, named, powered vehicles running first.
+vehicle_desc_t* make_vehicle(const spec_t& s) {
+    const std::vector<uint8> data = pak_bytes_t()
+                                        .version(11)
+                                        .u32(s.price)
+                                        .u16(s.capacity)
+                                        .u16(1000)
+                                        .u16(s.speed)
+                                        .u32(s.weight_kg)
+                                        .u16(0)
+                                        .u32(s.power)
+                                        .u16(s.running_cost)
+                                        .u32(0)
+                                        .u16(0)
+                                        .u16(0)
+                                        .u16(64)
+                                        .u8(s.waytype)
+                                        .s8(-1)
+                                        .u8(1)
+                                        .u8(8)
+                                        .u8(0)
+                                        .u8(0)
+                                        .u8(0)
+                                        .take();
+    vehicle_desc_t* v = node_bytes_t(obj_vehicle, data, 6).read<vehicle_desc_t>();
+    set_name(v, s.name, 6);
+    return v;
+}
+
+class vehikelbauer_test : public ::testing::Test {
+protected:
+    void TearDown() override {
+        vehicle_builder_t::clear_descs();
+        for (vehicle_desc_t* v : made) delete_tree(v);
+    }
+    vehicle_desc_t* add(const spec_t& s) {
+        made.push_back(make_vehicle(s));
+        vehicle_builder_t::register_desc(made.back());
+        return made.back();
+    }
+    std::vector<vehicle_desc_t*> made;
+};
+
+std::vector<std::string> names(waytype_t wt, uint8 key) {
+    std::vector<std::string> out;
+    for (const vehicle_desc_t* v : vehicle_builder_t::get_info(wt, key)) out.push_back(v->get_name());
+    return out;
+}
+
+} // namespace
+
+TEST_F(vehikelbauer_test, a_same_named_vehicle_replaces_the_earlier_everywhere) {
+    const vehicle_desc_t* first = add({"Bus", road_wt, 40, 80, 100, 8000, 5, 1000});
+    log_capture_t log;
+    const vehicle_desc_t* second = add({"Bus", road_wt, 60, 80, 100, 8000, 5, 1000});
+    EXPECT_EQ(vehicle_builder_t::get_info("Bus"), second);
+    for (uint8 key = 0; key < vehicle_builder_t::sb_length; key++) {
+        EXPECT_EQ(vehicle_builder_t::get_info(road_wt, key).get_count(), 1u);
+        EXPECT_FALSE(vehicle_builder_t::get_info(road_wt, key).is_contained(first));
+    }
+    EXPECT_TRUE(dbg->had_overlaid());
+    EXPECT_EQ(vehicle_builder_t::get_info("Tram"), nullptr);
+}
+
+TEST_F(vehikelbauer_test, sort_orders) {
+    add({"Coach60", track_wt, 60, 100, 0, 20000, 2, 3000});
+    add({"Coach40", track_wt, 40, 120, 0, 20000, 3, 2000});
+    add({"Loco", track_wt, 0, 120, 900, 60000, 9, 90000});
+    add({"Plane", air_wt, 100, 500, 5000, 60000, 9, 90000});
+    vehicle_builder_t::successfully_loaded();
+    EXPECT_EQ(names(track_wt, vehicle_builder_t::sb_name),
+              (std::vector<std::string>{"Coach40", "Coach60", "Loco"}));
+    EXPECT_EQ(names(track_wt, vehicle_builder_t::sb_capacity),
+              (std::vector<std::string>{"Loco", "Coach40", "Coach60"}));
+    EXPECT_EQ(names(track_wt, vehicle_builder_t::sb_power),
+              (std::vector<std::string>{"Loco", "Coach40", "Coach60"}))
+        << "unpowered vehicles last, then capacity";
+    EXPECT_EQ(names(track_wt, vehicle_builder_t::sb_price),
+              (std::vector<std::string>{"Coach40", "Coach60", "Loco"}));
+    EXPECT_EQ(names(track_wt, vehicle_builder_t::sb_cost),
+              (std::vector<std::string>{"Coach60", "Coach40", "Loco"}));
+    EXPECT_EQ(names(air_wt, 0), (std::vector<std::string>{"Plane"})) << "air shares slot 0";
+}
+
+TEST_F(vehikelbauer_test, engine_choice_and_fastest_speed) {
+    add({"Slow", road_wt, 0, 100, 1000, 8000, 9, 25000});
+    add({"Fast", road_wt, 0, 140, 4000, 8000, 9, 25000});
+    add({"Truck", road_wt, 20, 200, 0, 8000, 9, 25000});
+    vehicle_builder_t::successfully_loaded();
+    const vehicle_desc_t* engine =
+        vehicle_builder_t::get_best_matching(road_wt, 0, 500, 1, 120, nullptr, false, nullptr, false);
+    ASSERT_NE(engine, nullptr);
+    EXPECT_STREQ(engine->get_name(), "Fast");
+    EXPECT_EQ(vehicle_builder_t::vehikel_search(road_wt, 0, 0, 100, nullptr, true, false), nullptr)
+        << "neither freight nor weight";
+    EXPECT_EQ(vehicle_builder_t::get_fastest_vehicle_speed(road_wt, 0, false, false), 140);
+    EXPECT_EQ(vehicle_builder_t::get_fastest_vehicle_speed(water_wt, 0, false, false), 0);
+}
