@@ -14,6 +14,7 @@
 #include "descriptor/roadsign_desc.h"
 #include "descriptor/tunnel_desc.h"
 #include "descriptor/way_obj_desc.h"
+#include "network/pakset_info.h"
 #include "obj/roadsign.h"
 #include "obj/wayobj.h"
 #include "utils/log_capture.h"
@@ -204,4 +205,34 @@ TEST_F(infra_registry, way_objects_and_the_default_overhead_line) {
     EXPECT_STREQ(wayobj_t::find_desc("tram_wire")->get_name(), "tram_wire");
     EXPECT_STREQ(wayobj_t::get_overhead_line(track_wt, 300)->get_name(), "wire_slow");
     EXPECT_EQ(wayobj_t::get_overhead_line(road_wt, 0), nullptr);
+}
+
+TEST_F(infra_registry, a_full_crossing_list_is_fatal) {
+    char name[16];
+    for (int i = 0; i < 255; i++) {
+        snprintf(name, sizeof(name), "c%03d", i);
+        crossing_logic_t::register_desc(crossing(name, road_wt, track_wt, 50, 50));
+    }
+    crossing_desc_t* one_more = crossing("c255", road_wt, track_wt, 50, 50);
+    EXPECT_DEATH(crossing_logic_t::register_desc(one_more), "new size 256 too large \\(>255\\)\\.");
+}
+
+TEST_F(infra_registry, registration_stores_each_checksum_under_type_and_name) {
+    // The pak-set checksum after registering these descriptors through their readers.
+    auto checksum_of = [](std::vector<std::pair<obj_reader_t*, obj_desc_t*>> objects) {
+        pakset_info_t::clear();
+        for (auto& [reader, desc] : objects) reader->register_obj(desc);
+        pakset_info_t::calculate_checksum();
+        return std::string(pakset_info_t::get_checksum()->get_str());
+    };
+    auto sign_x = [this](uint16 flags) { return sign("x", flags, road_wt); };
+    obj_reader_t* signs = &roadsign_reader_t::the_instance;
+    obj_reader_t* wires = &way_obj_reader_t::the_instance;
+    const std::string one = checksum_of({{signs, sign_x(1)}});
+    EXPECT_EQ(checksum_of({{signs, sign_x(1)}}), one);
+    EXPECT_NE(checksum_of({{signs, sign_x(2)}}), one);
+    // A later sign of the same name replaces the earlier checksum; another type does not.
+    EXPECT_EQ(checksum_of({{signs, sign_x(2)}, {signs, sign_x(1)}}), one);
+    EXPECT_NE(checksum_of({{signs, sign_x(1)}, {wires, wire("x", track_wt, 10)}}), one);
+    pakset_info_t::clear();
 }
