@@ -92,7 +92,7 @@ void obj_draw_t::tree(pak_raster_t& r, int trunk, int rad, PIXVAL crown, PIXVAL 
 }
 
 void obj_draw_t::mover(pak_raster_t& r, int direction, double len, double width, int h, PIXVAL body,
-                       PIXVAL load) {
+                       PIXVAL load, PIXVAL band) {
     // Straight directions run along one axis, diagonals along the screen's axes.
     double da = 0, db = 0;
     switch (direction & 7) {
@@ -118,7 +118,13 @@ void obj_draw_t::mover(pak_raster_t& r, int direction, double len, double width,
                  a1 = 0.5 + std::abs(da) * half + std::abs(db) * side;
     const double b0 = 0.5 - std::abs(db) * half - std::abs(da) * side,
                  b1 = 0.5 + std::abs(db) * half + std::abs(da) * side;
-    box(r, a0, b0, a1, b1, 1, h, body, pak_draw_t::shade(body, 115));
+    if (band) {
+        // The band under the body; the body drawn on it hides the band's top.
+        box(r, a0, b0, a1, b1, 1, 3, band, band);
+        box(r, a0, b0, a1, b1, 4, h - 3, body, pak_draw_t::shade(body, 115));
+    } else {
+        box(r, a0, b0, a1, b1, 1, h, body, pak_draw_t::shade(body, 115));
+    }
     if (load)
         box(r, a0 + 0.04, b0 + 0.04, a1 - 0.04, b1 - 0.04, 1 + h, 3, load, pak_draw_t::shade(load, 115));
 }

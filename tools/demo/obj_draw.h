@@ -29,9 +29,9 @@ public:
     // A tree crown of radius rad on a trunk of height trunk at the tile centre.
     static void tree(pak_raster_t& r, int trunk, int rad, PIXVAL crown, PIXVAL stem);
     // A vehicle body of length len (tile units) for direction 0..7 at the tile centre, with an
-    // optional load box on top (load 0: none).
+    // optional load box on top and a band along its foot (0: none).
     static void mover(pak_raster_t& r, int direction, double len, double width, int h, PIXVAL body,
-                      PIXVAL load);
+                      PIXVAL load, PIXVAL band = 0);
 
     // The image node of a drawn raster, outlined; taller rasters hang above the tile.
     static pak_node_t finish(pak_raster_t r);

@@ -21,9 +21,7 @@ pak_node_t directions(const look_t& l, PIXVAL load) {
     std::vector<pak_node_t> images;
     for (int d = 0; d < 8; d++) {
         R r = obj_draw_t::tile_raster(l.height + 8);
-        obj_draw_t::mover(r, d, l.len, l.width, l.height, l.body, load);
-        // A company-coloured stripe along the body.
-        obj_draw_t::mover(r, d, l.len * 0.9, l.width * 1.02, 2, obj_draw_t::player(7), 0);
+        obj_draw_t::mover(r, d, l.len, l.width, l.height, l.body, load, obj_draw_t::player(7));
         images.push_back(obj_draw_t::finish(std::move(r)));
     }
     return image_writer_t::image_list(std::move(images));
@@ -36,7 +34,7 @@ pak_node_t freight_directions(const look_t& l, const std::vector<PIXVAL>& loads)
         std::vector<pak_node_t> per_goods;
         for (PIXVAL load : loads) {
             R r = obj_draw_t::tile_raster(l.height + 8);
-            obj_draw_t::mover(r, d, l.len, l.width, l.height, l.body, load);
+            obj_draw_t::mover(r, d, l.len, l.width, l.height, l.body, load, obj_draw_t::player(7));
             per_goods.push_back(obj_draw_t::finish(std::move(r)));
         }
         rows.push_back(image_writer_t::image_list(std::move(per_goods)));
