@@ -173,3 +173,27 @@ TEST(obj, DeletingAnObjectAtAWrongPositionStillTakesItOffItsList) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(objlist_record, OldCountsOutOfRangeAreRefusedWithoutOverflow) {
+    // Before the one-byte count the record held the index of the last object as a long.
+    for (sint32 last : {(sint32)-1, (sint32)INT32_MAX, (sint32)INT32_MIN, (sint32)-2, (sint32)254}) {
+        temp_save_t file("old_count");
+        {
+            loadsave_t f;
+            ASSERT_TRUE(f.wr_open(file.path.c_str(), loadsave_t::binary, "pak/", "0.102.2"));
+            f.rdwr_long(last);
+            ASSERT_EQ(f.close(), nullptr);
+        }
+        loadsave_t f;
+        ASSERT_TRUE(f.rd_open(file.path.c_str()));
+        objlist_t list;
+        list.rdwr(&f, koord3d(1, 2, 0));
+        EXPECT_EQ(f.is_error(), last != -1) << last; // -1: an empty list
+        EXPECT_EQ(list.get_top(), 0) << last;
+        f.close();
+    }
+}
+
+} // namespace
