@@ -244,7 +244,8 @@ SQInteger dd_rawin(HSQUIRRELVM v) {
     default:
         break;
     }
-    return ret(v, SQObjectPtr(r));
+    sq_pushbool(v, r);
+    return 1;
 }
 
 // ---- table ----

@@ -1,5 +1,7 @@
 // Lifetime of script objects: freeing by type, weak references, the collectable chain.
 #include "squirrel/sqobject.h"
+#include <cstdio>
+#include <cstdlib>
 
 #include "squirrel/sqclass.h"
 #include "squirrel/sqclosure.h"
@@ -100,11 +102,17 @@ SQHash sq_string_hash(const char* s, SQInteger l) {
     return h;
 }
 
+// The interning table spreads the (weak, low-bit) script hash with a multiplicative mix.
+static inline SQInteger intern_slot(SQHash h, SQInteger numslots) {
+    return (SQInteger)(((h * 0x9E3779B97F4A7C15ULL) >> 20) & (SQHash)(numslots - 1));
+}
+
 SQStringTable::SQStringTable(SQSharedState* s) : ss(s) {
     resize(256);
 }
 
 SQStringTable::~SQStringTable() {
+    if (getenv("JORSQ_STRSTAT")) fprintf(stderr, "strings %lld slots %lld\n", count, numslots);
     for (SQInteger i = 0; i < numslots; i++) {
         SQString* s = strings[i];
         while (s) {
@@ -126,7 +134,7 @@ void SQStringTable::resize(SQInteger size) {
         SQString* s = old[i];
         while (s) {
             SQString* n = s->next;
-            SQInteger h = (SQInteger)(s->hash & (SQHash)(numslots - 1));
+            SQInteger h = intern_slot(s->hash, numslots);
             s->next = strings[h];
             strings[h] = s;
             s = n;
@@ -138,7 +146,7 @@ void SQStringTable::resize(SQInteger size) {
 SQString* SQStringTable::add(const char* s, SQInteger len) {
     if (len < 0) len = (SQInteger)strlen(s);
     SQHash h = sq_string_hash(s, len);
-    SQInteger slot = (SQInteger)(h & (SQHash)(numslots - 1));
+    SQInteger slot = intern_slot(h, numslots);
     for (SQString* t = strings[slot]; t; t = t->next)
         if (t->len == len && t->hash == h && memcmp(t->val, s, (size_t)len) == 0) return t;
     void* mem = malloc(sizeof(SQString) + (size_t)len);
@@ -155,7 +163,7 @@ SQString* SQStringTable::add(const char* s, SQInteger len) {
 }
 
 void SQStringTable::remove(SQString* s) {
-    SQInteger slot = (SQInteger)(s->hash & (SQHash)(numslots - 1));
+    SQInteger slot = intern_slot(s->hash, numslots);
     SQString** p = &strings[slot];
     while (*p && *p != s) p = &(*p)->next;
     if (*p) *p = s->next;

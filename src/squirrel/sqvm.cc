@@ -736,13 +736,25 @@ bool SQVM::arith(int op, SQObjectPtr& dest, const SQObjectPtr& a, const SQObject
         return true;
     }
     if (op == 0 && (a._type == OT_STRING || b._type == OT_STRING)) {
-        SQObjectPtr sa, sb;
-        if (!to_string(a, sa) || !to_string(b, sb)) return false;
-        SQString* x = _string(sa);
-        SQString* y = _string(sb);
-        std::string& buf = ss->scratch;
-        buf.assign(x->val, (size_t)x->len);
-        buf.append(y->val, (size_t)y->len);
+        // numbers are formatted straight into the buffer: no interned temporary per operand
+        std::string buf;
+        for (const SQObjectPtr* o : {&a, &b}) {
+            char num[64];
+            switch (o->_type) {
+            case OT_STRING:
+                buf.append(_string(*o)->val, (size_t)_string(*o)->len);
+                break;
+            case OT_INTEGER:
+                buf.append(num, (size_t)snprintf(num, sizeof num, "%lld", _integer(*o)));
+                break;
+            default: {
+                SQObjectPtr so;
+                if (!to_string(*o, so)) return false;
+                buf.append(_string(so)->val, (size_t)_string(so)->len);
+                break;
+            }
+            }
+        }
         dest = SQObjectPtr(static_cast<SQRefCounted*>(sq_newstring(ss, buf.data(), (SQInteger)buf.size())));
         return true;
     }

@@ -175,10 +175,3 @@ SQRESULT sqstd_register_stringlib(HSQUIRRELVM v) {
     reg(v, "endswith", str_endswith, 3, ".ss");
     return SQ_OK;
 }
-
-SQRESULT sqstd_register_mathlib(HSQUIRRELVM) {
-    return SQ_OK;
-}
-SQRESULT sqstd_register_systemlib(HSQUIRRELVM) {
-    return SQ_OK;
-}
