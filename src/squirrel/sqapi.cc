@@ -158,6 +158,26 @@ void sq_pushregistrytable(HSQUIRRELVM v) {
 void sq_pushconsttable(HSQUIRRELVM v) {
     v->push(v->ss->consts);
 }
+SQRESULT sq_setconsttable(HSQUIRRELVM v) {
+    SQObjectPtr o = stk(v, -1);
+    if (o._type != OT_TABLE) {
+        v->raise_error("ivalid type, expected table");
+        return SQ_ERROR;
+    }
+    v->ss->consts = o;
+    v->pop(1);
+    return SQ_OK;
+}
+SQRESULT sq_setroottable(HSQUIRRELVM v) {
+    SQObjectPtr o = stk(v, -1);
+    if (o._type != OT_TABLE && o._type != OT_NULL) {
+        v->raise_error("ivalid type");
+        return SQ_ERROR;
+    }
+    v->roottable = o;
+    v->pop(1);
+    return SQ_OK;
+}
 void sq_pushobject(HSQUIRRELVM v, HSQOBJECT obj) {
     v->push(SQObjectPtr(obj));
 }

@@ -153,6 +153,8 @@ void sq_pushuserpointer(HSQUIRRELVM v, SQUserPointer p);
 void sq_pushroottable(HSQUIRRELVM v);
 void sq_pushregistrytable(HSQUIRRELVM v);
 void sq_pushconsttable(HSQUIRRELVM v);
+SQRESULT sq_setconsttable(HSQUIRRELVM v);
+SQRESULT sq_setroottable(HSQUIRRELVM v);
 void sq_pushobject(HSQUIRRELVM v, HSQOBJECT obj);
 void sq_newtable(HSQUIRRELVM v);
 void sq_newarray(HSQUIRRELVM v, SQInteger size);
