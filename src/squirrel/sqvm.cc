@@ -1080,6 +1080,21 @@ bool SQVM::closure_from_proto(SQObjectPtr& dest, SQFunctionProto* p, SQInteger b
     return true;
 }
 
+// Storage of an existing table slot or instance field, for in-place updates; null otherwise.
+static inline SQObjectPtr* fast_slot(const SQObjectPtr& self, const SQObject& key) {
+    if (self._type == OT_TABLE) {
+        SQTable::Node* n = _table(self)->find_node(key);
+        return n ? &n->val : nullptr;
+    }
+    if (self._type == OT_INSTANCE) {
+        SQInstance* in = _instance(self);
+        SQTable::Node* n = in->cls->members->find_node(key);
+        if (n && (_integer(n->val) & SQ_MEMBER_FIELD))
+            return &in->values[(size_t)SQ_MEMBER_IDX(_integer(n->val))];
+    }
+    return nullptr;
+}
+
 // ---- the interpreter loop ----
 
 bool SQVM::execute(const SQObjectPtr& closure, SQInteger nargs, SQInteger base, SQObjectPtr& outres,
@@ -1228,6 +1243,11 @@ bool SQVM::execute(const SQObjectPtr& closure, SQInteger nargs, SQInteger base, 
                         continue;
                     }
                 }
+                if (SQObjectPtr* slot = fast_slot(o, k)) {
+                    *slot = R[i.arg1];
+                    if (i.a != 255) R[i.a] = R[i.arg1];
+                    continue;
+                }
                 SQObjectPtr self = o, key = k, val = R[i.arg1];
                 if (!set(self, key, val, i.b == 0)) goto exception;
                 RELOAD();
@@ -1280,7 +1300,17 @@ bool SQVM::execute(const SQObjectPtr& closure, SQInteger nargs, SQInteger base, 
                     case OP_MUL:
                         R[i.a].set_int((SQInteger)(a * b));
                         continue;
+                    case OP_DIV:
+                        if (b != 0 && (SQInteger)b != -1) {
+                            R[i.a].set_int(_integer(x) / _integer(y));
+                            continue;
+                        }
+                        break;
                     default:
+                        if (b != 0 && (SQInteger)b != -1) {
+                            R[i.a].set_int(_integer(x) % _integer(y));
+                            continue;
+                        }
                         break;
                     }
                 } else if (x._type == OT_FLOAT && y._type == OT_FLOAT) {
@@ -1709,6 +1739,15 @@ bool SQVM::execute(const SQObjectPtr& closure, SQInteger nargs, SQInteger base, 
                 continue;
             }
             case OP_INC: {
+                if (SQObjectPtr* slot = fast_slot(R[i.b], R[i.c])) {
+                    if (slot->_type == OT_INTEGER) {
+                        SQInteger old = _integer(*slot);
+                        SQInteger nv = (SQInteger)((uint64_t)old + (uint64_t)(SQInteger)(i.arg1 >> 1));
+                        slot->set_int(nv);
+                        R[i.a].set_int((i.arg1 & 1) ? old : nv);
+                        continue;
+                    }
+                }
                 SQObjectPtr self = R[i.b], key = R[i.c], old, nv;
                 SQObjectPtr d((SQInteger)(i.arg1 >> 1));
                 if (!get(self, key, old, i.b == 0)) goto exception;
@@ -1728,6 +1767,19 @@ bool SQVM::execute(const SQObjectPtr& closure, SQInteger nargs, SQInteger base, 
                 continue;
             }
             case OP_COMPARITH: {
+                if (SQObjectPtr* slot = fast_slot(R[i.b], R[i.c])) {
+                    const SQObjectPtr& y = R[i.arg1 >> 8];
+                    int aop = i.arg1 & 0xff;
+                    if (slot->_type == OT_INTEGER && y._type == OT_INTEGER && aop <= OP_MUL) {
+                        uint64_t a = (uint64_t)_integer(*slot), b = (uint64_t)_integer(y);
+                        SQInteger r = aop == OP_ADD
+                                          ? (SQInteger)(a + b)
+                                          : (aop == OP_SUB ? (SQInteger)(a - b) : (SQInteger)(a * b));
+                        slot->set_int(r);
+                        R[i.a].set_int(r);
+                        continue;
+                    }
+                }
                 SQObjectPtr self = R[i.b], key = R[i.c], val = R[i.arg1 >> 8], old, nv;
                 if (!get(self, key, old, i.b == 0)) goto exception;
                 if (!arith((i.arg1 & 0xff) - OP_ADD, nv, old, val)) goto exception;
