@@ -938,7 +938,7 @@ private:
         } else if (tok() == '?') {
             lex();
             int cond = fs->pop_target();
-            int jz = emit(OP_JZ, cond, 0, 0, 0);
+            int jz = emit_jz(cond);
             int d = fs->push_target();
             expression();
             int src = fs->pop_target();

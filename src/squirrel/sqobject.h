@@ -58,7 +58,7 @@ struct SQObjectPtr : SQObject {
         _type = OT_NULL;
         _unVal.raw = 0;
     }
-    SQObjectPtr(const SQObjectPtr& o) {
+    __attribute__((always_inline)) SQObjectPtr(const SQObjectPtr& o) {
         _type = o._type;
         _unVal = o._unVal;
         sq_addref_raw(*this);
@@ -107,8 +107,8 @@ struct SQObjectPtr : SQObject {
         o._unVal.pUserPointer = p;
         return o;
     }
-    ~SQObjectPtr() { sq_release_raw(_type, _unVal); }
-    SQObjectPtr& operator=(const SQObjectPtr& o) {
+    __attribute__((always_inline)) ~SQObjectPtr() { sq_release_raw(_type, _unVal); }
+    __attribute__((always_inline)) SQObjectPtr& operator=(const SQObjectPtr& o) {
         SQObjectType t = _type;
         SQObjectValue v = _unVal;
         _type = o._type;
@@ -117,7 +117,7 @@ struct SQObjectPtr : SQObject {
         sq_release_raw(t, v);
         return *this;
     }
-    SQObjectPtr& operator=(SQObjectPtr&& o) noexcept {
+    __attribute__((always_inline)) SQObjectPtr& operator=(SQObjectPtr&& o) noexcept {
         if (this == &o) return *this;
         SQObjectType t = _type;
         SQObjectValue v = _unVal;
@@ -129,14 +129,14 @@ struct SQObjectPtr : SQObject {
         return *this;
     }
     SQObjectPtr& operator=(const SQObject& o) { return *this = SQObjectPtr(o); }
-    void null() {
+    __attribute__((always_inline)) void null() {
         SQObjectType t = _type;
         SQObjectValue v = _unVal;
         _type = OT_NULL;
         _unVal.raw = 0;
         sq_release_raw(t, v);
     }
-    void set_int(SQInteger i) {
+    __attribute__((always_inline)) void set_int(SQInteger i) {
         if (SQ_ISREF(_type)) {
             *this = SQObjectPtr(i);
             return;
@@ -153,7 +153,7 @@ struct SQObjectPtr : SQObject {
         _unVal.raw = 0;
         _unVal.fFloat = f;
     }
-    void set_bool(bool b) {
+    __attribute__((always_inline)) void set_bool(bool b) {
         if (SQ_ISREF(_type)) {
             *this = SQObjectPtr(b);
             return;

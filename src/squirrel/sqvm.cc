@@ -1759,6 +1759,13 @@ bool SQVM::execute(const SQObjectPtr& closure, SQInteger nargs, SQInteger base, 
             }
             case OP_INCO: {
                 SQObjectPtr* cell = _outer(CL->outervalues[(size_t)i.arg1])->valptr;
+                if (cell->_type == OT_INTEGER) {
+                    SQInteger old = _integer(*cell);
+                    SQInteger nv = (SQInteger)((uint64_t)old + (uint64_t)(SQInteger)(int8_t)i.b);
+                    cell->set_int(nv);
+                    R[i.a].set_int(i.c ? old : nv);
+                    continue;
+                }
                 SQObjectPtr old = *cell, nv, d((SQInteger)(int8_t)i.b);
                 if (!arith(0, nv, old, d)) goto exception;
                 RELOAD();
