@@ -136,6 +136,8 @@ void SQStringTable::resize(SQInteger size) {
             SQString* n = s->next;
             SQInteger h = intern_slot(s->hash, numslots);
             s->next = strings[h];
+            if (s->next) s->next->pprev = &s->next;
+            s->pprev = &strings[h];
             strings[h] = s;
             s = n;
         }
@@ -157,16 +159,16 @@ SQString* SQStringTable::add(const char* s, SQInteger len) {
     if (len) memcpy(ns->val, s, (size_t)len);
     ns->val[len] = 0;
     ns->next = strings[slot];
+    if (ns->next) ns->next->pprev = &ns->next;
+    ns->pprev = &strings[slot];
     strings[slot] = ns;
     if (++count > numslots) resize(numslots * 2);
     return ns;
 }
 
 void SQStringTable::remove(SQString* s) {
-    SQInteger slot = intern_slot(s->hash, numslots);
-    SQString** p = &strings[slot];
-    while (*p && *p != s) p = &(*p)->next;
-    if (*p) *p = s->next;
+    *s->pprev = s->next;
+    if (s->next) s->next->pprev = s->pprev;
     count--;
     s->~SQString();
     free(s);

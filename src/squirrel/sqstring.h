@@ -6,6 +6,7 @@
 
 struct SQString : SQRefCounted {
     SQString* next = nullptr;
+    SQString** pprev = nullptr; // the link that points at this string
     SQSharedState* ss = nullptr;
     SQInteger len = 0;
     SQHash hash = 0;
