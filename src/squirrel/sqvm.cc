@@ -736,25 +736,30 @@ bool SQVM::arith(int op, SQObjectPtr& dest, const SQObjectPtr& a, const SQObject
         return true;
     }
     if (op == 0 && (a._type == OT_STRING || b._type == OT_STRING)) {
-        // numbers are formatted straight into the buffer: no interned temporary per operand
-        std::string buf;
-        for (const SQObjectPtr* o : {&a, &b}) {
-            char num[64];
-            switch (o->_type) {
-            case OT_STRING:
-                buf.append(_string(*o)->val, (size_t)_string(*o)->len);
-                break;
-            case OT_INTEGER:
-                buf.append(num, (size_t)snprintf(num, sizeof num, "%lld", _integer(*o)));
-                break;
-            default: {
-                SQObjectPtr so;
-                if (!to_string(*o, so)) return false;
-                buf.append(_string(so)->val, (size_t)_string(so)->len);
-                break;
-            }
+        // numbers are formatted straight into the text: no interned temporary per operand;
+        // the scratch buffer keeps its capacity, so long concatenations do not allocate twice
+        SQObjectPtr conv[2];
+        char num[2][64];
+        const char* part[2];
+        size_t plen[2];
+        const SQObjectPtr* ops[2] = {&a, &b};
+        for (int k = 0; k < 2; k++) {
+            const SQObjectPtr& o = *ops[k];
+            if (o._type == OT_STRING) {
+                part[k] = _string(o)->val;
+                plen[k] = (size_t)_string(o)->len;
+            } else if (o._type == OT_INTEGER) {
+                plen[k] = (size_t)snprintf(num[k], sizeof num[k], "%lld", _integer(o));
+                part[k] = num[k];
+            } else {
+                if (!to_string(o, conv[k])) return false;
+                part[k] = _string(conv[k])->val;
+                plen[k] = (size_t)_string(conv[k])->len;
             }
         }
+        std::string& buf = ss->scratch;
+        buf.assign(part[0], plen[0]);
+        buf.append(part[1], plen[1]);
         dest = SQObjectPtr(static_cast<SQRefCounted*>(sq_newstring(ss, buf.data(), (SQInteger)buf.size())));
         return true;
     }
