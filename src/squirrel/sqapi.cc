@@ -521,7 +521,7 @@ SQInteger sq_collectgarbage(HSQUIRRELVM v) {
 
 SQRESULT sq_call_restricted(HSQUIRRELVM v, SQInteger params, SQBool retval, SQBool throw_if_no_ops,
                             SQInteger ops) {
-    if (v->ops_remaining < 4 * ops && sq_getvmstate(v) == SQ_VMSTATE_IDLE) v->ops_remaining += ops;
+    if (v->ops_remaining < 4 * ops && sq_getvmstate(v) == SQ_VMSTATE_IDLE) v->add_ops(ops);
     bool saved = v->throw_if_no_ops;
     v->throw_if_no_ops = throw_if_no_ops != 0;
     SQRESULT r = sq_call(v, params, retval, SQTrue);
@@ -530,7 +530,7 @@ SQRESULT sq_call_restricted(HSQUIRRELVM v, SQInteger params, SQBool retval, SQBo
 }
 
 SQRESULT sq_resumevm(HSQUIRRELVM v, SQBool retval, SQInteger ops) {
-    if (v->ops_remaining < 4 * ops) v->ops_remaining += ops;
+    if (v->ops_remaining < 4 * ops) v->add_ops(ops);
     bool saved = v->throw_if_no_ops;
     v->throw_if_no_ops = false;
     SQRESULT r = sq_wakeupvm(v, SQFalse, retval, SQTrue, SQFalse);
@@ -549,7 +549,7 @@ void sq_setwakeupretvalue(HSQUIRRELVM v) {
 }
 
 SQInteger sq_get_ops_total(HSQUIRRELVM v) {
-    v->push(SQObjectPtr(v->ops_total));
+    v->push(SQObjectPtr(v->ops_total()));
     return 1;
 }
 SQInteger sq_get_ops_remaing(HSQUIRRELVM v) {
@@ -569,7 +569,7 @@ SQRESULT sq_raise_error(HSQUIRRELVM v, const SQChar* format, ...) {
 }
 
 void sq_set_ops_remaining(HSQUIRRELVM v, SQInteger n) {
-    v->ops_remaining = n;
+    v->add_ops(n - v->ops_remaining);
 }
 SQInteger sq_ops_remaining(HSQUIRRELVM v) {
     return v->ops_remaining;

@@ -1135,7 +1135,6 @@ bool SQVM::execute(const SQObjectPtr& closure, SQInteger nargs, SQInteger base, 
     RELOAD();
 
     for (;;) {
-        ops_total++;
         if (--ops_remaining < 0) {
             if (can_suspend) {
                 if (!throw_if_no_ops) {

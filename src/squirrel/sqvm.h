@@ -118,7 +118,14 @@ struct SQVM : SQCollectable {
     SQUserPointer foreignptr = nullptr;
     SQInteger ops_remaining = 0;
     SQInteger ops_grace_amount = 500;
-    SQInteger ops_total = 0;
+    // Instructions executed since creation = ops_total_offset - ops_remaining: the loop only
+    // decrements ops_remaining, and every other change of ops_remaining moves the offset along.
+    SQInteger ops_total_offset = 0;
+    void add_ops(SQInteger n) {
+        ops_remaining += n;
+        ops_total_offset += n;
+    }
+    SQInteger ops_total() const { return ops_total_offset - ops_remaining; }
     bool throw_if_no_ops = true;
     bool running_can_suspend = false;
     SQObjectPtr thread_obj_dummy;
