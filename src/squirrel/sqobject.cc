@@ -102,9 +102,10 @@ SQHash sq_string_hash(const char* s, SQInteger l) {
     return h;
 }
 
-// The interning table spreads the (weak, low-bit) script hash with a multiplicative mix.
+// Slot of a string in the interning table: the low bits of its hash (neighbouring texts
+// tend to land in neighbouring slots, which keeps sequences of similar keys cache-friendly).
 static inline SQInteger intern_slot(SQHash h, SQInteger numslots) {
-    return (SQInteger)(((h * 0x9E3779B97F4A7C15ULL) >> 20) & (SQHash)(numslots - 1));
+    return (SQInteger)(h & (SQHash)(numslots - 1));
 }
 
 SQStringTable::SQStringTable(SQSharedState* s) : ss(s) {
@@ -225,7 +226,7 @@ void SQTable::rehash(bool force) {
     used = 0;
     for (SQInteger i = 0; i < oldn; i++) {
         Node& o = old[i];
-        if (o.key._type != OT_NULL) newslot(o.key, o.val);
+        if (o.key._type != OT_NULL) insert_new(o.key, o.val); // keys of the old array are unique
     }
     delete[] old;
 }
@@ -236,6 +237,10 @@ void SQTable::newslot(const SQObject& key, const SQObject& val) {
         found->val = val;
         return;
     }
+    insert_new(key, val);
+}
+
+void SQTable::insert_new(const SQObject& key, const SQObject& val) {
     Node* mp = &nodes[hash_key(key) & (numnodes - 1)];
     if (mp->key._type != OT_NULL) {
         Node* n = firstfree;

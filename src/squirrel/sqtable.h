@@ -73,5 +73,7 @@ struct SQTable : SQCollectable {
 
 private:
     void alloc_nodes(SQInteger n);
+    // Inserts a key known to be absent.
+    void insert_new(const SQObject& key, const SQObject& val);
     void rehash(bool force);
 };
