@@ -52,6 +52,22 @@ const char* sq_type_name(SQObjectType t) {
     return "unknown";
 }
 
+// Decimal text of n into buf (at least 21 bytes); returns the length. Same text as %lld.
+static size_t format_int(SQInteger n, char* buf) {
+    char tmp[24];
+    size_t len = 0;
+    unsigned long long u = n < 0 ? 0ULL - (unsigned long long)n : (unsigned long long)n;
+    do {
+        tmp[len++] = (char)('0' + u % 10);
+        u /= 10;
+    } while (u);
+    size_t out = 0;
+    if (n < 0) buf[out++] = '-';
+    while (len) buf[out++] = tmp[--len];
+    buf[out] = 0;
+    return out;
+}
+
 static const char* type_name(const SQObject& o) {
     return o._type == OT_USERPOINTER ? "userdata" : sq_type_name(o._type);
 }
@@ -157,7 +173,7 @@ std::string SQVM::print_key(const SQObject& o, int width50) {
         if (width50) return std::string(_string(o)->val, (size_t)std::min<SQInteger>(50, _string(o)->len));
         return std::string(_string(o)->val, (size_t)_string(o)->len);
     case OT_INTEGER:
-        snprintf(buf, sizeof buf, "%lld", _integer(o));
+        format_int(_integer(o), buf);
         return buf;
     case OT_FLOAT:
         snprintf(buf, sizeof buf, "%.14g", (double)_float(o));
@@ -308,18 +324,19 @@ bool SQVM::call_native(SQNativeClosure* nc, SQInteger nargs, SQInteger base, SQO
         return true;
     }
     if (ret < 0) {
+        SQInteger t = top;
         leave_frame();
+        for (SQInteger i = base + nargs; i < t; i++) stack[(size_t)i].null();
         return false;
     }
     if (ret > 0 && top > base)
         retval = stack[(size_t)(top - 1)];
     else
         retval.null();
-    // clear what the native left above its frame
+    // drop what the native pushed, so no stale reference outlives the call
     SQInteger t = top;
     leave_frame();
-    for (SQInteger i = top; i < t && i < (SQInteger)stack.size(); i++)
-        if (i >= base + nargs) stack[(size_t)i].null();
+    for (SQInteger i = base + nargs; i < t; i++) stack[(size_t)i].null();
     return true;
 }
 
@@ -749,7 +766,7 @@ bool SQVM::arith(int op, SQObjectPtr& dest, const SQObjectPtr& a, const SQObject
                 part[k] = _string(o)->val;
                 plen[k] = (size_t)_string(o)->len;
             } else if (o._type == OT_INTEGER) {
-                plen[k] = (size_t)snprintf(num[k], sizeof num[k], "%lld", _integer(o));
+                plen[k] = format_int(_integer(o), num[k]);
                 part[k] = num[k];
             } else {
                 if (!to_string(o, conv[k])) return false;
@@ -892,7 +909,7 @@ bool SQVM::to_string(const SQObjectPtr& o, SQObjectPtr& res) {
         res = o;
         return true;
     case OT_INTEGER:
-        snprintf(buf, sizeof buf, "%lld", _integer(o));
+        format_int(_integer(o), buf);
         break;
     case OT_FLOAT:
         sq_float_to_text(_float(o), buf, sizeof buf);

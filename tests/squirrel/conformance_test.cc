@@ -20,16 +20,13 @@ struct Case {
     std::string id, source, expected;
 };
 
-// Cases of features built by later work: generators, threads, weak references and the
-// base, string, regexp, math and system library groups.
+// Cases of features built by later work: generators, threads, the regexp class and the
+// string library's escape. (The weak reference, base, string, math and system library cases
+// that the present libraries already pass run with the rest.)
 const std::set<std::string> later_cases = {
-    "GEN-01", "GEN-02", "GEN-03", "GEN-04", "GEN-05", "GEN-06", "GEN-07", "GEN-08", "MIX-04", "THR-01",
-    "THR-02", "THR-03", "THR-04", "THR-05", "THR-06", "THR-07", "THR-08", "WRF-01", "WRF-02", "WRF-03",
-    "WRF-04", "WRF-05", "BAS-01", "BAS-02", "BAS-03", "BAS-04", "BAS-05", "BAS-06", "FMT-01", "FMT-02",
-    "FMT-03", "FMT-04", "FMT-05", "FMT-06", "FMT-07", "FMT-08", "FMT-09", "FMT-10", "FMT-11", "FMT-12",
-    "FMT-13", "FMT-14", "FMT-15", "SLB-01", "SLB-02", "SLB-03", "SLB-04", "SLB-05", "SLB-06", "REX-01",
-    "REX-02", "REX-03", "REX-04", "REX-05", "REX-06", "REX-07", "REX-08", "REX-09", "REX-10", "REX-11",
-    "REX-12", "MTH-01", "MTH-02", "MTH-03", "MTH-04", "MTH-05", "MTH-06", "SYS-01", "SYS-02"};
+    "GEN-01", "GEN-02", "GEN-03", "GEN-04", "GEN-05", "GEN-07", "GEN-08", "MIX-04", "THR-01", "THR-02",
+    "THR-03", "THR-04", "THR-05", "THR-06", "THR-07", "THR-08", "SLB-05", "REX-01", "REX-02", "REX-03",
+    "REX-04", "REX-05", "REX-06", "REX-07", "REX-08", "REX-09", "REX-10", "REX-11", "REX-12"};
 
 // The reference's plain argument-count text is replaced by the detailed one in this VM.
 const std::map<std::string, std::string> detailed_message_cases = {
