@@ -468,7 +468,7 @@ SQRESULT sq_wakeupvm(HSQUIRRELVM v, SQBool wakeupret, SQBool retval, SQBool rais
     }
     if (wakeupret) v->pop(1);
     SQObjectPtr res;
-    bool ok = v->execute(SQObjectPtr(), 0, 0, res, raiseerror != 0, true, true);
+    bool ok = v->execute(SQObjectPtr(), 0, 0, res, raiseerror != 0, true, SQVM::EXEC_RESUME_VM);
     if (!ok) return SQ_ERROR;
     if (retval) v->push(res);
     return SQ_OK;

@@ -823,6 +823,16 @@ const Reg weakref_funcs[] = {{"ref", weak_ref, 1, "r"},
                              {"tostring", dd_tostring, 1, nullptr},
                              {nullptr, nullptr, 0, nullptr}};
 
+SQInteger gen_getstatus(HSQUIRRELVM v) {
+    static const char* names[] = {"suspended", "running", "dead"};
+    return ret(v, mkstr(v, names[_generator(arg(v, 0))->state]));
+}
+
+const Reg generator_funcs[] = {{"getstatus", gen_getstatus, 1, "g"},
+                               {"weakref", dd_weakref, 1, nullptr},
+                               {"tostring", dd_tostring, 1, nullptr},
+                               {nullptr, nullptr, 0, nullptr}};
+
 const Reg misc_funcs[] = {{"weakref", dd_weakref, 1, nullptr},
                           {"tostring", dd_tostring, 1, nullptr},
                           {nullptr, nullptr, 0, nullptr}};
@@ -842,7 +852,7 @@ void sq_init_default_delegates(SQSharedState* ss, SQVM* v) {
     ss->string_delegate = make_delegate(v, string_funcs);
     ss->number_delegate = make_delegate(v, number_funcs);
     ss->closure_delegate = make_delegate(v, closure_funcs);
-    ss->generator_delegate = make_delegate(v, misc_funcs);
+    ss->generator_delegate = make_delegate(v, generator_funcs);
     ss->thread_delegate = make_delegate(v, misc_funcs);
     ss->class_delegate = make_delegate(v, class_funcs);
     ss->instance_delegate = make_delegate(v, instance_funcs);

@@ -72,6 +72,9 @@ void sq_free_object(SQRefCounted* o) {
         delete w;
         break;
     }
+    case OT_GENERATOR:
+        delete static_cast<SQGenerator*>(o);
+        break;
     case OT_THREAD:
         delete static_cast<SQVM*>(o);
         break;

@@ -107,6 +107,12 @@ struct Marker {
                 for (auto& v : in->values) mark(v);
                 break;
             }
+            case OT_GENERATOR: {
+                SQGenerator* g = static_cast<SQGenerator*>(c);
+                mark(g->closure);
+                for (auto& r : g->regs) mark(r);
+                break;
+            }
             case OT_OUTER:
                 mark(static_cast<SQOuter*>(c)->value);
                 break;
@@ -159,6 +165,10 @@ void release_contents(SQCollectable* c) {
         break;
     case OT_INSTANCE:
         static_cast<SQInstance*>(c)->values.clear();
+        break;
+    case OT_GENERATOR:
+        static_cast<SQGenerator*>(c)->regs.clear();
+        static_cast<SQGenerator*>(c)->closure.null();
         break;
     case OT_OUTER:
         static_cast<SQOuter*>(c)->value.null();

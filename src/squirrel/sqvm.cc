@@ -142,6 +142,11 @@ void SQVM::close_outers(SQInteger level) {
 
 void SQVM::leave_frame() {
     SQCallInfo& c = callinfos.back();
+    if (c.generator && c.generator->state == SQGenerator::RUNNING) {
+        c.generator->state = SQGenerator::DEAD;
+        c.generator->regs.clear();
+        c.generator->traps.clear();
+    }
     if (openouters && openouters->idx >= c.stackbase) close_outers(c.stackbase);
     if (c.ntraps) traps.resize(traps.size() - (size_t)c.ntraps);
     top = c.prevtop;
@@ -344,7 +349,7 @@ bool SQVM::call(const SQObjectPtr& closure, SQInteger nargs, SQInteger base, SQO
                 bool raiseerror, bool can_suspend) {
     switch (closure._type) {
     case OT_CLOSURE:
-        return execute(closure, nargs, base, outres, raiseerror, can_suspend, false);
+        return execute(closure, nargs, base, outres, raiseerror, can_suspend, EXEC_CALL);
     case OT_NATIVECLOSURE: {
         bool susp;
         return call_native(_nativeclosure(closure), nargs, base, outres, susp);
@@ -1043,6 +1048,23 @@ bool SQVM::foreach_step(const SQObjectPtr& o, SQObjectPtr& iter, SQObjectPtr& k,
         iter = r;
         return true;
     }
+    case OT_GENERATOR: {
+        SQGenerator* g = _generator(o);
+        if (g->state == SQGenerator::DEAD) {
+            finished = true;
+            return true;
+        }
+        SQObjectPtr val;
+        if (!resume_generator(g, val)) return false;
+        if (g->state == SQGenerator::DEAD) {
+            finished = true;
+            return true;
+        }
+        k = SQObjectPtr(idx);
+        v = val;
+        iter = SQObjectPtr(idx + 1);
+        return true;
+    }
     default:
         raise_error("cannot iterate %s", type_name(o));
         return false;
@@ -1117,20 +1139,75 @@ static inline SQObjectPtr* fast_slot(const SQObjectPtr& self, const SQObject& ke
     return nullptr;
 }
 
+bool SQVM::make_generator(SQClosure* closure, SQInteger nargs, SQInteger base, SQObjectPtr& out) {
+    SQObjectPtr hold(static_cast<SQRefCounted*>(closure));
+    if (!start_call(closure, -1, nargs, base, false)) return false;
+    SQGenerator* g = new SQGenerator(ss);
+    SQObjectPtr go(static_cast<SQRefCounted*>(g));
+    g->closure = hold;
+    SQInteger n = closure->proto->stacksize;
+    g->regs.resize((size_t)n);
+    for (SQInteger k = 0; k < n; k++) g->regs[(size_t)k] = stack[(size_t)(base + k)];
+    leave_frame();
+    out = std::move(go);
+    return true;
+}
+
+bool SQVM::resume_generator(SQGenerator* g, SQObjectPtr& out) {
+    if (g->state == SQGenerator::DEAD) {
+        raise_error("resuming dead generator");
+        return false;
+    }
+    if (g->state == SQGenerator::RUNNING) {
+        raise_error("resuming active generator");
+        return false;
+    }
+    SQObjectPtr hold(static_cast<SQRefCounted*>(g));
+    SQClosure* cl = _closure(g->closure);
+    SQFunctionProto* p = cl->proto;
+    SQInteger base = top;
+    ensure_stack(base + p->stacksize + 8);
+    for (SQInteger k = 0; k < p->stacksize; k++) stack[(size_t)(base + k)] = std::move(g->regs[(size_t)k]);
+    g->regs.clear();
+    callinfos.emplace_back();
+    SQCallInfo& ci = callinfos.back();
+    ci.ip = p->code.data() + g->ip;
+    ci.literals = p->literals.data();
+    ci.closure = g->closure;
+    ci.stackbase = base;
+    ci.prevtop = top;
+    ci.root = true;
+    ci.generator = g;
+    for (auto& t : g->traps) {
+        traps.push_back(SQExceptionTrap{base, t.ip, t.target, (SQInteger)callinfos.size() - 1});
+        ci.ntraps++;
+    }
+    g->traps.clear();
+    stackbase = base;
+    top = base + p->stacksize;
+    g->state = SQGenerator::RUNNING;
+    return execute(SQObjectPtr(), 0, base, out, false, false, EXEC_PREPARED_FRAME);
+}
+
 // ---- the interpreter loop ----
 
 bool SQVM::execute(const SQObjectPtr& closure, SQInteger nargs, SQInteger base, SQObjectPtr& outres,
-                   bool raiseerror, bool can_suspend, bool resume) {
+                   bool raiseerror, bool can_suspend, ExecMode mode) {
     if (nnativecalls + 1 > SQ_NATIVE_NESTING_LIMIT) {
         raise_error("Native stack overflow");
         return false;
     }
     size_t entry_ci, entry_traps;
-    if (!resume) {
+    if (mode == EXEC_CALL) {
+        if (_closure(closure)->proto->bgenerator)
+            return make_generator(_closure(closure), nargs, base, outres);
         entry_ci = callinfos.size();
         entry_traps = traps.size();
         if (!start_call(_closure(closure), -1, nargs, base, false)) return false;
         callinfos.back().root = true;
+    } else if (mode == EXEC_PREPARED_FRAME) {
+        entry_ci = callinfos.size() - 1;
+        entry_traps = traps.size() - (size_t)callinfos.back().ntraps;
     } else {
         entry_ci = 0;
         entry_traps = 0;
@@ -1502,6 +1579,13 @@ bool SQVM::execute(const SQObjectPtr& closure, SQInteger nargs, SQInteger base, 
                 switch (f._type) {
                 case OT_CLOSURE: {
                     SQClosure* cl = _closure(f);
+                    if (cl->proto->bgenerator) {
+                        SQObjectPtr g;
+                        if (!make_generator(cl, nargs, newbase, g)) goto exception;
+                        RELOAD();
+                        if (target != -1) R[target] = std::move(g);
+                        continue;
+                    }
                     if (i.op == OP_TAILCALL && !cl->proto->bgenerator && !ci->ctor) {
                         // reuse the frame: validate the argument count first so a failure keeps it
                         SQFunctionProto* p = cl->proto;
@@ -1733,12 +1817,39 @@ bool SQVM::execute(const SQObjectPtr& closure, SQInteger nargs, SQInteger base, 
                 R[i.a].set_bool(r);
                 continue;
             }
-            case OP_RESUME:
-                raise_error("trying to resume a '%s',only genenerator can be resumed", type_name(R[i.b]));
-                goto exception;
-            case OP_YIELD:
-                raise_error("generators are not supported yet");
-                goto exception;
+            case OP_RESUME: {
+                if (R[i.b]._type != OT_GENERATOR) {
+                    raise_error("trying to resume a '%s',only genenerator can be resumed", type_name(R[i.b]));
+                    goto exception;
+                }
+                SQObjectPtr g = R[i.b], out;
+                if (!resume_generator(_generator(g), out)) goto exception;
+                RELOAD();
+                R[i.a] = std::move(out);
+                continue;
+            }
+            case OP_YIELD: {
+                SQGenerator* g = ci->generator;
+                SQObjectPtr val;
+                if (i.a != 255) val = R[i.a];
+                if (!g) {
+                    raise_error("internal error: yield outside a generator");
+                    goto exception;
+                }
+                SQInteger fb = ci->stackbase;
+                SQInteger n = _closure(ci->closure)->proto->stacksize;
+                if (openouters && openouters->idx >= fb) close_outers(fb);
+                g->regs.resize((size_t)n);
+                for (SQInteger k = 0; k < n; k++) g->regs[(size_t)k] = std::move(stack[(size_t)(fb + k)]);
+                g->ip = ci->ip - _closure(ci->closure)->proto->code.data();
+                g->traps.assign(traps.end() - ci->ntraps, traps.end());
+                for (auto& t : g->traps) t.stackbase = 0;
+                g->state = SQGenerator::SUSPENDED;
+                leave_frame();
+                outres = std::move(val);
+                nnativecalls--;
+                return true;
+            }
             case OP_INCL: {
                 SQObjectPtr& x = R[i.b];
                 if (x._type == OT_INTEGER) {

@@ -17,6 +17,17 @@ struct SQExceptionTrap {
     SQInteger cidx;
 };
 
+// A generator: the saved registers, position and traps of a suspended generator frame.
+struct SQGenerator : SQCollectable {
+    enum State { SUSPENDED, RUNNING, DEAD };
+    SQObjectPtr closure;
+    std::vector<SQObjectPtr> regs;
+    std::vector<SQExceptionTrap> traps; // stackbase and cidx unused while saved
+    SQInteger ip = 0;
+    State state = SUSPENDED;
+    explicit SQGenerator(SQSharedState* ss) : SQCollectable(OT_GENERATOR, ss) {}
+};
+
 struct SQCallInfo {
     const SQInstruction* ip = nullptr;
     SQObjectPtr* literals = nullptr;
@@ -27,6 +38,7 @@ struct SQCallInfo {
     SQInteger ntraps = 0;
     bool root = false;
     bool ctor = false;
+    SQGenerator* generator = nullptr; // kept alive by the resuming call
 };
 
 #define SQ_NATIVE_NESTING_LIMIT 100
@@ -41,8 +53,13 @@ struct SQVM : SQCollectable {
     bool call(const SQObjectPtr& closure, SQInteger nargs, SQInteger stackbase, SQObjectPtr& outres,
               bool raiseerror, bool can_suspend = false);
     // Runs a script closure from a host or native entry.
+    enum ExecMode { EXEC_CALL, EXEC_RESUME_VM, EXEC_PREPARED_FRAME };
     bool execute(const SQObjectPtr& closure, SQInteger nargs, SQInteger stackbase, SQObjectPtr& outres,
-                 bool raiseerror, bool can_suspend, bool resume);
+                 bool raiseerror, bool can_suspend, ExecMode mode);
+    // Sets up the arguments of a generator function's call and returns the new generator.
+    bool make_generator(SQClosure* closure, SQInteger nargs, SQInteger stackbase, SQObjectPtr& out);
+    // Runs a suspended generator until its next yield or its return.
+    bool resume_generator(SQGenerator* g, SQObjectPtr& out);
     bool call_native(SQNativeClosure* nc, SQInteger nargs, SQInteger stackbase, SQObjectPtr& retval,
                      bool& suspend);
     // Pushes a script frame for a call made from the interpreter loop.

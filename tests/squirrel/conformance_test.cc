@@ -20,13 +20,13 @@ struct Case {
     std::string id, source, expected;
 };
 
-// Cases of features built by later work: generators, threads, the regexp class and the
-// string library's escape. (The weak reference, base, string, math and system library cases
-// that the present libraries already pass run with the rest.)
-const std::set<std::string> later_cases = {
-    "GEN-01", "GEN-02", "GEN-03", "GEN-04", "GEN-05", "GEN-07", "GEN-08", "MIX-04", "THR-01", "THR-02",
-    "THR-03", "THR-04", "THR-05", "THR-06", "THR-07", "THR-08", "SLB-05", "REX-01", "REX-02", "REX-03",
-    "REX-04", "REX-05", "REX-06", "REX-07", "REX-08", "REX-09", "REX-10", "REX-11", "REX-12"};
+// Cases of features built by later work: threads, the regexp class and the string library's
+// escape. (The generator, weak reference, base, string, math and system library cases that
+// the VM and its present libraries already pass run with the rest.)
+const std::set<std::string> later_cases = {"THR-01", "THR-02", "THR-03", "THR-04", "THR-05", "THR-06",
+                                           "THR-07", "THR-08", "SLB-05", "REX-01", "REX-02", "REX-03",
+                                           "REX-04", "REX-05", "REX-06", "REX-07", "REX-08", "REX-09",
+                                           "REX-10", "REX-11", "REX-12"};
 
 // The reference's plain argument-count text is replaced by the detailed one in this VM.
 const std::map<std::string, std::string> detailed_message_cases = {
