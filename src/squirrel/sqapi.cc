@@ -46,6 +46,17 @@ void sq_close(HSQUIRRELVM v) {
     ss->instance_delegate.null();
     ss->weakref_delegate.null();
     ss->collect_garbage(root);
+    // threads still alive (in cycles through their own stacks) are cleared, then freed
+    std::vector<SQVM*> left;
+    for (SQCollectable* c = ss->gc_chain; c; c = c->gc_next)
+        if (c->otype == OT_THREAD && c != root) left.push_back(static_cast<SQVM*>(c));
+    for (SQVM* t : left) {
+        t->refs++;
+        t->finalize();
+    }
+    ss->collect_garbage(root);
+    for (SQVM* t : left)
+        if (--t->refs == 0) sq_free_object(t);
     ss->metamethodnames.clear();
     ss->metamethodsmap.null();
     ss->constructoridx.null();
@@ -83,6 +94,12 @@ SQInteger sq_getvmstate(HSQUIRRELVM v) {
 }
 void sq_setforeignptr(HSQUIRRELVM v, SQUserPointer p) {
     v->foreignptr = p;
+}
+void sq_setsharedforeignptr(HSQUIRRELVM v, SQUserPointer p) {
+    v->ss->sharedforeignptr = p;
+}
+SQUserPointer sq_getsharedforeignptr(HSQUIRRELVM v) {
+    return v->ss->sharedforeignptr;
 }
 SQUserPointer sq_getforeignptr(HSQUIRRELVM v) {
     return v->foreignptr;
@@ -461,12 +478,18 @@ SQRESULT sq_call(HSQUIRRELVM v, SQInteger params, SQBool retval, SQBool raiseerr
     return SQ_OK;
 }
 
-SQRESULT sq_wakeupvm(HSQUIRRELVM v, SQBool wakeupret, SQBool retval, SQBool raiseerror, SQBool) {
+SQRESULT sq_wakeupvm(HSQUIRRELVM v, SQBool wakeupret, SQBool retval, SQBool raiseerror, SQBool throwerror) {
     if (!v->suspended) {
         v->raise_error("cannot resume a vm that is not running any code");
         return SQ_ERROR;
     }
-    if (wakeupret) v->pop(1);
+    if (wakeupret) {
+        if (v->pending_result_slot && v->suspended_target >= 0)
+            v->stack[(size_t)v->suspended_target] = v->stack_get(-1);
+        v->pop(1);
+    }
+    v->pending_result_slot = false;
+    if (throwerror) v->resume_throw = true;
     SQObjectPtr res;
     bool ok = v->execute(SQObjectPtr(), 0, 0, res, raiseerror != 0, true, SQVM::EXEC_RESUME_VM);
     if (!ok) return SQ_ERROR;
@@ -475,8 +498,16 @@ SQRESULT sq_wakeupvm(HSQUIRRELVM v, SQBool wakeupret, SQBool retval, SQBool rais
 }
 
 SQInteger sq_suspendvm(HSQUIRRELVM v) {
-    v->raise_error("cannot suspend through native calls/metamethods");
-    return SQ_ERROR;
+    if (v->suspended) {
+        v->raise_error("cannot suspend an already suspended vm");
+        return SQ_ERROR;
+    }
+    // only a native called directly by the outermost interpreter entry may suspend
+    if (v->nnativecalls != 2 || v->callinfos.size() < 2 || !v->callinfos[0].root) {
+        v->raise_error("cannot suspend through native calls/metamethods");
+        return SQ_ERROR;
+    }
+    return SQ_SUSPEND_FLAG;
 }
 
 SQRESULT sq_throwerror(HSQUIRRELVM v, const SQChar* err) {
@@ -544,6 +575,8 @@ SQBool sq_canresumevm(HSQUIRRELVM v) {
 
 void sq_setwakeupretvalue(HSQUIRRELVM v) {
     if (!v->suspended) return;
+    if (v->pending_result_slot && v->suspended_target >= 0)
+        v->stack[(size_t)v->suspended_target] = v->stack_get(-1);
     v->pop(1);
     v->pending_result_slot = false;
 }

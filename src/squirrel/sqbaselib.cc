@@ -158,9 +158,14 @@ SQInteger base_getstackinfos(HSQUIRRELVM v) {
     return ret(v, res);
 }
 SQInteger base_newthread(HSQUIRRELVM v) {
-    return err(v, "wrong parameter");
+    if (arg(v, 1)._type != OT_CLOSURE) return err(v, "wrong parameter");
+    SQObjectPtr f = arg(v, 1);
+    SQVM* t = sq_newthread(v, 1024); // pushes the thread object
+    t->threadfunc = f;
+    return 1;
 }
 SQInteger base_suspend(HSQUIRRELVM v) {
+    v->push(nargs(v) > 1 ? arg(v, 1) : arg(v, 0));
     return sq_suspendvm(v);
 }
 
@@ -833,6 +838,74 @@ const Reg generator_funcs[] = {{"getstatus", gen_getstatus, 1, "g"},
                                {"tostring", dd_tostring, 1, nullptr},
                                {nullptr, nullptr, 0, nullptr}};
 
+// ---- threads ----
+
+// Runs a call or wake-up on thread t with the caller's instruction budget; moves the result
+// (or the value the thread suspended with) to the caller.
+SQInteger thread_finish(HSQUIRRELVM v, SQVM* t, SQRESULT r, bool propagate = true) {
+    SQInteger used = t->ops_remaining;
+    v->add_ops(used - v->ops_remaining);
+    if (SQ_FAILED(r)) {
+        if (!t->suspended) sq_settop(t, 0);
+        if (!propagate) return 0;
+        v->lasterror = t->lasterror;
+        v->error_reported = true;
+        return SQ_ERROR;
+    }
+    SQObjectPtr res = t->stack_get(-1);
+    t->pop(1);
+    if (!t->suspended) sq_settop(t, 0);
+    return ret(v, res);
+}
+void thread_lend_budget(HSQUIRRELVM v, SQVM* t) {
+    t->add_ops(v->ops_remaining - t->ops_remaining);
+    t->throw_if_no_ops = v->throw_if_no_ops;
+}
+SQInteger thread_call(HSQUIRRELVM v) {
+    SQVM* t = _thread(arg(v, 0));
+    if (t->threadfunc._type == OT_NULL) return err(v, "wrong parameter");
+    SQInteger n = nargs(v);
+    if (!t->suspended) {
+        t->push(t->threadfunc);
+        t->push(t->roottable);
+        for (SQInteger i = 1; i < n; i++) t->push(arg(v, i));
+    }
+    thread_lend_budget(v, t);
+    return thread_finish(v, t, sq_call(t, n, SQTrue, SQTrue));
+}
+bool thread_check_wakeup(HSQUIRRELVM v, SQVM* t) {
+    if (t->suspended) return true;
+    v->raise_error(t->callinfos.empty() ? "cannot wakeup a idle thread" : "cannot wakeup a running thread");
+    return false;
+}
+SQInteger thread_wakeup(HSQUIRRELVM v) {
+    SQVM* t = _thread(arg(v, 0));
+    if (!thread_check_wakeup(v, t)) return SQ_ERROR;
+    t->push(nargs(v) > 1 ? arg(v, 1) : SQObjectPtr());
+    thread_lend_budget(v, t);
+    return thread_finish(v, t, sq_wakeupvm(t, SQTrue, SQTrue, SQTrue, SQFalse));
+}
+SQInteger thread_wakeupthrow(HSQUIRRELVM v) {
+    SQVM* t = _thread(arg(v, 0));
+    if (!thread_check_wakeup(v, t)) return SQ_ERROR;
+    bool propagate = nargs(v) < 3 || !sq_isfalse(arg(v, 2));
+    t->raise_error_obj(arg(v, 1));
+    thread_lend_budget(v, t);
+    return thread_finish(v, t, sq_wakeupvm(t, SQFalse, SQTrue, SQTrue, SQTrue), propagate);
+}
+SQInteger thread_getstatus(HSQUIRRELVM v) {
+    static const char* names[] = {"idle", "running", "suspended"};
+    return ret(v, mkstr(v, names[sq_getvmstate(_thread(arg(v, 0)))]));
+}
+
+const Reg thread_funcs[] = {{"call", thread_call, -1, "v"},
+                            {"wakeup", thread_wakeup, -1, "v"},
+                            {"wakeupthrow", thread_wakeupthrow, -2, "v.b"},
+                            {"getstatus", thread_getstatus, 1, "v"},
+                            {"weakref", dd_weakref, 1, nullptr},
+                            {"tostring", dd_tostring, 1, nullptr},
+                            {nullptr, nullptr, 0, nullptr}};
+
 const Reg misc_funcs[] = {{"weakref", dd_weakref, 1, nullptr},
                           {"tostring", dd_tostring, 1, nullptr},
                           {nullptr, nullptr, 0, nullptr}};
@@ -853,7 +926,7 @@ void sq_init_default_delegates(SQSharedState* ss, SQVM* v) {
     ss->number_delegate = make_delegate(v, number_funcs);
     ss->closure_delegate = make_delegate(v, closure_funcs);
     ss->generator_delegate = make_delegate(v, generator_funcs);
-    ss->thread_delegate = make_delegate(v, misc_funcs);
+    ss->thread_delegate = make_delegate(v, thread_funcs);
     ss->class_delegate = make_delegate(v, class_funcs);
     ss->instance_delegate = make_delegate(v, instance_funcs);
     ss->weakref_delegate = make_delegate(v, weakref_funcs);

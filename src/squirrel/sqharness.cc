@@ -33,7 +33,7 @@ void vemit(const std::function<void(const char*, size_t)>& sink, const char* fmt
 }
 
 void print_out(HSQUIRRELVM v, const char* fmt, ...) {
-    Sinks* s = static_cast<Sinks*>(sq_getforeignptr(v));
+    Sinks* s = static_cast<Sinks*>(sq_getsharedforeignptr(v));
     va_list ap;
     va_start(ap, fmt);
     vemit(*s->out, fmt, ap);
@@ -41,7 +41,7 @@ void print_out(HSQUIRRELVM v, const char* fmt, ...) {
 }
 
 void print_err(HSQUIRRELVM v, const char* fmt, ...) {
-    Sinks* s = static_cast<Sinks*>(sq_getforeignptr(v));
+    Sinks* s = static_cast<Sinks*>(sq_getsharedforeignptr(v));
     va_list ap;
     va_start(ap, fmt);
     vemit(*s->err, fmt, ap);
@@ -55,7 +55,7 @@ SQHarnessResult sq_harness_run(const std::string& src, const std::string& source
     SQHarnessResult r;
     Sinks sinks{&out, &err};
     HSQUIRRELVM v = sq_open(1024);
-    sq_setforeignptr(v, &sinks);
+    sq_setsharedforeignptr(v, &sinks);
     sq_setprintfunc(v, print_out, print_err);
     sq_pushroottable(v);
     sqstd_register_stringlib(v);

@@ -36,6 +36,7 @@ struct SQSharedState {
     std::vector<SQVM*> threads;
     std::string scratch;
     bool closing = false;
+    SQUserPointer sharedforeignptr = nullptr;
 };
 
 #define _ss(v) ((v)->ss)

@@ -1227,6 +1227,10 @@ bool SQVM::execute(const SQObjectPtr& closure, SQInteger nargs, SQInteger base, 
         CL = _closure(ci->closure);                                                                          \
     } while (0)
     RELOAD();
+    if (mode == EXEC_RESUME_VM && resume_throw) {
+        resume_throw = false;
+        goto exception;
+    }
 
     for (;;) {
         if (--ops_remaining < 0) {
@@ -1619,6 +1623,15 @@ bool SQVM::execute(const SQObjectPtr& closure, SQInteger nargs, SQInteger base, 
                     bool susp;
                     if (!call_native(_nativeclosure(f), nargs, newbase, ret, susp)) goto exception;
                     RELOAD();
+                    if (susp) {
+                        // the native suspended the VM: its result arrives with the wake-up
+                        suspended = true;
+                        pending_result_slot = true;
+                        suspended_target = target == -1 ? -1 : ci->stackbase + target;
+                        outres = std::move(ret);
+                        nnativecalls--;
+                        return true;
+                    }
                     if (target != -1) R[target] = std::move(ret);
                     continue;
                 }

@@ -145,7 +145,8 @@ struct SQVM : SQCollectable {
     SQInteger ops_total() const { return ops_total_offset - ops_remaining; }
     bool throw_if_no_ops = true;
     bool running_can_suspend = false;
-    SQObjectPtr thread_obj_dummy;
+    bool resume_throw = false; // the next wake-up raises the last error at the suspension point
+    SQObjectPtr threadfunc;    // start function of a script-created thread
 };
 
 SQInteger sq_aux_typemask_parse(const char* mask, std::vector<SQInteger>& out);

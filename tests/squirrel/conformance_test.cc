@@ -20,12 +20,11 @@ struct Case {
     std::string id, source, expected;
 };
 
-// Cases of features built by later work: threads, the regexp class and the string library's
-// escape. (The generator, weak reference, base, string, math and system library cases that
-// the VM and its present libraries already pass run with the rest.)
-const std::set<std::string> later_cases = {"THR-01", "THR-02", "THR-03", "THR-04", "THR-05", "THR-06",
-                                           "THR-07", "THR-08", "SLB-05", "REX-01", "REX-02", "REX-03",
-                                           "REX-04", "REX-05", "REX-06", "REX-07", "REX-08", "REX-09",
+// Cases of features built by later work: the regexp class and the string library's escape.
+// (The generator, thread, weak reference, base, string, math and system library cases that the
+// VM and its present libraries already pass run with the rest.)
+const std::set<std::string> later_cases = {"SLB-05", "REX-01", "REX-02", "REX-03", "REX-04",
+                                           "REX-05", "REX-06", "REX-07", "REX-08", "REX-09",
                                            "REX-10", "REX-11", "REX-12"};
 
 // The reference's plain argument-count text is replaced by the detailed one in this VM.
@@ -154,6 +153,10 @@ TEST(SquirrelConformance, OwnCases) {
         // instance _newslot and _delslot, static members through instances, decrement of a string
         {"class C { function _newslot(k, v) { print(\"ns \" + k + \"\\n\") } }\nC().x <- 1", "ns x\n"},
         {"local s = \"b\"; s--; print(s + \"\\n\")", "b-1\n"},
+        // a thread left suspended and holding itself is freed with its VM
+        {"::th <- newthread(function() { local me = ::th; suspend(1) })\nth.call()\nprint(th.getstatus() + "
+         "\"\\n\")",
+         "suspended\n"},
         {"print((-9223372036854775807 - 1) / -1 + \" \" + (-9223372036854775807 - 1) % -1 + \"\\n\")",
          "-9223372036854775808 0\n"},
     };
