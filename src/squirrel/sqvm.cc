@@ -1194,6 +1194,7 @@ bool SQVM::resume_generator(SQGenerator* g, SQObjectPtr& out) {
 bool SQVM::execute(const SQObjectPtr& closure, SQInteger nargs, SQInteger base, SQObjectPtr& outres,
                    bool raiseerror, bool can_suspend, ExecMode mode) {
     if (nnativecalls + 1 > SQ_NATIVE_NESTING_LIMIT) {
+        if (mode == EXEC_PREPARED_FRAME) leave_frame();
         raise_error("Native stack overflow");
         return false;
     }
@@ -1590,7 +1591,7 @@ bool SQVM::execute(const SQObjectPtr& closure, SQInteger nargs, SQInteger base, 
                         if (target != -1) R[target] = std::move(g);
                         continue;
                     }
-                    if (i.op == OP_TAILCALL && !cl->proto->bgenerator && !ci->ctor) {
+                    if (i.op == OP_TAILCALL && !ci->ctor && !ci->generator) {
                         // reuse the frame: validate the argument count first so a failure keeps it
                         SQFunctionProto* p = cl->proto;
                         bool ok = p->varparams

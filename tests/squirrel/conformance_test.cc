@@ -20,12 +20,11 @@ struct Case {
     std::string id, source, expected;
 };
 
-// Cases of features built by later work: the regexp class and the string library's escape.
+// Cases of features built by later work: the regexp class.
 // (The generator, thread, weak reference, base, string, math and system library cases that the
 // VM and its present libraries already pass run with the rest.)
-const std::set<std::string> later_cases = {"SLB-05", "REX-01", "REX-02", "REX-03", "REX-04",
-                                           "REX-05", "REX-06", "REX-07", "REX-08", "REX-09",
-                                           "REX-10", "REX-11", "REX-12"};
+const std::set<std::string> later_cases = {"REX-01", "REX-02", "REX-03", "REX-04", "REX-05", "REX-06",
+                                           "REX-07", "REX-08", "REX-09", "REX-10", "REX-11", "REX-12"};
 
 // The reference's plain argument-count text is replaced by the detailed one in this VM.
 const std::map<std::string, std::string> detailed_message_cases = {
@@ -157,6 +156,10 @@ TEST(SquirrelConformance, OwnCases) {
         {"::th <- newthread(function() { local me = ::th; suspend(1) })\nth.call()\nprint(th.getstatus() + "
          "\"\\n\")",
          "suspended\n"},
+        // a return of a call before the first yield does not replace the generator's frame
+        {"function f() { return 7 }\nfunction g(x) { if (x) return f(); yield 1 }\nlocal a = g(true)\n"
+         "print(resume a + \" \" + a.getstatus() + \"\\n\")",
+         "7 dead\n"},
         {"print((-9223372036854775807 - 1) / -1 + \" \" + (-9223372036854775807 - 1) % -1 + \"\\n\")",
          "-9223372036854775808 0\n"},
     };

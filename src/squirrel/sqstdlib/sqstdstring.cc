@@ -142,6 +142,48 @@ SQInteger str_split(HSQUIRRELVM v) {
     return 1;
 }
 
+SQInteger str_escape(HSQUIRRELVM v) {
+    SQString* s = _string(arg(v, 1));
+    std::string out;
+    bool changed = false;
+    for (SQInteger i = 0; i < s->len; i++) {
+        unsigned char c = (unsigned char)s->val[i];
+        const char* esc = nullptr;
+        switch (c) {
+        case '\\':
+            esc = "\\\\";
+            break;
+        case '"':
+            esc = "\\\"";
+            break;
+        case '\'':
+            esc = "\\'";
+            break;
+        case 0:
+            esc = "\\0";
+            break;
+        default:
+            break;
+        }
+        if (esc) {
+            out += esc;
+            changed = true;
+        } else if (c >= 0x20 && c <= 0x7e) {
+            out += (char)c;
+        } else {
+            char buf[16];
+            snprintf(buf, sizeof buf, "\\x%02x", (unsigned)(int)(signed char)c);
+            out += buf;
+            changed = true;
+        }
+    }
+    if (!changed) {
+        v->push(arg(v, 1));
+        return 1;
+    }
+    return retstr(v, out.data(), (SQInteger)out.size());
+}
+
 SQInteger str_startswith(HSQUIRRELVM v) {
     SQString* s = _string(arg(v, 1));
     SQString* p = _string(arg(v, 2));
@@ -171,6 +213,7 @@ SQRESULT sqstd_register_stringlib(HSQUIRRELVM v) {
     reg(v, "lstrip", str_lstrip, 2, ".s");
     reg(v, "rstrip", str_rstrip, 2, ".s");
     reg(v, "split", str_split, 3, ".ss");
+    reg(v, "escape", str_escape, 2, ".s");
     reg(v, "startswith", str_startswith, 3, ".ss");
     reg(v, "endswith", str_endswith, 3, ".ss");
     return SQ_OK;
