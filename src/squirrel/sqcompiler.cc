@@ -202,7 +202,6 @@ public:
             emit(OP_RETURN, 255, 0, 0, 0);
             SQFunctionProto* p = fs->build();
             SQObjectPtr proto(static_cast<SQRefCounted*>(p));
-            if (getenv("JORSQ_DUMP")) dump(p, 0);
             SQClosure* c = new SQClosure(vm->ss, p);
             c->root = sq_get_weakref(vm->roottable);
             out = SQObjectPtr(static_cast<SQRefCounted*>(c));
@@ -216,16 +215,6 @@ public:
     }
 
 private:
-    static void dump(SQFunctionProto* p, int depth) {
-        fprintf(stderr, "%*sfunction %s stack %lld params %lld\n", depth * 2, "",
-                p->name._type == OT_STRING ? _string(p->name)->val : "?", p->stacksize, p->nparams);
-        for (size_t i = 0; i < p->code.size(); i++) {
-            const SQInstruction& in = p->code[i];
-            fprintf(stderr, "%*s%3zu op%-3d a=%-3d b=%-3d c=%-3d arg1=%d\n", depth * 2, "", i, in.op, in.a,
-                    in.b, in.c, in.arg1);
-        }
-        for (auto& f : p->functions) dump(_funcproto(f), depth + 1);
-    }
     SQVM* vm;
     SQLexer lex_;
     std::string source;

@@ -1,6 +1,6 @@
 // Lifetime of script objects: freeing by type, weak references, the collectable chain.
 #include "squirrel/sqobject.h"
-#include <cstdio>
+
 #include <cstdlib>
 
 #include "squirrel/sqclass.h"
@@ -116,7 +116,6 @@ SQStringTable::SQStringTable(SQSharedState* s) : ss(s) {
 }
 
 SQStringTable::~SQStringTable() {
-    if (getenv("JORSQ_STRSTAT")) fprintf(stderr, "strings %lld slots %lld\n", count, numslots);
     for (SQInteger i = 0; i < numslots; i++) {
         SQString* s = strings[i];
         while (s) {
