@@ -52,20 +52,20 @@ SQInteger str_format(HSQUIRRELVM v) {
                 p++;
             }
         }
-        if (p - start > 21) return sq_throwerror(v, "format too long");
+        if (p - start - 1 > 20) return sq_throwerror(v, "format too long");
         if (p >= end || !strchr("dioux XcfgGeEs", *p) || *p == ' ') return sq_throwerror(v, "invalid format");
         char conv = *p++;
-        std::string spec(start, (size_t)(p - start - 1));
+        std::string directive(start, (size_t)(p - start - 1));
         const SQObjectPtr& a = arg(v, argi++);
         char buf[512];
         switch (conv) {
         case 's':
             if (a._type != OT_STRING) return sq_throwerror(v, "string expected for the specified format");
             {
-                spec += 's';
-                int n = snprintf(nullptr, 0, spec.c_str(), _string(a)->val);
+                directive += 's';
+                int n = snprintf(nullptr, 0, directive.c_str(), _string(a)->val);
                 std::string tmp((size_t)n + 1, '\0');
-                snprintf(tmp.data(), (size_t)n + 1, spec.c_str(), _string(a)->val);
+                snprintf(tmp.data(), (size_t)n + 1, directive.c_str(), _string(a)->val);
                 out.append(tmp.data(), (size_t)n);
             }
             continue;
@@ -79,19 +79,19 @@ SQInteger str_format(HSQUIRRELVM v) {
             if (!(a._type & SQOBJECT_NUMERIC))
                 return sq_throwerror(v, "integer expected for the specified format");
             if (conv == 'c') {
-                spec += 'c';
-                snprintf(buf, sizeof buf, spec.c_str(), (int)sq_tointeger(a));
+                directive += 'c';
+                snprintf(buf, sizeof buf, directive.c_str(), (int)sq_tointeger(a));
             } else {
-                spec += "ll";
-                spec += conv;
-                snprintf(buf, sizeof buf, spec.c_str(), (long long)sq_tointeger(a));
+                directive += "ll";
+                directive += conv;
+                snprintf(buf, sizeof buf, directive.c_str(), (long long)sq_tointeger(a));
             }
             break;
         default:
             if (!(a._type & SQOBJECT_NUMERIC))
                 return sq_throwerror(v, "float expected for the specified format");
-            spec += conv;
-            snprintf(buf, sizeof buf, spec.c_str(), (double)sq_tofloat(a));
+            directive += conv;
+            snprintf(buf, sizeof buf, directive.c_str(), (double)sq_tofloat(a));
             break;
         }
         out += buf;
