@@ -1,5 +1,6 @@
 // Math library: float functions over single-precision values, abs, rand/srand, PI and RAND_MAX.
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 #include "squirrel/sqstdlib/sqstdlib.h"
@@ -53,7 +54,10 @@ SQInteger math_rand(HSQUIRRELVM v) {
 SQInteger math_abs(HSQUIRRELVM v) {
     SQInteger i = 0;
     sq_getinteger(v, 2, &i);
-    sq_pushinteger(v, i < 0 ? (SQInteger)(0 - (unsigned long long)i) : i);
+    // C abs on the low 32 bits, with the wrap-around of abs(INT_MIN) made explicit
+    int32_t x = (int32_t)(uint32_t)(unsigned long long)i;
+    int64_t r = x < 0 ? -(int64_t)x : (int64_t)x;
+    sq_pushinteger(v, (SQInteger)(int32_t)(uint32_t)r);
     return 1;
 }
 
