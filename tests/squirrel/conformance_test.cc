@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
-#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -19,12 +18,6 @@ namespace {
 struct Case {
     std::string id, source, expected;
 };
-
-// Cases of features built by later work: the regexp class.
-// (The generator, thread, weak reference, base, string, math and system library cases that the
-// VM and its present libraries already pass run with the rest.)
-const std::set<std::string> later_cases = {"REX-01", "REX-02", "REX-03", "REX-04", "REX-05", "REX-06",
-                                           "REX-07", "REX-08", "REX-09", "REX-10", "REX-11", "REX-12"};
 
 // The reference's plain argument-count text is replaced by the detailed one in this VM.
 const std::map<std::string, std::string> detailed_message_cases = {
@@ -98,7 +91,6 @@ TEST(SquirrelConformance, SharedCases) {
     ASSERT_GT(cases.size(), 250u);
     int run = 0;
     for (const Case& c : cases) {
-        if (later_cases.count(c.id)) continue;
         if (c.id == "PRJ-08") continue; // a host-level budget case, see SquirrelBudget
         std::string expected = c.expected;
         auto it = detailed_message_cases.find(c.id);
@@ -160,6 +152,18 @@ TEST(SquirrelConformance, OwnCases) {
         {"function f() { return 7 }\nfunction g(x) { if (x) return f(); yield 1 }\nlocal a = g(true)\n"
          "print(resume a + \" \" + a.getstatus() + \"\\n\")",
          "7 dead\n"},
+        // regular expressions: repetitions never give back, captures under repetitions
+        {"print(regexp(\"a*a\").match(\"a\") + \" \")\nlocal m = regexp(\"a*ab\").search(\"aaab\")\n"
+         "print(m.begin + \"-\" + m.end + \" \" + regexp(\"a*b\").match(\"aaab\") + \" \")\n"
+         "foreach (g in regexp(\"((a)(b))+\").capture(\"ababab\")) print(g.begin + \"-\" + g.end + \",\")\n"
+         "print(\" \" + regexp(\")\").match(\")\") + regexp(\"*a\").match(\"*a\") + "
+         "regexp(\"a||b\").match(\"|b\") + "
+         "regexp(\"a{2}?\").match(\"aa?\") + (regexp(\"\\\\bfoo\").search(\"a foo\") == null) + \"\\n\")\n"
+         "foreach (p in [\"\", \"a**\", \"a{\", \"a{1x\", \"[b-a]\", \"\\\\maa\", \"(?x)\", \"a)\"])\n"
+         "  try { regexp(p) } catch (e) print(e + \";\")",
+         "false 1-4 true 0-6,0-2,4-5,5-6, truetruetruetruetrue\nletter expected;unexpected character;number "
+         "expected;, or } expected;invalid range;open/close char can't be the same;expected paren;unexpected "
+         "character;"},
         {"print((-9223372036854775807 - 1) / -1 + \" \" + (-9223372036854775807 - 1) % -1 + \"\\n\")",
          "-9223372036854775808 0\n"},
     };

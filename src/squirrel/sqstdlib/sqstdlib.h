@@ -5,6 +5,8 @@
 #include "squirrel/squirrel.h"
 
 SQRESULT sqstd_register_stringlib(HSQUIRRELVM v);
+// The regexp class alone (registered by the string library first).
+void sqstd_register_regexp(HSQUIRRELVM v);
 SQRESULT sqstd_register_mathlib(HSQUIRRELVM v);
 SQRESULT sqstd_register_systemlib(HSQUIRRELVM v);
 void sqstd_seterrorhandlers(HSQUIRRELVM v);

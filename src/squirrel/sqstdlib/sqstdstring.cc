@@ -208,6 +208,7 @@ void reg(HSQUIRRELVM v, const char* name, SQFUNCTION f, SQInteger n, const char*
 } // namespace
 
 SQRESULT sqstd_register_stringlib(HSQUIRRELVM v) {
+    sqstd_register_regexp(v);
     reg(v, "format", str_format, -2, ".s");
     reg(v, "strip", str_strip, 2, ".s");
     reg(v, "lstrip", str_lstrip, 2, ".s");
