@@ -150,7 +150,7 @@ SQInteger base_getstackinfos(HSQUIRRELVM v) {
             locals->newslot(p->outervalues[i].name, *_outer(c->outervalues[i])->valptr);
         SQInteger pc = ci.ip - p->code.data() - 1;
         for (auto& lv : p->localvarinfos) {
-            if (lv.start_op <= pc && pc < lv.end_op && _string(lv.name)->val[0] != '@')
+            if (lv.start_op <= pc && pc < lv.end_op)
                 locals->newslot(lv.name, v->stack[(size_t)(ci.stackbase + lv.pos)]);
         }
     }

@@ -289,7 +289,7 @@ private:
         i.c = (uint8_t)c;
         i.arg1 = arg1;
         fs->code.push_back(i);
-        fs->lines.push_back((int)lex_.token_line);
+        fs->lines.push_back((int)lex_.prev_token_line);
         return (int)fs->code.size() - 1;
     }
     int pc() const { return (int)fs->code.size(); }

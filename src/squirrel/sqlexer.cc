@@ -105,6 +105,7 @@ void SQLexer::block_comment() {
 
 int SQLexer::lex() {
     prevtoken = token;
+    prev_token_line = token_line;
     nl_before = false;
     for (;;) {
         token_line = line;

@@ -97,6 +97,7 @@ public:
     SQInteger line = 1;
     SQInteger col = 1;
     SQInteger token_line = 1;
+    SQInteger prev_token_line = 1; // line of the token before the current one
 
 private:
     int cur() const { return pos < len ? (unsigned char)src[pos] : 0; }

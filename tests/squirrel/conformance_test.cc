@@ -193,3 +193,24 @@ TEST(SquirrelConformance, DeepNestingIsACompileError) {
     run_case(blocks, &error);
     EXPECT_EQ(error, "expression nested too deeply");
 }
+
+// The error handlers' report: the error, then each level of the call stack with its locals.
+TEST(SquirrelConformance, ErrorReportShowsCallStackAndLocals) {
+    const std::string src = "class P </ classname = \"Pt\" /> {}\n"
+                            "function f(a) { local p = P(), s = \"x\"; throw \"boom\" }\n"
+                            "f(1.5)\n";
+    std::string err;
+    SQHarnessResult r = sq_harness_run(
+        src, "rep.nut", [](const char*, size_t) {}, [&](const char* s, size_t n) { err.append(s, n); });
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(err, "<error>\n<st>Error: [boom]</st>\n\nCALLSTACK\n"
+                   "<em>* FUNCTION [f()] <br>* rep.nut* line [2]</em>\n- - LOCALS\n"
+                   "- - - [s] \"x\"\n- - - [p] INSTANCE(Pt)\n- - - [a] 1.5\n- - - [this] TABLE\n"
+                   "<em>* FUNCTION [main()] <br>* rep.nut* line [3]</em>\n- - LOCALS\n"
+                   "- - - [vargv] ARRAY\n- - - [this] TABLE\n</error>");
+    std::string cerr;
+    sq_harness_run(
+        "local x = ;", "bad.nut", [](const char*, size_t) {},
+        [&](const char* s, size_t n) { cerr.append(s, n); });
+    EXPECT_EQ(cerr, "<error>bad.nut line = (1) column = (12) : error expression expected\n</error>");
+}

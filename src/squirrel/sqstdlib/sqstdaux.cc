@@ -5,6 +5,70 @@
 #include "squirrel/sqstdlib/sqstdlib.h"
 #include "squirrel/sqvm.h"
 
+namespace {
+void print_local(HSQUIRRELVM v, SQPRINTFUNCTION pf, const char* name, const SQObject& o) {
+    switch (o._type) {
+    case OT_NULL:
+        pf(v, "- - - [%s] NULL\n", name);
+        break;
+    case OT_INTEGER:
+        pf(v, "- - - [%s] %lld\n", name, _integer(o));
+        break;
+    case OT_FLOAT:
+        pf(v, "- - - [%s] %.14g\n", name, (double)_float(o));
+        break;
+    case OT_BOOL:
+        pf(v, "- - - [%s] %s\n", name, _integer(o) ? "true" : "false");
+        break;
+    case OT_STRING:
+        pf(v, "- - - [%s] \"%s\"\n", name, _string(o)->val);
+        break;
+    case OT_TABLE:
+        pf(v, "- - - [%s] TABLE\n", name);
+        break;
+    case OT_ARRAY:
+        pf(v, "- - - [%s] ARRAY\n", name);
+        break;
+    case OT_CLOSURE:
+        pf(v, "- - - [%s] CLOSURE\n", name);
+        break;
+    case OT_NATIVECLOSURE:
+        pf(v, "- - - [%s] NATIVECLOSURE\n", name);
+        break;
+    case OT_GENERATOR:
+        pf(v, "- - - [%s] GENERATOR\n", name);
+        break;
+    case OT_USERPOINTER:
+        pf(v, "- - - [%s] USERPOINTER\n", name);
+        break;
+    case OT_USERDATA:
+        pf(v, "- - - [%s] USERDATA\n", name);
+        break;
+    case OT_THREAD:
+        pf(v, "- - - [%s] THREAD\n", name);
+        break;
+    case OT_CLASS:
+        pf(v, "- - - [%s] CLASS\n", name);
+        break;
+    case OT_WEAKREF:
+        pf(v, "- - - [%s] WEAKREF\n", name);
+        break;
+    case OT_INSTANCE: {
+        const SQObjectPtr& attrs = _instance(o)->cls->attributes;
+        SQObjectPtr cn;
+        SQObjectPtr key(static_cast<SQRefCounted*>(sq_newstring(v->ss, "classname")));
+        if (attrs._type == OT_TABLE && _table(attrs)->get(key, cn) && cn._type == OT_STRING)
+            pf(v, "- - - [%s] INSTANCE(%s)\n", name, _string(cn)->val);
+        else
+            pf(v, "- - - [%s] INSTANCE\n", name);
+        break;
+    }
+    default:
+        break;
+    }
+}
+} // namespace
+
 void sqstd_printcallstack(HSQUIRRELVM v) {
     SQPRINTFUNCTION pf = v->ss->errorfn;
     if (!pf) return;
@@ -16,6 +80,17 @@ void sqstd_printcallstack(HSQUIRRELVM v) {
         if (si.line > 0) pf(v, "* line [%lld]", si.line);
         pf(v, "</em>\n");
         pf(v, "- - LOCALS\n");
+        // free variables first, then the locals live at the current instruction
+        SQCallInfo& ci = v->callinfos[v->callinfos.size() - 1 - (size_t)level];
+        if (ci.closure._type != OT_CLOSURE) continue;
+        SQClosure* c = _closure(ci.closure);
+        SQFunctionProto* p = c->proto;
+        for (size_t i = 0; i < p->outervalues.size(); i++)
+            print_local(v, pf, _string(p->outervalues[i].name)->val, *_outer(c->outervalues[i])->valptr);
+        SQInteger pc = ci.ip - p->code.data() - 1;
+        for (auto& lv : p->localvarinfos)
+            if (lv.start_op <= pc && pc < lv.end_op)
+                print_local(v, pf, _string(lv.name)->val, v->stack[(size_t)(ci.stackbase + lv.pos)]);
     }
 }
 
