@@ -122,7 +122,10 @@ struct Marker {
             case OT_THREAD: {
                 SQVM* v = static_cast<SQVM*>(c);
                 for (auto& s : v->stack) mark(s);
-                for (auto& ci : v->callinfos) mark(ci.closure);
+                for (auto& ci : v->callinfos) {
+                    mark(ci.closure);
+                    mark(ci.generator);
+                }
                 mark(v->roottable);
                 mark(v->errorhandler);
                 mark(v->lasterror);

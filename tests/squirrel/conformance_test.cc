@@ -164,6 +164,11 @@ TEST(SquirrelConformance, OwnCases) {
          "false 1-4 true 0-6,0-2,4-5,5-6, truetruetruetruetrue\nletter expected;unexpected character;number "
          "expected;, or } expected;invalid range;open/close char can't be the same;expected paren;unexpected "
          "character;"},
+        // collecting while a generator that nothing else holds is running
+        {"function g() { collectgarbage(); yield 1; collectgarbage(); yield 2 }\nforeach (v in g()) "
+         "print(v)\n"
+         "print(\"\\n\")",
+         "12\n"},
         {"print((-9223372036854775807 - 1) / -1 + \" \" + (-9223372036854775807 - 1) % -1 + \"\\n\")",
          "-9223372036854775808 0\n"},
     };
