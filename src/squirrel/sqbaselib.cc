@@ -906,10 +906,6 @@ const Reg thread_funcs[] = {{"call", thread_call, -1, "v"},
                             {"tostring", dd_tostring, 1, nullptr},
                             {nullptr, nullptr, 0, nullptr}};
 
-const Reg misc_funcs[] = {{"weakref", dd_weakref, 1, nullptr},
-                          {"tostring", dd_tostring, 1, nullptr},
-                          {nullptr, nullptr, 0, nullptr}};
-
 SQObjectPtr make_delegate(SQVM* v, const Reg* regs) {
     SQTable* t = new SQTable(v->ss, 0);
     SQObjectPtr o(static_cast<SQRefCounted*>(t));
