@@ -199,6 +199,12 @@ void sq_setwakeupretvalue(HSQUIRRELVM v);
 SQInteger sq_get_ops_total(HSQUIRRELVM v);
 SQInteger sq_get_ops_remaing(HSQUIRRELVM v);
 SQRESULT sq_raise_error(HSQUIRRELVM v, const SQChar* format, ...);
+// Suspension blockers: a registered VM may name a function during whose call it must not be
+// suspended (natives that would suspend check this first).
+void register_vm(HSQUIRRELVM v);
+void unregister_vm(HSQUIRRELVM v);
+void sq_block_suspend(HSQUIRRELVM v, const char* f);
+const char* sq_get_suspend_blocker(HSQUIRRELVM v);
 // Direct access to the budget counters of a VM (for hosts and tests).
 void sq_set_ops_remaining(HSQUIRRELVM v, SQInteger n);
 SQInteger sq_ops_remaining(HSQUIRRELVM v);

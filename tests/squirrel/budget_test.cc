@@ -150,3 +150,22 @@ TEST_F(SquirrelBudget, CallOnASuspendedVmFailsAndPopsItsValues) {
     EXPECT_EQ(last_error(), "script took to long");
     EXPECT_EQ(sq_gettop(v), top + 1); // only the function stays
 }
+
+TEST_F(SquirrelBudget, SuspendBlockerIsKeptPerRegisteredVm) {
+    EXPECT_EQ(sq_get_suspend_blocker(v), nullptr);
+    sq_block_suspend(v, "step"); // not registered: no effect
+    EXPECT_EQ(sq_get_suspend_blocker(v), nullptr);
+    register_vm(v);
+    HSQUIRRELVM t = sq_newthread(v, 100);
+    register_vm(t);
+    sq_block_suspend(v, "step");
+    EXPECT_STREQ(sq_get_suspend_blocker(v), "step");
+    EXPECT_EQ(sq_get_suspend_blocker(t), nullptr);
+    sq_block_suspend(v, nullptr);
+    EXPECT_EQ(sq_get_suspend_blocker(v), nullptr);
+    unregister_vm(t);
+    unregister_vm(v);
+    sq_block_suspend(v, "step");
+    EXPECT_EQ(sq_get_suspend_blocker(v), nullptr);
+    sq_pop(v, 1);
+}
