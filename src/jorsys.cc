@@ -1,6 +1,7 @@
 #include "jorsys.h"
 
 #include <cctype>
+#include <climits>
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
@@ -143,5 +144,34 @@ int get_mouse_y() {
 }
 
 int sysmain(int argc, char** argv) {
+    static char exe[4096];
+    static char found[4096];
+    const ssize_t len = readlink("/proc/self/exe", exe, sizeof(exe) - 1);
+    if (len > 0) {
+        exe[len] = 0;
+        argv[0] = exe;
+    } else if (argv[0] && !strchr(argv[0], '/')) {
+        // Started through PATH: the first executable file of that name.
+        const char* path = getenv("PATH");
+        const size_t name_len = strlen(argv[0]);
+        while (path && *path) {
+            const char* end = strchr(path, ':');
+            const size_t dir_len = end ? (size_t)(end - path) : strlen(path);
+            if (dir_len > 0 && dir_len + name_len + 2 <= sizeof(found) - 1) {
+                snprintf(found, sizeof(found), "%.*s/%s", (int)dir_len, path, argv[0]);
+                if (access(found, X_OK) == 0) {
+                    argv[0] = found;
+                    break;
+                }
+            }
+            path = end ? end + 1 : nullptr;
+        }
+    }
+    static char absolute[PATH_MAX];
+    if (!argv[0] || !realpath(argv[0], absolute)) {
+        fprintf(stderr, "Cannot find the program's own folder (from \"%s\").\n", argv[0] ? argv[0] : "");
+        return 1;
+    }
+    argv[0] = absolute;
     return jorv_main(argc, argv);
 }

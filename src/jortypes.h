@@ -28,7 +28,7 @@ constexpr size_t lengthof(T (&)[N]) {
 #define JOR_NORETURN
 #endif
 
-// The kinds of way; also their numbers in savegames and pak files.
+// Kinds of way: the type of a way, of the vehicles using it and of the infrastructure on it.
 enum waytype_t {
     invalid_wt = -1,
     ignore_wt = 0,

@@ -1,45 +1,271 @@
+// Starts the built program as its own process, headless, with HOME in a scratch folder and a
+// program folder made of links into the build's install tree.
 #include "jormain.h"
 
+#include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
+#include <sstream>
 #include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 #include "dataobj/environment.h"
 
+namespace fs = std::filesystem;
+
 namespace {
 
-bool exists(const std::string& path) {
-    struct stat st;
-    return stat(path.c_str(), &st) == 0;
+std::string read_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
 }
 
-TEST(jormain_test, stored_environment_survives_a_run) {
-    const std::string home = ::testing::TempDir() + "jormain_home_" + std::to_string(getpid());
-    mkdir(home.c_str(), 0777);
-    const char* old_home = getenv("HOME");
-    const std::string saved_home = old_home ? old_home : "";
-    setenv("HOME", home.c_str(), 1);
+void write_file(const std::string& path, const std::string& text) {
+    fs::create_directories(fs::path(path).parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+}
 
-    char name[] = "jorvalund";
-    char* argv[] = {name, nullptr};
-    ASSERT_EQ(jorv_main(1, argv), 0);
-    const std::string user_dir = home + "/jorvalund/";
-    for (const char* sub : {"maps", "save", "screenshot", "settings.xml"}) {
-        EXPECT_TRUE(exists(user_dir + sub)) << sub;
+struct run_result_t {
+    int status = -1; // exit code, or -1 when killed or timed out
+    std::string output;
+};
+
+class StartupTest : public ::testing::Test {
+protected:
+    std::string root;
+    std::string home;
+    std::string program;
+    std::string user;
+
+    void SetUp() override {
+        root = ::testing::TempDir() + "startup_" + std::to_string(getpid()) + "_" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name() + "/";
+        home = root + "home";
+        program = root + "program/";
+        user = home + "/jorvalund/";
+        fs::create_directories(home);
+        fs::create_directories(program);
+    }
+    void TearDown() override { fs::remove_all(root); }
+
+    // The install tree's own data as links; the pak set as a folder of links, so that a test
+    // can add files to it.
+    void make_program_folder(bool with_pak) {
+        const std::string build = JOR_BUILD_DIR "/";
+        for (const char* part : {"config", "text", "font", "themes"}) {
+            fs::create_directory_symlink(build + part, program + part);
+        }
+        if (!with_pak) return;
+        fs::create_directories(program + "pak");
+        if (fs::exists(build + "pak/ground.Outside.pak")) {
+            for (const auto& entry : fs::directory_iterator(build + "pak")) {
+                fs::path target = fs::path(program + "pak") / entry.path().filename();
+                if (entry.is_directory()) {
+                    fs::create_directory_symlink(entry.path(), target);
+                } else {
+                    fs::create_symlink(entry.path(), target);
+                }
+            }
+        } else {
+            write_file(program + "pak/ground.Outside.pak", "");
+        }
     }
 
-    // A changed value written at exit is read back at the next start.
-    env_t::midi_volume = 77;
-    env_t::write_settings_xml((user_dir + "settings.xml").c_str());
-    env_t::midi_volume = 0;
-    ASSERT_EQ(jorv_main(1, argv), 0);
-    EXPECT_EQ(env_t::midi_volume, 77);
+    // Runs the program in the program folder (-use_workdir); during, when given, is called
+    // with the child's id once it runs and may end it.
+    run_result_t run(std::vector<std::string> args, const std::function<void(pid_t)>& during = nullptr) {
+        const std::string out = root + "output.txt";
+        const std::string exe = JOR_BUILD_DIR "/jorvalund";
+        args.insert(args.begin(), {exe, "-use_workdir"});
+        pid_t pid = fork();
+        if (pid == 0) {
+            if (chdir(program.c_str()) != 0) _exit(120);
+            setenv("HOME", home.c_str(), 1);
+            setenv("SDL_VIDEODRIVER", "dummy", 1);
+            setenv("SDL_AUDIODRIVER", "dummy", 1);
+            // Pak descriptors live until the process ends by design; the readers' own tests
+            // check their memory.
+            const char* asan = getenv("ASAN_OPTIONS");
+            setenv("ASAN_OPTIONS", (std::string(asan ? asan : "") + ":detect_leaks=0").c_str(), 1);
+            FILE* f = freopen(out.c_str(), "w", stdout);
+            if (!f || dup2(fileno(stdout), 2) < 0) _exit(121);
+            std::vector<char*> argv;
+            for (std::string& a : args) argv.push_back(a.data());
+            argv.push_back(nullptr);
+            execv(exe.c_str(), argv.data());
+            _exit(122);
+        }
+        run_result_t result;
+        if (pid < 0) return result;
+        if (during) during(pid);
+        int status = 0;
+        for (int waited = 0;; waited += 10) {
+            if (waitpid(pid, &status, WNOHANG) == pid) break;
+            if (waited > 120000) {
+                kill(pid, SIGKILL);
+                waitpid(pid, &status, 0);
+                ADD_FAILURE() << "the program did not end in time";
+                break;
+            }
+            usleep(10000);
+        }
+        if (WIFEXITED(status)) result.status = WEXITSTATUS(status);
+        result.output = read_file(out);
+        return result;
+    }
 
-    setenv("HOME", saved_home.c_str(), 1);
-    std::filesystem::remove_all(home);
+    // Waits until the log in the user folder shows text; false after a minute.
+    bool wait_for_log(const char* text) {
+        for (int i = 0; i < 6000; i++) {
+            if (read_file(user + "jorv.log").find(text) != std::string::npos) return true;
+            usleep(10000);
+        }
+        return false;
+    }
+};
+
+TEST(gimme_arg_test, finds_options_and_their_values) {
+    char a0[] = "prog", a1[] = "-load", a2[] = "-pause", a3[] = "-debug";
+    char* argv[] = {a0, a1, a2, a3, nullptr};
+    EXPECT_STREQ(gimme_arg(4, argv, "-load", 1), "-pause");
+    EXPECT_STREQ(gimme_arg(4, argv, "-pause", 0), "-pause");
+    EXPECT_EQ(gimme_arg(4, argv, "-debug", 1), nullptr); // last, without value
+    EXPECT_STREQ(gimme_arg(4, argv, "-debug", 0), "-debug");
+    EXPECT_EQ(gimme_arg(4, argv, "-Load", 0), nullptr);
+    EXPECT_EQ(gimme_arg(1, argv, "prog", 0), nullptr);
+}
+
+TEST_F(StartupTest, help_prints_and_creates_nothing) {
+    for (const char* help : {"-h", "-?", "-help", "--help"}) {
+        const run_result_t r = run({"-debug", help, "-log"});
+        EXPECT_EQ(r.status, 0) << help;
+        EXPECT_NE(r.output.find("command line parameters available"), std::string::npos) << help;
+        EXPECT_FALSE(fs::exists(home + "/jorvalund")) << help;
+    }
+}
+
+TEST_F(StartupTest, names_leaving_their_folder_are_refused) {
+    make_program_folder(true);
+    for (std::vector<std::string> args : {std::vector<std::string>{"-objects", "../pak"},
+                                          {"-load", "/etc/passwd"},
+                                          {"-theme", "../../themes.tab"}}) {
+        const run_result_t r = run(args);
+        EXPECT_EQ(r.status, 1) << args[0];
+        EXPECT_NE(r.output.find("refused"), std::string::npos) << r.output;
+        EXPECT_FALSE(fs::exists(home + "/jorvalund")) << args[0];
+    }
+}
+
+TEST_F(StartupTest, unsafe_pak_folder_from_a_configuration_file_is_ignored) {
+    make_program_folder(true);
+    write_file(user + "jorvconf.tab", "pak_file_path = ../../elsewhere/\n");
+    const run_result_t r = run({"-until", "1930.1"});
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("pak_file_path \"../../elsewhere/\" ignored"), std::string::npos) << r.output;
+}
+
+TEST_F(StartupTest, malformed_screen_size_ends_with_1) {
+    make_program_folder(true);
+    for (const char* size : {"1024", "x600", "0x600"}) {
+        const run_result_t r = run({"-screensize", size});
+        EXPECT_EQ(r.status, 1) << size;
+        EXPECT_NE(r.output.find("invalid argument for -screensize option"), std::string::npos) << size;
+    }
+    const run_result_t last = run({"-screensize"});
+    EXPECT_EQ(last.status, 1);
+}
+
+TEST_F(StartupTest, missing_pak_set_names_the_searched_folder) {
+    make_program_folder(false);
+    const run_result_t r = run({});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.output.find("*** No pak set found ***"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("Searched the sub-folders of " + program), std::string::npos) << r.output;
+}
+
+TEST_F(StartupTest, runs_until_the_month_clamps_options_and_keeps_settings) {
+    make_program_folder(true);
+    write_file(user + "jorvconf.tab", "server_admin_pw = config-secret\n");
+    const run_result_t r = run({"-until", "1930.1", "-log", "-debug", "3", "-fps", "500", "-startyear",
+                                "5000", "-res", "6", "-server_admin_pw", "option-secret"});
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("invalid resolution"), std::string::npos);
+    for (const char* sub : {"maps", "save", "screenshot", "settings.xml"}) {
+        EXPECT_TRUE(fs::exists(user + sub)) << sub;
+    }
+    const std::string log = read_file(user + "jorv.log");
+    EXPECT_NE(log.find("Running world"), std::string::npos) << log;
+    EXPECT_NE(log.find("init with default map"), std::string::npos);
+    // The user's file without pak_file_path keeps the pak set that was found.
+    EXPECT_NE(log.find("Reading object data from pak/"), std::string::npos);
+    for (const std::string& text : {log, r.output, read_file(user + "settings.xml")}) {
+        EXPECT_EQ(text.find("secret"), std::string::npos);
+    }
+
+    ASSERT_TRUE(env_t::read_settings_xml((user + "settings.xml").c_str()));
+    EXPECT_EQ(env_t::fps, 100u);
+    EXPECT_EQ(env_t::default_settings.get_starting_year(), 2999);
+
+    // The next start reads the stored values and writes them back.
+    ASSERT_EQ(run({"-until", "1930.1", "-fps", "3", "-startyear", "0"}).status, 0);
+    ASSERT_TRUE(env_t::read_settings_xml((user + "settings.xml").c_str()));
+    EXPECT_EQ(env_t::fps, 5u);
+    EXPECT_EQ(env_t::default_settings.get_starting_year(), 1);
+    ASSERT_EQ(run({"-until", "1930.1"}).status, 0);
+    ASSERT_TRUE(env_t::read_settings_xml((user + "settings.xml").c_str()));
+    EXPECT_EQ(env_t::fps, 5u);
+    EXPECT_EQ(env_t::default_settings.get_starting_year(), 1);
+    env_t::init();
+    env_t::default_settings = settings_t();
+}
+
+TEST_F(StartupTest, closing_the_window_ends_the_game_normally) {
+    make_program_folder(true);
+    const run_result_t r = run({"-log", "-debug", "3"}, [&](pid_t pid) {
+        // SDL turns the termination signal into the window's quit event.
+        if (!wait_for_log("Running world")) ADD_FAILURE() << "the main loop did not start";
+        kill(pid, SIGTERM);
+    });
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(read_file(user + "jorv.log").find("World finished"), std::string::npos);
+    EXPECT_TRUE(fs::exists(user + "settings.xml"));
+}
+
+TEST_F(StartupTest, pak_configuration_wins_over_the_user_file) {
+    make_program_folder(true);
+    write_file(program + "pak/config/jorvconf.tab", "diagonal_multiplier = 700\ntile_height = 8\n"
+                                                    "height_conversion_factor = 2\n");
+    write_file(user + "jorvconf.tab",
+               "diagonal_multiplier = 900\ntile_height = 32\nheight_conversion_factor = 4\n");
+    ASSERT_EQ(run({"-until", "1930.1", "-log", "-debug", "3"}).status, 0);
+    const std::string log = read_file(user + "jorv.log");
+    EXPECT_NE(log.find("pak values: diagonal multiplier 700, tile height step 8, height conversion factor 2"),
+              std::string::npos)
+        << log;
+}
+
+TEST_F(StartupTest, singleuser_install_keeps_everything_in_the_program_folder) {
+    make_program_folder(true);
+    fs::remove(program + "config");
+    write_file(program + "config/jorvconf.tab", "singleuser_install = 1\n");
+    ASSERT_EQ(run({"-until", "1930.1"}).status, 0);
+    EXPECT_TRUE(fs::exists(program + "save"));
+    EXPECT_TRUE(fs::exists(program + "settings.xml"));
+    EXPECT_FALSE(fs::exists(home + "/jorvalund"));
+
+    // Any other value keeps the user folder in HOME.
+    write_file(program + "config/jorvconf.tab", "singleuser_install = 2\n");
+    ASSERT_EQ(run({"-until", "1930.1"}).status, 0);
+    EXPECT_TRUE(fs::exists(user + "settings.xml"));
 }
 
 } // namespace

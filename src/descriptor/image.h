@@ -4,10 +4,12 @@
 
 #include <cstddef>
 
+#include "descriptor/obj_desc.h"
+#include "descriptor/reader/obj_node_info.h"
 #include "display/image_id.h"
 #include "jortypes.h"
 
-class image_t {
+class image_t : public obj_desc_t {
 public:
     // Number of 16-bit words of data.
     size_t len = 0;
@@ -22,7 +24,7 @@ public:
     // The run-length coded rows (owned).
     uint16* data = nullptr;
 
-    image_t() = default;
+    image_t() { node_type = obj_image; }
     image_t(const image_t&) = delete;
     image_t& operator=(const image_t&) = delete;
     ~image_t();
@@ -32,4 +34,15 @@ public:
     image_id get_id() const { return imageid; }
     // Hands the image to the renderer, which sets imageid.
     void register_image();
+
+    // A new unregistered image with the same header and a copy of the data.
+    image_t* copy_image() const;
+    // A new unregistered 1x1 image at 0,0 whose four data words are 0.
+    static image_t* create_single_pixel();
+    // Turned by 90, 180 or 270 degrees (other angles: a plain copy). Needs a square image at
+    // 0,0 in the full-square row form; otherwise logs an error and returns a plain copy.
+    image_t* copy_rotate(sint16 angle) const;
+    // Mirrored top to bottom / left to right; same requirement as copy_rotate.
+    image_t* copy_flipvertical() const;
+    image_t* copy_fliphorizontal() const;
 };

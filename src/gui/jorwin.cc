@@ -1,18 +1,168 @@
 #include "gui/jorwin.h"
 
 #include <map>
+#include <vector>
 
 #include "dataobj/loadsave.h"
+#include "display/jorgraph.h"
+#include "gui/gui_frame.h"
 #include "jordebug.h"
+#include "jorevent.h"
 #include "jorworld.h"
 
 static karte_t* wl = nullptr;
+
+namespace {
+struct window_t {
+    gui_frame_t* frame;
+    scr_coord pos;
+    wintype type;
+    ptrdiff_t magic;
+    bool closing;
+};
+std::vector<window_t>& windows() {
+    static std::vector<window_t> list;
+    return list;
+}
+// Events being handled: windows closed meanwhile are deleted once the outermost returns.
+int event_depth = 0;
+
+window_t* find_window(const gui_frame_t* frame) {
+    for (window_t& w : windows()) {
+        if (w.frame == frame && !w.closing) return &w;
+    }
+    return nullptr;
+}
+
+void send_window_event(gui_frame_t* frame, uint32 code) {
+    event_t ev(EV_WINDOW);
+    ev.ev_code = code;
+    event_depth++;
+    frame->infowin_event(&ev);
+    event_depth--;
+}
+
+void delete_closed_windows() {
+    if (event_depth > 0) return;
+    auto& list = windows();
+    for (size_t i = 0; i < list.size();) {
+        if (list[i].closing) {
+            gui_frame_t* frame = list[i].frame;
+            list.erase(list.begin() + (ptrdiff_t)i);
+            delete frame;
+        } else {
+            i++;
+        }
+    }
+}
+} // namespace
+
+void create_win(scr_coord_val x, scr_coord_val y, gui_frame_t* frame, wintype type, ptrdiff_t magic) {
+    if (magic != magic_none) {
+        for (const window_t& w : windows()) {
+            if (w.magic == magic && !w.closing) {
+                delete frame;
+                return;
+            }
+        }
+    }
+    windows().push_back(window_t{frame, scr_coord(x, y), type, magic, false});
+    send_window_event(frame, WINCODE_OPEN);
+    delete_closed_windows();
+    mark_screen_dirty();
+}
+
+void create_win(gui_frame_t* frame, wintype type, ptrdiff_t magic) {
+    const scr_size size = frame->get_windowsize();
+    create_win(scr_coord_val((display_get_width() - size.w) / 2),
+               scr_coord_val((display_get_height() - size.h) / 2), frame, type, magic);
+}
+
+bool destroy_win(const gui_frame_t* frame) {
+    window_t* w = find_window(frame);
+    if (!w) return false;
+    w->closing = true;
+    send_window_event(w->frame, WINCODE_CLOSE);
+    delete_closed_windows();
+    mark_screen_dirty();
+    return true;
+}
+
+bool destroy_win(ptrdiff_t magic) {
+    for (const window_t& w : windows()) {
+        if (w.magic == magic && !w.closing) return destroy_win(w.frame);
+    }
+    return false;
+}
+
+void destroy_all_win(bool destroy_sticky) {
+    // Closing may open or close others, so look the list up afresh each time.
+    for (bool closed = true; closed;) {
+        closed = false;
+        for (const window_t& w : windows()) {
+            if (!w.closing && (destroy_sticky || !(w.type & w_do_not_delete))) {
+                closed = destroy_win(w.frame);
+                break;
+            }
+        }
+    }
+}
+
+bool win_is_open(const gui_frame_t* frame) {
+    return find_window(frame) != nullptr;
+}
+
+gui_frame_t* win_get_top() {
+    auto& list = windows();
+    for (auto it = list.rbegin(); it != list.rend(); ++it) {
+        if (!it->closing) return it->frame;
+    }
+    return nullptr;
+}
+
+bool win_is_top(const gui_frame_t* frame) {
+    return frame && win_get_top() == frame;
+}
+
+int win_get_open_count() {
+    int n = 0;
+    for (const window_t& w : windows()) n += !w.closing;
+    return n;
+}
+
+scr_coord win_get_pos(const gui_frame_t* frame) {
+    const window_t* w = find_window(frame);
+    return w ? w->pos : scr_coord(-1, -1);
+}
+
+void win_poll_event(event_t* ev) {
+    display_poll_event(ev);
+    if (ev->ev_class == EV_SYSTEM && ev->ev_code == SYSCODE_RESIZED) {
+        jorgraph_resize(scr_coord_val(ev->size_x), scr_coord_val(ev->size_y));
+        if (wl) wl->set_dirty();
+        ev->ev_class = EV_NONE;
+    }
+}
+
+bool check_pos_win(event_t* ev) {
+    gui_frame_t* top = win_get_top();
+    if (!top || ev->ev_class == EV_NONE) return false;
+    event_depth++;
+    const bool used = top->infowin_event(ev);
+    event_depth--;
+    delete_closed_windows();
+    return used;
+}
 
 void win_set_world(karte_t* world) {
     wl = world;
 }
 
-void win_display_flush(double) {}
+void win_display_flush(double) {
+    for (const window_t& w : windows()) {
+        if (!w.closing) w.frame->draw(w.pos, w.frame->get_windowsize());
+    }
+}
 
 void win_redraw_world() {
     if (wl) wl->set_dirty();

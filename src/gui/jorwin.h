@@ -1,12 +1,46 @@
 // The window manager: the list of open windows drawn over the world, the tooltip and the status bar.
-// So far it knows the world it draws over and the remembered window sizes kept in settings.xml.
+// So far it keeps the window stack (open, close, top window, event routing to the top window), the
+// world it draws over and the remembered window sizes kept in settings.xml. Main thread only.
 #pragma once
+
+#include <cstddef>
 
 #include "display/scr_coord.h"
 #include "jortypes.h"
 
+class gui_frame_t;
 class karte_t;
 class loadsave_t;
+struct event_t;
+
+enum wintype { w_info = 1, w_do_not_delete = 2, w_no_overlap = 4 };
+
+// Window kinds: at most one window of a kind other than magic_none is open at a time.
+enum magic_numbers : ptrdiff_t { magic_none = -1, magic_welt_gui_t = 4, magic_pakset_info_t = 205 };
+
+// Opens frame at x, y (taking ownership) on top and sends it EV_WINDOW / WINCODE_OPEN. A window
+// of a kind already open is not opened again; frame is deleted then.
+void create_win(scr_coord_val x, scr_coord_val y, gui_frame_t* frame, wintype type, ptrdiff_t magic);
+// The same, centred on the screen.
+void create_win(gui_frame_t* frame, wintype type, ptrdiff_t magic);
+// Closes the window (it receives EV_WINDOW / WINCODE_CLOSE) and deletes it; a window whose
+// event is being handled goes after that event. False when it is not open.
+bool destroy_win(const gui_frame_t* frame);
+bool destroy_win(ptrdiff_t magic);
+// Closes every window, sticky ones (w_do_not_delete) only when destroy_sticky is set.
+void destroy_all_win(bool destroy_sticky);
+bool win_is_open(const gui_frame_t* frame);
+bool win_is_top(const gui_frame_t* frame);
+// The top window, or null.
+gui_frame_t* win_get_top();
+int win_get_open_count();
+// The window's position; (-1, -1) when it is not open.
+scr_coord win_get_pos(const gui_frame_t* frame);
+// Polls one event (display_poll_event) and handles the window manager's system codes
+// (a new screen size); a handled event becomes EV_NONE.
+void win_poll_event(event_t* ev);
+// Hands one event to the top window; true when a window used it.
+bool check_pos_win(event_t* ev);
 
 // The world the window manager draws over.
 void win_set_world(karte_t* world);

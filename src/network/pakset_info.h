@@ -1,19 +1,31 @@
-// The checksums of the loaded pak set that client and server compare. So far only the pak
-// set's combined checksum; the per-object table builds on this class.
+// The checksums of all loaded pak objects and the pak set's combined checksum, which client
+// and server compare. Keys are the node type's three letters followed by the object name.
 #pragma once
 
 #include "network/checksum.h"
+#include "tpl/stringhashtable_tpl.h"
 
 class pakset_info_t {
 public:
-    // The pak set's combined checksum, finished.
+    // Finishes chk and stores it (taking ownership) under type and name (at most 252
+    // characters of it); an earlier checksum under the same key is deleted.
+    static void append(const char* name, uint32 type, checksum_t* chk);
+    // Combines every stored checksum into general.
+    static void calculate_checksum();
+    static const checksum_t* get_checksum() { return &general; }
+    // The combined checksum, finished.
     static const checksum_t& get_general() {
         general.finish();
         return general;
     }
-    // Replaces the combined checksum (taken finished).
-    static void set_general(const checksum_t& c) { general = c; }
+    // Logs every object's checksum.
+    static void debug();
+    // Deletes every stored checksum (tests).
+    static void clear();
+
+    static checksum_t general;
 
 private:
-    static checksum_t general;
+    // Keys are owned copies.
+    static stringhashtable_tpl<checksum_t*> info;
 };

@@ -179,3 +179,16 @@ const char* strstart(const char* text, const char* prefix) {
     const size_t n = strlen(prefix);
     return strncmp(text, prefix, n) == 0 ? text + n : nullptr;
 }
+
+bool is_safe_relative_path(std::string_view name) {
+    if (!name.empty() && name.front() == '/') return false;
+    if (name.find('\0') != std::string_view::npos) return false;
+    size_t start = 0;
+    while (start <= name.size()) {
+        size_t end = name.find('/', start);
+        if (end == std::string_view::npos) end = name.size();
+        if (name.substr(start, end - start) == "..") return false;
+        start = end + 1;
+    }
+    return true;
+}

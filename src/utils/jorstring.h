@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 void set_thousand_sep(char c);
 void set_fraction_sep(char c);
@@ -43,3 +44,7 @@ const char* strstart(const char* text, const char* prefix);
 inline bool strempty(const char* text) {
     return text == nullptr || *text == '\0';
 }
+
+// Whether name may be joined to a folder without leaving it: not absolute, no ".." part, no NUL.
+// The empty name is safe (it names the folder itself).
+bool is_safe_relative_path(std::string_view name);

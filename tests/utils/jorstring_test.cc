@@ -153,4 +153,15 @@ TEST_F(jorstring_test, small_text_helpers) {
     EXPECT_FALSE(strempty(" "));
 }
 
+TEST_F(jorstring_test, safe_relative_paths_stay_inside_their_folder) {
+    using namespace std::string_view_literals;
+    for (std::string_view ok : {""sv, "pak/"sv, "save/game.sve"sv, "a..b"sv, "..x/y"sv, "pak.old/"sv}) {
+        EXPECT_TRUE(is_safe_relative_path(ok)) << ok;
+    }
+    for (std::string_view bad :
+         {"/etc/passwd"sv, ".."sv, "../x"sv, "a/../b"sv, "a/.."sv, "pak/\0x"sv, "/"sv}) {
+        EXPECT_FALSE(is_safe_relative_path(bad)) << bad;
+    }
+}
+
 } // namespace

@@ -1,0 +1,59 @@
+// Base of the pak node readers (one singleton per node type) and the loader of pak files:
+// the node-tree walk, cross references between files and the final check of every reader.
+// Files are read whole into memory once; every node is decoded from a bounded cursor.
+#pragma once
+
+#include <cstddef>
+
+#include "descriptor/obj_desc.h"
+#include "descriptor/reader/obj_node_data.h"
+#include "descriptor/reader/obj_node_info.h"
+#include "jortypes.h"
+
+class obj_reader_t {
+public:
+    // Constant-initialised, so the singletons exist before any static constructor runs.
+    constexpr obj_reader_t() = default;
+    virtual ~obj_reader_t() = default;
+    obj_reader_t(const obj_reader_t&) = delete;
+    obj_reader_t& operator=(const obj_reader_t&) = delete;
+
+    // Decodes the node's data into a new descriptor whose children are still null; returns
+    // null to refuse a malformed node (after logging why), which drops it with its subtree.
+    virtual obj_desc_t* read_node(obj_node_data_t& data) = 0;
+    // Called once the node's children are read; may keep, replace or clear the slot.
+    // XREF children still hold their placeholders here and must not be followed.
+    virtual void register_obj(obj_desc_t*& /*desc*/) {}
+    // The reader's final check after all files are read and references resolved.
+    virtual bool successfully_loaded() { return true; }
+    virtual obj_type get_type() const = 0;
+    virtual const char* get_type_name() const = 0;
+
+    // Enters this reader under get_type(); a second reader of a type is refused.
+    void register_reader();
+    // The reader of a node type, or null.
+    static obj_reader_t* find_reader(uint32 type);
+
+    // Loads a folder of pak files (path ends in "/") or the pak files named in a list file.
+    // True when the folder held pak files or the list file could be opened.
+    static bool load(const char* path, const char* message);
+    // Reads one pak file.
+    static void read_file(const char* name);
+    // Reads one pak file's bytes from memory; name only labels the log lines.
+    static void read_memory(const char* name, const uint8* bytes, size_t length);
+
+    // Makes obj reachable by references of that type and name (a later call replaces it).
+    // The name is kept by pointer and must live as long as obj.
+    static void obj_for_xref(obj_type type, const char* name, obj_desc_t* obj);
+    // *dest receives the object of that type and name when references are resolved.
+    static void xref_to_resolve(obj_type type, const char* name, obj_desc_t** dest, bool fatal);
+    // Fills every recorded slot and deletes the placeholders; see the .cc.
+    static void resolve_xrefs();
+    // Resolves references and runs every reader's final check in the fixed order.
+    static bool finish_loading();
+
+    // A pak error that stops the program. With fatal_hook set (fuzzing, tests) the hook gets
+    // the text instead, the rest of the current file is not read, and this returns.
+    static void fatal(const char* who, const char* format, ...) JOR_PRINTF(2, 3);
+    static void (*fatal_hook)(const char* text);
+};

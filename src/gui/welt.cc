@@ -1,0 +1,12 @@
+#include "gui/welt.h"
+
+#include "gui/jorwin.h"
+#include "jorevent.h"
+
+bool welt_gui_t::infowin_event(const event_t* ev) {
+    if (ev->ev_class == EV_WINDOW && ev->ev_code == WINCODE_OPEN) {
+        destroy_win(this);
+        return true;
+    }
+    return false;
+}

@@ -1,0 +1,5 @@
+#include "jormenu.h"
+
+void toolbar_t::init(player_t* p) {
+    player = p;
+}

@@ -1,0 +1,38 @@
+// Writes the demo pak set the build puts next to the program: make_demo_pakset <folder>.
+// Each family of content lives in its own file tools/demo/<family>.cc and has one line in
+// the table below.
+#include <cstdio>
+#include <filesystem>
+
+#include "demo/demo_pakset.h"
+
+bool write_demo_grounds(const demo_pakset_t& set);
+bool write_demo_skins(const demo_pakset_t& set);
+bool write_demo_sounds(const demo_pakset_t& set);
+
+static const demo_family_t demo_families[] = {
+    {"grounds", write_demo_grounds},
+    {"skins", write_demo_skins},
+    {"sounds", write_demo_sounds},
+};
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        fprintf(stderr, "usage: make_demo_pakset <output folder>\n");
+        return 2;
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(argv[1], ec);
+    if (ec) {
+        fprintf(stderr, "make_demo_pakset: cannot create %s: %s\n", argv[1], ec.message().c_str());
+        return 1;
+    }
+    const demo_pakset_t set(argv[1]);
+    for (const demo_family_t& family : demo_families) {
+        if (!family.write(set)) {
+            fprintf(stderr, "make_demo_pakset: writing the %s failed\n", family.name);
+            return 1;
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,186 @@
+// The demo set's skins: every interface, cursor, symbol and map-graphics skin the game looks
+// up by name, drawn as simple bevelled pieces and outlined icons, with generous image counts
+// so every index the interface uses has a picture.
+#include "demo/demo_pakset.h"
+#include "pakwriter/image_writer.h"
+#include "pakwriter/pak_draw.h"
+#include "pakwriter/skin_writer.h"
+
+namespace {
+
+using rgb = pak_raster_t;
+
+const PIXVAL OUTLINE = rgb::rgb(16, 16, 24);
+
+// Piece k (row by row) of a 3 x 3 bevelled frame, each piece size x size pixels.
+pak_node_t frame_piece(int k, int size, PIXVAL base) {
+    pak_raster_t r(size, size, base);
+    const int row = k / 3, col = k % 3;
+    const PIXVAL light = pak_draw_t::shade(base, 140), dark = pak_draw_t::shade(base, 55);
+    if (row == 0) pak_draw_t::fill_rect(r, 0, 0, size, 1, light);
+    if (col == 0) pak_draw_t::fill_rect(r, 0, 0, 1, size, light);
+    if (row == 2) pak_draw_t::fill_rect(r, 0, size - 1, size, 1, dark);
+    if (col == 2) pak_draw_t::fill_rect(r, size - 1, 0, 1, size, dark);
+    return image_writer_t::image(r, 0, 0, false);
+}
+
+// An icon of size pixels: one of a few shapes picked and coloured by its index, outlined.
+pak_raster_t icon_raster(int index, int size) {
+    pak_raster_t r(size, size);
+    static const PIXVAL colours[] = {rgb::rgb(220, 60, 50),  rgb::rgb(60, 160, 70),  rgb::rgb(60, 100, 210),
+                                     rgb::rgb(230, 190, 50), rgb::rgb(160, 80, 190), rgb::rgb(60, 180, 190),
+                                     rgb::rgb(200, 120, 60), rgb::rgb(150, 150, 150)};
+    const PIXVAL c = colours[index % 8];
+    const int m = size / 2, q = size / 4;
+    switch ((index / 8) % 4) {
+    case 0:
+        pak_draw_t::fill_circle(r, m, m, m - 2, c);
+        break;
+    case 1:
+        pak_draw_t::fill_rect(r, q - 1, q - 1, size - 2 * q + 2, size - 2 * q + 2, c);
+        break;
+    case 2:
+        pak_draw_t::fill_triangle(r, m, 1, size - 2, size - 2, 1, size - 2, c);
+        break;
+    default:
+        pak_draw_t::fill_triangle(r, m, 1, size - 2, m, m, size - 2, c);
+        pak_draw_t::fill_triangle(r, m, 1, 1, m, m, size - 2, c);
+        break;
+    }
+    // A highlight so icons of one shape and colour still differ by index.
+    pak_draw_t::fill_rect(r, m - 1 + (index % 3) - 1, m - 1, 2, 2, pak_draw_t::shade(c, 150));
+    pak_draw_t::outline(r, OUTLINE);
+    return r;
+}
+
+pak_node_t icons(int count, int size, int first = 0) {
+    std::vector<pak_node_t> images;
+    for (int i = 0; i < count; i++)
+        images.push_back(image_writer_t::image(icon_raster(first + i, size), 0, 0, false));
+    return image_writer_t::image_list(std::move(images));
+}
+
+pak_node_t frames(int states, int size, PIXVAL base) {
+    std::vector<pak_node_t> images;
+    for (int s = 0; s < states; s++) {
+        const PIXVAL c = pak_draw_t::shade(base, 100 - 15 * (s % 3));
+        for (int k = 0; k < 9; k++) images.push_back(frame_piece(k, size, c));
+    }
+    return image_writer_t::image_list(std::move(images));
+}
+
+// The 24 scroll bar images: arrows left, right (normal, pressed, disabled), the horizontal
+// background and knob pieces, then the same upright.
+pak_node_t scrollbar() {
+    std::vector<pak_node_t> images;
+    const PIXVAL back = rgb::rgb(150, 150, 160), knob = rgb::rgb(110, 120, 170);
+    for (int upright = 0; upright < 2; upright++) {
+        for (int dir = 0; dir < 2; dir++) {
+            for (int state = 0; state < 3; state++) {
+                pak_raster_t r(10, 10, pak_draw_t::shade(back, 100 - 15 * state));
+                const int a = dir ? 7 : 2, b = dir ? 2 : 7;
+                if (upright) {
+                    pak_draw_t::fill_triangle(r, 5, a, 2, b, 7, b, OUTLINE);
+                } else {
+                    pak_draw_t::fill_triangle(r, a, 5, b, 2, b, 7, OUTLINE);
+                }
+                images.push_back(image_writer_t::image(r, 0, 0, false));
+            }
+        }
+        for (int k = 0; k < 6; k++) {
+            const PIXVAL c = k < 3 ? back : knob;
+            pak_raster_t r(upright ? 10 : 4, upright ? 4 : 10, c);
+            pak_draw_t::fill_rect(r, 0, 0, upright ? 10 : 1, upright ? 1 : 10, pak_draw_t::shade(c, 140));
+            images.push_back(image_writer_t::image(r, 0, 0, false));
+        }
+    }
+    return image_writer_t::image_list(std::move(images));
+}
+
+struct skin_entry_t {
+    uint32 type;
+    const char* file_kind;
+    const char* name;
+    pak_node_t (*images)();
+};
+
+constexpr uint32 MENU = pak_node_t::letters("MENU");
+constexpr uint32 CURS = pak_node_t::letters("CURS");
+constexpr uint32 SYMB = pak_node_t::letters("SYMB");
+constexpr uint32 MISC = pak_node_t::letters("MISC");
+
+const PIXVAL PANEL = rgb::rgb(170, 170, 180);
+
+const skin_entry_t skins[] = {
+    // Interface pieces.
+    {MENU, "menu", "Button", [] { return frames(5, 4, PANEL); }},
+    {MENU, "menu", "Roundbutton", [] { return frames(3, 4, rgb::rgb(180, 170, 150)); }},
+    {MENU, "menu", "Checkbutton", [] { return icons(3, 10, 8); }},
+    {MENU, "menu", "Posbutton", [] { return icons(3, 10, 16); }},
+    {MENU, "menu", "Scrollbar", scrollbar},
+    {MENU, "menu", "Divider", [] { return frames(1, 2, PANEL); }},
+    {MENU, "menu", "Editfield", [] { return frames(1, 4, rgb::rgb(235, 235, 235)); }},
+    {MENU, "menu", "Listbox", [] { return frames(1, 4, rgb::rgb(210, 210, 215)); }},
+    {MENU, "menu", "Back", [] { return frames(1, 8, PANEL); }},
+    {MENU, "menu", "Gadget", [] { return icons(16, 16); }},
+    {MENU, "menu", "GeneralTools", [] { return icons(64, 32); }},
+    {MENU, "menu", "SimpleTools", [] { return icons(64, 32, 5); }},
+    {MENU, "menu", "DialogeTools", [] { return icons(64, 32, 11); }},
+    {MENU, "menu", "BarTools", [] { return icons(64, 32, 17); }},
+    // Cursors.
+    {CURS, "cursor", "Builder", [] { return icons(4, 32, 24); }},
+    {CURS, "cursor", "GeneralTools", [] { return icons(64, 32, 3); }},
+    {CURS, "cursor", "Marked", [] { return icons(4, 32, 2); }},
+    {CURS, "cursor", "Mouse", [] { return icons(1, 16, 26); }},
+    // Symbols.
+    {SYMB, "symbol", "Seasons", [] { return icons(8, 16); }},
+    {SYMB, "symbol", "MessageOptions", [] { return icons(32, 16, 1); }},
+    {SYMB, "symbol", "ColorOptions", [] { return icons(32, 16, 2); }},
+    {SYMB, "symbol", "Logo", [] { return icons(4, 64, 3); }},
+    {SYMB, "symbol", "NewYear", [] { return icons(4, 64, 4); }},
+    {SYMB, "symbol", "NewWorld", [] { return icons(4, 64, 5); }},
+    {SYMB, "symbol", "Flags", [] { return icons(16, 16, 6); }},
+    {SYMB, "symbol", "Message", [] { return icons(4, 32, 7); }},
+    {SYMB, "symbol", "Electricity", [] { return icons(4, 16, 8); }},
+    {SYMB, "symbol", "InTown", [] { return icons(4, 16, 9); }},
+    {SYMB, "symbol", "Passagiere", [] { return icons(4, 16, 10); }},
+    {SYMB, "symbol", "Post", [] { return icons(4, 16, 11); }},
+    {SYMB, "symbol", "Waren", [] { return icons(4, 16, 12); }},
+    {SYMB, "symbol", "BigLogo", [] { return icons(4, 128, 13); }},
+    {SYMB, "symbol", "TrainStop", [] { return icons(4, 16, 14); }},
+    {SYMB, "symbol", "CarStop", [] { return icons(4, 16, 15); }},
+    {SYMB, "symbol", "ShipStop", [] { return icons(4, 16, 16); }},
+    {SYMB, "symbol", "BusStop", [] { return icons(4, 16, 17); }},
+    {SYMB, "symbol", "AirStop", [] { return icons(4, 16, 18); }},
+    {SYMB, "symbol", "MonorailStop", [] { return icons(4, 16, 19); }},
+    {SYMB, "symbol", "MaglevStop", [] { return icons(4, 16, 20); }},
+    {SYMB, "symbol", "NarrowgaugeStop", [] { return icons(4, 16, 21); }},
+    {SYMB, "symbol", "TramStop", [] { return icons(4, 16, 22); }},
+    {SYMB, "symbol", "networksym", [] { return icons(4, 16, 23); }},
+    {SYMB, "symbol", "timelinesym", [] { return icons(4, 16, 24); }},
+    {SYMB, "symbol", "fastforwardsym", [] { return icons(4, 16, 25); }},
+    {SYMB, "symbol", "pausesym", [] { return icons(4, 16, 26); }},
+    {SYMB, "symbol", "station_type", [] { return icons(16, 16, 27); }},
+    {SYMB, "symbol", "ToolsBackground", [] { return frames(1, 8, PANEL); }},
+    {SYMB, "symbol", "CompassIso", [] { return icons(8, 32, 28); }},
+    {SYMB, "symbol", "CompassMap", [] { return icons(8, 32, 29); }},
+    // Map graphics.
+    {MISC, "misc", "RibiArrow", [] { return icons(16, 16, 30); }},
+    {MISC, "misc", "PowerDest", [] { return icons(4, 16, 31); }},
+    {MISC, "misc", "PowerSource", [] { return icons(4, 16, 32); }},
+    {MISC, "misc", "Construction", [] { return icons(16, 32, 33); }},
+    {MISC, "misc", "Sidewalk", [] { return icons(32, 32, 34); }},
+    {MISC, "misc", "TunnelTexture", [] { return icons(32, 32, 35); }},
+};
+
+} // namespace
+
+bool write_demo_skins(const demo_pakset_t& set) {
+    for (const skin_entry_t& s : skins) {
+        std::vector<pak_node_t> objects;
+        objects.push_back(skin_writer_t::skin(s.type, s.name, demo_pakset_t::COPYRIGHT, s.images()));
+        if (!set.write_pak(std::string(s.file_kind) + "." + s.name + ".pak", std::move(objects)))
+            return false;
+    }
+    return true;
+}
