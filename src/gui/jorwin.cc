@@ -5,9 +5,11 @@
 
 #include "dataobj/loadsave.h"
 #include "display/jorgraph.h"
+#include "display/text.h"
 #include "gui/gui_frame.h"
 #include "jordebug.h"
 #include "jorevent.h"
+#include "jorticker.h"
 #include "jorworld.h"
 
 static karte_t* wl = nullptr;
@@ -120,6 +122,14 @@ gui_frame_t* win_get_top() {
     return nullptr;
 }
 
+gui_frame_t* win_get_magic(ptrdiff_t magic) {
+    if (magic == magic_none) return nullptr;
+    for (const window_t& w : windows()) {
+        if (w.magic == magic && !w.closing) return w.frame;
+    }
+    return nullptr;
+}
+
 bool win_is_top(const gui_frame_t* frame) {
     return frame && win_get_top() == frame;
 }
@@ -159,9 +169,16 @@ void win_set_world(karte_t* world) {
 }
 
 void win_display_flush(double) {
+    ticker::draw();
+    if (ticker::empty() && wl) wl->set_background_dirty();
     for (const window_t& w : windows()) {
         if (!w.closing) w.frame->draw(w.pos, w.frame->get_windowsize());
     }
+}
+
+scr_coord_val win_get_statusbar_height() {
+    const int h = large_font_total_height + 2;
+    return (scr_coord_val)(h < 15 ? 15 : h);
 }
 
 void win_redraw_world() {
