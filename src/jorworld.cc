@@ -1246,6 +1246,34 @@ void karte_t::network_disconnect() {
     env_t::quit_jorvalund = false;
 }
 
+void karte_t::network_game_set_pause(bool pause, uint32 syncsteps) {
+    if (!env_t::networkmode) {
+        set_pause(pause);
+        return;
+    }
+    const uint32 fps_step = settings.get_frames_per_step() ? settings.get_frames_per_step() : 1;
+    time_multiplier = 16;
+    sync_steps = sync_steps_barrier = syncsteps;
+    steps = (sint32)(syncsteps / fps_step);
+    network_frame_count = (uint8)(syncsteps % fps_step);
+    dbg->warning("karte_t::network_game_set_pause", "steps=%d sync_steps=%u pause=%d", steps,
+                 (unsigned)sync_steps, (int)pause);
+    if (pause) {
+        if (!env_t::server) {
+            reset_timer();
+            step_mode = FIX_RATIO | PAUSE_FLAG;
+        }
+    } else {
+        step_mode = FIX_RATIO;
+        reset_timer();
+        if (!env_t::server) {
+            const sint64 lead =
+                (sint64)settings.get_server_frames_ahead() + env_t::additional_client_frames_behind;
+            next_step_time = dr_time() + (uint32)((lead * fix_ratio_frame_time * 3) / 2);
+        }
+    }
+}
+
 uint32 karte_t::generate_new_map_counter() {
     return dr_time();
 }

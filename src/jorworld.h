@@ -249,6 +249,9 @@ public:
     void process_network_commands(sint32* ms_difference);
     // Leaves the network game after lost synchronisation.
     void network_disconnect();
+    // Pauses or resumes a network game at a sync step (a client joined or resynchronised);
+    // outside network games the same as set_pause.
+    void network_game_set_pause(bool pause, uint32 syncsteps);
     uint32 get_map_counter() const { return map_counter; }
     void set_map_counter(uint32 counter) { map_counter = counter; }
     static uint32 generate_new_map_counter();
