@@ -79,8 +79,10 @@ void zeiger_t::set_area(koord new_area, bool center, koord new_offset) {
     const koord o = center ? koord((sint16)(new_area.x / 2), (sint16)(new_area.y / 2)) : new_offset;
     if (new_area == area && o == offset) return;
     const koord3d p = get_pos();
-    if (welt) welt->mark_area(koord3d(p.x - offset.x, p.y - offset.y, p.z), area, false);
+    // A cursor off the map marks nothing: its rectangle would reach into the corner tiles.
+    const bool on_map = welt && p != koord3d::invalid;
+    if (on_map) welt->mark_area(koord3d(p.x - offset.x, p.y - offset.y, p.z), area, false);
     area = new_area;
     offset = o;
-    if (welt) welt->mark_area(koord3d(p.x - offset.x, p.y - offset.y, p.z), area, true);
+    if (on_map) welt->mark_area(koord3d(p.x - offset.x, p.y - offset.y, p.z), area, true);
 }
