@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "dataobj/loadsave.h"
+#include "display/zoom.h"
+#include "obj/zeiger.h"
 #include "jorticker.h"
 #include "utils/jorrandom.h"
 #include "world_fixture.h"
@@ -385,6 +387,72 @@ TEST_F(autosave_test, SaveGoesThroughATemporaryName) {
     EXPECT_TRUE(world.save("save/named.sve", loadsave_t::binary, env_t::savegame_version_str, false));
     EXPECT_STREQ(world.get_settings().get_filename(), "save/named.sve");
     destroy_all_win(true);
+}
+
+} // namespace
+
+namespace {
+
+class frame_regulation_test : public world_test_t {
+protected:
+    sint16 saved_normal = env_t::simple_drawing_normal;
+    sint16 saved_default = env_t::simple_drawing_default;
+    sint16 saved_raster = tile_raster_width;
+    void TearDown() override {
+        env_t::simple_drawing_normal = saved_normal;
+        env_t::simple_drawing_default = saved_default;
+        tile_raster_width = saved_raster;
+        world_test_t::TearDown();
+    }
+    // Draws n frames period ms apart.
+    void frames(int n, uint32 period) {
+        for (int i = 0; i < n; i++) {
+            now += period;
+            world.sync_step(0, false, true);
+        }
+    }
+};
+
+TEST_F(frame_regulation_test, SlowFramesSimplifyTheDrawing) {
+    make_map(4, 4);
+    world.set_step_mode(karte_t::NORMAL);
+    world.reset_timer();
+    tile_raster_width = 64;
+    env_t::simple_drawing_default = 24;
+    env_t::simple_drawing_normal = 24;
+    frames(40, 100); // 10 frames per second against a target of 25
+    EXPECT_NEAR(world.get_realFPS() / 16.0, 10.0, 0.5);
+    EXPECT_GE(env_t::simple_drawing_normal, 65);
+    EXPECT_TRUE(env_t::simple_drawing);
+}
+
+TEST_F(frame_regulation_test, LongBlockedLoopZoomsInOnce) {
+    make_map(4, 4);
+    world.set_step_mode(karte_t::NORMAL);
+    world.reset_timer();
+    set_zoom_factor(ZOOM_NEUTRAL + 2);
+    const int zoom = get_zoom_factor();
+    // The loop last passed 6 s ago: the tiles are small, so the view zooms in one step.
+    now += 6000;
+    world.sync_step(0, false, true);
+    EXPECT_EQ(get_zoom_factor(), zoom - 1);
+    // The next frames come within the 4 s grace.
+    now += 3000;
+    world.sync_step(0, false, true);
+    EXPECT_EQ(get_zoom_factor(), zoom - 1);
+    set_zoom_factor(ZOOM_NEUTRAL);
+}
+
+TEST_F(frame_regulation_test, AmbientSoundsAreHeardNearTheCursor) {
+    make_map(200, 4);
+    world.get_zeiger()->change_pos(koord3d(0, 0, 0));
+    world.set_sound(true);
+    EXPECT_TRUE(world.play_sound_area_clipped(koord(24, 0), -1));
+    EXPECT_FALSE(world.play_sound_area_clipped(koord(25, 0), -1));
+    EXPECT_FALSE(world.play_sound_area_clipped(koord(99, 0), -1));
+    EXPECT_FALSE(world.play_sound_area_clipped(koord(100, 0), -1));
+    world.set_sound(false);
+    EXPECT_FALSE(world.play_sound_area_clipped(koord(1, 0), -1));
 }
 
 } // namespace
