@@ -177,6 +177,6 @@ void message_t::rdwr(loadsave_t* file) {
         file->rdwr_long(n->time);
         n->image = IMG_EMPTY;
         list.append(n);
-        if (file->is_eof()) break;
+        if (file->is_eof() || file->is_error()) break;
     }
 }

@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <mutex>
 
 #include "boden/grund.h"
 #include "dataobj/environment.h"
@@ -48,8 +47,6 @@ slist_tpl<network_world_command_t*>& command_queue() {
     static slist_tpl<network_world_command_t*> queue;
     return queue;
 }
-// Taken by grid height changes inside map-wide worker loops.
-std::recursive_mutex height_mutex;
 // The active slot to restore after a network game is reloaded.
 uint8 last_active_player_nr = 0;
 // Playing clients at the last step of a server.
