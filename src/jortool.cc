@@ -5,6 +5,7 @@
 #include "dataobj/tabfile.h"
 #include "jordebug.h"
 #include "jormenu.h"
+#include "jortool_add_message.h"
 #include "obj/zeiger.h"
 
 vector_tpl<toolbar_t*> tool_t::toolbar_tool;
@@ -27,6 +28,7 @@ void tool_t::register_tool_kind(uint16 tool_id, tool_t* (*make)()) {
 }
 
 tool_t* create_tool(uint16 id) {
+    if (id == tool_t::TOOL_ADD_MESSAGE) return new tool_add_message_t();
     auto it = tool_kinds().find(id);
     if (it == tool_kinds().end()) {
         dbg->error("create_tool()", "no tool of id %u", (unsigned)id);

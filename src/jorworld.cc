@@ -106,6 +106,7 @@ void karte_t::sync_list_t::sync_step(uint32 delta_t) {
 // ---------------------------------------------------------------- construction
 
 karte_t::karte_t() : settings(env_t::default_settings) {
+    last_clients = -1;
     attractions.resize(16);
     set_ticks_per_world_month_shift(20);
     last_step_ticks = 0;
