@@ -206,6 +206,9 @@ void karte_t::init_tiles(sint16 w, sint16 h) {
     if (w > 32766) w = 32766;
     if (h > 32766) h = 32766;
     if (zeiger) zeiger->change_pos(koord3d::invalid);
+    // Objects deleted with the old squares look the map up: let them find nothing.
+    cached_grid_size = koord(0, 0);
+    cached_size = koord(-1, -1);
     plan.reset();
     cached_grid_size = koord(w, h);
     cached_size = koord((sint16)(w - 1), (sint16)(h - 1));
@@ -755,6 +758,8 @@ bool karte_t::interactive(uint32 quit_month) {
             if (env_t::commandline_snapshot) {
                 destroy_all_win(true);
                 viewport->change_world_position(env_t::commandline_snapshot_world_position);
+                set_zoom_factor_safe(env_t::commandline_snapshot_zoom_factor);
+                viewport->metrics_updated();
                 set_dirty();
                 sync_step(0, false, true);
                 display_snapshot(0, 0, display_get_width(), display_get_height());

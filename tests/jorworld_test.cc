@@ -10,6 +10,9 @@
 #include "dataobj/loadsave.h"
 #include "display/zoom.h"
 #include "obj/zeiger.h"
+#include "boden/boden.h"
+#include "jorconvoi.h"
+#include "test_objects.h"
 #include "jorticker.h"
 #include "utils/jorrandom.h"
 #include "world_fixture.h"
@@ -453,6 +456,54 @@ TEST_F(frame_regulation_test, AmbientSoundsAreHeardNearTheCursor) {
     EXPECT_FALSE(world.play_sound_area_clipped(koord(100, 0), -1));
     world.set_sound(false);
     EXPECT_FALSE(world.play_sound_area_clipped(koord(1, 0), -1));
+}
+
+} // namespace
+
+namespace {
+
+class world_map_test : public world_test_t {};
+
+TEST_F(world_map_test, RemakingAndDestroyingTheMapDeletesItsObjects) {
+    for (int round = 0; round < 2; round++) {
+        make_map(4, 4);
+        grund_t* gr = new boden_t(koord3d(2, 2, 0), slope_t::flat);
+        world.access(koord(2, 2))->kartenboden_setzen(gr, true);
+        gr->obj_add(new test_obj_t(obj_t::label));
+        EXPECT_EQ(world.lookup_kartenboden(koord(2, 2))->obj_count(), 1);
+    }
+    make_map(6, 3);
+    EXPECT_EQ(world.get_size(), koord(6, 3));
+    EXPECT_TRUE(world.is_within_limits(koord(5, 2)));
+    EXPECT_FALSE(world.is_within_limits(koord(6, 2)));
+    world.destroy();
+    // Nothing is left to look up.
+    EXPECT_FALSE(world.is_within_limits(koord(0, 0)));
+    EXPECT_EQ(world.access(koord(0, 0)), nullptr);
+    EXPECT_EQ(world.lookup_kartenboden(koord(0, 0)), nullptr);
+    EXPECT_EQ(world.get_zeiger(), nullptr);
+}
+
+TEST_F(world_map_test, ConvoysAndFactoriesAreRegisteredOnce) {
+    make_map(4, 4);
+    convoi_t* c = new convoi_t(nullptr, "Express");
+    convoihandle_t h(c);
+    world.add_convoi(h);
+    world.add_convoi(h);
+    EXPECT_EQ(world.get_convoi_count(), 1u);
+    world.rem_convoi(convoihandle_t());
+    EXPECT_EQ(world.get_convoi_count(), 1u);
+    world.update_history();
+    EXPECT_EQ(world.get_finance_history_month(0, karte_t::WORLD_CONVOIS), 1);
+    fabrik_t* fab = reinterpret_cast<fabrik_t*>(&h);
+    EXPECT_FALSE(world.rem_fab(fab));
+    EXPECT_TRUE(world.add_fab(fab));
+    EXPECT_EQ(world.get_factory_count(), 1u);
+    EXPECT_TRUE(world.rem_fab(fab));
+    EXPECT_EQ(world.get_closest_coordinate(koord(-5, 9)), koord(0, 3));
+    // The world deletes its convoys.
+    world.destroy();
+    EXPECT_FALSE(h.is_bound());
 }
 
 } // namespace
