@@ -702,6 +702,14 @@ void karte_t::fix_ratio_frame(uint32 now, sint32& ms_difference) {
             network_send_all(new nwc_step_t(sync_steps, map_counter), true, 15);
         }
     }
+    if (env_t::networkmode && env_t::pause_server_no_clients) {
+        // A client's own connection to the server counts as playing.
+        const uint32 playing = env_t::server ? network_get_playing_clients() : 1;
+        if (playing == 0) {
+            step_mode |= PAUSE_FLAG;
+            intr_disable();
+        }
+    }
 }
 
 checklist_t karte_t::generate_checklist() const {

@@ -507,3 +507,49 @@ TEST_F(world_map_test, ConvoysAndFactoriesAreRegisteredOnce) {
 }
 
 } // namespace
+
+namespace {
+
+class server_loop_test : public world_test_t {
+protected:
+    bool saved_pause = env_t::pause_server_no_clients;
+    void TearDown() override {
+        env_t::pause_server_no_clients = saved_pause;
+        world_test_t::TearDown();
+    }
+};
+
+TEST_F(server_loop_test, ServerWithoutClientsPausesWhenAsked) {
+    make_map(4, 4, 12);
+    become_server();
+    env_t::pause_server_no_clients = true;
+    advance = 5;
+    on_time = [] {
+        if (now > 110000 && karte_t::world) karte_t::world->stop(false);
+    };
+    world.set_step_mode(karte_t::NORMAL);
+    EXPECT_TRUE(world.interactive(0xFFFFFFFFu));
+    // The first fixed-ratio frame finds nobody playing and pauses the game.
+    EXPECT_TRUE(world.is_paused());
+    EXPECT_TRUE(world.get_step_mode() & karte_t::FIX_RATIO);
+    EXPECT_EQ(world.get_sync_steps(), 1u);
+}
+
+TEST_F(server_loop_test, ServerRunsFixedRatioFramesAndStepsEveryFewFrames) {
+    make_map(4, 4, 12);
+    become_server();
+    env_t::pause_server_no_clients = false;
+    advance = 5;
+    on_time = [] {
+        if (now > 110000 && karte_t::world) karte_t::world->stop(false);
+    };
+    world.set_step_mode(karte_t::NORMAL);
+    EXPECT_TRUE(world.interactive(0xFFFFFFFFu));
+    const uint32 per_step = world.get_settings().get_frames_per_step();
+    EXPECT_GT(world.get_sync_steps(), 10u);
+    EXPECT_EQ(world.get_sync_steps() / per_step, (uint32)world.get_steps());
+    // Each frame stored its checklist.
+    EXPECT_EQ(world.get_checklist_at(world.get_sync_steps()), world.generate_checklist());
+}
+
+} // namespace
