@@ -176,3 +176,26 @@ TEST(obj, DeletingAnObjectAtAWrongPositionStillTakesItOffItsList) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(objlist_old_record, LargestCountIsRefusedAsOutOfRange) {
+    karte_t world;
+    temp_save_t file("bin");
+    {
+        loadsave_t f;
+        ASSERT_TRUE(f.wr_open(file.path.c_str(), loadsave_t::binary, "pak/", "0.102.2"));
+        sint32 last = 0x7FFFFFFF;
+        f.rdwr_long(last);
+        ASSERT_EQ(f.close(), nullptr);
+    }
+    loadsave_t f;
+    ASSERT_TRUE(f.rd_open(file.path.c_str()));
+    objlist_t list;
+    list.rdwr(&f, koord3d(1, 1, 0));
+    EXPECT_TRUE(f.is_error());
+    EXPECT_EQ(list.get_top(), 0);
+    f.close();
+}
+
+} // namespace
