@@ -7,7 +7,9 @@
 #include "dataobj/environment.h"
 #include "display/display_fixture.h"
 #include "display/zoom.h"
+#include "jorconvoi.h"
 #include "jorworld.h"
+#include "test_objects.h"
 
 namespace {
 
@@ -119,6 +121,26 @@ TEST_F(viewport_test, GridPointOnTheEastEdgeTakesTheNorthEastCorner) {
     const scr_coord east = view().get_screen_coord(koord3d(64, 30, 0));
     const koord3d edge = view().get_new_cursor_position(scr_coord(east.x + S / 2, east.y + S / 2), true);
     EXPECT_EQ(edge, koord3d(64, 30, 1));
+}
+
+TEST_F(viewport_test, FramesFollowTheConvoy) {
+    test_vehicle_t car(obj_t::road_user, 1, ribi_t::east);
+    car.set_pos(koord3d(20, 25, 0));
+    convoi_t cnv(nullptr, "Bus");
+    cnv.add_vehicle(&car);
+    convoihandle_t h(&cnv);
+    view().change_world_position(koord(5, 5), 0, 0);
+    view().set_follow_convoi(h);
+    world->sync_step(0, false, true);
+    EXPECT_EQ(view().get_world_position(), koord(20, 25));
+    car.set_pos(koord3d(21, 25, 0));
+    world->sync_step(0, false, true);
+    EXPECT_EQ(view().get_world_position(), koord(21, 25));
+    // Moving the view by hand ends the following.
+    view().change_world_position(koord3d(3, 3, 0));
+    EXPECT_FALSE(view().get_follow_convoi().is_bound());
+    car.set_pos(koord3d::invalid);
+    h.detach();
 }
 
 } // namespace
