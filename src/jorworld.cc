@@ -7,6 +7,8 @@
 #include "dataobj/environment.h"
 #include "dataobj/powernet.h"
 #include "dataobj/translator.h"
+#include "descriptor/skin_desc.h"
+#include "descriptor/skinverwaltung.h"
 #include "descriptor/sound_desc.h"
 #include "display/jorgraph.h"
 #include "display/main_view.h"
@@ -896,7 +898,9 @@ void karte_t::new_year() {
                  average_speed[5], average_speed[6], average_speed[7]);
     char buf[256];
     snprintf(buf, sizeof(buf), translator::translate("Year %i has started."), last_year);
-    msg->add_message(buf, koord::invalid, message_t::general, color_idx_to_rgb(COL_BLACK), IMG_EMPTY);
+    const skin_desc_t* symbol = skinverwaltung_t::neujahrsymbol;
+    const image_id img = symbol ? symbol->get_image_id(0) : IMG_EMPTY;
+    msg->add_message(buf, koord::invalid, message_t::general, color_idx_to_rgb(COL_BLACK), img);
     for (convoihandle_t cnv : convoi_array) {
         if (cnv.is_bound()) cnv->new_year();
     }
@@ -949,7 +953,9 @@ void karte_t::update_history() {
 }
 
 void karte_t::recalc_average_speed() {
-    // The speed bonus table and the vehicle news come with the vehicle registry.
+    // The speed bonus table, the vehicle news and the search for a road when none is
+    // configured come with the vehicle and way registries.
+    city_road = settings.get_city_road_type(get_timeline_year_month());
 }
 
 void karte_t::buche(sint64 amount, int type) {

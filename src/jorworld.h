@@ -33,6 +33,7 @@ class network_world_command_t;
 class stadt_t;
 class tool_t;
 class viewport_t;
+class way_desc_t;
 class zeiger_t;
 
 class karte_t {
@@ -218,6 +219,8 @@ public:
     sint64 get_finance_history_year(int year, int type) const;
     void set_finance_history_month(int month, int type, sint64 value);
     sint32 get_average_speed(int waytype_index) const;
+    // The road type cities build now, null when none is known.
+    const way_desc_t* get_city_road() const { return city_road; }
 
     // ---- saving
     // Writes what the world can save now into a stream opened for writing: settings, clock,
@@ -479,6 +482,7 @@ private:
     bool is_sound = true;
     bool finish_loop = false;
     sint32 average_speed[8] = {};
+    const way_desc_t* city_road = nullptr;
     uint32 tile_counter = 0;
     uint32 map_counter = 0;
     sint8 world_maximum_height = 32;

@@ -235,6 +235,8 @@ TEST_F(world_clock_test, DecemberEndsTheYearWithNews) {
     ASSERT_GE(world.get_message()->get_count(), 1u);
     EXPECT_STREQ(world.get_message()->get_message(0).msg, "Year 1931 has started.");
     EXPECT_EQ(world.get_message()->get_message(0).type, message_t::general);
+    // The pak set has no new-year symbol here.
+    EXPECT_EQ(world.get_message()->get_message(0).image, IMG_EMPTY);
 
     world.step_month(0);
     world.step_month(-3);
