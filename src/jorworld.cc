@@ -29,6 +29,7 @@
 #include "linehandle_t.h"
 #include "network/network.h"
 #include "network/nwc_check.h"
+#include "network/nwc_chg_player.h"
 #include "network/nwc_step.h"
 #include "network/nwc_tool.h"
 #include "obj/zeiger.h"
@@ -1379,8 +1380,8 @@ bool karte_t::change_player_tool(uint8 cmd, uint8 nr, uint16 param, bool public_
 
 void karte_t::call_change_player_tool(uint8 cmd, uint8 nr, uint16 param, bool scripted_call) {
     if (env_t::networkmode) {
-        // Company changes travel as commands once clients connect; alone, the server decides.
-        if (!env_t::server) return;
+        network_send_server(new nwc_chg_player_t(sync_steps, map_counter, cmd, nr, param, scripted_call));
+        return;
     }
     const bool unlocked = (players[1] && !players[1]->is_locked()) || scripted_call;
     change_player_tool(cmd, nr, param, unlocked, true);

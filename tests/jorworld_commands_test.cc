@@ -245,3 +245,23 @@ TEST_F(world_command_test, SelectingAToolExitsThePreviousAndSetsUpTheCursor) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(world_command_test, CompanyChangesTravelThroughTheServer) {
+    become_server();
+    pass_at(5);
+    world.call_change_player_tool(karte_t::new_player, 4, player_t::HUMAN);
+    EXPECT_EQ(world.get_player(4), nullptr);
+    sint32 ms = 0;
+    world.process_network_commands(&ms);
+    EXPECT_EQ(world.get_player(4), nullptr);
+    pass_at(6);
+    ASSERT_NE(world.get_player(4), nullptr);
+    // A refused change never reaches the queue.
+    world.call_change_player_tool(karte_t::new_player, 4, player_t::HUMAN);
+    world.process_network_commands(&ms);
+    EXPECT_EQ(karte_t::get_next_command_step(), 0xFFFFFFFFu);
+}
+
+} // namespace
