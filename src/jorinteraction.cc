@@ -11,9 +11,13 @@
 #include "player/jorplay.h"
 
 void interaction_t::check_events() {
-    event_t ev;
-    win_poll_event(&ev);
-    if (ev.ev_class != EV_NONE) process_event(ev);
+    // Everything pending, so that a burst of mouse moves costs one pass of the main loop.
+    while (!env_t::quit_jorvalund) {
+        event_t ev;
+        win_poll_event(&ev);
+        if (ev.ev_class == EV_NONE) break;
+        process_event(ev);
+    }
 }
 
 void interaction_t::process_event(event_t& ev) {

@@ -9,7 +9,7 @@ class karte_t;
 class interaction_t {
 public:
     interaction_t() = default;
-    // Fetches one pending event (if any) and dispatches it.
+    // Fetches and dispatches all pending events.
     void check_events();
     // Dispatches one event; a request to close the program sets env_t::quit_jorvalund.
     void process_event(event_t& ev);
