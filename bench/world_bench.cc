@@ -1,7 +1,7 @@
 // The world's clocks on an empty 1024 x 1024 map against the same on a 4 x 4 map in the same
 // run (counter "ratio": 1 means the clock costs nothing per tile): frames (sync steps) per
 // second, steps per second, and the time of one simulated month at 20 ms frames and 4 frames
-// per step, the baseline that later subsystems add to.
+// per step, the baseline that later subsystems add to; and one full season sweep of the map.
 #include <benchmark/benchmark.h>
 #include <chrono>
 
@@ -96,5 +96,25 @@ void BM_world_month(benchmark::State& state) {
     state.counters["ratio"] = large / small;
 }
 BENCHMARK(BM_world_month)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// A full season sweep (the only per-step work that grows with the map), spread over steps.
+void BM_world_season_sweep(benchmark::State& state) {
+    double seconds = 0;
+    int steps = 0;
+    for (auto _ : state) {
+        karte_t world;
+        prepare(world, 1024);
+        world.reset_timer(); // the fixed-ratio start schedules a full sweep
+        const auto start = clock_type::now();
+        for (steps = 0; world.get_pending_season_change() > 0; steps++) {
+            world.set_ticks(world.get_ticks() + 80);
+            world.step();
+        }
+        seconds = seconds_since(start);
+    }
+    state.counters["sweep_ms"] = seconds * 1000;
+    state.counters["steps"] = steps;
+}
+BENCHMARK(BM_world_season_sweep)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

@@ -660,21 +660,25 @@ void karte_t::step() {
 
 // ---------------------------------------------------------------- main loop
 
+uint32 karte_t::next_client_frame(uint32 now, uint32 due, sint32& ms_difference, sint32 F) {
+    const sint32 diff = (sint32)(now - due);
+    uint32 base = due;
+    if (diff > 0) {
+        ms_difference += diff;
+        base = now;
+    }
+    const sint32 clamped = ms_difference < -2 * F ? -2 * F : ms_difference > 8 * F ? 8 * F : ms_difference;
+    const sint32 corr = clamped / 10;
+    ms_difference -= corr;
+    return base + (uint32)F - (uint32)corr;
+}
+
 void karte_t::fix_ratio_frame(uint32 now, sint32& ms_difference) {
     const sint32 F = fix_ratio_frame_time;
     if (env_t::server) {
         next_step_time += (uint32)F;
     } else {
-        const sint32 diff = (sint32)(now - next_step_time);
-        uint32 base = next_step_time;
-        if (diff > 0) {
-            ms_difference += diff;
-            base = now;
-        }
-        sint32 clamped = ms_difference < -2 * F ? -2 * F : ms_difference > 8 * F ? 8 * F : ms_difference;
-        const sint32 corr = clamped / 10;
-        next_step_time = base + (uint32)F - (uint32)corr;
-        ms_difference -= corr;
+        next_step_time = next_client_frame(now, next_step_time, ms_difference, F);
     }
     sync_step((uint32)(F * (sint32)time_multiplier) / 16, true, true);
     network_frame_count++;

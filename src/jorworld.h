@@ -179,6 +179,10 @@ public:
     // Steps per second x 10.
     uint32 get_jorloops() const { return jorloops; }
     sint32 get_fix_ratio_frame_time() const { return fix_ratio_frame_time; }
+    // When a network client's next frame is due: F ms after the due time (or now, when late,
+    // counting the lateness), corrected by a tenth of its clamped difference to the server,
+    // which the correction then reduces.
+    static uint32 next_client_frame(uint32 now, uint32 due, sint32& ms_difference, sint32 F);
 
     // The ambient sound id of a ground under the cursor, or NO_SOUND.
     sint16 get_sound_id(const grund_t* gr) const;

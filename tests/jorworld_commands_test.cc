@@ -265,3 +265,25 @@ TEST_F(world_command_test, CompanyChangesTravelThroughTheServer) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(client_frame, DifferenceToTheServerIsCorrectedByATenthClamped) {
+    const sint32 F = 50;
+    struct {
+        uint32 now, due;
+        sint32 diff, next, diff_after;
+    } cases[] = {
+        {1000, 1000, -10 * F, 1000 + F + F / 5, -10 * F + F / 5}, // clamped to -2F, a tenth
+        {1000, 1000, 0, 1000 + F, 0},
+        {1000, 1000, 100 * F, 1000 + F - 8 * F / 10, 100 * F - 8 * F / 10},
+        {1030, 1000, 0, 1030 + F - 3, 27}, // late: the lateness counts
+    };
+    for (auto c : cases) {
+        sint32 ms = c.diff;
+        EXPECT_EQ(karte_t::next_client_frame(c.now, c.due, ms, F), (uint32)c.next) << c.diff;
+        EXPECT_EQ(ms, c.diff_after) << c.diff;
+    }
+}
+
+} // namespace
