@@ -6,6 +6,7 @@
 #include "jortool.h"
 #include "jorworld.h"
 #include "network/nwc_check.h"
+#include "network/nwc_step.h"
 #include "network/nwc_tool.h"
 #include "obj/zeiger.h"
 #include "world_fixture.h"
@@ -284,6 +285,48 @@ TEST(client_frame, DifferenceToTheServerIsCorrectedByATenthClamped) {
         EXPECT_EQ(karte_t::next_client_frame(c.now, c.due, ms, F), (uint32)c.next) << c.diff;
         EXPECT_EQ(ms, c.diff_after) << c.diff;
     }
+}
+
+} // namespace
+
+namespace {
+
+// A command as a client receives it from its server.
+void receive_as_client(network_world_command_t* nwc) {
+    network_server_port = 13353;
+    network_send_all(nwc, false, 15);
+    network_server_port = 0;
+}
+
+TEST_F(world_command_test, ClientsFollowTheServersFrames) {
+    const sint32 saved_behind = env_t::additional_client_frames_behind;
+    env_t::additional_client_frames_behind = 0;
+    env_t::networkmode = true;
+    world.get_settings().set_server_frames_ahead(4);
+    world.network_game_set_pause(false, 100);
+    const sint32 F = world.get_fix_ratio_frame_time();
+    const uint32 due = world.get_next_step_time();
+
+    // Exactly the lead ahead: the timing stays, the barrier rises.
+    receive_as_client(new nwc_step_t(104, 4711));
+    sint32 ms = 0;
+    world.process_network_commands(&ms);
+    EXPECT_EQ(world.get_sync_steps_barrier(), 104u);
+    EXPECT_EQ(world.get_next_step_time(), due);
+    EXPECT_EQ(ms, 0);
+    EXPECT_TRUE(env_t::networkmode);
+
+    // Two frames behind with more than a quarter frame to wait: the next frame is due now.
+    receive_as_client(new nwc_step_t(106, 4711));
+    world.process_network_commands(&ms);
+    EXPECT_EQ(world.get_sync_steps_barrier(), 106u);
+    EXPECT_EQ(world.get_next_step_time(), now);
+    EXPECT_EQ(ms, 2 * F);
+
+    // Without anything received, a client that lost its server leaves the game.
+    world.process_network_commands(&ms);
+    EXPECT_FALSE(env_t::networkmode);
+    env_t::additional_client_frames_behind = saved_behind;
 }
 
 } // namespace
