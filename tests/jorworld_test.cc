@@ -11,6 +11,7 @@
 #include "display/zoom.h"
 #include "obj/zeiger.h"
 #include "boden/boden.h"
+#include "descriptor/sound_desc.h"
 #include "jorconvoi.h"
 #include "test_objects.h"
 #include "jorticker.h"
@@ -552,6 +553,56 @@ TEST_F(server_loop_test, ServerRunsFixedRatioFramesAndStepsEveryFewFrames) {
     EXPECT_EQ(world.get_sync_steps() / per_step, (uint32)world.get_steps());
     // Each frame stored its checklist.
     EXPECT_EQ(world.get_checklist_at(world.get_sync_steps()), world.generate_checklist());
+}
+
+} // namespace
+
+namespace {
+
+class ambient_sound_test : public world_test_t {
+protected:
+    sint16 saved_climate[8];
+    sint16 saved_beach = sound_desc_t::beach_sound, saved_forest = sound_desc_t::forest_sound;
+    void SetUp() override {
+        world_test_t::SetUp();
+        for (int i = 0; i < 8; i++) saved_climate[i] = sound_desc_t::climate_sounds[i];
+        for (sint16& s : sound_desc_t::climate_sounds) s = sound_desc_t::NO_SOUND;
+        sound_desc_t::beach_sound = 20;
+        sound_desc_t::forest_sound = 21;
+        make_map(4, 4);
+        for (sint16 y = 0; y < 4; y++)
+            for (sint16 x = 0; x < 4; x++)
+                world.access(koord(x, y))
+                    ->kartenboden_setzen(new boden_t(koord3d(x, y, 1), slope_t::flat), true);
+    }
+    void TearDown() override {
+        for (int i = 0; i < 8; i++) sound_desc_t::climate_sounds[i] = saved_climate[i];
+        sound_desc_t::beach_sound = saved_beach;
+        sound_desc_t::forest_sound = saved_forest;
+        world_test_t::TearDown();
+    }
+};
+
+TEST_F(ambient_sound_test, ClimateBeachAndForestSounds) {
+    grund_t* gr = world.lookup_kartenboden(koord(1, 1));
+    world.access(koord(1, 1))->set_climate(temperate_climate);
+    world.get_zeiger()->change_pos(koord3d(1, 1, 1));
+    // Nothing of the climate: beside the sea level it is the beach, under a tree the forest.
+    EXPECT_EQ(world.get_sound_id(gr), sound_desc_t::NO_SOUND);
+    world.get_zeiger()->change_pos(koord3d(1, 1, world.get_groundwater()));
+    EXPECT_EQ(world.get_sound_id(gr), 20);
+    world.get_zeiger()->change_pos(koord3d(1, 1, 1));
+    gr->obj_add(new test_obj_t(obj_t::baum));
+    EXPECT_EQ(world.get_sound_id(gr), 21);
+    // A climate sound wins below the snow line; above it the arctic one plays.
+    sound_desc_t::climate_sounds[temperate_climate] = 7;
+    sound_desc_t::climate_sounds[arctic_climate] = 9;
+    ASSERT_LT(gr->get_hoehe(), world.get_snowline());
+    EXPECT_EQ(world.get_sound_id(gr), 7);
+    grund_t* high = world.lookup_kartenboden(koord(2, 2));
+    high->set_pos(koord3d(2, 2, (sint8)world.get_snowline()));
+    EXPECT_EQ(world.get_sound_id(high), 9);
+    high->set_pos(koord3d(2, 2, 1));
 }
 
 } // namespace
