@@ -159,11 +159,12 @@ uint32 ticker::get_count() {
 }
 
 const ticker::node& ticker::get_node(uint32 i) {
+    static const node none{};
     uint32 k = 0;
     for (const node& n : texts()) {
         if (k++ == i) return n;
     }
-    return texts().front();
+    return none;
 }
 
 int ticker::get_next_pos() {

@@ -1338,21 +1338,17 @@ const char* karte_t::init_new_player(uint8 nr, uint8 type) {
 void karte_t::remove_player(uint8 nr) {
     if (nr == 1 || nr > 14 || !players[nr]) return;
     players[nr]->ai_bankrupt();
-    if (selected_tool[nr] && zeiger && nr == active_player_nr) zeiger->change_pos(koord3d::invalid);
     delete players[nr];
     players[nr] = nullptr;
     if (nr == 0) init_new_player(0, player_t::HUMAN);
     if (nr == active_player_nr) {
         active_player_nr = 0;
-        active_player = players[0];
         if (!env_t::server) {
             create_win((scr_coord_val)(display_get_width() / 2 - 128), 40,
                        new news_img("Bankrott:\n\nDu bist bankrott.\n"), w_info, magic_none);
         }
-    } else if (nr == 0) {
-        // Slot 0 was refilled; keep the pointer of an active slot 0 current.
-        if (active_player_nr == 0) active_player = players[0];
     }
+    active_player = players[active_player_nr];
 }
 
 bool karte_t::change_player_tool(uint8 cmd, uint8 nr, uint16 param, bool public_player_unlocked, bool exec) {
