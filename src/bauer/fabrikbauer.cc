@@ -10,6 +10,7 @@
 #include "network/pakset_info.h"
 
 plainstringhashtable_tpl<factory_desc_t*> factory_builder_t::desc_table;
+vector_tpl<factory_desc_t*> factory_builder_t::retired;
 
 namespace {
 
@@ -58,7 +59,8 @@ void factory_builder_t::register_desc(factory_desc_t* desc) {
     }
     if (factory_desc_t* old = desc_table.remove(desc->get_name())) {
         dbg->doubled("factory", desc->get_name());
-        delete_factory(old);
+        // A parent node may still hold the old one: it stays allocated.
+        retired.append(old);
     }
     desc_table.put(desc->get_name(), desc);
 }
@@ -128,5 +130,7 @@ int factory_builder_t::count_producers(const goods_desc_t* ware, uint16 timeline
 
 void factory_builder_t::clear_descs() {
     for (auto& entry : desc_table) delete_factory(entry.value);
+    for (factory_desc_t* old : retired) delete_factory(old);
+    retired.clear();
     desc_table.clear();
 }

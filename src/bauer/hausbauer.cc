@@ -5,6 +5,7 @@
 #include "jordebug.h"
 
 stringhashtable_tpl<building_desc_t*> hausbauer_t::desc_table;
+vector_tpl<building_desc_t*> hausbauer_t::retired;
 vector_tpl<const building_desc_t*> hausbauer_t::attractions_city;
 vector_tpl<const building_desc_t*> hausbauer_t::attractions_land;
 vector_tpl<const building_desc_t*> hausbauer_t::monuments;
@@ -68,12 +69,14 @@ bool hausbauer_t::register_desc(building_desc_t* desc) {
                 "Object %s could not be registered since it would overlay an existing factory building!",
                 name);
             if (elevated_foundation_desc == desc) elevated_foundation_desc = old;
-            delete_building(desc);
+            // Nobody holds the refused one: its reader clears its slot.
+            delete desc;
             return false;
         }
         desc_table.remove(name);
         if (elevated_foundation_desc == old) elevated_foundation_desc = desc;
-        delete_building(old);
+        // A parent node (a factory, say) may still hold the old one: it stays allocated.
+        retired.append(old);
     }
     desc->set_builder(nullptr);
     desc_table.put(desc->get_name(), desc);
@@ -220,6 +223,8 @@ const building_desc_t* hausbauer_t::get_headquarters(int level, uint16 time) {
 
 void hausbauer_t::clear_descs() {
     for (auto& entry : desc_table) delete_building(entry.value);
+    for (building_desc_t* old : retired) delete_building(old);
+    retired.clear();
     desc_table.clear();
     for (vector_tpl<const building_desc_t*>* list :
          {&attractions_city, &attractions_land, &monuments, &townhalls, &headquarters, &station_building,
