@@ -53,7 +53,7 @@ void factory_builder_t::register_desc(factory_desc_t* desc) {
         const uint16 p = desc->get_productivity() & 0x7FFF;
         const building_desc_t* building = desc->get_building();
         const int n = building ? building->get_size().x * building->get_size().y : 1;
-        desc->set_productivity(uint16(p * n));
+        desc->set_productivity(uint16(uint32(p) * uint32(n)));
         dbg->message("factory_builder_t::register_desc()",
                      "Correction for old factory: Increase production from %i by %i", p, n);
     }

@@ -69,8 +69,9 @@ bool hausbauer_t::register_desc(building_desc_t* desc) {
                 "Object %s could not be registered since it would overlay an existing factory building!",
                 name);
             if (elevated_foundation_desc == desc) elevated_foundation_desc = old;
-            // Nobody holds the refused one: its reader clears its slot.
-            delete desc;
+            // Its reader clears its slot; references to resolve may still point into its
+            // children, so it stays allocated.
+            retired.append(desc);
             return false;
         }
         desc_table.remove(name);

@@ -10,8 +10,8 @@
 
 class hausbauer_t {
 public:
-    // Enters a building by name and points its tiles at it; false (and deleted) when it would
-    // replace a factory building without being one. A replaced building stays allocated (a
+    // Enters a building by name and points its tiles at it; false when it would replace a
+    // factory building without being one. A replaced building stays allocated (a
     // parent node may still hold it) until clear_descs.
     static bool register_desc(building_desc_t* desc);
     // Sorts every building into its list; a city building above 3x3 tiles stops the program.
