@@ -49,12 +49,14 @@ bool successfully_loaded(special_obj_tpl<T> const* so) {
 }
 
 // True when the descriptor and its text and image-container children may be freed: none of
-// them holds a reference placeholder whose slot the loader will fill later.
+// their children arrays holds a reference placeholder whose slot the loader fills later
+// (broken files may hang references even below texts).
 inline bool special_desc_is_deletable(const obj_desc_t* desc) {
     for (uint16 i = 0; i < desc->child_count; i++) {
         const obj_desc_t* child = desc->children[i];
         if (!child) continue;
         if (child->node_type == obj_xref) return false;
+        if (child->node_type == obj_text && child->child_count > 0) return false;
         if ((child->node_type == obj_imagelist2d || child->node_type == obj_imagelist) &&
             !special_desc_is_deletable(child)) {
             return false;

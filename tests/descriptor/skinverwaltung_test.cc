@@ -143,6 +143,7 @@ TEST_F(skinverwaltung_test, skin_images_are_looked_up_within_the_list) {
 }
 
 TEST_F(skinverwaltung_test, field_and_smoke_skins_are_reference_targets_and_smoke_kinds) {
+    for (const skin_desc_t* cloud : wolke_t::all_clouds) keep_alive(cloud);
     wolke_t::all_clouds.clear();
     read_pak_nodes({skin(pak_node_t::letters("FIEL"), "Wheat"), skin(pak_node_t::letters("SMOK"), "Steam"),
                     skin(pak_node_t::letters("SMOK"), "Soot")});
@@ -160,8 +161,11 @@ TEST_F(skinverwaltung_test, field_and_smoke_skins_are_reference_targets_and_smok
     obj_reader_t::xref_to_resolve(obj_smoke, "Steam", &smoke, false);
     obj_reader_t::resolve_xrefs();
     ASSERT_NE(field, nullptr);
+    keep_alive(field); // the reference table is emptied by resolving
     EXPECT_STREQ(static_cast<skin_desc_t*>(field)->get_name(), "Wheat");
     EXPECT_EQ(smoke, wolke_t::all_clouds[0]);
+    // The list itself is destroyed at exit.
+    for (const skin_desc_t* cloud : wolke_t::all_clouds) keep_alive(cloud);
 }
 
 TEST_F(skinverwaltung_test, skin_node_with_data_is_fatal) {

@@ -240,6 +240,19 @@ TEST_F(obj_reader_test, references_at_file_level_resolve_without_harm) {
     obj_reader_t::resolve_xrefs(); // writes into slots that must still exist
 }
 
+TEST_F(obj_reader_test, reference_with_children_is_refused) {
+    pak_node_t outer = basic_writer_t::xref(obj_good, "", false);
+    outer.add_child(basic_writer_t::xref(obj_good, "inner", false));
+    log_capture_t log(4);
+    read_pak(pak_bytes(root_of({named(test_parent_reader_t::TYPE, "user", {std::move(outer)})})), "ref.pak");
+    ASSERT_NE(test_parent_reader_t::last, nullptr);
+    EXPECT_EQ(test_parent_reader_t::last->children[1], nullptr);
+    EXPECT_NE(log.text().find("node XREF in 'ref.pak' is malformed: a reference with children"),
+              std::string::npos)
+        << log.text();
+    obj_reader_t::resolve_xrefs(); // nothing below the refused reference was recorded
+}
+
 TEST_F(obj_reader_test, hooked_fatal_error_ends_only_the_current_file) {
     static std::string seen;
     obj_reader_t::fatal_hook = [](const char* text) { seen = text; };
@@ -254,15 +267,15 @@ TEST_F(obj_reader_test, hooked_fatal_error_ends_only_the_current_file) {
 }
 
 TEST_F(obj_reader_test, readers_are_checked_in_table_order) {
-    // Without a pak set the skin and ground checks stop the program; the readers before them
-    // have been checked in the table's order by then (bucket by bucket, types ascending).
+    // Without a pak set the goods check stops the program (no passengers); the readers before
+    // it have been checked in the table's order by then (bucket by bucket, types ascending).
     EXPECT_DEATH(
         {
             env_t::verbose_debug = 4;
             obj_reader_t::finish_loading();
         },
-        "Checking root objects.*Checking imagelist objects.*Checking imagelist2d objects.*"
-        "Checking reference objects.*Checking misc objects");
+        "Checking tunnel objects.*Checking root objects.*Checking factory smoke objects.*"
+        "Checking factory supplier objects.*Checking groundobj objects.*Checking good objects");
 }
 
 // Folders and list files on disk; the parent test process removes them.
