@@ -176,6 +176,12 @@ void ground_desc_t::init_ground_textures(const ground_world_t* new_world) {
         dbg->fatal(LABEL, "ground Water: needs an image (0,0) and at least 2 image lists, has %d lists",
                    water_lists);
     }
+    // The sea pictures of the depths that ground tiles look up.
+    for (uint16 depth = 0; depth + 1 < water_lists; depth++) {
+        if (water->get_image(depth, 0) == IMG_EMPTY) {
+            dbg->fatal(LABEL, "ground Water: the sea picture (%d,0) of depth %d is missing", depth, depth);
+        }
+    }
 
     for (uint16 i = 16; i <= 80; i++) {
         if (!light_texture->get_image_ptr(i, 0)) double_grounds = false;

@@ -176,4 +176,14 @@ TEST_F(ground_desc_test, climate_names_and_water_climate_uses_the_desert_set) {
     EXPECT_EQ(ground_desc_t::get_climate_tile(7, 4), 63u);
 }
 
+TEST(ground_desc_slopetable, only_single_height_slopes_have_a_light_map_index) {
+    const std::pair<int, int> shown[] = {{0, 0},   {1, 1},   {3, 2},   {4, 3},   {9, 4},
+                                         {10, 5},  {12, 6},  {13, 7},  {27, 8},  {28, 9},
+                                         {30, 10}, {31, 11}, {36, 12}, {37, 13}, {39, 14}};
+    uint8 expected[80];
+    std::fill(expected, expected + 80, uint8(255));
+    for (const auto& [slope, index] : shown) expected[slope] = uint8(index);
+    for (int s = 0; s < 80; s++) EXPECT_EQ(ground_desc_t::slopetable[s], expected[s]) << "slope " << s;
+}
+
 } // namespace

@@ -79,6 +79,23 @@ TEST(ground_tiles, alpha_tile_of_a_flat_tile_maps_its_diamond_onto_the_mask_squa
                                                          0, 4, a, c, c,  dd, 0}));
 }
 
+TEST(ground_tiles, alpha_tile_of_a_raised_north_west_corner_pulls_the_back_rows_towards_it) {
+    // W 8, one level 2 pixels; slope 27: nw 2, se 8, ne 6, sw 6, middle 5. Row y 5 lies behind
+    // the back line (y 6) left of the middle and on it right of the middle. Mask value = row * 16 + col.
+    std::vector<uint16> mask_words;
+    for (int r = 0; r < 8; r++) {
+        mask_words.push_back(0);
+        mask_words.push_back(8);
+        for (int c = 0; c < 8; c++) mask_words.push_back(uint16(r * 16 + c));
+        mask_words.push_back(0);
+    }
+    auto mask = make(0, 0, 8, 8, mask_words);
+    auto light = make(0, 5, 8, 1, {0, 8, 1, 1, 1, 1, 1, 1, 1, 1, 0});
+    std::unique_ptr<image_t> tile(ground_tiles::alpha_tile(light.get(), slope_t::northwest, mask.get(), 16));
+    EXPECT_EQ(words_of(tile.get()),
+              (std::vector<uint16>{0, 8, 0x00, 0x02, 0x13, 0x24, 0x44, 0x55, 0x66, 0x77, 0}));
+}
+
 TEST(ground_tiles, shape_checks_refuse_what_the_builders_cannot_index) {
     auto square = make(0, 0, 2, 2, {0, 2, 1, 1, 0, 0, 2, 1, 1, 0});
     auto offset = make(1, 0, 2, 2, {0, 2, 1, 1, 0, 0, 2, 1, 1, 0});

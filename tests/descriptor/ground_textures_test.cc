@@ -188,6 +188,14 @@ TEST_F(ground_textures_death_test, broken_preconditions_stop_with_the_ground_nam
             ground_desc_t::init_ground_textures(&world);
         },
         "ground SlopeTrans: image \\(0,0\\) is not a square transition mask");
+    EXPECT_DEATH(
+        {
+            read_grounds(15, 4);
+            read_pak_nodes(
+                {ground_node("Water", {{uniform_image(W, W, 0x0900)}, {}, {uniform_image(W, W, 0x0901)}})});
+            ground_desc_t::init_ground_textures(&world);
+        },
+        "ground Water: the sea picture \\(1,0\\) of depth 1 is missing");
 }
 
 } // namespace

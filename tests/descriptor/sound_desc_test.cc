@@ -138,6 +138,20 @@ TEST_F(sound_desc_test, version_two_node_takes_its_number_from_the_named_sample)
     EXPECT_EQ(desc->nr, 5);
 }
 
+TEST(sound_desc_death_test, without_init_sound_nodes_register_nothing) {
+    // A fresh process, so that no earlier test has switched sound on.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            std::unique_ptr<sound_desc_t> desc(new sound_desc_t());
+            desc->nr = 2;
+            const bool registered = sound_desc_t::register_desc(desc.get());
+            const bool unchanged = sound_desc_t::compatible_sound_id[2] == -1 && desc->sound_id == 0;
+            exit(!registered && unchanged && sound_desc_t::get_sound_id("none.wav") == -1 ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
 TEST(sound_reader, bad_versions_are_fatal_and_short_nodes_are_refused) {
     struct case_t {
         std::vector<uint8> bytes;

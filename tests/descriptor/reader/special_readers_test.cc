@@ -23,7 +23,7 @@ struct kept_by_design_t {
 };
 
 TEST(special_readers, references_below_a_dropped_descriptor_keep_it_alive) {
-    kept_by_design_t kept;
+    [[maybe_unused]] kept_by_design_t kept;
     pak_node_t sound = sound_writer_t::sound("a.wav", "", 2, 1);
     sound.children[0].add_child(basic_writer_t::xref(obj_good, "coal", false));
     pak_node_t cursor = skin_writer_t::cursor("NoSuchCursor", "", image_writer_t::image_list({}));
