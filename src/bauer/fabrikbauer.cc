@@ -46,7 +46,49 @@ void delete_factory(factory_desc_t* desc) {
     delete desc;
 }
 
+bool tile_visible(const building_tile_desc_t* tile) {
+    return tile && (tile->get_background(0, 0, 0) != IMG_EMPTY || tile->get_foreground(0, 0) != IMG_EMPTY);
+}
+
+// A building can turn when its rotated layout shows the same tiles as layout 0.
+bool can_rotate(const building_desc_t* building) {
+    if (!building || building->get_all_layouts() == 0) return false;
+    const koord size = building->get_size();
+    if (size.x != size.y && building->get_all_layouts() == 1) return false;
+    for (int x = 0; x < size.x; x++) {
+        for (int y = 0; y < size.y; y++) {
+            if (tile_visible(building->get_tile(0, x, y)) !=
+                tile_visible(building->get_tile(1, size.y - 1 - y, x)))
+                return false;
+        }
+    }
+    return true;
+}
+
+bool tree_rotates(const plainstringhashtable_tpl<factory_desc_t*>& table, const factory_desc_t* desc,
+                  vector_tpl<const factory_desc_t*>& visited) {
+    if (visited.is_contained(desc)) return true;
+    visited.append(desc);
+    if (!can_rotate(desc->get_building())) return false;
+    for (uint16 i = 0; i < desc->get_supplier_count(); i++) {
+        const factory_supplier_desc_t* supplier = desc->get_supplier(i);
+        if (!supplier) continue;
+        for (const auto& entry : table) {
+            const factory_desc_t* producer = entry.value;
+            if (producer->get_distribution_weight() > 0 && makes(producer, supplier->get_input_type()) &&
+                !tree_rotates(table, producer, visited))
+                return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
+
+bool factory_builder_t::can_factory_tree_rotate(const factory_desc_t* desc) {
+    vector_tpl<const factory_desc_t*> visited;
+    return tree_rotates(desc_table, desc, visited);
+}
 
 void factory_builder_t::register_desc(factory_desc_t* desc) {
     if (desc->get_productivity() & 0x8000) {

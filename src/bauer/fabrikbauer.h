@@ -30,6 +30,9 @@ public:
                               uint16 timeline);
     // Products making ware among the factories find_producer would consider.
     static int count_producers(const goods_desc_t* ware, uint16 timeline);
+    // Whether desc and every factory that can supply it (and so on) can be built rotated. A
+    // factory met again along a supply path counts as passing, so cyclic chains end.
+    static bool can_factory_tree_rotate(const factory_desc_t* desc);
     // Deletes every factory, replaced ones included (tests and pak reloads).
     static void clear_descs();
 
