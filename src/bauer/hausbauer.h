@@ -29,6 +29,18 @@ public:
     static const vector_tpl<const building_desc_t*>* get_citybuilding_list(building_desc_t::btype type);
     // The first headquarters of that level available in the month (0: any), or null.
     static const building_desc_t* get_headquarters(int level, uint16 time);
+    // A random station building of the kind for the way type serving one of the enabled
+    // goods (any for 0), not underground-only, available in the month (0: any); small,
+    // low-level buildings weigh more. Draws game random numbers; null when none.
+    static const building_desc_t* get_random_station(building_desc_t::btype type, waytype_t wt, uint16 time,
+                                                     uint8 enables);
+    // A random city attraction or town hall for bev inhabitants allowed in the climate
+    // (MAX_CLIMATES 8: any); a single candidate is taken without a draw. Null when none.
+    static const building_desc_t* get_special(uint32 bev, building_desc_t::btype type, uint16 time,
+                                              bool ignore_retire, int climate);
+    // A random building of the list by distribution weight; null when none weighs anything.
+    static const building_desc_t* get_random_desc(const vector_tpl<const building_desc_t*>& list, uint16 time,
+                                                  bool ignore_retire, int climate);
     // Deletes every building, replaced ones included (tests and pak reloads).
     static void clear_descs();
 
