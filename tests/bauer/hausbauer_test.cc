@@ -166,3 +166,15 @@ TEST_F(hausbauer_test, city_buildings_above_nine_tiles_stop_loading) {
     add(huge);
     EXPECT_DEATH(hausbauer_t::successfully_loaded(), "Huge");
 }
+
+TEST_F(hausbauer_test, the_elevated_way_foundation_is_a_special_slot) {
+    const building_desc_t* first = add({"MonorailGround", building_desc_t::others});
+    EXPECT_EQ(hausbauer_t::elevated_foundation_desc, first);
+    log_capture_t log;
+    const building_desc_t* second = add({"MonorailGround", building_desc_t::others});
+    EXPECT_EQ(hausbauer_t::elevated_foundation_desc, second);
+    EXPECT_NE(log.text().find("Notice: obj MonorailGround already defined"), std::string::npos);
+    hausbauer_t::successfully_loaded();
+    EXPECT_EQ(log.text().find("unknown subtype"), std::string::npos) << log.text();
+    EXPECT_EQ(hausbauer_t::elevated_foundation_desc, second);
+}
