@@ -13,6 +13,11 @@ public:
 
     // The lane (0 to 7) in which the object is drawn; 5 to 7 stand for no lane on the ground.
     virtual uint8 get_disp_lane() const { return 1; }
+    // The vehicle's screen offset within its tile at a raster width.
+    void get_screen_offset(int& x, int& y, int raster_width) const {
+        x = y = 0;
+        add_screen_offset(x, y, raster_width);
+    }
     // Takes the vehicle off its tile without deleting it.
     virtual void leave_tile();
 

@@ -129,7 +129,10 @@ TEST_F(objlist_fixture, SeasonCheckDeletesThoseThatAnswerFalse) {
 
 TEST_F(objlist_fixture, DeletionNeedsTheOwner) {
     karte_t world;
-    player_t p2(2), p3(3), pub(1);
+    // The world owns its companies.
+    player_t& pub = *new player_t(1);
+    player_t& p2 = *new player_t(2);
+    player_t& p3 = *new player_t(3);
     world.set_player(1, &pub);
     world.set_player(2, &p2);
     world.set_player(3, &p3);
