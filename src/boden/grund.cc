@@ -459,15 +459,21 @@ sint8 grund_t::get_vmove(ribi_t::ribi ribi) const {
     return h;
 }
 
+void grund_t::delete_obj(obj_t* obj) {
+    objlist.remove(obj);
+    obj->set_flag(obj_t::not_on_map);
+    delete obj;
+}
+
 sint64 grund_t::remove_trees() {
     sint64 cost = 0;
     while (obj_t* tree = suche_obj(obj_t::baum)) {
         set_flag(dirty);
-        delete tree;
+        delete_obj(tree);
         cost -= welt ? welt->get_settings().get_cst_remove_tree() : 0;
     }
     // Ground objects carry their price in their descriptor; the map objects do not expose it yet.
-    while (obj_t* o = suche_obj(obj_t::groundobj)) delete o;
+    while (obj_t* o = suche_obj(obj_t::groundobj)) delete_obj(o);
     return cost;
 }
 
@@ -547,14 +553,12 @@ sint32 grund_t::weg_entfernen(waytype_t wegtyp, bool ribi_rem) {
     weg->cleanup(nullptr);
     const bool two = get_flag(has_way2);
     // The flags go first: a list without the way must not claim it.
-    objlist.remove(weg);
-    weg->set_flag(obj_t::not_on_map);
     clear_flag(two ? has_way2 : has_way1);
-    delete weg;
+    delete_obj(weg);
     if (two) {
         if (obj_t* cr = suche_obj(obj_t::crossing)) {
             cr->cleanup(nullptr);
-            delete cr;
+            delete_obj(cr);
         }
         if (weg_t* rest = get_weg_nr(0)) {
             rest->set_desc(rest->get_desc());

@@ -201,6 +201,8 @@ protected:
     static karte_t*& welt;
 
 private:
+    // Takes the object off the list, then deletes it.
+    void delete_obj(obj_t* obj);
     // Reads the ways of the record up to -1; false when the record must be refused.
     void rdwr_ways(loadsave_t* file, sint8 old_owner);
 
