@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "boden/boden.h"
 #include "boden/wege/weg.h"
 #include "dataobj/crossing_logic.h"
 #include "descriptor/crossing_desc.h"
@@ -567,6 +568,62 @@ sint32 grund_t::weg_entfernen(waytype_t wegtyp, bool ribi_rem) {
     }
     calc_image();
     return costs;
+}
+
+bool grund_t::remove_everything_from_way(player_t* player, waytype_t wt, ribi_t::ribi rem) {
+    weg_t* weg = get_weg(wt);
+    if (!weg) return true;
+    wt = weg->get_waytype();
+    const waytype_t finance_wt = weg->get_desc() ? weg->get_desc()->get_finance_waytype() : wt;
+    const koord here = pos.get_2d();
+    // The stop would keep a tile without a way: its builder must give the tile up first.
+    if (is_halt() && !has_two_ways()) return false;
+    const bool canal_slope =
+        wt == water_wt && slope != slope_t::flat && welt && pos.z == welt->get_water_hgt(here);
+    if (canal_slope) rem &= (ribi_t::ribi)~ribi_t::doubles(ribi_type((slope_t::type)slope));
+    ribi_t::ribi add = (ribi_t::ribi)(weg->get_ribi_unmasked() & rem);
+    sint64 costs = 0;
+    for (int i = (int)get_top() - 1; i >= 0; i--) {
+        if (i >= (int)get_top()) continue;
+        obj_t* o = obj_bei((uint8)i);
+        if (!o) continue;
+        const obj_t::typ t = o->get_typ();
+        bool gone = false;
+        if (t == obj_t::roadsign || t == obj_t::signal) {
+            // Signs know their facing through their own class; without it, all of this way type go.
+            gone = o->get_waytype() == wt && (t == obj_t::signal || add == 0);
+        } else if (t == obj_t::wayobj) {
+            gone = o->get_waytype() == wt && add == 0;
+        } else if (t == obj_t::road_user || t == obj_t::pedestrian) {
+            gone = wt == road_wt;
+        }
+        if (gone) {
+            o->cleanup(player);
+            delete_obj(o);
+        }
+    }
+    if (add != 0) {
+        dbg->message("tool_wayremover()", "change remaining way to ribi %d", add);
+        weg->set_ribi(add);
+        calc_image();
+    } else {
+        costs -= weg_entfernen(wt, true);
+        if (ist_karten_boden() && welt) {
+            if (canal_slope) {
+                grund_t* lower = welt->lookup_kartenboden(here - koord(ribi_type((slope_t::type)slope)));
+                if (lower && lower->is_water()) lower->calc_image();
+            }
+            if (get_typ() == tunnelboden && !hat_wege()) {
+                obj_loesche_alle(player);
+                // The portal ground is deleted by this; nothing of it may be touched afterwards.
+                welt->access(here)->kartenboden_setzen(new boden_t(pos, (slope_t::type)slope), false);
+                if (costs != 0) player_t::book_construction_costs(player, costs, here, finance_wt);
+                return true;
+            }
+        }
+    }
+    if (costs != 0) player_t::book_construction_costs(player, costs, here, finance_wt);
+    return true;
 }
 
 bool grund_t::get_neighbour(grund_t*& to, waytype_t type, ribi_t::ribi ribi) const {

@@ -174,6 +174,10 @@ public:
     // Deletes the way of that type (with ribi_rem the neighbours lose their direction here
     // too); returns its price, 0 without such a way.
     sint32 weg_entfernen(waytype_t wegtyp, bool ribi_rem);
+    // Removes the way of that type with its signs, signals, wires and road users, keeping
+    // the directions rem (0: the whole way); the costs are booked to player. False when a
+    // stop stands here, with nothing removed.
+    bool remove_everything_from_way(player_t* player, waytype_t wt, ribi_t::ribi rem);
     // The ground reached from here in the single direction ribi along a way of that type
     // (invalid_wt: any ground); false when there is none.
     bool get_neighbour(grund_t*& to, waytype_t type, ribi_t::ribi ribi) const;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "boden/tunnelboden.h"
 #include "boden/wege/weg.h"
 #include "obj/crossing.h"
 #include "player/jorplay.h"
@@ -107,4 +108,33 @@ TEST_F(ways_on_ground, a_slope_meets_the_neighbour_at_its_raised_edge) {
     EXPECT_EQ(to, ground(4, 3));
     ASSERT_TRUE(ground(4, 3)->get_neighbour(to, road_wt, ribi_t::south));
     EXPECT_EQ(to, ground(4, 4));
+}
+
+TEST_F(ways_on_ground, removing_everything_keeps_the_directions_asked_for) {
+    weg_t* w = build(road, 2, 2, ribi_t::all);
+    grund_t* gr = ground(2, 2);
+    way_test_vehicle_t* car = new way_test_vehicle_t(road_wt, obj_t::road_user);
+    gr->obj_add(car);
+    test_obj_t* wire = new test_obj_t(obj_t::wayobj);
+    wire->wt = road_wt;
+    gr->obj_add(wire);
+    EXPECT_TRUE(gr->remove_everything_from_way(nullptr, road_wt, ribi_t::northsouth));
+    EXPECT_EQ(gr->get_weg(road_wt), w);
+    EXPECT_EQ(w->get_ribi_unmasked(), ribi_t::northsouth);
+    EXPECT_EQ(gr->suche_obj(obj_t::road_user), nullptr);
+    EXPECT_EQ(gr->suche_obj(obj_t::wayobj), wire) << "the wire stays while the way does";
+
+    EXPECT_TRUE(gr->remove_everything_from_way(nullptr, road_wt, ribi_t::none));
+    EXPECT_FALSE(gr->hat_wege());
+    EXPECT_EQ(gr->suche_obj(obj_t::wayobj), nullptr);
+    EXPECT_TRUE(gr->remove_everything_from_way(nullptr, road_wt, ribi_t::none)) << "nothing left to remove";
+}
+
+TEST_F(ways_on_ground, the_last_way_out_of_a_tunnel_portal_turns_it_into_land) {
+    world->access(koord(5, 5))->kartenboden_setzen(new tunnelboden_t(koord3d(5, 5, 0), slope_t::flat), true);
+    build(rail, 5, 5, ribi_t::north);
+    ASSERT_EQ(ground(5, 5)->get_typ(), grund_t::tunnelboden);
+    EXPECT_TRUE(ground(5, 5)->remove_everything_from_way(nullptr, track_wt, ribi_t::none));
+    EXPECT_EQ(ground(5, 5)->get_typ(), grund_t::boden);
+    EXPECT_FALSE(ground(5, 5)->hat_wege());
 }
