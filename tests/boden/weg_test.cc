@@ -2,11 +2,14 @@
 #include <string>
 #include <vector>
 
+#include "boden/brueckenboden.h"
+#include "boden/tunnelboden.h"
 #include "boden/wege/kanal.h"
 #include "boden/wege/monorail.h"
 #include "boden/wege/runway.h"
 #include "dataobj/loadsave.h"
 #include "jorconvoi.h"
+#include "player/jorplay.h"
 #include "test_objects.h"
 #include "utils/log_capture.h"
 #include "way_world.h"
@@ -238,4 +241,39 @@ TEST_F(way_loading, an_old_canal_gets_the_default_and_old_flags_are_dropped) {
     delete back;
     delete k;
     kanal_t::default_kanal = nullptr;
+}
+
+TEST_F(way_images, bridges_draw_their_way_and_portals_hide_theirs_above_ground) {
+    give_images(road);
+    // A bridge deck's first way keeps what it had: the bridge draws it.
+    world->access(koord(1, 1))->boden_hinzufuegen(new brueckenboden_t(koord3d(1, 1, 2), 0, 0));
+    weg_t* deck = weg_t::alloc(road_wt);
+    world->lookup(koord3d(1, 1, 2))->neuen_weg_bauen(deck, ribi_t::northsouth, nullptr);
+    EXPECT_EQ(deck->get_image(), IMG_EMPTY);
+
+    world->access(koord(5, 5))->kartenboden_setzen(new tunnelboden_t(koord3d(5, 5, 0), slope_t::flat), true);
+    weg_t* portal = build(road, 5, 5, ribi_t::northsouth);
+    EXPECT_EQ(portal->get_image(), IMG_EMPTY) << "underground view off";
+    grund_t::underground_mode = grund_t::ugm_all;
+    portal->calc_image();
+    EXPECT_EQ(portal->get_image(), 100 + ribi_t::northsouth);
+    grund_t::underground_mode = grund_t::ugm_none;
+
+    weg_t* plain = build(road, 3, 3, ribi_t::eastwest);
+    const image_id before = plain->get_image();
+    EXPECT_TRUE(plain->check_season(false));
+    EXPECT_EQ(plain->get_image(), before) << "no snow line passed";
+    EXPECT_FALSE(plain->is_snow());
+}
+
+TEST_F(way_images, loaded_ways_book_their_maintenance_until_deleted) {
+    player_t* company = new player_t(4);
+    world->set_player(4, company); // the world owns it from here
+    weg_t* w = weg_t::alloc(track_wt);
+    w->set_owner(company);
+    w->finish_rd();
+    EXPECT_EQ(company->get_maintenance(track_wt), 20);
+    EXPECT_NE(w->is_deletable(nullptr), nullptr) << "another company's way";
+    delete w;
+    EXPECT_EQ(company->get_maintenance(track_wt), 0);
 }
