@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "boden/wege/strasse.h"
+#include "utils/cbuffer.h"
 #include "way_world.h"
 
 using road_rules = way_world_test;
@@ -124,4 +127,28 @@ TEST_F(road_rules, a_sidewalk_limits_the_speed_of_roads_only) {
     str->set_gehweg(false);
     EXPECT_EQ(str->get_max_speed(), 50) << "taking the sidewalk away keeps the speed";
     delete str;
+}
+
+TEST_F(road_rules, the_information_text_lists_the_road_rules) {
+    strasse_t* str = static_cast<strasse_t*>(build(road, 2, 2, ribi_t::all));
+    str->set_overtaking_mode(oneway_mode);
+    str->set_citycar_no_entry(true);
+    str->update_ribi_mask_oneway(ribi_t::north, ribi_t::none);
+    world->get_settings().set_stop_at_intersection_without_traffic_light(true);
+    str->book(1, weg_t::WAY_STAT_CONVOIS, ribi_t::north);
+    cbuffer_t buf;
+    str->info(buf);
+    EXPECT_STREQ(buf.get_str(), "Kein Besitzer\n\n"
+                                "Max. speed: 100km/h\n"
+                                "\nRibi (unmasked)15\nRibi (masked)14\n"
+                                "Overtaking: oneway\n"
+                                "Can be cityroad: Yes\n"
+                                "Citycars are excluded.\n"
+                                "Prior: northsouth\n"
+                                "\nnot elektrified"
+                                "convoi passed last\nmonth 0\n\n");
+    str->set_overtaking_mode((overtaking_mode_t)9);
+    buf.clear();
+    str->info(buf);
+    EXPECT_NE(strstr(buf.get_str(), "Overtaking: ERROR 9\n"), nullptr) << buf.get_str();
 }
