@@ -183,6 +183,8 @@ public:
     bool get_neighbour(grund_t*& to, waytype_t type, ribi_t::ribi ribi) const;
     // Deletes all trees and ground objects; returns the cost.
     sint64 remove_trees();
+    // Takes the object off the list, then deletes it.
+    void delete_obj(obj_t* obj);
 
     // Moves every object of other here (last first) and takes over its way flags.
     void take_obj_from(grund_t* other);
@@ -205,8 +207,6 @@ protected:
     static karte_t*& welt;
 
 private:
-    // Takes the object off the list, then deletes it.
-    void delete_obj(obj_t* obj);
     // Reads the ways of the record up to -1; false when the record must be refused.
     void rdwr_ways(loadsave_t* file, sint8 old_owner);
 
