@@ -492,9 +492,9 @@ sint64 grund_t::neuen_weg_bauen(weg_t* weg, ribi_t::ribi ribi, player_t* player)
         set_flag(has_way2);
         if (ist_uebergang()) {
             const uint16 month = welt ? welt->get_timeline_year_month() : 0;
-            const crossing_desc_t* cr_desc =
-                crossing_logic_t::get_crossing(weg->get_waytype(), other->get_waytype(), weg->get_max_speed(),
-                                               other->get_desc()->get_topspeed(), month);
+            const crossing_desc_t* cr_desc = crossing_logic_t::get_crossing(
+                weg->get_waytype(), other->get_waytype(), weg->get_max_speed(),
+                other->get_desc() ? other->get_desc()->get_topspeed() : other->get_max_speed(), month);
             if (!cr_desc) {
                 dbg->fatal("crossing_t::crossing_t()",
                            "requested for waytypes %i and %i but nothing defined!", weg->get_waytype(),
