@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "boden/brueckenboden.h"
 #include "boden/tunnelboden.h"
 #include "boden/wege/kanal.h"
+#include "boden/wege/maglev.h"
 #include "boden/wege/monorail.h"
+#include "boden/wege/narrowgauge.h"
 #include "boden/wege/runway.h"
 #include "dataobj/loadsave.h"
 #include "jorconvoi.h"
@@ -143,10 +146,11 @@ protected:
     void TearDown() override {
         weg_t::missing_desc_hook = nullptr;
         missing.clear();
-        monorail_t::default_monorail = nullptr;
+        loaded.clear();
         way_world_test::TearDown();
     }
-    // Saves w at that version and reads it back as a T.
+    std::vector<std::unique_ptr<weg_t>> loaded;
+    // Saves w at that version and reads it back as a T (deleted with the test).
     template <class T>
     weg_t* round_trip(weg_t* w, const char* version) {
         temp_save_t save("way");
@@ -159,6 +163,7 @@ protected:
         loadsave_t file;
         EXPECT_TRUE(file.rd_open(save.path.c_str()));
         weg_t* back = new T(&file);
+        loaded.emplace_back(back);
         EXPECT_FALSE(file.is_error());
         file.close();
         return back;
@@ -190,7 +195,6 @@ TEST_F(way_loading, an_unknown_road_is_replaced_logged_and_reported) {
     EXPECT_EQ(missing, std::vector<std::string>{"gravel"});
     EXPECT_NE(log.text().find("Unknown street gravel replaced by road (old_max_speed 40)"), std::string::npos)
         << log.text();
-    delete back;
     delete str;
 }
 
@@ -204,26 +208,21 @@ TEST_F(way_loading, a_known_way_loads_quietly_and_a_monorail_insists_on_its_type
     EXPECT_EQ(back->get_desc(), rail);
     EXPECT_EQ(back->get_max_speed(), 160);
     EXPECT_TRUE(missing.empty());
-    delete back;
 
-    // A monorail record naming a track gets the monorail type fitting 120 km/h.
-    way_desc_t* mono = add_way({.name = "mono", .wtyp = monorail_wt, .topspeed = 120});
-    monorail_t::default_monorail = mono;
-    temp_save_t save("mono");
-    {
-        loadsave_t file;
-        ASSERT_TRUE(file.wr_open(save.path.c_str(), loadsave_t::binary, "pak/", "0.120.8"));
-        track->rdwr(&file);
-        file.close();
+    // Records of the other track kinds naming a rail get their own type that fits 120 km/h.
+    add_way({.name = "mono_slow", .wtyp = monorail_wt, .topspeed = 60});
+    const way_desc_t* mono = add_way({.name = "mono", .wtyp = monorail_wt, .topspeed = 120});
+    const way_desc_t* mag = add_way({.name = "mag", .wtyp = maglev_wt, .topspeed = 300});
+    const way_desc_t* narrow = add_way({.name = "narrow", .wtyp = narrowgauge_wt, .topspeed = 90});
+    EXPECT_EQ(round_trip<monorail_t>(track, "0.120.8")->get_desc(), mono);
+    EXPECT_EQ(round_trip<maglev_t>(track, "0.120.8")->get_desc(), mag) << "none fits the limit: the slowest";
+    EXPECT_EQ(round_trip<narrowgauge_t>(track, "0.120.8")->get_desc(), narrow);
+    for (const char* text : {"Unknown way replaced by monorail mono (old_max_speed 0)",
+                             "Unknown way replaced by maglev mag (old_max_speed 0)",
+                             "Unknown way replaced by narrow gauge narrow (old_max_speed 0)"}) {
+        EXPECT_NE(log.text().find(text), std::string::npos) << log.text();
     }
-    loadsave_t file;
-    ASSERT_TRUE(file.rd_open(save.path.c_str()));
-    monorail_t* m = new monorail_t(&file);
-    file.close();
-    EXPECT_EQ(m->get_desc(), mono);
-    EXPECT_NE(log.text().find("Unknown way replaced by monorail mono (old_max_speed 0)"), std::string::npos)
-        << log.text();
-    delete m;
+    EXPECT_TRUE(missing.empty()) << "the rail itself is known";
     delete track;
 }
 
@@ -235,10 +234,8 @@ TEST_F(way_loading, an_old_canal_gets_the_default_and_old_flags_are_dropped) {
     weg_t* back = round_trip<kanal_t>(k, "0.87.0");
     EXPECT_EQ(back->get_desc(), canal);
     EXPECT_EQ(back->get_flags(), 0) << "flags are not stored before 89000";
-    delete back;
     back = round_trip<kanal_t>(k, "0.120.8");
     EXPECT_EQ(back->get_flags(), 0) << "only the sidewalk survives loading";
-    delete back;
     delete k;
     kanal_t::default_kanal = nullptr;
 }
