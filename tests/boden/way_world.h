@@ -66,8 +66,8 @@ protected:
         for (obj_desc_t* d : made) infra_test::free_tree(d);
     }
 
-    way_desc_t* add_way(const infra_test::way_spec_t& spec) {
-        way_desc_t* d = infra_test::make_way(spec);
+    way_desc_t* add_way(const infra_test::way_spec_t& kind) {
+        way_desc_t* d = infra_test::make_way(kind);
         made.push_back(d);
         way_builder_t::register_desc(d);
         return d;
