@@ -138,3 +138,21 @@ TEST_F(ways_on_ground, the_last_way_out_of_a_tunnel_portal_turns_it_into_land) {
     EXPECT_EQ(ground(5, 5)->get_typ(), grund_t::boden);
     EXPECT_FALSE(ground(5, 5)->hat_wege());
 }
+
+TEST_F(ways_on_ground, signs_and_signals_of_the_way_type_are_counted) {
+    weg_t* track = build(rail, 6, 6, ribi_t::northsouth);
+    grund_t* gr = ground(6, 6);
+    test_obj_t* road_sign = new test_obj_t(obj_t::roadsign);
+    road_sign->wt = road_wt;
+    gr->obj_add(road_sign);
+    track->count_sign();
+    EXPECT_FALSE(track->has_sign()) << "a sign of another way type";
+    test_obj_t* signal = new test_obj_t(obj_t::signal);
+    signal->wt = track_wt;
+    gr->obj_add(signal);
+    track->count_sign();
+    EXPECT_TRUE(track->has_signal());
+    EXPECT_FALSE(track->has_sign());
+    track->clear_sign_flag();
+    EXPECT_FALSE(track->has_signal());
+}
