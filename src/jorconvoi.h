@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "jortypes.h"
 #include "tpl/vector_tpl.h"
 
 class player_t;
@@ -23,6 +24,15 @@ public:
     void new_month() {}
     void new_year() {}
 
+    // Convoy states; only the route search is entered so far.
+    enum states { INITIAL = 0, STATE_ROUTING_1 = 18 };
+    // Searches a new route at the next step.
+    void suche_neue_route() {
+        state = STATE_ROUTING_1;
+        wait_lock = 0;
+    }
+    states get_state() const { return state; }
+
     const char* get_name() const { return name.c_str(); }
     player_t* get_owner() const { return owner; }
 
@@ -30,4 +40,6 @@ private:
     player_t* owner;
     std::string name;
     vector_tpl<vehicle_t*> vehicles;
+    states state = INITIAL;
+    sint32 wait_lock = 0;
 };

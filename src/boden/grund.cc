@@ -3,7 +3,13 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "boden/boden.h"
 #include "boden/wege/weg.h"
+#include "dataobj/crossing_logic.h"
+#include "descriptor/crossing_desc.h"
+#include "descriptor/way_desc.h"
+#include "obj/crossing.h"
+#include "player/jorplay.h"
 #include "dataobj/environment.h"
 #include "dataobj/freelist.h"
 #include "dataobj/loadsave.h"
@@ -171,11 +177,14 @@ weg_t* grund_t::get_weg_nr(int i) const {
 }
 
 weg_t* grund_t::get_weg(waytype_t typ) const {
-    for (int i = 0; i < 2; i++) {
-        weg_t* w = get_weg_nr(i);
-        if (w && w->get_waytype() == typ) return w;
-    }
-    return nullptr;
+    weg_t* w0 = get_weg_nr(0);
+    if (!w0) return nullptr;
+    const waytype_t t0 = w0->get_waytype();
+    // Ways are ordered by type: a type below the first is not here at all.
+    if (typ < t0 && typ != any_wt) return nullptr;
+    if (typ == t0 || (typ == any_wt && t0 > 0)) return w0;
+    weg_t* w1 = get_weg_nr(1);
+    return w1 && w1->get_waytype() == typ ? w1 : nullptr;
 }
 
 ribi_t::ribi grund_t::get_weg_ribi(waytype_t typ) const {
@@ -406,4 +415,244 @@ void grund_t::rdwr_ways(loadsave_t* file, sint8 old_owner) {
         if (get_flag(has_way1)) set_flag(has_way2);
         set_flag(has_way1);
     }
+}
+
+// ---------------------------------------------------------------- building and finding ways
+
+uint8 grund_t::get_styp(waytype_t typ) const {
+    const weg_t* w = get_weg(typ);
+    return w && w->get_desc() ? (uint8)w->get_desc()->get_styp() : (uint8)type_flat;
+}
+
+bool grund_t::ist_uebergang() const {
+    const weg_t* w1 = get_weg_nr(1);
+    return w1 && w1->get_desc() && w1->get_desc()->get_styp() != type_tram;
+}
+
+sint32 grund_t::get_max_speed() const {
+    const weg_t* w0 = get_weg_nr(0);
+    if (!w0) return 0;
+    const weg_t* w1 = get_weg_nr(1);
+    return w1 && w1->get_max_speed() < w0->get_max_speed() ? w1->get_max_speed() : w0->get_max_speed();
+}
+
+obj_t* grund_t::get_wayobj(waytype_t wt) const {
+    const waytype_t want = wt == tram_wt ? track_wt : wt;
+    for (uint8 i = 0; i < objlist.get_top(); i++) {
+        obj_t* o = objlist.bei(i);
+        if (!o || o->get_typ() != obj_t::wayobj) continue;
+        const waytype_t own = o->get_waytype() == tram_wt ? track_wt : o->get_waytype();
+        if (own == want) return o;
+    }
+    return nullptr;
+}
+
+sint8 grund_t::get_vmove(ribi_t::ribi ribi) const {
+    sint8 h = pos.z;
+    const slope_t::type way_slope = get_weg_hang();
+    if (way_slope != slope_t::flat) {
+        h = (sint8)(h + ((ribi & (ribi_t::north | ribi_t::east)) ? (way_slope / 9) % 3 : way_slope % 3));
+    }
+    if (ist_bruecke() && way_slope != slope && slope != slope_t::flat) {
+        h++;
+        if (slope % 8 == 0) h++;
+    }
+    return h;
+}
+
+void grund_t::delete_obj(obj_t* obj) {
+    objlist.remove(obj);
+    obj->set_flag(obj_t::not_on_map);
+    delete obj;
+}
+
+sint64 grund_t::remove_trees() {
+    sint64 cost = 0;
+    while (obj_t* tree = suche_obj(obj_t::baum)) {
+        set_flag(dirty);
+        delete_obj(tree);
+        cost -= welt ? welt->get_settings().get_cst_remove_tree() : 0;
+    }
+    // Ground objects carry their price in their descriptor; the map objects do not expose it yet.
+    while (obj_t* o = suche_obj(obj_t::groundobj)) delete_obj(o);
+    return cost;
+}
+
+sint64 grund_t::neuen_weg_bauen(weg_t* weg, ribi_t::ribi ribi, player_t* player) {
+    if (get_weg(weg->get_waytype())) return 0;
+    sint64 cost = 0;
+    if (weg_t* other = get_weg_nr(0)) {
+        if (get_flag(has_way2)) {
+            dbg->fatal("grund_t::neuen_weg_bauen()", "cannot built more than two ways on %i,%i,%i!", pos.x,
+                       pos.y, pos.z);
+        }
+        objlist.add(weg);
+        weg->set_ribi(ribi);
+        weg->set_pos(pos);
+        set_flag(has_way2);
+        if (ist_uebergang()) {
+            const uint16 month = welt ? welt->get_timeline_year_month() : 0;
+            const crossing_desc_t* cr_desc = crossing_logic_t::get_crossing(
+                weg->get_waytype(), other->get_waytype(), weg->get_max_speed(),
+                other->get_desc() ? other->get_desc()->get_topspeed() : other->get_max_speed(), month);
+            if (!cr_desc) {
+                dbg->fatal("crossing_t::crossing_t()",
+                           "requested for waytypes %i and %i but nothing defined!", weg->get_waytype(),
+                           other->get_waytype());
+            }
+            const weg_t* second = get_weg(cr_desc->get_waytype(1));
+            const uint8 ns = second && ribi_t::is_straight_ns(second->get_ribi_unmasked()) ? 1 : 0;
+            crossing_t* cr = new crossing_t(obj_bei(0)->get_owner(), pos, cr_desc, ns);
+            objlist.add(cr);
+            cr->finish_rd();
+        }
+    } else {
+        cost = remove_trees();
+        weg->set_ribi(ribi);
+        weg->set_pos(pos);
+        objlist.add(weg);
+        set_flag(has_way1);
+    }
+    if (player && !is_water()) {
+        player_t::add_maintenance(player, weg->get_desc() ? weg->get_desc()->get_maintenance() : 0,
+                                  weg->get_desc() ? weg->get_desc()->get_finance_waytype()
+                                                  : weg->get_waytype());
+        weg->set_owner(player);
+    }
+    weg->calc_image();
+    return cost;
+}
+
+bool grund_t::weg_erweitern(waytype_t wegtyp, ribi_t::ribi ribi) {
+    weg_t* weg = get_weg(wegtyp);
+    if (!weg) return false;
+    weg->ribi_add(ribi);
+    weg->count_sign();
+    // Electrified ways: the overhead wire follows its own builder, which extends it there.
+    calc_image();
+    set_flag(dirty);
+    return true;
+}
+
+sint32 grund_t::weg_entfernen(waytype_t wegtyp, bool ribi_rem) {
+    weg_t* weg = get_weg(wegtyp);
+    if (!weg) return 0;
+    set_flag(dirty);
+    if (ribi_rem) {
+        const ribi_t::ribi r = weg->get_ribi_unmasked();
+        for (ribi_t::ribi dir : ribi_t::nsew) {
+            if (!(r & dir)) continue;
+            grund_t* to = nullptr;
+            if (!get_neighbour(to, wegtyp, dir)) continue;
+            if (weg_t* w2 = to->get_weg(wegtyp)) {
+                w2->ribi_rem(ribi_t::backward(dir));
+                to->calc_image();
+            }
+        }
+    }
+    const sint32 costs = weg->get_desc() ? weg->get_desc()->get_price() : 0;
+    weg->cleanup(nullptr);
+    const bool two = get_flag(has_way2);
+    // The flags go first: a list without the way must not claim it.
+    clear_flag(two ? has_way2 : has_way1);
+    delete_obj(weg);
+    if (two) {
+        if (obj_t* cr = suche_obj(obj_t::crossing)) {
+            cr->cleanup(nullptr);
+            delete_obj(cr);
+        }
+        if (weg_t* rest = get_weg_nr(0)) {
+            rest->set_desc(rest->get_desc());
+            rest->count_sign();
+        }
+    }
+    calc_image();
+    return costs;
+}
+
+bool grund_t::remove_everything_from_way(player_t* player, waytype_t wt, ribi_t::ribi rem) {
+    weg_t* weg = get_weg(wt);
+    if (!weg) return true;
+    wt = weg->get_waytype();
+    const waytype_t finance_wt = weg->get_desc() ? weg->get_desc()->get_finance_waytype() : wt;
+    const koord here = pos.get_2d();
+    // The stop would keep a tile without a way: its builder must give the tile up first.
+    if (is_halt() && !has_two_ways()) return false;
+    const bool canal_slope =
+        wt == water_wt && slope != slope_t::flat && welt && pos.z == welt->get_water_hgt(here);
+    if (canal_slope) rem &= (ribi_t::ribi)~ribi_t::doubles(ribi_type((slope_t::type)slope));
+    ribi_t::ribi add = (ribi_t::ribi)(weg->get_ribi_unmasked() & rem);
+    sint64 costs = 0;
+    for (int i = (int)get_top() - 1; i >= 0; i--) {
+        if (i >= (int)get_top()) continue;
+        obj_t* o = obj_bei((uint8)i);
+        if (!o) continue;
+        const obj_t::typ t = o->get_typ();
+        bool gone = false;
+        if (t == obj_t::roadsign || t == obj_t::signal) {
+            // Signs know their facing through their own class; without it, all of this way type go.
+            gone = o->get_waytype() == wt && (t == obj_t::signal || add == 0);
+        } else if (t == obj_t::wayobj) {
+            gone = o->get_waytype() == wt && add == 0;
+        } else if (t == obj_t::road_user || t == obj_t::pedestrian) {
+            gone = wt == road_wt;
+        }
+        if (gone) {
+            o->cleanup(player);
+            delete_obj(o);
+        }
+    }
+    if (add != 0) {
+        dbg->message("tool_wayremover()", "change remaining way to ribi %d", add);
+        weg->set_ribi(add);
+        calc_image();
+    } else {
+        costs -= weg_entfernen(wt, true);
+        if (ist_karten_boden() && welt) {
+            if (canal_slope) {
+                grund_t* lower = welt->lookup_kartenboden(here - koord(ribi_type((slope_t::type)slope)));
+                if (lower && lower->is_water()) lower->calc_image();
+            }
+            if (get_typ() == tunnelboden && !hat_wege()) {
+                obj_loesche_alle(player);
+                // The portal ground is deleted by this; nothing of it may be touched afterwards.
+                welt->access(here)->kartenboden_setzen(new boden_t(pos, (slope_t::type)slope), false);
+                if (costs != 0) player_t::book_construction_costs(player, costs, here, finance_wt);
+                return true;
+            }
+        }
+    }
+    if (costs != 0) player_t::book_construction_costs(player, costs, here, finance_wt);
+    return true;
+}
+
+bool grund_t::get_neighbour(grund_t*& to, waytype_t type, ribi_t::ribi ribi) const {
+    if (!ribi_t::is_single(ribi)) {
+        dbg->error("grund_t::get_neighbour()", "ribi_t::is_single(ribi)");
+        return false;
+    }
+    if (type != invalid_wt && !(get_weg_ribi_unmasked(type) & ribi)) return false;
+    const planquadrat_t* plan = welt ? welt->access(pos.get_2d() + koord(ribi)) : nullptr;
+    if (!plan) return false;
+    const ribi_t::ribi back = ribi_t::reverse_single(ribi);
+    auto connects = [&](const grund_t* gr) {
+        return type == invalid_wt || (gr->get_weg_ribi_unmasked(type) & back);
+    };
+    if (slope == slope_t::flat && get_weg_hang() == slope_t::flat) {
+        grund_t* gr = plan->get_boden_in_hoehe(pos.z);
+        if (gr && gr->get_grund_hang() == slope_t::flat && gr->get_weg_hang() == slope_t::flat &&
+            connects(gr)) {
+            to = gr;
+            return true;
+        }
+    }
+    const sint8 h = get_vmove(ribi);
+    for (uint8 i = 0; i < plan->get_boden_count(); i++) {
+        grund_t* gr = plan->get_boden_bei(i);
+        if (gr->get_vmove(back) == h && connects(gr)) {
+            to = gr;
+            return true;
+        }
+    }
+    return false;
 }

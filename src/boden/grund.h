@@ -151,8 +151,40 @@ public:
 
     // The way at index 0 or 1, null when there is none there.
     weg_t* get_weg_nr(int i) const;
-    // The way of that type, null when there is none.
+    // The way of that type (any_wt: the first way), null when there is none.
     weg_t* get_weg(waytype_t typ) const;
+    bool hat_weg(waytype_t typ) const { return get_weg(typ) != nullptr; }
+    // The system type of the descriptor of the way of that type (type_flat without one).
+    uint8 get_styp(waytype_t typ) const;
+    // A level crossing: two ways, the second no tram track.
+    bool ist_uebergang() const;
+    // The lower speed limit of the ways; 0 without ways.
+    sint32 get_max_speed() const;
+    // The first way object of that way type (trams count as tracks), null when none.
+    obj_t* get_wayobj(waytype_t wt) const;
+    // The height at which a way leaves this ground in direction ribi.
+    sint8 get_vmove(ribi_t::ribi ribi) const;
+
+    // Puts a new way with those directions here, owned by player (may be null); a second
+    // way of another kind makes a crossing. Returns the cost (tree removal), 0 when there
+    // is a way of that type already (the caller keeps weg then). A third way is fatal.
+    sint64 neuen_weg_bauen(weg_t* weg, ribi_t::ribi ribi, player_t* player);
+    // Adds directions to the way of that type; false without one.
+    bool weg_erweitern(waytype_t wegtyp, ribi_t::ribi ribi);
+    // Deletes the way of that type (with ribi_rem the neighbours lose their direction here
+    // too); returns its price, 0 without such a way.
+    sint32 weg_entfernen(waytype_t wegtyp, bool ribi_rem);
+    // Removes the way of that type with its signs, signals, wires and road users, keeping
+    // the directions rem (0: the whole way); the costs are booked to player. False when a
+    // stop stands here, with nothing removed.
+    bool remove_everything_from_way(player_t* player, waytype_t wt, ribi_t::ribi rem);
+    // The ground reached from here in the single direction ribi along a way of that type
+    // (invalid_wt: any ground); false when there is none.
+    bool get_neighbour(grund_t*& to, waytype_t type, ribi_t::ribi ribi) const;
+    // Deletes all trees and ground objects; returns the cost.
+    sint64 remove_trees();
+    // Takes the object off the list, then deletes it.
+    void delete_obj(obj_t* obj);
 
     // Moves every object of other here (last first) and takes over its way flags.
     void take_obj_from(grund_t* other);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "dataobj/koord3d.h"
+#include "dataobj/koord.h"
 #include "jortypes.h"
 
 class tool_t;
@@ -37,6 +38,19 @@ public:
 
     pwd_hash_t& access_password_hash() { return pwd_hash; }
     const pwd_hash_t& get_password_hash() const { return pwd_hash; }
+
+    // Adds to the maintenance account of that way type and to the total; returns the account.
+    sint64 add_maintenance(sint64 amount, waytype_t wt);
+    // The same for a company that may be null (then nothing).
+    static void add_maintenance(player_t* player, sint64 amount, waytype_t wt) {
+        if (player) player->add_maintenance(amount, wt);
+    }
+    // Monthly maintenance of that way type (any_wt: the total).
+    sint64 get_maintenance(waytype_t wt) const;
+    // Books construction costs (negative: an expense) at a tile; nothing for no company.
+    static void book_construction_costs(player_t* player, sint64 amount, koord tile, waytype_t wt);
+    // Construction costs booked so far.
+    sint64 get_construction_costs() const { return construction_costs; }
 
     // Current colours: palette values that are multiples of 8.
     uint8 get_player_color1() const { return player_color_1; }
@@ -79,4 +93,9 @@ protected:
     bool locked = false;
     bool active = false;
     bool bankrupt = false;
+
+private:
+    // Maintenance by way type (index 0..16); slot 17 is the total.
+    sint64 maintenance[18] = {};
+    sint64 construction_costs = 0;
 };

@@ -1,11 +1,16 @@
-// A narrow-gauge way on a tile; so far only the default narrow-gauge type that way loading falls back to.
+// A narrow-gauge track: a rail track of its own way type; loading insists on a narrow-gauge type.
 // The way builder chooses the default once all pak files are read.
 #pragma once
 
-class way_desc_t;
+#include "boden/wege/schiene.h"
 
-class narrowgauge_t {
+class narrowgauge_t : public schiene_t {
 public:
     // Chosen by way_builder_t::successfully_loaded; null when the pak set has none.
     static inline const way_desc_t* default_narrowgauge = nullptr;
+
+    narrowgauge_t();
+    explicit narrowgauge_t(loadsave_t* file);
+    waytype_t get_waytype() const override { return narrowgauge_wt; }
+    void rdwr(loadsave_t* file) override;
 };

@@ -1,0 +1,158 @@
+#include <gtest/gtest.h>
+
+#include "boden/tunnelboden.h"
+#include "boden/wege/weg.h"
+#include "obj/crossing.h"
+#include "player/jorplay.h"
+#include "test_objects.h"
+#include "way_world.h"
+
+using ways_on_ground = way_world_test;
+
+TEST_F(ways_on_ground, road_plus_rail_gives_a_crossing_behind_the_ways_in_type_order) {
+    weg_t* track = build(rail, 2, 2, ribi_t::northsouth);
+    weg_t* street = build(road, 2, 2, ribi_t::eastwest);
+    grund_t* gr = ground(2, 2);
+    EXPECT_EQ(gr->get_weg_nr(0), street);
+    EXPECT_EQ(gr->get_weg_nr(1), track);
+    EXPECT_TRUE(gr->ist_uebergang());
+    const crossing_t* cr = static_cast<const crossing_t*>(gr->obj_bei(2));
+    ASSERT_NE(cr, nullptr);
+    EXPECT_EQ(cr->get_typ(), obj_t::crossing);
+    EXPECT_EQ(cr->get_desc(), level_crossing);
+    EXPECT_EQ(cr->get_dir(), 1) << "the track runs north-south";
+    EXPECT_EQ(cr->get_state(), CROSSING_OPEN);
+
+    EXPECT_EQ(gr->get_weg(any_wt), street);
+    EXPECT_EQ(gr->get_weg(track_wt), track);
+    EXPECT_EQ(gr->get_weg(ignore_wt), nullptr);
+    EXPECT_EQ(gr->get_weg(water_wt), nullptr);
+    EXPECT_EQ(gr->get_max_speed(), 100);
+
+    street->count_sign();
+    EXPECT_TRUE(street->is_crossing());
+    EXPECT_EQ(street->get_max_speed(), 50) << "the crossing type's road speed";
+
+    // A second road on the same ground adds nothing; the caller keeps it.
+    weg_t* again = weg_t::alloc(road_wt);
+    EXPECT_EQ(gr->neuen_weg_bauen(again, ribi_t::northsouth, nullptr), 0);
+    EXPECT_EQ(gr->get_weg(road_wt), street);
+    delete again;
+
+    // Removing the track takes the crossing with it and gives the road its own speed back.
+    EXPECT_EQ(gr->weg_entfernen(track_wt, true), 1000);
+    EXPECT_FALSE(gr->has_two_ways());
+    EXPECT_EQ(gr->suche_obj(obj_t::crossing), nullptr);
+    EXPECT_EQ(gr->get_weg_nr(0), street);
+    EXPECT_EQ(street->get_max_speed(), 100);
+    street->count_sign();
+    EXPECT_FALSE(street->is_crossing());
+}
+
+TEST_F(ways_on_ground, a_tram_on_a_road_is_no_crossing) {
+    build(road, 3, 3, ribi_t::northsouth);
+    weg_t* rails = build(tram, 3, 3, ribi_t::northsouth);
+    grund_t* gr = ground(3, 3);
+    EXPECT_TRUE(gr->has_two_ways());
+    EXPECT_EQ(gr->get_weg_nr(1), rails);
+    EXPECT_FALSE(gr->ist_uebergang());
+    EXPECT_EQ(gr->suche_obj(obj_t::crossing), nullptr);
+    EXPECT_EQ(gr->get_styp(track_wt), type_tram);
+}
+
+TEST_F(ways_on_ground, the_first_way_clears_trees_and_books_maintenance_to_its_builder) {
+    world->get_settings().set_cst_remove_tree(-700);
+    grund_t* gr = ground(1, 1);
+    gr->obj_add(new test_obj_t(obj_t::baum));
+    gr->obj_add(new test_obj_t(obj_t::baum));
+    player_t* company = new player_t(3);
+    world->set_player(3, company); // the world owns it from here
+    weg_t* w = weg_t::alloc(road_wt);
+    EXPECT_EQ(gr->neuen_weg_bauen(w, ribi_t::east, company), 1400);
+    EXPECT_EQ(gr->suche_obj(obj_t::baum), nullptr);
+    EXPECT_EQ(w->get_owner(), company);
+    EXPECT_EQ(company->get_maintenance(road_wt), 10);
+    gr->weg_entfernen(road_wt, false);
+    EXPECT_FALSE(gr->hat_wege());
+    EXPECT_EQ(company->get_maintenance(road_wt), 0) << "the removed way takes its maintenance along";
+}
+
+TEST_F(ways_on_ground, removing_a_way_cuts_its_neighbours_and_extending_joins_them) {
+    weg_t* a = build(rail, 2, 2, ribi_t::east);
+    weg_t* b = build(rail, 3, 2, ribi_t::west | ribi_t::east);
+    grund_t* to = nullptr;
+    ASSERT_TRUE(ground(2, 2)->get_neighbour(to, track_wt, ribi_t::east));
+    EXPECT_EQ(to, ground(3, 2));
+    EXPECT_FALSE(ground(2, 2)->get_neighbour(to, track_wt, ribi_t::north)) << "no track that way";
+    EXPECT_TRUE(ground(2, 2)->get_neighbour(to, invalid_wt, ribi_t::north)) << "any ground";
+    EXPECT_FALSE(ground(0, 0)->get_neighbour(to, invalid_wt, ribi_t::west)) << "off the map";
+
+    EXPECT_TRUE(ground(2, 2)->weg_erweitern(track_wt, ribi_t::south));
+    EXPECT_EQ(a->get_ribi_unmasked(), ribi_t::east | ribi_t::south);
+    EXPECT_FALSE(ground(4, 4)->weg_erweitern(track_wt, ribi_t::south));
+
+    ground(2, 2)->weg_entfernen(track_wt, true);
+    EXPECT_EQ(b->get_ribi_unmasked(), ribi_t::east);
+}
+
+TEST_F(ways_on_ground, a_slope_meets_the_neighbour_at_its_raised_edge) {
+    // Rising to the north: north-west and north-east corners one up (27 + 9).
+    world->access(koord(4, 4))->kartenboden_setzen(new boden_t(koord3d(4, 4, 0), 36), true);
+    world->access(koord(4, 3))->kartenboden_setzen(new boden_t(koord3d(4, 3, 1), slope_t::flat), true);
+    build(road, 4, 4, ribi_t::north);
+    build(road, 4, 3, ribi_t::south);
+    grund_t* to = nullptr;
+    EXPECT_EQ(ground(4, 4)->get_vmove(ribi_t::north), 1);
+    EXPECT_EQ(ground(4, 4)->get_vmove(ribi_t::south), 0);
+    ASSERT_TRUE(ground(4, 4)->get_neighbour(to, road_wt, ribi_t::north));
+    EXPECT_EQ(to, ground(4, 3));
+    ASSERT_TRUE(ground(4, 3)->get_neighbour(to, road_wt, ribi_t::south));
+    EXPECT_EQ(to, ground(4, 4));
+}
+
+TEST_F(ways_on_ground, removing_everything_keeps_the_directions_asked_for) {
+    weg_t* w = build(road, 2, 2, ribi_t::all);
+    grund_t* gr = ground(2, 2);
+    way_test_vehicle_t* car = new way_test_vehicle_t(road_wt, obj_t::road_user);
+    gr->obj_add(car);
+    test_obj_t* wire = new test_obj_t(obj_t::wayobj);
+    wire->wt = road_wt;
+    gr->obj_add(wire);
+    EXPECT_TRUE(gr->remove_everything_from_way(nullptr, road_wt, ribi_t::northsouth));
+    EXPECT_EQ(gr->get_weg(road_wt), w);
+    EXPECT_EQ(w->get_ribi_unmasked(), ribi_t::northsouth);
+    EXPECT_EQ(gr->suche_obj(obj_t::road_user), nullptr);
+    EXPECT_EQ(gr->suche_obj(obj_t::wayobj), wire) << "the wire stays while the way does";
+
+    EXPECT_TRUE(gr->remove_everything_from_way(nullptr, road_wt, ribi_t::none));
+    EXPECT_FALSE(gr->hat_wege());
+    EXPECT_EQ(gr->suche_obj(obj_t::wayobj), nullptr);
+    EXPECT_TRUE(gr->remove_everything_from_way(nullptr, road_wt, ribi_t::none)) << "nothing left to remove";
+}
+
+TEST_F(ways_on_ground, the_last_way_out_of_a_tunnel_portal_turns_it_into_land) {
+    world->access(koord(5, 5))->kartenboden_setzen(new tunnelboden_t(koord3d(5, 5, 0), slope_t::flat), true);
+    build(rail, 5, 5, ribi_t::north);
+    ASSERT_EQ(ground(5, 5)->get_typ(), grund_t::tunnelboden);
+    EXPECT_TRUE(ground(5, 5)->remove_everything_from_way(nullptr, track_wt, ribi_t::none));
+    EXPECT_EQ(ground(5, 5)->get_typ(), grund_t::boden);
+    EXPECT_FALSE(ground(5, 5)->hat_wege());
+}
+
+TEST_F(ways_on_ground, signs_and_signals_of_the_way_type_are_counted) {
+    weg_t* track = build(rail, 6, 6, ribi_t::northsouth);
+    grund_t* gr = ground(6, 6);
+    test_obj_t* road_sign = new test_obj_t(obj_t::roadsign);
+    road_sign->wt = road_wt;
+    gr->obj_add(road_sign);
+    track->count_sign();
+    EXPECT_FALSE(track->has_sign()) << "a sign of another way type";
+    test_obj_t* signal = new test_obj_t(obj_t::signal);
+    signal->wt = track_wt;
+    gr->obj_add(signal);
+    track->count_sign();
+    EXPECT_TRUE(track->has_signal());
+    EXPECT_FALSE(track->has_sign());
+    track->clear_sign_flag();
+    EXPECT_FALSE(track->has_signal());
+}
