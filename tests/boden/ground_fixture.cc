@@ -91,6 +91,9 @@ void ground_fixture::SetUp() {
     saved_blend = display_blend;
     saved_alpha = display_alpha;
     saved_step = env_t::pak_tile_height_step;
+    saved_width = tile_raster_width;
+    saved_current_width = current_tile_raster_width;
+    tile_raster_width = current_tile_raster_width = W;
     env_t::pak_tile_height_step = 16;
     display_normal = rec_normal;
     display_blend = rec_blend;
@@ -109,6 +112,8 @@ void ground_fixture::TearDown() {
     display_blend = saved_blend;
     display_alpha = saved_alpha;
     env_t::pak_tile_height_step = saved_step;
+    tile_raster_width = saved_width;
+    current_tile_raster_width = saved_current_width;
     grund_t::set_underground_mode(grund_t::ugm_none, 0);
     wasser_t::stage = 0;
     wasser_t::change_stage = false;

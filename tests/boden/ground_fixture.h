@@ -120,4 +120,5 @@ private:
     display_blend_proc saved_blend = nullptr;
     display_alpha_proc saved_alpha = nullptr;
     sint8 saved_step = 16;
+    sint16 saved_width = 64, saved_current_width = 64;
 };
