@@ -47,8 +47,7 @@ void boden_t::rdwr(loadsave_t* file) {
 image_id boden_t::sidewalk_image(const skin_desc_t* skin, slope_t::type slope_this) const {
     if (!skin) return IMG_EMPTY;
     const bool plain = slope_this == slope_t::flat || (slope_this & 7) != 0;
-    const uint32 index = plain ? ground_desc_t::slopetable[slope_this]
-                               : (uint32)ground_desc_t::slopetable[slope_this >> 1] + 12;
+    const uint32 index = plain ? light_map_index(slope_this) : (uint32)light_map_index(slope_this >> 1) + 12;
     const sint16 snowline = get_snowline();
     const planquadrat_t* pl = welt ? welt->access(get_pos().get_2d()) : nullptr;
     if (get_hoehe() >= snowline || (pl && pl->get_climate() == arctic_climate)) {

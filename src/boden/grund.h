@@ -57,6 +57,9 @@ public:
     };
     // The wall index (0..10) of a wall whose ends stand h1 and h2 levels above the edge.
     static int get_back_image_from_diff(sint8 h1, sint8 h2);
+    // The light-map index of a slope in a pak set without double-height slopes; 255 for a
+    // slope without one (also for the all-raised slope 80, which the table does not hold).
+    static uint8 light_map_index(slope_t::type s);
     // The grid border picture of a slope.
     static image_id get_border_image(slope_t::type s);
     // The marker picture of a slope: the half behind the objects or the one in front.

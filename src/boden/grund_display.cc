@@ -85,10 +85,15 @@ grund_t* grund_t::get_draw_neighbour(ribi_t::ribi dir) const {
     return nullptr;
 }
 
+uint8 grund_t::light_map_index(slope_t::type s) {
+    return s >= 0 && s < (slope_t::type)sizeof(ground_desc_t::slopetable) ? ground_desc_t::slopetable[s]
+                                                                          : 255;
+}
+
 image_id grund_t::get_border_image(slope_t::type s) {
     int list;
     if (!ground_desc_t::double_grounds) {
-        const int m = ground_desc_t::slopetable[s];
+        const int m = light_map_index(s);
         list = (m & 1) + ((m >> 1) & 6);
     } else {
         list = digit_sw(s) + 3 * digit_ne(s) + 9 * digit_nw(s);
@@ -99,7 +104,7 @@ image_id grund_t::get_border_image(slope_t::type s) {
 image_id grund_t::get_marker_image(slope_t::type s, bool background) {
     int list;
     if (!ground_desc_t::double_grounds) {
-        const int m = ground_desc_t::slopetable[s];
+        const int m = light_map_index(s);
         list = background ? 8 + (m & 1) + ((m >> 1) & 6) : (m & 7);
     } else {
         list = background ? 27 + digit_sw(s) + 3 * digit_ne(s) + 9 * digit_nw(s) : s % 27;

@@ -1,6 +1,9 @@
 // Walls, fences, draw_as_obj and the underground view of grounds, and the ground kinds' images.
 #include "boden/brueckenboden.h"
+#include "descriptor/skin_desc.h"
+#include "descriptor/skinverwaltung.h"
 #include "ground_fixture.h"
+#include "pakwriter/skin_writer.h"
 
 namespace {
 
@@ -234,6 +237,92 @@ TEST_F(ground_images, a_portal_is_drawn_with_its_objects_and_shows_the_tunnel_te
     portal->calc_image();
     EXPECT_FALSE(portal->get_flag(grund_t::draw_as_obj));
     EXPECT_EQ(portal->get_back_imageid(), 0);
+}
+
+// A sidewalk skin with n pictures; the recorder names picture i "img<id>", so compare ids.
+void read_sidewalk(int n) {
+    keep_alive(skinverwaltung_t::fussweg);
+    skinverwaltung_t::fussweg = nullptr;
+    std::vector<pak_node_t> images;
+    for (int i = 0; i < n; i++) images.push_back(uniform_image(2, 2, uint16(7000 + i)));
+    read_pak_nodes({skin_writer_t::skin(pak_node_t::letters("MISC"), "Sidewalk", "",
+                                        image_writer_t::image_list(std::move(images)))});
+}
+
+TEST_F(ground_images, sidewalk_pictures_follow_snow_and_arctic_climate) {
+    const struct {
+        int images;
+        slope_t::type slope;
+        sint8 z;
+        sint16 snowline;
+        climate cl;
+        int index; // -1: empty
+    } cases[] = {
+        {3, slope_t::flat, 0, 100, arctic_climate, 1}, // arctic: the snowy variant
+        {1, slope_t::flat, 0, 100, arctic_climate, 0}, // without it the plain one
+        {3, slope_t::flat, 0, 100, temperate_climate, 0},
+        {6, slope_t::north, 4, 5, temperate_climate, 5}, // sloped one below the snow line: index 3 + 2
+        {4, slope_t::north, 4, 5, temperate_climate, 3}, // ... when present
+        {6, slope_t::north, 5, 5, temperate_climate, 4}, // at the snow line: + 1
+        {6, slope_t::flat, 4, 5, temperate_climate, 0},  // flat one below: plain
+        {20, 8, 0, 100, temperate_climate, 15},          // double slope: index of slope 4, + 12
+        {3, 80, 0, 100, temperate_climate, -1},          // all raised: no picture, no read past the table
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << c.images << " images, slope " << int(c.slope) << " z " << int(c.z));
+        read_sidewalk(c.images);
+        ground_world.snowline = c.snowline;
+        world = std::make_unique<karte_t>();
+        world->init_tiles(4, 4);
+        boden_t* gr = static_cast<boden_t*>(land(1, 1, c.z, c.slope));
+        sq(1, 1)->set_climate(c.cl);
+        tagged_way_t* road = new tagged_way_t(road_wt, ribi_t::north, 1);
+        road->set_gehweg(true);
+        add_way(gr, road);
+        gr->calc_image();
+        const image_id expected =
+            c.index < 0 ? IMG_EMPTY : skinverwaltung_t::fussweg->get_image_id((uint32)c.index);
+        EXPECT_EQ(gr->get_image(), expected);
+    }
+}
+
+TEST_F(ground_images, raised_bridge_heads_and_portals_cover_the_neighbour_they_rise_towards) {
+    // A bridge head rising towards the east with a north wall makes its east neighbour drawn
+    // with the objects.
+    land(2, 0, 2);
+    grund_t* east = land(3, 1, 1);
+    grund_t* head = put(new brueckenboden_t(koord3d(2, 1, 0), slope_t::west, 0));
+    head->calc_image();
+    EXPECT_TRUE(head->get_flag(grund_t::draw_as_obj));
+    EXPECT_GT(std::abs((int)head->get_back_imageid()), 11);
+    EXPECT_TRUE(east->get_flag(grund_t::draw_as_obj));
+
+    // A portal rising towards the south with a west wall does the same to its south neighbour.
+    land(0, 2, 2);
+    grund_t* south = land(1, 3, 1);
+    grund_t* portal = put(new tunnelboden_t(koord3d(1, 2, 0), slope_t::north));
+    portal->calc_image();
+    EXPECT_NE(portal->get_back_image(0), IMG_EMPTY);
+    EXPECT_TRUE(south->get_flag(grund_t::draw_as_obj));
+}
+
+TEST_F(ground_images, a_new_view_mode_refreshes_surface_and_tunnel_grounds) {
+    land(0, 1, 2);
+    grund_t* gr = land(1, 1, 0);
+    grund_t* tunnel = new tunnelboden_t(koord3d(1, 1, -1), slope_t::flat);
+    ASSERT_TRUE(sq(1, 1)->boden_hinzufuegen(tunnel));
+    keep_alive(skinverwaltung_t::tunnel_texture);
+    std::vector<pak_node_t> images;
+    for (int i = 0; i < 2; i++) images.push_back(uniform_image(2, 2, uint16(7100 + i)));
+    read_pak_nodes({skin_writer_t::skin(pak_node_t::letters("MISC"), "TunnelTexture", "",
+                                        image_writer_t::image_list(std::move(images)))});
+    sq(1, 1)->update_underground();
+    EXPECT_EQ(gr->get_back_imageid(), 8);
+    EXPECT_EQ(tunnel->get_image(), skinverwaltung_t::tunnel_texture->get_image_id(0));
+    grund_t::set_underground_mode(grund_t::ugm_all, 0);
+    sq(1, 1)->update_underground();
+    EXPECT_EQ(gr->get_back_imageid(), 0);
 }
 
 } // namespace
