@@ -13,6 +13,7 @@
 #include "descriptor/reader/obj_reader.h"
 #include "display/display_fixture.h"
 #include "display/jorgraph.h"
+#include "jorhalt.h"
 #include "jorplan.h"
 #include "jorworld.h"
 #include "utils/log_capture.h"
@@ -182,6 +183,67 @@ TEST_F(ground_pixels, a_flat_tile_covers_exactly_its_diamond) {
         int y, pixels;
     } rows[] = {{31, 0}, {32, 1}, {36, 16}, {40, 32}, {48, 64}, {56, 29}, {63, 1}, {64, 0}};
     for (const auto& r : rows) EXPECT_EQ(covered(r.y), r.pixels) << "row " << r.y;
+}
+
+TEST_F(ground_pixels, stop_coverage_squares_trail_from_the_tile_centre) {
+    const int w = get_tile_raster_width();
+    ASSERT_EQ(w, 64);
+    const uint8 saved_show = env_t::station_coverage_show;
+    const bool saved_transparent = env_t::use_transparency_station_coverage;
+    env_t::station_coverage_show = 1;
+    env_t::use_transparency_station_coverage = false;
+    std::vector<halthandle_t> stops;
+    for (int i = 0; i < 3; i++) {
+        stops.push_back(haltestelle_t::create(nullptr, haltestelle_t::busstop));
+        stops.back()->add_grund(world->lookup_kartenboden(0, 3));
+    }
+    const int row = fake_platform_t::row_length;
+    auto at = [&](int x, int y) { return fake_platform_t::buffer[(size_t)y * row + x] != 0x1234; };
+    for (sint16 x : {(sint16)0, (sint16)1}) {
+        SCOPED_TRACE(x == 0 ? "flat" : "sloped");
+        planquadrat_t* pl = world->access(koord(x, 4));
+        for (halthandle_t h : stops) pl->add_to_haltlist(h, true);
+        if (x == 1) world->lookup_kartenboden(x, 4)->set_grund_hang(slope_t::north);
+        clear();
+        const int x0 = 100, y0 = 50, up = x == 1 ? w >> 3 : 0;
+        pl->display_overlay((sint16)x0, (sint16)y0);
+        // Squares of w/8 = 8 pixels, 2 pixels apart: the first stop's ends at the centre.
+        EXPECT_TRUE(at(x0 + 31, y0 + 47 - up));
+        EXPECT_FALSE(at(x0 + 32, y0 + 47 - up));
+        EXPECT_FALSE(at(x0 + 31, y0 + 48 - up));
+        // The third stop's lies 4 pixels left and down of it.
+        EXPECT_TRUE(at(x0 + 20, y0 + 51 - up));
+        EXPECT_FALSE(at(x0 + 19, y0 + 51 - up));
+        EXPECT_FALSE(at(x0 + 20, y0 + 52 - up));
+        int drawn = 0;
+        for (PIXVAL p : fake_platform_t::buffer) drawn += p != 0x1234;
+        EXPECT_EQ(drawn, 64 + 2 * 28); // each further square shows 28 of its pixels
+    }
+    for (halthandle_t h : stops) haltestelle_t::destroy(h);
+    env_t::station_coverage_show = saved_show;
+    env_t::use_transparency_station_coverage = saved_transparent;
+}
+
+TEST_F(ground_pixels, labels_are_drawn_by_style_and_style_three_shows_none) {
+    grund_t* gr = world->lookup_kartenboden(0, 4);
+    gr->set_text("A");
+    const sint32 saved = env_t::show_names;
+    for (sint32 style = 0; style < 4; style++) {
+        SCOPED_TRACE(testing::Message() << "style " << style);
+        env_t::show_names = 1 | (style << 2);
+        clear();
+        gr->set_flag(grund_t::dirty);
+        gr->display_overlay(100, 100);
+        int drawn = 0;
+        for (PIXVAL p : fake_platform_t::buffer) drawn += p != 0x1234;
+        if (style < 3)
+            EXPECT_GT(drawn, 0);
+        else
+            EXPECT_EQ(drawn, 0);
+        EXPECT_FALSE(gr->get_flag(grund_t::dirty));
+    }
+    env_t::show_names = saved;
+    gr->set_text(nullptr);
 }
 
 } // namespace
