@@ -329,4 +329,41 @@ TEST_F(ground_drawing, overlay_sweep_clears_the_dirty_flags) {
     EXPECT_TRUE(tree->get_flag(obj_t::dirty));
 }
 
+TEST_F(ground_drawing, climate_and_beach_transitions_join_the_corners_they_share) {
+    for (int i = 0; i < 8; i++) ground_desc_t::climate_image[i] = image_id(50000 + 100 * i);
+    for (int i = 0; i < 81; i++) ground_desc_t::doubleslope_to_imgnr[i] = uint16(i);
+    for (int i = 0; i < 81 * 15; i++) {
+        ground_desc_t::alpha_corners_image[i] = image_id(20000 + i);
+        ground_desc_t::alpha_water_image[i] = image_id(30000 + i);
+    }
+    grund_t* gr = land(1, 1, 0);
+    land(0, 1, 0);
+    sq(0, 1)->set_climate(tundra_climate);
+    world->set_water_hgt(koord(1, 2), 0);
+    put(new wasser_t(koord3d(1, 2, 0)));
+    sq(1, 2)->set_climate(water_climate);
+    // The tundra to the west meets the south-west and north-west corners: one overlay for both.
+    sq(1, 1)->set_climate_corners(1 | 8);
+    gr->set_image(OBJ_IMAGE + 1);
+    gr->display_boden(0, 0, W, 0, false);
+    ASSERT_EQ(draws().size(), 3u);
+    EXPECT_EQ(draws()[0].what, "obj1");
+    EXPECT_EQ(draws()[1].what,
+              name_of(ground_desc_t::get_climate_tile(tundra_climate, slope_t::flat)).insert(0, "alpha:"));
+    EXPECT_EQ(draws()[1].alpha_image, ground_desc_t::get_alpha_tile(slope_t::flat, 1 | 8));
+    EXPECT_EQ(draws()[1].alpha_flags, ALPHA_USE_GREEN | ALPHA_USE_BLUE);
+    // The water to the south meets the south-west and south-east corners: a beach.
+    EXPECT_EQ(draws()[2].what, "alpha:Water0");
+    EXPECT_EQ(draws()[2].alpha_image, ground_desc_t::get_beach_tile(slope_t::flat, 1 | 2));
+    EXPECT_EQ(draws()[2].alpha_flags, ALPHA_USE_RED);
+
+    // A road with a sidewalk shows no transitions.
+    draws().clear();
+    tagged_way_t* road = new tagged_way_t(road_wt, ribi_t::north, 2);
+    road->set_gehweg(true);
+    add_way(gr, road);
+    gr->display_boden(0, 0, W, 0, false);
+    EXPECT_EQ(names(), (std::vector<std::string>{"obj1", "obj2"}));
+}
+
 } // namespace
