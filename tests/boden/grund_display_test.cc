@@ -212,6 +212,20 @@ TEST_F(ground_drawing, the_way_directions_choose_the_neighbours_visited) {
     }
 }
 
+TEST_F(ground_drawing, quick_and_dirty_draws_the_list_without_clipping_or_neighbours) {
+    flat_world(this, world.get());
+    grund_t* c = world->lookup_kartenboden(1, 1);
+    add_way(c, new tagged_way_t(road_wt, ribi_t::all, 1));
+    add(c, new tagged_vehicle_t(obj_t::road_vehicle, ribi_t::north, 2));
+    add(c, new tagged_obj_t(obj_t::zeiger, 3));
+    add(world->lookup_kartenboden(1, 0), new tagged_vehicle_t(obj_t::road_vehicle, ribi_t::south, 4));
+    env_t::simple_drawing = true;
+    c->display_obj_all(0, 0, W, true, 0);
+    env_t::simple_drawing = false;
+    EXPECT_EQ(names(), (std::vector<std::string>{"obj2", "obj3"}));
+    for (const draw_t& d : draws()) EXPECT_EQ(d.lines, 0);
+}
+
 TEST_F(ground_drawing, a_tile_without_ways_draws_its_list_in_order) {
     grund_t* gr = land(1, 1, 0);
     add(gr, new tagged_obj_t(obj_t::baum, 1));

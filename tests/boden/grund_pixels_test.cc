@@ -12,6 +12,7 @@
 #include "descriptor/ground_desc_world.h"
 #include "descriptor/reader/obj_reader.h"
 #include "display/display_fixture.h"
+#include "display/blit.h"
 #include "display/jorgraph.h"
 #include "jorhalt.h"
 #include "jorplan.h"
@@ -220,6 +221,33 @@ TEST_F(ground_pixels, stop_coverage_squares_trail_from_the_tile_centre) {
         EXPECT_EQ(drawn, 64 + 2 * 28); // each further square shows 28 of its pixels
     }
     for (halthandle_t h : stops) haltestelle_t::destroy(h);
+    env_t::station_coverage_show = saved_show;
+    env_t::use_transparency_station_coverage = saved_transparent;
+}
+
+TEST_F(ground_pixels, water_shows_the_coverage_tint_in_the_shape_of_the_outside_picture) {
+    const uint8 saved_show = env_t::station_coverage_show;
+    const bool saved_transparent = env_t::use_transparency_station_coverage;
+    env_t::station_coverage_show = 1;
+    env_t::use_transparency_station_coverage = true;
+    halthandle_t stop = haltestelle_t::create(nullptr, haltestelle_t::dock);
+    planquadrat_t* pl = world->access(koord(3, 3));
+    ASSERT_TRUE(pl->get_kartenboden()->is_water());
+    pl->add_to_haltlist(stop, true);
+    auto changed = [] {
+        size_t n = 0;
+        for (PIXVAL p : fake_platform_t::buffer) n += p != 0x1234;
+        return n;
+    };
+    clear();
+    display_img_aux(ground_desc_t::outside->get_image(0, 0), 40, 40, 0, 0, 0, 0);
+    const size_t outside = changed();
+    clear();
+    pl->display_overlay(40, 40);
+    EXPECT_GT(outside, 0u);
+    EXPECT_EQ(changed(), outside);
+    pl->remove_from_haltlist(stop);
+    haltestelle_t::destroy(stop);
     env_t::station_coverage_show = saved_show;
     env_t::use_transparency_station_coverage = saved_transparent;
 }
