@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "boden/ground_screen.h"
 #include "boden/grund.h"
 #include "boden/wasser.h"
 #include "boden/wege/weg.h"
@@ -12,6 +13,7 @@
 #include "display/blend.h"
 #include "display/blit.h"
 #include "display/colors.h"
+#include "display/image_store.h"
 #include "display/jorgraph.h"
 #include "display/shapes.h"
 #include "display/text.h"
@@ -113,6 +115,12 @@ image_id grund_t::get_marker_image(slope_t::type s, bool background) {
 }
 
 // ---------------------------------------------------------------- the ground
+
+void grund_t::mark_image_dirty() const {
+    if (imageid == IMG_EMPTY || !ground_screen_t::view) return;
+    const scr_coord p = ground_screen_t::view->get_screen_coord(koord3d(pos.get_2d(), get_disp_height()));
+    display_mark_img_dirty(imageid, p.x, p.y);
+}
 
 void grund_t::display_if_visible(sint16 xpos, sint16 ypos, sint16 w, sint8 clip_num, bool force_show_grid) {
     if (!is_karten_boden_visible()) {
