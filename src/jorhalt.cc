@@ -1,6 +1,7 @@
 #include "jorhalt.h"
 
 #include "boden/grund.h"
+#include "jorworld.h"
 
 vector_tpl<halthandle_t> haltestelle_t::alle_haltestellen;
 
@@ -18,6 +19,21 @@ void haltestelle_t::destroy(halthandle_t halt) {
     alle_haltestellen.remove(halt);
     halt.detach();
     delete h;
+}
+
+void haltestelle_t::destroy_all() {
+    while (!alle_haltestellen.empty()) destroy(alle_haltestellen.back());
+}
+
+void haltestelle_t::mark_unmark_coverage(bool mark) const {
+    const karte_t* welt = karte_t::world;
+    if (!welt) return;
+    const sint16 r = (sint16)welt->get_settings().get_station_coverage();
+    for (const grund_t* gr : tiles) {
+        const koord3d p = gr->get_pos();
+        welt->mark_area(koord3d(p.x - r, p.y - r, p.z), koord((sint16)(2 * r + 1), (sint16)(2 * r + 1)),
+                        mark);
+    }
 }
 
 void haltestelle_t::add_grund(grund_t* gr) {

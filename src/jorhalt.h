@@ -34,6 +34,15 @@ public:
     static halthandle_t create(player_t* owner, uint16 station_type);
     // Unbinds and deletes the stop; its grounds are left alone.
     static void destroy(halthandle_t halt);
+    // Deletes every stop.
+    static void destroy_all();
+    // The stops' share of a world step: connection rebuilding and rerouting within a budget
+    // (nothing to do until stops route goods).
+    static void step_all() {}
+    // A stop's monthly work (none until stops keep statistics).
+    void new_month() {}
+    // Marks (or unmarks) the catchment area around every tile of the stop.
+    void mark_unmark_coverage(bool mark) const;
 
     // Binds the ground to this stop and makes it one of its tiles.
     void add_grund(grund_t* gr);

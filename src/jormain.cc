@@ -8,7 +8,7 @@
 #include <new>
 #include <string>
 
-#include "bauer/vehicle_builder.h"
+#include "bauer/vehikelbauer.h"
 #include "boden/boden.h"
 #include "boden/grund.h"
 #include "boden/wasser.h"
@@ -257,38 +257,6 @@ void report_no_pakset() {
     }
     text += ".\n";
     dr_fatal_notify(text.c_str());
-}
-
-// Stand-in for the world's own main loop until it exists: dispatches input, keeps the frame
-// clock and the screen running, and ends on a quit request or when the quit month begins.
-void run_world(karte_t* welt, interaction_t* eventmanager, sint32 quit_month) {
-    uint32 last_frame = dr_time();
-    bool snapshot_due = env_t::commandline_snapshot;
-    while (!env_t::quit_jorvalund) {
-        if ((sint64)welt->get_current_month() >= quit_month) {
-            env_t::quit_jorvalund = true;
-            break;
-        }
-        eventmanager->check_events();
-        if (env_t::quit_jorvalund) break;
-        const uint32 frame = get_frame_time();
-        const uint32 now = dr_time();
-        if (now - last_frame < frame) {
-            const uint32 rest = frame - (now - last_frame);
-            dr_sleep(rest < 3 ? rest : 3);
-            continue;
-        }
-        const uint32 delta = (now - last_frame) * (uint32)welt->get_time_multiplier() / 16;
-        last_frame = now;
-        welt->sync_step(delta, !(welt->get_step_mode() & karte_t::PAUSE_FLAG), true);
-        if (snapshot_due) {
-            destroy_all_win(true);
-            welt->set_dirty();
-            welt->sync_step(0, false, true);
-            display_snapshot(0, 0, display_get_width(), display_get_height());
-            env_t::quit_jorvalund = true;
-        }
-    }
 }
 
 // Times a drawing or stepping routine and logs how long count runs took.
@@ -913,6 +881,8 @@ int jorv_main(int argc, char** argv) {
     auto* welt = new karte_t();
     auto* view = new main_view_t(welt);
     auto* eventmanager = new interaction_t();
+    welt->set_view(view);
+    welt->set_eventmanager(eventmanager);
 
     if (const char* fps = gimme_arg(argc, argv, "-fps", 1)) {
         const int n = atoi(fps);
@@ -970,6 +940,10 @@ int jorv_main(int argc, char** argv) {
         // Until the world generates its landscape, the default world is its empty map.
         welt->get_settings() = settings;
         welt->init_tiles(64, 64);
+        // The player's company and the public service; the player acts as the first.
+        welt->init_new_player(0, player_t::HUMAN);
+        welt->init_new_player(1, player_t::HUMAN);
+        welt->switch_active_player(0, true);
         if (!tool_t::toolbar_tool.empty()) tool_t::toolbar_tool[0]->init(welt->get_player(0));
         welt->set_step_mode(karte_t::FAST_FORWARD);
         welt->sync_step(5000, true, false);
@@ -1026,7 +1000,7 @@ int jorv_main(int argc, char** argv) {
         dbg->message("jorv_main()", "Running world, pause=%i, fast forward=%i ... ",
                      welt->get_step_mode() & karte_t::PAUSE_FLAG, welt->is_fast_forward());
         loadgame.clear();
-        run_world(welt, eventmanager, quit_month);
+        welt->interactive((uint32)quit_month);
         welt->set_step_mode(karte_t::NORMAL);
         setjorrand(dr_time(), dr_time());
         new_world = true;

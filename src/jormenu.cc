@@ -1,5 +1,6 @@
 #include "jormenu.h"
 
-void toolbar_t::init(player_t* p) {
+bool toolbar_t::init(player_t* p) {
     player = p;
+    return true;
 }

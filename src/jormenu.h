@@ -9,9 +9,9 @@ class player_t;
 
 class toolbar_t : public tool_t {
 public:
-    explicit toolbar_t(const char* name) : name(name) {}
+    explicit toolbar_t(const char* name) : tool_t(TOOLBAR_TOOL), name(name) {}
     // Opens the bar for the given company (after a world was loaded or created).
-    void init(player_t* player);
+    bool init(player_t* player) override;
     const char* get_name() const { return name.c_str(); }
     player_t* get_player() const { return player; }
 

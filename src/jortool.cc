@@ -1,10 +1,47 @@
 #include "jortool.h"
 
+#include <map>
+
 #include "dataobj/tabfile.h"
 #include "jordebug.h"
 #include "jormenu.h"
+#include "jortool_add_message.h"
+#include "obj/zeiger.h"
 
 vector_tpl<toolbar_t*> tool_t::toolbar_tool;
+vector_tpl<tool_t*> tool_t::general_tool;
+sint16 tool_t::failure_sound = -1;
+
+namespace {
+std::map<uint16, tool_t* (*)()>& tool_kinds() {
+    static std::map<uint16, tool_t* (*)()> kinds;
+    return kinds;
+}
+} // namespace
+
+void tool_t::register_tool_kind(uint16 tool_id, tool_t* (*make)()) {
+    if (make) {
+        tool_kinds()[tool_id] = make;
+    } else {
+        tool_kinds().erase(tool_id);
+    }
+}
+
+tool_t* create_tool(uint16 id) {
+    if (id == tool_t::TOOL_ADD_MESSAGE) return new tool_add_message_t();
+    auto it = tool_kinds().find(id);
+    if (it == tool_kinds().end()) {
+        dbg->error("create_tool()", "no tool of id %u", (unsigned)id);
+        return nullptr;
+    }
+    return it->second();
+}
+
+void tool_t::init_cursor(zeiger_t* zeiger) const {
+    zeiger->set_yoff(cursor_yoff);
+    zeiger->set_image(cursor);
+    zeiger->set_area(cursor_area, cursor_centered, cursor_offset);
+}
 
 void tool_t::init_menu() {}
 
@@ -22,3 +59,5 @@ void tool_t::exit_menu() {
     for (toolbar_t* t : toolbar_tool) delete t;
     toolbar_tool.clear();
 }
+
+void tool_t::update_toolbars() {}

@@ -1,28 +1,92 @@
-// Tools: everything the player does to the world goes through one. So far the menu life cycle
-// the start-up drives: creating the tools, reading the pak set's toolbars and deleting them all.
+// Tools: everything the player does to the world goes through one. A tool is selected with
+// init, applied at a position with work and left with exit; the world decides whether that
+// happens at once or as a network command. Also the menu life cycle the start-up drives.
 #pragma once
 
 #include <string>
 
+#include "dataobj/koord.h"
+#include "dataobj/koord3d.h"
+#include "display/image_id.h"
+#include "jortypes.h"
 #include "tpl/vector_tpl.h"
 
 class player_t;
 class toolbar_t;
+class zeiger_t;
 
 class tool_t {
 public:
-    tool_t() = default;
+    // Flags of one call.
+    enum {
+        WFL_SHIFT = 1,  // Shift held
+        WFL_CTRL = 2,   // Ctrl held
+        WFL_LOCAL = 4,  // runs on the machine that started it
+        WFL_SCRIPT = 8, // started by a script
+        WFL_NO_CHK = 16 // skips scenario and password checks
+    };
+    // Family bits of tool ids.
+    enum { GENERAL_TOOL = 0x1000, SIMPLE_TOOL = 0x2000, DIALOG_TOOL = 0x4000, TOOLBAR_TOOL = 0x8000 };
+    // Tool numbers the world itself uses.
+    enum { TOOL_CHANGE_PLAYER = 28 | SIMPLE_TOOL, TOOL_ADD_MESSAGE = 32 | SIMPLE_TOOL };
+
+    explicit tool_t(uint16 id = 0) : id(id) {}
     virtual ~tool_t() = default;
     tool_t(const tool_t&) = delete;
     tool_t& operator=(const tool_t&) = delete;
 
+    uint16 get_id() const { return id; }
+    const char* get_default_param() const { return default_param.c_str(); }
+    void set_default_param(const char* p) { default_param = p ? p : ""; }
+
+    // Selected for player; false when the tool does its job at once and is not kept.
+    virtual bool init(player_t*) { return true; }
+    // Deselected.
+    virtual bool exit(player_t*) { return true; }
+    // Applies the tool at pos; null on success, "" for a silent refusal, else an error text.
+    virtual const char* work(player_t*, koord3d) { return nullptr; }
+    // Whether init and work change nothing that other machines of a network game must see.
+    virtual bool is_init_network_save() const { return true; }
+    virtual bool is_work_network_save() const { return false; }
+    virtual bool is_work_here_network_save(player_t*, koord3d) { return false; }
+    virtual waytype_t get_waytype() const { return invalid_wt; }
+    // Sets up the map cursor for this tool: mode, image and marked area.
+    virtual void init_cursor(zeiger_t* zeiger) const;
+    // Whether the cursor may stay at pos for this tool.
+    virtual bool check_valid_pos(koord) const { return true; }
+
+    uint16 id;
+    uint8 flags = 0;
+    std::string default_param;
+    uint32 callback_id = 0;
+    // Played after a successful work; negative for none.
+    sint16 ok_sound = -1;
+    // Cursor of the tool: image, marked area (centred or at offset), and yoff 4 for tile work.
+    image_id cursor = IMG_EMPTY;
+    koord cursor_area{1, 1};
+    bool cursor_centered = false;
+    koord cursor_offset{0, 0};
+    sint8 cursor_yoff = 4;
+
+    // Played when a tool reports an error; negative for none.
+    static sint16 failure_sound;
+
+    // All general tools; entry 0 is the query tool, the tool every slot starts with.
+    static vector_tpl<tool_t*> general_tool;
     // The toolbars; after read_menu entry 0 is the main menu.
     static vector_tpl<toolbar_t*> toolbar_tool;
 
+    // Makes tools of a given id: create_tool(id) calls the maker registered for it.
+    static void register_tool_kind(uint16 id, tool_t* (*make)());
     // Creates one object of every tool; runs before the pak files are loaded.
     static void init_menu();
     // Reads pak_folder + "config/menuconf.tab" and creates the toolbars (at least the main menu).
     static void read_menu(const std::string& pak_folder);
     // Deletes every tool and toolbar.
     static void exit_menu();
+    // Rebuilds the toolbars after the available tools changed.
+    static void update_toolbars();
 };
+
+// A new tool of that id, or null when no maker is registered for it.
+tool_t* create_tool(uint16 id);

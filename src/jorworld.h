@@ -1,146 +1,47 @@
-// The world: map, clocks and game loop. So far its frame clock, calendar, the map squares with
-// their grid and water heights, the settings, news and speed records; the rest grows here.
-// One world per program run. Map lookups are inline and cost a bounds check and an index.
+// The world: the map squares with grid and water heights, the registries of convoys, factories,
+// attractions, cities and labels, the sixteen company slots, the frame clock (sync_step) and
+// the step clock (step) with months and years, tool calls and the main loop. One world per
+// program run. Map lookups are inline and cost a bounds check and an index; a step costs
+// nothing per tile except the season sweep, which visits a bounded slice of squares.
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "convoihandle_t.h"
 #include "dataobj/koord.h"
 #include "dataobj/koord3d.h"
+#include "dataobj/loadsave.h"
 #include "dataobj/records.h"
 #include "dataobj/settings.h"
 #include "jormesg.h"
 #include "jorplan.h"
 #include "jortypes.h"
+#include "network/checklist.h"
+#include "player/jorplay.h"
+#include "sync_steppable.h"
+#include "tpl/slist_tpl.h"
+#include "tpl/vector_tpl.h"
+#include "tpl/weighted_vector_tpl.h"
 
+class fabrik_t;
+class gebaeude_t;
 class grund_t;
-class player_t;
+class interaction_t;
+class main_view_t;
+class network_world_command_t;
+class stadt_t;
+class tool_t;
+class viewport_t;
+class way_desc_t;
+class zeiger_t;
 
 class karte_t {
 public:
     enum step_mode_t { NORMAL = 0, PAUSE_FLAG = 1, FAST_FORWARD = 2, FIX_RATIO = 4 };
 
-    // The single world, null before it is created.
-    static karte_t* world;
-
-    karte_t();
-    ~karte_t();
-    karte_t(const karte_t&) = delete;
-    karte_t& operator=(const karte_t&) = delete;
-
-    // Advances the frame clock by delta_t ms (at most 10000; the clock only when do_sync_step)
-    // and, with display, draws one frame.
-    void sync_step(uint32 delta_t, bool do_sync_step, bool display);
-
-    uint8 get_step_mode() const { return step_mode; }
-    void set_step_mode(uint8 mode) { step_mode = mode; }
-    bool is_fast_forward() const { return step_mode == FAST_FORWARD; }
-
-    // Game speed: 16 is normal.
-    sint32 get_time_multiplier() const { return time_multiplier; }
-    void set_time_multiplier(sint32 m) { time_multiplier = m; }
-
-    // The frame clock in milliseconds.
-    uint32 get_ticks() const { return ticks; }
-    void set_ticks(uint32 t) { ticks = t; }
-
-    // A month lasts 2^shift ticks.
-    uint32 ticks_per_world_month() const { return 1u << ticks_per_world_month_shift; }
-    uint32 get_ticks_per_world_month_shift() const { return ticks_per_world_month_shift; }
-    void set_ticks_per_world_month_shift(uint32 shift) { ticks_per_world_month_shift = shift; }
-
-    // Calendar: month 0..11, year, season 0..3 (current_month = year * 12 + month).
-    sint32 get_last_month() const { return last_month; }
-    sint32 get_last_year() const { return last_year; }
-    uint8 get_season() const { return season; }
-    uint32 get_current_month() const { return (uint32)(last_year * 12 + last_month); }
-    void set_date(sint32 year, sint32 month, uint8 season);
-
-    // The company in slot n (0..15), null for an empty slot.
-    player_t* get_player(uint8 n) const { return n < 16 ? players[n] : nullptr; }
-    void set_player(uint8 n, player_t* player) {
-        if (n < 16) players[n] = player;
-    }
-
-    // The settings of this game.
-    settings_t& get_settings() { return settings; }
-    const settings_t& get_settings() const { return settings; }
-
-    // Replaces the map by w x h empty squares; grid and water heights become the groundwater
-    // height, the speed records are cleared. w and h at most 32766 (positions are 16-bit).
-    void init_tiles(sint16 w, sint16 h);
-
-    // The map size in tiles.
-    koord get_size() const { return koord(size_x, size_y); }
-    sint32 get_size_max() const { return size_x > size_y ? size_x : size_y; }
-    bool is_within_limits(sint16 x, sint16 y) const { return x >= 0 && y >= 0 && x < size_x && y < size_y; }
-    bool is_within_limits(koord k) const { return is_within_limits(k.x, k.y); }
-    // Grid points run from 0 to the map size inclusive.
-    bool is_within_grid_limits(sint16 x, sint16 y) const {
-        return x >= 0 && y >= 0 && x <= size_x && y <= size_y;
-    }
-
-    // The square of a tile, null outside the map.
-    planquadrat_t* access(koord k) { return is_within_limits(k) ? &plan[k.x + k.y * size_x] : nullptr; }
-    const planquadrat_t* access(koord k) const {
-        return is_within_limits(k) ? &plan[k.x + k.y * size_x] : nullptr;
-    }
-    planquadrat_t* access_nocheck(koord k) { return &plan[k.x + k.y * size_x]; }
-    // The tile position of one of this world's squares.
-    koord get_pos_of(const planquadrat_t* pl) const {
-        const sint32 i = (sint32)(pl - plan.get());
-        return size_x ? koord((sint16)(i % size_x), (sint16)(i / size_x)) : koord::invalid;
-    }
-
-    // The ground at a tile and height, any level; null outside the map or without one.
-    grund_t* lookup(koord3d pos) const {
-        const planquadrat_t* pl = access(pos.get_2d());
-        return pl ? pl->get_boden_in_hoehe(pos.z) : nullptr;
-    }
-    // The surface ground, null outside the map or for an empty square.
-    grund_t* lookup_kartenboden(sint16 x, sint16 y) const {
-        return is_within_limits(x, y) ? plan[x + y * size_x].get_kartenboden() : nullptr;
-    }
-    grund_t* lookup_kartenboden(koord k) const { return lookup_kartenboden(k.x, k.y); }
-
-    // The terrain height of a grid corner; the groundwater height outside the grid.
-    sint8 lookup_hgt(koord k) const {
-        return is_within_grid_limits(k.x, k.y) ? grid_hgts[k.x + k.y * (size_x + 1)] : get_groundwater();
-    }
-    // The caller passes a point inside the grid.
-    void set_grid_hgt(koord k, sint8 h) { grid_hgts[k.x + k.y * (size_x + 1)] = h; }
-    // The water height of a tile; the groundwater height outside the map.
-    sint8 get_water_hgt(koord k) const {
-        return is_within_limits(k) ? water_hgts[k.x + k.y * size_x] : get_groundwater();
-    }
-    // The caller passes a tile inside the map.
-    void set_water_hgt(koord k, sint8 h) { water_hgts[k.x + k.y * size_x] = h; }
-    // The highest of the tile's four grid-corner heights.
-    sint8 max_hgt(koord k) const;
-    sint8 get_groundwater() const { return (sint8)settings.get_groundwater(); }
-
-    // The month number when the settings use the timeline, else 0.
-    uint16 get_timeline_year_month() const {
-        return settings.get_use_timeline() ? (uint16)get_current_month() : 0;
-    }
-
-    // The slot number 0..15 of a company; null gives 15; a pointer that is no company stops.
-    uint8 sp2num(const player_t* player) const;
-    // The public-service company (slot 1).
-    player_t* get_public_player() const { return players[1]; }
-
-    message_t* get_message() { return &msg; }
-
-    // Speed records of this world.
-    sint32 get_record_speed(waytype_t wt) const { return records.get_record_speed(wt); }
-    void notify_record(convoihandle_t cnv, sint32 max_speed, koord k) {
-        records.notify_record(cnv, max_speed, k, get_current_month());
-    }
-    records_t& get_records() { return records; }
-
-    // Monthly statistics (month 0 current, 1 last completed); not yet kept, so 0.
-    enum {
+    // Columns of the world statistics.
+    enum player_cost {
         WORLD_CITICENS = 0,
         WORLD_GROWTH,
         WORLD_TOWNS,
@@ -155,40 +56,452 @@ public:
         WORLD_TRANSPORTED_GOODS,
         MAX_WORLD_COST
     };
-    sint64 get_finance_history_month(int month, int index) const;
-    void set_finance_history_month(int month, int index, sint64 value);
+    static constexpr int MAX_WORLD_HISTORY_YEARS = 12;
+    static constexpr int MAX_WORLD_HISTORY_MONTHS = 12;
 
-    // Counts of the world's lists; the lists themselves come with their classes.
-    uint32 get_factory_count() const { return 0; }
-    uint32 get_attraction_count() const { return 0; }
-    uint32 get_city_count() const { return 0; }
-    sint64 get_citizen_count() const { return 0; }
-    uint32 get_convoi_count() const { return 0; }
+    // Company changes that windows and scripts ask for.
+    enum change_player_tool_cmds { new_player = 1, toggle_freeplay = 2, delete_player = 3 };
 
+    // Severity of a pak object missing while loading.
+    enum missing_level_t {
+        NOT_MISSING = 0,
+        MISSING_FACTORY = 1,
+        MISSING_VEHICLE = 2,
+        MISSING_SIGN = 3,
+        MISSING_WAYOBJ = 4,
+        MISSING_ERROR = 4,
+        MISSING_BRIDGE = 5,
+        MISSING_BUILDING = 6,
+        MISSING_WAY = 7
+    };
+
+    // Objects stepped by the frame clock. Adding while the list is stepped is fatal; an object
+    // leaves during its own step by its return value.
+    class sync_list_t {
+    public:
+        void add(sync_steppable* obj);
+        // Outside a step: removes the first occurrence keeping the order. During a step only the
+        // object being deleted may call this (and it does nothing).
+        void remove(sync_steppable* obj);
+        // Forgets all objects without touching them.
+        void clear();
+        // Steps every object; a leaving object's place is taken by the last one, which is then
+        // first stepped in the next call.
+        void sync_step(uint32 delta_t);
+        uint32 get_count() const { return list.get_count(); }
+        sync_steppable* operator[](uint32 i) const { return list[i]; }
+
+    private:
+        vector_tpl<sync_steppable*> list;
+        sync_steppable* currently_deleting = nullptr;
+        bool sync_step_running = false;
+    };
+
+    // The single world, null before it is created.
+    static karte_t* world;
+
+    // An empty, paused world.
+    karte_t();
+    ~karte_t();
+    karte_t(const karte_t&) = delete;
+    karte_t& operator=(const karte_t&) = delete;
+
+    // Frees the map and everything on it; the object stays usable for the next map.
+    void destroy();
+    bool is_destroying() const { return destroying; }
+
+    // Replaces the map by w x h empty squares; grid and water heights become the groundwater
+    // height, the speed records are cleared and a cursor is made. w and h at most 32766.
+    void init_tiles(sint16 w, sint16 h);
+
+    // ---- frame clock and sync lists
+    // Advances the frame clock by delta_t ms (at most 10000) when do_sync_step, stepping the
+    // eye-candy, smoke and main lists in that order, and with display draws one frame.
+    void sync_step(uint32 delta_t, bool do_sync_step, bool display);
+    void sync_add(sync_steppable* obj) { sync.add(obj); }
+    void sync_remove(sync_steppable* obj) { sync.remove(obj); }
+    void sync_eyecandy_add(sync_steppable* obj) { sync_eyecandy.add(obj); }
+    void sync_eyecandy_remove(sync_steppable* obj) { sync_eyecandy.remove(obj); }
+    void sync_way_eyecandy_add(sync_steppable* obj) { sync_way_eyecandy.add(obj); }
+    void sync_way_eyecandy_remove(sync_steppable* obj) { sync_way_eyecandy.remove(obj); }
+    const sync_list_t& get_sync_list() const { return sync; }
+    const sync_list_t& get_sync_eyecandy_list() const { return sync_eyecandy; }
+    const sync_list_t& get_sync_way_eyecandy_list() const { return sync_way_eyecandy; }
+
+    // ---- main loop and step clock
+    // Runs the game until stop() or until the month count reaches quit_month; returns whether
+    // the loop was finished by stop().
+    bool interactive(uint32 quit_month);
+    // One step of game logic.
+    void step();
+    // Restarts step and frame timing for the current step mode.
+    void reset_timer();
+    void set_pause(bool pause);
+    // Ignored in network games and while paused.
+    void set_fast_forward(bool ff);
+    // Speed change in sixteenths; in fast forward changes the maximum acceleration instead.
+    void change_time_multiplier(sint32 delta);
+    // Game speed in sixteenths (16 is normal); the maximum acceleration in fast forward.
+    sint32 get_time_multiplier() const;
+    void set_time_multiplier(sint32 m) { time_multiplier = (uint32)m; }
+    // Ends the main loop; exit_game also quits the program.
+    void stop(bool exit_game);
+    bool is_loop_finished() const { return finish_loop; }
+    // The main loop passed now (a long step shows as a large gap).
+    void reset_interaction();
+    void set_mouse_rest_time(uint32 t) { mouse_rest_time = t; }
+    void set_sound_wait_time(uint32 t) { sound_wait_time = t; }
+    uint32 get_sound_wait_time() const { return sound_wait_time; }
+
+    uint8 get_step_mode() const { return step_mode; }
+    void set_step_mode(uint8 mode) { step_mode = mode; }
+    bool is_paused() const { return (step_mode & PAUSE_FLAG) != 0; }
+    bool is_fast_forward() const { return step_mode == FAST_FORWARD; }
+
+    // The frame clock in milliseconds.
+    uint32 get_ticks() const { return ticks; }
+    void set_ticks(uint32 t) { ticks = t; }
+    uint32 get_next_month_ticks() const { return next_month_ticks; }
+    void set_next_month_ticks(uint32 t) { next_month_ticks = t; }
+    // A month lasts 2^shift ticks.
+    uint32 ticks_per_world_month() const { return ticks_per_world_month_v; }
+    uint32 get_ticks_per_world_month_shift() const { return ticks_per_world_month_shift; }
+    void set_ticks_per_world_month_shift(uint32 shift);
+
+    sint32 get_steps() const { return steps; }
+    uint32 get_sync_steps() const { return sync_steps; }
+    uint32 get_sync_steps_barrier() const { return sync_steps_barrier; }
+    void set_sync_steps_barrier(uint32 s) { sync_steps_barrier = s; }
+    uint32 get_next_step_time() const { return next_step_time; }
+    uint32 get_idle_time() const { return idle_time; }
+    // Frames per second x 16.
+    uint32 get_realFPS() const { return realFPS; }
+    // Steps per second x 10.
+    uint32 get_jorloops() const { return jorloops; }
+    sint32 get_fix_ratio_frame_time() const { return fix_ratio_frame_time; }
+    // When a network client's next frame is due: F ms after the due time (or now, when late,
+    // counting the lateness), corrected by a tenth of its clamped difference to the server,
+    // which the correction then reduces.
+    static uint32 next_client_frame(uint32 now, uint32 due, sint32& ms_difference, sint32 F);
+
+    // The ambient sound id of a ground under the cursor, or NO_SOUND.
+    sint16 get_sound_id(const grund_t* gr) const;
+    // Plays a sound at a map position, quieter with the distance to the cursor; true when the
+    // place is near the cursor (distance below 25).
+    bool play_sound_area_clipped(koord pos, sint16 id) const;
+    void set_sound(bool on) { is_sound = on; }
+
+    // ---- calendar, season and statistics
+    // Calendar: month 0..11, year, season 0..3 (current_month = year * 12 + month).
+    sint32 get_last_month() const { return last_month; }
+    sint32 get_last_year() const { return last_year; }
+    uint8 get_season() const { return season; }
+    uint32 get_current_month() const { return (uint32)current_month; }
+    void set_date(sint32 year, sint32 month, uint8 season);
+    sint16 get_snowline() const { return snowline; }
+    sint8 get_pending_season_change() const { return pending_season_change; }
+    sint8 get_pending_snowline_change() const { return pending_snowline_change; }
+    uint32 get_tile_counter() const { return tile_counter; }
+    // Recomputes season and snow line for the time of the month; with set_pending a change
+    // schedules a sweep over all squares.
+    void recalc_season_snowline(bool set_pending);
+
+    // Closes the month for every part of the world; the new year in January; the autosave.
+    void new_month();
+    void new_year();
+    // Runs months months at once (none for 0 or less), then restarts the timer.
+    void step_month(sint16 months = 1);
+    // Jumps a year ahead without moving the histories.
+    void step_year();
+    // Rebuilds the structural columns of row 0 of both histories.
+    void update_history();
+    // Reference speeds per way type and the city road for the current month.
+    void recalc_average_speed();
+    // Adds amount to row 0 of both histories in column type (fatal for a type out of range).
+    void buche(sint64 amount, int type);
+    sint64 get_finance_history_month(int month, int type) const;
+    sint64 get_finance_history_year(int year, int type) const;
+    void set_finance_history_month(int month, int type, sint64 value);
+    sint32 get_average_speed(int waytype_index) const;
+    // The road type cities build now, null when none is known.
+    const way_desc_t* get_city_road() const { return city_road; }
+
+    // ---- saving
+    // Writes what the world can save now into a stream opened for writing: settings, clock,
+    // date, and every square row by row.
+    void save(loadsave_t* file, bool silent);
+    // Writes the world to filename through a temporary name (last character '_') that is moved
+    // over filename only when the stream closed without error; false on failure.
+    bool save(const char* filename, loadsave_t::mode_t savemode, const char* version_str, bool silent);
+    // The autosave's file name for a month 0..11.
+    static std::string autosave_name(sint32 month);
+
+    // ---- tool calls and network commands
+    // Selects a tool for a player (runs its init), locally or through the server.
+    void set_tool(tool_t* tool, player_t* player);
+    void local_set_tool(tool_t* tool, player_t* player);
+    // Applies a tool at pos: at once, or in a network game as a command for a later sync step
+    // (suspended is then true and the result null).
+    const char* call_work(tool_t* tool, player_t* player, koord3d pos, bool& suspended);
+    // The tool a slot has selected.
+    tool_t* get_tool(uint8 player_nr) const { return player_nr < 16 ? selected_tool[player_nr] : nullptr; }
+    // Queues a command by its sync step behind those of the same step; the queue owns it.
+    static void command_queue_append(network_world_command_t* nwc);
+    static void clear_command_queue();
+    // The sync step of the next queued command; 0xFFFFFFFF when there is none.
+    static uint32 get_next_command_step();
+    // Executes a due command after checking its map and checklist.
+    void do_network_world_command(network_world_command_t* nwc);
+    // Takes in received commands and executes those that are due (network games).
+    void process_network_commands(sint32* ms_difference);
+    // Leaves the network game after lost synchronisation.
+    void network_disconnect();
+    // Pauses or resumes a network game at a sync step (a client joined or resynchronised);
+    // outside network games the same as set_pause.
+    void network_game_set_pause(bool pause, uint32 syncsteps);
+    uint32 get_map_counter() const { return map_counter; }
+    void set_map_counter(uint32 counter) { map_counter = counter; }
+    static uint32 generate_new_map_counter();
+    // The checklist stored for a sync step (a ring of the last 64).
+    const checklist_t& get_checklist_at(uint32 sync_step) const { return last_checklists[sync_step % 64]; }
+    void set_checklist_at(uint32 sync_step, const checklist_t& c) { last_checklists[sync_step % 64] = c; }
+    // The current state's checklist.
+    checklist_t generate_checklist() const;
+
+    // ---- companies
+    // The company in slot n (0..15), null for an empty slot.
+    player_t* get_player(uint8 n) const { return n < 16 ? players[n] : nullptr; }
+    // Puts a company into slot n; the world owns it from then on (it deletes the previous one).
+    void set_player(uint8 n, player_t* player);
+    // Creates a company of a type in a free slot 0..14; null or an error text.
+    const char* init_new_player(uint8 nr, uint8 type);
+    // Closes down a company (never the public service); a fresh human company replaces slot 0.
+    void remove_player(uint8 nr);
+    // Checks and, with exec, performs a company change.
+    bool change_player_tool(uint8 cmd, uint8 nr, uint16 param, bool public_player_unlocked, bool exec);
+    // The door of windows and scripts to change_player_tool.
+    void call_change_player_tool(uint8 cmd, uint8 nr, uint16 param, bool scripted_call = false);
+    // Makes the first company from slot nr on the active one.
+    void switch_active_player(uint8 nr, bool silent);
+    player_t* get_active_player() const { return active_player; }
+    uint8 get_active_player_nr() const { return active_player_nr; }
+    // The slot number 0..15 of a company; null gives 15; a pointer that is no company stops.
+    uint8 sp2num(const player_t* player) const;
+    // The public-service company (slot 1).
+    player_t* get_public_player() const { return players[1]; }
+    void store_player_password_hash(uint8 nr, const pwd_hash_t& hash);
+    const pwd_hash_t& get_player_password_hash(uint8 nr) const { return player_password_hash[nr & 15]; }
+    void clear_player_password_hashes();
+    // Each company's own password hash of slots 0..14, 20 bytes each.
+    void rdwr_player_password_hashes(loadsave_t* file);
+
+    // ---- registries
+    void add_convoi(convoihandle_t cnv);
+    void rem_convoi(convoihandle_t cnv);
+    const vector_tpl<convoihandle_t>& convoys() const { return convoi_array; }
+    // Factories, newest first; adding or removing empties the goods cache.
+    bool add_fab(fabrik_t* fab);
+    bool rem_fab(fabrik_t* fab);
+    const slist_tpl<fabrik_t*>& get_fab_list() const { return fab_list; }
+    const weighted_vector_tpl<gebaeude_t*>& get_attractions() const { return attractions; }
+    const weighted_vector_tpl<stadt_t*>& get_cities() const { return stadt; }
+    const slist_tpl<koord>& get_label_list() const { return labels; }
+    uint32 get_factory_count() const { return fab_list.get_count(); }
+    uint32 get_attraction_count() const { return attractions.get_count(); }
+    uint32 get_city_count() const { return stadt.get_count(); }
+    sint64 get_citizen_count() const { return finance_history_month[0][WORLD_CITICENS]; }
+    uint32 get_convoi_count() const { return convoi_array.get_count(); }
+    // k clamped into the map.
+    koord get_closest_coordinate(koord k) const;
+    uint8 get_schedule_counter() const { return schedule_counter; }
+    // Stops rebuild their connections after this; game logic only (fatal while drawing).
+    void set_schedule_counter();
+
+    // ---- settings, news, records
+    settings_t& get_settings() { return settings; }
+    const settings_t& get_settings() const { return settings; }
+    message_t* get_message() { return msg.get(); }
+    // Speed records of this world.
+    sint32 get_record_speed(waytype_t wt) const { return records->get_record_speed(wt); }
+    void notify_record(convoihandle_t cnv, sint32 max_speed, koord k) {
+        records->notify_record(cnv, max_speed, k, get_current_month());
+    }
+    records_t& get_records() { return *records; }
+    // The month number when the settings use the timeline, else 0.
+    uint16 get_timeline_year_month() const {
+        return settings.get_use_timeline() ? (uint16)get_current_month() : 0;
+    }
+
+    // ---- view and cursor
+    viewport_t* get_viewport() const { return viewport.get(); }
+    zeiger_t* get_zeiger() const { return zeiger; }
+    void set_view(main_view_t* v) { view = v; }
+    main_view_t* get_view() const { return view; }
+    void set_eventmanager(interaction_t* e) { eventmanager = e; }
+    // Sets or clears the marked flag of the grounds of a rectangle (at pos.z, else the surface).
+    void mark_area(koord3d pos, koord size, bool mark) const;
     // Requests a full redraw of the view.
     void set_dirty() { dirty = true; }
     bool is_dirty() const { return dirty; }
     void unset_dirty() { dirty = false; }
+    void set_background_dirty() { background_dirty = true; }
+    bool is_background_dirty() const { return background_dirty; }
+    void unset_background_dirty() { background_dirty = false; }
+
+    // ---- map
+    // The map size in tiles.
+    koord get_size() const { return cached_grid_size; }
+    sint32 get_size_max() const { return cached_size_max; }
+    bool is_within_limits(sint16 x, sint16 y) const {
+        return x >= 0 && y >= 0 && x <= cached_size.x && y <= cached_size.y;
+    }
+    bool is_within_limits(koord k) const { return is_within_limits(k.x, k.y); }
+    // Grid points run from 0 to the map size inclusive.
+    bool is_within_grid_limits(sint16 x, sint16 y) const {
+        return x >= 0 && y >= 0 && x <= cached_grid_size.x && y <= cached_grid_size.y;
+    }
+    bool is_within_grid_limits(koord k) const { return is_within_grid_limits(k.x, k.y); }
+
+    // The square of a tile, null outside the map.
+    planquadrat_t* access(koord k) {
+        return is_within_limits(k) ? &plan[k.x + k.y * cached_grid_size.x] : nullptr;
+    }
+    const planquadrat_t* access(koord k) const {
+        return is_within_limits(k) ? &plan[k.x + k.y * cached_grid_size.x] : nullptr;
+    }
+    planquadrat_t* access_nocheck(koord k) { return &plan[k.x + k.y * cached_grid_size.x]; }
+    // The tile position of one of this world's squares.
+    koord get_pos_of(const planquadrat_t* pl) const {
+        const sint32 i = (sint32)(pl - plan.get());
+        const sint32 w = cached_grid_size.x;
+        return w ? koord((sint16)(i % w), (sint16)(i / w)) : koord::invalid;
+    }
+
+    // The ground at a tile and height, any level; null outside the map or without one.
+    grund_t* lookup(koord3d pos) const {
+        const planquadrat_t* pl = access(pos.get_2d());
+        return pl ? pl->get_boden_in_hoehe(pos.z) : nullptr;
+    }
+    // The surface ground, null outside the map or for an empty square.
+    grund_t* lookup_kartenboden(sint16 x, sint16 y) const {
+        return is_within_limits(x, y) ? plan[x + y * cached_grid_size.x].get_kartenboden() : nullptr;
+    }
+    grund_t* lookup_kartenboden(koord k) const { return lookup_kartenboden(k.x, k.y); }
+
+    // The terrain height of a grid corner; the groundwater height outside the grid.
+    sint8 lookup_hgt(koord k) const {
+        return is_within_grid_limits(k.x, k.y) ? grid_hgts[k.x + k.y * (cached_grid_size.x + 1)]
+                                               : get_groundwater();
+    }
+    // The caller passes a point inside the grid.
+    void set_grid_hgt(koord k, sint8 h) { grid_hgts[k.x + k.y * (cached_grid_size.x + 1)] = h; }
+    // The water height of a tile; the groundwater height outside the map.
+    sint8 get_water_hgt(koord k) const {
+        return is_within_limits(k) ? water_hgts[k.x + k.y * cached_grid_size.x] : get_groundwater();
+    }
+    // The caller passes a tile inside the map.
+    void set_water_hgt(koord k, sint8 h) { water_hgts[k.x + k.y * cached_grid_size.x] = h; }
+    // The highest of the tile's four grid-corner heights.
+    sint8 max_hgt(koord k) const;
+    sint8 get_groundwater() const { return (sint8)settings.get_groundwater(); }
+    sint8 get_world_maximum_height() const { return world_maximum_height; }
+    sint8 get_world_minimum_height() const { return world_minimum_height; }
 
 private:
-    uint8 step_mode = NORMAL;
-    sint32 time_multiplier = 16;
-    uint32 ticks = 0;
-    uint32 ticks_per_world_month_shift = 20;
-    sint32 last_month = 0;
-    sint32 last_year = 1930;
-    uint8 season = 0;
-    bool dirty = false;
-    player_t* players[16] = {};
+    // One frame of the fixed-ratio mode of network games.
+    void fix_ratio_frame(uint32 now, sint32& ms_difference);
+    // Frame-rate regulation after a drawn frame.
+    void update_frame_sleep_time();
+    // Moves the view to the followed convoy.
+    void follow_convoy();
+    // Step timing of the normal and fast-forward modes; false when the step is skipped.
+    bool step_timing(uint32 now, uint32 delta_t);
+    // A slice of the season and snow line sweep.
+    void season_sweep();
+    void shift_history(sint64 (&table)[12][MAX_WORLD_COST]);
+    void autosave_if_due();
 
     settings_t settings;
-    message_t msg;
-    records_t records{&msg};
-
-    sint16 size_x = 0;
-    sint16 size_y = 0;
+    koord cached_grid_size{0, 0};
+    koord cached_size{0, 0};
+    sint32 cached_size_max = 0;
+    tool_t* selected_tool[16] = {};
+    bool dirty = true;
+    bool background_dirty = false;
+    bool destroying = false;
+    uint8 loaded_rotation = 0;
+    std::unique_ptr<viewport_t> viewport;
+    zeiger_t* zeiger = nullptr;
+    uint32 mouse_rest_time = 0;
+    uint32 sound_wait_time = 13000;
+    bool nosave = false;
+    bool nosave_warning = false;
+    sint16 snowline = 0;
+    sint8 pending_season_change = 0;
+    sint8 pending_snowline_change = 0;
+    vector_tpl<convoihandle_t> convoi_array;
+    slist_tpl<fabrik_t*> fab_list;
+    weighted_vector_tpl<gebaeude_t*> attractions;
+    slist_tpl<koord> labels;
+    weighted_vector_tpl<stadt_t*> stadt;
+    sint64 last_month_bev = 0;
+    sint64 finance_history_year[MAX_WORLD_HISTORY_YEARS][MAX_WORLD_COST] = {};
+    sint64 finance_history_month[MAX_WORLD_HISTORY_MONTHS][MAX_WORLD_COST] = {};
+    std::unique_ptr<message_t> msg;
+    std::unique_ptr<records_t> records;
+    main_view_t* view = nullptr;
+    interaction_t* eventmanager = nullptr;
     std::unique_ptr<planquadrat_t[]> plan;
     std::unique_ptr<sint8[]> grid_hgts;
     std::unique_ptr<sint8[]> water_hgts;
-    sint64 finance_history_month[2][MAX_WORLD_COST] = {};
+    player_t* players[16] = {};
+    player_t* active_player = nullptr;
+    uint8 active_player_nr = 0;
+    pwd_hash_t player_password_hash[16];
+    uint8 schedule_counter = 0;
+    uint32 ticks = 0;
+    uint32 last_step_ticks = 0;
+    uint32 next_month_ticks = 0;
+    uint32 time_multiplier = 16;
+    uint8 step_mode = PAUSE_FLAG;
+    uint32 sync_steps = 0;
+    uint32 sync_steps_barrier = 0;
+    checklist_t last_checklists[64];
+    uint8 network_frame_count = 0;
+    sint32 fix_ratio_frame_time = 200;
+    uint32 realFPS = 0;
+    uint32 jorloops = 0;
+    uint32 last_frame_ms[32] = {};
+    uint32 last_step_nr[32] = {};
+    uint8 last_frame_idx = 0;
+    uint32 last_interaction = 0;
+    uint32 last_step_time = 0;
+    uint32 next_step_time = 0;
+    uint32 idle_time = 0;
+    sint32 current_month = 1930 * 12;
+    sint32 last_month = 0;
+    sint32 last_year = 1930;
+    uint8 season = 0;
+    sint32 steps = 0;
+    bool is_sound = true;
+    bool finish_loop = false;
+    sint32 average_speed[8] = {};
+    const way_desc_t* city_road = nullptr;
+    uint32 tile_counter = 0;
+    uint32 map_counter = 0;
+    sint8 world_maximum_height = 32;
+    sint8 world_minimum_height = -12;
+    uint32 ticks_per_world_month_shift = 20;
+    uint32 ticks_per_world_month_v = 1u << 20;
+    uint32 load_version = 0;
+    sync_list_t sync;
+    sync_list_t sync_eyecandy;
+    sync_list_t sync_way_eyecandy;
+};
+
+// The accessor that classes hold to reach the world; using it without a world is fatal.
+class karte_ptr_t {
+public:
+    karte_t* operator->() const;
+    operator karte_t*() const { return karte_t::world; }
 };

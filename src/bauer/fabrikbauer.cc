@@ -10,6 +10,7 @@
 #include "network/pakset_info.h"
 
 plainstringhashtable_tpl<factory_desc_t*> factory_builder_t::desc_table;
+vector_tpl<factory_desc_t*> factory_builder_t::retired;
 
 namespace {
 
@@ -45,20 +46,63 @@ void delete_factory(factory_desc_t* desc) {
     delete desc;
 }
 
+bool tile_visible(const building_tile_desc_t* tile) {
+    return tile && (tile->get_background(0, 0, 0) != IMG_EMPTY || tile->get_foreground(0, 0) != IMG_EMPTY);
+}
+
+// A building can turn when its rotated layout shows the same tiles as layout 0.
+bool can_rotate(const building_desc_t* building) {
+    if (!building || building->get_all_layouts() == 0) return false;
+    const koord size = building->get_size();
+    if (size.x != size.y && building->get_all_layouts() == 1) return false;
+    for (int x = 0; x < size.x; x++) {
+        for (int y = 0; y < size.y; y++) {
+            if (tile_visible(building->get_tile(0, x, y)) !=
+                tile_visible(building->get_tile(1, size.y - 1 - y, x)))
+                return false;
+        }
+    }
+    return true;
+}
+
+bool tree_rotates(const plainstringhashtable_tpl<factory_desc_t*>& table, const factory_desc_t* desc,
+                  vector_tpl<const factory_desc_t*>& visited) {
+    if (visited.is_contained(desc)) return true;
+    visited.append(desc);
+    if (!can_rotate(desc->get_building())) return false;
+    for (uint16 i = 0; i < desc->get_supplier_count(); i++) {
+        const factory_supplier_desc_t* supplier = desc->get_supplier(i);
+        if (!supplier) continue;
+        for (const auto& entry : table) {
+            const factory_desc_t* producer = entry.value;
+            if (producer->get_distribution_weight() > 0 && makes(producer, supplier->get_input_type()) &&
+                !tree_rotates(table, producer, visited))
+                return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
+
+bool factory_builder_t::can_factory_tree_rotate(const factory_desc_t* desc) {
+    vector_tpl<const factory_desc_t*> visited;
+    return tree_rotates(desc_table, desc, visited);
+}
 
 void factory_builder_t::register_desc(factory_desc_t* desc) {
     if (desc->get_productivity() & 0x8000) {
         const uint16 p = desc->get_productivity() & 0x7FFF;
         const building_desc_t* building = desc->get_building();
         const int n = building ? building->get_size().x * building->get_size().y : 1;
-        desc->set_productivity(uint16(p * n));
+        desc->set_productivity(uint16(uint32(p) * uint32(n)));
         dbg->message("factory_builder_t::register_desc()",
                      "Correction for old factory: Increase production from %i by %i", p, n);
     }
     if (factory_desc_t* old = desc_table.remove(desc->get_name())) {
         dbg->doubled("factory", desc->get_name());
-        delete_factory(old);
+        // A parent node may still hold the old one: it stays allocated.
+        retired.append(old);
     }
     desc_table.put(desc->get_name(), desc);
 }
@@ -128,5 +172,7 @@ int factory_builder_t::count_producers(const goods_desc_t* ware, uint16 timeline
 
 void factory_builder_t::clear_descs() {
     for (auto& entry : desc_table) delete_factory(entry.value);
+    for (factory_desc_t* old : retired) delete_factory(old);
+    retired.clear();
     desc_table.clear();
 }

@@ -5,6 +5,7 @@
 
 #include "jortypes.h"
 #include "tpl/plainstringhashtable_tpl.h"
+#include "tpl/vector_tpl.h"
 #include "tpl/weighted_vector_tpl.h"
 
 class factory_desc_t;
@@ -12,8 +13,8 @@ class goods_desc_t;
 
 class factory_builder_t {
 public:
-    // Enters a factory by name (a same-named one is deleted with its own parts, logged as
-    // doubled); an old
+    // Enters a factory by name (a same-named one is logged as doubled and stays allocated,
+    // since a parent node may still hold it); an old
     // factory's production per tile becomes production of the whole building.
     static void register_desc(factory_desc_t* desc);
     // Builds the field class lists, checks that no factory supplies itself (fatal) and
@@ -29,9 +30,14 @@ public:
                               uint16 timeline);
     // Products making ware among the factories find_producer would consider.
     static int count_producers(const goods_desc_t* ware, uint16 timeline);
-    // Deletes every factory (tests and pak reloads).
+    // Whether desc and every factory that can supply it (and so on) can be built rotated. A
+    // factory met again along a supply path counts as passing, so cyclic chains end.
+    static bool can_factory_tree_rotate(const factory_desc_t* desc);
+    // Deletes every factory, replaced ones included (tests and pak reloads).
     static void clear_descs();
 
 private:
     static plainstringhashtable_tpl<factory_desc_t*> desc_table;
+    // Replaced factories, kept until clear_descs.
+    static vector_tpl<factory_desc_t*> retired;
 };

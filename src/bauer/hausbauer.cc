@@ -3,8 +3,11 @@
 #include <cstring>
 
 #include "jordebug.h"
+#include "tpl/weighted_vector_tpl.h"
+#include "utils/jorrandom.h"
 
 stringhashtable_tpl<building_desc_t*> hausbauer_t::desc_table;
+vector_tpl<building_desc_t*> hausbauer_t::retired;
 vector_tpl<const building_desc_t*> hausbauer_t::attractions_city;
 vector_tpl<const building_desc_t*> hausbauer_t::attractions_land;
 vector_tpl<const building_desc_t*> hausbauer_t::monuments;
@@ -68,12 +71,15 @@ bool hausbauer_t::register_desc(building_desc_t* desc) {
                 "Object %s could not be registered since it would overlay an existing factory building!",
                 name);
             if (elevated_foundation_desc == desc) elevated_foundation_desc = old;
-            delete_building(desc);
+            // Its reader clears its slot; references to resolve may still point into its
+            // children, so it stays allocated.
+            retired.append(desc);
             return false;
         }
         desc_table.remove(name);
         if (elevated_foundation_desc == old) elevated_foundation_desc = desc;
-        delete_building(old);
+        // A parent node (a factory, say) may still hold the old one: it stays allocated.
+        retired.append(old);
     }
     desc->set_builder(nullptr);
     desc_table.put(desc->get_name(), desc);
@@ -218,8 +224,75 @@ const building_desc_t* hausbauer_t::get_headquarters(int level, uint16 time) {
     return nullptr;
 }
 
+namespace {
+
+constexpr int MAX_CLIMATES = 8;
+
+bool available(const building_desc_t* d, uint16 time, bool ignore_retire) {
+    return time == 0 ||
+           (d->get_intro_year_month() <= time && (ignore_retire || time < d->get_retire_year_month()));
+}
+
+bool climate_ok(const building_desc_t* d, int climate) {
+    return climate == MAX_CLIMATES || d->is_allowed_climate(climate);
+}
+
+// One candidate is taken as it is; more are drawn by weight.
+const building_desc_t* choose(const weighted_vector_tpl<const building_desc_t*>& candidates) {
+    if (candidates.empty()) return nullptr;
+    if (candidates.get_count() == 1) return candidates[0];
+    return pick_any_weighted(candidates);
+}
+
+} // namespace
+
+const building_desc_t* hausbauer_t::get_random_station(building_desc_t::btype type, waytype_t wt, uint16 time,
+                                                       uint8 enables) {
+    if (int(wt) < 0) return nullptr;
+    weighted_vector_tpl<const building_desc_t*> candidates;
+    for (const building_desc_t* d : station_building) {
+        if (d->get_type() != type || d->get_extra() != uint32(wt)) continue;
+        if (enables != 0 && !(enables & d->get_enabled())) continue;
+        if (d->get_allow_underground() == 1 || !d->is_available(time)) continue;
+        const sint32 weight = 16 - sint32(d->get_size().x) * d->get_size().y * d->get_level();
+        candidates.append(d, uint32(weight < 1 ? 1 : weight));
+    }
+    // A single candidate is drawn too: the draw keeps every machine's generator in step.
+    return candidates.empty() ? nullptr : pick_any_weighted(candidates);
+}
+
+const building_desc_t* hausbauer_t::get_special(uint32 bev, building_desc_t::btype type, uint16 time,
+                                                bool ignore_retire, int climate) {
+    const vector_tpl<const building_desc_t*>* list = type == building_desc_t::attraction_city
+                                                         ? &attractions_city
+                                                     : type == building_desc_t::townhall ? &townhalls
+                                                                                         : nullptr;
+    if (!list) return nullptr;
+    weighted_vector_tpl<const building_desc_t*> candidates;
+    for (const building_desc_t* d : *list) {
+        if (d->get_extra() == bev && climate_ok(d, climate) && available(d, time, ignore_retire)) {
+            candidates.append(d, d->get_distribution_weight());
+        }
+    }
+    return choose(candidates);
+}
+
+const building_desc_t* hausbauer_t::get_random_desc(const vector_tpl<const building_desc_t*>& list,
+                                                    uint16 time, bool ignore_retire, int climate) {
+    weighted_vector_tpl<const building_desc_t*> candidates;
+    for (const building_desc_t* d : list) {
+        if (climate_ok(d, climate) && d->get_distribution_weight() > 0 && available(d, time, ignore_retire)) {
+            candidates.append(d, d->get_distribution_weight());
+        }
+    }
+    if (candidates.get_sum_weight() == 0) return nullptr;
+    return choose(candidates);
+}
+
 void hausbauer_t::clear_descs() {
     for (auto& entry : desc_table) delete_building(entry.value);
+    for (building_desc_t* old : retired) delete_building(old);
+    retired.clear();
     desc_table.clear();
     for (vector_tpl<const building_desc_t*>* list :
          {&attractions_city, &attractions_land, &monuments, &townhalls, &headquarters, &station_building,

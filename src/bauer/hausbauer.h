@@ -10,9 +10,9 @@
 
 class hausbauer_t {
 public:
-    // Enters a building by name and points its tiles at it; false (and deleted) when it would
-    // replace a factory building without being one. A replaced building is deleted with its
-    // texts and tiles.
+    // Enters a building by name and points its tiles at it; false when it would replace a
+    // factory building without being one. A replaced building stays allocated (a
+    // parent node may still hold it) until clear_descs.
     static bool register_desc(building_desc_t* desc);
     // Sorts every building into its list; a city building above 3x3 tiles stops the program.
     static bool successfully_loaded();
@@ -29,7 +29,19 @@ public:
     static const vector_tpl<const building_desc_t*>* get_citybuilding_list(building_desc_t::btype type);
     // The first headquarters of that level available in the month (0: any), or null.
     static const building_desc_t* get_headquarters(int level, uint16 time);
-    // Deletes every building (tests and pak reloads).
+    // A random station building of the kind for the way type serving one of the enabled
+    // goods (any for 0), not underground-only, available in the month (0: any); small,
+    // low-level buildings weigh more. Draws game random numbers; null when none.
+    static const building_desc_t* get_random_station(building_desc_t::btype type, waytype_t wt, uint16 time,
+                                                     uint8 enables);
+    // A random city attraction or town hall for bev inhabitants allowed in the climate
+    // (MAX_CLIMATES 8: any); a single candidate is taken without a draw. Null when none.
+    static const building_desc_t* get_special(uint32 bev, building_desc_t::btype type, uint16 time,
+                                              bool ignore_retire, int climate);
+    // A random building of the list by distribution weight; null when none weighs anything.
+    static const building_desc_t* get_random_desc(const vector_tpl<const building_desc_t*>& list, uint16 time,
+                                                  bool ignore_retire, int climate);
+    // Deletes every building, replaced ones included (tests and pak reloads).
     static void clear_descs();
 
     static vector_tpl<const building_desc_t*> attractions_city;
@@ -46,6 +58,8 @@ public:
 
 private:
     static stringhashtable_tpl<building_desc_t*> desc_table;
+    // Replaced buildings, kept until clear_descs.
+    static vector_tpl<building_desc_t*> retired;
     static vector_tpl<const building_desc_t*> city_residential;
     static vector_tpl<const building_desc_t*> city_commercial;
     static vector_tpl<const building_desc_t*> city_industry;

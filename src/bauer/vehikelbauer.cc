@@ -166,7 +166,7 @@ const vehicle_desc_t* vehicle_builder_t::vehikel_search(waytype_t wt, uint16 mon
     const vehicle_desc_t* choice = nullptr;
     sint32 best = -100000;
     for (const vehicle_desc_t* v : get_info(wt, sb_name)) {
-        if (wt == track_wt && (v->get_leader_count() || v->get_trailer_count())) continue;
+        if (wt == track_wt && v->get_trailer_count()) continue;
         if (wt == road_wt && !v->can_lead(nullptr)) continue;
         if (target_weight && (v->get_power() == 0 || !v->can_follow(nullptr) ||
                               (!include_electric && v->get_engine_type() == vehicle_desc_t::electric)))

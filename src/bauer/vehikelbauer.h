@@ -3,10 +3,13 @@
 // choices scan the way type's list once.
 #pragma once
 
+#include <string>
+
 #include "jortypes.h"
 #include "tpl/vector_tpl.h"
 
 class goods_desc_t;
+class loadsave_t;
 class vehicle_desc_t;
 
 class vehicle_builder_t {
@@ -52,4 +55,14 @@ public:
     static bool compare_vehicles(const vehicle_desc_t* a, const vehicle_desc_t* b, uint8 sortkey);
     // Forgets every kind (tests and pak reloads).
     static void clear_descs();
+
+    // Reads the reference speeds of the pak set in folder objfilename (ending in "/") from
+    // config/speedbonus.tab; false (tables unchanged) when there is none.
+    static bool speedbonus_init(const std::string& objfilename);
+    // The reference speed in km/h of a way type in a month (year * 12 + month; 0: default).
+    static sint32 get_speedbonus(sint32 monthyear, waytype_t wt);
+    // Saves or loads the speed tables (network games keep them with the world).
+    static void rdwr_speedbonus(loadsave_t* file);
+    // Empties the speed tables (tests).
+    static void clear_speedbonus();
 };

@@ -507,15 +507,16 @@ void objlist_t::read_objects(loadsave_t* file, koord3d current_pos) {
     if (file->is_version_less(110, 1)) {
         sint32 last = -1;
         file->rdwr_long(last);
-        count = last + 1;
+        // Checked before adding: a saved INT32_MAX must not overflow the count.
         if (last < -1 || last >= MAX_OBJECTS) {
             dbg->error("objlist_t::laden()",
                        "Too many objects (%i) at (%i,%i), some vehicle may not appear immediately.", last,
                        current_pos.x, current_pos.y);
-            file->set_error("objlist_t::laden()", "object count %i at (%i,%i) is out of range", last + 1,
-                            current_pos.x, current_pos.y);
+            file->set_error("objlist_t::laden()", "object count %lld at (%i,%i) is out of range",
+                            (long long)last + 1, current_pos.x, current_pos.y);
             return;
         }
+        count = last + 1;
     } else {
         uint8 n = 0;
         file->rdwr_byte(n);

@@ -3,8 +3,8 @@
 #include "network/checksum.h"
 
 void crossing_desc_t::calc_checksum(checksum_t* chk) const {
-    chk->input((sint32)waytype1);
-    chk->input((sint32)waytype2);
+    chk->input((uint32)waytype1);
+    chk->input((uint32)waytype2);
     chk->input(closed_animation_time);
     chk->input(open_animation_time);
     chk->input(topspeed1);

@@ -12,8 +12,8 @@ class crossing_desc_t : public obj_desc_timelined_t {
     friend class crossing_reader_t;
 
 public:
-    // Way 0 is waytype1, way 1 waytype2.
-    waytype_t get_waytype(uint8 way) const { return way == 0 ? waytype1 : waytype2; }
+    // Way 0 is waytype1, way 1 waytype2 (an old node's wider value by its low byte).
+    waytype_t get_waytype(uint8 way) const { return waytype_t((way == 0 ? waytype1 : waytype2) & 0xFF); }
     sint32 get_maxspeed(uint8 way) const { return way == 0 ? topspeed1 : topspeed2; }
     // Sample number of the closing sound; -1 none.
     sint16 get_sound() const { return sound; }
@@ -39,8 +39,9 @@ public:
     void calc_checksum(checksum_t* chk) const;
 
 private:
-    waytype_t waytype1 = ignore_wt;
-    waytype_t waytype2 = ignore_wt;
+    // As stored: old nodes keep whole 16-bit words here.
+    uint16 waytype1 = ignore_wt;
+    uint16 waytype2 = ignore_wt;
     sint16 sound = -1;
     uint32 closed_animation_time = 0;
     uint32 open_animation_time = 0;

@@ -31,7 +31,7 @@ public:
     // Internal speed units; 0 for objects that stand still.
     sint32 get_speed() const { return speed; }
     bool can_build_trees_here() const { return trees_on_top; }
-    waytype_t get_waytype() const { return wtyp; }
+    waytype_t get_waytype() const { return waytype_t(wtyp); }
     sint32 get_price() const { return price; }
     // Position in its registry's sorted list.
     uint16 get_index() const { return index; }
@@ -46,6 +46,7 @@ private:
     sint32 speed = 0;
     uint16 index = 0;
     bool trees_on_top = false;
-    waytype_t wtyp = ignore_wt;
+    // The way type as stored (one byte), so that any value read is a valid number.
+    uint8 wtyp = 0;
     sint32 price = 0;
 };

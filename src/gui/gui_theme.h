@@ -8,6 +8,8 @@ class gui_theme_t {
 public:
     // Colour of highlighted text.
     static PIXVAL gui_color_text_highlight;
+    // Background of the news ticker band.
+    static PIXVAL gui_color_ticker_background;
     // Horizontal gap between elements in pixels.
     static scr_coord_val gui_hspace;
 

@@ -13,6 +13,7 @@
 #include "jordebug.h"
 #include "jorevent.h"
 #include "jorintr.h"
+#include "jorticker.h"
 #include "jorworld.h"
 
 static karte_t* wl = nullptr;
@@ -125,6 +126,14 @@ gui_frame_t* win_get_top() {
     return nullptr;
 }
 
+gui_frame_t* win_get_magic(ptrdiff_t magic) {
+    if (magic == magic_none) return nullptr;
+    for (const window_t& w : windows()) {
+        if (w.magic == magic && !w.closing) return w.frame;
+    }
+    return nullptr;
+}
+
 bool win_is_top(const gui_frame_t* frame) {
     return frame && win_get_top() == frame;
 }
@@ -164,17 +173,24 @@ void win_set_world(karte_t* world) {
 }
 
 void win_display_flush(double) {
+    ticker::draw();
+    if (ticker::empty() && wl) wl->set_background_dirty();
     for (const window_t& w : windows()) {
         if (!w.closing) w.frame->draw(w.pos, w.frame->get_windowsize());
     }
     if (!wl) return;
     // The status bar: the world's date and time (no company keeps money yet).
-    const scr_coord_val height = scr_coord_val(large_font_total_height + 4);
+    const scr_coord_val height = win_get_statusbar_height();
     const scr_coord_val y = scr_coord_val(display_get_height() - height);
     display_fillbox_wh_rgb(0, y, display_get_width(), height, color_idx_to_rgb(COL_WHITE), true);
     display_proportional_ellipsis_rgb(scr_rect(0, y, display_get_width(), height),
                                       tick_to_string(wl->get_ticks()), ALIGN_CENTER_H | ALIGN_CENTER_V,
                                       color_idx_to_rgb(COL_BLACK), true);
+}
+
+scr_coord_val win_get_statusbar_height() {
+    const int h = large_font_total_height + 2;
+    return (scr_coord_val)(h < 15 ? 15 : h);
 }
 
 void win_redraw_world() {

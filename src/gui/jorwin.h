@@ -13,7 +13,8 @@ class karte_t;
 class loadsave_t;
 struct event_t;
 
-enum wintype { w_info = 1, w_do_not_delete = 2, w_no_overlap = 4 };
+// w_time_delete windows close by themselves after a while.
+enum wintype { w_info = 1, w_do_not_delete = 2, w_no_overlap = 4, w_time_delete = 8 };
 
 // Window kinds: at most one window of a kind other than magic_none is open at a time.
 enum magic_numbers : ptrdiff_t { magic_none = -1, magic_welt_gui_t = 4, magic_pakset_info_t = 205 };
@@ -33,6 +34,8 @@ bool win_is_open(const gui_frame_t* frame);
 bool win_is_top(const gui_frame_t* frame);
 // The top window, or null.
 gui_frame_t* win_get_top();
+// The open window of a kind, or null.
+gui_frame_t* win_get_magic(ptrdiff_t magic);
 int win_get_open_count();
 // The window's position; (-1, -1) when it is not open.
 scr_coord win_get_pos(const gui_frame_t* frame);
@@ -46,6 +49,8 @@ bool check_pos_win(event_t* ev);
 void win_set_world(karte_t* world);
 // Draws all windows, the tooltip, the status bar (with the money amount) and the ticker.
 void win_display_flush(double konto);
+// Height of the status bar: font height + 2, at least 15.
+scr_coord_val win_get_statusbar_height();
 // Marks the world for a full redraw.
 void win_redraw_world();
 

@@ -1,10 +1,13 @@
-// A company: its slot number, kind and colours. Only what the settings need so far;
-// the accounts, tools and computer players build on this class.
+// A company: its slot number, kind, colours, password lock and the tool results it is told.
+// The accounts and the computer players' planning build on this class.
 #pragma once
 
 #include <string>
 
+#include "dataobj/koord3d.h"
 #include "jortypes.h"
+
+class tool_t;
 
 // A company password as its 20-byte SHA-1 hash; all zero when there is none.
 struct pwd_hash_t {
@@ -41,10 +44,39 @@ public:
     // Stores the two colours and hands them to the display as the slot's colour scheme.
     void set_player_color(uint8 color1, uint8 color2);
 
+    // Locked when a password is set that this machine has not been given.
+    bool is_locked() const { return locked; }
+    void set_locked(bool l) { locked = l; }
+    // Locks the company exactly when its own password hash differs from hash.
+    void check_unlock(const pwd_hash_t& hash);
+
+    // Computer players plan and act here; a human company does nothing.
+    virtual void step() {}
+    // False when the company must be removed (a bankrupt computer player).
+    virtual bool new_month() { return true; }
+    virtual void new_year() {}
+    // Computer players start or stop acting.
+    virtual void set_active(bool on) { active = on; }
+    bool is_active() const { return active; }
+    // Closes the company down: its property goes.
+    virtual void ai_bankrupt() {}
+    // True when the accounts say the company is bankrupt.
+    bool is_bankrupt() const { return bankrupt; }
+    void set_bankrupt(bool b) { bankrupt = b; }
+    // Ages the floating income texts by ms.
+    void age_messages(uint32 ms);
+
+    // Reports a tool's result to this company: the success sound, or an error sound and a
+    // news window for a non-empty error text. Shown only when this is the active company.
+    void tell_tool_result(tool_t* tool, koord3d pos, const char* err);
+
 protected:
     uint8 player_nr;
     uint8 player_color_1 = 0;
     uint8 player_color_2 = 0;
     std::string name;
     pwd_hash_t pwd_hash;
+    bool locked = false;
+    bool active = false;
+    bool bankrupt = false;
 };

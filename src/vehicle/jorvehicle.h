@@ -15,6 +15,11 @@ public:
     virtual uint8 get_disp_lane() const { return 1; }
     // An aircraft above the ground (flying or circling); ground vehicles never are.
     virtual bool is_flying() const { return false; }
+    // The vehicle's screen offset within its tile at a raster width.
+    void get_screen_offset(int& x, int& y, int raster_width) const {
+        x = y = 0;
+        add_screen_offset(x, y, raster_width);
+    }
     // Takes the vehicle off its tile without deleting it.
     virtual void leave_tile();
 

@@ -124,3 +124,20 @@ TEST_F(fabrikbauer_test, a_factory_that_supplies_itself_stops_loading) {
     EXPECT_DEATH(factory_builder_t::successfully_loaded(),
                  "Factory Sand Pit output Sand cannot be its own input!");
 }
+
+TEST_F(fabrikbauer_test, rotation_needs_every_building_of_the_supply_tree_to_turn) {
+    goods_desc_t* ore = goods("Ore");
+    goods_desc_t* steel = goods("Steel");
+    const factory_desc_t* square = add("Square Mine", nullptr, ore, 1, 2, 2);
+    EXPECT_TRUE(factory_builder_t::can_factory_tree_rotate(square));
+    const factory_desc_t* works = add("Works", ore, steel);
+    EXPECT_TRUE(factory_builder_t::can_factory_tree_rotate(works));
+    add("Long Mine", nullptr, ore, 1, 1, 2);
+    EXPECT_FALSE(factory_builder_t::can_factory_tree_rotate(works)) << "a 1x2 supplier with one layout";
+    // A chain that supplies itself through a second factory still ends.
+    goods_desc_t* a = goods("A");
+    goods_desc_t* b = goods("B");
+    const factory_desc_t* first = add("First", a, b);
+    add("Second", b, a);
+    EXPECT_TRUE(factory_builder_t::can_factory_tree_rotate(first));
+}

@@ -7,6 +7,7 @@
 #include "descriptor/building_desc.h"
 #include "network/pakset_info.h"
 #include "pakwriter/pak_bytes.h"
+#include "utils/jorrandom.h"
 #include "utils/log_capture.h"
 
 namespace {
@@ -165,4 +166,61 @@ TEST_F(hausbauer_test, city_buildings_above_nine_tiles_stop_loading) {
     building_t huge{"Huge", building_desc_t::city_com, 1, 0, 2, 5, 1};
     add(huge);
     EXPECT_DEATH(hausbauer_t::successfully_loaded(), "Huge");
+}
+
+TEST_F(hausbauer_test, the_elevated_way_foundation_is_a_special_slot) {
+    const building_desc_t* first = add({"MonorailGround", building_desc_t::others});
+    EXPECT_EQ(hausbauer_t::elevated_foundation_desc, first);
+    log_capture_t log;
+    const building_desc_t* second = add({"MonorailGround", building_desc_t::others});
+    EXPECT_EQ(hausbauer_t::elevated_foundation_desc, second);
+    EXPECT_NE(log.text().find("Notice: obj MonorailGround already defined"), std::string::npos);
+    hausbauer_t::successfully_loaded();
+    EXPECT_EQ(log.text().find("unknown subtype"), std::string::npos) << log.text();
+    EXPECT_EQ(hausbauer_t::elevated_foundation_desc, second);
+}
+
+TEST_F(hausbauer_test, random_stations_by_kind_way_and_goods) {
+    building_t small{"SmallStop", building_desc_t::generic_stop, 1, road_wt};
+    small.enables = 1;
+    building_t big{"BigStop", building_desc_t::generic_stop, 1, road_wt, 2, 2};
+    big.enables = 1;
+    building_t mail{"MailStop", building_desc_t::generic_stop, 1, road_wt};
+    mail.enables = 2;
+    building_t rail{"RailStop", building_desc_t::generic_stop, 1, track_wt};
+    rail.enables = 1;
+    for (const building_t& b : {small, big, mail, rail}) add(b);
+    hausbauer_t::successfully_loaded();
+    setjorrand(7, 0xFFFFFFFF);
+    int small_count = 0;
+    for (int i = 0; i < 2700; i++) {
+        const building_desc_t* d =
+            hausbauer_t::get_random_station(building_desc_t::generic_stop, road_wt, 0, 1);
+        ASSERT_NE(d, nullptr);
+        ASSERT_NE(d->get_enabled() & 1, 0);
+        small_count += d == hausbauer_t::get_desc("SmallStop");
+    }
+    EXPECT_NEAR(small_count, 1500, 150) << "weights 15 and 12";
+    EXPECT_STREQ(hausbauer_t::get_random_station(building_desc_t::generic_stop, road_wt, 0, 2)->get_name(),
+                 "MailStop");
+    EXPECT_EQ(hausbauer_t::get_random_station(building_desc_t::generic_stop, water_wt, 0, 0), nullptr);
+    EXPECT_EQ(hausbauer_t::get_random_station(building_desc_t::generic_stop, invalid_wt, 0, 0), nullptr);
+}
+
+TEST_F(hausbauer_test, special_buildings_draw_only_between_several) {
+    add({"Hall", building_desc_t::townhall, 1, 0});
+    add({"BigHall", building_desc_t::townhall, 2, 1000});
+    add({"OtherBigHall", building_desc_t::townhall, 3, 1000});
+    hausbauer_t::successfully_loaded();
+    setjorrand(7, 0xFFFFFFFF);
+    const uint32 seed = get_random_seed();
+    EXPECT_STREQ(hausbauer_t::get_special(0, building_desc_t::townhall, 0, false, 8)->get_name(), "Hall");
+    EXPECT_EQ(get_random_seed(), seed) << "a single candidate needs no draw";
+    EXPECT_NE(hausbauer_t::get_special(1000, building_desc_t::townhall, 0, false, 4), nullptr);
+    EXPECT_NE(get_random_seed(), seed);
+    EXPECT_EQ(hausbauer_t::get_special(5, building_desc_t::townhall, 0, false, 8), nullptr);
+    EXPECT_EQ(hausbauer_t::get_special(0, building_desc_t::monument, 0, false, 8), nullptr);
+    EXPECT_EQ(hausbauer_t::get_special(0, building_desc_t::townhall, 0, false, 0), nullptr) << "not on water";
+    EXPECT_NE(hausbauer_t::get_random_desc(hausbauer_t::townhalls, 0, false, 8), nullptr);
+    EXPECT_EQ(hausbauer_t::get_random_desc(hausbauer_t::monuments, 0, false, 8), nullptr) << "empty list";
 }

@@ -14,6 +14,7 @@
 #include "descriptor/roadsign_desc.h"
 #include "descriptor/tunnel_desc.h"
 #include "descriptor/way_obj_desc.h"
+#include "network/pakset_info.h"
 #include "obj/roadsign.h"
 #include "obj/wayobj.h"
 #include "utils/log_capture.h"
@@ -37,82 +38,44 @@ protected:
         made.push_back(d);
         return d;
     }
+    // A descriptor read by the reader from the bytes, with a name text as its only child.
+    template <class T>
+    T* named(obj_reader_t& reader, pak_bytes_t& bytes, const char* name) {
+        T* d = read_bytes<T>(reader, bytes.take());
+        set_children(d, {text(name)});
+        return keep(d);
+    }
     bridge_desc_t* bridge(const char* name, waytype_t wt, uint16 speed, sint32 maintenance, uint16 intro = 0,
                           uint16 retire = 0) {
-        bridge_desc_t* d = read_bytes<bridge_desc_t>(bridge_reader_t::the_instance, pak_bytes_t()
-                                                                                        .version(5)
-                                                                                        .u16(speed)
-                                                                                        .s32(1)
-                                                                                        .s32(maintenance)
-                                                                                        .u8((uint8)wt)
-                                                                                        .u8(0)
-                                                                                        .u8(0)
-                                                                                        .u16(intro)
-                                                                                        .u16(retire)
-                                                                                        .take());
+        pak_bytes_t b;
+        b.version(5).u16(speed).s32(1).s32(maintenance).u8((uint8)wt).u8(0).u8(0).u16(intro).u16(retire);
+        bridge_desc_t* d = read_bytes<bridge_desc_t>(bridge_reader_t::the_instance, b.take());
+        // A bridge is named by its cursor skin.
         set_children(d, {nullptr, nullptr, cursor_skin(1, 2, name)});
         return keep(d);
     }
-    tunnel_desc_t* tunnel(const char* name, waytype_t wt, sint32 speed, sint32 maintenance, uint16 intro = 0,
-                          uint16 retire = 0) {
-        tunnel_desc_t* d = read_bytes<tunnel_desc_t>(tunnel_reader_t::the_instance, pak_bytes_t()
-                                                                                        .version(1)
-                                                                                        .s32(speed)
-                                                                                        .s32(1)
-                                                                                        .s32(maintenance)
-                                                                                        .u8((uint8)wt)
-                                                                                        .u16(intro)
-                                                                                        .u16(retire)
-                                                                                        .take());
-        set_children(d, {text(name)});
-        return keep(d);
+    tunnel_desc_t* tunnel(const char* name, waytype_t wt, sint32 speed, sint32 maintenance) {
+        pak_bytes_t b;
+        b.version(1).s32(speed).s32(1).s32(maintenance).u8((uint8)wt).u16(0).u16(0);
+        return named<tunnel_desc_t>(tunnel_reader_t::the_instance, b, name);
     }
     crossing_desc_t* crossing(const char* name, uint8 wt1, uint8 wt2, uint16 speed1, uint16 speed2,
                               uint16 intro = 0, uint16 retire = 65535) {
-        crossing_desc_t* d = read_bytes<crossing_desc_t>(crossing_reader_t::the_instance, pak_bytes_t()
-                                                                                              .version(2)
-                                                                                              .u8(wt1)
-                                                                                              .u8(wt2)
-                                                                                              .u16(speed1)
-                                                                                              .u16(speed2)
-                                                                                              .u32(1)
-                                                                                              .u32(1)
-                                                                                              .s8(-1)
-                                                                                              .u16(intro)
-                                                                                              .u16(retire)
-                                                                                              .take());
-        set_children(d, {text(name)});
-        return keep(d);
+        pak_bytes_t b;
+        b.version(2).u8(wt1).u8(wt2).u16(speed1).u16(speed2).u32(1).u32(1).s8(-1).u16(intro).u16(retire);
+        return named<crossing_desc_t>(crossing_reader_t::the_instance, b, name);
     }
     roadsign_desc_t* sign(const char* name, uint16 flags, waytype_t wt, uint16 intro = 0,
                           uint16 retire = 65535) {
-        roadsign_desc_t* d = read_bytes<roadsign_desc_t>(roadsign_reader_t::the_instance, pak_bytes_t()
-                                                                                              .version(5)
-                                                                                              .u16(0)
-                                                                                              .s32(1)
-                                                                                              .u16(flags)
-                                                                                              .s8(0)
-                                                                                              .u8((uint8)wt)
-                                                                                              .u16(intro)
-                                                                                              .u16(retire)
-                                                                                              .take());
-        set_children(d, {text(name)});
-        return keep(d);
+        pak_bytes_t b;
+        b.version(5).u16(0).s32(1).u16(flags).s8(0).u8((uint8)wt).u16(intro).u16(retire);
+        return named<roadsign_desc_t>(roadsign_reader_t::the_instance, b, name);
     }
     way_obj_desc_t* wire(const char* name, waytype_t wt, sint32 speed, uint16 intro = 0,
                          uint16 retire = 65535) {
-        way_obj_desc_t* d = read_bytes<way_obj_desc_t>(way_obj_reader_t::the_instance, pak_bytes_t()
-                                                                                           .version(1)
-                                                                                           .s32(1)
-                                                                                           .s32(1)
-                                                                                           .s32(speed)
-                                                                                           .u16(intro)
-                                                                                           .u16(retire)
-                                                                                           .u8((uint8)wt)
-                                                                                           .u8(4)
-                                                                                           .take());
-        set_children(d, {text(name)});
-        return keep(d);
+        pak_bytes_t b;
+        b.version(1).s32(1).s32(1).s32(speed).u16(intro).u16(retire).u8((uint8)wt).u8(4);
+        return named<way_obj_desc_t>(way_obj_reader_t::the_instance, b, name);
     }
     std::vector<obj_desc_t*> made;
 };
@@ -242,4 +205,34 @@ TEST_F(infra_registry, way_objects_and_the_default_overhead_line) {
     EXPECT_STREQ(wayobj_t::find_desc("tram_wire")->get_name(), "tram_wire");
     EXPECT_STREQ(wayobj_t::get_overhead_line(track_wt, 300)->get_name(), "wire_slow");
     EXPECT_EQ(wayobj_t::get_overhead_line(road_wt, 0), nullptr);
+}
+
+TEST_F(infra_registry, a_full_crossing_list_is_fatal) {
+    char name[16];
+    for (int i = 0; i < 255; i++) {
+        snprintf(name, sizeof(name), "c%03d", i);
+        crossing_logic_t::register_desc(crossing(name, road_wt, track_wt, 50, 50));
+    }
+    crossing_desc_t* one_more = crossing("c255", road_wt, track_wt, 50, 50);
+    EXPECT_DEATH(crossing_logic_t::register_desc(one_more), "new size 256 too large \\(>255\\)\\.");
+}
+
+TEST_F(infra_registry, registration_stores_each_checksum_under_type_and_name) {
+    // The pak-set checksum after registering these descriptors through their readers.
+    auto checksum_of = [](std::vector<std::pair<obj_reader_t*, obj_desc_t*>> objects) {
+        pakset_info_t::clear();
+        for (auto& [reader, desc] : objects) reader->register_obj(desc);
+        pakset_info_t::calculate_checksum();
+        return std::string(pakset_info_t::get_checksum()->get_str());
+    };
+    auto sign_x = [this](uint16 flags) { return sign("x", flags, road_wt); };
+    obj_reader_t* signs = &roadsign_reader_t::the_instance;
+    obj_reader_t* wires = &way_obj_reader_t::the_instance;
+    const std::string one = checksum_of({{signs, sign_x(1)}});
+    EXPECT_EQ(checksum_of({{signs, sign_x(1)}}), one);
+    EXPECT_NE(checksum_of({{signs, sign_x(2)}}), one);
+    // A later sign of the same name replaces the earlier checksum; another type does not.
+    EXPECT_EQ(checksum_of({{signs, sign_x(2)}, {signs, sign_x(1)}}), one);
+    EXPECT_NE(checksum_of({{signs, sign_x(1)}, {wires, wire("x", track_wt, 10)}}), one);
+    pakset_info_t::clear();
 }

@@ -32,7 +32,7 @@ vehicle_desc_t* make_vehicle(const spec_t& s) {
                                         .u16(s.running_cost)
                                         .u32(0)
                                         .u16(0)
-                                        .u16(0)
+                                        .u16(0xFFFF)
                                         .u16(64)
                                         .u8(s.waytype)
                                         .s8(-1)
@@ -115,4 +115,14 @@ TEST_F(vehikelbauer_test, engine_choice_and_fastest_speed) {
         << "neither freight nor weight";
     EXPECT_EQ(vehicle_builder_t::get_fastest_vehicle_speed(road_wt, 0, false, false), 140);
     EXPECT_EQ(vehicle_builder_t::get_fastest_vehicle_speed(water_wt, 0, false, false), 0);
+}
+
+TEST_F(vehikelbauer_test, without_a_timeline_the_reference_speed_is_the_engine_average) {
+    vehicle_builder_t::clear_speedbonus();
+    add({"A", road_wt, 0, 100, 100, 8000, 1, 1});
+    add({"B", road_wt, 0, 120, 100, 8000, 1, 1});
+    add({"C", road_wt, 0, 140, 100, 8000, 1, 1});
+    add({"Trailer", road_wt, 10, 300, 0, 8000, 1, 1});
+    EXPECT_EQ(vehicle_builder_t::get_speedbonus(1, road_wt), 120);
+    EXPECT_EQ(vehicle_builder_t::get_speedbonus(0, road_wt), 60) << "month 0: the default";
 }

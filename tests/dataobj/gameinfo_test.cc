@@ -20,10 +20,11 @@ TEST(gameinfo, BuiltFromTheWorldAndRoundTrips) {
                 ->kartenboden_setzen(x < 32 ? (grund_t*)new wasser_t(koord3d(x, y, -2))
                                             : (grund_t*)new boden_t(koord3d(x, y, 3), slope_t::flat),
                                      true);
-    player_t human(0), locked(1);
-    locked.access_password_hash().hash[7] = 1;
-    world.set_player(0, &human);
-    world.set_player(1, &locked);
+    auto* human = new player_t(0);
+    auto* locked = new player_t(1);
+    locked->access_password_hash().hash[7] = 1;
+    world.set_player(0, human);
+    world.set_player(1, locked);
 
     gameinfo_t info(&world);
     EXPECT_EQ(info.get_size_x(), 64);

@@ -129,7 +129,10 @@ TEST_F(objlist_fixture, SeasonCheckDeletesThoseThatAnswerFalse) {
 
 TEST_F(objlist_fixture, DeletionNeedsTheOwner) {
     karte_t world;
-    player_t p2(2), p3(3), pub(1);
+    // The world owns its companies.
+    player_t& pub = *new player_t(1);
+    player_t& p2 = *new player_t(2);
+    player_t& p3 = *new player_t(3);
     world.set_player(1, &pub);
     world.set_player(2, &p2);
     world.set_player(3, &p3);
@@ -170,6 +173,31 @@ TEST(obj, DeletingAnObjectAtAWrongPositionStillTakesItOffItsList) {
     ASSERT_TRUE(gr->obj_add(o));
     delete o;
     EXPECT_EQ(gr->get_top(), 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST(objlist_record, OldCountsOutOfRangeAreRefusedWithoutOverflow) {
+    // Before the one-byte count the record held the index of the last object as a long.
+    karte_t world;
+    for (sint32 last : {(sint32)-1, (sint32)INT32_MAX, (sint32)INT32_MIN, (sint32)-2, (sint32)254}) {
+        temp_save_t file("old_count");
+        {
+            loadsave_t f;
+            ASSERT_TRUE(f.wr_open(file.path.c_str(), loadsave_t::binary, "pak/", "0.102.2"));
+            f.rdwr_long(last);
+            ASSERT_EQ(f.close(), nullptr);
+        }
+        loadsave_t f;
+        ASSERT_TRUE(f.rd_open(file.path.c_str()));
+        objlist_t list;
+        list.rdwr(&f, koord3d(1, 2, 0));
+        EXPECT_EQ(f.is_error(), last != -1) << last; // -1: an empty list
+        EXPECT_EQ(list.get_top(), 0) << last;
+        f.close();
+    }
 }
 
 } // namespace

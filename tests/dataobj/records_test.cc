@@ -36,8 +36,8 @@ TEST(records, ACandidateIsAnnouncedTheNextMonth) {
     EXPECT_EQ(msg.get_count(), 0u);
     records.notify_record(h1, 1280, koord(4, 5), 101);
     ASSERT_EQ(msg.get_count(), 1u);
-    EXPECT_EQ(msg.get_message(0).text, "New world record for railways: 99.9 km/h by Express.");
-    EXPECT_EQ(msg.get_message(0).colour, 3u | 0x800000u);
+    EXPECT_STREQ(msg.get_message(0).msg, "New world record for railways: 99.9 km/h by Express.");
+    EXPECT_EQ(msg.get_message(0).color, 3u | 0x800000u);
     EXPECT_EQ(msg.get_message(0).type, message_t::new_vehicle);
     EXPECT_EQ(records.get_record(track_wt)->owner, &owner);
     // Announced once only.

@@ -62,6 +62,9 @@ pak_node_t sign_image(int k, PIXVAL c, bool lamp) {
     double a, b;
     sign_place(k, a, b);
     infra_draw_t::post(tile, 0, a, b, 20, 2, rgb::rgb(120, 120, 120));
+    // The owner's colour on the foot of the post.
+    const infra_draw_t::point_t foot = infra_draw_t::at(W, 0, a, b, 0);
+    pak_draw_t::fill_rect(tile, foot.x - 2, foot.y - 4, 4, 4, pak_raster_t::PLAYER_COLOUR + 4);
     const infra_draw_t::point_t p = infra_draw_t::at(W, 0, a, b, 20);
     if (lamp) {
         pak_draw_t::fill_rect(tile, p.x - 3, p.y - 8, 7, 10, rgb::rgb(30, 30, 30));

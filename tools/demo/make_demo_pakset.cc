@@ -13,6 +13,10 @@ bool write_demo_bridges(const demo_pakset_t& set);
 bool write_demo_crossings(const demo_pakset_t& set);
 bool write_demo_skins(const demo_pakset_t& set);
 bool write_demo_sounds(const demo_pakset_t& set);
+bool write_demo_buildings(const demo_pakset_t& set);
+bool write_demo_factories(const demo_pakset_t& set);
+bool write_demo_vehicles(const demo_pakset_t& set);
+bool write_demo_scenery(const demo_pakset_t& set);
 
 static const demo_family_t demo_families[] = {
     {"grounds", write_demo_grounds},
@@ -22,6 +26,10 @@ static const demo_family_t demo_families[] = {
     {"ways", write_demo_ways},
     {"bridges", write_demo_bridges},
     {"crossings", write_demo_crossings},
+    {"buildings", write_demo_buildings},
+    {"factories", write_demo_factories},
+    {"vehicles", write_demo_vehicles},
+    {"scenery", write_demo_scenery},
 };
 
 int main(int argc, char** argv) {

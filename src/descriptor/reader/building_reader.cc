@@ -36,7 +36,7 @@ obj_desc_t* building_reader_t::read_node(obj_node_data_t& data) {
     if (version == 0) {
         data.set_pos(0);
         old_class = data.read_uint32();
-        desc->type = building_desc_t::btype(data.read_uint32());
+        desc->type = building_desc_t::btype(uint8(data.read_uint32()));
         desc->level = uint16(data.read_uint32());
         desc->extra_data = data.read_uint32();
         desc->size.x = data.read_sint16();
@@ -80,7 +80,10 @@ obj_desc_t* building_reader_t::read_node(obj_node_data_t& data) {
         delete desc;
         return data.refuse("building_reader_t::read_node()", "too short for its version");
     }
-    if (desc->size.x < 0 || desc->size.y < 0 || desc->get_tile_count() + 2 > data.get_info().children) {
+    // Sizes are bounded by the children present, so nothing below loops over a huge building.
+    const uint64 tiles = uint64(desc->layouts) * uint64(desc->size.x < 0 ? 0 : desc->size.x) *
+                         uint64(desc->size.y < 0 ? 0 : desc->size.y);
+    if (desc->size.x < 0 || desc->size.y < 0 || tiles + 2 > data.get_info().children) {
         delete desc;
         return data.refuse("building_reader_t::read_node()", "fewer tile children than its layouts and size");
     }

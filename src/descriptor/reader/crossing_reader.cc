@@ -17,8 +17,8 @@ obj_desc_t* crossing_reader_t::read_node(obj_node_data_t& data) {
     if (version == 0) {
         dbg->error("crossing_reader_t::read_node()", "Old version of crossings cannot be used!");
         crossing_desc_t* desc = new crossing_desc_t();
-        desc->waytype1 = (waytype_t)word;
-        desc->waytype2 = (waytype_t)data.read_uint16();
+        desc->waytype1 = word;
+        desc->waytype2 = data.read_uint16();
         return desc;
     }
     if (version > 2) {
@@ -26,8 +26,8 @@ obj_desc_t* crossing_reader_t::read_node(obj_node_data_t& data) {
         return nullptr;
     }
     crossing_desc_t* desc = new crossing_desc_t();
-    desc->waytype1 = (waytype_t)data.read_uint8();
-    desc->waytype2 = (waytype_t)data.read_uint8();
+    desc->waytype1 = data.read_uint8();
+    desc->waytype2 = data.read_uint8();
     desc->topspeed1 = data.read_uint16();
     desc->topspeed2 = data.read_uint16();
     desc->open_animation_time = data.read_uint32();

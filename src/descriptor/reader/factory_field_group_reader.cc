@@ -7,6 +7,8 @@ constinit factory_field_group_reader_t factory_field_group_reader_t::the_instanc
 
 uint16 rescale_probability(uint16 p) {
     if (p == 0) return 0;
+    // Above certainty the fixed-point steps would overflow; such a probability is certainty.
+    if (p > 10000) p = 10000;
     const sint64 one = sint64(1) << 30;
     const sint64 x = (sint64(p) << 30) / 10000;
     sint64 c = one - x;

@@ -105,9 +105,9 @@ obj_desc_t* factory_reader_t::read_node(obj_node_data_t& data) {
 void factory_reader_t::register_obj(obj_desc_t*& data) {
     factory_desc_t* desc = static_cast<factory_desc_t*>(data);
     if (!desc->get_building()) {
-        // Its building was refused (or is no building): a factory cannot stand without one.
+        // Its building was refused (or is no building): a factory cannot stand without one. It
+        // stays allocated: references to resolve may still point into its children.
         dbg->error("factory_reader_t::register_obj()", "factory without building dropped");
-        delete desc;
         data = nullptr;
         return;
     }

@@ -22,7 +22,7 @@ obj_desc_t* groundobj_reader_t::read_node(obj_node_data_t& data) {
     desc->number_of_seasons = data.read_uint8();
     desc->trees_on_top = data.read_uint8() != 0;
     desc->speed = sint32(data.read_uint16()) * 64 / 5;
-    desc->wtyp = waytype_t(data.read_uint16());
+    desc->wtyp = uint8(data.read_uint16());
     desc->price = data.read_sint32();
     if (data.is_overrun()) {
         delete desc;
@@ -48,7 +48,7 @@ void groundobj_reader_t::register_obj(obj_desc_t*& data) {
     chk->input(desc->number_of_seasons);
     chk->input(desc->speed);
     chk->input(desc->trees_on_top);
-    chk->input(uint8(desc->wtyp));
+    chk->input(desc->wtyp);
     chk->input(desc->price);
     pakset_info_t::append(desc->get_name(), get_type(), chk);
 }

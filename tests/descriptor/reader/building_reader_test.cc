@@ -278,3 +278,23 @@ TEST(building_desc, derived_prices_and_maintenance) {
         delete b;
     }
 }
+
+TEST(building_tile_desc, images_by_phase_height_and_season) {
+    building_tile_desc_t* t = node_bytes_t(obj_tile, pak_bytes_t().version(2).u16(3).u16(0).u8(2).take(), 4)
+                                  .read<building_tile_desc_t>();
+    make_children(t, 4);
+    t->children[0] = make_image_array({{10, 11, 12, 13}, {20}});
+    t->children[1] = make_image_array({{30, 31}});
+    t->children[2] = make_image_array({{40}});
+    EXPECT_EQ(t->get_background(2, 0, 0), 12u);
+    EXPECT_EQ(t->get_background(3, 0, 0), 10u) << "phase 3 is beyond the 3 phases";
+    EXPECT_EQ(t->get_background(1, 1, 0), 20u) << "height 1 has no phase 1";
+    EXPECT_EQ(t->get_background(0, 2, 0), IMG_EMPTY);
+    EXPECT_EQ(t->get_foreground(1, 0), 31u);
+    EXPECT_EQ(t->get_foreground(0, 1), IMG_EMPTY) << "season 1 has no foreground";
+    EXPECT_EQ(t->get_background(0, 0, 1), 40u);
+    EXPECT_TRUE(t->is_background_animated(0));
+    EXPECT_FALSE(t->is_background_animated(1));
+    EXPECT_TRUE(t->has_image());
+    delete_tree(t);
+}

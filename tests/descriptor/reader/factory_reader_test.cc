@@ -10,7 +10,8 @@
 #include "utils/log_capture.h"
 
 TEST(factory_reader, probability_rescaling) {
-    const uint16 cases[][2] = {{0, 0}, {1, 253}, {10, 2260}, {100, 9237}, {1000, 10000}, {10000, 10000}};
+    const uint16 cases[][2] = {{0, 0},        {1, 253},       {10, 2260},     {100, 9237},
+                               {1000, 10000}, {10000, 10000}, {10001, 10000}, {65535, 10000}};
     for (const auto& c : cases) EXPECT_EQ(rescale_probability(c[0]), c[1]) << c[0];
 }
 

@@ -5,6 +5,7 @@
 #include "../desc_fixture.h"
 #include "descriptor/sound_desc.h"
 #include "descriptor/vehicle_desc.h"
+#include "network/checksum.h"
 #include "pakwriter/pak_bytes.h"
 
 namespace {
@@ -276,4 +277,25 @@ TEST(vehicle_desc, one_loaded_list_has_no_fall_back_to_the_empty_images) {
     EXPECT_EQ(v->get_image_id(4, g), 20u);
     EXPECT_EQ(v->get_image_id(1, nullptr), 11u);
     delete_tree(v);
+}
+
+TEST(vehicle_desc, checksum_names_freight_and_couplings_while_unresolved) {
+    auto checksum_of = [](const char* freight, const char* trailer) {
+        fields_t f;
+        f.trailers = 1;
+        vehicle_desc_t* v = read_vehicle(vehicle_node(11, f), 7);
+        make_children(v, 7);
+        if (freight) v->children[2] = make_xref(obj_good, freight);
+        if (trailer) v->children[6] = make_xref(obj_vehicle, trailer);
+        checksum_t chk;
+        v->calc_checksum(&chk);
+        chk.finish();
+        delete_tree(v);
+        return std::string(chk.get_str());
+    };
+    const std::string base = checksum_of("Kohle", "Wagon");
+    EXPECT_EQ(base, checksum_of("Kohle", "Wagon"));
+    EXPECT_NE(base, checksum_of("Holz", "Wagon"));
+    EXPECT_NE(base, checksum_of("Kohle", "Coach"));
+    EXPECT_EQ(checksum_of(nullptr, nullptr), checksum_of("NULL", "NULL")) << "absent children count as NULL";
 }

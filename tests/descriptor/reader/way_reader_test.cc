@@ -180,19 +180,9 @@ TEST(way_desc, snow_and_front_list_indices) {
 
 TEST(way_desc, checksum_covers_weight_system_type_and_double_slopes) {
     auto make = [](uint32 weight, uint8 styp) {
-        return read_bytes<way_desc_t>(way_reader_t::the_instance, pak_bytes_t()
-                                                                      .version(4)
-                                                                      .s32(1)
-                                                                      .s32(2)
-                                                                      .s32(3)
-                                                                      .u32(weight)
-                                                                      .u16(4)
-                                                                      .u16(5)
-                                                                      .u8(1)
-                                                                      .u8(styp)
-                                                                      .u8(0)
-                                                                      .s8(0)
-                                                                      .take());
+        pak_bytes_t b;
+        b.version(4).s32(1).s32(2).s32(3).u32(weight).u16(4).u16(5).u8(1).u8(styp).u8(0).s8(0);
+        return read_bytes<way_desc_t>(way_reader_t::the_instance, b.take());
     };
     way_desc_t* a = make(10, 0);
     way_desc_t* b = make(11, 0);

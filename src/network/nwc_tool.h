@@ -1,0 +1,42 @@
+// A tool call that every machine of a network game executes at the same sync step: the tool's
+// id, parameter and flags, the company, the position, and the sender's sync step and checklist
+// that prove the sender was in the same state when it clicked.
+#pragma once
+
+#include <string>
+
+#include "dataobj/koord3d.h"
+#include "network/checklist.h"
+#include "network/network_world_command.h"
+
+class player_t;
+class tool_t;
+
+class nwc_tool_t : public network_world_command_t {
+public:
+    // Records the sender's current sync step and its checklist; sync_step is the sender's step
+    // counter until the server stamps the command.
+    nwc_tool_t(player_t* player, tool_t* tool, koord3d pos, uint32 steps, uint32 map_counter, bool init);
+    ~nwc_tool_t() override;
+
+    // On the server, a command not yet broadcast is stamped with the server's next sync step and
+    // checklist and sent to everyone; every broadcast command queues itself.
+    bool execute(karte_t* welt) override;
+    // Runs init or work of a tool of this id for the company; the sender is told the result.
+    void do_command(karte_t* welt) override;
+    bool ignore_old_events() const override;
+
+    // Forgets the tools kept per company and id for executing commands.
+    static void clear_tool_cache();
+
+    uint32 last_sync_step;
+    checklist_t last_checklist;
+    uint8 player_nr;
+    uint16 tool_id;
+    std::string default_param;
+    uint8 flags;
+    koord3d pos;
+    bool init;
+    // Set once the server has stamped and broadcast the command.
+    bool exec = false;
+};

@@ -1,0 +1,11 @@
+// A computer company that is run by a script. So far it only tells its kind; its planning builds
+// on this class.
+#pragma once
+
+#include "player/jorplay.h"
+
+class ai_scripted_t : public player_t {
+public:
+    explicit ai_scripted_t(uint8 nr) : player_t(nr) {}
+    uint8 get_ai_id() const override { return AI_SCRIPTED; }
+};

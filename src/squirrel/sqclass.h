@@ -1,0 +1,78 @@
+// Classes (member table, defaults, methods, metamethods) and their instances.
+// Member lookup is one table probe; the found integer says field or method and its index.
+#pragma once
+
+#include <vector>
+
+#include "squirrel/sqobject.h"
+#include "squirrel/sqtable.h"
+
+struct SQClassMember {
+    SQObjectPtr val;
+    SQObjectPtr attrs;
+};
+
+// Member table values: integers tagged as field index or method index.
+#define SQ_MEMBER_FIELD 0x02000000
+#define SQ_MEMBER_METHOD 0x01000000
+#define SQ_MEMBER_IDX(n) ((n)&0x00FFFFFF)
+
+struct SQClass : SQCollectable {
+    SQTable* members;
+    SQClass* base = nullptr;
+    std::vector<SQClassMember> defaultvalues;
+    std::vector<SQClassMember> methods;
+    SQObjectPtr metamethods[MT_LAST];
+    SQObjectPtr attributes;
+    SQObjectPtr constructor;
+    SQUserPointer typetag = nullptr;
+    SQRELEASEHOOK hook = nullptr;
+    SQInteger udsize = 0;
+    bool locked = false;
+    SQClass(SQSharedState* ss, SQClass* base);
+    ~SQClass();
+    // Adds a member as a class body declaration does; false when the class is locked.
+    bool newslot(SQSharedState* ss, const SQObjectPtr& key, const SQObjectPtr& val, bool bstatic);
+    bool get(const SQObject& key, SQObjectPtr& val) const;
+    bool get_attributes(const SQObject& key, SQObjectPtr& out) const;
+    bool set_attributes(const SQObject& key, const SQObjectPtr& val);
+    void lock() {
+        locked = true;
+        if (base) base->lock();
+    }
+    SQInstance* create_instance();
+    void release_contents();
+};
+
+struct SQInstance : SQCollectable {
+    SQClass* cls;
+    SQUserPointer up = nullptr;
+    SQRELEASEHOOK hook = nullptr;
+    std::vector<SQObjectPtr> values;
+    SQInstance(SQSharedState* ss, SQClass* c);
+    ~SQInstance();
+    bool get(const SQObject& key, SQObjectPtr& val) const {
+        SQTable::Node* n = cls->members->find_node(key);
+        if (!n) return false;
+        SQInteger m = n->val._unVal.nInteger;
+        if (m & SQ_MEMBER_FIELD)
+            val = sq_deref_weak(values[(size_t)SQ_MEMBER_IDX(m)]);
+        else
+            val = sq_deref_weak(cls->methods[(size_t)SQ_MEMBER_IDX(m)].val);
+        return true;
+    }
+    bool set(const SQObject& key, const SQObject& val) {
+        SQTable::Node* n = cls->members->find_node(key);
+        if (!n) return false;
+        SQInteger m = n->val._unVal.nInteger;
+        if (!(m & SQ_MEMBER_FIELD)) return false;
+        values[(size_t)SQ_MEMBER_IDX(m)] = val;
+        return true;
+    }
+    bool instance_of(const SQClass* c) const {
+        for (const SQClass* p = cls; p; p = p->base)
+            if (p == c) return true;
+        return false;
+    }
+    SQInstance* clone() const;
+};

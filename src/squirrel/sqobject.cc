@@ -1,0 +1,484 @@
+// Lifetime of script objects: freeing by type, weak references, the collectable chain.
+#include "squirrel/sqobject.h"
+
+#include <cstdlib>
+
+#include "squirrel/sqclass.h"
+#include "squirrel/sqclosure.h"
+#include "squirrel/sqstate.h"
+#include "squirrel/sqvm.h"
+
+SQCollectable::SQCollectable(SQObjectType t, SQSharedState* s) : SQRefCounted(t), ss(s) {
+    gc_next = ss->gc_chain;
+    if (gc_next) gc_next->gc_prev = this;
+    ss->gc_chain = this;
+}
+
+SQCollectable::~SQCollectable() {
+    if (gc_prev)
+        gc_prev->gc_next = gc_next;
+    else
+        ss->gc_chain = gc_next;
+    if (gc_next) gc_next->gc_prev = gc_prev;
+}
+
+void sq_free_object(SQRefCounted* o) {
+    if (o->weak) {
+        o->weak->target._type = OT_NULL;
+        o->weak->target._unVal.raw = 0;
+        o->weak = nullptr;
+    }
+    switch (o->otype) {
+    case OT_STRING: {
+        SQString* s = static_cast<SQString*>(o);
+        s->ss->strings->remove(s);
+        break;
+    }
+    case OT_TABLE:
+        delete static_cast<SQTable*>(o);
+        break;
+    case OT_ARRAY:
+        delete static_cast<SQArray*>(o);
+        break;
+    case OT_CLOSURE:
+        delete static_cast<SQClosure*>(o);
+        break;
+    case OT_NATIVECLOSURE:
+        delete static_cast<SQNativeClosure*>(o);
+        break;
+    case OT_CLASS:
+        delete static_cast<SQClass*>(o);
+        break;
+    case OT_INSTANCE:
+        delete static_cast<SQInstance*>(o);
+        break;
+    case OT_OUTER:
+        delete static_cast<SQOuter*>(o);
+        break;
+    case OT_FUNCPROTO:
+        delete static_cast<SQFunctionProto*>(o);
+        break;
+    case OT_USERDATA: {
+        SQUserData* u = static_cast<SQUserData*>(o);
+        if (u->hook) u->hook(u->data, u->size);
+        if (u->delegate && --u->delegate->refs == 0) sq_free_object(u->delegate);
+        delete[] u->data;
+        delete u;
+        break;
+    }
+    case OT_WEAKREF: {
+        SQWeakRef* w = static_cast<SQWeakRef*>(o);
+        if (SQ_ISREF(w->target._type)) w->target._unVal.pRefCounted->weak = nullptr;
+        delete w;
+        break;
+    }
+    case OT_GENERATOR:
+        delete static_cast<SQGenerator*>(o);
+        break;
+    case OT_THREAD:
+        delete static_cast<SQVM*>(o);
+        break;
+    default:
+        break;
+    }
+}
+
+SQObjectPtr sq_get_weakref(const SQObject& o) {
+    if (!SQ_ISREF(o._type)) return SQObjectPtr(o);
+    if (o._type == OT_WEAKREF) return SQObjectPtr(o);
+    SQRefCounted* r = o._unVal.pRefCounted;
+    if (!r->weak) {
+        r->weak = new SQWeakRef();
+        r->weak->target = o;
+    }
+    return SQObjectPtr(static_cast<SQRefCounted*>(r->weak));
+}
+
+// ---- strings ----
+
+SQHash sq_string_hash(const char* s, SQInteger l) {
+    SQHash h = (SQHash)l;
+    SQInteger step = (l >> 5) | 1;
+    const char* p = s;
+    for (SQInteger i = l; i >= step; i -= step)
+        h = h ^ ((h << 5) + (h >> 2) + (SQHash)(unsigned short)(signed char)*p++);
+    return h;
+}
+
+// Slot of a string in the interning table: the low bits of its hash (neighbouring texts
+// tend to land in neighbouring slots, which keeps sequences of similar keys cache-friendly).
+static inline SQInteger intern_slot(SQHash h, SQInteger numslots) {
+    return (SQInteger)(h & (SQHash)(numslots - 1));
+}
+
+SQStringTable::SQStringTable(SQSharedState* s) : ss(s) {
+    resize(256);
+}
+
+SQStringTable::~SQStringTable() {
+    for (SQInteger i = 0; i < numslots; i++) {
+        SQString* s = strings[i];
+        while (s) {
+            SQString* n = s->next;
+            s->~SQString();
+            free(s);
+            s = n;
+        }
+    }
+    delete[] strings;
+}
+
+void SQStringTable::resize(SQInteger size) {
+    SQString** old = strings;
+    SQInteger oldn = numslots;
+    strings = new SQString*[(size_t)size]();
+    numslots = size;
+    for (SQInteger i = 0; i < oldn; i++) {
+        SQString* s = old[i];
+        while (s) {
+            SQString* n = s->next;
+            SQInteger h = intern_slot(s->hash, numslots);
+            s->next = strings[h];
+            if (s->next) s->next->pprev = &s->next;
+            s->pprev = &strings[h];
+            strings[h] = s;
+            s = n;
+        }
+    }
+    delete[] old;
+}
+
+SQString* SQStringTable::add(const char* s, SQInteger len) {
+    if (len < 0) len = (SQInteger)strlen(s);
+    SQHash h = sq_string_hash(s, len);
+    SQInteger slot = intern_slot(h, numslots);
+    for (SQString* t = strings[slot]; t; t = t->next)
+        if (t->len == len && t->hash == h && memcmp(t->val, s, (size_t)len) == 0) return t;
+    void* mem = malloc(sizeof(SQString) + (size_t)len);
+    SQString* ns = new (mem) SQString();
+    ns->ss = ss;
+    ns->len = len;
+    ns->hash = h;
+    if (len) memcpy(ns->val, s, (size_t)len);
+    ns->val[len] = 0;
+    ns->next = strings[slot];
+    if (ns->next) ns->next->pprev = &ns->next;
+    ns->pprev = &strings[slot];
+    strings[slot] = ns;
+    if (++count > numslots) resize(numslots * 2);
+    return ns;
+}
+
+void SQStringTable::remove(SQString* s) {
+    *s->pprev = s->next;
+    if (s->next) s->next->pprev = s->pprev;
+    count--;
+    s->~SQString();
+    free(s);
+}
+
+SQString* sq_newstring(SQSharedState* ss, const char* s, SQInteger len) {
+    return ss->strings->add(s, len);
+}
+
+// ---- tables ----
+
+SQTable::SQTable(SQSharedState* s, SQInteger nsize) : SQCollectable(OT_TABLE, s) {
+    SQInteger n = 4;
+    while (n < nsize) n <<= 1;
+    alloc_nodes(n);
+}
+
+SQTable::~SQTable() {
+    if (delegate && --delegate->refs == 0) sq_free_object(delegate);
+    delete[] nodes;
+}
+
+void SQTable::release_contents() {
+    if (delegate) {
+        SQTable* d = delegate;
+        delegate = nullptr;
+        if (--d->refs == 0) sq_free_object(d);
+    }
+    for (SQInteger i = 0; i < numnodes; i++) {
+        nodes[i].key.null();
+        nodes[i].val.null();
+    }
+}
+
+void SQTable::alloc_nodes(SQInteger n) {
+    nodes = new Node[(size_t)n];
+    numnodes = n;
+    firstfree = &nodes[n - 1];
+}
+
+void SQTable::rehash(bool force) {
+    SQInteger oldsize = numnodes < 4 ? 4 : numnodes;
+    Node* old = nodes;
+    SQInteger oldn = numnodes;
+    SQInteger nelems = used;
+    if (nelems >= oldsize - oldsize / 4)
+        alloc_nodes(oldsize * 2);
+    else if (nelems <= oldsize / 4 && oldsize > 4)
+        alloc_nodes(oldsize / 2);
+    else if (force)
+        alloc_nodes(oldsize);
+    else
+        return;
+    used = 0;
+    for (SQInteger i = 0; i < oldn; i++) {
+        Node& o = old[i];
+        if (o.key._type != OT_NULL) insert_new(o.key, o.val); // keys of the old array are unique
+    }
+    delete[] old;
+}
+
+void SQTable::newslot(const SQObject& key, const SQObject& val) {
+    Node* found = find_node(key);
+    if (found) {
+        found->val = val;
+        return;
+    }
+    insert_new(key, val);
+}
+
+void SQTable::insert_new(const SQObject& key, const SQObject& val) {
+    Node* mp = &nodes[hash_key(key) & (numnodes - 1)];
+    if (mp->key._type != OT_NULL) {
+        Node* n = firstfree;
+        Node* omp = &nodes[hash_key(mp->key) & (numnodes - 1)];
+        if (mp > n && omp != mp) {
+            Node* othern = omp;
+            while (othern->next != mp) othern = othern->next;
+            othern->next = n;
+            n->key = std::move(mp->key);
+            n->val = std::move(mp->val);
+            n->next = mp->next;
+            mp->next = nullptr;
+        } else {
+            n->next = mp->next;
+            mp->next = n;
+            mp = n;
+        }
+    }
+    mp->key = key;
+    for (;;) {
+        if (firstfree->key._type == OT_NULL && firstfree->next == nullptr) {
+            mp->val = val;
+            used++;
+            return;
+        }
+        if (firstfree == nodes) break;
+        firstfree--;
+    }
+    // keep the value alive across the rehash (it may be held only by the caller's raw object)
+    SQObjectPtr k(key), v(val);
+    rehash(true);
+    newslot(k, v);
+}
+
+void SQTable::remove(const SQObject& key) {
+    Node* n = find_node(key);
+    if (!n) return;
+    n->val.null();
+    n->key.null();
+    used--;
+    rehash(false);
+}
+
+void SQTable::clear() {
+    for (SQInteger i = 0; i < numnodes; i++) {
+        nodes[i].key.null();
+        nodes[i].val.null();
+    }
+    used = 0;
+    rehash(true);
+}
+
+SQTable* SQTable::clone() const {
+    SQTable* t = new SQTable(ss, numnodes);
+    SQObjectPtr k, v;
+    SQInteger idx = 0;
+    while ((idx = next(idx, k, v)) >= 0) {
+        t->newslot(k, nodes[idx].val);
+        idx++;
+    }
+    t->set_delegate(delegate);
+    return t;
+}
+
+SQInteger SQTable::next(SQInteger idx, SQObjectPtr& outkey, SQObjectPtr& outval) const {
+    for (; idx < numnodes; idx++) {
+        if (nodes[idx].key._type != OT_NULL) {
+            outkey = nodes[idx].key;
+            outval = sq_deref_weak(nodes[idx].val);
+            return idx;
+        }
+    }
+    return -1;
+}
+
+bool SQTable::set_delegate(SQTable* d) {
+    for (SQTable* p = d; p; p = p->delegate)
+        if (p == this) return false;
+    if (d) d->refs++;
+    SQTable* old = delegate;
+    delegate = d;
+    if (old && --old->refs == 0) sq_free_object(old);
+    return true;
+}
+
+// ---- closures ----
+
+SQClosure::SQClosure(SQSharedState* s, SQFunctionProto* p) : SQCollectable(OT_CLOSURE, s), proto(p) {
+    p->refs++;
+}
+
+SQClosure::~SQClosure() {
+    if (base && --base->refs == 0) sq_free_object(base);
+    if (--proto->refs == 0) sq_free_object(proto);
+}
+
+SQClosure* SQClosure::clone() const {
+    SQClosure* c = new SQClosure(ss, proto);
+    c->outervalues = outervalues;
+    c->defaultparams = defaultparams;
+    c->env = env;
+    c->root = root;
+    c->base = base;
+    if (base) base->refs++;
+    return c;
+}
+
+// ---- classes ----
+
+SQClass::SQClass(SQSharedState* s, SQClass* b) : SQCollectable(OT_CLASS, s), base(b) {
+    if (b) {
+        b->refs++;
+        members = b->members->clone();
+        defaultvalues = b->defaultvalues;
+        methods = b->methods;
+        for (int i = 0; i < MT_LAST; i++) metamethods[i] = b->metamethods[i];
+        constructor = b->constructor;
+        udsize = b->udsize;
+        typetag = nullptr;
+    } else {
+        members = new SQTable(s, 0);
+    }
+    members->refs++;
+}
+
+SQClass::~SQClass() {
+    if (hook) hook(typetag, 0);
+    if (base && --base->refs == 0) sq_free_object(base);
+    if (members && --members->refs == 0) sq_free_object(members);
+}
+
+void SQClass::release_contents() {
+    if (base) {
+        SQClass* b = base;
+        base = nullptr;
+        if (--b->refs == 0) sq_free_object(b);
+    }
+    members->release_contents();
+    defaultvalues.clear();
+    methods.clear();
+    for (auto& m : metamethods) m.null();
+    attributes.null();
+    constructor.null();
+}
+
+static bool is_function(const SQObject& v) {
+    return v._type == OT_CLOSURE || v._type == OT_NATIVECLOSURE;
+}
+
+bool SQClass::newslot(SQSharedState* s, const SQObjectPtr& key, const SQObjectPtr& val, bool bstatic) {
+    bool belongs_to_static = bstatic;
+    if (locked && !is_function(val) && !belongs_to_static) return false;
+    SQTable::Node* n = members->find_node(key);
+    if (n && (n->val._unVal.nInteger & SQ_MEMBER_FIELD)) {
+        defaultvalues[(size_t)SQ_MEMBER_IDX(n->val._unVal.nInteger)].val = val;
+        return true;
+    }
+    if (is_function(val) || belongs_to_static) {
+        SQInteger mm;
+        if (is_function(val) && (mm = s->metamethod_index(key)) >= 0) {
+            metamethods[mm] = val;
+            return true;
+        }
+        SQObjectPtr theval = val;
+        if (base && val._type == OT_CLOSURE) {
+            SQClosure* c = _closure(val)->clone();
+            if (c->base) c->base->refs--;
+            c->base = base;
+            base->refs++;
+            theval = SQObjectPtr(static_cast<SQRefCounted*>(c));
+        }
+        if (!n) {
+            SQInteger idx = (SQInteger)methods.size();
+            methods.push_back(SQClassMember{theval, SQObjectPtr()});
+            members->newslot(key, SQObjectPtr((SQInteger)(SQ_MEMBER_METHOD | idx)));
+        } else {
+            methods[(size_t)SQ_MEMBER_IDX(n->val._unVal.nInteger)].val = theval;
+        }
+        if (key._type == OT_STRING && key._unVal.pString == _string(s->constructoridx)) constructor = theval;
+        return true;
+    }
+    SQInteger idx = (SQInteger)defaultvalues.size();
+    defaultvalues.push_back(SQClassMember{val, SQObjectPtr()});
+    members->newslot(key, SQObjectPtr((SQInteger)(SQ_MEMBER_FIELD | idx)));
+    return true;
+}
+
+bool SQClass::get(const SQObject& key, SQObjectPtr& val) const {
+    SQTable::Node* n = members->find_node(key);
+    if (!n) return false;
+    SQInteger m = n->val._unVal.nInteger;
+    if (m & SQ_MEMBER_FIELD)
+        val = sq_deref_weak(defaultvalues[(size_t)SQ_MEMBER_IDX(m)].val);
+    else
+        val = sq_deref_weak(methods[(size_t)SQ_MEMBER_IDX(m)].val);
+    return true;
+}
+
+bool SQClass::get_attributes(const SQObject& key, SQObjectPtr& out) const {
+    SQTable::Node* n = members->find_node(key);
+    if (!n) return false;
+    SQInteger m = n->val._unVal.nInteger;
+    out = (m & SQ_MEMBER_FIELD) ? defaultvalues[(size_t)SQ_MEMBER_IDX(m)].attrs
+                                : methods[(size_t)SQ_MEMBER_IDX(m)].attrs;
+    return true;
+}
+
+bool SQClass::set_attributes(const SQObject& key, const SQObjectPtr& val) {
+    SQTable::Node* n = members->find_node(key);
+    if (!n) return false;
+    SQInteger m = n->val._unVal.nInteger;
+    if (m & SQ_MEMBER_FIELD)
+        defaultvalues[(size_t)SQ_MEMBER_IDX(m)].attrs = val;
+    else
+        methods[(size_t)SQ_MEMBER_IDX(m)].attrs = val;
+    return true;
+}
+
+SQInstance* SQClass::create_instance() {
+    lock();
+    return new SQInstance(ss, this);
+}
+
+SQInstance::SQInstance(SQSharedState* s, SQClass* c) : SQCollectable(OT_INSTANCE, s), cls(c) {
+    c->refs++;
+    values.reserve(c->defaultvalues.size());
+    for (auto& d : c->defaultvalues) values.push_back(d.val);
+}
+
+SQInstance::~SQInstance() {
+    if (hook) hook(up, 0);
+    if (cls && --cls->refs == 0) sq_free_object(cls);
+}
+
+SQInstance* SQInstance::clone() const {
+    SQInstance* i = new SQInstance(ss, cls);
+    i->values = values;
+    return i;
+}

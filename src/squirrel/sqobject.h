@@ -1,0 +1,267 @@
+// The script VM's value model: a tagged 16-byte value and the heap objects it can point to.
+// Values of reference types count their references; copying a value costs one increment.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "squirrel/squirrel.h"
+
+struct SQSharedState;
+struct SQString;
+struct SQTable;
+struct SQArray;
+struct SQClosure;
+struct SQNativeClosure;
+struct SQGenerator;
+struct SQUserData;
+struct SQVM;
+struct SQFunctionProto;
+struct SQClass;
+struct SQInstance;
+struct SQWeakRef;
+struct SQOuter;
+
+#define SQ_ISREF(t) (((t)&SQOBJECT_REF_COUNTED) != 0)
+
+// Header of every reference-counted object.
+struct SQRefCounted {
+    uint32_t refs = 0;
+    SQObjectType otype;
+    SQWeakRef* weak = nullptr;
+    explicit SQRefCounted(SQObjectType t) : otype(t) {}
+};
+
+// Objects that can hold references (and so form cycles) are chained for the cycle collector.
+struct SQCollectable : SQRefCounted {
+    SQCollectable* gc_prev = nullptr;
+    SQCollectable* gc_next = nullptr;
+    SQSharedState* ss;
+    bool marked = false;
+    SQCollectable(SQObjectType t, SQSharedState* s);
+    ~SQCollectable();
+};
+
+void sq_free_object(SQRefCounted* o);
+
+inline void sq_addref_raw(const SQObject& o) {
+    if (SQ_ISREF(o._type)) o._unVal.pRefCounted->refs++;
+}
+inline void sq_release_raw(SQObjectType t, SQObjectValue v) {
+    if (SQ_ISREF(t) && --v.pRefCounted->refs == 0) sq_free_object(v.pRefCounted);
+}
+
+// An owning value.
+struct SQObjectPtr : SQObject {
+    SQObjectPtr() {
+        _type = OT_NULL;
+        _unVal.raw = 0;
+    }
+    __attribute__((always_inline)) SQObjectPtr(const SQObjectPtr& o) {
+        _type = o._type;
+        _unVal = o._unVal;
+        sq_addref_raw(*this);
+    }
+    SQObjectPtr(SQObjectPtr&& o) noexcept {
+        _type = o._type;
+        _unVal = o._unVal;
+        o._type = OT_NULL;
+        o._unVal.raw = 0;
+    }
+    SQObjectPtr(const SQObject& o) {
+        _type = o._type;
+        _unVal = o._unVal;
+        sq_addref_raw(*this);
+    }
+    SQObjectPtr(SQInteger i) {
+        _type = OT_INTEGER;
+        _unVal.nInteger = i;
+    }
+    SQObjectPtr(int i) {
+        _type = OT_INTEGER;
+        _unVal.nInteger = i;
+    }
+    SQObjectPtr(float f) {
+        _type = OT_FLOAT;
+        _unVal.raw = 0;
+        _unVal.fFloat = f;
+    }
+    SQObjectPtr(bool b) {
+        _type = OT_BOOL;
+        _unVal.nInteger = b ? 1 : 0;
+    }
+    SQObjectPtr(SQRefCounted* r) {
+        if (!r) {
+            _type = OT_NULL;
+            _unVal.raw = 0;
+            return;
+        }
+        _type = r->otype;
+        _unVal.pRefCounted = r;
+        r->refs++;
+    }
+    static SQObjectPtr userpointer(void* p) {
+        SQObjectPtr o;
+        o._type = OT_USERPOINTER;
+        o._unVal.pUserPointer = p;
+        return o;
+    }
+    __attribute__((always_inline)) ~SQObjectPtr() { sq_release_raw(_type, _unVal); }
+    __attribute__((always_inline)) SQObjectPtr& operator=(const SQObjectPtr& o) {
+        SQObjectType t = _type;
+        SQObjectValue v = _unVal;
+        _type = o._type;
+        _unVal = o._unVal;
+        sq_addref_raw(*this);
+        sq_release_raw(t, v);
+        return *this;
+    }
+    __attribute__((always_inline)) SQObjectPtr& operator=(SQObjectPtr&& o) noexcept {
+        if (this == &o) return *this;
+        SQObjectType t = _type;
+        SQObjectValue v = _unVal;
+        _type = o._type;
+        _unVal = o._unVal;
+        o._type = OT_NULL;
+        o._unVal.raw = 0;
+        sq_release_raw(t, v);
+        return *this;
+    }
+    SQObjectPtr& operator=(const SQObject& o) { return *this = SQObjectPtr(o); }
+    __attribute__((always_inline)) void null() {
+        SQObjectType t = _type;
+        SQObjectValue v = _unVal;
+        _type = OT_NULL;
+        _unVal.raw = 0;
+        sq_release_raw(t, v);
+    }
+    __attribute__((always_inline)) void set_int(SQInteger i) {
+        if (SQ_ISREF(_type)) {
+            *this = SQObjectPtr(i);
+            return;
+        }
+        _type = OT_INTEGER;
+        _unVal.nInteger = i;
+    }
+    void set_float(float f) {
+        if (SQ_ISREF(_type)) {
+            *this = SQObjectPtr(f);
+            return;
+        }
+        _type = OT_FLOAT;
+        _unVal.raw = 0;
+        _unVal.fFloat = f;
+    }
+    __attribute__((always_inline)) void set_bool(bool b) {
+        if (SQ_ISREF(_type)) {
+            *this = SQObjectPtr(b);
+            return;
+        }
+        _type = OT_BOOL;
+        _unVal.nInteger = b ? 1 : 0;
+    }
+};
+
+#define sq_type(o) ((o)._type)
+#define _integer(o) ((o)._unVal.nInteger)
+#define _float(o) ((o)._unVal.fFloat)
+#define _string(o) ((o)._unVal.pString)
+#define _table(o) ((o)._unVal.pTable)
+#define _array(o) ((o)._unVal.pArray)
+#define _closure(o) ((o)._unVal.pClosure)
+#define _nativeclosure(o) ((o)._unVal.pNativeClosure)
+#define _class(o) ((o)._unVal.pClass)
+#define _instance(o) ((o)._unVal.pInstance)
+#define _weakref(o) ((o)._unVal.pWeakRef)
+#define _outer(o) ((o)._unVal.pOuter)
+#define _userdata(o) ((o)._unVal.pUserData)
+#define _generator(o) ((o)._unVal.pGenerator)
+#define _thread(o) ((o)._unVal.pThread)
+#define _funcproto(o) ((o)._unVal.pFunctionProto)
+#define _rawval(o) ((o)._unVal.raw)
+
+inline bool sq_isfalse(const SQObject& o) {
+    switch (o._type) {
+    case OT_NULL:
+        return true;
+    case OT_INTEGER:
+        return o._unVal.nInteger == 0;
+    case OT_FLOAT:
+        return o._unVal.fFloat == 0.0f;
+    case OT_BOOL:
+        return o._unVal.nInteger == 0;
+    default:
+        return false;
+    }
+}
+
+// x86-64 semantics of a float to integer cast: out of range and NaN give INT64_MIN.
+inline SQInteger sq_float_to_int(float f) {
+    if (!(f >= -9223372036854775808.0f && f < 9223372036854775808.0f)) return INT64_MIN;
+    return (SQInteger)f;
+}
+inline SQInteger sq_tointeger(const SQObject& o) {
+    return o._type == OT_FLOAT ? sq_float_to_int(o._unVal.fFloat) : o._unVal.nInteger;
+}
+inline float sq_tofloat(const SQObject& o) {
+    return o._type == OT_INTEGER ? (float)o._unVal.nInteger : o._unVal.fFloat;
+}
+
+// A weak reference: the target is not counted; it is nulled when the target dies.
+struct SQWeakRef : SQRefCounted {
+    SQObject target;
+    SQWeakRef() : SQRefCounted(OT_WEAKREF) {}
+};
+
+SQObjectPtr sq_get_weakref(const SQObject& o);
+// Target of a weak value; the value itself for others.
+inline const SQObject& sq_deref_weak(const SQObject& o) {
+    return o._type == OT_WEAKREF ? o._unVal.pWeakRef->target : o;
+}
+
+// Free-variable cell: points into a VM stack while the variable's scope is live.
+struct SQOuter : SQCollectable {
+    SQObjectPtr* valptr;
+    SQObjectPtr value;
+    SQInteger idx = 0; // stack index while open
+    SQOuter* next = nullptr;
+    SQVM* owner = nullptr;
+    explicit SQOuter(SQSharedState* s) : SQCollectable(OT_OUTER, s) { valptr = &value; }
+};
+
+struct SQArray : SQCollectable {
+    std::vector<SQObjectPtr> values;
+    explicit SQArray(SQSharedState* s, SQInteger n = 0) : SQCollectable(OT_ARRAY, s), values((size_t)n) {}
+};
+
+struct SQUserData : SQCollectable {
+    SQTable* delegate = nullptr;
+    SQUserPointer typetag = nullptr;
+    SQRELEASEHOOK hook = nullptr;
+    SQInteger size = 0;
+    unsigned char* data = nullptr;
+    explicit SQUserData(SQSharedState* s) : SQCollectable(OT_USERDATA, s) {}
+};
+
+enum SQMetaMethod {
+    MT_ADD,
+    MT_SUB,
+    MT_MUL,
+    MT_DIV,
+    MT_UNM,
+    MT_MODULO,
+    MT_SET,
+    MT_GET,
+    MT_TYPEOF,
+    MT_NEXTI,
+    MT_CMP,
+    MT_CALL,
+    MT_CLONED,
+    MT_NEWSLOT,
+    MT_DELSLOT,
+    MT_TOSTRING,
+    MT_NEWMEMBER,
+    MT_INHERITED,
+    MT_LAST
+};

@@ -1,0 +1,79 @@
+// Script table: a chained scatter table whose node order fixes the iteration order of foreach.
+// Lookups cost one hash and a short chain walk; inserts may rehash the whole node array.
+#pragma once
+
+#include "squirrel/sqobject.h"
+#include "squirrel/sqstring.h"
+
+struct SQTable : SQCollectable {
+    struct Node {
+        SQObjectPtr val;
+        SQObjectPtr key;
+        Node* next = nullptr;
+    };
+    SQTable* delegate = nullptr;
+    Node* nodes = nullptr;
+    Node* firstfree = nullptr;
+    SQInteger numnodes = 0;
+    SQInteger used = 0;
+
+    SQTable(SQSharedState* ss, SQInteger nsize);
+    ~SQTable();
+    static SQHash hash_key(const SQObject& key) {
+        switch (key._type) {
+        case OT_STRING:
+            return key._unVal.pString->hash;
+        case OT_INTEGER:
+        case OT_BOOL:
+            return (SQHash)key._unVal.nInteger;
+        case OT_FLOAT:
+            return (SQHash)sq_float_to_int(key._unVal.fFloat);
+        default:
+            return (SQHash)(((uintptr_t)key._unVal.pUserPointer) >> 3);
+        }
+    }
+    Node* find_node(const SQObject& key) const {
+        Node* n = &nodes[hash_key(key) & (numnodes - 1)];
+        do {
+            if (n->key._type == key._type && n->key._unVal.raw == key._unVal.raw) return n;
+            n = n->next;
+        } while (n);
+        return nullptr;
+    }
+    // Fast path for string keys (interned: pointer identity).
+    Node* find_string(SQString* s) const {
+        Node* n = &nodes[s->hash & (numnodes - 1)];
+        do {
+            if (n->key._type == OT_STRING && n->key._unVal.pString == s) return n;
+            n = n->next;
+        } while (n);
+        return nullptr;
+    }
+    bool get(const SQObject& key, SQObjectPtr& val) const {
+        Node* n = find_node(key);
+        if (!n) return false;
+        val = sq_deref_weak(n->val);
+        return true;
+    }
+    // Replaces an existing slot's value; false when the key is absent.
+    bool set(const SQObject& key, const SQObject& val) {
+        Node* n = find_node(key);
+        if (!n) return false;
+        n->val = val;
+        return true;
+    }
+    void newslot(const SQObject& key, const SQObject& val);
+    void remove(const SQObject& key);
+    void clear();
+    SQTable* clone() const;
+    // Iteration: returns the next used node index at or after idx, or -1.
+    SQInteger next(SQInteger idx, SQObjectPtr& outkey, SQObjectPtr& outval) const;
+    bool set_delegate(SQTable* d);
+    void release_contents();
+
+private:
+    void alloc_nodes(SQInteger n);
+    // Inserts a key known to be absent.
+    void insert_new(const SQObject& key, const SQObject& val);
+    void rehash(bool force);
+};
