@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include "boden/boden.h"
-#include "boden/ground_screen.h"
 #include "boden/wasser.h"
 #include "dataobj/environment.h"
 #include "descriptor/ground_desc.h"
@@ -15,6 +14,7 @@
 #include "display/display_fixture.h"
 #include "display/blit.h"
 #include "display/jorgraph.h"
+#include "display/viewport.h"
 #include "jorhalt.h"
 #include "jorplan.h"
 #include "jorworld.h"
@@ -253,28 +253,24 @@ TEST_F(ground_pixels, water_shows_the_coverage_tint_in_the_shape_of_the_outside_
     env_t::use_transparency_station_coverage = saved_transparent;
 }
 
-TEST_F(ground_pixels, a_changed_picture_marks_its_screen_area_where_the_view_shows_it) {
-    struct view_t : ground_screen_t {
-        mutable koord3d asked = koord3d::invalid;
-        scr_coord get_screen_coord(koord3d pos) const override {
-            asked = pos;
-            return scr_coord(160, 96);
-        }
-    } view;
+TEST_F(ground_pixels, a_changed_picture_marks_its_screen_area_where_the_viewport_shows_it) {
+    viewport_t* view = world->get_viewport();
+    view->metrics_updated();
+    view->change_world_position(koord(2, 2));
     grund_t* gr = world->lookup_kartenboden(1, 1);
-    display_flush_buffer();
-    display_flush_buffer();
-    gr->mark_image_dirty(); // no view installed: nothing happens
-    EXPECT_FALSE(display_is_tile_dirty(11, 9));
-    ground_screen_t::view = &view;
     grund_t::set_underground_mode(grund_t::ugm_level, 1);
+    // Shown at the slice height 1, not at its own height 2.
+    const scr_coord p = view->get_screen_coord(koord3d(1, 1, 1));
+    display_flush_buffer();
+    display_flush_buffer();
+    const int tx = (p.x + 32) / DIRTY_TILE_SIZE, ty = (p.y + 48) / DIRTY_TILE_SIZE;
+    ASSERT_TRUE(tx >= 0 && ty >= 0 && tx * DIRTY_TILE_SIZE < SCREEN_W && ty * DIRTY_TILE_SIZE < SCREEN_H);
+    EXPECT_FALSE(display_is_tile_dirty(tx, ty));
     gr->mark_image_dirty();
     grund_t::set_underground_mode(grund_t::ugm_none, 0);
-    ground_screen_t::view = nullptr;
-    // Asked at the height the view shows; the diamond's lower half lies in tile row 9.
-    EXPECT_EQ(view.asked, koord3d(1, 1, 1));
-    EXPECT_TRUE(display_is_tile_dirty(11, 9));
-    EXPECT_FALSE(display_is_tile_dirty(0, 0));
+    EXPECT_TRUE(display_is_tile_dirty(tx, ty));
+    // Far from the picture nothing is marked.
+    EXPECT_FALSE(display_is_tile_dirty((tx + 8) % (SCREEN_W / DIRTY_TILE_SIZE), ty));
 }
 
 TEST_F(ground_pixels, labels_are_drawn_by_style_and_style_three_shows_none) {
