@@ -51,6 +51,16 @@ TEST_F(ground_drawing, fences_are_drawn_at_the_north_west_corner) {
     gr->set_image(IMG_EMPTY);
     gr->display_boden(10, 20, W, 0, false);
     EXPECT_EQ(strs(), (std::vector<std::string>{"Fence1@10,20"}));
+
+    // A foundation's fences come from the second half of the lists.
+    draws().clear();
+    land(2, 0, -1);
+    grund_t* base = put(new fundament_t(koord3d(2, 1, 0), slope_t::flat));
+    base->calc_image();
+    ASSERT_EQ(base->get_back_imageid(), -123);
+    base->set_image(IMG_EMPTY);
+    base->display_boden(10, 20, W, 0, false);
+    EXPECT_EQ(strs(), (std::vector<std::string>{"Fence4@10,20"}));
 }
 
 TEST_F(ground_drawing, grid_snow_and_water_pictures) {

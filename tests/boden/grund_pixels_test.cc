@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <gtest/gtest.h>
 #include <string>
+#include <thread>
 #include <unistd.h>
 
 #include "boden/boden.h"
@@ -164,6 +165,15 @@ TEST_F(ground_pixels, strips_with_their_own_clip_numbers_draw_the_same_pixels) {
         }
         EXPECT_TRUE(frame() == whole);
     }
+
+    // The same strips drawn at once by one thread each.
+    clear();
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 4; i++) {
+        threads.emplace_back([this, i] { draw(i * SCREEN_H / 4, (i + 1) * SCREEN_H / 4, (sint8)(1 + i)); });
+    }
+    for (std::thread& t : threads) t.join();
+    EXPECT_TRUE(frame() == whole);
     display_set_clip_wh(0, 0, SCREEN_W, SCREEN_H, 0);
 }
 
