@@ -289,6 +289,32 @@ TEST_F(ground_drawing, markers_of_stacked_grounds_reach_down_or_up_to_the_surfac
     EXPECT_EQ(strs(), (std::vector<std::string>{"Marker27@0,100", "Marker27@0,68"}));
 }
 
+TEST_F(ground_drawing, a_square_draws_its_grounds_below_the_surface_and_above_it_in_order) {
+    grund_t* kb = land(1, 1, 0);
+    kb->set_image(OBJ_IMAGE + 1);
+    kb->set_flag(grund_t::draw_as_obj);
+    add(kb, new tagged_obj_t(obj_t::baum, 2));
+    grund_t* deck = new brueckenboden_t(koord3d(1, 1, 2), 0, 0);
+    ASSERT_TRUE(sq(1, 1)->boden_hinzufuegen(deck));
+    add(deck, new tagged_obj_t(obj_t::label, 3));
+    grund_t* tunnel = new tunnelboden_t(koord3d(1, 1, -1), slope_t::flat);
+    ASSERT_TRUE(sq(1, 1)->boden_hinzufuegen(tunnel));
+    tunnel->set_image(OBJ_IMAGE + 5);
+    add(tunnel, new tagged_obj_t(obj_t::label, 4));
+
+    // Normal view: the first sweep leaves a ground drawn with its objects to the second.
+    kb->display_if_visible(0, 100, W, 0, false);
+    EXPECT_TRUE(draws().empty());
+    sq(1, 1)->display_obj(0, 100, W, true, 0, 127, 0);
+    EXPECT_EQ(strs(), (std::vector<std::string>{"obj1@0,100", "obj2@0,100", "obj3@0,68"}));
+
+    // Everything underground: the tunnel below, the hidden surface only as its grid border.
+    draws().clear();
+    grund_t::set_underground_mode(grund_t::ugm_all, 0);
+    sq(1, 1)->display_obj(0, 100, W, true, -128, -1, 0);
+    EXPECT_EQ(strs(), (std::vector<std::string>{"obj5@0,116", "obj4@0,116", "Borders0@0,100"}));
+}
+
 TEST_F(ground_drawing, surface_objects_are_cut_at_the_ground_above) {
     grund_t* kb = land(1, 1, 0);
     add(kb, new tagged_obj_t(obj_t::baum, 1));
