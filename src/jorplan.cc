@@ -168,6 +168,84 @@ grund_t* planquadrat_t::get_boden_von_obj(obj_t* obj) const {
     return nullptr;
 }
 
+void planquadrat_t::correct_water() {
+    grund_t* gr = get_kartenboden();
+    if (!gr) return;
+    const koord k = gr->get_pos().get_2d();
+    const slope_t::type slope = gr->get_grund_hang();
+    const sint8 max_height = (sint8)(gr->get_hoehe() + slope_t::max_diff(slope));
+    const sint8 water_hgt = welt->get_water_hgt(k);
+    if (!gr->is_water() && max_height <= water_hgt) {
+        kartenboden_setzen(new wasser_t(koord3d(k, water_hgt)), false);
+    } else if (gr->is_water() && max_height > water_hgt) {
+        kartenboden_setzen(new boden_t(gr->get_pos(), gr->get_disp_slope()), false);
+    } else if (gr->is_water() && gr->get_hoehe() != water_hgt) {
+        gr->set_hoehe(water_hgt);
+    }
+
+    gr = get_kartenboden();
+    if (gr->is_water() || gr->get_disp_height() >= water_hgt || welt->max_hgt(k) <= water_hgt) return;
+    // Land reaching below the water: every corner comes up to the water at least.
+    const sint8 h = gr->get_hoehe();
+    const int s = gr->get_grund_hang();
+    const int digits[4] = {s % 3, (s / 3) % 3, (s / 9) % 3, s / 27};
+    int new_slope = 0;
+    for (int i = 0, weight = 1; i < 4; i++, weight *= 3) {
+        const int corner = h + digits[i] > water_hgt ? h + digits[i] : water_hgt;
+        new_slope += (corner - water_hgt) * weight;
+    }
+    gr->set_hoehe(water_hgt);
+    gr->set_grund_hang((slope_t::type)new_slope);
+}
+
+sint8 planquadrat_t::terrain_top(const grund_t* gr) {
+    // A flat ground adds nothing: otherwise flat water raised to the water height could never
+    // become the flat land the raising rule makes of it.
+    const int slope = gr->get_grund_hang();
+    if (slope == slope_t::flat) return gr->get_hoehe();
+    return (sint8)(gr->get_hoehe() + 1 + (slope % 8 == 0 ? 1 : 0));
+}
+
+void planquadrat_t::set_surface_refreshing_water(grund_t* gr) {
+    kartenboden_setzen(gr, false);
+    const koord k = gr->get_pos().get_2d();
+    for (const koord& d : koord::nsew) {
+        if (grund_t* n = welt->lookup_kartenboden(k + d); n && n->is_water()) n->calc_image();
+    }
+}
+
+void planquadrat_t::abgesenkt() {
+    grund_t* gr = get_kartenboden();
+    if (!gr) return;
+    const slope_t::type slope = gr->get_grund_hang();
+    gr->obj_loesche_alle(nullptr);
+    const koord k = gr->get_pos().get_2d();
+    if (terrain_top(gr) <= welt->get_water_hgt(k) && !gr->is_water()) {
+        grund_t* water = new wasser_t(gr->get_pos());
+        set_surface_refreshing_water(water);
+        gr = water;
+    } else {
+        reliefkarte_t::get_karte()->calc_map_pixel(k);
+    }
+    gr->set_grund_hang(slope);
+}
+
+void planquadrat_t::angehoben() {
+    grund_t* gr = get_kartenboden();
+    if (!gr) return;
+    const slope_t::type slope = gr->get_grund_hang();
+    gr->obj_loesche_alle(nullptr);
+    const koord k = gr->get_pos().get_2d();
+    const sint8 water_hgt = welt->get_water_hgt(k);
+    if (gr->is_water() && terrain_top(gr) > water_hgt) {
+        set_surface_refreshing_water(new boden_t(gr->get_pos(), slope));
+    } else if (gr->is_water() && slope == slope_t::flat && gr->get_hoehe() == water_hgt) {
+        set_surface_refreshing_water(new boden_t(gr->get_pos(), slope_t::flat));
+    } else {
+        reliefkarte_t::get_karte()->calc_map_pixel(k);
+    }
+}
+
 void planquadrat_t::check_season_snowline(bool season_change, bool snowline_change) {
     for (uint8 i = 0; i < ground_size; i++) {
         grund_t* gr = get_boden_bei(i);

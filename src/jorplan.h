@@ -67,6 +67,15 @@ public:
     bool boden_entfernen(grund_t* bd);
     // The ground whose object list holds the object, or null.
     grund_t* get_boden_von_obj(obj_t* obj) const;
+    // After a terrain change: the surface becomes water or land as its height meets the water,
+    // and land reaching below the water is raised to it where the square's grid rises above.
+    void correct_water();
+    // After the surface was lowered: its objects behind the ways go; at or below the water it
+    // becomes water. The slope is kept.
+    void abgesenkt();
+    // After the surface was raised: its objects behind the ways go; water above the water
+    // height, or flat at it, becomes land.
+    void angehoben();
     // Recomputes snow images and lets the objects follow the season.
     void check_season_snowline(bool season_change, bool snowline_change);
 
@@ -103,6 +112,10 @@ private:
     bool halt_list_insert_at(halthandle_t halt, uint8 pos);
     // Inserts behind the stops that are not farther away.
     void insert_sorted(halthandle_t halt);
+    // The height the lowering and raising rules compare with the water.
+    static sint8 terrain_top(const grund_t* gr);
+    // Makes gr the new surface and lets the water around recompute its shore images.
+    void set_surface_refreshing_water(grund_t* gr);
     // Reads one ground of kind gtyp at pos; null when the record is refused.
     static grund_t* read_ground(loadsave_t* file, koord pos, sint16 gtyp);
 

@@ -301,6 +301,62 @@ TEST_F(map_fixture, OldCornerBitsBecomeSlopes) {
     env_t::pak_height_conversion_factor = factor;
 }
 
+TEST_F(map_fixture, TerrainChangesTurnTheSurfaceIntoWaterOrLand) {
+    // Square (1,1) with the water at height 0; each case builds its surface, runs one terrain
+    // operation and names the surface it must end with.
+    enum op_t { CORRECT, LOWERED, RAISED };
+    struct terrain_case {
+        const char* what;
+        op_t op;
+        bool water;
+        sint8 z;
+        slope_t::type slope;
+        sint8 grid_top; // highest grid corner of the square
+        bool water_after;
+        sint8 z_after;
+        slope_t::type slope_after;
+    };
+    const terrain_case cases[] = {
+        {"flat land at the water", CORRECT, false, 0, slope_t::flat, 0, true, 0, slope_t::flat},
+        {"sloped land reaching above", CORRECT, false, 0, 1, 1, false, 0, 1},
+        {"water below its height", CORRECT, true, -1, slope_t::flat, -1, true, 0, slope_t::flat},
+        {"land dipping under, grid above", CORRECT, false, -1, 2, 1, false, 0, 1},
+        {"lowered flat land to the water", LOWERED, false, 0, slope_t::flat, 0, true, 0, slope_t::flat},
+        {"lowered land still above", LOWERED, false, 1, slope_t::flat, 1, false, 1, slope_t::flat},
+        {"lowered double slope keeps it", LOWERED, false, -2, 8, 0, true, 0, 8},
+        {"raised water above", RAISED, true, 0, 1, 1, false, 0, 1},
+        {"raised flat water at the height", RAISED, true, 0, slope_t::flat, 0, false, 0, slope_t::flat},
+        {"raised water still below", RAISED, true, -1, slope_t::flat, -1, true, -1, slope_t::flat},
+    };
+    const koord k(1, 1);
+    for (const terrain_case& c : cases) {
+        world->set_water_hgt(k, 0);
+        for (const koord& corner : {koord(0, 0), koord(1, 0), koord(0, 1), koord(1, 1)}) {
+            world->set_grid_hgt(k + corner, corner == koord(0, 1) ? c.grid_top : (sint8)-3);
+        }
+        grund_t* gr = c.water ? static_cast<grund_t*>(new wasser_t(koord3d(k, c.z)))
+                              : static_cast<grund_t*>(new boden_t(koord3d(k, c.z), slope_t::flat));
+        gr->set_hoehe(c.z); // water takes the water height when made
+        gr->set_grund_hang(c.slope);
+        sq(1, 1)->kartenboden_setzen(gr, true);
+        switch (c.op) {
+        case CORRECT:
+            sq(1, 1)->correct_water();
+            break;
+        case LOWERED:
+            sq(1, 1)->abgesenkt();
+            break;
+        case RAISED:
+            sq(1, 1)->angehoben();
+            break;
+        }
+        const grund_t* after = sq(1, 1)->get_kartenboden();
+        EXPECT_EQ(after->is_water(), c.water_after) << c.what;
+        EXPECT_EQ(after->get_hoehe(), c.z_after) << c.what;
+        EXPECT_EQ(after->get_grund_hang(), c.slope_after) << c.what;
+    }
+}
+
 TEST_F(map_fixture, BrokenRecordsAreRefused) {
     // Each case writes one square by hand and names what the loader must refuse.
     struct broken_case {
