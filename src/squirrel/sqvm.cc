@@ -80,6 +80,7 @@ SQVM::SQVM(SQSharedState* s) : SQCollectable(OT_THREAD, s) {}
 
 SQVM::~SQVM() {
     finalize();
+    if (releasehook) releasehook(foreignptr, 0);
 }
 
 void SQVM::init(SQVM* friendvm, SQInteger stacksize) {

@@ -133,6 +133,8 @@ struct SQVM : SQCollectable {
     SQInteger suspended_traps = 0;
     bool pending_result_slot = false;
     SQUserPointer foreignptr = nullptr;
+    SQRELEASEHOOK releasehook = nullptr;
+    SQDEBUGHOOK nativedebughook = nullptr;
     SQInteger ops_remaining = 0;
     SQInteger ops_grace_amount = 500;
     // Instructions executed since creation = ops_total_offset - ops_remaining: the loop only
@@ -149,6 +151,12 @@ struct SQVM : SQCollectable {
     SQObjectPtr threadfunc;    // start function of a script-created thread
 };
 
+struct SQFrameLocal {
+    const char* name;
+    SQObjectPtr value;
+};
+// The free variables, then the locals live at the frame's current instruction (innermost first).
+void sq_frame_locals(SQVM* v, const SQCallInfo& ci, std::vector<SQFrameLocal>& out);
 SQInteger sq_aux_typemask_parse(const char* mask, std::vector<SQInteger>& out);
 const char* sq_type_name(SQObjectType t);
 bool sq_compile(SQVM* v, const char* src, SQInteger len, const char* sourcename, SQObjectPtr& out,
