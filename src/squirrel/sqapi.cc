@@ -627,14 +627,12 @@ SQRELEASEHOOK sq_getsharedreleasehook(HSQUIRRELVM v) {
 void sq_setdebughook(HSQUIRRELVM v) {
     SQObjectPtr& o = stk(v, -1);
     if (o._type == OT_CLOSURE || o._type == OT_NATIVECLOSURE || o._type == OT_NULL) {
-        v->debughook = o;
-        v->nativedebughook = nullptr;
+        v->set_debug_hook(o, nullptr);
         v->pop(1);
     }
 }
 void sq_setnativedebughook(HSQUIRRELVM v, SQDEBUGHOOK hook) {
-    v->nativedebughook = hook;
-    v->debughook.null();
+    v->set_debug_hook(SQObjectPtr(), hook);
 }
 
 SQRESULT sq_getfunctioninfo(HSQUIRRELVM v, SQInteger level, SQFunctionInfo* fi) {

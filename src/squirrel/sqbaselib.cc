@@ -89,7 +89,8 @@ SQInteger base_seterrorhandler(HSQUIRRELVM v) {
 }
 SQInteger base_setdebughook(HSQUIRRELVM v) {
     const SQObjectPtr& f = arg(v, 1);
-    if (f._type == OT_CLOSURE || f._type == OT_NATIVECLOSURE || f._type == OT_NULL) v->debughook = f;
+    if (f._type == OT_CLOSURE || f._type == OT_NATIVECLOSURE || f._type == OT_NULL)
+        v->set_debug_hook(f, nullptr);
     return 0;
 }
 SQInteger base_enabledebuginfo(HSQUIRRELVM v) {

@@ -97,6 +97,13 @@ struct SQVM : SQCollectable {
     void raise_compare_error(const SQObject& a, const SQObject& b);
     void raise_param_count_error(SQClosure* c, SQInteger nargs);
     void call_error_handler(const SQObjectPtr& e);
+    // Reports a call ('c'), return ('r') or line ('l') event of the current script frame.
+    void call_debug_hook(SQInteger type, SQInteger line);
+    void set_debug_hook(const SQObjectPtr& hook, SQDEBUGHOOK native) {
+        debughook = hook;
+        nativedebughook = native;
+        debug_hook_set = debughook._type != OT_NULL || nativedebughook;
+    }
     std::string print_key(const SQObject& o, int width50);
 
     void ensure_stack(SQInteger size);
@@ -135,6 +142,8 @@ struct SQVM : SQCollectable {
     SQUserPointer foreignptr = nullptr;
     SQRELEASEHOOK releasehook = nullptr;
     SQDEBUGHOOK nativedebughook = nullptr;
+    bool debug_hook_set = false; // either hook is set: the interpreter tests only this
+    bool in_debug_hook = false;
     SQInteger ops_remaining = 0;
     SQInteger ops_grace_amount = 500;
     // Instructions executed since creation = ops_total_offset - ops_remaining: the loop only

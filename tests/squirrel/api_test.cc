@@ -524,3 +524,33 @@ TEST_F(SquirrelApi, ErrorReportShowsLocalsOfEveryType) {
     EXPECT_TRUE(SQ_FAILED(sq_compilebuffer(v, bad, (SQInteger)strlen(bad), "bad.nut", SQTrue)));
     EXPECT_EQ(g_err, "<error>bad.nut line = (2) column = (5) : error expression expected\n</error>");
 }
+
+namespace {
+std::string g_events;
+void native_hook(HSQUIRRELVM, SQInteger type, const SQChar*, SQInteger line, const SQChar* funcname) {
+    g_events += std::string(1, (char)type) + std::to_string(line) + (funcname ? funcname : "?") + " ";
+}
+} // namespace
+
+TEST_F(SquirrelApi, DebugHooksSeeCallsReturnsAndLinesOfDebugCode) {
+    sq_enabledebuginfo(v, SQTrue);
+    run("function f(x) {\n  local y = x\n  return y\n}\n");
+    g_events.clear();
+    sq_setnativedebughook(v, native_hook);
+    call("f", {1});
+    EXPECT_EQ(g_events, "c1f l1f l2f l3f r3f "); // the body block is the first statement
+    // a script hook gets the event as an integer character code; code without debug info has no lines
+    sq_enabledebuginfo(v, SQFalse);
+    run("::log <- \"\"\n"
+        "function g() { return 1 }\n"
+        "setdebughook(function(type, src, line, name) { ::log += type.tochar() + (name ? name : \"?\") + \" "
+        "\" })\n"
+        "g()\nsetdebughook(null)\n");
+    sq_pushroottable(v);
+    sq_pushstring(v, "log", -1);
+    sq_get(v, -2);
+    const SQChar* log = "";
+    sq_getstring(v, -1, &log);
+    EXPECT_STREQ(log, "cg rg "); // natives and the hook itself raise no events
+    sq_pop(v, 2);
+}
