@@ -554,3 +554,57 @@ TEST_F(SquirrelApi, DebugHooksSeeCallsReturnsAndLinesOfDebugCode) {
     EXPECT_STREQ(log, "cg rg "); // natives and the hook itself raise no events
     sq_pop(v, 2);
 }
+
+TEST_F(SquirrelApi, CompareGeneratorsCalleeAndReleaseHooksOfTheVm) {
+    struct Cmp {
+        const char* a;
+        const char* b;
+        int sign;
+    } cases[] = {{"1", "2", -1}, {"\"b\"", "\"a\"", 1}, {"2.0", "2", 0}, {"C(5)", "C(3)", 1}, {"{}", "1", 1}};
+    run("class C { n = 0; constructor(x) { n = x } function _cmp(o) { return n - o.n } }\n");
+    for (const Cmp& c : cases) {
+        std::string src = std::string("return [") + c.a + ", " + c.b + "]";
+        ASSERT_TRUE(SQ_SUCCEEDED(sq_compilebuffer(v, src.c_str(), (SQInteger)src.size(), "c.nut", SQFalse)));
+        sq_pushroottable(v);
+        ASSERT_TRUE(SQ_SUCCEEDED(sq_call_restricted(v, 1, SQTrue, SQTrue, 1000)));
+        sq_pushinteger(v, 1);
+        sq_get(v, -2); // b
+        sq_pushinteger(v, 0);
+        sq_get(v, -3); // a on top
+        SQInteger r = sq_cmp(v);
+        EXPECT_EQ((r > 0) - (r < 0), c.sign) << c.a << " " << c.b;
+        sq_settop(v, 0);
+    }
+
+    run("function gen() { yield 1; yield 2 }\n::g <- gen()\n");
+    sq_pushroottable(v);
+    sq_pushstring(v, "g", -1);
+    sq_get(v, -2);
+    SQInteger x = 0;
+    for (SQInteger want : {1, 2}) {
+        ASSERT_TRUE(SQ_SUCCEEDED(sq_resume(v, SQTrue, SQFalse)));
+        sq_getinteger(v, -1, &x);
+        EXPECT_EQ(x, want);
+        sq_pop(v, 1);
+    }
+    sq_settop(v, 0);
+    EXPECT_TRUE(SQ_FAILED(sq_getcallee(v)));
+    EXPECT_EQ(last_error(), "no closure in the calls stack");
+
+    static int vm_hooks = 0;
+    vm_hooks = 0;
+    static int shared_value = 3;
+    sq_setsharedforeignptr(v, &shared_value);
+    sq_setsharedreleasehook(v, [](SQUserPointer p, SQInteger) -> SQInteger {
+        vm_hooks += *static_cast<int*>(p);
+        return 1;
+    });
+    sq_setforeignptr(v, nullptr);
+    sq_setvmreleasehook(v, [](SQUserPointer p, SQInteger) -> SQInteger {
+        vm_hooks += p == nullptr ? 10 : 100;
+        return 1;
+    });
+    sq_close(v);
+    v = nullptr;
+    EXPECT_EQ(vm_hooks, 13);
+}
