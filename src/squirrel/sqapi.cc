@@ -109,7 +109,8 @@ SQUserPointer sq_getforeignptr(HSQUIRRELVM v) {
 
 SQRESULT sq_compilebuffer(HSQUIRRELVM v, const SQChar* s, SQInteger size, const SQChar* sourcename,
                           SQBool raiseerror) {
-    if (const void* nul = memchr(s, 0, (size_t)size)) size = static_cast<const SQChar*>(nul) - s;
+    if (const void* nul = size > 0 ? memchr(s, 0, (size_t)size) : nullptr)
+        size = static_cast<const SQChar*>(nul) - s;
     SQObjectPtr out;
     std::string err;
     SQInteger line = 0, col = 0;
