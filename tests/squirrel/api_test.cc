@@ -608,3 +608,72 @@ TEST_F(SquirrelApi, CompareGeneratorsCalleeAndReleaseHooksOfTheVm) {
     v = nullptr;
     EXPECT_EQ(vm_hooks, 13);
 }
+
+TEST_F(SquirrelApi, ClosureEnvironmentsMembersAndWeakReferences) {
+    run("local k = 5\n::getk <- function() { return k + this.bonus }\n"
+        "class M { x = 1; function twice() { return x * 2 } }\n");
+    sq_pushroottable(v);
+    sq_pushstring(v, "getk", -1);
+    sq_get(v, -2);
+    EXPECT_STREQ(sq_getfreevariable(v, -1, 0), "k");
+    sq_pop(v, 1);
+    sq_pushinteger(v, 6);
+    EXPECT_TRUE(SQ_SUCCEEDED(sq_setfreevariable(v, -2, 0)));
+    sq_newtable(v);
+    sq_pushstring(v, "bonus", -1);
+    sq_pushinteger(v, 30);
+    sq_newslot(v, -3, SQFalse);
+    sq_push(v, -1); // the binding is weak: the stack keeps the environment alive
+    ASSERT_TRUE(SQ_SUCCEEDED(sq_bindenv(v, -3))); // root, getk, env, bound getk
+    sq_pushnull(v);                               // this is replaced by the environment
+    ASSERT_TRUE(SQ_SUCCEEDED(sq_call_restricted(v, 1, SQTrue, SQTrue, 1000)));
+    SQInteger r = 0;
+    sq_getinteger(v, -1, &r);
+    EXPECT_EQ(r, 36);
+    sq_settop(v, 0);
+
+    sq_pushroottable(v);
+    sq_pushstring(v, "M", -1);
+    sq_get(v, -2);
+    sq_pushstring(v, "x", -1);
+    HSQMEMBERHANDLE hx, ht;
+    ASSERT_TRUE(SQ_SUCCEEDED(sq_getmemberhandle(v, -2, &hx)));
+    sq_pushstring(v, "twice", -1);
+    ASSERT_TRUE(SQ_SUCCEEDED(sq_getmemberhandle(v, -2, &ht)));
+    sq_pushstring(v, "x", -1);
+    sq_pushstring(v, "attr", -1);
+    ASSERT_TRUE(SQ_SUCCEEDED(sq_setattributes(v, -3))); // pushes the old attributes (null)
+    EXPECT_EQ(sq_gettype(v, -1), OT_NULL);
+    sq_pop(v, 1);
+    sq_pushstring(v, "nope", -1);
+    EXPECT_TRUE(SQ_FAILED(sq_getattributes(v, -2)));
+    EXPECT_EQ(last_error(), "wrong index");
+    sq_pop(v, 1); // the key stays on failure
+    sq_createinstance(v, -1);
+    sq_pushinteger(v, 21);
+    ASSERT_TRUE(SQ_SUCCEEDED(sq_setbyhandle(v, -2, &hx)));
+    sq_getbyhandle(v, -1, &ht);
+    sq_push(v, -2);
+    ASSERT_TRUE(SQ_SUCCEEDED(sq_call_restricted(v, 1, SQTrue, SQTrue, 1000)));
+    sq_getinteger(v, -1, &r);
+    EXPECT_EQ(r, 42);
+    sq_pop(v, 2);
+    sq_getclass(v, -1);
+    sq_push(v, -2);
+    EXPECT_EQ(sq_instanceof(v), SQTrue);
+    sq_pop(v, 2);
+
+    sq_weakref(v, -1); // the instance is still held by the stack below
+    ASSERT_EQ(sq_gettype(v, -1), OT_WEAKREF);
+    sq_remove(v, -2);
+    sq_getweakrefval(v, -1);
+    EXPECT_EQ(sq_gettype(v, -1), OT_NULL); // the target died with its last reference
+    sq_settop(v, 0);
+    EXPECT_TRUE(SQ_SUCCEEDED(sq_getdefaultdelegate(v, OT_STRING)));
+    sq_pushstring(v, "toalnum", -1);
+    EXPECT_TRUE(SQ_SUCCEEDED(sq_rawget(v, -2)));
+    EXPECT_EQ(sq_gettype(v, -1), OT_NATIVECLOSURE);
+    sq_settop(v, 0);
+    EXPECT_TRUE(SQ_FAILED(sq_getdefaultdelegate(v, OT_USERPOINTER)));
+    EXPECT_EQ(last_error(), "the type doesn't have a default delegate");
+}
