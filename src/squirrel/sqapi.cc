@@ -31,6 +31,7 @@ HSQUIRRELVM sq_newthread(HSQUIRRELVM friendvm, SQInteger initialstacksize) {
 void sq_close(HSQUIRRELVM v) {
     SQSharedState* ss = v->ss;
     SQVM* root = ss->root_vm;
+    ss->hostrefs.clear();
     ss->closing = true;
     root->finalize();
     ss->registry.null();
@@ -63,6 +64,7 @@ void sq_close(HSQUIRRELVM v) {
     ss->collect_garbage(root);
     ss->root_vm = nullptr;
     delete root;
+    if (ss->releasehook) ss->releasehook(ss->sharedforeignptr, 0);
     delete ss;
 }
 
@@ -107,6 +109,8 @@ SQUserPointer sq_getforeignptr(HSQUIRRELVM v) {
 
 SQRESULT sq_compilebuffer(HSQUIRRELVM v, const SQChar* s, SQInteger size, const SQChar* sourcename,
                           SQBool raiseerror) {
+    if (const void* nul = size > 0 ? memchr(s, 0, (size_t)size) : nullptr)
+        size = static_cast<const SQChar*>(nul) - s;
     SQObjectPtr out;
     std::string err;
     SQInteger line = 0, col = 0;
@@ -382,6 +386,10 @@ SQRESULT sq_setnativeclosurename(HSQUIRRELVM v, SQInteger idx, const SQChar* nam
 }
 
 SQRESULT sq_newslot(HSQUIRRELVM v, SQInteger idx, SQBool bstatic) {
+    if (sq_gettop(v) < 3) {
+        v->raise_error("not enough params in the stack");
+        return SQ_ERROR;
+    }
     SQObjectPtr self = stk(v, idx);
     SQObjectPtr key = stk(v, -2), val = stk(v, -1);
     if (key._type == OT_NULL) {
@@ -446,14 +454,6 @@ SQRESULT sq_set(HSQUIRRELVM v, SQInteger idx) {
         return SQ_OK;
     }
     return SQ_ERROR;
-}
-
-SQRESULT sq_arrayappend(HSQUIRRELVM v, SQInteger idx) {
-    SQObjectPtr& a = stk(v, idx);
-    if (a._type != OT_ARRAY) return SQ_ERROR;
-    _array(a)->values.push_back(stk(v, -1));
-    v->pop(1);
-    return SQ_OK;
 }
 
 SQRESULT sq_call(HSQUIRRELVM v, SQInteger params, SQBool retval, SQBool raiseerror) {
@@ -606,4 +606,158 @@ void sq_set_ops_remaining(HSQUIRRELVM v, SQInteger n) {
 }
 SQInteger sq_ops_remaining(HSQUIRRELVM v) {
     return v->ops_remaining;
+}
+
+// ---- lifecycle details ----
+
+SQInteger sq_getversion() {
+    return SQUIRREL_VERSION_NUMBER;
+}
+void sq_setvmreleasehook(HSQUIRRELVM v, SQRELEASEHOOK hook) {
+    v->releasehook = hook;
+}
+SQRELEASEHOOK sq_getvmreleasehook(HSQUIRRELVM v) {
+    return v->releasehook;
+}
+void sq_setsharedreleasehook(HSQUIRRELVM v, SQRELEASEHOOK hook) {
+    v->ss->releasehook = hook;
+}
+SQRELEASEHOOK sq_getsharedreleasehook(HSQUIRRELVM v) {
+    return v->ss->releasehook;
+}
+void sq_setdebughook(HSQUIRRELVM v) {
+    SQObjectPtr& o = stk(v, -1);
+    if (o._type == OT_CLOSURE || o._type == OT_NATIVECLOSURE || o._type == OT_NULL) {
+        v->set_debug_hook(o, nullptr);
+        v->pop(1);
+    }
+}
+void sq_setnativedebughook(HSQUIRRELVM v, SQDEBUGHOOK hook) {
+    v->set_debug_hook(SQObjectPtr(), hook);
+}
+
+SQRESULT sq_getfunctioninfo(HSQUIRRELVM v, SQInteger level, SQFunctionInfo* fi) {
+    SQInteger n = (SQInteger)v->callinfos.size();
+    if (level >= 0 && level < n) {
+        SQCallInfo& ci = v->callinfos[(size_t)(n - 1 - level)];
+        if (ci.closure._type == OT_CLOSURE) {
+            SQFunctionProto* p = _closure(ci.closure)->proto;
+            fi->funcid = p;
+            fi->name = p->name._type == OT_STRING ? _string(p->name)->val : "unknown";
+            fi->source = p->sourcename._type == OT_STRING ? _string(p->sourcename)->val : "unknown";
+            fi->line = p->lines.empty() ? 0 : p->lines[0];
+            return SQ_OK;
+        }
+    }
+    v->raise_error("the object is not a closure");
+    return SQ_ERROR;
+}
+
+// ---- compiling ----
+
+SQRESULT sq_compile(HSQUIRRELVM v, SQLEXREADFUNC read, SQUserPointer p, const SQChar* sourcename,
+                    SQBool raiseerror) {
+    std::string src;
+    for (SQInteger c; (c = read(p)) != 0;) src.push_back((char)c);
+    return sq_compilebuffer(v, src.data(), (SQInteger)src.size(), sourcename, raiseerror);
+}
+void sq_enabledebuginfo(HSQUIRRELVM v, SQBool enable) {
+    v->ss->debuginfo = enable != 0;
+}
+void sq_notifyallexceptions(HSQUIRRELVM v, SQBool enable) {
+    v->ss->notifyallexceptions = enable != 0;
+}
+SQRESULT sq_writeclosure(HSQUIRRELVM v, SQWRITEFUNC, SQUserPointer) {
+    v->raise_error("io error");
+    return SQ_ERROR;
+}
+SQRESULT sq_readclosure(HSQUIRRELVM v, SQREADFUNC, SQUserPointer) {
+    v->raise_error("invalid stream");
+    return SQ_ERROR;
+}
+
+// ---- stack ----
+
+SQRESULT sq_reservestack(HSQUIRRELVM v, SQInteger nsize) {
+    if (v->top + nsize > (SQInteger)v->stack.size()) {
+        if (v->nmetamethodscall) {
+            v->raise_error("cannot resize stack while in  a metamethod");
+            return SQ_ERROR;
+        }
+        v->ensure_stack(v->top + nsize);
+    }
+    return SQ_OK;
+}
+SQInteger sq_cmp(HSQUIRRELVM v) {
+    SQObjectPtr a = stk(v, -1), b = stk(v, -2);
+    SQInteger res = 0;
+    if (!v->compare(a, b, res)) return 1;
+    return res;
+}
+void sq_move(HSQUIRRELVM dest, HSQUIRRELVM src, SQInteger idx) {
+    dest->push(SQObjectPtr(stk(src, idx)));
+}
+
+// ---- collection, generators, frames ----
+
+SQRESULT sq_resurrectunreachable(HSQUIRRELVM v) {
+    std::vector<SQObjectPtr> found;
+    v->ss->collect_garbage(v, &found);
+    if (found.empty()) {
+        v->push(SQObjectPtr());
+        return SQ_OK;
+    }
+    SQArray* a = new SQArray(v->ss);
+    a->values = std::move(found);
+    v->push(SQObjectPtr(static_cast<SQRefCounted*>(a)));
+    return SQ_OK;
+}
+
+SQRESULT sq_resume(HSQUIRRELVM v, SQBool retval, SQBool raiseerror) {
+    SQObjectPtr g = stk(v, -1), res;
+    if (g._type != OT_GENERATOR) {
+        v->raise_error("only generators can be resumed");
+        return SQ_ERROR;
+    }
+    if (!v->resume_generator(_generator(g), res)) {
+        if (raiseerror && !v->error_reported) {
+            v->call_error_handler(v->lasterror);
+            v->error_reported = true;
+        }
+        return SQ_ERROR;
+    }
+    if (retval) v->push(res);
+    return SQ_OK;
+}
+
+SQRESULT sq_getcallee(HSQUIRRELVM v) {
+    if (v->callinfos.size() < 2) {
+        v->raise_error("no closure in the calls stack");
+        return SQ_ERROR;
+    }
+    v->push(v->callinfos[v->callinfos.size() - 2].closure);
+    return SQ_OK;
+}
+
+void sq_frame_locals(SQVM* v, const SQCallInfo& ci, std::vector<SQFrameLocal>& out) {
+    out.clear();
+    if (ci.closure._type != OT_CLOSURE) return;
+    SQClosure* c = _closure(ci.closure);
+    SQFunctionProto* p = c->proto;
+    for (size_t i = 0; i < p->outervalues.size(); i++)
+        out.push_back({_string(p->outervalues[i].name)->val, *_outer(c->outervalues[i])->valptr});
+    SQInteger pc = ci.ip - p->code.data() - 1;
+    for (auto& lv : p->localvarinfos)
+        if (lv.start_op <= pc && pc < lv.end_op)
+            out.push_back({_string(lv.name)->val, v->stack[(size_t)(ci.stackbase + lv.pos)]});
+}
+
+const SQChar* sq_getlocal(HSQUIRRELVM v, SQUnsignedInteger level, SQUnsignedInteger idx) {
+    SQUnsignedInteger n = v->callinfos.size();
+    if (level >= n) return nullptr;
+    std::vector<SQFrameLocal> locals;
+    sq_frame_locals(v, v->callinfos[(size_t)(n - 1 - level)], locals);
+    if (idx >= locals.size()) return nullptr;
+    v->push(locals[(size_t)idx].value);
+    return locals[(size_t)idx].name;
 }

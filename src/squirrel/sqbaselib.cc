@@ -89,7 +89,8 @@ SQInteger base_seterrorhandler(HSQUIRRELVM v) {
 }
 SQInteger base_setdebughook(HSQUIRRELVM v) {
     const SQObjectPtr& f = arg(v, 1);
-    if (f._type == OT_CLOSURE || f._type == OT_NATIVECLOSURE || f._type == OT_NULL) v->debughook = f;
+    if (f._type == OT_CLOSURE || f._type == OT_NATIVECLOSURE || f._type == OT_NULL)
+        v->set_debug_hook(f, nullptr);
     return 0;
 }
 SQInteger base_enabledebuginfo(HSQUIRRELVM v) {
@@ -124,38 +125,34 @@ SQInteger base_collectgarbage(HSQUIRRELVM v) {
     return ret(v, SQObjectPtr(v->ss->collect_garbage(v)));
 }
 SQInteger base_resurrectunreachable(HSQUIRRELVM v) {
-    return ret(v, SQObjectPtr());
+    sq_resurrectunreachable(v);
+    return 1;
 }
 SQInteger base_dummy(HSQUIRRELVM) {
     return 0;
 }
-SQInteger base_getstackinfos(HSQUIRRELVM v) {
-    SQInteger level = sq_tointeger(arg(v, 1));
-    SQInteger n = (SQInteger)v->callinfos.size();
+// The stack information table of level on thread t, pushed on v.
+SQInteger stackinfos_of(HSQUIRRELVM v, SQVM* t, SQInteger level) {
+    SQInteger n = (SQInteger)t->callinfos.size();
     if (level < 0 || level >= n) return ret(v, SQObjectPtr());
     SQStackInfos si;
-    sq_stackinfos(v, level, &si);
-    SQCallInfo& ci = v->callinfos[(size_t)(n - 1 - level)];
-    SQTable* t = new SQTable(v->ss, 0);
-    SQObjectPtr res(static_cast<SQRefCounted*>(t));
-    t->newslot(mkstr(v, "func"), mkstr(v, si.funcname ? si.funcname : "unknown"));
-    t->newslot(mkstr(v, "src"), mkstr(v, si.source ? si.source : "unknown"));
-    t->newslot(mkstr(v, "line"), SQObjectPtr(si.line));
+    sq_stackinfos(t, level, &si);
+    SQCallInfo& ci = t->callinfos[(size_t)(n - 1 - level)];
+    SQTable* info = new SQTable(v->ss, 0);
+    SQObjectPtr res(static_cast<SQRefCounted*>(info));
+    info->newslot(mkstr(v, "func"), mkstr(v, si.funcname ? si.funcname : "unknown"));
+    info->newslot(mkstr(v, "src"), mkstr(v, si.source ? si.source : "unknown"));
+    info->newslot(mkstr(v, "line"), SQObjectPtr(si.line));
     SQTable* locals = new SQTable(v->ss, 0);
     SQObjectPtr lo(static_cast<SQRefCounted*>(locals));
-    if (ci.closure._type == OT_CLOSURE) {
-        SQClosure* c = _closure(ci.closure);
-        SQFunctionProto* p = c->proto;
-        for (size_t i = 0; i < p->outervalues.size(); i++)
-            locals->newslot(p->outervalues[i].name, *_outer(c->outervalues[i])->valptr);
-        SQInteger pc = ci.ip - p->code.data() - 1;
-        for (auto& lv : p->localvarinfos) {
-            if (lv.start_op <= pc && pc < lv.end_op)
-                locals->newslot(lv.name, v->stack[(size_t)(ci.stackbase + lv.pos)]);
-        }
-    }
-    t->newslot(mkstr(v, "locals"), lo);
+    std::vector<SQFrameLocal> found;
+    sq_frame_locals(t, ci, found);
+    for (const SQFrameLocal& l : found) locals->newslot(mkstr(v, l.name), l.value);
+    info->newslot(mkstr(v, "locals"), lo);
     return ret(v, res);
+}
+SQInteger base_getstackinfos(HSQUIRRELVM v) {
+    return stackinfos_of(v, v, sq_tointeger(arg(v, 1)));
 }
 SQInteger base_newthread(HSQUIRRELVM v) {
     if (arg(v, 1)._type != OT_CLOSURE) return err(v, "wrong parameter");
@@ -893,6 +890,9 @@ SQInteger thread_wakeupthrow(HSQUIRRELVM v) {
     thread_lend_budget(v, t);
     return thread_finish(v, t, sq_wakeupvm(t, SQFalse, SQTrue, SQTrue, SQTrue), propagate);
 }
+SQInteger thread_getstackinfos(HSQUIRRELVM v) {
+    return stackinfos_of(v, _thread(arg(v, 0)), sq_tointeger(arg(v, 1)));
+}
 SQInteger thread_getstatus(HSQUIRRELVM v) {
     static const char* names[] = {"idle", "running", "suspended"};
     return ret(v, mkstr(v, names[sq_getvmstate(_thread(arg(v, 0)))]));
@@ -902,6 +902,7 @@ const Reg thread_funcs[] = {{"call", thread_call, -1, "v"},
                             {"wakeup", thread_wakeup, -1, "v"},
                             {"wakeupthrow", thread_wakeupthrow, -2, "v.b"},
                             {"getstatus", thread_getstatus, 1, "v"},
+                            {"getstackinfos", thread_getstackinfos, 2, "vn"},
                             {"weakref", dd_weakref, 1, nullptr},
                             {"tostring", dd_tostring, 1, nullptr},
                             {nullptr, nullptr, 0, nullptr}};

@@ -48,6 +48,7 @@ struct SQInstance : SQCollectable {
     SQClass* cls;
     SQUserPointer up = nullptr;
     SQRELEASEHOOK hook = nullptr;
+    unsigned char* udblock = nullptr; // the class's user-data block, owned
     std::vector<SQObjectPtr> values;
     SQInstance(SQSharedState* ss, SQClass* c);
     ~SQInstance();

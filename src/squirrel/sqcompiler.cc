@@ -53,6 +53,7 @@ struct FuncState {
     bool varparams = false;
     bool generator = false;
     int last_label = 0;
+    SQInteger lastline = 0; // line of the last line event emitted
     SQObjectPtr name;
     SQObjectPtr sourcename;
 
@@ -390,6 +391,10 @@ private:
     // ---- statements ----
     void statement() {
         DepthGuard g(depth);
+        if (vm->ss->debuginfo && lex_.token_line != fs->lastline) {
+            fs->lastline = lex_.token_line;
+            emit(OP_LINE, 0, 0, 0, (int32_t)fs->lastline);
+        }
         switch (tok()) {
         case ';':
             lex();

@@ -470,10 +470,12 @@ SQInstance::SQInstance(SQSharedState* s, SQClass* c) : SQCollectable(OT_INSTANCE
     c->refs++;
     values.reserve(c->defaultvalues.size());
     for (auto& d : c->defaultvalues) values.push_back(d.val);
+    if (c->udsize > 0) up = udblock = new unsigned char[(size_t)c->udsize];
 }
 
 SQInstance::~SQInstance() {
     if (hook) hook(up, 0);
+    delete[] udblock;
     if (cls && --cls->refs == 0) sq_free_object(cls);
 }
 

@@ -61,6 +61,7 @@ enum SQOpcode {
     OP_COMPARITH, // a = (b[c] = b[c] op (arg1 >> 8)) with op arg1 & 0xff
     OP_CLOSE,     // close outers at or above a
     OP_GETBASE,   // a = base class of the current method
+    OP_LINE,      // line event arg1 for the debug hook (only in code compiled with debug info)
     OP_LAST
 };
 

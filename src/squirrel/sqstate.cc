@@ -191,7 +191,7 @@ void release_contents(SQCollectable* c) {
 }
 } // namespace
 
-SQInteger SQSharedState::collect_garbage(SQVM*) {
+SQInteger SQSharedState::collect_garbage(SQVM*, std::vector<SQObjectPtr>* resurrect) {
     Marker m;
     if (!closing) {
         if (root_vm) m.mark(root_vm);
@@ -199,6 +199,7 @@ SQInteger SQSharedState::collect_garbage(SQVM*) {
         m.mark(registry);
         m.mark(consts);
         m.mark(metamethodsmap);
+        for (auto& r : hostrefs) m.mark(r.second.obj);
         const SQObjectPtr* dds[] = {
             &table_delegate,     &array_delegate,  &string_delegate, &number_delegate,   &closure_delegate,
             &generator_delegate, &thread_delegate, &class_delegate,  &instance_delegate, &weakref_delegate};
@@ -209,6 +210,11 @@ SQInteger SQSharedState::collect_garbage(SQVM*) {
     for (SQCollectable* c = gc_chain; c; c = c->gc_next) {
         if (!c->marked && c->otype != OT_THREAD) dead.push_back(c);
         c->marked = false;
+    }
+    if (resurrect) {
+        for (SQCollectable* c : dead)
+            if (c->otype != OT_OUTER) resurrect->push_back(SQObjectPtr(static_cast<SQRefCounted*>(c)));
+        return (SQInteger)dead.size();
     }
     for (SQCollectable* c : dead) c->refs++;
     for (SQCollectable* c : dead) release_contents(c);

@@ -3,18 +3,26 @@
 #pragma once
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "squirrel/sqobject.h"
 #include "squirrel/sqstring.h"
 #include "squirrel/sqtable.h"
 
+// A host reference: keeps obj alive while count > 0.
+struct SQHostRef {
+    SQObjectPtr obj;
+    SQUnsignedInteger count = 0;
+};
+
 struct SQSharedState {
     SQSharedState();
     ~SQSharedState();
     void init();
     // Frees every object not reachable from the roots; returns how many were freed.
-    SQInteger collect_garbage(SQVM* vm);
+    // With resurrect set, the unreachable objects are moved there instead of being freed.
+    SQInteger collect_garbage(SQVM* vm, std::vector<SQObjectPtr>* resurrect = nullptr);
     // Index of a metamethod name, or -1.
     SQInteger metamethod_index(const SQObject& key) const;
 
@@ -37,6 +45,8 @@ struct SQSharedState {
     std::string scratch;
     bool closing = false;
     SQUserPointer sharedforeignptr = nullptr;
+    SQRELEASEHOOK releasehook = nullptr;
+    std::unordered_map<SQRefCounted*, SQHostRef> hostrefs;
 };
 
 #define _ss(v) ((v)->ss)

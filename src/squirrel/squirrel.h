@@ -25,6 +25,10 @@ typedef void* SQUserPointer;
 #define _SC(x) x
 #define SQUIRREL_VERSION "Squirrel 3.1 stable"
 #define SQUIRREL_VERSION_NUMBER 310
+#define SQUIRREL_COPYRIGHT "Copyright (C) 2003-2016 Alberto Demichelis"
+#define SQUIRREL_EOB 0
+#define SQ_BYTECODE_STREAM_TAG 0xFAFA
+#define SQ_UNUSED_ARG(x) (void)(x)
 
 #define SQ_VMSTATE_IDLE 0
 #define SQ_VMSTATE_RUNNING 1
@@ -36,6 +40,7 @@ typedef void* SQUserPointer;
 #define SQOBJECT_CANBEFALSE 0x01000000
 #define _RT_MASK 0x00FFFFFF
 #define _RAW_TYPE(t) ((t)&_RT_MASK)
+#define ISREFCOUNTED(t) ((t)&SQOBJECT_REF_COUNTED)
 
 enum SQObjectType : unsigned int {
     OT_NULL = 0x01000001,
@@ -101,6 +106,41 @@ struct SQObject {
 typedef SQObject HSQOBJECT;
 typedef SQVM* HSQUIRRELVM;
 
+#define sq_isnumeric(o) ((o)._type & SQOBJECT_NUMERIC)
+#define sq_istable(o) ((o)._type == OT_TABLE)
+#define sq_isarray(o) ((o)._type == OT_ARRAY)
+#define sq_isfunction(o) ((o)._type == OT_FUNCPROTO)
+#define sq_isclosure(o) ((o)._type == OT_CLOSURE)
+#define sq_isgenerator(o) ((o)._type == OT_GENERATOR)
+#define sq_isnativeclosure(o) ((o)._type == OT_NATIVECLOSURE)
+#define sq_isstring(o) ((o)._type == OT_STRING)
+#define sq_isinteger(o) ((o)._type == OT_INTEGER)
+#define sq_isfloat(o) ((o)._type == OT_FLOAT)
+#define sq_isuserpointer(o) ((o)._type == OT_USERPOINTER)
+#define sq_isuserdata(o) ((o)._type == OT_USERDATA)
+#define sq_isthread(o) ((o)._type == OT_THREAD)
+#define sq_isnull(o) ((o)._type == OT_NULL)
+#define sq_isclass(o) ((o)._type == OT_CLASS)
+#define sq_isinstance(o) ((o)._type == OT_INSTANCE)
+#define sq_isbool(o) ((o)._type == OT_BOOL)
+#define sq_isweakref(o) ((o)._type == OT_WEAKREF)
+#ifndef sq_type
+#define sq_type(o) ((o)._type)
+#endif
+#define sq_createslot(v, n) sq_newslot(v, n, SQFalse)
+
+struct HSQMEMBERHANDLE {
+    SQBool _static;
+    SQInteger _index;
+};
+
+struct SQFunctionInfo {
+    SQUserPointer funcid;
+    const SQChar* name;
+    const SQChar* source;
+    SQInteger line;
+};
+
 struct SQStackInfos {
     const SQChar* funcname;
     const SQChar* source;
@@ -112,6 +152,12 @@ typedef SQInteger (*SQRELEASEHOOK)(SQUserPointer, SQInteger size);
 typedef void (*SQCOMPILERERROR)(HSQUIRRELVM, const SQChar* desc, const SQChar* source, SQInteger line,
                                 SQInteger column);
 typedef void (*SQPRINTFUNCTION)(HSQUIRRELVM, const SQChar* format, ...);
+typedef void (*SQDEBUGHOOK)(HSQUIRRELVM, SQInteger type, const SQChar* sourcename, SQInteger line,
+                            const SQChar* funcname);
+// Returns the next source character, 0 at the end.
+typedef SQInteger (*SQLEXREADFUNC)(SQUserPointer);
+typedef SQInteger (*SQWRITEFUNC)(SQUserPointer, SQUserPointer, SQInteger);
+typedef SQInteger (*SQREADFUNC)(SQUserPointer, SQUserPointer, SQInteger);
 
 struct SQRegFunction {
     const SQChar* name;
@@ -134,10 +180,29 @@ void sq_setforeignptr(HSQUIRRELVM v, SQUserPointer p);
 SQUserPointer sq_getforeignptr(HSQUIRRELVM v);
 void sq_setsharedforeignptr(HSQUIRRELVM v, SQUserPointer p);
 SQUserPointer sq_getsharedforeignptr(HSQUIRRELVM v);
+SQInteger sq_getversion();
+// Release hooks of a VM and of its shared state: called with the foreign pointer and 0 on destruction.
+void sq_setvmreleasehook(HSQUIRRELVM v, SQRELEASEHOOK hook);
+SQRELEASEHOOK sq_getvmreleasehook(HSQUIRRELVM v);
+void sq_setsharedreleasehook(HSQUIRRELVM v, SQRELEASEHOOK hook);
+SQRELEASEHOOK sq_getsharedreleasehook(HSQUIRRELVM v);
+// Pops a closure, native closure or null and makes it the debug hook.
+void sq_setdebughook(HSQUIRRELVM v);
+void sq_setnativedebughook(HSQUIRRELVM v, SQDEBUGHOOK hook);
+SQRESULT sq_getfunctioninfo(HSQUIRRELVM v, SQInteger level, SQFunctionInfo* fi);
 
 // compiling
 SQRESULT sq_compilebuffer(HSQUIRRELVM v, const SQChar* s, SQInteger size, const SQChar* sourcename,
                           SQBool raiseerror);
+// Compiles a source read character by character (read returning 0 ends it).
+SQRESULT sq_compile(HSQUIRRELVM v, SQLEXREADFUNC read, SQUserPointer p, const SQChar* sourcename,
+                    SQBool raiseerror);
+void sq_enabledebuginfo(HSQUIRRELVM v, SQBool enable);
+// When on, the error handler sees every raised error, also those a try catches.
+void sq_notifyallexceptions(HSQUIRRELVM v, SQBool enable);
+// Bytecode streams are not supported: both fail with an error.
+SQRESULT sq_writeclosure(HSQUIRRELVM v, SQWRITEFUNC w, SQUserPointer up);
+SQRESULT sq_readclosure(HSQUIRRELVM v, SQREADFUNC r, SQUserPointer up);
 
 // stack
 SQInteger sq_gettop(HSQUIRRELVM v);
@@ -146,12 +211,21 @@ void sq_push(HSQUIRRELVM v, SQInteger idx);
 void sq_pop(HSQUIRRELVM v, SQInteger n);
 void sq_poptop(HSQUIRRELVM v);
 void sq_remove(HSQUIRRELVM v, SQInteger idx);
+SQRESULT sq_reservestack(HSQUIRRELVM v, SQInteger nsize);
+// Compares -1 with -2 (may call _cmp): < 0, 0 or > 0; 1 when the comparison raises.
+SQInteger sq_cmp(HSQUIRRELVM v);
+// Pushes onto dest a copy of the value at idx of src (same shared state).
+void sq_move(HSQUIRRELVM dest, HSQUIRRELVM src, SQInteger idx);
 void sq_pushnull(HSQUIRRELVM v);
 void sq_pushinteger(HSQUIRRELVM v, SQInteger n);
 void sq_pushfloat(HSQUIRRELVM v, SQFloat f);
 void sq_pushbool(HSQUIRRELVM v, SQBool b);
 void sq_pushstring(HSQUIRRELVM v, const SQChar* s, SQInteger len);
 void sq_pushuserpointer(HSQUIRRELVM v, SQUserPointer p);
+void sq_pushthread(HSQUIRRELVM v, HSQUIRRELVM thread);
+void sq_newtableex(HSQUIRRELVM v, SQInteger initialcapacity);
+// Pushes a new userdata of size bytes; returns its block.
+SQUserPointer sq_newuserdata(HSQUIRRELVM v, SQUnsignedInteger size);
 void sq_pushroottable(HSQUIRRELVM v);
 void sq_pushregistrytable(HSQUIRRELVM v);
 void sq_pushconsttable(HSQUIRRELVM v);
@@ -168,16 +242,95 @@ SQRESULT sq_getstring(HSQUIRRELVM v, SQInteger idx, const SQChar** c);
 SQRESULT sq_getstackobj(HSQUIRRELVM v, SQInteger idx, HSQOBJECT* po);
 SQRESULT sq_tostring(HSQUIRRELVM v, SQInteger idx);
 SQInteger sq_getsize(HSQUIRRELVM v, SQInteger idx);
+SQRESULT sq_typeof(HSQUIRRELVM v, SQInteger idx);
+SQRESULT sq_getuserpointer(HSQUIRRELVM v, SQInteger idx, SQUserPointer* p);
+SQRESULT sq_getuserdata(HSQUIRRELVM v, SQInteger idx, SQUserPointer* p, SQUserPointer* typetag);
+SQRESULT sq_getthread(HSQUIRRELVM v, SQInteger idx, HSQUIRRELVM* thread);
+void sq_tobool(HSQUIRRELVM v, SQInteger idx, SQBool* b);
+SQHash sq_gethash(HSQUIRRELVM v, SQInteger idx);
+// A shared buffer of at least minsize bytes, valid until the next call that uses it.
+SQChar* sq_getscratchpad(HSQUIRRELVM v, SQInteger minsize);
+const SQChar* sq_objtostring(const HSQOBJECT* o);
+SQInteger sq_objtointeger(const HSQOBJECT* o);
+SQFloat sq_objtofloat(const HSQOBJECT* o);
+SQBool sq_objtobool(const HSQOBJECT* o);
+SQUserPointer sq_objtouserpointer(const HSQOBJECT* o);
+SQRESULT sq_getobjtypetag(const HSQOBJECT* o, SQUserPointer* typetag);
+
+// userdata, type tags, release hooks
+SQRESULT sq_settypetag(HSQUIRRELVM v, SQInteger idx, SQUserPointer typetag);
+SQRESULT sq_gettypetag(HSQUIRRELVM v, SQInteger idx, SQUserPointer* typetag);
+void sq_setreleasehook(HSQUIRRELVM v, SQInteger idx, SQRELEASEHOOK hook);
+SQRELEASEHOOK sq_getreleasehook(HSQUIRRELVM v, SQInteger idx);
 
 // native closures and slots
 void sq_newclosure(HSQUIRRELVM v, SQFUNCTION func, SQUnsignedInteger nfreevars);
 SQRESULT sq_setparamscheck(HSQUIRRELVM v, SQInteger nparamscheck, const SQChar* typemask);
 SQRESULT sq_setnativeclosurename(HSQUIRRELVM v, SQInteger idx, const SQChar* name);
+SQRESULT sq_getclosureinfo(HSQUIRRELVM v, SQInteger idx, SQUnsignedInteger* nparams,
+                           SQUnsignedInteger* nfreevars);
+SQRESULT sq_getclosurename(HSQUIRRELVM v, SQInteger idx);
+// Pops the environment and pushes a copy of the function at idx bound to it.
+SQRESULT sq_bindenv(HSQUIRRELVM v, SQInteger idx);
+SQRESULT sq_setclosureroot(HSQUIRRELVM v, SQInteger idx);
+SQRESULT sq_getclosureroot(HSQUIRRELVM v, SQInteger idx);
+// Pushes free variable nval of the closure at idx and returns its name; NULL when out of range.
+const SQChar* sq_getfreevariable(HSQUIRRELVM v, SQInteger idx, SQUnsignedInteger nval);
+SQRESULT sq_setfreevariable(HSQUIRRELVM v, SQInteger idx, SQUnsignedInteger nval);
 SQRESULT sq_newslot(HSQUIRRELVM v, SQInteger idx, SQBool bstatic);
 SQRESULT sq_get(HSQUIRRELVM v, SQInteger idx);
 SQRESULT sq_rawget(HSQUIRRELVM v, SQInteger idx);
 SQRESULT sq_set(HSQUIRRELVM v, SQInteger idx);
 SQRESULT sq_arrayappend(HSQUIRRELVM v, SQInteger idx);
+SQRESULT sq_deleteslot(HSQUIRRELVM v, SQInteger idx, SQBool pushval);
+SQRESULT sq_rawset(HSQUIRRELVM v, SQInteger idx);
+SQRESULT sq_rawdeleteslot(HSQUIRRELVM v, SQInteger idx, SQBool pushval);
+// One iteration step: the iterator at -1 is updated in place, key and value pushed.
+SQRESULT sq_next(HSQUIRRELVM v, SQInteger idx);
+SQRESULT sq_setdelegate(HSQUIRRELVM v, SQInteger idx);
+SQRESULT sq_getdelegate(HSQUIRRELVM v, SQInteger idx);
+SQRESULT sq_clone(HSQUIRRELVM v, SQInteger idx);
+SQRESULT sq_clear(HSQUIRRELVM v, SQInteger idx);
+SQRESULT sq_arraypop(HSQUIRRELVM v, SQInteger idx, SQBool pushval);
+SQRESULT sq_arrayresize(HSQUIRRELVM v, SQInteger idx, SQInteger newsize);
+SQRESULT sq_arrayreverse(HSQUIRRELVM v, SQInteger idx);
+SQRESULT sq_arrayremove(HSQUIRRELVM v, SQInteger idx, SQInteger itemidx);
+SQRESULT sq_arrayinsert(HSQUIRRELVM v, SQInteger idx, SQInteger destpos);
+SQRESULT sq_getweakrefval(HSQUIRRELVM v, SQInteger idx);
+void sq_weakref(HSQUIRRELVM v, SQInteger idx);
+SQRESULT sq_getdefaultdelegate(HSQUIRRELVM v, SQObjectType t);
+
+// classes and instances
+SQRESULT sq_newclass(HSQUIRRELVM v, SQBool hasbase);
+// Key at -3, value at -2, attributes at -1; the three values stay on the stack.
+SQRESULT sq_newmember(HSQUIRRELVM v, SQInteger idx, SQBool bstatic);
+SQRESULT sq_rawnewmember(HSQUIRRELVM v, SQInteger idx, SQBool bstatic);
+// Pushes a new instance without calling the constructor.
+SQRESULT sq_createinstance(HSQUIRRELVM v, SQInteger idx);
+SQRESULT sq_getclass(HSQUIRRELVM v, SQInteger idx);
+SQRESULT sq_getbase(HSQUIRRELVM v, SQInteger idx);
+// Instance at -1, class at -2.
+SQBool sq_instanceof(HSQUIRRELVM v);
+SQRESULT sq_setinstanceup(HSQUIRRELVM v, SQInteger idx, SQUserPointer p);
+// With a non-zero typetag, fails unless the instance's class or a base carries that tag.
+SQRESULT sq_getinstanceup(HSQUIRRELVM v, SQInteger idx, SQUserPointer* p, SQUserPointer typetag);
+SQRESULT sq_setclassudsize(HSQUIRRELVM v, SQInteger idx, SQInteger udsize);
+SQRESULT sq_setattributes(HSQUIRRELVM v, SQInteger idx);
+SQRESULT sq_getattributes(HSQUIRRELVM v, SQInteger idx);
+SQRESULT sq_getmemberhandle(HSQUIRRELVM v, SQInteger idx, HSQMEMBERHANDLE* handle);
+SQRESULT sq_getbyhandle(HSQUIRRELVM v, SQInteger idx, const HSQMEMBERHANDLE* handle);
+SQRESULT sq_setbyhandle(HSQUIRRELVM v, SQInteger idx, const HSQMEMBERHANDLE* handle);
+// The user pointer of an instance of the class tagged tag (or derived from it); otherwise raises
+// "Expected instance of class <name>." and returns null.
+SQUserPointer get_instanceup(HSQUIRRELVM v, SQInteger idx, SQUserPointer tag, const char* name);
+
+// references
+void sq_resetobject(HSQOBJECT* po);
+void sq_addref(HSQUIRRELVM v, HSQOBJECT* po);
+// Drops one host reference; true when none remain.
+SQBool sq_release(HSQUIRRELVM v, HSQOBJECT* po);
+SQUnsignedInteger sq_getrefcount(HSQUIRRELVM v, HSQOBJECT* po);
+SQUnsignedInteger sq_getvmrefcount(HSQUIRRELVM v, const HSQOBJECT* po);
 
 // calls, suspension, errors
 SQRESULT sq_call(HSQUIRRELVM v, SQInteger params, SQBool retval, SQBool raiseerror);
@@ -189,6 +342,15 @@ void sq_getlasterror(HSQUIRRELVM v);
 void sq_reseterror(HSQUIRRELVM v);
 SQRESULT sq_stackinfos(HSQUIRRELVM v, SQInteger level, SQStackInfos* si);
 SQInteger sq_collectgarbage(HSQUIRRELVM v);
+// Pushes an array of the unreachable objects (or null) and keeps them alive.
+SQRESULT sq_resurrectunreachable(HSQUIRRELVM v);
+SQRESULT sq_resume(HSQUIRRELVM v, SQBool retval, SQBool raiseerror);
+SQRESULT sq_getcallee(HSQUIRRELVM v);
+// Pushes local idx of the script frame level levels up and returns its name; NULL for none.
+const SQChar* sq_getlocal(HSQUIRRELVM v, SQUnsignedInteger level, SQUnsignedInteger idx);
+void* sq_malloc(SQUnsignedInteger size);
+void* sq_realloc(void* p, SQUnsignedInteger oldsize, SQUnsignedInteger newsize);
+void sq_free(void* p, SQUnsignedInteger size);
 
 // instruction budget
 SQRESULT sq_call_restricted(HSQUIRRELVM v, SQInteger params, SQBool retval, SQBool throw_if_no_ops,

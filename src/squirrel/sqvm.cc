@@ -80,6 +80,7 @@ SQVM::SQVM(SQSharedState* s) : SQCollectable(OT_THREAD, s) {}
 
 SQVM::~SQVM() {
     finalize();
+    if (releasehook) releasehook(foreignptr, 0);
 }
 
 void SQVM::init(SQVM* friendvm, SQInteger stacksize) {
@@ -89,7 +90,7 @@ void SQVM::init(SQVM* friendvm, SQInteger stacksize) {
     if (friendvm) {
         roottable = friendvm->roottable;
         errorhandler = friendvm->errorhandler;
-        debughook = friendvm->debughook;
+        set_debug_hook(friendvm->debughook, friendvm->nativedebughook);
     } else {
         roottable = SQObjectPtr(static_cast<SQRefCounted*>(new SQTable(ss, 0)));
     }
@@ -104,7 +105,7 @@ void SQVM::finalize() {
     roottable.null();
     errorhandler.null();
     lasterror.null();
-    debughook.null();
+    set_debug_hook(SQObjectPtr(), nullptr);
 }
 
 void SQVM::ensure_stack(SQInteger size) {
@@ -265,7 +266,31 @@ bool SQVM::start_call(SQClosure* closure, SQInteger target, SQInteger nargs, SQI
     ci.target = target;
     stackbase = base;
     top = base + p->stacksize;
+    if (debug_hook_set && !p->bgenerator) call_debug_hook('c', p->line_of(0));
     return true;
+}
+
+void SQVM::call_debug_hook(SQInteger type, SQInteger line) {
+    if (in_debug_hook || callinfos.empty() || callinfos.back().closure._type != OT_CLOSURE) return;
+    SQFunctionProto* p = _closure(callinfos.back().closure)->proto;
+    const char* src = p->sourcename._type == OT_STRING ? _string(p->sourcename)->val : nullptr;
+    const char* fn = p->name._type == OT_STRING ? _string(p->name)->val : nullptr;
+    in_debug_hook = true;
+    if (nativedebughook) {
+        nativedebughook(this, type, src, line, fn);
+    } else {
+        SQObjectPtr h = debughook, saved = lasterror, ret;
+        SQInteger base = top;
+        push(roottable);
+        push(SQObjectPtr(type));
+        push(p->sourcename);
+        push(SQObjectPtr(line));
+        push(p->name);
+        call(h, 5, base, ret, false);
+        while (top > base) pop();
+        lasterror = saved;
+    }
+    in_debug_hook = false;
 }
 
 static bool check_typemask(SQVM* v, SQNativeClosure* nc, SQInteger nargs, SQInteger base) {
@@ -1682,6 +1707,10 @@ bool SQVM::execute(const SQObjectPtr& closure, SQInteger nargs, SQInteger base, 
                 goto exception;
             }
             case OP_RETURN: {
+                if (debug_hook_set) {
+                    call_debug_hook('r', CL->proto->line_of(ci->ip - CL->proto->code.data() - 1));
+                    RELOAD();
+                }
                 SQObjectPtr ret;
                 if (ci->ctor)
                     ret = R[0];
@@ -1699,6 +1728,12 @@ bool SQVM::execute(const SQObjectPtr& closure, SQInteger nargs, SQInteger base, 
                 if (target != -1) R[target] = std::move(ret);
                 continue;
             }
+            case OP_LINE:
+                if (debug_hook_set) {
+                    call_debug_hook('l', i.arg1);
+                    RELOAD();
+                }
+                continue;
             case OP_CLOSURE: {
                 SQObjectPtr c;
                 closure_from_proto(c, _funcproto(CL->proto->functions[(size_t)i.arg1]), ci->stackbase);

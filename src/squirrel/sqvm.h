@@ -97,6 +97,13 @@ struct SQVM : SQCollectable {
     void raise_compare_error(const SQObject& a, const SQObject& b);
     void raise_param_count_error(SQClosure* c, SQInteger nargs);
     void call_error_handler(const SQObjectPtr& e);
+    // Reports a call ('c'), return ('r') or line ('l') event of the current script frame.
+    void call_debug_hook(SQInteger type, SQInteger line);
+    void set_debug_hook(const SQObjectPtr& hook, SQDEBUGHOOK native) {
+        debughook = hook;
+        nativedebughook = native;
+        debug_hook_set = debughook._type != OT_NULL || nativedebughook;
+    }
     std::string print_key(const SQObject& o, int width50);
 
     void ensure_stack(SQInteger size);
@@ -133,6 +140,10 @@ struct SQVM : SQCollectable {
     SQInteger suspended_traps = 0;
     bool pending_result_slot = false;
     SQUserPointer foreignptr = nullptr;
+    SQRELEASEHOOK releasehook = nullptr;
+    SQDEBUGHOOK nativedebughook = nullptr;
+    bool debug_hook_set = false; // either hook is set: the interpreter tests only this
+    bool in_debug_hook = false;
     SQInteger ops_remaining = 0;
     SQInteger ops_grace_amount = 500;
     // Instructions executed since creation = ops_total_offset - ops_remaining: the loop only
@@ -149,6 +160,12 @@ struct SQVM : SQCollectable {
     SQObjectPtr threadfunc;    // start function of a script-created thread
 };
 
+struct SQFrameLocal {
+    const char* name;
+    SQObjectPtr value;
+};
+// The free variables, then the locals live at the frame's current instruction (innermost first).
+void sq_frame_locals(SQVM* v, const SQCallInfo& ci, std::vector<SQFrameLocal>& out);
 SQInteger sq_aux_typemask_parse(const char* mask, std::vector<SQInteger>& out);
 const char* sq_type_name(SQObjectType t);
 bool sq_compile(SQVM* v, const char* src, SQInteger len, const char* sourcename, SQObjectPtr& out,

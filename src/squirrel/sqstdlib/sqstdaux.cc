@@ -74,23 +74,15 @@ void sqstd_printcallstack(HSQUIRRELVM v) {
     if (!pf) return;
     pf(v, "\nCALLSTACK\n");
     SQStackInfos si;
+    std::vector<SQFrameLocal> locals;
     for (SQInteger level = 1; SQ_SUCCEEDED(sq_stackinfos(v, level, &si)); level++) {
         pf(v, "<em>* FUNCTION [%s()] <br>* %s", si.funcname ? si.funcname : "unknown",
            si.source ? si.source : "unknown");
         if (si.line > 0) pf(v, "* line [%lld]", si.line);
         pf(v, "</em>\n");
         pf(v, "- - LOCALS\n");
-        // free variables first, then the locals live at the current instruction
-        SQCallInfo& ci = v->callinfos[v->callinfos.size() - 1 - (size_t)level];
-        if (ci.closure._type != OT_CLOSURE) continue;
-        SQClosure* c = _closure(ci.closure);
-        SQFunctionProto* p = c->proto;
-        for (size_t i = 0; i < p->outervalues.size(); i++)
-            print_local(v, pf, _string(p->outervalues[i].name)->val, *_outer(c->outervalues[i])->valptr);
-        SQInteger pc = ci.ip - p->code.data() - 1;
-        for (auto& lv : p->localvarinfos)
-            if (lv.start_op <= pc && pc < lv.end_op)
-                print_local(v, pf, _string(lv.name)->val, v->stack[(size_t)(ci.stackbase + lv.pos)]);
+        sq_frame_locals(v, v->callinfos[v->callinfos.size() - 1 - (size_t)level], locals);
+        for (const SQFrameLocal& l : locals) print_local(v, pf, l.name, l.value);
     }
 }
 

@@ -5,9 +5,16 @@
 #include "squirrel/squirrel.h"
 
 SQRESULT sqstd_register_stringlib(HSQUIRRELVM v);
+// The string library's format over the format string at nformatstringidx and the values after it;
+// *output points into the scratch pad.
+SQRESULT sqstd_format(HSQUIRRELVM v, SQInteger nformatstringidx, SQInteger* outlen, SQChar** output);
 // The regexp class alone (registered by the string library first).
 void sqstd_register_regexp(HSQUIRRELVM v);
 SQRESULT sqstd_register_mathlib(HSQUIRRELVM v);
 SQRESULT sqstd_register_systemlib(HSQUIRRELVM v);
 void sqstd_seterrorhandlers(HSQUIRRELVM v);
 void sqstd_printcallstack(HSQUIRRELVM v);
+// Compiles a script file and pushes its main closure.
+SQRESULT sqstd_loadfile(HSQUIRRELVM v, const SQChar* filename, SQBool printerror);
+// Loads a file and runs it with this = the value on top of the stack; 1 on success.
+SQRESULT sqstd_dofile(HSQUIRRELVM v, const SQChar* filename, SQBool retval, SQBool printerror);

@@ -111,7 +111,13 @@ public:
     bool search(const char* s, size_t len, size_t start, size_t& b, size_t& e) {
         if (start >= len) return false;
         begin_text(s + start, len - start);
+        // a pattern that starts with a plain character fails at once elsewhere: skip to candidates
+        int lead = root->sub && root->sub->type == RexNode::CHAR ? root->sub->c1 : -1;
         for (const char* pos = text; pos < text_end; pos++) {
+            if (lead >= 0) {
+                pos = static_cast<const char*>(memchr(pos, lead, (size_t)(text_end - pos)));
+                if (!pos) return false;
+            }
             counter = 0;
             const char* end = m(root, pos, nullptr);
             if (end) {

@@ -20,10 +20,12 @@ SQInteger retstr(HSQUIRRELVM v, const char* s, SQInteger len) {
     return 1;
 }
 
-SQInteger str_format(HSQUIRRELVM v) {
-    SQString* f = _string(arg(v, 1));
-    std::string out;
-    SQInteger argi = 2;
+// Formats with the format string at slot fmtslot and the values after it.
+SQRESULT format_text(HSQUIRRELVM v, SQInteger fmtslot, std::string& out) {
+    if (arg(v, fmtslot - 1)._type != OT_STRING)
+        return sq_throwerror(v, "wrong argument type, expected 'string'");
+    SQString* f = _string(arg(v, fmtslot - 1));
+    SQInteger argi = fmtslot;
     const char* p = f->val;
     const char* end = p + f->len;
     while (p < end) {
@@ -96,6 +98,12 @@ SQInteger str_format(HSQUIRRELVM v) {
         }
         out += buf;
     }
+    return SQ_OK;
+}
+
+SQInteger str_format(HSQUIRRELVM v) {
+    std::string out;
+    if (SQ_FAILED(format_text(v, 2, out))) return SQ_ERROR;
     return retstr(v, out.data(), (SQInteger)out.size());
 }
 
@@ -206,6 +214,18 @@ void reg(HSQUIRRELVM v, const char* name, SQFUNCTION f, SQInteger n, const char*
 }
 
 } // namespace
+
+SQRESULT sqstd_format(HSQUIRRELVM v, SQInteger nformatstringidx, SQInteger* outlen, SQChar** output) {
+    if (nformatstringidx < 0) nformatstringidx += sq_gettop(v) + 1;
+    std::string out;
+    if (SQ_FAILED(format_text(v, nformatstringidx, out))) return SQ_ERROR;
+    SQChar* pad = sq_getscratchpad(v, (SQInteger)out.size());
+    memcpy(pad, out.data(), out.size());
+    pad[out.size()] = 0;
+    *outlen = (SQInteger)out.size();
+    *output = pad;
+    return SQ_OK;
+}
 
 SQRESULT sqstd_register_stringlib(HSQUIRRELVM v) {
     sqstd_register_regexp(v);
