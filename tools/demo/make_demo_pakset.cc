@@ -19,16 +19,11 @@ bool write_demo_vehicles(const demo_pakset_t& set);
 bool write_demo_scenery(const demo_pakset_t& set);
 
 static const demo_family_t demo_families[] = {
-    {"grounds", write_demo_grounds},
-    {"skins", write_demo_skins},
-    {"sounds", write_demo_sounds},
-    {"goods", write_demo_goods},
-    {"ways", write_demo_ways},
-    {"bridges", write_demo_bridges},
-    {"crossings", write_demo_crossings},
-    {"buildings", write_demo_buildings},
-    {"factories", write_demo_factories},
-    {"vehicles", write_demo_vehicles},
+    {"grounds", write_demo_grounds},     {"skins", write_demo_skins},
+    {"sounds", write_demo_sounds},       {"goods", write_demo_goods},
+    {"ways", write_demo_ways},           {"bridges", write_demo_bridges},
+    {"crossings", write_demo_crossings}, {"buildings", write_demo_buildings},
+    {"factories", write_demo_factories}, {"vehicles", write_demo_vehicles},
     {"scenery", write_demo_scenery},
 };
 
