@@ -515,43 +515,8 @@ void sq_weakref(HSQUIRRELVM v, SQInteger idx) {
     v->push(sq_get_weakref(stk(v, idx)));
 }
 SQRESULT sq_getdefaultdelegate(HSQUIRRELVM v, SQObjectType t) {
-    SQSharedState* ss = v->ss;
-    const SQObjectPtr* d = nullptr;
-    switch (t) {
-    case OT_TABLE:
-        d = &ss->table_delegate;
-        break;
-    case OT_ARRAY:
-        d = &ss->array_delegate;
-        break;
-    case OT_STRING:
-        d = &ss->string_delegate;
-        break;
-    case OT_INTEGER:
-    case OT_FLOAT:
-    case OT_BOOL:
-        d = &ss->number_delegate;
-        break;
-    case OT_CLOSURE:
-    case OT_NATIVECLOSURE:
-        d = &ss->closure_delegate;
-        break;
-    case OT_GENERATOR:
-        d = &ss->generator_delegate;
-        break;
-    case OT_THREAD:
-        d = &ss->thread_delegate;
-        break;
-    case OT_CLASS:
-        d = &ss->class_delegate;
-        break;
-    case OT_INSTANCE:
-        d = &ss->instance_delegate;
-        break;
-    case OT_WEAKREF:
-        d = &ss->weakref_delegate;
-        break;
-    default:
+    const SQObjectPtr* d = v->ss->default_delegate_of(t);
+    if (!d) {
         v->raise_error("the type doesn't have a default delegate");
         return SQ_ERROR;
     }

@@ -30,6 +30,36 @@ void SQSharedState::init() {
     constructoridx = SQObjectPtr(static_cast<SQRefCounted*>(sq_newstring(this, "constructor")));
 }
 
+const SQObjectPtr* SQSharedState::default_delegate_of(SQObjectType t) const {
+    switch (t) {
+    case OT_TABLE:
+        return &table_delegate;
+    case OT_ARRAY:
+        return &array_delegate;
+    case OT_STRING:
+        return &string_delegate;
+    case OT_INTEGER:
+    case OT_FLOAT:
+    case OT_BOOL:
+        return &number_delegate;
+    case OT_CLOSURE:
+    case OT_NATIVECLOSURE:
+        return &closure_delegate;
+    case OT_GENERATOR:
+        return &generator_delegate;
+    case OT_THREAD:
+        return &thread_delegate;
+    case OT_CLASS:
+        return &class_delegate;
+    case OT_INSTANCE:
+        return &instance_delegate;
+    case OT_WEAKREF:
+        return &weakref_delegate;
+    default:
+        return nullptr;
+    }
+}
+
 SQInteger SQSharedState::metamethod_index(const SQObject& key) const {
     if (key._type != OT_STRING) return -1;
     SQObjectPtr idx;

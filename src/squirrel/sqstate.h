@@ -25,6 +25,8 @@ struct SQSharedState {
     SQInteger collect_garbage(SQVM* vm, std::vector<SQObjectPtr>* resurrect = nullptr);
     // Index of a metamethod name, or -1.
     SQInteger metamethod_index(const SQObject& key) const;
+    // The default delegate slot of a type, or null for types without one.
+    const SQObjectPtr* default_delegate_of(SQObjectType t) const;
 
     SQStringTable* strings;
     SQCollectable* gc_chain = nullptr;

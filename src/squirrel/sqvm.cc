@@ -455,44 +455,8 @@ bool SQVM::get_metamethod(const SQObject& o, SQMetaMethod mm, SQObjectPtr& out) 
 // ---- get / set ----
 
 static SQTable* default_delegate(SQSharedState* ss, const SQObject& o) {
-    const SQObjectPtr* d = nullptr;
-    switch (o._type) {
-    case OT_TABLE:
-        d = &ss->table_delegate;
-        break;
-    case OT_ARRAY:
-        d = &ss->array_delegate;
-        break;
-    case OT_STRING:
-        d = &ss->string_delegate;
-        break;
-    case OT_INTEGER:
-    case OT_FLOAT:
-    case OT_BOOL:
-        d = &ss->number_delegate;
-        break;
-    case OT_CLOSURE:
-    case OT_NATIVECLOSURE:
-        d = &ss->closure_delegate;
-        break;
-    case OT_GENERATOR:
-        d = &ss->generator_delegate;
-        break;
-    case OT_THREAD:
-        d = &ss->thread_delegate;
-        break;
-    case OT_CLASS:
-        d = &ss->class_delegate;
-        break;
-    case OT_INSTANCE:
-        d = &ss->instance_delegate;
-        break;
-    case OT_WEAKREF:
-        d = &ss->weakref_delegate;
-        break;
-    default:
-        return nullptr;
-    }
+    const SQObjectPtr* d = ss->default_delegate_of(o._type);
+    if (!d) return nullptr;
     return d->_type == OT_TABLE ? _table(*d) : nullptr;
 }
 
