@@ -83,6 +83,15 @@ public:
     const halthandle_t* get_haltlist() const { return halt_list; }
     uint8 get_haltlist_count() const { return halt_list_count; }
 
+    // After a change of the view mode: refreshes the surface ground and the tunnel grounds.
+    void update_underground() const;
+    // Second sweep: the grounds the first sweep leaves out and the objects of every ground shown
+    // between heights hmin and hmax; (xpos, ypos) is where the surface ground is drawn.
+    void display_obj(sint16 xpos, sint16 ypos, sint16 raster_tile_width, bool is_global, sint8 hmin,
+                     sint8 hmax, sint8 clip_num) const;
+    // Last sweep on the main thread: stop coverage, labels and object overlays of every ground.
+    void display_overlay(sint16 xpos, sint16 ypos) const;
+
     // All grounds of the square, each as its type id and record, ended by -1.
     void rdwr(loadsave_t* file, koord pos);
 

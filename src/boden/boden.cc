@@ -3,6 +3,11 @@
 #include "boden/wege/weg.h"
 #include "dataobj/environment.h"
 #include "dataobj/loadsave.h"
+#include "descriptor/ground_desc.h"
+#include "descriptor/skin_desc.h"
+#include "descriptor/skinverwaltung.h"
+#include "jorplan.h"
+#include "jorworld.h"
 #include "jordebug.h"
 
 boden_t::boden_t(koord3d pos, slope_t::type sl) : grund_t(pos) {
@@ -37,4 +42,31 @@ void boden_t::rdwr(loadsave_t* file) {
         file->rdwr_long(age);
         dbg->warning("boden_t::boden_t()", "Could not restore tree type %i at (%s)", id, get_pos().get_str());
     }
+}
+
+image_id boden_t::sidewalk_image(const skin_desc_t* skin, slope_t::type slope_this) const {
+    if (!skin) return IMG_EMPTY;
+    const bool plain = slope_this == slope_t::flat || (slope_this & 7) != 0;
+    const uint32 index = plain ? light_map_index(slope_this) : (uint32)light_map_index(slope_this >> 1) + 12;
+    const sint16 snowline = get_snowline();
+    const planquadrat_t* pl = welt ? welt->access(get_pos().get_2d()) : nullptr;
+    if (get_hoehe() >= snowline || (pl && pl->get_climate() == arctic_climate)) {
+        const image_id snowy = skin->get_image_id(index + 1);
+        if (snowy != IMG_EMPTY) return snowy;
+    } else if (slope_this != slope_t::flat && get_hoehe() == snowline - 1) {
+        const image_id partly = skin->get_image_id(index + 2);
+        if (partly != IMG_EMPTY) return partly;
+    }
+    return skin->get_image_id(index);
+}
+
+void boden_t::calc_image_internal(bool calc_only_snowline_change) {
+    const slope_t::type slope_this = get_disp_slope();
+    const weg_t* road = get_weg(road_wt);
+    if (road && road->hat_gehweg()) {
+        set_image(sidewalk_image(skinverwaltung_t::fussweg, slope_this));
+    } else {
+        set_image(ground_desc_t::get_ground_tile(koord3d(get_pos().get_2d(), get_disp_height()), slope_this));
+    }
+    if (!calc_only_snowline_change) calc_back_image(get_disp_height(), slope_this);
 }

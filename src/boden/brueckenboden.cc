@@ -1,7 +1,11 @@
 #include "boden/brueckenboden.h"
 
+#include <cstdlib>
+
 #include "dataobj/environment.h"
 #include "dataobj/loadsave.h"
+#include "descriptor/ground_desc.h"
+#include "jorworld.h"
 
 brueckenboden_t::brueckenboden_t(koord3d pos, int grund_hang, int weg_hang)
     : grund_t(pos), weg_hang((uint8)weg_hang) {
@@ -45,4 +49,23 @@ sint8 brueckenboden_t::get_weg_yoff() const {
         return (sint8)(slope_t::max_diff(get_grund_hang()) * env_t::pak_tile_height_step);
     }
     return 0;
+}
+
+void brueckenboden_t::calc_image_internal(bool calc_only_snowline_change) {
+    if (!ist_karten_boden()) {
+        clear_back_image();
+        set_image(IMG_EMPTY);
+        return;
+    }
+    set_image(ground_desc_t::get_ground_tile(get_pos(), get_grund_hang()));
+    if (calc_only_snowline_change) return;
+    calc_back_image(get_hoehe(), get_grund_hang());
+    set_flag(draw_as_obj);
+    const slope_t::type s = get_grund_hang();
+    if ((s == slope_t::west && std::abs((int)get_back_imageid()) > 11) ||
+        (s == slope_t::north && get_back_image(0) != IMG_EMPTY)) {
+        // The raised side covers the neighbour it rises towards.
+        if (grund_t* gr = welt ? welt->lookup_kartenboden(get_pos().get_2d() + koord(s)) : nullptr)
+            gr->set_flag(draw_as_obj);
+    }
 }

@@ -10,7 +10,8 @@ public:
     // Reads the record at (pos, height 0).
     brueckenboden_t(loadsave_t* file, koord pos);
 
-    void calc_image_internal(bool) override {}
+    // A bridge head shows the natural ground and is drawn with the objects; a deck shows nothing.
+    void calc_image_internal(bool calc_only_snowline_change) override;
     const char* get_name() const override { return "Brueckenboden"; }
     typ get_typ() const override { return brueckenboden; }
     void rdwr(loadsave_t* file) override;

@@ -10,7 +10,8 @@ public:
     // Reads the common record, then lies flat.
     fundament_t(loadsave_t* file, koord pos);
 
-    void calc_image_internal(bool) override {}
+    // The natural picture of the tile, walls as for a flat ground.
+    void calc_image_internal(bool calc_only_snowline_change) override;
     const char* get_name() const override { return "Fundament"; }
     typ get_typ() const override { return fundament; }
 };

@@ -92,8 +92,8 @@ sint8 grund_t::get_hoehe(int corner) const {
 }
 
 void grund_t::calc_image() {
-    calc_image_internal(false);
     objlist.calc_image();
+    calc_image_internal(false);
 }
 
 // ---------------------------------------------------------------- texts

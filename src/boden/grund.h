@@ -7,6 +7,7 @@
 #include "dataobj/objlist.h"
 #include "dataobj/ribi.h"
 #include "display/image_id.h"
+#include "display/jorgraph.h"
 #include "halthandle_t.h"
 #include "jortypes.h"
 
@@ -41,10 +42,35 @@ public:
     enum { ugm_none = 0, ugm_all = 1, ugm_level = 2 };
     static uint8 underground_mode;
     static sint8 underground_level;
+    // Stores the view mode; ugm_all cuts at -128, ugm_level at level, anything else means none.
+    static void set_underground_mode(uint8 ugm, sint8 level);
+
+    // The encoding of back_imageid: walls are west index + 11 * north index (1..120), fences
+    // 121 + (1 west, 2 north, 3 both); negative for foundation pictures.
+    enum {
+        BACK_CORNER_COUNT = 3,
+        BACK_WALL_COUNT = 2,
+        WALL_IMAGE_COUNT = 11,
+        FENCE_IMAGE_COUNT = 3,
+        BIID_ENCODE_FENCE_OFFSET = 121,
+        MAXIMUM_HIDE_TEST_DISTANCE = 5
+    };
+    // The wall index (0..10) of a wall whose ends stand h1 and h2 levels above the edge.
+    static int get_back_image_from_diff(sint8 h1, sint8 h2);
+    // The light-map index of a slope in a pak set without double-height slopes; 255 for a
+    // slope without one (also for the all-raised slope 80, which the table does not hold).
+    static uint8 light_map_index(slope_t::type s);
+    // The grid border picture of a slope.
+    static image_id get_border_image(slope_t::type s);
+    // The marker picture of a slope: the half behind the objects or the one in front.
+    static image_id get_marker_image(slope_t::type s, bool background);
 
     // Whether the pak set has ground images for double-height corners; without them loading
     // lowers every corner to one level. Set from the pak set's ground descriptors.
     static bool double_grounds;
+
+    // The snow line of the world the ground pictures were made for; without one nothing is snowy.
+    static sint16 get_snowline();
 
     // The slope of an old corner mask (south-west 1, south-east 2, north-east 4, north-west 8),
     // scaled by the pak set's height conversion factor.
@@ -62,8 +88,58 @@ public:
 
     // The kind's own image choice; only_snowline when just the snow line moved.
     virtual void calc_image_internal(bool calc_only_snowline_change) = 0;
-    // Recomputes the ground's images and those of its objects.
+    // Recomputes the images of the ground's objects, then its own.
     void calc_image();
+    // Walls, fences and draw_as_obj as if the ground were shown at hgt with slope_this.
+    void calc_back_image(sint8 hgt, slope_t::type slope_this);
+    // The west (leftback 0) or north wall picture; IMG_EMPTY without one.
+    image_id get_back_image(int leftback) const;
+    // Refreshes what the view mode changes: tunnels, bridges and water their images, the
+    // other kinds their walls.
+    void check_update_underground();
+
+    // Shown in the current view mode.
+    bool is_visible() const;
+    // A surface ground shown in the current view mode (tunnel portals in ugm_all only).
+    bool is_karten_boden_visible() const;
+    // The height and slopes the view shows (cut flat above the slice).
+    sint8 get_disp_height() const;
+    slope_t::type get_disp_slope() const;
+    slope_t::type get_disp_way_slope() const;
+
+    // First sweep for a surface ground: map-edge face and (unless drawn with its objects) the ground.
+    void display_if_visible(sint16 xpos, sint16 ypos, sint16 raster_tile_width, sint8 clip_num,
+                            bool force_show_grid);
+    // Walls or fences, the ground picture or water, transitions, snow, grid and the ways.
+    void display_boden(sint16 xpos, sint16 ypos, sint16 raster_tile_width, sint8 clip_num,
+                       bool force_show_grid) const;
+    // The cliff face below a ground on the last row or column of the map.
+    void display_border(sint16 xpos, sint16 ypos, sint16 raster_tile_width, sint8 clip_num) const;
+    // The objects of the ground with the neighbours' moving objects redrawn under clipping.
+    void display_obj_all(sint16 xpos, sint16 ypos, sint16 raster_tile_width, bool is_global,
+                         sint8 clip_num) const;
+    // The objects in list order, no clipping, no neighbours.
+    void display_obj_all_quick_and_dirty(sint16 xpos, sint16 ypos, sint16 raster_tile_width, bool is_global,
+                                         sint8 clip_num) const;
+    // Back marker, ways (with draw_ways) and objects behind; the first moving object's index,
+    // 255 when not visible.
+    uint8 display_obj_bg(sint16 xpos, sint16 ypos, bool is_global, bool draw_ways, bool visible,
+                         sint8 clip_num) const;
+    uint8 display_obj_vh(sint16 xpos, sint16 ypos, uint8 start_offset, ribi_t::ribi ribi, bool ontile,
+                         sint8 clip_num) const {
+        return objlist.display_obj_vh(xpos, ypos, start_offset, ribi, ontile, clip_num);
+    }
+    // Objects in front from start_offset and the front marker.
+    void display_obj_fg(sint16 xpos, sint16 ypos, bool is_global, uint8 start_offset, sint8 clip_num) const;
+    // Label, stop status and object overlays; clears the dirty flags.
+    void display_overlay(sint16 xpos, sint16 ypos);
+    // The stencil of the tile's diamond for tinted overlays.
+    image_id get_overlay_image() const;
+    // The colour of the ground's label: the stop owner's, else the owner of the label object or
+    // of the first object, else the highlight text colour.
+    PIXVAL text_farbe() const;
+    // The ground in direction dir (a single direction) whose edge meets this one, or null.
+    grund_t* get_draw_neighbour(ribi_t::ribi dir) const;
     virtual void clear_back_image() { back_imageid = 0; }
     virtual const char* get_name() const = 0;
     virtual typ get_typ() const = 0;
@@ -93,7 +169,11 @@ public:
     slope_t::type get_grund_hang() const { return (slope_t::type)slope; }
     void set_grund_hang(slope_t::type s) { slope = (uint8)s; }
     image_id get_image() const { return imageid; }
-    void set_image(image_id i) { imageid = i; }
+    // A new image marks the ground dirty.
+    void set_image(image_id i) {
+        imageid = i;
+        flags |= dirty;
+    }
     sint8 get_back_imageid() const { return back_imageid; }
 
     void set_flag(flag_values f) { flags |= f; }
@@ -174,7 +254,11 @@ public:
 protected:
     static karte_t*& welt;
 
+    void set_back_imageid(sint8 id) { back_imageid = id; }
+
 private:
+    // Climate, water and snow transitions over the ground picture.
+    void display_transitions(sint16 xpos, sint16 ypos, sint8 clip_num) const;
     // Reads the ways of the record up to -1; false when the record must be refused.
     void rdwr_ways(loadsave_t* file, sint8 old_owner);
 

@@ -1,5 +1,6 @@
 #include "boden/monorailboden.h"
 
+#include "boden/wege/weg.h"
 #include "dataobj/environment.h"
 #include "dataobj/loadsave.h"
 
@@ -17,5 +18,16 @@ void monorailboden_t::rdwr(loadsave_t* file) {
         uint8 mask = 0;
         file->rdwr_byte(mask);
         if (file->is_loading()) set_grund_hang(slope_from_corner_mask(mask));
+    }
+}
+
+void monorailboden_t::calc_image_internal(bool calc_only_snowline_change) {
+    set_image(IMG_EMPTY);
+    clear_back_image();
+    if (weg_t* w = get_weg_nr(0)) {
+        if (calc_only_snowline_change)
+            w->check_season(false);
+        else
+            w->calc_image();
     }
 }

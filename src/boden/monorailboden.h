@@ -10,7 +10,8 @@ public:
     // Reads the record at (pos, height 0).
     monorailboden_t(loadsave_t* file, koord pos);
 
-    void calc_image_internal(bool) override {}
+    // No picture of its own; only the way follows.
+    void calc_image_internal(bool calc_only_snowline_change) override;
     const char* get_name() const override { return "Monorailboden"; }
     typ get_typ() const override { return monorailboden; }
     void rdwr(loadsave_t* file) override;

@@ -2,15 +2,16 @@
 // common one with old slope forms; the tunnel object comes with the tunnel kinds.
 #pragma once
 
-#include "boden/grund.h"
+#include "boden/boden.h"
 
-class tunnelboden_t : public grund_t {
+class tunnelboden_t : public boden_t {
 public:
     tunnelboden_t(koord3d pos, slope_t::type sl);
     // Reads the record at (pos, height 0).
     tunnelboden_t(loadsave_t* file, koord pos);
 
-    void calc_image_internal(bool) override {}
+    // The tunnel texture below; a portal is land drawn with its objects.
+    void calc_image_internal(bool calc_only_snowline_change) override;
     const char* get_name() const override { return "Tunnelboden"; }
     typ get_typ() const override { return tunnelboden; }
     bool ist_natur() const override { return !get_flag(has_way1) && !get_flag(has_way2) && !is_halt(); }

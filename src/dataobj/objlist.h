@@ -4,6 +4,7 @@
 #pragma once
 
 #include "dataobj/koord3d.h"
+#include "dataobj/ribi.h"
 #include "jorobj.h"
 #include "jortypes.h"
 
@@ -55,6 +56,19 @@ public:
     const char* kann_alle_entfernen(const player_t* player, uint8 offset) const;
 
     void calc_image();
+
+    // Drawing steps of a tile, each from index start: the objects up to the first moving one
+    // (its index is returned), the run of moving objects under the clip mask of ribi, and the
+    // objects in front followed by every front image. Quick and dirty is the last without clipping.
+    uint8 display_obj_bg(sint16 xpos, sint16 ypos, uint8 start, sint8 clip_num) const;
+    uint8 display_obj_vh(sint16 xpos, sint16 ypos, uint8 start, ribi_t::ribi ribi, bool ontile,
+                         sint8 clip_num) const;
+    void display_obj_fg(sint16 xpos, sint16 ypos, uint8 start, sint8 clip_num) const;
+    void display_obj_quick_and_dirty(sint16 xpos, sint16 ypos, uint8 start, sint8 clip_num) const {
+        display_obj_fg(xpos, ypos, start, clip_num);
+    }
+    // Every object's overlay from the last to the first; clears their dirty flags.
+    void display_obj_overlay(sint16 xpos, sint16 ypos);
     void set_all_dirty();
     // Objects that answer false are deleted.
     void check_season(bool calc_only_season_change);

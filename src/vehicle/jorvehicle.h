@@ -18,6 +18,8 @@ public:
         x = y = 0;
         add_screen_offset(x, y, raster_width);
     }
+    // An aircraft above the ground (flying or circling); ground vehicles never are.
+    virtual bool is_flying() const { return false; }
     // Takes the vehicle off its tile without deleting it.
     virtual void leave_tile();
 

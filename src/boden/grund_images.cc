@@ -1,0 +1,269 @@
+// Back walls, fences, draw_as_obj and the underground view of grund_t.
+#include "boden/grund.h"
+
+#include <algorithm>
+
+#include "boden/wege/weg.h"
+#include "dataobj/environment.h"
+#include "descriptor/ground_desc.h"
+#include "descriptor/way_desc.h"
+#include "jorplan.h"
+#include "jorworld.h"
+
+namespace {
+
+inline int digit_sw(slope_t::type s) {
+    return s % 3;
+}
+inline int digit_se(slope_t::type s) {
+    return (s / 3) % 3;
+}
+inline int digit_ne(slope_t::type s) {
+    return (s / 9) % 3;
+}
+inline int digit_nw(slope_t::type s) {
+    return s / 27;
+}
+
+} // namespace
+
+void grund_t::set_underground_mode(uint8 ugm, sint8 level) {
+    underground_mode = ugm;
+    switch (ugm) {
+    case ugm_all:
+        underground_level = -128;
+        break;
+    case ugm_level:
+        underground_level = level;
+        break;
+    default:
+        underground_mode = ugm_none;
+        underground_level = 127;
+    }
+}
+
+bool grund_t::is_visible() const {
+    const sint8 h = get_hoehe();
+    if (ist_tunnel()) {
+        switch (underground_mode) {
+        case ugm_none:
+            return ist_karten_boden();
+        case ugm_all:
+            return true;
+        case ugm_level:
+            return h == underground_level || h + slope_t::max_diff(get_grund_hang()) == underground_level ||
+                   (ist_karten_boden() && h <= underground_level);
+        default:
+            return false;
+        }
+    }
+    switch (underground_mode) {
+    case ugm_none:
+        return true;
+    case ugm_level:
+        return h <= underground_level;
+    default:
+        return false;
+    }
+}
+
+bool grund_t::is_karten_boden_visible() const {
+    switch (underground_mode) {
+    case ugm_none:
+        return true;
+    case ugm_all:
+        return ist_tunnel();
+    case ugm_level:
+        return get_hoehe() <= underground_level;
+    default:
+        return false;
+    }
+}
+
+sint8 grund_t::get_disp_height() const {
+    if (underground_mode == ugm_level) return std::min(get_hoehe(), underground_level);
+    return get_hoehe();
+}
+
+slope_t::type grund_t::get_disp_slope() const {
+    if (underground_mode == ugm_level &&
+        (get_hoehe() > underground_level ||
+         (ist_tunnel() && ist_karten_boden() && get_hoehe() == underground_level))) {
+        return slope_t::flat;
+    }
+    return get_grund_hang();
+}
+
+slope_t::type grund_t::get_disp_way_slope() const {
+    if (!is_visible()) return slope_t::flat;
+    if (ist_bruecke()) {
+        const slope_t::type s = get_grund_hang();
+        if (s != slope_t::flat) return (slope_t::type)((s & 7) ? 40 : 80);
+        return get_weg_hang();
+    }
+    if (ist_tunnel() && ist_karten_boden()) {
+        return get_hoehe() >= underground_level ? (slope_t::type)slope_t::flat : get_grund_hang();
+    }
+    return get_grund_hang();
+}
+
+void grund_t::check_update_underground() {
+    if (ist_tunnel() || ist_bruecke() || is_water()) {
+        calc_image();
+    } else {
+        calc_back_image(get_disp_height(), get_disp_slope());
+    }
+}
+
+int grund_t::get_back_image_from_diff(sint8 h1, sint8 h2) {
+    sint8 min_diff = std::min(h1, h2);
+    while (min_diff > 2 || (min_diff > 0 && h1 != h2)) {
+        const sint8 step = min_diff >= 2 ? 2 : 1;
+        h1 = (sint8)(h1 - step);
+        h2 = (sint8)(h2 - step);
+        min_diff = (sint8)(min_diff - 2);
+    }
+    if (h1 * h2 < 0) return h1 > 0 ? 10 : 9;
+    return std::max<int>(h1, 0) + 3 * std::max<int>(h2, 0);
+}
+
+image_id grund_t::get_back_image(int leftback) const {
+    if (back_imageid == 0) return IMG_EMPTY;
+    const int id = std::abs((int)back_imageid);
+    const ground_desc_t* desc = back_imageid > 0 ? ground_desc_t::slopes : ground_desc_t::fundament;
+    if (!desc) return IMG_EMPTY;
+    const int list = leftback == 0 ? id % WALL_IMAGE_COUNT : id / WALL_IMAGE_COUNT + WALL_IMAGE_COUNT;
+    return desc->get_image((uint16)list, 0);
+}
+
+void grund_t::calc_back_image(sint8 hgt, slope_t::type slope_this) {
+    if (underground_mode == ugm_all || !ist_karten_boden()) {
+        clear_flag(draw_as_obj);
+        back_imageid = 0;
+        return;
+    }
+    const int s = env_t::pak_tile_height_step;
+    const int sw = digit_sw(slope_this), nw = digit_nw(slope_this), ne = digit_ne(slope_this);
+    sint16 corners[BACK_CORNER_COUNT] = {(sint16)(s * (hgt + sw)), (sint16)(s * (hgt + nw)),
+                                         (sint16)(s * (hgt + ne))};
+    sint16 corners_add[BACK_CORNER_COUNT] = {0, 0, 0};
+    int back = 0;
+    bool is_building = get_typ() == fundament;
+    const bool isvisible = is_visible();
+    bool fence[BACK_WALL_COUNT] = {false, false};
+
+    clear_flag(draw_as_obj);
+    for (int k = 0; k < 2; k++) {
+        const weg_t* w = get_weg_nr(k);
+        if (w && w->get_desc() && w->get_desc()->is_draw_as_obj()) set_flag(draw_as_obj);
+    }
+
+    const koord k2 = pos.get_2d();
+    for (int i = 0; i < BACK_WALL_COUNT; i++) {
+        const koord dir = i == 0 ? koord::nsew[3] : koord::nsew[0];
+        const grund_t* gr = welt ? welt->lookup_kartenboden(k2 + dir) : nullptr;
+        if (!gr) continue;
+        const int a = i == 0 ? sw : nw;
+        const int b = i == 0 ? nw : ne;
+        const int back_height = std::min(a, b);
+        const int corner_a = a - back_height;
+        const int corner_b = b - back_height;
+        const int H = gr->get_disp_height();
+        const slope_t::type S = gr->get_disp_slope();
+        // The neighbour's corners that touch corner a and corner b.
+        const int ta = i == 0 ? digit_se(S) : digit_sw(S);
+        const int tb = i == 0 ? digit_ne(S) : digit_se(S);
+        sint8 diff1 = (sint8)(H + ta - (hgt + back_height));
+        sint8 diff2 = (sint8)(H + tb - (hgt + back_height));
+
+        if (underground_mode == ugm_level) {
+            const bool gr_visible = gr->is_visible();
+            if (isvisible && !gr_visible) {
+                diff1++;
+                diff2++;
+                set_flag(draw_as_obj);
+                fence[i] = corner_a == corner_b;
+            } else if (!isvisible && gr_visible) {
+                diff1 = std::max<sint8>(diff1, 1);
+                diff2 = std::max<sint8>(diff2, 1);
+            }
+            if (gr_visible && gr->ist_tunnel() && gr->get_hoehe() == underground_level &&
+                ist_karten_boden() && digit_se(gr->get_grund_hang()) > 0) {
+                diff1 = diff2 = 0;
+            }
+            if (isvisible && ist_tunnel() && get_hoehe() == underground_level && ist_karten_boden() &&
+                get_grund_hang() > 26 && ((get_grund_hang() % 3 == 0) != (i == 0))) {
+                diff1 = diff2 = 0;
+            }
+        }
+
+        if ((diff1 < corner_a || diff2 < corner_b) && corner_a == corner_b) {
+            const ribi_t::ribi towards = i == 0 ? ribi_t::nsew[3] : ribi_t::nsew[0];
+            bool way_over_edge = false;
+            for (int k = 0; k < 2; k++) {
+                const weg_t* w = get_weg_nr(k);
+                if (w && (w->get_ribi_unmasked() & towards)) way_over_edge = true;
+            }
+            fence[i] = !way_over_edge;
+            if ((is_water() && gr->is_water()) || (!isvisible && !gr->is_visible())) fence[i] = false;
+        }
+        if ((diff1 > corner_a || diff2 > corner_b) && (diff1 > 0 || diff2 > 0)) {
+            back += get_back_image_from_diff(diff1, diff2) * (i == 0 ? 1 : WALL_IMAGE_COUNT);
+            if (gr->get_typ() == fundament) is_building = true;
+        }
+        if (diff1 > corner_a)
+            corners_add[i] = std::max<sint16>(corners_add[i], (sint16)(s * (diff1 - corner_a)));
+        if (diff2 > corner_b)
+            corners_add[i + 1] = std::max<sint16>(corners_add[i + 1], (sint16)(s * (diff2 - corner_b)));
+    }
+    for (int j = 0; j < BACK_CORNER_COUNT; j++) corners[j] = (sint16)(corners[j] + corners_add[j]);
+
+    // A ground rising above the tiles behind it must be drawn after their objects.
+    static const koord testdir[BACK_CORNER_COUNT] = {koord(-1, 0), koord(-1, -1), koord(0, -1)};
+    for (int step = 0; step < MAXIMUM_HIDE_TEST_DISTANCE && !get_flag(draw_as_obj) && welt; step++) {
+        sint16 test[BACK_CORNER_COUNT];
+        for (int j = 0; j < BACK_CORNER_COUNT; j++) test[j] = (sint16)(corners[j] + 1);
+        for (int i = 0; i < BACK_CORNER_COUNT; i++) {
+            const grund_t* gr = welt->lookup_kartenboden((sint16)(pos.x - step + testdir[i].x),
+                                                         (sint16)(pos.y - step + testdir[i].y));
+            if (!gr) continue;
+            const int h = s * gr->get_disp_height();
+            slope_t::type S = gr->get_disp_slope();
+            if (step == 0 && i != 1 && S != slope_t::flat && gr->ist_tunnel() &&
+                ribi_t::reverse_single(ribi_type(S)) != ribi_type(testdir[i])) {
+                S = slope_t::flat;
+            }
+            const int gsw = digit_sw(S), gse = digit_se(S), gne = digit_ne(S), gnw = digit_nw(S);
+            int lh = 2, rh = 2;
+            const int gid = std::abs((int)gr->get_back_imageid());
+            if (gid > 0 && gid <= 120) {
+                if (gid % WALL_IMAGE_COUNT != 0) lh = std::min(gsw, gnw);
+                if (gid >= WALL_IMAGE_COUNT) rh = std::min(gne, gnw);
+            }
+            if (i > 0) {
+                test[i - 1] =
+                    (sint16)std::min<int>(test[i - 1], h + s * std::min(gsw, lh) + 32 * (step + 2 - i));
+            }
+            test[i] = (sint16)std::min<int>(test[i], h + 32 * step +
+                                                         std::min(s * gse, 32 + s * std::min({lh, rh, gnw})));
+            if (i < 2)
+                test[i + 1] = (sint16)std::min<int>(test[i + 1], h + s * std::min(gne, rh) + 32 * (step + i));
+        }
+        bool any_below = false, all_above = true;
+        for (int j = 0; j < BACK_CORNER_COUNT; j++) {
+            if (test[j] < corners[j]) any_below = true;
+            if (test[j] <= corners[j]) all_above = false;
+        }
+        if (any_below) {
+            set_flag(draw_as_obj);
+            break;
+        }
+        if (all_above) break;
+    }
+
+    if (back == 0) {
+        const int fence_offset = (fence[0] ? 1 : 0) + (fence[1] ? 2 : 0);
+        if (fence_offset) back = BIID_ENCODE_FENCE_OFFSET + fence_offset;
+    }
+    back_imageid = (sint8)(is_building ? -back : back);
+}

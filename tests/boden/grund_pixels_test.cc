@@ -1,0 +1,249 @@
+// A small hilly map drawn with the demo pak set into the renderer's frame buffer: drawing it in
+// screen strips, each with its own clip number, gives exactly the pixels of one full drawing.
+#include <cstdio>
+#include <gtest/gtest.h>
+#include <string>
+#include <unistd.h>
+
+#include "boden/boden.h"
+#include "boden/wasser.h"
+#include "dataobj/environment.h"
+#include "descriptor/ground_desc.h"
+#include "descriptor/ground_desc_world.h"
+#include "descriptor/reader/obj_reader.h"
+#include "display/display_fixture.h"
+#include "display/jorgraph.h"
+#include "jorhalt.h"
+#include "jorplan.h"
+#include "jorworld.h"
+#include "utils/log_capture.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
+namespace {
+
+class map_grounds_t : public ground_world_t {
+public:
+    const karte_t* world = nullptr;
+    sint8 get_water_hgt(koord k) const override { return world->get_water_hgt(k); }
+    sint16 get_snowline() const override { return 3; }
+    uint8 get_climate(koord k) const override {
+        const planquadrat_t* pl = world->access(k);
+        return pl ? (uint8)pl->get_climate() : (uint8)temperate_climate;
+    }
+};
+
+constexpr int SCREEN_W = 320, SCREEN_H = 200, N = 5;
+
+class ground_pixels : public ::testing::Test {
+protected:
+    static std::string font_file;
+    std::unique_ptr<karte_t> world;
+    map_grounds_t grounds;
+
+    // The renderer and the pak set are started once: the loader keeps its descriptors and
+    // images for the whole process.
+    static void SetUpTestSuite() {
+        fake_platform_t::install();
+        font_file = ::testing::TempDir() + "jor_ground_pixels_font_" + std::to_string(getpid()) + ".bdf";
+        FILE* f = fopen(font_file.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        fputs(MINIMAL_BDF, f);
+        fclose(f);
+        env_t::fontname = font_file;
+        jorgraph_init(SCREEN_W, SCREEN_H, 0);
+        ASSERT_TRUE(is_display_init());
+
+        log_capture_t log(4);
+        const std::string folder = std::string(JOR_BUILD_DIR) + "/pak/";
+#if defined(__SANITIZE_ADDRESS__)
+        __lsan_disable(); // the loader keeps every descriptor until the program ends
+#endif
+        const bool found = obj_reader_t::load(folder.c_str(), "Loading the demo set");
+#if defined(__SANITIZE_ADDRESS__)
+        __lsan_enable();
+#endif
+        ASSERT_TRUE(found);
+        ASSERT_TRUE(obj_reader_t::finish_loading());
+    }
+    static void TearDownTestSuite() {
+        ground_desc_t::world = nullptr;
+        jorgraph_exit();
+        remove(font_file.c_str());
+        display_set_base_raster_width(16);
+        current_tile_raster_width = 16;
+    }
+
+    void SetUp() override {
+        ASSERT_TRUE(is_display_init());
+        world = std::make_unique<karte_t>();
+        world->init_tiles(N, N);
+        grounds.world = world.get();
+        ground_desc_t::init_ground_textures(&grounds);
+        build();
+    }
+    void TearDown() override {
+        world.reset();
+        display_set_clip_wh(0, 0, SCREEN_W, SCREEN_H, 0);
+    }
+
+    // A hill with a cliff, a slope into the snow and a pond.
+    void build() {
+        static const sint8 heights[N][N] = {
+            {0, 0, 1, 1, 0}, {0, 2, 4, 1, 0}, {0, 1, 1, 1, 0}, {0, 0, 0, -2, -2}, {0, 0, 0, -2, -2}};
+        for (sint16 y = 0; y < N; y++)
+            for (sint16 x = 0; x < N; x++) {
+                const sint8 h = heights[y][x];
+                world->set_water_hgt(koord(x, y), 0);
+                planquadrat_t* pl = world->access(koord(x, y));
+                pl->set_climate(x == 0 ? tundra_climate : temperate_climate);
+                grund_t* gr =
+                    h < 0 ? (grund_t*)new wasser_t(koord3d(x, y, 0))
+                          : new boden_t(koord3d(x, y, h), x == 1 && y == 2 ? slope_t::north : slope_t::flat);
+                if (h < 0) world->set_grid_hgt(koord(x, y), h);
+                pl->kartenboden_setzen(gr, true);
+            }
+        world->access(koord(1, 2))->set_climate_corners(3);
+        for (sint16 y = 0; y < N; y++)
+            for (sint16 x = 0; x < N; x++) world->lookup_kartenboden(x, y)->calc_image();
+    }
+
+    // Both sweeps over the map, limited to the rows [top, bottom) with the given clip number.
+    void draw(int top, int bottom, sint8 clip) {
+        display_set_clip_wh(0, (scr_coord_val)top, SCREEN_W, (scr_coord_val)(bottom - top), clip);
+        const int w = get_tile_raster_width();
+        auto place = [&](sint16 x, sint16 y, int& xp, int& yp) {
+            const grund_t* gr = world->lookup_kartenboden(x, y);
+            xp = SCREEN_W / 2 - w / 2 + (x - y) * w / 2;
+            yp = 40 + (x + y) * w / 4 - ((gr->get_disp_height() * env_t::pak_tile_height_step * w) >> 6);
+        };
+        for (sint16 y = 0; y < N; y++)
+            for (sint16 x = 0; x < N; x++) {
+                int xp, yp;
+                place(x, y, xp, yp);
+                world->lookup_kartenboden(x, y)->display_if_visible((sint16)xp, (sint16)yp, (sint16)w, clip,
+                                                                    false);
+            }
+        for (sint16 y = 0; y < N; y++)
+            for (sint16 x = 0; x < N; x++) {
+                int xp, yp;
+                place(x, y, xp, yp);
+                world->access(koord(x, y))
+                    ->display_obj((sint16)xp, (sint16)yp, (sint16)w, true, 0, 127, clip);
+            }
+    }
+
+    std::vector<PIXVAL> frame() const {
+        return fake_platform_t::buffer;
+    }
+    static void clear() {
+        std::fill(fake_platform_t::buffer.begin(), fake_platform_t::buffer.end(), 0x1234);
+    }
+};
+
+std::string ground_pixels::font_file;
+
+TEST_F(ground_pixels, strips_with_their_own_clip_numbers_draw_the_same_pixels) {
+    clear();
+    draw(0, SCREEN_H, 0);
+    const std::vector<PIXVAL> whole = frame();
+    size_t drawn = 0;
+    for (PIXVAL p : whole) drawn += p != 0x1234;
+    EXPECT_GT(drawn, 4000u);
+
+    for (int strips : {2, 3, 7}) {
+        SCOPED_TRACE(testing::Message() << strips << " strips");
+        clear();
+        for (int i = 0; i < strips; i++) {
+            draw(i * SCREEN_H / strips, (i + 1) * SCREEN_H / strips,
+                 (sint8)(1 + i % (MAX_CLIP_CONTEXTS - 1)));
+        }
+        EXPECT_TRUE(frame() == whole);
+    }
+    display_set_clip_wh(0, 0, SCREEN_W, SCREEN_H, 0);
+}
+
+TEST_F(ground_pixels, a_flat_tile_covers_exactly_its_diamond) {
+    clear();
+    grund_t* gr = world->lookup_kartenboden(0, 4);
+    const int w = get_tile_raster_width();
+    gr->display_boden(0, 0, (sint16)w, 0, false);
+    ASSERT_EQ(w, 64);
+    const int row = fake_platform_t::row_length;
+    auto covered = [&](int y) {
+        int c = 0;
+        for (int x = 0; x < SCREEN_W; x++) c += fake_platform_t::buffer[(size_t)y * row + x] != 0x1234;
+        return c;
+    };
+    // The diamond between the north corner (row 32) and the south corner (row 63), widest
+    // at the west and east corners (row 48); nothing above or below it.
+    const struct {
+        int y, pixels;
+    } rows[] = {{31, 0}, {32, 1}, {36, 16}, {40, 32}, {48, 64}, {56, 29}, {63, 1}, {64, 0}};
+    for (const auto& r : rows) EXPECT_EQ(covered(r.y), r.pixels) << "row " << r.y;
+}
+
+TEST_F(ground_pixels, stop_coverage_squares_trail_from_the_tile_centre) {
+    const int w = get_tile_raster_width();
+    ASSERT_EQ(w, 64);
+    const uint8 saved_show = env_t::station_coverage_show;
+    const bool saved_transparent = env_t::use_transparency_station_coverage;
+    env_t::station_coverage_show = 1;
+    env_t::use_transparency_station_coverage = false;
+    std::vector<halthandle_t> stops;
+    for (int i = 0; i < 3; i++) {
+        stops.push_back(haltestelle_t::create(nullptr, haltestelle_t::busstop));
+        stops.back()->add_grund(world->lookup_kartenboden(0, 3));
+    }
+    const int row = fake_platform_t::row_length;
+    auto at = [&](int x, int y) { return fake_platform_t::buffer[(size_t)y * row + x] != 0x1234; };
+    for (sint16 x : {(sint16)0, (sint16)1}) {
+        SCOPED_TRACE(x == 0 ? "flat" : "sloped");
+        planquadrat_t* pl = world->access(koord(x, 4));
+        for (halthandle_t h : stops) pl->add_to_haltlist(h, true);
+        if (x == 1) world->lookup_kartenboden(x, 4)->set_grund_hang(slope_t::north);
+        clear();
+        const int x0 = 100, y0 = 50, up = x == 1 ? w >> 3 : 0;
+        pl->display_overlay((sint16)x0, (sint16)y0);
+        // Squares of w/8 = 8 pixels, 2 pixels apart: the first stop's ends at the centre.
+        EXPECT_TRUE(at(x0 + 31, y0 + 47 - up));
+        EXPECT_FALSE(at(x0 + 32, y0 + 47 - up));
+        EXPECT_FALSE(at(x0 + 31, y0 + 48 - up));
+        // The third stop's lies 4 pixels left and down of it.
+        EXPECT_TRUE(at(x0 + 20, y0 + 51 - up));
+        EXPECT_FALSE(at(x0 + 19, y0 + 51 - up));
+        EXPECT_FALSE(at(x0 + 20, y0 + 52 - up));
+        int drawn = 0;
+        for (PIXVAL p : fake_platform_t::buffer) drawn += p != 0x1234;
+        EXPECT_EQ(drawn, 64 + 2 * 28); // each further square shows 28 of its pixels
+    }
+    for (halthandle_t h : stops) haltestelle_t::destroy(h);
+    env_t::station_coverage_show = saved_show;
+    env_t::use_transparency_station_coverage = saved_transparent;
+}
+
+TEST_F(ground_pixels, labels_are_drawn_by_style_and_style_three_shows_none) {
+    grund_t* gr = world->lookup_kartenboden(0, 4);
+    gr->set_text("A");
+    const sint32 saved = env_t::show_names;
+    for (sint32 style = 0; style < 4; style++) {
+        SCOPED_TRACE(testing::Message() << "style " << style);
+        env_t::show_names = 1 | (style << 2);
+        clear();
+        gr->set_flag(grund_t::dirty);
+        gr->display_overlay(100, 100);
+        int drawn = 0;
+        for (PIXVAL p : fake_platform_t::buffer) drawn += p != 0x1234;
+        if (style < 3)
+            EXPECT_GT(drawn, 0);
+        else
+            EXPECT_EQ(drawn, 0);
+        EXPECT_FALSE(gr->get_flag(grund_t::dirty));
+    }
+    env_t::show_names = saved;
+    gr->set_text(nullptr);
+}
+
+} // namespace
