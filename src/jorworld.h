@@ -5,6 +5,7 @@
 // nothing per tile except the season sweep, which visits a bounded slice of squares.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -453,6 +454,8 @@ public:
     // SYNCX_FLAG each band's column chunk follows the band above; with GRIDS_FLAG the loop
     // visits the grid points. No body may draw the game's random numbers.
     void world_xy_loop(xy_loop_func function, uint8 flags);
+    // The same for any body on the area x_min <= x < x_max, y_min <= y < y_max.
+    void world_xy_loop(const std::function<void(sint16, sint16, sint16, sint16)>& body, uint8 flags);
     // Recomputes every ground image and marks the screen dirty.
     void update_map();
     void update_map_intern(sint16 x_min, sint16 x_max, sint16 y_min, sint16 y_max);

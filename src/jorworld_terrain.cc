@@ -160,8 +160,7 @@ slope_t::type karte_t::recalc_natural_slope(koord k, sint8& new_height) const {
     const sint32 step = ground_desc_t::double_grounds ? 2 : 1;
     const planquadrat_t* pl = access(k);
     const sint8 z = gr->get_hoehe();
-    const bool blocked = hi - lo > step || lo <= -128 ||
-                         (lo != z && pl->get_boden_in_hoehe((sint16)lo)) ||
+    const bool blocked = hi - lo > step || lo <= -128 || (lo != z && pl->get_boden_in_hoehe((sint16)lo)) ||
                          (lo < z && pl->get_boden_in_hoehe((sint16)(z - 1))) ||
                          (lo > z && pl->get_boden_in_hoehe((sint16)(z + 1)));
     if (blocked) {
@@ -245,6 +244,12 @@ void karte_t::rotate_transitions(koord k) {
 // ---------------------------------------------------------------- map-wide loops
 
 void karte_t::world_xy_loop(xy_loop_func function, uint8 flags) {
+    world_xy_loop([this, function](sint16 x_min, sint16 x_max, sint16 y_min,
+                                   sint16 y_max) { (this->*function)(x_min, x_max, y_min, y_max); },
+                  flags);
+}
+
+void karte_t::world_xy_loop(const std::function<void(sint16, sint16, sint16, sint16)>& body, uint8 flags) {
     const bool grids = (flags & GRIDS_FLAG) != 0;
     const sint32 w_max = cached_grid_size.x + (grids ? 1 : 0);
     const sint32 h_max = cached_grid_size.y + (grids ? 1 : 0);
@@ -263,7 +268,7 @@ void karte_t::world_xy_loop(xy_loop_func function, uint8 flags) {
         const sint16 y_min = (sint16)(t * h_max / n), y_max = (sint16)((t + 1) * h_max / n);
         for (sint32 x_min = 0, x_max = x_step; x_min < w_max;) {
             if (syncx && t > 0) chunk_done[(size_t)t - 1]->acquire();
-            (this->*function)((sint16)x_min, (sint16)x_max, y_min, y_max);
+            body((sint16)x_min, (sint16)x_max, y_min, y_max);
             if (syncx && t < n - 1) chunk_done[(size_t)t]->release();
             x_min = x_max;
             x_max = x_max + x_step < w_max ? x_max + x_step : w_max;
@@ -293,7 +298,8 @@ void karte_t::update_map_intern(sint16 x_min, sint16 x_max, sint16 y_min, sint16
         // Turned maps are walked in blocks, which keeps the neighbours of a tile in the cache.
         for (sint32 bx = x_min; bx < x_max; bx += 128) {
             for (sint32 by = y_min; by < y_max; by += 128) {
-                const sint32 ex = bx + 128 < x_max ? bx + 128 : x_max, ey = by + 128 < y_max ? by + 128 : y_max;
+                const sint32 ex = bx + 128 < x_max ? bx + 128 : x_max,
+                             ey = by + 128 < y_max ? by + 128 : y_max;
                 for (sint32 y = by; y < ey; y++) {
                     for (sint32 x = bx; x < ex; x++) refresh((sint16)x, (sint16)y);
                 }

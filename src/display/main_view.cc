@@ -26,8 +26,9 @@
 #include "utils/log.h"
 #include "utils/thread_team.h"
 
-const sint8 main_view_t::hours2night[48] = {4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 3, 2, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                                            0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 2, 3, 4, 4, 4, 4, 4, 4};
+const sint8 main_view_t::hours2night[48] = {4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 3, 2, 1, 0,
+                                            0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                            0, 0, 0, 0, 0, 0, 0, 1, 2, 3, 4, 4, 4, 4, 4, 4};
 
 namespace {
 
@@ -84,7 +85,8 @@ sint8 main_view_t::night_shift_of(uint32 ticks, uint32 shift, sint32 month) {
         slot = shift >= 4 ? (uint32)((3ull * r) >> (shift - 4)) : (uint32)((3ull * r) << (4 - shift));
     } else {
         const int days = days_per_month[month < 0 || month > 11 ? 0 : month];
-        const uint64 part = shift >= 17 ? ((uint64)days * r) >> (shift - 17) : ((uint64)days * r) << (17 - shift);
+        const uint64 part =
+            shift >= 17 ? ((uint64)days * r) >> (shift - 17) : ((uint64)days * r) << (17 - shift);
         slot = (uint32)((3 * part) >> 13);
     }
     return hours2night[slot % 48];
@@ -103,9 +105,9 @@ void main_view_t::display(bool force_dirty) {
     const scr_coord_val disp_width = display_get_width();
     const scr_coord_val disp_real_height = display_get_height();
     const scr_coord_val menu_height = env_t::iconsize.h;
-    const scr_coord_val disp_height = (scr_coord_val)(disp_real_height - win_get_statusbar_height() -
-                                                      (ticker::empty() ? 0 : large_font_total_height + 3) -
-                                                      menu_height);
+    const scr_coord_val disp_height =
+        (scr_coord_val)(disp_real_height - win_get_statusbar_height() -
+                        (ticker::empty() ? 0 : large_font_total_height + 3) - menu_height);
     display_set_clip_wh(0, menu_height, disp_width, disp_height, 0);
 
     if (force_dirty || welt->is_dirty()) {
@@ -136,16 +138,17 @@ void main_view_t::display(bool force_dirty) {
         outside_visible = false;
     }
 
-    const sint8 hmax_ground = grund_t::underground_mode == grund_t::ugm_level ? grund_t::underground_level : 127;
+    const sint8 hmax_ground =
+        grund_t::underground_mode == grund_t::ugm_level ? grund_t::underground_level : 127;
     sint8 min_h = welt->get_min_height();
     if (grund_t::underground_mode == grund_t::ugm_level && grund_t::underground_level < min_h) {
         min_h = grund_t::underground_level;
     }
 
     const sint16 y_off = viewport->get_y_off();
-    const sint16 y_min =
-        (sint16)((4 * ((env_t::pak_tile_height_step * min_h * S) >> 6) - y_off + 4 * (menu_height - S) - S / 2 - 1) /
-                 S);
+    const sint16 y_min = (sint16)((4 * ((env_t::pak_tile_height_step * min_h * S) >> 6) - y_off +
+                                   4 * (menu_height - S) - S / 2 - 1) /
+                                  S);
     const sint16 y_max = (sint16)(dpy_height + 16);
 
     // Prepare the tiles that came into view.
@@ -156,7 +159,8 @@ void main_view_t::display(bool force_dirty) {
         const sint32 top = ((y_min - H2 - 1) >> 1) + off.y;
         const sint32 dh = (welt->get_max_height() - welt->get_min_height()) / 2;
         const sint32 right = off.x + 1 + dh + ((dpy_height + 15 + H2) >> 1);
-        const sint32 bottom = off.y + 1 + dh + ((dpy_height + 18 + ((dpy_height + 16 + const_x_off) & 1)) >> 1);
+        const sint32 bottom =
+            off.y + 1 + dh + ((dpy_height + 18 + ((dpy_height + 16 + const_x_off) & 1)) >> 1);
         rect_t area(koord((sint16)left, (sint16)top), (sint16)(right - left), (sint16)(bottom - top));
         area.mask(rect_t(koord(0, 0), welt->get_size()));
         const rect_t& prepared = viewport->get_prepared_rect();
@@ -221,7 +225,8 @@ void main_view_t::display(bool force_dirty) {
         bool plotted = true;
         for (sint16 y = y_min; y <= dpy_height + 15 || plotted; y++) {
             plotted = false;
-            for (sint16 x = (sint16)(-2 - ((y + const_x_off) & 1)); x * (S / 2) + x_off < disp_width; x += 2) {
+            for (sint16 x = (sint16)(-2 - ((y + const_x_off) & 1)); x * (S / 2) + x_off < disp_width;
+                 x += 2) {
                 const sint16 xpos = (sint16)(x * (S / 2) + x_off);
                 if (xpos + S <= 0) continue;
                 const koord k((sint16)(((y + x) >> 1) + off.x), (sint16)(((y - x) >> 1) + off.y));
@@ -256,15 +261,15 @@ void main_view_t::display_cursor() {
         if (gr && gr->is_visible()) {
             image_id img = gr->get_image();
             if (img == IMG_EMPTY) {
-                img = gr->hat_wege() && gr->obj_bei(0) ? gr->obj_bei(0)->get_image()
-                                                       : ground_desc_t::get_ground_tile(gr->get_pos(),
-                                                                                        gr->get_grund_hang());
+                img = gr->hat_wege() && gr->obj_bei(0)
+                          ? gr->obj_bei(0)->get_image()
+                          : ground_desc_t::get_ground_tile(gr->get_pos(), gr->get_grund_hang());
             } else if (gr->is_water()) {
                 img = ground_desc_t::get_water_tile(gr->get_grund_hang(), (uint8)wasser_t::stage);
             }
             display_blend(img, sp.x, sp.y, 0,
-                          (uint32)env_t::cursor_overlay_color | BLEND_OUTLINE | TRANSPARENT25,
-                          0, zeiger->get_flag(obj_t::dirty), 0);
+                          (uint32)env_t::cursor_overlay_color | BLEND_OUTLINE | TRANSPARENT25, 0,
+                          zeiger->get_flag(obj_t::dirty), 0);
         }
     }
     zeiger->display(sp.x, sp.y, 0);
@@ -298,15 +303,17 @@ void main_view_t::display_obj_hidden(const planquadrat_t* plan, sint16 xpos, sin
     lock.release();
 }
 
-void main_view_t::display_region(koord lt, koord wh, sint16 y_min, sint16 y_max, bool threaded, sint8 clip_num) {
+void main_view_t::display_region(koord lt, koord wh, sint16 y_min, sint16 y_max, bool threaded,
+                                 sint8 clip_num) {
     const sint16 S = get_tile_raster_width();
-    const sint8 hmax_ground = grund_t::underground_mode == grund_t::ugm_level ? grund_t::underground_level : 127;
+    const sint8 hmax_ground =
+        grund_t::underground_mode == grund_t::ugm_level ? grund_t::underground_level : 127;
     const koord off = viewport->get_world_position() + viewport->get_viewport_ij_offset();
     const sint16 x_off = viewport->get_x_off();
     const sint16 y_off = viewport->get_y_off();
     const zeiger_t* zeiger = welt->get_zeiger();
-    const koord cursor = zeiger && zeiger->get_pos() != koord3d::invalid ? zeiger->get_pos().get_2d()
-                                                                          : koord(-1000, -1000);
+    const koord cursor =
+        zeiger && zeiger->get_pos() != koord3d::invalid ? zeiger->get_pos().get_2d() : koord(-1000, -1000);
     const bool needs_hiding = !(env_t::hide_trees && env_t::hide_buildings == 2);
     const sint16 const_x_off = (sint16)(display_get_width() / S + 2);
     const sint32 step = env_t::pak_tile_height_step;
@@ -342,8 +349,8 @@ void main_view_t::display_region(koord lt, koord wh, sint16 y_min, sint16 y_max,
             } else {
                 outside_visible = true;
                 if (env_t::draw_outside_tile && ground_desc_t::outside) {
-                    display_normal(ground_desc_t::outside->get_image(0, 0), xpos, ypos(y, welt->get_min_height()), 0,
-                                   true, false, clip_num);
+                    display_normal(ground_desc_t::outside->get_image(0, 0), xpos,
+                                   ypos(y, welt->get_min_height()), 0, true, false, clip_num);
                 }
             }
         }
