@@ -1,0 +1,175 @@
+// The world view drawing a generated hilly map with water through the demo pak set: the frame
+// is the same pixel for pixel on 1, 2, 4 and 8 threads, with and without hiding around the
+// cursor, and drawing never touches the game's random numbers.
+#include <cstdio>
+#include <gtest/gtest.h>
+#include <memory>
+#include <set>
+#include <string>
+#include <unistd.h>
+
+#include "boden/boden.h"
+#include "boden/wasser.h"
+#include "dataobj/environment.h"
+#include "descriptor/ground_desc.h"
+#include "descriptor/reader/obj_reader.h"
+#include "display/display_fixture.h"
+#include "display/jorgraph.h"
+#include "display/main_view.h"
+#include "display/viewport.h"
+#include "jorplan.h"
+#include "jorworld.h"
+#include "obj/zeiger.h"
+#include "utils/jorrandom.h"
+#include "utils/log_capture.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
+namespace {
+
+constexpr int SCREEN_W = 480, SCREEN_H = 320, N = 24;
+
+// Hills of at most one level per corner: the larger of two triangle waves, minus three, so the
+// lowest parts lie under the sea.
+sint8 hill(int x, int y) {
+    auto tri = [](int t) { return t % 8 < 4 ? t % 8 : 8 - t % 8; };
+    return (sint8)(std::max(tri(x), tri(y + 2)) - 3);
+}
+
+class main_view_test : public ::testing::Test {
+protected:
+    static std::string font_file;
+    std::unique_ptr<karte_t> world;
+    std::unique_ptr<main_view_t> view;
+    uint8 saved_threads = env_t::num_threads;
+    bool saved_hide = env_t::hide_under_cursor;
+
+    static void SetUpTestSuite() {
+        fake_platform_t::install();
+        font_file = ::testing::TempDir() + "jor_main_view_font_" + std::to_string(getpid()) + ".bdf";
+        FILE* f = fopen(font_file.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        fputs(MINIMAL_BDF, f);
+        fclose(f);
+        env_t::fontname = font_file;
+        jorgraph_init(SCREEN_W, SCREEN_H, 0);
+        ASSERT_TRUE(is_display_init());
+        log_capture_t log(4);
+        const std::string folder = std::string(JOR_BUILD_DIR) + "/pak/";
+#if defined(__SANITIZE_ADDRESS__)
+        __lsan_disable(); // the loader keeps every descriptor until the program ends
+#endif
+        const bool found = obj_reader_t::load(folder.c_str(), "Loading the demo set");
+#if defined(__SANITIZE_ADDRESS__)
+        __lsan_enable();
+#endif
+        ASSERT_TRUE(found);
+        ASSERT_TRUE(obj_reader_t::finish_loading());
+    }
+    static void TearDownTestSuite() {
+        ground_desc_t::world = nullptr;
+        jorgraph_exit();
+        remove(font_file.c_str());
+        display_set_base_raster_width(16);
+        current_tile_raster_width = 16;
+    }
+
+    void SetUp() override {
+        ASSERT_TRUE(is_display_init());
+        world = std::make_unique<karte_t>();
+        world->init_tiles(N, N);
+        for (sint16 y = 0; y <= N; y++)
+            for (sint16 x = 0; x <= N; x++) world->set_grid_hgt(koord(x, y), hill(x, y));
+        const sint8 gw = world->get_groundwater();
+        for (sint16 y = 0; y < N; y++)
+            for (sint16 x = 0; x < N; x++) {
+                const koord k(x, y);
+                world->set_water_hgt(k, gw);
+                const slope_t::type s = world->calc_natural_slope(k);
+                sint8 low = world->lookup_hgt(k);
+                for (koord d : {koord(1, 0), koord(0, 1), koord(1, 1)})
+                    low = std::min(low, world->lookup_hgt(k + d));
+                grund_t* gr = world->max_hgt(k) <= gw ? (grund_t*)new wasser_t(koord3d(k, gw))
+                                                      : new boden_t(koord3d(k, std::max(low, gw)), s);
+                world->access(k)->kartenboden_setzen(gr, true);
+            }
+        world->create_flat_grounds();
+        view = std::make_unique<main_view_t>(world.get());
+        world->get_viewport()->metrics_updated();
+        world->get_viewport()->change_world_position(koord3d(N / 2, N / 2, 0));
+    }
+    void TearDown() override {
+        view.reset();
+        world.reset();
+        env_t::num_threads = saved_threads;
+        env_t::hide_under_cursor = saved_hide;
+        display_set_clip_wh(0, 0, SCREEN_W, SCREEN_H, 0);
+    }
+
+    std::vector<PIXVAL> frame(int threads) {
+        env_t::num_threads = (uint8)threads;
+        std::fill(fake_platform_t::buffer.begin(), fake_platform_t::buffer.end(), 0x1234);
+        view->display(true);
+        return fake_platform_t::buffer;
+    }
+};
+
+std::string main_view_test::font_file;
+
+TEST_F(main_view_test, frame_is_the_same_on_any_number_of_threads) {
+    const uint32 seed = get_random_seed();
+    const std::vector<PIXVAL> one = frame(1);
+    std::set<PIXVAL> colours(one.begin(), one.end());
+    EXPECT_GT(colours.size(), 8u) << "land, slopes, water and background";
+    // The view between the menu and the status bar is covered: no untouched pixel.
+    const int row = fake_platform_t::row_length;
+    size_t untouched = 0;
+    for (int y = env_t::iconsize.h; y < SCREEN_H - 40; y++)
+        for (int x = 0; x < SCREEN_W; x++) untouched += one[(size_t)y * row + x] == 0x1234;
+    EXPECT_EQ(untouched, 0u);
+    for (int threads : {2, 4, 8, 1}) EXPECT_TRUE(frame(threads) == one) << threads << " threads";
+    EXPECT_EQ(get_random_seed(), seed);
+}
+
+TEST_F(main_view_test, hiding_around_the_cursor_stops_and_resumes_the_threads) {
+    env_t::hide_under_cursor = true;
+    world->get_zeiger()->change_pos(
+        koord3d(N / 2, N / 2, world->lookup_kartenboden(N / 2, N / 2)->get_hoehe()));
+    const std::vector<PIXVAL> one = frame(1);
+    for (int threads : {2, 4, 8}) {
+        for (int repeat = 0; repeat < 3; repeat++)
+            EXPECT_TRUE(frame(threads) == one) << threads << " threads";
+    }
+}
+
+TEST_F(main_view_test, a_view_beyond_the_map_repaints_the_background) {
+    world->get_viewport()->change_world_position(koord3d(0, 0, 0));
+    frame(1);
+    EXPECT_TRUE(view->is_outside_visible());
+    // The next forced frame paints the background and starts over.
+    frame(4);
+    EXPECT_TRUE(view->is_outside_visible());
+    EXPECT_FALSE(world->is_background_dirty());
+}
+
+TEST(main_view_night, darkness_follows_the_time_of_day) {
+    const uint8 saved = env_t::show_month;
+    env_t::show_month = 0;
+    // A month of 2^20 ticks is one day of 48 half hours.
+    const uint32 shift = 20, half_hour = (1u << shift) / 48 + 1;
+    EXPECT_EQ(main_view_t::night_shift_of(0, shift, 0), 4);
+    EXPECT_EQ(main_view_t::night_shift_of(12 * half_hour, shift, 0), 3);
+    EXPECT_EQ(main_view_t::night_shift_of(24 * half_hour, shift, 0), 0);
+    EXPECT_EQ(main_view_t::night_shift_of(40 * half_hour, shift, 0), 2);
+    EXPECT_EQ(main_view_t::night_shift_of((1u << shift) + 24 * half_hour, shift, 0), 0);
+    // With the calendar shown, every day of the month has its own night: noon of day one.
+    env_t::show_month = 2;
+    const uint32 day = (1u << shift) / 31;
+    EXPECT_EQ(main_view_t::night_shift_of(day + day / 2, shift, 0), 0);
+    EXPECT_EQ(main_view_t::night_shift_of(day + day / 50, shift, 0), 4);
+    env_t::show_month = saved;
+}
+
+} // namespace
