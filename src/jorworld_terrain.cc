@@ -7,6 +7,7 @@
 
 #include "boden/boden.h"
 #include "boden/grund.h"
+#include "boden/wasser.h"
 #include "dataobj/environment.h"
 #include "dataobj/rect.h"
 #include "descriptor/ground_desc.h"
@@ -364,6 +365,18 @@ void karte_t::create_grounds_loop(sint16 x_min, sint16 x_max, sint16 y_min, sint
 void karte_t::create_flat_grounds() {
     init_height_to_climate();
     world_xy_loop(&karte_t::create_grounds_loop, 0);
+    // Flat land at or below its water height would show as sea: make it water.
+    for (sint16 y = 0; y < cached_grid_size.y; y++) {
+        for (sint16 x = 0; x < cached_grid_size.x; x++) {
+            const koord k(x, y);
+            const grund_t* gr = lookup_kartenboden(k);
+            const sint8 water = get_water_hgt(k);
+            if (gr->get_typ() == grund_t::boden && gr->get_grund_hang() == slope_t::flat && gr->get_hoehe() <= water &&
+                gr->get_top() == 0) {
+                access(k)->kartenboden_setzen(new wasser_t(koord3d(k, water)), true);
+            }
+        }
+    }
     bool first = true;
     for (sint16 y = 0; y < cached_grid_size.y; y++) {
         for (sint16 x = 0; x < cached_grid_size.x; x++) {

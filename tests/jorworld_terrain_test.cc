@@ -26,11 +26,13 @@ protected:
         ground_desc_t::world = nullptr;
         world_test_t::TearDown();
     }
-    // A w x h map of flat land at height z (water height groundwater).
+    // A w x h map of flat land at height z; at sea level its squares hold no water.
     void land(sint16 w, sint16 h, sint8 z = 0) {
         make_map(w, h);
         for (sint16 y = 0; y <= h; y++)
             for (sint16 x = 0; x <= w; x++) world.set_grid_hgt(koord(x, y), z);
+        for (sint16 y = 0; y < h; y++)
+            for (sint16 x = 0; x < w; x++) world.set_water_hgt(koord(x, y), (sint8)(world.get_groundwater() - 4));
         world.create_flat_grounds();
     }
     void make_water(koord k) {
@@ -251,19 +253,25 @@ TEST_F(terrain_test, loops_over_the_map_refresh_every_square) {
     }
 }
 
-TEST_F(terrain_test, flat_grounds_cover_the_map_at_the_lowest_corner) {
+TEST_F(terrain_test, flat_grounds_stand_on_the_lowest_corner_and_sea_level_is_water) {
     make_map(4, 3);
-    world.set_grid_hgt(koord(1, 1), 3);
+    const sint8 gw = world.get_groundwater();
+    for (sint16 y = 0; y <= 3; y++)
+        for (sint16 x = 2; x <= 4; x++) world.set_grid_hgt(koord(x, y), 0);
     world.create_flat_grounds();
     for (sint16 y = 0; y < 3; y++)
         for (sint16 x = 0; x < 4; x++) {
+            SCOPED_TRACE(testing::Message() << x << "," << y);
             const grund_t* gr = world.lookup_kartenboden(x, y);
             ASSERT_NE(gr, nullptr);
             EXPECT_EQ(gr->get_grund_hang(), slope_t::flat);
-            EXPECT_EQ(gr->get_hoehe(), world.get_groundwater());
+            EXPECT_EQ(gr->is_water(), x < 2);
+            EXPECT_EQ(gr->get_hoehe(), x < 2 ? gw : 0);
+            EXPECT_EQ(world.access(koord(x, y))->get_climate(),
+                      x < 2 ? water_climate : world.get_climate_at_height(0));
         }
-    EXPECT_EQ(world.get_min_height(), world.get_groundwater());
-    EXPECT_EQ(world.get_max_height(), world.get_groundwater());
+    EXPECT_EQ(world.get_min_height(), gw);
+    EXPECT_EQ(world.get_max_height(), 0);
     EXPECT_EQ(ground_desc_t::world, &world);
 }
 
