@@ -14,6 +14,7 @@
 #include "display/image_store.h"
 #include "pakwriter/image_writer.h"
 #include "pakwriter/pak_file.h"
+#include "utils/searchfolder.h"
 
 namespace {
 
@@ -69,10 +70,10 @@ struct pak_set_t {
 };
 
 // Reads every file whole, as the loader does before decoding.
-size_t read_plain(const pak_set_t& set) {
+size_t read_plain(const std::vector<std::string>& files) {
     size_t total = 0;
     std::vector<uint8> buffer;
-    for (const std::string& name : set.files) {
+    for (const std::string& name : files) {
         FILE* f = fopen(name.c_str(), "rb");
         if (!f) continue;
         fseek(f, 0, SEEK_END);
@@ -93,7 +94,7 @@ void BM_pak_load_images(benchmark::State& state) {
     for (auto _ : state) {
         const image_id before = get_image_count();
         auto start = clock_type::now();
-        bytes += read_plain(set);
+        bytes += read_plain(set.files);
         read_seconds += seconds_since(start);
 
         start = clock_type::now();
@@ -111,5 +112,31 @@ void BM_pak_load_images(benchmark::State& state) {
     state.SetBytesProcessed(int64_t(bytes));
 }
 BENCHMARK(BM_pak_load_images)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+
+// The whole demo pak set the build generates, against reading the same files in the same run.
+void BM_pak_load_demo_set(benchmark::State& state) {
+    env_t::verbose_debug = 0;
+    searchfolder_t found;
+    found.search(std::string(JOR_BUILD_DIR) + "/pak/", "pak");
+    const std::vector<std::string> files(found.begin(), found.end());
+    double load_seconds = 0, read_seconds = 0;
+    size_t bytes = 0;
+    for (auto _ : state) {
+        const image_id before = get_image_count();
+        auto start = clock_type::now();
+        bytes += read_plain(files);
+        read_seconds += seconds_since(start);
+        start = clock_type::now();
+        for (const std::string& name : files) obj_reader_t::read_file(name.c_str());
+        const double t = seconds_since(start);
+        load_seconds += t;
+        state.SetIterationTime(t);
+        image_reader_t::forget_shared_images();
+        display_free_all_images_above(before);
+    }
+    state.counters["ratio"] = load_seconds / read_seconds;
+    state.SetBytesProcessed(int64_t(bytes));
+}
+BENCHMARK(BM_pak_load_demo_set)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 } // namespace

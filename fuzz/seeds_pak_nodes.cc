@@ -1,11 +1,13 @@
 // Writes starting inputs for fuzz_pak_nodes: small pak files with texts, references, images
-// of every version, image lists and arrays, a skin, an unknown node and the large-size escape.
+// of every version, image lists and arrays, a skin, an unknown node, the large-size escape and
+// samples of the building, factory, vehicle and scenery nodes.
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "pakwriter/basic_writer.h"
 #include "pakwriter/image_writer.h"
+#include "pakwriter/object_samples.h"
 #include "pakwriter/pak_file.h"
 
 namespace {
@@ -65,5 +67,8 @@ int main(int argc, char** argv) {
     old.root.children.clear();
     old.root.add_child(basic_writer_t::text(std::string(0xFFFE, 'o')));
     write_seed(folder, "old.pak", old);
+
+    // Buildings, factories, vehicles and scenery in every node version the samples cover.
+    for (const auto& [name, file] : object_samples_t::files()) write_seed(folder, "sample_" + name, file);
     return 0;
 }

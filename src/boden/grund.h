@@ -94,6 +94,8 @@ public:
     void calc_back_image(sint8 hgt, slope_t::type slope_this);
     // The west (leftback 0) or north wall picture; IMG_EMPTY without one.
     image_id get_back_image(int leftback) const;
+    // Marks the screen area of the ground picture dirty where the world's viewport shows it.
+    void mark_image_dirty() const;
     // Refreshes what the view mode changes: tunnels, bridges and water their images, the
     // other kinds their walls.
     void check_update_underground();

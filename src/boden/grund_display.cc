@@ -12,8 +12,10 @@
 #include "display/blend.h"
 #include "display/blit.h"
 #include "display/colors.h"
+#include "display/image_store.h"
 #include "display/jorgraph.h"
 #include "display/shapes.h"
+#include "display/viewport.h"
 #include "display/text.h"
 #include "gui/gui_theme.h"
 #include "jorhalt.h"
@@ -113,6 +115,12 @@ image_id grund_t::get_marker_image(slope_t::type s, bool background) {
 }
 
 // ---------------------------------------------------------------- the ground
+
+void grund_t::mark_image_dirty() const {
+    if (imageid == IMG_EMPTY || !welt || !welt->get_viewport()) return;
+    const scr_coord p = welt->get_viewport()->get_screen_coord(koord3d(pos.get_2d(), get_disp_height()));
+    display_mark_img_dirty(imageid, p.x, p.y);
+}
 
 void grund_t::display_if_visible(sint16 xpos, sint16 ypos, sint16 w, sint8 clip_num, bool force_show_grid) {
     if (!is_karten_boden_visible()) {
@@ -277,7 +285,6 @@ void grund_t::display_transitions(sint16 xpos, sint16 ypos, sint8 clip_num) cons
         // eight neighbours in koord::neighbours order.
         int heights[8][4];
         int climates[8];
-        const koord size = welt->get_size();
         for (int n = 0; n < 8; n++) {
             const koord k = pos.get_2d() + koord::neighbours[n];
             const grund_t* gr = welt->lookup_kartenboden(k);
@@ -286,9 +293,7 @@ void grund_t::display_transitions(sint16 xpos, sint16 ypos, sint8 clip_num) cons
                 heights[n][c] = gr ? gr->get_hoehe() + corner_digit(gr->get_grund_hang(), c)
                                    : welt->lookup_hgt(k + grid[c]);
             }
-            koord closest(std::clamp<sint16>(k.x, 0, (sint16)std::max(0, size.x - 1)),
-                          std::clamp<sint16>(k.y, 0, (sint16)std::max(0, size.y - 1)));
-            const planquadrat_t* npl = welt->access(closest);
+            const planquadrat_t* npl = welt->access(welt->get_closest_coordinate(k));
             climates[n] = npl ? npl->get_climate() : 0;
         }
         const int climate0 = pl->get_climate();

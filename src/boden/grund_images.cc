@@ -204,7 +204,7 @@ void grund_t::calc_back_image(sint8 hgt, slope_t::type slope_this) {
                 const weg_t* w = get_weg_nr(k);
                 if (w && (w->get_ribi_unmasked() & towards)) way_over_edge = true;
             }
-            fence[i] = !way_over_edge;
+            if (!way_over_edge) fence[i] = true;
             if ((is_water() && gr->is_water()) || (!isvisible && !gr->is_visible())) fence[i] = false;
         }
         if ((diff1 > corner_a || diff2 > corner_b) && (diff1 > 0 || diff2 > 0)) {

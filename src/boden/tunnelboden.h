@@ -14,7 +14,6 @@ public:
     void calc_image_internal(bool calc_only_snowline_change) override;
     const char* get_name() const override { return "Tunnelboden"; }
     typ get_typ() const override { return tunnelboden; }
-    bool ist_natur() const override { return !get_flag(has_way1) && !get_flag(has_way2) && !is_halt(); }
     void rdwr(loadsave_t* file) override;
     // A portal's ways run flat.
     slope_t::type get_weg_hang() const override {

@@ -13,13 +13,13 @@ public:
 
     // The lane (0 to 7) in which the object is drawn; 5 to 7 stand for no lane on the ground.
     virtual uint8 get_disp_lane() const { return 1; }
+    // An aircraft above the ground (flying or circling); ground vehicles never are.
+    virtual bool is_flying() const { return false; }
     // The vehicle's screen offset within its tile at a raster width.
     void get_screen_offset(int& x, int& y, int raster_width) const {
         x = y = 0;
         add_screen_offset(x, y, raster_width);
     }
-    // An aircraft above the ground (flying or circling); ground vehicles never are.
-    virtual bool is_flying() const { return false; }
     // Takes the vehicle off its tile without deleting it.
     virtual void leave_tile();
 

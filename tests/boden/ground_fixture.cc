@@ -1,5 +1,6 @@
 #include "ground_fixture.h"
 
+#include "descriptor/skinverwaltung.h"
 #include "display/jorgraph.h"
 
 namespace {
@@ -17,11 +18,12 @@ const named_desc_t named[] = {
     {&ground_desc_t::borders, "Borders", 27, 5000}, {&ground_desc_t::sea, "Water", 4, 6000},
 };
 
-void record(const char* kind, image_id n, scr_coord_val x, scr_coord_val y, int alpha_flags, sint8 clip) {
+void record(const char* kind, image_id n, scr_coord_val x, scr_coord_val y, int alpha_flags, sint8 clip,
+            image_id alpha_image = IMG_EMPTY) {
     if (n == IMG_EMPTY) return;
     const clipping_info_t& cr = display_get_clip_context(clip);
     ground_fixture_access::push(draw_t{std::string(kind) + ground_fixture_access::name(n), x, y,
-                                       cr.number_of_clips, cr.active_ribi, alpha_flags, clip});
+                                       cr.number_of_clips, cr.active_ribi, alpha_flags, alpha_image, clip});
 }
 
 void rec_normal(image_id n, scr_coord_val x, scr_coord_val y, sint8, int, int, sint8 clip) {
@@ -30,9 +32,9 @@ void rec_normal(image_id n, scr_coord_val x, scr_coord_val y, sint8, int, int, s
 void rec_blend(image_id n, scr_coord_val x, scr_coord_val y, sint8, uint32, int, int, sint8 clip) {
     record("blend:", n, x, y, 0, clip);
 }
-void rec_alpha(image_id n, image_id, uint8 flags, scr_coord_val x, scr_coord_val y, sint8, uint32, int, int,
-               sint8 clip) {
-    record("alpha:", n, x, y, flags, clip);
+void rec_alpha(image_id n, image_id alpha_n, uint8 flags, scr_coord_val x, scr_coord_val y, sint8, uint32,
+               int, int, sint8 clip) {
+    record("alpha:", n, x, y, flags, clip, alpha_n);
 }
 
 } // namespace
@@ -118,6 +120,11 @@ void ground_fixture::TearDown() {
     wasser_t::stage = 0;
     wasser_t::change_stage = false;
     reset_special_grounds();
+    // The skins a test read stay reachable when a later load fills their slots again.
+    for (const skin_desc_t** slot : {&skinverwaltung_t::fussweg, &skinverwaltung_t::tunnel_texture}) {
+        keep_alive(*slot);
+        *slot = nullptr;
+    }
 }
 
 grund_t* ground_fixture::land(sint16 x, sint16 y, sint8 z, slope_t::type slope) {

@@ -69,6 +69,7 @@ struct draw_t {
     int lines;
     int mask;
     int alpha_flags;
+    image_id alpha_image;
     int clip;
     std::string str() const { return what + "@" + std::to_string(x) + "," + std::to_string(y); }
 };

@@ -51,6 +51,16 @@ TEST_F(ground_drawing, fences_are_drawn_at_the_north_west_corner) {
     gr->set_image(IMG_EMPTY);
     gr->display_boden(10, 20, W, 0, false);
     EXPECT_EQ(strs(), (std::vector<std::string>{"Fence1@10,20"}));
+
+    // A foundation's fences come from the second half of the lists.
+    draws().clear();
+    land(2, 0, -1);
+    grund_t* base = put(new fundament_t(koord3d(2, 1, 0), slope_t::flat));
+    base->calc_image();
+    ASSERT_EQ(base->get_back_imageid(), -123);
+    base->set_image(IMG_EMPTY);
+    base->display_boden(10, 20, W, 0, false);
+    EXPECT_EQ(strs(), (std::vector<std::string>{"Fence4@10,20"}));
 }
 
 TEST_F(ground_drawing, grid_snow_and_water_pictures) {
@@ -212,6 +222,20 @@ TEST_F(ground_drawing, the_way_directions_choose_the_neighbours_visited) {
     }
 }
 
+TEST_F(ground_drawing, quick_and_dirty_draws_the_list_without_clipping_or_neighbours) {
+    flat_world(this, world.get());
+    grund_t* c = world->lookup_kartenboden(1, 1);
+    add_way(c, new tagged_way_t(road_wt, ribi_t::all, 1));
+    add(c, new tagged_vehicle_t(obj_t::road_vehicle, ribi_t::north, 2));
+    add(c, new tagged_obj_t(obj_t::zeiger, 3));
+    add(world->lookup_kartenboden(1, 0), new tagged_vehicle_t(obj_t::road_vehicle, ribi_t::south, 4));
+    env_t::simple_drawing = true;
+    c->display_obj_all(0, 0, W, true, 0);
+    env_t::simple_drawing = false;
+    EXPECT_EQ(names(), (std::vector<std::string>{"obj2", "obj3"}));
+    for (const draw_t& d : draws()) EXPECT_EQ(d.lines, 0);
+}
+
 TEST_F(ground_drawing, a_tile_without_ways_draws_its_list_in_order) {
     grund_t* gr = land(1, 1, 0);
     add(gr, new tagged_obj_t(obj_t::baum, 1));
@@ -263,6 +287,32 @@ TEST_F(ground_drawing, markers_of_stacked_grounds_reach_down_or_up_to_the_surfac
     grund_t::set_underground_mode(grund_t::ugm_level, -1);
     low->display_obj_bg(0, 100, true, true, true, 0);
     EXPECT_EQ(strs(), (std::vector<std::string>{"Marker27@0,100", "Marker27@0,68"}));
+}
+
+TEST_F(ground_drawing, a_square_draws_its_grounds_below_the_surface_and_above_it_in_order) {
+    grund_t* kb = land(1, 1, 0);
+    kb->set_image(OBJ_IMAGE + 1);
+    kb->set_flag(grund_t::draw_as_obj);
+    add(kb, new tagged_obj_t(obj_t::baum, 2));
+    grund_t* deck = new brueckenboden_t(koord3d(1, 1, 2), 0, 0);
+    ASSERT_TRUE(sq(1, 1)->boden_hinzufuegen(deck));
+    add(deck, new tagged_obj_t(obj_t::label, 3));
+    grund_t* tunnel = new tunnelboden_t(koord3d(1, 1, -1), slope_t::flat);
+    ASSERT_TRUE(sq(1, 1)->boden_hinzufuegen(tunnel));
+    tunnel->set_image(OBJ_IMAGE + 5);
+    add(tunnel, new tagged_obj_t(obj_t::label, 4));
+
+    // Normal view: the first sweep leaves a ground drawn with its objects to the second.
+    kb->display_if_visible(0, 100, W, 0, false);
+    EXPECT_TRUE(draws().empty());
+    sq(1, 1)->display_obj(0, 100, W, true, 0, 127, 0);
+    EXPECT_EQ(strs(), (std::vector<std::string>{"obj1@0,100", "obj2@0,100", "obj3@0,68"}));
+
+    // Everything underground: the tunnel below, the hidden surface only as its grid border.
+    draws().clear();
+    grund_t::set_underground_mode(grund_t::ugm_all, 0);
+    sq(1, 1)->display_obj(0, 100, W, true, -128, -1, 0);
+    EXPECT_EQ(strs(), (std::vector<std::string>{"obj5@0,116", "obj4@0,116", "Borders0@0,100"}));
 }
 
 TEST_F(ground_drawing, surface_objects_are_cut_at_the_ground_above) {
@@ -327,6 +377,43 @@ TEST_F(ground_drawing, overlay_sweep_clears_the_dirty_flags) {
     gr->set_flag(grund_t::dirty);
     sq(1, 1)->display_obj(0, 0, W, true, 0, 127, 0);
     EXPECT_TRUE(tree->get_flag(obj_t::dirty));
+}
+
+TEST_F(ground_drawing, climate_and_beach_transitions_join_the_corners_they_share) {
+    for (int i = 0; i < 8; i++) ground_desc_t::climate_image[i] = image_id(50000 + 100 * i);
+    for (int i = 0; i < 81; i++) ground_desc_t::doubleslope_to_imgnr[i] = uint16(i);
+    for (int i = 0; i < 81 * 15; i++) {
+        ground_desc_t::alpha_corners_image[i] = image_id(20000 + i);
+        ground_desc_t::alpha_water_image[i] = image_id(30000 + i);
+    }
+    grund_t* gr = land(1, 1, 0);
+    land(0, 1, 0);
+    sq(0, 1)->set_climate(tundra_climate);
+    world->set_water_hgt(koord(1, 2), 0);
+    put(new wasser_t(koord3d(1, 2, 0)));
+    sq(1, 2)->set_climate(water_climate);
+    // The tundra to the west meets the south-west and north-west corners: one overlay for both.
+    sq(1, 1)->set_climate_corners(1 | 8);
+    gr->set_image(OBJ_IMAGE + 1);
+    gr->display_boden(0, 0, W, 0, false);
+    ASSERT_EQ(draws().size(), 3u);
+    EXPECT_EQ(draws()[0].what, "obj1");
+    EXPECT_EQ(draws()[1].what,
+              name_of(ground_desc_t::get_climate_tile(tundra_climate, slope_t::flat)).insert(0, "alpha:"));
+    EXPECT_EQ(draws()[1].alpha_image, ground_desc_t::get_alpha_tile(slope_t::flat, 1 | 8));
+    EXPECT_EQ(draws()[1].alpha_flags, ALPHA_USE_GREEN | ALPHA_USE_BLUE);
+    // The water to the south meets the south-west and south-east corners: a beach.
+    EXPECT_EQ(draws()[2].what, "alpha:Water0");
+    EXPECT_EQ(draws()[2].alpha_image, ground_desc_t::get_beach_tile(slope_t::flat, 1 | 2));
+    EXPECT_EQ(draws()[2].alpha_flags, ALPHA_USE_RED);
+
+    // A road with a sidewalk shows no transitions.
+    draws().clear();
+    tagged_way_t* road = new tagged_way_t(road_wt, ribi_t::north, 2);
+    road->set_gehweg(true);
+    add_way(gr, road);
+    gr->display_boden(0, 0, W, 0, false);
+    EXPECT_EQ(names(), (std::vector<std::string>{"obj1", "obj2"}));
 }
 
 } // namespace

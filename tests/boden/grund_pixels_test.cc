@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <gtest/gtest.h>
 #include <string>
+#include <thread>
 #include <unistd.h>
 
 #include "boden/boden.h"
@@ -12,7 +13,9 @@
 #include "descriptor/ground_desc_world.h"
 #include "descriptor/reader/obj_reader.h"
 #include "display/display_fixture.h"
+#include "display/blit.h"
 #include "display/jorgraph.h"
+#include "display/viewport.h"
 #include "jorhalt.h"
 #include "jorplan.h"
 #include "jorworld.h"
@@ -162,6 +165,15 @@ TEST_F(ground_pixels, strips_with_their_own_clip_numbers_draw_the_same_pixels) {
         }
         EXPECT_TRUE(frame() == whole);
     }
+
+    // The same strips drawn at once by one thread each.
+    clear();
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 4; i++) {
+        threads.emplace_back([this, i] { draw(i * SCREEN_H / 4, (i + 1) * SCREEN_H / 4, (sint8)(1 + i)); });
+    }
+    for (std::thread& t : threads) t.join();
+    EXPECT_TRUE(frame() == whole);
     display_set_clip_wh(0, 0, SCREEN_W, SCREEN_H, 0);
 }
 
@@ -222,6 +234,53 @@ TEST_F(ground_pixels, stop_coverage_squares_trail_from_the_tile_centre) {
     for (halthandle_t h : stops) haltestelle_t::destroy(h);
     env_t::station_coverage_show = saved_show;
     env_t::use_transparency_station_coverage = saved_transparent;
+}
+
+TEST_F(ground_pixels, water_shows_the_coverage_tint_in_the_shape_of_the_outside_picture) {
+    const uint8 saved_show = env_t::station_coverage_show;
+    const bool saved_transparent = env_t::use_transparency_station_coverage;
+    env_t::station_coverage_show = 1;
+    env_t::use_transparency_station_coverage = true;
+    halthandle_t stop = haltestelle_t::create(nullptr, haltestelle_t::dock);
+    planquadrat_t* pl = world->access(koord(3, 3));
+    ASSERT_TRUE(pl->get_kartenboden()->is_water());
+    pl->add_to_haltlist(stop, true);
+    auto changed = [] {
+        size_t n = 0;
+        for (PIXVAL p : fake_platform_t::buffer) n += p != 0x1234;
+        return n;
+    };
+    clear();
+    display_img_aux(ground_desc_t::outside->get_image(0, 0), 40, 40, 0, 0, 0, 0);
+    const size_t outside = changed();
+    clear();
+    pl->display_overlay(40, 40);
+    EXPECT_GT(outside, 0u);
+    EXPECT_EQ(changed(), outside);
+    pl->remove_from_haltlist(stop);
+    haltestelle_t::destroy(stop);
+    env_t::station_coverage_show = saved_show;
+    env_t::use_transparency_station_coverage = saved_transparent;
+}
+
+TEST_F(ground_pixels, a_changed_picture_marks_its_screen_area_where_the_viewport_shows_it) {
+    viewport_t* view = world->get_viewport();
+    view->metrics_updated();
+    view->change_world_position(koord(2, 2));
+    grund_t* gr = world->lookup_kartenboden(1, 1);
+    grund_t::set_underground_mode(grund_t::ugm_level, 1);
+    // Shown at the slice height 1, not at its own height 2.
+    const scr_coord p = view->get_screen_coord(koord3d(1, 1, 1));
+    display_flush_buffer();
+    display_flush_buffer();
+    const int tx = (p.x + 32) / DIRTY_TILE_SIZE, ty = (p.y + 48) / DIRTY_TILE_SIZE;
+    ASSERT_TRUE(tx >= 0 && ty >= 0 && tx * DIRTY_TILE_SIZE < SCREEN_W && ty * DIRTY_TILE_SIZE < SCREEN_H);
+    EXPECT_FALSE(display_is_tile_dirty(tx, ty));
+    gr->mark_image_dirty();
+    grund_t::set_underground_mode(grund_t::ugm_none, 0);
+    EXPECT_TRUE(display_is_tile_dirty(tx, ty));
+    // Far from the picture nothing is marked.
+    EXPECT_FALSE(display_is_tile_dirty((tx + 8) % (SCREEN_W / DIRTY_TILE_SIZE), ty));
 }
 
 TEST_F(ground_pixels, labels_are_drawn_by_style_and_style_three_shows_none) {
