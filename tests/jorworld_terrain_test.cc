@@ -32,7 +32,8 @@ protected:
         for (sint16 y = 0; y <= h; y++)
             for (sint16 x = 0; x <= w; x++) world.set_grid_hgt(koord(x, y), z);
         for (sint16 y = 0; y < h; y++)
-            for (sint16 x = 0; x < w; x++) world.set_water_hgt(koord(x, y), (sint8)(world.get_groundwater() - 4));
+            for (sint16 x = 0; x < w; x++)
+                world.set_water_hgt(koord(x, y), (sint8)(world.get_groundwater() - 4));
         world.create_flat_grounds();
     }
     void make_water(koord k) {
@@ -143,6 +144,21 @@ TEST_F(terrain_test, natural_slope_from_neighbours) {
     ground_desc_t::double_grounds = saved_double;
 
     EXPECT_EQ(world.recalc_natural_slope(koord(7, 7), nh), slope_t::flat);
+}
+
+TEST_F(terrain_test, foundations_do_not_count_for_the_natural_slope) {
+    land(3, 3, 0);
+    // East at 1 on a building foundation; north-east and south-east at 1 on plain land: the
+    // east corners take the plain neighbours alone (1 + 0) / 2 and (0 + 1) / 2, rounded down.
+    world.access(koord(2, 1))->kartenboden_setzen(new fundament_t(koord3d(2, 1, 1), slope_t::flat), true);
+    for (sint16 y : {0, 2}) world.lookup_kartenboden(2, y)->set_pos(koord3d(2, y, 1));
+    sint8 nh = 5;
+    EXPECT_EQ(world.recalc_natural_slope(koord(1, 1), nh), slope_t::flat);
+    EXPECT_EQ(nh, 0);
+    // Every neighbour of the east corners on a foundation: all three count again, mean 1.
+    for (koord k : {koord(2, 0), koord(2, 2), koord(1, 0), koord(1, 2)})
+        world.access(k)->kartenboden_setzen(new fundament_t(koord3d(k, 1), slope_t::flat), true);
+    EXPECT_EQ(world.recalc_natural_slope(koord(1, 1), nh), (slope_t::type)(3 + 9));
 }
 
 TEST_F(terrain_test, grid_slope_and_water_rectangles) {

@@ -2,6 +2,8 @@
 // frame, in vertical strips on env_t::num_threads threads. Cost: every visible tile each frame.
 #pragma once
 
+#include <atomic>
+
 #include "dataobj/koord.h"
 #include "display/scr_coord.h"
 #include "jortypes.h"
@@ -51,5 +53,6 @@ private:
 
     karte_t* welt;
     viewport_t* viewport;
-    bool outside_visible = true;
+    // Written by every drawing thread that meets a position outside the map.
+    std::atomic<bool> outside_visible{true};
 };
