@@ -320,7 +320,9 @@ void main_view_t::display_region(koord lt, koord wh, sint16 y_min, sint16 y_max,
     auto ypos = [&](sint16 y, sint32 h) { return (sint16)(y * (S / 4) + y_off - ((h * step * S) >> 6)); };
     const sint32 right = lt.x + wh.x, bottom = lt.y + wh.y;
 
-    // Pass 1: the grounds.
+    // Pass 1: the grounds. The shared outside flag is written once, not per tile: every
+    // thread reads the view's other members from the same cache line.
+    bool met_outside = false;
     sint16 y_pass2 = y_min;
     for (sint16 y = y_min; y < y_max; y++) {
         bool plotted = false;
@@ -347,7 +349,7 @@ void main_view_t::display_region(koord lt, koord wh, sint16 y_min, sint16 y_max,
                     gr->display_border(xpos, yy, S, clip_num);
                 }
             } else {
-                outside_visible = true;
+                met_outside = true;
                 if (env_t::draw_outside_tile && ground_desc_t::outside) {
                     display_normal(ground_desc_t::outside->get_image(0, 0), xpos,
                                    ypos(y, welt->get_min_height()), 0, true, false, clip_num);
@@ -357,6 +359,8 @@ void main_view_t::display_region(koord lt, koord wh, sint16 y_min, sint16 y_max,
         if (plotted && y == y_max - 1 && y_max < 32000) y_max++;
         if (!plotted && y == y_pass2) y_pass2++;
     }
+
+    if (met_outside) outside_visible = true;
 
     // Pass 2: the objects, which may stand up to three tiles tall.
     const bool hiding = env_t::hide_under_cursor && needs_hiding;
