@@ -14,6 +14,7 @@
 #include "descriptor/ground_desc.h"
 #include "descriptor/reader/obj_reader.h"
 #include "display/display_fixture.h"
+#include "display/colors.h"
 #include "display/jorgraph.h"
 #include "display/main_view.h"
 #include "display/viewport.h"
@@ -152,6 +153,37 @@ TEST_F(main_view_test, a_view_beyond_the_map_repaints_the_background) {
     frame(4);
     EXPECT_TRUE(view->is_outside_visible());
     EXPECT_FALSE(world->is_background_dirty());
+}
+
+TEST_F(main_view_test, underground_views_draw_on_black_alike_on_all_threads) {
+    const struct {
+        uint8 mode;
+        sint8 level;
+    } modes[] = {{grund_t::ugm_all, 0}, {grund_t::ugm_level, 0}};
+    for (const auto& m : modes) {
+        SCOPED_TRACE(testing::Message() << "mode " << (int)m.mode);
+        grund_t::set_underground_mode(m.mode, m.level);
+        world->update_underground();
+        const std::vector<PIXVAL> one = frame(1);
+        const int row = fake_platform_t::row_length;
+        std::set<PIXVAL> colours;
+        size_t black = 0, all = 0;
+        for (int y = env_t::iconsize.h; y < SCREEN_H - 40; y++)
+            for (int x = 0; x < SCREEN_W; x++) {
+                colours.insert(one[(size_t)y * row + x]);
+                black += one[(size_t)y * row + x] == color_idx_to_rgb(240);
+                all++;
+            }
+        if (m.mode == grund_t::ugm_all) {
+            // No tunnels: the surface shows as its grid (and the sea) on the black background.
+            EXPECT_GT(black, all / 2);
+        } else {
+            EXPECT_GT(colours.size(), 4u) << "the slice at level 0 shows the ground";
+        }
+        for (int threads : {2, 8}) EXPECT_TRUE(frame(threads) == one) << threads << " threads";
+    }
+    grund_t::set_underground_mode(grund_t::ugm_none, 0);
+    world->update_underground();
 }
 
 TEST(main_view_night, darkness_follows_the_time_of_day) {
