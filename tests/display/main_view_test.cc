@@ -145,6 +145,31 @@ TEST_F(main_view_test, hiding_around_the_cursor_stops_and_resumes_the_threads) {
     }
 }
 
+TEST_F(main_view_test, a_flat_cursor_outlines_its_tile) {
+    const std::vector<PIXVAL> plain = frame(1);
+    // A land square near the middle of the view.
+    koord k(N / 2, N / 2);
+    while (world->lookup_kartenboden(k)->is_water()) k.x++;
+    zeiger_t* z = world->get_zeiger();
+    z->set_yoff(zeiger_t::TILE_MODE_YOFF);
+    z->change_pos(world->lookup_kartenboden(k)->get_pos());
+    const std::vector<PIXVAL> marked = frame(1);
+    const scr_coord sp = world->get_viewport()->get_screen_coord(z->get_pos());
+    const int row = fake_platform_t::row_length;
+    size_t changed = 0, far = 0;
+    for (int y = 0; y < SCREEN_H; y++)
+        for (int x = 0; x < SCREEN_W; x++) {
+            if (plain[(size_t)y * row + x] == marked[(size_t)y * row + x]) continue;
+            changed++;
+            const int w = get_tile_raster_width();
+            far += x < sp.x || x >= sp.x + w || y < sp.y || y >= sp.y + w;
+        }
+    EXPECT_GT(changed, 20u) << "the outline of the tile";
+    EXPECT_EQ(far, 0u) << "only inside the cursor's picture box";
+    EXPECT_TRUE(frame(4) == marked);
+    z->change_pos(koord3d::invalid);
+}
+
 TEST_F(main_view_test, a_view_beyond_the_map_repaints_the_background) {
     world->get_viewport()->change_world_position(koord3d(0, 0, 0));
     frame(1);
