@@ -3,6 +3,7 @@
 // cursor, and drawing never touches the game's random numbers.
 #include <cstdio>
 #include <gtest/gtest.h>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -11,6 +12,7 @@
 #include "boden/boden.h"
 #include "boden/wasser.h"
 #include "dataobj/environment.h"
+#include "dataobj/rect.h"
 #include "descriptor/ground_desc.h"
 #include "descriptor/reader/obj_reader.h"
 #include "display/display_fixture.h"
@@ -209,6 +211,63 @@ TEST_F(main_view_test, underground_views_draw_on_black_alike_on_all_threads) {
     }
     grund_t::set_underground_mode(grund_t::ugm_none, 0);
     world->update_underground();
+}
+
+// Squares raised without recomputing their walls keep stale walls until they are prepared.
+TEST_F(main_view_test, prepared_tiles_are_the_new_part_of_an_area_widened_up_and_left) {
+    auto walls = [&](sint16 x, sint16 y) {
+        const grund_t* gr = world->lookup_kartenboden(x, y);
+        return std::make_pair(gr->get_back_image(0), gr->get_back_image(1));
+    };
+    auto raise = [&](sint8 by) {
+        for (sint16 y = 0; y < N; y++)
+            for (sint16 x = 0; x < N; x++) {
+                grund_t* gr = world->lookup_kartenboden(x, y);
+                if ((x + y) % 3 == 0 && !gr->is_water())
+                    gr->set_pos(koord3d(x, y, (sint8)(gr->get_hoehe() + by)));
+            }
+    };
+    auto prepare_all = [&] {
+        for (sint16 y = 0; y < N; y++)
+            for (sint16 x = 0; x < N; x++) world->access(koord(x, y))->update_underground();
+    };
+    std::map<std::pair<int, int>, std::pair<image_id, image_id>> fresh, stale;
+    prepare_all();
+    for (sint16 y = 0; y < N; y++)
+        for (sint16 x = 0; x < N; x++) stale[{x, y}] = walls(x, y);
+    raise(2);
+    prepare_all();
+    int differing = 0;
+    for (sint16 y = 0; y < N; y++)
+        for (sint16 x = 0; x < N; x++) {
+            fresh[{x, y}] = walls(x, y);
+            differing += fresh[{x, y}] != stale[{x, y}];
+        }
+    ASSERT_GT(differing, 10) << "raised squares must change walls for this test to see anything";
+    raise(-2);
+    prepare_all();
+    raise(2);
+
+    const rect_t area(koord(3, 2), koord(4, 4));
+    world->prepare_tiles(area, area);
+    for (auto& [k, v] : stale) EXPECT_EQ(walls((sint16)k.first, (sint16)k.second), v) << "an unchanged area";
+    // New as a whole: prepared from (0, 0), since the origin lies less than 5 from the edges.
+    world->prepare_tiles(area, rect_t());
+    for (sint16 y = 0; y < N; y++)
+        for (sint16 x = 0; x < N; x++) {
+            const std::pair<int, int> k(x, y);
+            EXPECT_EQ(walls(x, y), x < 7 && y < 6 ? fresh[k] : stale[k]) << x << "," << y;
+        }
+    // Scrolling one column right prepares the new column, widened up but not left.
+    raise(-2);
+    prepare_all();
+    raise(2);
+    world->prepare_tiles(rect_t(koord(4, 8), koord(4, 4)), rect_t(koord(3, 8), koord(4, 4)));
+    for (sint16 y = 0; y < N; y++)
+        for (sint16 x = 0; x < N; x++) {
+            const std::pair<int, int> k(x, y);
+            EXPECT_EQ(walls(x, y), x == 7 && y >= 3 && y < 12 ? fresh[k] : stale[k]) << x << "," << y;
+        }
 }
 
 TEST(main_view_night, darkness_follows_the_time_of_day) {
