@@ -940,6 +940,7 @@ int jorv_main(int argc, char** argv) {
         // Until the world generates its landscape, the default world is its empty map.
         welt->get_settings() = settings;
         welt->init_tiles(64, 64);
+        welt->create_flat_grounds();
         // The player's company and the public service; the player acts as the first.
         welt->init_new_player(0, player_t::HUMAN);
         welt->init_new_player(1, player_t::HUMAN);

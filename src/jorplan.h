@@ -23,6 +23,10 @@ enum climate {
     rocky_climate = 6,
     arctic_climate = 7
 };
+constexpr int MAX_CLIMATES = 8;
+
+// One bit per climate (bit 1 << climate).
+enum climate_bits { ALL_CLIMATES = 255, all_but_water_climate = 254, all_but_arctic_climate = 127 };
 
 class planquadrat_t {
 public:

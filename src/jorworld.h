@@ -5,6 +5,7 @@
 // nothing per tile except the season sweep, which visits a bounded slice of squares.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -13,7 +14,9 @@
 #include "dataobj/koord3d.h"
 #include "dataobj/loadsave.h"
 #include "dataobj/records.h"
+#include "dataobj/ribi.h"
 #include "dataobj/settings.h"
+#include "descriptor/ground_desc_world.h"
 #include "jormesg.h"
 #include "jorplan.h"
 #include "jortypes.h"
@@ -36,7 +39,9 @@ class viewport_t;
 class way_desc_t;
 class zeiger_t;
 
-class karte_t {
+class rect_t;
+
+class karte_t final : public ground_world_t {
 public:
     enum step_mode_t { NORMAL = 0, PAUSE_FLAG = 1, FAST_FORWARD = 2, FIX_RATIO = 4 };
 
@@ -198,7 +203,7 @@ public:
     uint8 get_season() const { return season; }
     uint32 get_current_month() const { return (uint32)current_month; }
     void set_date(sint32 year, sint32 month, uint8 season);
-    sint16 get_snowline() const { return snowline; }
+    sint16 get_snowline() const override { return snowline; }
     sint8 get_pending_season_change() const { return pending_season_change; }
     sint8 get_pending_snowline_change() const { return pending_snowline_change; }
     uint32 get_tile_counter() const { return tile_counter; }
@@ -396,7 +401,7 @@ public:
     // The caller passes a point inside the grid.
     void set_grid_hgt(koord k, sint8 h) { grid_hgts[k.x + k.y * (cached_grid_size.x + 1)] = h; }
     // The water height of a tile; the groundwater height outside the map.
-    sint8 get_water_hgt(koord k) const {
+    sint8 get_water_hgt(koord k) const override {
         return is_within_limits(k) ? water_hgts[k.x + k.y * cached_grid_size.x] : get_groundwater();
     }
     // The caller passes a tile inside the map.
@@ -406,6 +411,63 @@ public:
     sint8 get_groundwater() const { return (sint8)settings.get_groundwater(); }
     sint8 get_world_maximum_height() const { return world_maximum_height; }
     sint8 get_world_minimum_height() const { return world_minimum_height; }
+    // The lowest and highest ground heights on the map.
+    sint8 get_min_height() const { return min_height; }
+    sint8 get_max_height() const { return max_height; }
+    // Widens the lowest and highest ground heights by h.
+    void note_ground_height(sint8 h) {
+        if (h < min_height) min_height = h;
+        if (h > max_height) max_height = h;
+    }
+
+    // ---- climates, slopes and transitions
+    uint8 get_climate(koord k) const override {
+        const planquadrat_t* pl = access(k);
+        return pl ? (uint8)pl->get_climate() : (uint8)water_climate;
+    }
+    // Rebuilds the height-to-climate table from the settings' climate borders.
+    void init_height_to_climate();
+    // The climate of a land square at that height.
+    climate get_climate_at_height(sint16 height) const;
+    // Sets the climate of square k from its height and water; with recalc_outline also the
+    // transitions of k and its eight neighbours.
+    void calc_climate(koord k, bool recalc_outline);
+    // The corner heights [neighbour][corner] of the eight neighbours of k.
+    void get_neighbour_heights(koord k, sint8 neighbour_height[8][4]) const;
+    // The slope (and in new_height the height) that the surface of k should take to fit its
+    // neighbours; unchanged when that is not possible.
+    slope_t::type recalc_natural_slope(koord k, sint8& new_height) const;
+    // The slope of k's four grid corners.
+    slope_t::type calc_natural_slope(koord k) const;
+    // Whether every square of the dim-sized rectangle at k lies under water.
+    bool is_water(koord k, koord dim) const;
+    // Recomputes the climate corners of k and its ground image.
+    void recalc_transitions(koord k);
+    void recalc_transitions_loop(sint16 x_min, sint16 x_max, sint16 y_min, sint16 y_max);
+    // Turns the climate corners of k by one place with the map.
+    void rotate_transitions(koord k);
+
+    // ---- map-wide loops and image refresh
+    typedef void (karte_t::*xy_loop_func)(sint16 x_min, sint16 x_max, sint16 y_min, sint16 y_max);
+    enum { SYNCX_FLAG = 1, GRIDS_FLAG = 2 };
+    // Runs function over the whole map in row bands on env_t::num_threads threads. With
+    // SYNCX_FLAG each band's column chunk follows the band above; with GRIDS_FLAG the loop
+    // visits the grid points. No body may draw the game's random numbers.
+    void world_xy_loop(xy_loop_func function, uint8 flags);
+    // The same for any body on the area x_min <= x < x_max, y_min <= y < y_max.
+    void world_xy_loop(const std::function<void(sint16, sint16, sint16, sint16)>& body, uint8 flags);
+    // Recomputes every ground image and marks the screen dirty.
+    void update_map();
+    void update_map_intern(sint16 x_min, sint16 x_max, sint16 y_min, sint16 y_max);
+    // After a change of the underground view: everything is prepared again as it comes into view.
+    void update_underground();
+    // Prepares the underground images of the squares of new_area that old_area lacks.
+    void prepare_tiles(const rect_t& new_area, const rect_t& old_area);
+    // One flat ground per empty square of the band, at the lowest grid corner or the water.
+    void create_grounds_loop(sint16 x_min, sint16 x_max, sint16 y_min, sint16 y_max);
+    // Makes the landscape of an empty map: flat grounds, climates, transitions and the ground
+    // textures. Used for the default world until the landscape generator makes it.
+    void create_flat_grounds();
 
 private:
     // One frame of the fixed-ratio mode of network games.
@@ -489,6 +551,9 @@ private:
     const way_desc_t* city_road = nullptr;
     uint32 tile_counter = 0;
     uint32 map_counter = 0;
+    sint8 min_height = 0;
+    sint8 max_height = 0;
+    uint8 height_to_climate[128] = {};
     sint8 world_maximum_height = 32;
     sint8 world_minimum_height = -12;
     uint32 ticks_per_world_month_shift = 20;

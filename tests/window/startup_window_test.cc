@@ -1,5 +1,5 @@
 // Starts the installed game under the X server (xvfb-run), lets it save a screenshot of its
-// first frame and quit, and checks that the frame shows something.
+// first frame and quit, and checks that the map area shows a drawn map.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -50,13 +50,26 @@ TEST(startup_window_test, first_frame_is_not_blank) {
     ASSERT_LT(offset, bmp.size());
     const size_t step = (size_t)bits / 8;
     ASSERT_GT(step, 0u);
+    const int width = bmp[18] | bmp[19] << 8 | bmp[20] << 16 | bmp[21] << 24;
+    const int rows = bmp[22] | bmp[23] << 8 | bmp[24] << 16 | bmp[25] << 24;
+    const int height = rows < 0 ? -rows : rows;
+    ASSERT_GT(width, 0);
+    const size_t stride = ((size_t)width * (size_t)bits + 31) / 32 * 4;
+    ASSERT_LE(offset + stride * (size_t)height, bmp.size());
+    // The map area: below the 32-pixel menu bar and well above the status bar at the bottom.
     std::set<uint32_t> colours;
-    for (size_t i = offset; i + step <= bmp.size() && colours.size() < 2; i += step) {
-        uint32_t c = 0;
-        for (size_t b = 0; b < step; b++) c |= (uint32_t)bmp[i + b] << (8 * b);
-        colours.insert(c);
+    for (int y = 40; y < height - 40; y++) {
+        const size_t row = offset + stride * (size_t)(rows > 0 ? height - 1 - y : y);
+        for (int x = 0; x < width; x++) {
+            uint32_t c = 0;
+            for (size_t b = 0; b < step; b++) c |= (uint32_t)bmp[row + (size_t)x * step + b] << (8 * b);
+            colours.insert(c);
+        }
     }
-    EXPECT_GE(colours.size(), 2u) << "the screenshot shows one colour only";
+    // A drawn map shows its ground pictures with their shading and grid (even the flat sea
+    // of the default world has three shades), not one flat colour.
+    EXPECT_GE(colours.size(), 3u) << "the map area shows " << colours.size() << " colours";
+    EXPECT_EQ(colours.count(0), 0u) << "black left in the map area";
     fs::remove_all(home);
 }
 

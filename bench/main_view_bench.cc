@@ -1,0 +1,152 @@
+// The world view redrawing a full 1920 x 1080 screen of a generated hilly map with water on 1,
+// 4 and 8 threads, at normal zoom and the most zoomed-out step, against one memset of the frame.
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "boden/boden.h"
+#include "boden/wasser.h"
+#include "dataobj/environment.h"
+#include "descriptor/ground_desc.h"
+#include "descriptor/reader/obj_reader.h"
+#include "display/jorgraph.h"
+#include "display/main_view.h"
+#include "display/viewport.h"
+#include "display/zoom.h"
+#include "jorplan.h"
+#include "jorworld.h"
+
+namespace {
+
+constexpr int SCREEN_W = 1920, SCREEN_H = 1080, MAP = 160;
+std::vector<PIXVAL> screen(size_t(SCREEN_W) * SCREEN_H);
+
+int view_open(int, int, bool) {
+    display_set_actual_width(SCREEN_W);
+    display_set_height(SCREEN_H);
+    return SCREEN_W;
+}
+PIXVAL* view_textur() {
+    return screen.data();
+}
+
+std::string build_folder() {
+    char exe[4096];
+    const ssize_t n = readlink("/proc/self/exe", exe, sizeof(exe) - 1);
+    if (n <= 0) return ".";
+    std::string path(exe, size_t(n));
+    path.erase(path.find_last_of('/'));
+    return path + "/..";
+}
+
+struct view_scene_t {
+    bool ready = false;
+    std::unique_ptr<karte_t> world;
+    std::unique_ptr<main_view_t> view;
+
+    view_scene_t() {
+        display_backend_t b;
+        b.os_open = view_open;
+        b.textur_init = view_textur;
+        display_set_backend(b);
+        const std::string font = std::string(getenv("TMPDIR") ? getenv("TMPDIR") : "/tmp") +
+                                 "/jor_view_font_" + std::to_string(getpid()) + ".bdf";
+        if (FILE* f = fopen(font.c_str(), "wb")) {
+            fputs("STARTFONT 2.1\nFONT t\nSIZE 10 72 72\nFONTBOUNDINGBOX 8 10 0 -2\nCHARS 1\nSTARTCHAR A\n"
+                  "ENCODING 65\nDWIDTH 5 0\nBBX 3 1 0 0\nBITMAP\nE0\nENDCHAR\nENDFONT\n",
+                  f);
+            fclose(f);
+        }
+        env_t::fontname = font;
+        jorgraph_init(SCREEN_W, SCREEN_H, 0);
+        remove(font.c_str());
+        // Another benchmark of this program may have loaded the pak set already.
+        if (!ground_desc_t::outside) {
+            const std::string pak = build_folder() + "/pak/";
+            if (!obj_reader_t::load(pak.c_str(), "Loading the demo set") || !obj_reader_t::finish_loading())
+                return;
+        }
+        world = std::make_unique<karte_t>();
+        world->init_tiles(MAP, MAP);
+        // Hills of single slopes with seas in the hollows.
+        auto tri = [](int t) { return t % 10 < 5 ? t % 10 : 10 - t % 10; };
+        for (sint16 y = 0; y <= MAP; y++)
+            for (sint16 x = 0; x <= MAP; x++)
+                world->set_grid_hgt(koord(x, y), (sint8)(std::max(tri(x), tri(y + 3)) - 3));
+        const sint8 gw = world->get_groundwater();
+        for (sint16 y = 0; y < MAP; y++)
+            for (sint16 x = 0; x < MAP; x++) {
+                const koord k(x, y);
+                world->set_water_hgt(k, gw);
+                sint8 low = world->lookup_hgt(k);
+                for (koord d : {koord(1, 0), koord(0, 1), koord(1, 1)})
+                    low = std::min(low, world->lookup_hgt(k + d));
+                grund_t* gr = world->max_hgt(k) <= gw
+                                  ? (grund_t*)new wasser_t(koord3d(k, gw))
+                                  : new boden_t(koord3d(k, std::max(low, gw)), world->calc_natural_slope(k));
+                world->access(k)->kartenboden_setzen(gr, true);
+            }
+        world->create_flat_grounds();
+        view = std::make_unique<main_view_t>(world.get());
+        ready = true;
+    }
+    void look(int zoom) {
+        set_zoom_factor(zoom);
+        world->get_viewport()->metrics_updated();
+        world->get_viewport()->change_world_position(koord3d(MAP / 2, MAP / 2, 0));
+    }
+};
+
+view_scene_t& scene() {
+    static view_scene_t s;
+    return s;
+}
+
+void redraw(benchmark::State& state, int zoom) {
+    view_scene_t& s = scene();
+    if (!s.ready) {
+        state.SkipWithError("demo pak set not found");
+        return;
+    }
+    const uint8 saved = env_t::num_threads;
+    env_t::num_threads = (uint8)state.range(0);
+    s.look(zoom);
+    s.view->display(true); // makes the zoomed copies
+    for (auto _ : state) {
+        s.view->display(true);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * SCREEN_W * SCREEN_H * 2);
+    state.counters["tile_width"] = get_tile_raster_width();
+    env_t::num_threads = saved;
+    s.look(ZOOM_NEUTRAL);
+}
+
+void BM_view_redraw(benchmark::State& state) {
+    redraw(state, ZOOM_NEUTRAL);
+}
+BENCHMARK(BM_view_redraw)->Arg(1)->Arg(4)->Arg(8)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+void BM_view_redraw_zoomed_out(benchmark::State& state) {
+    redraw(state, ZOOM_STEPS - 1);
+}
+BENCHMARK(BM_view_redraw_zoomed_out)->Arg(1)->Arg(8)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+// The floor: one memset of the whole frame.
+void BM_view_memset(benchmark::State& state) {
+    scene();
+    int c = 0;
+    for (auto _ : state) {
+        memset(screen.data(), c++ & 0xFF, screen.size() * sizeof(PIXVAL));
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * SCREEN_W * SCREEN_H * 2);
+}
+BENCHMARK(BM_view_memset)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+} // namespace
