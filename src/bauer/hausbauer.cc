@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "jordebug.h"
+#include "jorplan.h"
 #include "tpl/weighted_vector_tpl.h"
 #include "utils/jorrandom.h"
 
@@ -225,8 +226,6 @@ const building_desc_t* hausbauer_t::get_headquarters(int level, uint16 time) {
 }
 
 namespace {
-
-constexpr int MAX_CLIMATES = 8;
 
 bool available(const building_desc_t* d, uint16 time, bool ignore_retire) {
     return time == 0 ||
