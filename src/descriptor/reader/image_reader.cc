@@ -5,11 +5,11 @@
 #include <cstdlib>
 #include <sys/mman.h>
 #include <unordered_map>
-#include <zlib.h>
 
 #include "descriptor/image.h"
 #include "jordebug.h"
 #include "tpl/vector_tpl.h"
+#include "utils/adler32.h"
 
 constinit image_reader_t image_reader_t::the_instance;
 
@@ -119,8 +119,7 @@ uint16* lasting_words(size_t n) {
 }
 
 uint32 adler_of(const void* bytes, size_t words) {
-    return uint32(
-        adler32(adler32(0L, Z_NULL, 0), static_cast<const Bytef*>(bytes), uInt(words * sizeof(uint16))));
+    return adler32_update(ADLER32_START, bytes, words * sizeof(uint16));
 }
 
 bool same_header(const image_t* a, sint32 x, sint32 y, sint32 w, sint32 h, uint8 zoomable, size_t len) {
