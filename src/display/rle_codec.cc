@@ -1,57 +1,110 @@
 #include "display/rle_codec.h"
 
-rle_codec_t::check_result_t rle_codec_t::check(const PIXVAL* data, size_t len, int w, int h) {
-    check_result_t r;
+#include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace {
+
+// Whether one of the n pixels is a player shade 0x8000-0x800F.
+bool has_player_shade(const PIXVAL* p, size_t n) {
+    size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i mask = _mm_set1_epi16(sint16(0xFFF0));
+    const __m128i shade = _mm_set1_epi16(sint16(0x8000));
+    __m128i found = _mm_setzero_si128();
+    for (; i + 8 <= n; i += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        found = _mm_or_si128(found, _mm_cmpeq_epi16(_mm_and_si128(v, mask), shade));
+    }
+    if (_mm_movemask_epi8(found)) return true;
+#endif
+    bool any = false;
+    for (; i < n; i++) any |= (p[i] & 0xFFF0) == 0x8000;
+    return any;
+}
+
+// The one walk behind check and copy_checked. With out set, each piece of the source (bytes
+// of any alignment) is first copied to out and then read there, while it is in the cache; the
+// words after the rows and after a fault are copied too.
+template <bool COPY>
+rle_codec_t::check_result_t check_rows(const void* source, size_t len, int w, int h, PIXVAL* out) {
+    rle_codec_t::check_result_t r;
+    const uint8* from = static_cast<const uint8*>(source);
     if (h < 0 || w < 0) {
         r.error = "negative size";
-        return r;
-    }
-    if (h > 0 && !data) {
+    } else if (h > 0 && !source) {
         r.error = "no data";
+    }
+    if (r.error) {
+        if (COPY && source && len > 0) memcpy(out, source, len * sizeof(PIXVAL));
         return r;
     }
+    const PIXVAL* data = COPY ? out : static_cast<const PIXVAL*>(source);
+    // Makes words [i, i + n) readable in data; pos only passes words made readable, so the
+    // rest to copy always starts at pos.
+    const auto fetch = [&](size_t i, size_t n) {
+        if (COPY) memcpy(out + i, from + i * sizeof(PIXVAL), n * sizeof(PIXVAL));
+    };
+    bool player_colours = false;
     size_t pos = 0;
-    for (int row = 0; row < h; row++) {
+    for (int row = 0; row < h && !r.error; row++) {
         if (pos >= len) {
             r.error = "rows run past the end of the data";
-            return r;
+            break;
         }
+        fetch(pos, 1);
         long col = data[pos++] & 0x7FFF;
         while (true) {
             if (pos >= len) {
                 r.error = "rows run past the end of the data";
-                return r;
+                break;
             }
+            fetch(pos, 1);
             const PIXVAL run = data[pos++];
             const size_t n = run & 0x7FFF;
             if (n > len - pos) {
                 r.error = "rows run past the end of the data";
-                return r;
+                break;
             }
             col += long(n);
             if (n > 0 && col > w) {
                 r.error = "a run reaches past the row end";
-                return r;
+                break;
             }
+            fetch(pos, n);
             if (run & 0x8000) {
                 r.has_translucent_runs = true;
             } else {
-                for (size_t i = 0; i < n; i++) {
-                    if ((data[pos + i] & 0xFFF0) == 0x8000) r.has_player_colours = true;
-                }
+                player_colours = player_colours || has_player_shade(data + pos, n);
             }
             pos += n;
             if (pos >= len) {
                 r.error = "rows run past the end of the data";
-                return r;
+                break;
             }
+            fetch(pos, 1);
             const PIXVAL clear = data[pos++];
             if (clear == 0) break;
             col += clear & 0x7FFF;
         }
     }
-    r.words = pos;
+    if (COPY && pos < len) fetch(pos, len - pos);
+    r.has_player_colours = player_colours;
+    if (!r.error) r.words = pos;
     return r;
+}
+
+} // namespace
+
+rle_codec_t::check_result_t rle_codec_t::check(const PIXVAL* data, size_t len, int w, int h) {
+    return check_rows<false>(data, len, w, h, nullptr);
+}
+
+rle_codec_t::check_result_t rle_codec_t::copy_checked(const void* data, size_t len, int w, int h,
+                                                      PIXVAL* out) {
+    return check_rows<true>(data, len, w, h, out);
 }
 
 size_t rle_codec_t::count_words(const PIXVAL* data, int h) {

@@ -7,6 +7,8 @@
 #include <unordered_map>
 
 #include "descriptor/image.h"
+#include "display/image_store.h"
+#include "display/rle_codec.h"
 #include "jordebug.h"
 #include "tpl/vector_tpl.h"
 #include "utils/adler32.h"
@@ -197,8 +199,10 @@ obj_desc_t* image_reader_t::read_node(obj_node_data_t& data) {
     } else {
         image->alloc(len);
     }
+    // Stored words are checked for the renderer while they are copied.
+    rle_codec_t::check_result_t rows;
     if (words_as_stored) {
-        memcpy(image->data, words, len * sizeof(uint16));
+        rows = rle_codec_t::copy_checked(words, len, w, h, image->data);
     } else if (h > 0) {
         const uint8* p = words;
         for (size_t i = 0; i < len; i++, p += 2) {
@@ -223,7 +227,11 @@ obj_desc_t* image_reader_t::read_node(obj_node_data_t& data) {
             return known;
         }
     }
-    image->register_image();
+    if (words_as_stored) {
+        register_image(image, &rows);
+    } else {
+        image->register_image();
+    }
     return image;
 }
 
