@@ -8,6 +8,7 @@
 #include "descriptor/image_array.h"
 #include "descriptor/image_list.h"
 #include "descriptor/reader/pak_test_util.h"
+#include "display/image_store.h"
 #include "pakwriter/basic_writer.h"
 #include "pakwriter/image_writer.h"
 #include "utils/log_capture.h"
@@ -48,6 +49,24 @@ TEST_F(image_reader_test, version_3_keeps_header_and_words) {
     ASSERT_EQ(image->len, words.size());
     EXPECT_EQ(std::vector<uint16>(image->data, image->data + image->len), words);
     EXPECT_NE(image->get_id(), IMG_EMPTY);
+}
+
+TEST_F(image_reader_test, stored_rows_reach_the_renderer_checked) {
+    log_capture_t log(4);
+    // A player shade in the second row; a run past the row end.
+    const std::vector<uint16> shaded = {0, 1, 0x1234, 0, 1, 1, 0x8003, 0};
+    const std::vector<uint16> too_wide = {0, 3, 1, 2, 3, 0, 0, 1, 4, 0};
+    obj_named_desc_t* parent = read_in_parent({image_writer_t::image_words(0, 0, 2, 2, shaded, true),
+                                               image_writer_t::image_words(0, 0, 2, 2, too_wide, true)});
+    image_t* good = child_image(parent, 1);
+    image_t* bad = child_image(parent, 2);
+    ASSERT_NE(good, nullptr);
+    ASSERT_NE(bad, nullptr);
+    ASSERT_NE(good->get_id(), IMG_EMPTY);
+    EXPECT_TRUE(display_get_image(good->get_id())->recode_flags & IMG_HAS_PLAYER_COLOURS);
+    EXPECT_EQ(bad->get_id(), IMG_EMPTY);
+    EXPECT_EQ(std::vector<uint16>(bad->data, bad->data + bad->len), too_wide) << "the words are kept";
+    EXPECT_NE(log.text().find("refused: a run reaches past the row end"), std::string::npos) << log.text();
 }
 
 TEST_F(image_reader_test, version_0_moves_player_colours_up_by_one) {
