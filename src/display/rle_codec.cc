@@ -7,27 +7,35 @@
 
 namespace {
 
-// Whether one of the n pixels is a player shade 0x8000-0x800F.
-bool has_player_shade(const PIXVAL* p, size_t n) {
+// Whether one of the n pixels at src (bytes of any alignment) is a player shade 0x8000-0x800F;
+// with COPY also copies them to out in the same pass.
+template <bool COPY>
+bool scan_run(const uint8* src, PIXVAL* out, size_t n) {
     size_t i = 0;
+    bool any = false;
 #if defined(__SSE2__)
     const __m128i mask = _mm_set1_epi16(sint16(0xFFF0));
     const __m128i shade = _mm_set1_epi16(sint16(0x8000));
     __m128i found = _mm_setzero_si128();
     for (; i + 8 <= n; i += 8) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i * sizeof(PIXVAL)));
+        if (COPY) _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), v);
         found = _mm_or_si128(found, _mm_cmpeq_epi16(_mm_and_si128(v, mask), shade));
     }
-    if (_mm_movemask_epi8(found)) return true;
+    any = _mm_movemask_epi8(found) != 0;
 #endif
-    bool any = false;
-    for (; i < n; i++) any |= (p[i] & 0xFFF0) == 0x8000;
+    for (; i < n; i++) {
+        PIXVAL v;
+        memcpy(&v, src + i * sizeof(PIXVAL), sizeof(PIXVAL));
+        if (COPY) out[i] = v;
+        any |= (v & 0xFFF0) == 0x8000;
+    }
     return any;
 }
 
-// The one walk behind check and copy_checked. With out set, each piece of the source (bytes
-// of any alignment) is first copied to out and then read there, while it is in the cache; the
-// words after the rows and after a fault are copied too.
+// The one walk behind check and copy_checked. With COPY, each piece of the source (bytes of
+// any alignment) is copied to out as it is walked, and control words are read from the copy;
+// the words after the rows and after a fault are copied too.
 template <bool COPY>
 rle_codec_t::check_result_t check_rows(const void* source, size_t len, int w, int h, PIXVAL* out) {
     rle_codec_t::check_result_t r;
@@ -42,8 +50,8 @@ rle_codec_t::check_result_t check_rows(const void* source, size_t len, int w, in
         return r;
     }
     const PIXVAL* data = COPY ? out : static_cast<const PIXVAL*>(source);
-    // Makes words [i, i + n) readable in data; pos only passes words made readable, so the
-    // rest to copy always starts at pos.
+    // Makes words [i, i + n) readable in data (plain runs copy themselves while scanned); pos
+    // only passes words made readable, so the rest to copy always starts at pos.
     const auto fetch = [&](size_t i, size_t n) {
         if (COPY) memcpy(out + i, from + i * sizeof(PIXVAL), n * sizeof(PIXVAL));
     };
@@ -73,11 +81,11 @@ rle_codec_t::check_result_t check_rows(const void* source, size_t len, int w, in
                 r.error = "a run reaches past the row end";
                 break;
             }
-            fetch(pos, n);
             if (run & 0x8000) {
                 r.has_translucent_runs = true;
+                fetch(pos, n);
             } else {
-                player_colours = player_colours || has_player_shade(data + pos, n);
+                player_colours |= scan_run<COPY>(from + pos * sizeof(PIXVAL), COPY ? out + pos : nullptr, n);
             }
             pos += n;
             if (pos >= len) {

@@ -110,6 +110,25 @@ TEST_F(image_reader_test, identical_images_share_one_number_an_offset_makes_two)
     EXPECT_NE(c->get_id(), IMG_EMPTY);
 }
 
+TEST_F(image_reader_test, thousands_of_images_each_find_their_earlier_copy) {
+    // More images than the share table first holds, each read twice.
+    constexpr int distinct = 3000;
+    std::vector<pak_node_t> nodes;
+    for (int pass = 0; pass < 2; pass++) {
+        for (int i = 0; i < distinct; i++) {
+            nodes.push_back(image_writer_t::image_words(0, 0, 1, 1, {0, 1, uint16(i), 0}, true));
+        }
+    }
+    obj_named_desc_t* parent = read_in_parent(std::move(nodes));
+    ASSERT_NE(parent, nullptr);
+    for (int i = 1; i <= distinct; i++) {
+        const image_t* first = child_image(parent, i);
+        ASSERT_NE(first, nullptr);
+        ASSERT_EQ(first->data[2], uint16(i - 1));
+        ASSERT_EQ(child_image(parent, i + distinct), first) << "image " << i;
+    }
+}
+
 TEST_F(image_reader_test, images_without_words_or_rows_keep_the_empty_number) {
     obj_named_desc_t* parent =
         read_in_parent({image_writer_t::image_words(0, 0, 0, 0, {}, false),
