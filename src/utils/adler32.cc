@@ -1,7 +1,7 @@
 #include "utils/adler32.h"
 
 #if defined(__SSE2__)
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 namespace {
@@ -39,6 +39,32 @@ void add_block(uint32& a, uint32& b, const uint8* p, size_t n) {
     a += lane_sum(sum_a);
     b += lane_sum(sum_b);
 }
+
+// The same 32 bytes at a time, for processors that have AVX2 (asked once at run time).
+__attribute__((target("avx2"))) void add_block_avx2(uint32& a, uint32& b, const uint8* p, size_t n) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i weights = _mm256_setr_epi8(32, 31, 30, 29, 28, 27, 26, 25, 24, 23, 22, 21, 20, 19, 18, 17,
+                                             16, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1);
+    const __m256i ones = _mm256_set1_epi16(1);
+    __m256i sum_a = zero, sum_b = zero, earlier_a = zero;
+    const size_t whole = n & ~size_t(31);
+    b += a * uint32(whole);
+    for (size_t i = 0; i < whole; i += 32) {
+        const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));
+        earlier_a = _mm256_add_epi32(earlier_a, sum_a);
+        sum_a = _mm256_add_epi32(sum_a, _mm256_sad_epu8(bytes, zero));
+        sum_b = _mm256_add_epi32(sum_b, _mm256_madd_epi16(_mm256_maddubs_epi16(bytes, weights), ones));
+    }
+    sum_b = _mm256_add_epi32(sum_b, _mm256_slli_epi32(earlier_a, 5));
+    a += lane_sum(_mm_add_epi32(_mm256_castsi256_si128(sum_a), _mm256_extracti128_si256(sum_a, 1)));
+    b += lane_sum(_mm_add_epi32(_mm256_castsi256_si128(sum_b), _mm256_extracti128_si256(sum_b, 1)));
+    if (whole < n) add_block(a, b, p + whole, n - whole);
+}
+
+const bool has_avx2 = [] {
+    __builtin_cpu_init(); // may run before the library's own start-up code
+    return __builtin_cpu_supports("avx2") != 0;
+}();
 #else
 void add_block(uint32& a, uint32& b, const uint8* p, size_t n) {
     for (size_t i = 0; i < n; i++) {
@@ -55,7 +81,15 @@ uint32 adler32_update(uint32 adler, const void* data, size_t n) {
     uint32 a = adler & 0xFFFF, b = adler >> 16;
     while (n >= 16) {
         const size_t block = (n < NMAX ? n : NMAX) & ~size_t(15);
+#if defined(__SSE2__)
+        if (has_avx2) {
+            add_block_avx2(a, b, p, block);
+        } else {
+            add_block(a, b, p, block);
+        }
+#else
         add_block(a, b, p, block);
+#endif
         p += block;
         n -= block;
         a %= BASE;

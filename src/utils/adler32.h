@@ -1,5 +1,5 @@
 // Adler-32 checksums with exactly zlib's values, several times faster than zlib's own: the
-// sums are taken 16 bytes at a time and reduced modulo 65521 only once every 5552 bytes.
+// sums are taken 16 or 32 bytes at a time and reduced modulo 65521 only once every 5552 bytes.
 #pragma once
 
 #include <cstddef>
