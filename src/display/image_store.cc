@@ -28,7 +28,7 @@ bool fits16(sint32 v) {
 
 } // namespace
 
-void register_image(image_t* image) {
+void register_image(image_t* image, const rle_codec_t::check_result_t* checked) {
     if (image->len == 0 || image->h <= 0 || !image->data) {
         fprintf(stderr, "Warning: ignoring image %d because of missing data\n", int(anz_images));
         image->imageid = IMG_EMPTY;
@@ -41,7 +41,7 @@ void register_image(image_t* image) {
     if (!fits16(image->x) || !fits16(image->y) || image->w < 0 || image->w > 32767 || image->h > 32767) {
         error = "offsets or size out of range";
     } else {
-        scan = rle_codec_t::check(image->data, image->len, image->w, image->h);
+        scan = checked ? *checked : rle_codec_t::check(image->data, image->len, image->w, image->h);
         error = scan.error;
     }
     if (error) {

@@ -5,6 +5,7 @@
 
 #include "display/image_id.h"
 #include "display/jorgraph.h"
+#include "display/rle_codec.h"
 
 class image_t;
 
@@ -47,8 +48,9 @@ inline void img_clear_copy_stale(imd& r, int slot) {
 }
 
 // Registers a pak image and writes its number (IMG_EMPTY when refused) into it. Images
-// without data or rows, and malformed rows, are refused.
-void register_image(image_t* image);
+// without data or rows, and malformed rows, are refused. checked, when given, is what
+// rle_codec_t::check (or copy_checked) found in the image's data, which then is not walked again.
+void register_image(image_t* image, const rle_codec_t::check_result_t* checked = nullptr);
 // Unregisters images n and above with their copies; numbering continues from n.
 void display_free_all_images_above(image_id n);
 image_id get_image_count();

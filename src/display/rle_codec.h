@@ -27,6 +27,9 @@ public:
 
     // Checks that h rows lie within len words and that no row reaches past w pixels.
     static check_result_t check(const PIXVAL* data, size_t len, int w, int h);
+    // The same check while copying all len words to out (which holds len words), in one pass;
+    // data may be unaligned.
+    static check_result_t copy_checked(const void* data, size_t len, int w, int h, PIXVAL* out);
 
     // Trusted data: the words of h rows, and the position after skipping n rows.
     static size_t count_words(const PIXVAL* data, int h);

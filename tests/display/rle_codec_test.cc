@@ -1,5 +1,6 @@
 #include "display/rle_codec.h"
 
+#include <cstring>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -67,6 +68,39 @@ TEST(rle_codec_test, check_refuses_malformed_rows) {
     // A transparent row may carry any gap.
     const std::vector<PIXVAL> empty_row = {500, 0, 0};
     EXPECT_EQ(rle_codec_t::check(empty_row.data(), 3, 4, 1).error, nullptr);
+}
+
+TEST(rle_codec_test, copy_checked_finds_what_check_finds_and_copies_every_word) {
+    struct case_t {
+        std::vector<PIXVAL> words;
+        int w, h;
+    } cases[] = {
+        {{0, 0x8002, 0x8100, 0x8200, 0x8000, 2, 0x8003, 0x1234, 0, 7, 0, 0}, 4, 2},
+        // Player shades only behind the first eight pixels of a long run, then words past the rows.
+        {{0, 12, 1, 2, 3, 4, 5, 6, 7, 8, 9, 0x800F, 11, 12, 0, 99, 98}, 12, 1},
+        {{0, 12, 1, 2, 3, 4, 5, 6, 7, 8, 9, 0x8010, 11, 12, 0}, 12, 1},
+        {{0, 5, 1, 2, 3, 4, 5, 0}, 4, 1},
+        {{0, 9, 1, 2}, 10, 1},
+        {{0, 1, 1, 0x8000, 1, 1, 0x8000}, 10, 1},
+        {{1, 2}, -1, 1},
+    };
+    for (const case_t& c : cases) {
+        // One byte in, so the source words are unaligned.
+        std::vector<uint8> bytes(c.words.size() * 2 + 1);
+        memcpy(bytes.data() + 1, c.words.data(), c.words.size() * 2);
+        std::vector<PIXVAL> out(c.words.size(), 0xDEAD);
+        const auto copied = rle_codec_t::copy_checked(bytes.data() + 1, c.words.size(), c.w, c.h, out.data());
+        const auto checked = rle_codec_t::check(c.words.data(), c.words.size(), c.w, c.h);
+        EXPECT_EQ(copied.error, checked.error);
+        if (!checked.error) {
+            EXPECT_EQ(copied.words, checked.words);
+            EXPECT_EQ(copied.has_translucent_runs, checked.has_translucent_runs);
+            EXPECT_EQ(copied.has_player_colours, checked.has_player_colours);
+        }
+        EXPECT_EQ(out, c.words);
+    }
+    EXPECT_TRUE(rle_codec_t::check(cases[1].words.data(), cases[1].words.size(), 12, 1).has_player_colours);
+    EXPECT_FALSE(rle_codec_t::check(cases[2].words.data(), cases[2].words.size(), 12, 1).has_player_colours);
 }
 
 } // namespace

@@ -4,31 +4,70 @@
 #include <cstring>
 #include <cstdlib>
 #include <sys/mman.h>
-#include <unordered_map>
-#include <zlib.h>
+#include <vector>
 
 #include "descriptor/image.h"
+#include "display/image_store.h"
+#include "display/rle_codec.h"
 #include "jordebug.h"
 #include "tpl/vector_tpl.h"
+#include "utils/adler32.h"
 
 constinit image_reader_t image_reader_t::the_instance;
 
 namespace {
 
 // Every distinct image read so far, by the adler-32 of its data; lives for the whole run so
-// add-ons share images with the pak set. A flat hash table: one lookup per image read, and a
-// pak set holds tens of thousands of images, too many for a table of ordered bags.
+// add-ons share images with the pak set. A flat hash table: one or two lookups per image read,
+// and a pak set holds tens of thousands of images, too many for a table of ordered bags.
 class image_table_t {
 public:
     image_t* get(uint32 checksum) const {
-        const auto it = table.find(checksum);
-        return it == table.end() ? nullptr : it->second;
+        if (slots.empty()) return nullptr;
+        for (size_t i = home(checksum);; i = (i + 1) & (slots.size() - 1)) {
+            if (slots[i].image == nullptr) return nullptr;
+            if (slots[i].checksum == checksum) return slots[i].image;
+        }
     }
-    void put(uint32 checksum, image_t* image) { table.emplace(checksum, image); }
-    void clear() { table.clear(); }
+    // Keeps the first image of a checksum.
+    void put(uint32 checksum, image_t* image) {
+        if (2 * (count + 1) > slots.size()) grow();
+        if (insert(checksum, image)) count++;
+    }
+    void clear() {
+        std::fill(slots.begin(), slots.end(), slot_t{});
+        count = 0;
+    }
 
 private:
-    std::unordered_map<uint32, image_t*> table;
+    struct slot_t {
+        uint32 checksum = 0;
+        image_t* image = nullptr; // null: free
+    };
+    // Open addressing, linear probing, at most half full; the size is a power of two.
+    std::vector<slot_t> slots;
+    size_t count = 0;
+
+    // Adler-32 values are poorly spread in their high half: mix before taking the low bits.
+    size_t home(uint32 checksum) const {
+        return size_t((checksum * 0x9E3779B97F4A7C15ull) >> 32) & (slots.size() - 1);
+    }
+    bool insert(uint32 checksum, image_t* image) {
+        for (size_t i = home(checksum);; i = (i + 1) & (slots.size() - 1)) {
+            if (slots[i].image == nullptr) {
+                slots[i] = slot_t{checksum, image};
+                return true;
+            }
+            if (slots[i].checksum == checksum) return false;
+        }
+    }
+    void grow() {
+        std::vector<slot_t> old(slots.empty() ? 1024 : slots.size() * 2);
+        old.swap(slots);
+        for (const slot_t& s : old) {
+            if (s.image) insert(s.checksum, s.image);
+        }
+    }
 };
 
 image_table_t& images_by_checksum() {
@@ -119,8 +158,7 @@ uint16* lasting_words(size_t n) {
 }
 
 uint32 adler_of(const void* bytes, size_t words) {
-    return uint32(
-        adler32(adler32(0L, Z_NULL, 0), static_cast<const Bytef*>(bytes), uInt(words * sizeof(uint16))));
+    return adler32_update(ADLER32_START, bytes, words * sizeof(uint16));
 }
 
 bool same_header(const image_t* a, sint32 x, sint32 y, sint32 w, sint32 h, uint8 zoomable, size_t len) {
@@ -198,8 +236,10 @@ obj_desc_t* image_reader_t::read_node(obj_node_data_t& data) {
     } else {
         image->alloc(len);
     }
+    // Stored words are checked for the renderer while they are copied.
+    rle_codec_t::check_result_t rows;
     if (words_as_stored) {
-        memcpy(image->data, words, len * sizeof(uint16));
+        rows = rle_codec_t::copy_checked(words, len, w, h, image->data);
     } else if (h > 0) {
         const uint8* p = words;
         for (size_t i = 0; i < len; i++, p += 2) {
@@ -224,7 +264,11 @@ obj_desc_t* image_reader_t::read_node(obj_node_data_t& data) {
             return known;
         }
     }
-    image->register_image();
+    if (words_as_stored) {
+        register_image(image, &rows);
+    } else {
+        image->register_image();
+    }
     return image;
 }
 

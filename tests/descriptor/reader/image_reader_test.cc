@@ -8,6 +8,7 @@
 #include "descriptor/image_array.h"
 #include "descriptor/image_list.h"
 #include "descriptor/reader/pak_test_util.h"
+#include "display/image_store.h"
 #include "pakwriter/basic_writer.h"
 #include "pakwriter/image_writer.h"
 #include "utils/log_capture.h"
@@ -50,6 +51,24 @@ TEST_F(image_reader_test, version_3_keeps_header_and_words) {
     EXPECT_NE(image->get_id(), IMG_EMPTY);
 }
 
+TEST_F(image_reader_test, stored_rows_reach_the_renderer_checked) {
+    log_capture_t log(4);
+    // A player shade in the second row; a run past the row end.
+    const std::vector<uint16> shaded = {0, 1, 0x1234, 0, 1, 1, 0x8003, 0};
+    const std::vector<uint16> too_wide = {0, 3, 1, 2, 3, 0, 0, 1, 4, 0};
+    obj_named_desc_t* parent = read_in_parent({image_writer_t::image_words(0, 0, 2, 2, shaded, true),
+                                               image_writer_t::image_words(0, 0, 2, 2, too_wide, true)});
+    image_t* good = child_image(parent, 1);
+    image_t* bad = child_image(parent, 2);
+    ASSERT_NE(good, nullptr);
+    ASSERT_NE(bad, nullptr);
+    ASSERT_NE(good->get_id(), IMG_EMPTY);
+    EXPECT_TRUE(display_get_image(good->get_id())->recode_flags & IMG_HAS_PLAYER_COLOURS);
+    EXPECT_EQ(bad->get_id(), IMG_EMPTY);
+    EXPECT_EQ(std::vector<uint16>(bad->data, bad->data + bad->len), too_wide) << "the words are kept";
+    EXPECT_NE(log.text().find("refused: a run reaches past the row end"), std::string::npos) << log.text();
+}
+
 TEST_F(image_reader_test, version_0_moves_player_colours_up_by_one) {
     const std::vector<uint16> words = {0, 3, 0x800F, 0x8010, 0x7FFF, 0};
     image_t* image = child_image(read_in_parent({image_writer_t::image_old(0, 0, 0, 3, 1, words, false)}), 1);
@@ -89,6 +108,25 @@ TEST_F(image_reader_test, identical_images_share_one_number_an_offset_makes_two)
     EXPECT_NE(a, c);
     EXPECT_NE(a->get_id(), c->get_id());
     EXPECT_NE(c->get_id(), IMG_EMPTY);
+}
+
+TEST_F(image_reader_test, thousands_of_images_each_find_their_earlier_copy) {
+    // More images than the share table first holds, each read twice.
+    constexpr int distinct = 3000;
+    std::vector<pak_node_t> nodes;
+    for (int pass = 0; pass < 2; pass++) {
+        for (int i = 0; i < distinct; i++) {
+            nodes.push_back(image_writer_t::image_words(0, 0, 1, 1, {0, 1, uint16(i), 0}, true));
+        }
+    }
+    obj_named_desc_t* parent = read_in_parent(std::move(nodes));
+    ASSERT_NE(parent, nullptr);
+    for (int i = 1; i <= distinct; i++) {
+        const image_t* first = child_image(parent, i);
+        ASSERT_NE(first, nullptr);
+        ASSERT_EQ(first->data[2], uint16(i - 1));
+        ASSERT_EQ(child_image(parent, i + distinct), first) << "image " << i;
+    }
 }
 
 TEST_F(image_reader_test, images_without_words_or_rows_keep_the_empty_number) {
