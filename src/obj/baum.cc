@@ -31,8 +31,6 @@ obj_t* load_baum(loadsave_t* file) {
     return new baum_t(file);
 }
 
-const bool loader_registered = (baum_t::register_loader(), true);
-
 // Height offset of corner c (0 sw, 1 se, 2 ne, 3 nw) of a slope.
 int corner_height(uint8 slope, int c) {
     static const int power[4] = {1, 3, 9, 27};
@@ -427,6 +425,14 @@ void baum_t::rdwr(loadsave_t* file) {
         set_xoff(-128);
     }
     file->end_tag("baum_t");
+}
+
+bool baum_t::take_kind_of_square() {
+    const planquadrat_t* plan = welt ? welt->access(get_pos().get_2d()) : nullptr;
+    const sint32 t = plan ? random_tree_for_climate_intern(plan->get_climate()) : -1;
+    if (t < 0) return false;
+    tree_id = uint8(t);
+    return true;
 }
 
 void baum_t::finish_rd() {

@@ -83,8 +83,9 @@ public:
     uint8 get_season() const { return season; }
     uint8 get_zoff() const { return zoff; }
     void set_birth(uint16 month) { geburt = month; }
-    // Swaps in another kind (a loaded tree whose kind the pak set lacks).
-    void set_tree_id(uint8 id) { tree_id = id; }
+    // Gives a loaded tree whose kind the pak set lacks a random kind of its square's climate;
+    // false when that climate has none (the tree is then dropped).
+    bool take_kind_of_square();
 
     // Places the tree in its tile; -128 lets the tree choose that coordinate.
     void calc_off(uint8 slope, sint8 x = -128, sint8 y = -128);

@@ -24,8 +24,6 @@ obj_t* load_groundobj(loadsave_t* file) {
     return new groundobj_t(file);
 }
 
-const bool loader_registered = (groundobj_t::register_loader(), true);
-
 } // namespace
 
 void groundobj_t::register_loader() {

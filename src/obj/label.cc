@@ -20,8 +20,6 @@ obj_t* load_label(loadsave_t* file) {
     return new label_t(file);
 }
 
-const bool loader_registered = (label_t::register_loader(), true);
-
 } // namespace
 
 void label_t::register_loader() {

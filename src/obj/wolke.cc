@@ -16,8 +16,6 @@ obj_t* load_wolke(loadsave_t* file) {
     return new wolke_t(file);
 }
 
-const bool loader_registered = (wolke_t::register_loader(), true);
-
 } // namespace
 
 void wolke_t::register_loader() {

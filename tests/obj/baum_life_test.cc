@@ -259,3 +259,39 @@ TEST_F(baum_life_test, offsets_stay_inside_the_tile_on_slopes) {
         EXPECT_LE(std::abs(tree.get_xoff() - x), 2) << int(slope);
     }
 }
+
+TEST_F(baum_life_test, a_lost_kind_loads_as_a_kind_of_the_climate_or_not_at_all) {
+    add_kind("Birch", 1 << temperate_climate, 1);
+    baum_t::successfully_loaded();
+    world.access(koord(2, 2))->set_climate(desert_climate);
+    for (koord k : {koord(1, 1), koord(2, 2)}) {
+        const koord3d pos = ground(k.x, k.y)->get_pos();
+        uint8 count = 0;
+        EXPECT_TRUE(map_obj_test::round_trip(
+            loadsave_t::binary, "0.120.8",
+            [&](loadsave_t* f) {
+                uint8 n = 1;
+                f->rdwr_byte(n);
+                f->wr_obj_id(obj_t::baum);
+                f->start_tag("baum_t");
+                test_obj_t plain(obj_t::baum);
+                plain.obj_t::rdwr(f);
+                sint32 alter = 10 << 18;
+                f->rdwr_long(alter);
+                const char* name = "Elm";
+                f->rdwr_str(name);
+                uint8 z = 0;
+                f->rdwr_byte(z);
+                f->end_tag("baum_t");
+            },
+            [&](loadsave_t* f) {
+                objlist_t list;
+                list.rdwr(f, pos);
+                count = list.get_top();
+                if (count) {
+                    EXPECT_STREQ(static_cast<baum_t*>(list.bei(0))->get_desc()->get_name(), "Birch");
+                }
+            }));
+        EXPECT_EQ(count, k == koord(1, 1) ? 1 : 0) << k.get_str();
+    }
+}
