@@ -295,3 +295,22 @@ TEST_F(baum_life_test, a_lost_kind_loads_as_a_kind_of_the_climate_or_not_at_all)
         EXPECT_EQ(count, k == koord(1, 1) ? 1 : 0) << k.get_str();
     }
 }
+
+TEST_F(baum_life_test, a_new_world_draws_its_forests_even_without_kinds) {
+    world.get_settings().set_forest_count_divisor(2);
+    world.get_settings().set_forest_map_size_divisor(1);
+    setjorrand(5, 0);
+    baum_t::distribute_trees(3);
+    const uint32 after_without = jorrand_plain();
+    EXPECT_EQ(trees_on_map(), 0u);
+    setjorrand(5, 0);
+    const uint32 untouched = jorrand_plain();
+    EXPECT_NE(after_without, untouched) << "forest centres and sizes are drawn";
+
+    add_kind("Oak", 0xFF, 1);
+    baum_t::successfully_loaded();
+    world.get_settings().set_tree_climates(1 << temperate_climate);
+    setjorrand(5, 0);
+    baum_t::distribute_trees(3);
+    EXPECT_GT(trees_on_map(), 0u);
+}
