@@ -1,5 +1,5 @@
 // Writes the bodies of small valid map savegames (land, water, a tunnel and a bridge level,
-// texts) in each fuzzed version as seeds.
+// texts, a label, a tree and a ground object) in each fuzzed version as seeds.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -10,6 +10,9 @@
 #include "boden/wasser.h"
 #include "jorplan.h"
 #include "jorworld.h"
+#include "obj/baum.h"
+#include "obj/groundobj.h"
+#include "obj/label.h"
 #include "map_stream.h"
 
 int main(int argc, char** argv) {
@@ -29,6 +32,13 @@ int main(int argc, char** argv) {
                     world.access(koord(x, y))->kartenboden_setzen(gr, true);
                 }
             world.lookup_kartenboden(0, 0)->set_text("Town");
+            for (koord k : {koord(0, 1), koord(1, 0), koord(1, 2)}) {
+                grund_t* gr = world.lookup_kartenboden(k);
+                obj_t* o = k == koord(0, 1)   ? (obj_t*)new label_t(gr->get_pos(), nullptr, nullptr)
+                           : k == koord(1, 0) ? (obj_t*)new baum_t(gr->get_pos(), (const tree_desc_t*)nullptr)
+                                              : (obj_t*)new groundobj_t(gr->get_pos(), nullptr);
+                gr->obj_add(o);
+            }
             world.access(koord(1, 1))->boden_hinzufuegen(new tunnelboden_t(koord3d(1, 1, -1), 0));
             world.access(koord(1, 1))->boden_hinzufuegen(new brueckenboden_t(koord3d(1, 1, 2), 0, 4));
             loadsave_t f;

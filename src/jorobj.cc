@@ -7,6 +7,8 @@
 #include "dataobj/translator.h"
 #include "display/blit.h"
 #include "display/colors.h"
+#include "display/image_store.h"
+#include "display/viewport.h"
 #include "jordebug.h"
 #include "jorplan.h"
 #include "jorworld.h"
@@ -165,4 +167,27 @@ void obj_t::display_after(int xpos, int ypos, sint8 clip_num) const {
     } else {
         display_color(image, xpos, ypos, (sint8)owner_n, true, get_flag(dirty), clip_num);
     }
+}
+
+void obj_t::mark_image_dirty(image_id img, sint8 y) const {
+    const karte_t* w = welt;
+    if (img == IMG_EMPTY || !w || !w->get_viewport() || pos == koord3d::invalid) return;
+    const scr_coord sc = w->get_viewport()->get_screen_coord(pos, koord(xoff, y));
+    display_mark_img_dirty(img, sc.x, sc.y);
+}
+
+bool obj_t::is_in_snow() const {
+    const karte_t* w = welt;
+    if (!w) return false;
+    if (pos.z >= w->get_snowline()) return true;
+    const planquadrat_t* plan = w->access(pos.get_2d());
+    return plan && plan->get_climate() == arctic_climate;
+}
+
+uint32 obj_t::year_phase() {
+    const karte_t* w = welt;
+    if (!w) return 1;
+    const uint32 shift = w->get_ticks_per_world_month_shift();
+    const uint32 eighth = shift >= 3 ? (w->get_ticks() >> (shift - 3)) & 7 : 0;
+    return (w->get_current_month() % 12) * 8 + eighth + 1;
 }

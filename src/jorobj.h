@@ -152,6 +152,13 @@ public:
 
     // Draws all image layers, the outline or the highlight at the object's offset.
     void display(int xpos, int ypos, sint8 clip_num) const;
+    // Marks the screen area of img drawn at this object's place with vertical offset yoff;
+    // nothing without a view or for the empty image.
+    void mark_image_dirty(image_id img, sint8 yoff) const;
+    // True at or above the world's snow line or on an arctic square.
+    bool is_in_snow() const;
+    // The world's year in 96 steps of an eighth of a month, 1 (early January) to 96.
+    static uint32 year_phase();
 
 protected:
     static karte_t*& welt;

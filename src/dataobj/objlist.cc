@@ -7,6 +7,10 @@
 #include "dataobj/loadsave.h"
 #include "jordebug.h"
 #include "jormem.h"
+#include "obj/baum.h"
+#include "obj/groundobj.h"
+#include "obj/label.h"
+#include "obj/wolke.h"
 #include "tpl/vector_tpl.h"
 #include "vehicle/jorvehicle.h"
 
@@ -88,6 +92,16 @@ public:
 };
 
 objlist_t::loader_t loaders[256] = {};
+
+// The scenery kinds read their own records; named here so that every program that reads
+// object lists links them.
+const bool scenery_loaders_registered = [] {
+    baum_t::register_loader();
+    groundobj_t::register_loader();
+    label_t::register_loader();
+    wolke_t::register_loader();
+    return true;
+}();
 
 // Old ids of kinds that are read by the current kind's loader.
 sint16 current_id(sint16 id) {
@@ -581,6 +595,11 @@ void objlist_t::read_objects(loadsave_t* file, koord3d current_pos) {
             dbg->warning("objlist_t::rdwr()",
                          "position error: %i,%i,%i instead %i,%i,%i (object will be ignored)", p.x, p.y, p.z,
                          current_pos.x, current_pos.y, current_pos.z);
+            drop(o);
+            continue;
+        }
+        if (baum_t* tree = dynamic_cast<baum_t*>(o);
+            tree && !tree->get_desc() && !tree->take_kind_of_square()) {
             drop(o);
             continue;
         }

@@ -1,0 +1,139 @@
+// Smoke clouds: images over their life, rising, deletion, replacing kinds by name, the birth
+// offset and dropping old saved clouds and smoke records.
+#include "obj/wolke.h"
+
+#include <gtest/gtest.h>
+
+#include "../descriptor/desc_fixture.h"
+#include "dataobj/objlist.h"
+#include "descriptor/skin_desc.h"
+#include "map_obj_fixture.h"
+
+namespace {
+
+class wolke_test : public map_obj_test {
+protected:
+    void TearDown() override {
+        wolke_t::all_clouds.clear();
+        for (obj_desc_t* d : made) delete_tree(d);
+    }
+    skin_desc_t* make_smoke(const char* name, std::vector<image_id> images) {
+        skin_desc_t* s = new skin_desc_t();
+        s->node_type = obj_smoke;
+        set_name(s, name, 3);
+        s->children[2] = make_image_list(images);
+        made.push_back(s);
+        return s;
+    }
+    std::vector<obj_desc_t*> made;
+};
+
+} // namespace
+
+TEST_F(wolke_test, images_follow_the_age_while_the_cloud_rises) {
+    const skin_desc_t* smoke = make_smoke("Steam", {10, 11, 12, 13, 14});
+    ASSERT_TRUE(wolke_t::register_desc(smoke));
+    wolke_t cloud(koord3d(1, 1, 0), 3, 0, smoke);
+    cloud.set_flag(obj_t::not_on_map);
+    EXPECT_EQ(cloud.get_base_y_off(), -8);
+    struct step_t {
+        uint32 delta;
+        uint16 age;
+        image_id image;
+        sint8 yoff;
+    };
+    for (const step_t& s : {step_t{499, 499, 10, -9},
+                            {1, 500, 11, -9},
+                            {499, 999, 11, -11},
+                            {1, 1000, 12, -11},
+                            {1498, 2498, 14, -17}}) {
+        EXPECT_EQ(cloud.sync_step(s.delta), SYNC_OK);
+        EXPECT_EQ(cloud.get_age(), s.age);
+        EXPECT_EQ(cloud.get_image(), s.image) << "age " << s.age;
+        EXPECT_EQ(cloud.get_yoff(), s.yoff) << "age " << s.age;
+    }
+    EXPECT_EQ(cloud.get_xoff(), 3);
+    EXPECT_EQ(cloud.sync_step(1), SYNC_DELETE);
+    EXPECT_EQ(cloud.get_age(), wolke_t::LIFETIME - 1);
+}
+
+TEST_F(wolke_test, a_long_step_deletes_a_new_cloud_and_a_low_offset_is_clamped) {
+    const skin_desc_t* smoke = make_smoke("Steam", {10});
+    wolke_t::register_desc(smoke);
+    wolke_t cloud(koord3d(1, 1, 0), 0, -125, smoke);
+    cloud.set_flag(obj_t::not_on_map);
+    EXPECT_EQ(cloud.get_base_y_off(), -128);
+    EXPECT_EQ(cloud.sync_step(3000), SYNC_DELETE);
+    wolke_t edge(koord3d(1, 1, 0), 0, -120, smoke);
+    edge.set_flag(obj_t::not_on_map);
+    EXPECT_EQ(edge.get_base_y_off(), -128);
+}
+
+TEST_F(wolke_test, a_kind_of_the_same_name_replaces_the_first_in_place) {
+    const skin_desc_t* first = make_smoke("Steam", {10, 11});
+    const skin_desc_t* other = make_smoke("Soot", {30});
+    const skin_desc_t* second = make_smoke("Steam", {20, 21});
+    EXPECT_TRUE(wolke_t::register_desc(first));
+    EXPECT_TRUE(wolke_t::register_desc(other));
+    EXPECT_TRUE(wolke_t::register_desc(other)) << "its own slot again";
+    wolke_t cloud(koord3d(1, 1, 0), 0, 0, first);
+    cloud.set_flag(obj_t::not_on_map);
+    EXPECT_EQ(cloud.get_image(), 10u);
+    EXPECT_TRUE(wolke_t::register_desc(second));
+    ASSERT_EQ(wolke_t::all_clouds.get_count(), 2u);
+    EXPECT_EQ(wolke_t::all_clouds[0], second);
+    EXPECT_EQ(cloud.get_image(), 20u);
+}
+
+TEST_F(wolke_test, a_listed_cloud_leaves_ground_and_sync_list_when_deleted) {
+    const skin_desc_t* smoke = make_smoke("Steam", {10});
+    wolke_t::register_desc(smoke);
+    grund_t* gr = ground(2, 2);
+    wolke_t* cloud = new wolke_t(gr->get_pos(), 0, 0, smoke);
+    ASSERT_TRUE(gr->obj_add(cloud));
+    world.sync_way_eyecandy_add(cloud);
+    ASSERT_EQ(world.get_sync_way_eyecandy_list().get_count(), 1u);
+    delete cloud;
+    EXPECT_EQ(world.get_sync_way_eyecandy_list().get_count(), 0u);
+    EXPECT_EQ(gr->get_top(), 0);
+}
+
+TEST_F(wolke_test, saved_clouds_and_smoke_records_load_as_nothing) {
+    // No smoke kind is registered: dropping the old records must not need one.
+    const koord3d pos = ground(3, 3)->get_pos();
+    for (loadsave_t::mode_t mode : {loadsave_t::binary, loadsave_t::xml}) {
+        EXPECT_TRUE(map_obj_test::round_trip(
+            mode, "0.120.8",
+            [&](loadsave_t* f) {
+                uint8 count = 4;
+                f->rdwr_byte(count);
+                test_obj_t plain(obj_t::sync_wolke);
+                f->wr_obj_id(obj_t::sync_wolke);
+                plain.obj_t::rdwr(f);
+                sint32 l = 7;
+                sint16 s = 8;
+                f->rdwr_long(l);
+                f->rdwr_short(s);
+                f->rdwr_short(s);
+                f->wr_obj_id(obj_t::raucher);
+                plain.obj_t::rdwr(f);
+                const char* text = "Raucher";
+                f->rdwr_str(text);
+                f->wr_obj_id(obj_t::async_wolke);
+                plain.obj_t::rdwr(f);
+                f->rdwr_long(l);
+                test_obj_t building(obj_t::gebaeude, 9);
+                f->wr_obj_id(obj_t::gebaeude);
+                building.rdwr(f);
+            },
+            [&](loadsave_t* f) {
+                objlist_t::register_loader(obj_t::gebaeude, load_test_obj<obj_t::gebaeude>);
+                objlist_t list;
+                list.rdwr(f, pos);
+                EXPECT_EQ(list.get_top(), 1) << "only the building after the smoke";
+                if (list.get_top()) {
+                    EXPECT_EQ(list.bei(0)->get_typ(), obj_t::gebaeude);
+                }
+            }));
+    }
+}
