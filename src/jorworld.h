@@ -311,6 +311,10 @@ public:
     const weighted_vector_tpl<gebaeude_t*>& get_attractions() const { return attractions; }
     const weighted_vector_tpl<stadt_t*>& get_cities() const { return stadt; }
     const slist_tpl<koord>& get_label_list() const { return labels; }
+    // Enters a labelled tile once; the list keeps the order of addition.
+    void add_label(koord k) { labels.append_unique(k); }
+    // Removes the first entry of the tile.
+    void remove_label(koord k) { labels.remove(k); }
     uint32 get_factory_count() const { return fab_list.get_count(); }
     uint32 get_attraction_count() const { return attractions.get_count(); }
     uint32 get_city_count() const { return stadt.get_count(); }

@@ -31,6 +31,7 @@ label_t::label_t(koord3d pos, player_t* owner, const char* text) : obj_t(pos) {
     grund_t* gr = welt ? welt->lookup_kartenboden(pos.get_2d()) : nullptr;
     if (gr) {
         if (text) gr->set_text(text);
+        welt->add_label(pos.get_2d());
         player_t::book_construction_costs(owner, welt->get_settings().get_cst_buy_land(), pos.get_2d(),
                                           ignore_wt);
     }
@@ -41,6 +42,7 @@ label_t::label_t(loadsave_t* file) : obj_t() {
 }
 
 label_t::~label_t() {
+    if (welt) welt->remove_label(get_pos().get_2d());
     grund_t* gr = welt ? welt->lookup_kartenboden(get_pos().get_2d()) : nullptr;
     if (!gr) return;
     if (gr->is_halt()) {
@@ -58,7 +60,9 @@ image_id label_t::get_image() const {
 
 void label_t::finish_rd() {
     std::lock_guard<std::mutex> lock(add_label_mutex);
-    grund_t* gr = welt ? welt->lookup_kartenboden(get_pos().get_2d()) : nullptr;
+    if (!welt) return;
+    welt->add_label(get_pos().get_2d());
+    grund_t* gr = welt->lookup_kartenboden(get_pos().get_2d());
     if (gr && !gr->get_flag(grund_t::has_text)) gr->set_text("");
 }
 

@@ -74,3 +74,25 @@ TEST_F(label_test, only_the_first_object_draws_the_marker) {
     ASSERT_NE(gr->obj_bei(0), l);
     EXPECT_EQ(l->get_image(), IMG_EMPTY);
 }
+
+TEST_F(label_test, the_world_lists_each_labelled_tile_once_in_order_of_addition) {
+    karte_t* w = karte_t::world;
+    ASSERT_NE(w, nullptr);
+    grund_t* a = ground(1, 1);
+    grund_t* b = ground(2, 1);
+    label_t* first = new label_t(a->get_pos(), nullptr, "A");
+    ASSERT_TRUE(a->obj_add(first));
+    label_t* second = new label_t(b->get_pos(), nullptr, "B");
+    ASSERT_TRUE(b->obj_add(second));
+    first->finish_rd(); // as after loading: no second entry
+    auto listed = [&] {
+        std::vector<koord> v;
+        for (const koord& k : w->get_label_list()) v.push_back(k);
+        return v;
+    };
+    EXPECT_EQ(listed(), (std::vector<koord>{koord(1, 1), koord(2, 1)}));
+    delete first;
+    EXPECT_EQ(listed(), (std::vector<koord>{koord(2, 1)}));
+    delete second;
+    EXPECT_TRUE(listed().empty());
+}
