@@ -1,5 +1,5 @@
-// The world view redrawing a full 1920 x 1080 screen of a generated hilly map with water on 1,
-// 4 and 8 threads, at normal zoom and the most zoomed-out step, against one memset of the frame.
+// The world view redrawing a full 1920 x 1080 screen of a generated 512 x 512 hilly map with water
+// and trees on 1, 4 and 8 threads, at normal zoom and most zoomed out, against one memset of the frame.
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -20,10 +20,11 @@
 #include "display/zoom.h"
 #include "jorplan.h"
 #include "jorworld.h"
+#include "obj/baum.h"
 
 namespace {
 
-constexpr int SCREEN_W = 1920, SCREEN_H = 1080, MAP = 160;
+constexpr int SCREEN_W = 1920, SCREEN_H = 1080, MAP = 512;
 std::vector<PIXVAL> screen(size_t(SCREEN_W) * SCREEN_H);
 
 int view_open(int, int, bool) {
@@ -46,6 +47,8 @@ std::string build_folder() {
 
 struct view_scene_t {
     bool ready = false;
+    // Objects standing on the map (trees), reported with the redraw.
+    long trees = 0;
     std::unique_ptr<karte_t> world;
     std::unique_ptr<main_view_t> view;
 
@@ -92,6 +95,10 @@ struct view_scene_t {
                 world->access(k)->kartenboden_setzen(gr, true);
             }
         world->create_flat_grounds();
+        // Forests and single trees, as on a new world.
+        baum_t::distribute_trees(3);
+        for (sint16 y = 0; y < MAP; y++)
+            for (sint16 x = 0; x < MAP; x++) trees += world->lookup_kartenboden(x, y)->get_top();
         view = std::make_unique<main_view_t>(world.get());
         ready = true;
     }
@@ -123,6 +130,7 @@ void redraw(benchmark::State& state, int zoom) {
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * SCREEN_W * SCREEN_H * 2);
     state.counters["tile_width"] = get_tile_raster_width();
+    state.counters["trees"] = (double)s.trees;
     env_t::num_threads = saved;
     s.look(ZOOM_NEUTRAL);
 }
