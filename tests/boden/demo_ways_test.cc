@@ -19,10 +19,7 @@
 #include "obj/crossing.h"
 #include "obj/roadsign.h"
 #include "obj/wayobj.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
+#include "demo_pakset.h"
 
 namespace {
 void clear_registries() {
@@ -38,17 +35,7 @@ void clear_registries() {
 
 TEST(demo_ways, road_and_rail_of_the_demo_set_cross_and_show_their_images) {
     clear_registries();
-#if defined(__SANITIZE_ADDRESS__)
-    // Descriptors live until the program ends by design.
-    __lsan_disable();
-#endif
-    for (const char* file : {"goods.pak", "ways.pak", "wayobjects.pak", "bridges.pak", "signs.pak"}) {
-        obj_reader_t::read_file((std::string(JOR_BUILD_DIR) + "/pak/" + file).c_str());
-    }
-    obj_reader_t::resolve_xrefs();
-#if defined(__SANITIZE_ADDRESS__)
-    __lsan_enable();
-#endif
+    demo_pakset::read_and_resolve({"goods.pak", "ways.pak", "wayobjects.pak", "bridges.pak", "signs.pak"});
     ASSERT_TRUE(way_builder_t::successfully_loaded());
     ASSERT_NE(strasse_t::default_strasse, nullptr);
     ASSERT_NE(schiene_t::default_schiene, nullptr);

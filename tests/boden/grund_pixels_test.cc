@@ -20,10 +20,7 @@
 #include "jorplan.h"
 #include "jorworld.h"
 #include "utils/log_capture.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
+#include "demo_pakset.h"
 
 namespace {
 
@@ -60,14 +57,7 @@ protected:
         ASSERT_TRUE(is_display_init());
 
         log_capture_t log(4);
-        const std::string folder = std::string(JOR_BUILD_DIR) + "/pak/";
-#if defined(__SANITIZE_ADDRESS__)
-        __lsan_disable(); // the loader keeps every descriptor until the program ends
-#endif
-        const bool found = obj_reader_t::load(folder.c_str(), "Loading the demo set");
-#if defined(__SANITIZE_ADDRESS__)
-        __lsan_enable();
-#endif
+        const bool found = demo_pakset::load();
         ASSERT_TRUE(found);
         ASSERT_TRUE(obj_reader_t::finish_loading());
     }
@@ -138,12 +128,8 @@ protected:
             }
     }
 
-    std::vector<PIXVAL> frame() const {
-        return fake_platform_t::buffer;
-    }
-    static void clear() {
-        std::fill(fake_platform_t::buffer.begin(), fake_platform_t::buffer.end(), 0x1234);
-    }
+    std::vector<PIXVAL> frame() const { return fake_platform_t::buffer; }
+    static void clear() { std::fill(fake_platform_t::buffer.begin(), fake_platform_t::buffer.end(), 0x1234); }
 };
 
 std::string ground_pixels::font_file;

@@ -25,10 +25,7 @@
 #include "obj/zeiger.h"
 #include "utils/jorrandom.h"
 #include "utils/log_capture.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
+#include "demo_pakset.h"
 
 namespace {
 
@@ -60,14 +57,7 @@ protected:
         jorgraph_init(SCREEN_W, SCREEN_H, 0);
         ASSERT_TRUE(is_display_init());
         log_capture_t log(4);
-        const std::string folder = std::string(JOR_BUILD_DIR) + "/pak/";
-#if defined(__SANITIZE_ADDRESS__)
-        __lsan_disable(); // the loader keeps every descriptor until the program ends
-#endif
-        const bool found = obj_reader_t::load(folder.c_str(), "Loading the demo set");
-#if defined(__SANITIZE_ADDRESS__)
-        __lsan_enable();
-#endif
+        const bool found = demo_pakset::load();
         ASSERT_TRUE(found);
         ASSERT_TRUE(obj_reader_t::finish_loading());
     }

@@ -13,10 +13,7 @@
 #include "descriptor/skinverwaltung.h"
 #include "display/image_store.h"
 #include "utils/log_capture.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
+#include "demo_pakset.h"
 
 namespace {
 
@@ -35,16 +32,7 @@ TEST(demo_pakset, loads_with_every_mandatory_slot_filled_and_builds_ground_textu
     log_capture_t log(4);
     fatal_texts.clear();
     obj_reader_t::fatal_hook = [](const char* text) { fatal_texts += std::string(text) + "\n"; };
-    const std::string folder = std::string(JOR_BUILD_DIR) + "/pak/";
-#if defined(__SANITIZE_ADDRESS__)
-    // The loader reads ground.Outside.pak twice and the second copy replaces the first in
-    // its slot; descriptors are never freed, so the replaced one is unreachable by design.
-    __lsan_disable();
-#endif
-    const bool found = obj_reader_t::load(folder.c_str(), "Loading the demo set");
-#if defined(__SANITIZE_ADDRESS__)
-    __lsan_enable();
-#endif
+    const bool found = demo_pakset::load();
     ASSERT_TRUE(found);
     EXPECT_TRUE(obj_reader_t::finish_loading());
     obj_reader_t::fatal_hook = nullptr;

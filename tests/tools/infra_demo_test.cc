@@ -27,10 +27,7 @@
 #include "obj/roadsign.h"
 #include "obj/wayobj.h"
 #include "utils/log_capture.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
+#include "demo_pakset.h"
 
 TEST(infra_demo, loads_cleanly_and_fills_the_registries) {
     goods_manager_t::clear();
@@ -45,17 +42,7 @@ TEST(infra_demo, loads_cleanly_and_fills_the_registries) {
     static std::string fatal_texts;
     fatal_texts.clear();
     obj_reader_t::fatal_hook = [](const char* text) { fatal_texts += std::string(text) + "\n"; };
-#if defined(__SANITIZE_ADDRESS__)
-    // Descriptors live until the program ends by design.
-    __lsan_disable();
-#endif
-    for (const char* file : {"goods.pak", "ways.pak", "wayobjects.pak", "bridges.pak", "signs.pak"}) {
-        obj_reader_t::read_file((std::string(JOR_BUILD_DIR) + "/pak/" + file).c_str());
-    }
-    obj_reader_t::resolve_xrefs();
-#if defined(__SANITIZE_ADDRESS__)
-    __lsan_enable();
-#endif
+    demo_pakset::read_and_resolve({"goods.pak", "ways.pak", "wayobjects.pak", "bridges.pak", "signs.pak"});
     obj_reader_t::fatal_hook = nullptr;
     EXPECT_EQ(fatal_texts, "");
     EXPECT_TRUE(goods_manager_t::successfully_loaded());

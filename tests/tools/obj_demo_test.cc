@@ -20,6 +20,7 @@
 #include "vehicle/movingobj.h"
 #include "vehicle/pedestrian.h"
 #include "vehicle/private_car.h"
+#include "demo_pakset.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -41,12 +42,12 @@ TEST(obj_demo, loads_cleanly_and_fills_the_registries) {
     fatal_texts.clear();
     obj_reader_t::fatal_hook = [](const char* text) { fatal_texts += std::string(text) + "\n"; };
 #if defined(__SANITIZE_ADDRESS__)
-    // Descriptors live until the program ends by design.
+    // Descriptors live until the program ends by design; the registries' checks sort them.
     __lsan_disable();
 #endif
     for (const char* file : {"goods.pak", "buildings.city.pak", "buildings.transport.pak", "factories.pak",
                              "vehicles.pak", "trees.pak", "groundobjs.pak", "citylife.pak"}) {
-        obj_reader_t::read_file((std::string(JOR_BUILD_DIR) + "/pak/" + file).c_str());
+        obj_reader_t::read_file((demo_pakset::folder() + file).c_str());
     }
     obj_reader_t::obj_for_xref(obj_vehicle, "any", &vehicle_desc_t::any_vehicle);
     obj_reader_t::resolve_xrefs();
