@@ -8,6 +8,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "bench_screen.h"
 #include "dataobj/environment.h"
 #include "descriptor/image.h"
 #include "display/blend.h"
@@ -18,42 +19,13 @@
 
 namespace {
 
-constexpr int SCREEN_W = 1920, SCREEN_H = 1080, TILE = 64;
-std::vector<PIXVAL> screen(size_t(SCREEN_W) * SCREEN_H);
-
-int bench_open(int, int, bool) {
-    display_set_actual_width(SCREEN_W);
-    display_set_height(SCREEN_H);
-    return SCREEN_W;
-}
-PIXVAL* bench_textur() {
-    return screen.data();
-}
-
-// Start-up needs a font: a one-character BDF written to a temporary file.
-void load_minimal_font() {
-    const std::string path = std::string(getenv("TMPDIR") ? getenv("TMPDIR") : "/tmp") + "/jor_font_" +
-                             std::to_string(getpid()) + ".bdf";
-    if (FILE* f = fopen(path.c_str(), "wb")) {
-        fputs("STARTFONT 2.1\nFONT t\nSIZE 10 72 72\nFONTBOUNDINGBOX 8 10 0 -2\nCHARS 1\nSTARTCHAR A\n"
-              "ENCODING 65\nDWIDTH 5 0\nBBX 3 1 0 0\nBITMAP\nE0\nENDCHAR\nENDFONT\n",
-              f);
-        fclose(f);
-    }
-    env_t::fontname = path;
-}
+constexpr int SCREEN_W = bench_screen::W, SCREEN_H = bench_screen::H, TILE = 64;
+std::vector<PIXVAL>& screen = bench_screen::pixels();
 
 struct renderer_t {
     image_t opaque, diamond;
     renderer_t() {
-        display_backend_t b;
-        b.os_open = bench_open;
-        b.textur_init = bench_textur;
-        display_set_backend(b);
-        load_minimal_font();
-
-        jorgraph_init(SCREEN_W, SCREEN_H, 0);
-        remove(env_t::fontname.c_str());
+        bench_screen::start_renderer();
         make(opaque, false);
         make(diamond, true);
     }

@@ -12,6 +12,7 @@
 #include "boden/boden.h"
 #include "dataobj/environment.h"
 #include "descriptor/ground_desc.h"
+#include "bench_screen.h"
 #include "descriptor/ground_desc_world.h"
 #include "descriptor/reader/obj_reader.h"
 #include "display/jorgraph.h"
@@ -20,27 +21,8 @@
 
 namespace {
 
-constexpr int SCREEN_W = 1920, SCREEN_H = 1080, MAP = 96;
-std::vector<PIXVAL> frame(size_t(SCREEN_W) * SCREEN_H);
-
-int frame_open(int, int, bool) {
-    display_set_actual_width(SCREEN_W);
-    display_set_height(SCREEN_H);
-    return SCREEN_W;
-}
-PIXVAL* frame_textur() {
-    return frame.data();
-}
-
-// The build folder: bench/ and pak/ lie side by side.
-std::string build_folder() {
-    char exe[4096];
-    const ssize_t n = readlink("/proc/self/exe", exe, sizeof(exe) - 1);
-    if (n <= 0) return ".";
-    std::string path(exe, size_t(n));
-    path.erase(path.find_last_of('/'));
-    return path + "/..";
-}
+constexpr int SCREEN_W = bench_screen::W, SCREEN_H = bench_screen::H, MAP = 96;
+std::vector<PIXVAL>& frame = bench_screen::pixels();
 
 class map_grounds_t : public ground_world_t {
 public:
@@ -55,22 +37,8 @@ struct ground_scene_t {
     map_grounds_t grounds;
 
     ground_scene_t() {
-        display_backend_t b;
-        b.os_open = frame_open;
-        b.textur_init = frame_textur;
-        display_set_backend(b);
-        const std::string font = std::string(getenv("TMPDIR") ? getenv("TMPDIR") : "/tmp") +
-                                 "/jor_ground_font_" + std::to_string(getpid()) + ".bdf";
-        if (FILE* f = fopen(font.c_str(), "wb")) {
-            fputs("STARTFONT 2.1\nFONT t\nSIZE 10 72 72\nFONTBOUNDINGBOX 8 10 0 -2\nCHARS 1\nSTARTCHAR A\n"
-                  "ENCODING 65\nDWIDTH 5 0\nBBX 3 1 0 0\nBITMAP\nE0\nENDCHAR\nENDFONT\n",
-                  f);
-            fclose(f);
-        }
-        env_t::fontname = font;
-        jorgraph_init(SCREEN_W, SCREEN_H, 0);
-        remove(font.c_str());
-        const std::string pak = build_folder() + "/pak/";
+        bench_screen::start_renderer();
+        const std::string pak = bench_screen::pak_folder();
         ready = obj_reader_t::load(pak.c_str(), "Loading the demo set") && obj_reader_t::finish_loading();
         if (!ready) return;
         world = std::make_unique<karte_t>();

@@ -9,6 +9,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "bench_screen.h"
 #include "boden/boden.h"
 #include "boden/wasser.h"
 #include "dataobj/environment.h"
@@ -24,26 +25,8 @@
 
 namespace {
 
-constexpr int SCREEN_W = 1920, SCREEN_H = 1080, MAP = 512;
-std::vector<PIXVAL> screen(size_t(SCREEN_W) * SCREEN_H);
-
-int view_open(int, int, bool) {
-    display_set_actual_width(SCREEN_W);
-    display_set_height(SCREEN_H);
-    return SCREEN_W;
-}
-PIXVAL* view_textur() {
-    return screen.data();
-}
-
-std::string build_folder() {
-    char exe[4096];
-    const ssize_t n = readlink("/proc/self/exe", exe, sizeof(exe) - 1);
-    if (n <= 0) return ".";
-    std::string path(exe, size_t(n));
-    path.erase(path.find_last_of('/'));
-    return path + "/..";
-}
+constexpr int SCREEN_W = bench_screen::W, SCREEN_H = bench_screen::H, MAP = 512;
+std::vector<PIXVAL>& screen = bench_screen::pixels();
 
 struct view_scene_t {
     bool ready = false;
@@ -53,24 +36,10 @@ struct view_scene_t {
     std::unique_ptr<main_view_t> view;
 
     view_scene_t() {
-        display_backend_t b;
-        b.os_open = view_open;
-        b.textur_init = view_textur;
-        display_set_backend(b);
-        const std::string font = std::string(getenv("TMPDIR") ? getenv("TMPDIR") : "/tmp") +
-                                 "/jor_view_font_" + std::to_string(getpid()) + ".bdf";
-        if (FILE* f = fopen(font.c_str(), "wb")) {
-            fputs("STARTFONT 2.1\nFONT t\nSIZE 10 72 72\nFONTBOUNDINGBOX 8 10 0 -2\nCHARS 1\nSTARTCHAR A\n"
-                  "ENCODING 65\nDWIDTH 5 0\nBBX 3 1 0 0\nBITMAP\nE0\nENDCHAR\nENDFONT\n",
-                  f);
-            fclose(f);
-        }
-        env_t::fontname = font;
-        jorgraph_init(SCREEN_W, SCREEN_H, 0);
-        remove(font.c_str());
+        bench_screen::start_renderer();
         // Another benchmark of this program may have loaded the pak set already.
         if (!ground_desc_t::outside) {
-            const std::string pak = build_folder() + "/pak/";
+            const std::string pak = bench_screen::pak_folder();
             if (!obj_reader_t::load(pak.c_str(), "Loading the demo set") || !obj_reader_t::finish_loading())
                 return;
         }

@@ -1,0 +1,47 @@
+#include "bench_screen.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <unistd.h>
+
+#include "dataobj/environment.h"
+#include "display/jorgraph.h"
+
+namespace bench_screen {
+
+std::vector<PIXVAL>& pixels() {
+    static std::vector<PIXVAL> frame(size_t(W) * H);
+    return frame;
+}
+
+namespace {
+int frame_open(int, int, bool) {
+    display_set_actual_width(W);
+    display_set_height(H);
+    return W;
+}
+PIXVAL* frame_texture() {
+    return pixels().data();
+}
+} // namespace
+
+void start_renderer() {
+    display_backend_t b;
+    b.os_open = frame_open;
+    b.textur_init = frame_texture;
+    display_set_backend(b);
+    // Start-up needs a font: a one-character BDF in a temporary file, gone once it is read.
+    const std::string font = std::string(getenv("TMPDIR") ? getenv("TMPDIR") : "/tmp") + "/jor_bench_font_" +
+                             std::to_string(getpid()) + ".bdf";
+    if (FILE* f = fopen(font.c_str(), "wb")) {
+        fputs("STARTFONT 2.1\nFONT t\nSIZE 10 72 72\nFONTBOUNDINGBOX 8 10 0 -2\nCHARS 1\nSTARTCHAR A\n"
+              "ENCODING 65\nDWIDTH 5 0\nBBX 3 1 0 0\nBITMAP\nE0\nENDCHAR\nENDFONT\n",
+              f);
+        fclose(f);
+    }
+    env_t::fontname = font;
+    jorgraph_init(W, H, 0);
+    remove(font.c_str());
+}
+
+} // namespace bench_screen

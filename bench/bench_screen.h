@@ -1,0 +1,25 @@
+// Benchmark helper: the renderer started on a 1920 x 1080 frame in memory instead of a window,
+// with a one-character font, so drawing benchmarks run without a display server.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "display/jorgraph.h"
+
+namespace bench_screen {
+
+constexpr int W = 1920, H = 1080;
+
+// The frame the renderer draws into.
+std::vector<PIXVAL>& pixels();
+
+// Installs the in-memory frame as the renderer's window and starts the renderer on it.
+void start_renderer();
+
+// The folder of the demo pak set the build generates.
+inline std::string pak_folder() {
+    return std::string(JOR_BUILD_DIR) + "/pak/";
+}
+
+} // namespace bench_screen
