@@ -29,17 +29,8 @@ int main(int argc, char** argv) {
             msg.rdwr(&f);
             if (f.close()) return 1;
         }
-        FILE* in = fopen(tmp.c_str(), "rb");
-        if (!in) return 1;
-        std::vector<unsigned char> body(1, (unsigned char)v);
-        fseek(in, header, SEEK_SET);
-        int c;
-        while ((c = fgetc(in)) != EOF) body.push_back((unsigned char)c);
-        fclose(in);
-        FILE* out = fopen((dir + "/messages_" + std::to_string(v)).c_str(), "wb");
-        if (!out) return 1;
-        fwrite(body.data(), 1, body.size(), out);
-        fclose(out);
+        if (!write_stream_seed(tmp, header, {(unsigned char)v}, dir + "/messages_" + std::to_string(v)))
+            return 1;
     }
     remove(tmp.c_str());
     return 0;

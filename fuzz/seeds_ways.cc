@@ -32,17 +32,9 @@ int main(int argc, char** argv) {
                 delete w;
                 if (f.close()) return 1;
             }
-            FILE* in = fopen(tmp.c_str(), "rb");
-            if (!in) return 1;
-            std::vector<unsigned char> body = {(unsigned char)v, (unsigned char)k};
-            fseek(in, header, SEEK_SET);
-            int c;
-            while ((c = fgetc(in)) != EOF) body.push_back((unsigned char)c);
-            fclose(in);
-            FILE* out = fopen((dir + "/way_" + std::to_string(v) + "_" + std::to_string(k)).c_str(), "wb");
-            if (!out) return 1;
-            fwrite(body.data(), 1, body.size(), out);
-            fclose(out);
+            if (!write_stream_seed(tmp, header, {(unsigned char)v, (unsigned char)k},
+                                   dir + "/way_" + std::to_string(v) + "_" + std::to_string(k)))
+                return 1;
         }
     }
     remove(tmp.c_str());
