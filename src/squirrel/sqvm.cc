@@ -781,33 +781,30 @@ bool SQVM::arith(int op, SQObjectPtr& dest, const SQObjectPtr& a, const SQObject
     return false;
 }
 
+// The integer result of a bitwise operator; shift counts take their low six bits.
+static inline SQInteger bitwise_result(int op, SQInteger x, SQInteger y) {
+    switch (op) {
+    case BW_AND:
+        return x & y;
+    case BW_OR:
+        return x | y;
+    case BW_XOR:
+        return x ^ y;
+    case BW_SHL:
+        return (SQInteger)((uint64_t)x << (y & 63));
+    case BW_SHR:
+        return x >> (y & 63);
+    default:
+        return (SQInteger)((uint64_t)x >> (y & 63));
+    }
+}
+
 bool SQVM::bitwise(int op, SQObjectPtr& dest, const SQObjectPtr& a, const SQObjectPtr& b) {
     if (a._type != OT_INTEGER || b._type != OT_INTEGER) {
         raise_error("bitwise op between '%s' and '%s'", type_name(a), type_name(b));
         return false;
     }
-    SQInteger x = _integer(a), y = _integer(b), r;
-    switch (op) {
-    case BW_AND:
-        r = x & y;
-        break;
-    case BW_OR:
-        r = x | y;
-        break;
-    case BW_XOR:
-        r = x ^ y;
-        break;
-    case BW_SHL:
-        r = (SQInteger)((uint64_t)x << (y & 63));
-        break;
-    case BW_SHR:
-        r = x >> (y & 63);
-        break;
-    default:
-        r = (SQInteger)((uint64_t)x >> (y & 63));
-        break;
-    }
-    dest = SQObjectPtr(r);
+    dest = SQObjectPtr(bitwise_result(op, _integer(a), _integer(b)));
     return true;
 }
 
@@ -1442,28 +1439,7 @@ bool SQVM::execute(const SQObjectPtr& closure, SQInteger nargs, SQInteger base, 
                 const SQObjectPtr& x = R[i.b];
                 const SQObjectPtr& y = R[i.c];
                 if (x._type == OT_INTEGER && y._type == OT_INTEGER) {
-                    SQInteger a = _integer(x), b = _integer(y), r;
-                    switch (i.arg1) {
-                    case BW_AND:
-                        r = a & b;
-                        break;
-                    case BW_OR:
-                        r = a | b;
-                        break;
-                    case BW_XOR:
-                        r = a ^ b;
-                        break;
-                    case BW_SHL:
-                        r = (SQInteger)((uint64_t)a << (b & 63));
-                        break;
-                    case BW_SHR:
-                        r = a >> (b & 63);
-                        break;
-                    default:
-                        r = (SQInteger)((uint64_t)a >> (b & 63));
-                        break;
-                    }
-                    R[i.a].set_int(r);
+                    R[i.a].set_int(bitwise_result(i.arg1, _integer(x), _integer(y)));
                     continue;
                 }
                 SQObjectPtr tmp;
