@@ -46,14 +46,7 @@ protected:
     // The renderer and the pak set are started once: the loader keeps its descriptors and
     // images for the whole process.
     static void SetUpTestSuite() {
-        fake_platform_t::install();
-        font_file = ::testing::TempDir() + "jor_ground_pixels_font_" + std::to_string(getpid()) + ".bdf";
-        FILE* f = fopen(font_file.c_str(), "wb");
-        ASSERT_NE(f, nullptr);
-        fputs(MINIMAL_BDF, f);
-        fclose(f);
-        env_t::fontname = font_file;
-        jorgraph_init(SCREEN_W, SCREEN_H, 0);
+        font_file = start_fake_display(SCREEN_W, SCREEN_H, "ground_pixels");
         ASSERT_TRUE(is_display_init());
 
         log_capture_t log(4);

@@ -55,16 +55,23 @@ const char* const MINIMAL_BDF =
     "STARTFONT 2.1\nFONT t\nSIZE 10 72 72\nFONTBOUNDINGBOX 8 10 0 -2\nCHARS 1\n"
     "STARTCHAR A\nENCODING 65\nDWIDTH 5 0\nBBX 3 1 0 0\nBITMAP\nE0\nENDCHAR\nENDFONT\n";
 
-void display_test::SetUp() {
+std::string start_fake_display(int w, int h, const std::string& tag) {
     fake_platform_t::install();
-    font_file = ::testing::TempDir() + "jor_display_font_" + std::to_string(getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".bdf";
-    FILE* f = fopen(font_file.c_str(), "wb");
-    ASSERT_NE(f, nullptr);
-    fputs(MINIMAL_BDF, f);
-    fclose(f);
+    const std::string font_file =
+        ::testing::TempDir() + "jor_" + tag + "_font_" + std::to_string(getpid()) + ".bdf";
+    if (FILE* f = fopen(font_file.c_str(), "wb")) {
+        fputs(MINIMAL_BDF, f);
+        fclose(f);
+    }
     env_t::fontname = font_file;
-    jorgraph_init(WIDTH, HEIGHT, 0);
+    jorgraph_init(w, h, 0);
+    return font_file;
+}
+
+void display_test::SetUp() {
+    font_file = start_fake_display(WIDTH, HEIGHT,
+                                   std::string("display_") +
+                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
     ASSERT_TRUE(is_display_init());
 }
 

@@ -42,6 +42,10 @@ private:
 // A one-character BDF font that start-up can load.
 extern const char* const MINIMAL_BDF;
 
+// Installs the fake platform and starts the renderer at w x h with MINIMAL_BDF written to a
+// temporary file named after tag; returns that file's path for the caller to remove.
+std::string start_fake_display(int w, int h, const std::string& tag);
+
 class image_t;
 
 // Builds pak images from pixel grids (CLEAR = transparent) and keeps them alive for the test.

@@ -47,14 +47,7 @@ protected:
     bool saved_hide = env_t::hide_under_cursor;
 
     static void SetUpTestSuite() {
-        fake_platform_t::install();
-        font_file = ::testing::TempDir() + "jor_main_view_font_" + std::to_string(getpid()) + ".bdf";
-        FILE* f = fopen(font_file.c_str(), "wb");
-        ASSERT_NE(f, nullptr);
-        fputs(MINIMAL_BDF, f);
-        fclose(f);
-        env_t::fontname = font_file;
-        jorgraph_init(SCREEN_W, SCREEN_H, 0);
+        font_file = start_fake_display(SCREEN_W, SCREEN_H, "main_view");
         ASSERT_TRUE(is_display_init());
         log_capture_t log(4);
         const bool found = demo_pakset::load();
