@@ -68,17 +68,24 @@ void karte_t::save(loadsave_t* file, bool silent) {
     const uint32 v = file->get_version_int();
     file->set_buffered(true);
 
-    // Empty slots are stored as such, and the city count is the number of cities saved.
+    // Empty slots are stored as such, the active flags are the companies' own (as loading sets
+    // them), and the city count is the number of cities saved.
     uint8 saved_types[16];
+    bool saved_active[16];
     for (uint8 i = 0; i < 16; i++) {
         saved_types[i] = settings.get_player_type(i);
+        saved_active[i] = settings.get_player_active(i);
         if (!players[i]) settings.set_player_type(i, player_t::EMPTY);
+        settings.set_player_active(i, players[i] && players[i]->is_active());
     }
     const sint32 saved_city_count = settings.get_city_count();
     settings.set_city_count((sint32)stadt.get_count());
     settings.rdwr(file);
     settings.set_city_count(saved_city_count);
-    for (uint8 i = 0; i < 16; i++) settings.set_player_type(i, saved_types[i]);
+    for (uint8 i = 0; i < 16; i++) {
+        settings.set_player_type(i, saved_types[i]);
+        settings.set_player_active(i, saved_active[i]);
+    }
 
     file->rdwr_long(ticks);
     file->rdwr_long(last_month);
