@@ -20,6 +20,11 @@ public:
     uint32 get_field_count() const { return fields.get_count(); }
     const vector_tpl<koord>& get_fields() const { return fields; }
 
+    // Turns the field positions with the map (y_size: the old map's last y index).
+    void rotate90(sint16 y_size) {
+        for (koord& k : fields) k.rotate90(y_size);
+    }
+
     // Opens the factory's information window (none yet in this build).
     void open_info_window() {}
 
