@@ -491,7 +491,9 @@ void objlist_t::write_objects(loadsave_t* file, koord3d current_pos) {
             continue;
         }
         // The factory rebuilds its tiles.
-        if (t == obj_t::gebaeude && static_cast<const gebaeude_t*>(o)->get_fabrik()) continue;
+        if (const gebaeude_t* gb = t == obj_t::gebaeude ? dynamic_cast<const gebaeude_t*>(o) : nullptr;
+            gb && gb->get_fabrik())
+            continue;
         save[count++] = o;
     }
     if (file->is_version_less(110, 1)) {

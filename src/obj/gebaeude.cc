@@ -591,7 +591,7 @@ const building_tile_desc_t* gebaeude_t::replacement_tile(const char* name, sint1
     const bool timeline = welt && welt->get_settings().get_use_timeline();
     const uint16 time = timeline ? uint16(welt->get_current_month()) : 0;
     const planquadrat_t* plan = welt ? welt->access(get_pos().get_2d()) : nullptr;
-    const climate cl = plan ? plan->get_climate() : temperate_climate;
+    const int cl = plan ? int(plan->get_climate()) : int(temperate_climate);
     const koord one(1, 1);
     const building_desc_t* desc = nullptr;
     const char* what = "residence";
@@ -599,17 +599,17 @@ const building_tile_desc_t* gebaeude_t::replacement_tile(const char* name, sint1
     case building_desc_t::city_com:
         what = "commercial";
         desc = hausbauer_t::get_commercial(level, time, cl, 0, one, one);
-        if (!desc) desc = hausbauer_t::get_commercial(level, 0, climate(MAX_CLIMATES), 0, one, one);
+        if (!desc) desc = hausbauer_t::get_commercial(level, 0, MAX_CLIMATES, 0, one, one);
         break;
     case building_desc_t::city_ind:
         what = "industry";
         desc = hausbauer_t::get_industrial(level, time, cl, 0, one, one);
-        if (!desc) desc = hausbauer_t::get_industrial(level, 0, climate(MAX_CLIMATES), 0, one, one);
-        if (!desc) desc = hausbauer_t::get_residential(level, 0, climate(MAX_CLIMATES), 0, one, one);
+        if (!desc) desc = hausbauer_t::get_industrial(level, 0, MAX_CLIMATES, 0, one, one);
+        if (!desc) desc = hausbauer_t::get_residential(level, 0, MAX_CLIMATES, 0, one, one);
         break;
     default:
         desc = hausbauer_t::get_residential(level, time, cl, 0, one, one);
-        if (!desc) desc = hausbauer_t::get_residential(level, 0, climate(MAX_CLIMATES), 0, one, one);
+        if (!desc) desc = hausbauer_t::get_residential(level, 0, MAX_CLIMATES, 0, one, one);
         break;
     }
     if (!desc) return nullptr;
