@@ -28,6 +28,11 @@ public:
     const char* get_name() const { return name.c_str(); }
     void set_name(const char* n) { name = n ? n : ""; }
 
+    // Turns the field positions with the map (y_size: the old map's last y index).
+    void rotate90(sint16 y_size) {
+        for (koord& k : fields) k.rotate90(y_size);
+    }
+
     // Opens the factory's information window (none yet in this build).
     void open_info_window() {}
 

@@ -129,6 +129,7 @@ karte_t::karte_t() : settings(env_t::default_settings) {
     last_year = 1930;
     current_month = last_year * 12 + last_month;
     msg = std::make_unique<message_t>();
+    scenario = std::make_unique<scenario_t>(this);
     records = std::make_unique<records_t>(msg.get());
     world = this;
     viewport = std::make_unique<viewport_t>(this, koord::invalid, 0, 0);
@@ -234,6 +235,8 @@ void karte_t::init_tiles(sint16 w, sint16 h) {
     tile_counter = 0;
     pending_season_change = pending_snowline_change = 0;
     if (!zeiger) zeiger = new zeiger_t(koord3d::invalid, nullptr);
+    scenario = std::make_unique<scenario_t>(this);
+    nosave = nosave_warning = false;
     recalc_season_snowline(false);
     next_month_ticks = ticks + ticks_per_world_month_v;
 }
@@ -336,13 +339,6 @@ stadt_t* karte_t::find_nearest_city(koord k) const {
         }
     }
     return best;
-}
-
-void karte_t::add_missing_paks(const char* name, missing_level_t level) {
-    if (!name) return;
-    auto it = missing_paks.find(name);
-    if (it != missing_paks.end() && it->second != NOT_MISSING) return;
-    missing_paks[name] = level;
 }
 
 // ---------------------------------------------------------------- sounds
@@ -1034,68 +1030,6 @@ sint32 karte_t::get_average_speed(int waytype_index) const {
 }
 
 // ---------------------------------------------------------------- saving
-
-void karte_t::save(loadsave_t* file, bool silent) {
-    dbg->message("karte_t::save(loadsave_t *file)", "start");
-    file->set_buffered(true);
-    uint8 saved_types[16];
-    for (uint8 i = 0; i < 16; i++) {
-        saved_types[i] = settings.get_player_type(i);
-        if (!players[i]) settings.set_player_type(i, player_t::EMPTY);
-    }
-    settings.rdwr(file);
-    for (uint8 i = 0; i < 16; i++) settings.set_player_type(i, saved_types[i]);
-    file->rdwr_long(ticks);
-    file->rdwr_long(last_month);
-    file->rdwr_long(last_year);
-    if (file->get_version_int() > 102002) {
-        bool network = env_t::networkmode;
-        file->rdwr_bool(network);
-    }
-    dbg->message("karte_t::save(loadsave_t *file)", "saved cities ok");
-    for (sint16 y = 0; y < cached_grid_size.y; y++) {
-        for (sint16 x = 0; x < cached_grid_size.x; x++) {
-            plan[x + y * cached_grid_size.x].rdwr(file, koord(x, y));
-        }
-        if (silent) interrupt_check("saving");
-    }
-    dbg->message("karte_t::save(loadsave_t *file)", "saved tiles");
-    file->set_buffered(false);
-}
-
-bool karte_t::save(const char* filename, loadsave_t::mode_t savemode, const char* version_str, bool silent) {
-    dbg->message("karte_t::save()", "saving game to '%s'", filename);
-    std::string temp = filename;
-    if (!temp.empty()) temp.back() = '_';
-    display_show_load_pointer(1);
-    loadsave_t file;
-    if (!file.wr_open(temp.c_str(), savemode, env_t::objfilename.c_str(), version_str)) {
-        create_win(new news_img("Kann Spielstand\nnicht speichern.\n"), w_info, magic_none);
-        dbg->error("karte_t::save()", "cannot open file for writing! check permissions!");
-        display_show_load_pointer(0);
-        return false;
-    }
-    save(&file, silent);
-    const char* err = file.close();
-    bool ok = false;
-    if (err) {
-        char buf[512];
-        snprintf(buf, sizeof(buf), translator::translate("Error during saving:\n%s"), err);
-        create_win(new news_img(buf), w_time_delete, magic_none);
-    } else if (dr_rename(temp.c_str(), filename) != 0) {
-        dbg->error("karte_t::save()", "cannot move '%s' to '%s'", temp.c_str(), filename);
-        create_win(new news_img("Kann Spielstand\nnicht speichern.\n"), w_info, magic_none);
-    } else {
-        ok = true;
-        if (!silent) {
-            create_win(new news_img("Spielstand wurde\ngespeichert!\n"), w_time_delete, magic_none);
-            settings.set_filename(filename);
-        }
-    }
-    reset_interaction();
-    display_show_load_pointer(0);
-    return ok;
-}
 
 // ---------------------------------------------------------------- tools and network commands
 

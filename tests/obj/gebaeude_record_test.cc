@@ -122,18 +122,16 @@ TEST_F(building_record_test, missing_descriptors_are_replaced_or_the_building_is
     for (const case_t& c : cases) {
         SCOPED_TRACE(c.name);
         log_capture_t log;
-        world.clear_missing_paks();
         gebaeude_t* gb =
             load_one(loadsave_t::binary, x, 1, [&](loadsave_t* f) { raw_record(f, c.name, c.idx, 0, -1); });
         if (c.replacement) {
             ASSERT_NE(gb, nullptr);
             EXPECT_STREQ(gb->get_tile()->get_desc()->get_name(), c.replacement);
             EXPECT_EQ(gb->get_tile()->get_index(), c.tile_index);
-            EXPECT_TRUE(world.get_missing_paks().empty());
+            EXPECT_EQ(world.get_missing_level(c.name), karte_t::NOT_MISSING);
         } else {
             EXPECT_EQ(gb, nullptr);
-            ASSERT_EQ(world.get_missing_paks().count(c.name), 1u);
-            EXPECT_EQ(world.get_missing_paks().at(c.name), karte_t::MISSING_BUILDING);
+            EXPECT_EQ(world.get_missing_level(c.name), karte_t::MISSING_BUILDING);
         }
         if (c.log) {
             EXPECT_NE(log.text().find(c.log), std::string::npos) << log.text();
