@@ -242,6 +242,8 @@ TEST_F(baum_life_test, record_round_trips_and_old_games_place_trees_afresh) {
             EXPECT_EQ(loaded.get_age(), 100u);
         }));
     EXPECT_EQ(desc, nullptr);
+    EXPECT_EQ(world.get_missing_level("Elm"), karte_t::MISSING_BUILDING) << "reported as a visual loss";
+    EXPECT_EQ(world.get_missing_level("Oak"), karte_t::NOT_MISSING);
 }
 
 TEST_F(baum_life_test, offsets_stay_inside_the_tile_on_slopes) {
