@@ -2,6 +2,8 @@
 // factory's field tiles and the information window hook; production and delivery grow here.
 #pragma once
 
+#include <string>
+
 #include "dataobj/koord.h"
 #include "tpl/vector_tpl.h"
 
@@ -20,6 +22,12 @@ public:
     uint32 get_field_count() const { return fields.get_count(); }
     const vector_tpl<koord>& get_fields() const { return fields; }
 
+    // Its buildings animate only while it produces.
+    bool is_currently_producing() const { return currently_producing; }
+    void set_currently_producing(bool on) { currently_producing = on; }
+    const char* get_name() const { return name.c_str(); }
+    void set_name(const char* n) { name = n ? n : ""; }
+
     // Turns the field positions with the map (y_size: the old map's last y index).
     void rotate90(sint16 y_size) {
         for (koord& k : fields) k.rotate90(y_size);
@@ -31,4 +39,6 @@ public:
 private:
     const factory_desc_t* desc;
     vector_tpl<koord> fields;
+    std::string name;
+    bool currently_producing = false;
 };
