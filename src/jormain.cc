@@ -937,13 +937,8 @@ int jorv_main(int argc, char** argv) {
         settings.set_factory_count(3);
         settings.set_tourist_attractions(1);
         settings.set_traffic_level(7);
-        // Until the world generates its landscape, the default world is its empty map.
-        welt->get_settings() = settings;
-        welt->init_tiles(64, 64);
-        welt->create_flat_grounds();
-        // The player's company and the public service; the player acts as the first.
-        welt->init_new_player(0, player_t::HUMAN);
-        welt->init_new_player(1, player_t::HUMAN);
+        // A generated landscape with the player's company and the public service.
+        welt->init(&settings, nullptr);
         welt->switch_active_player(0, true);
         if (!tool_t::toolbar_tool.empty()) tool_t::toolbar_tool[0]->init(welt->get_player(0));
         welt->set_step_mode(karte_t::FAST_FORWARD);

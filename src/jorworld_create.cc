@@ -40,14 +40,22 @@ sint8 corner_height(const grund_t* gr, int c) {
 
 sint32 karte_t::perlin_hoehe(const settings_t* sets, koord k, koord size) {
     switch (sets->get_rotation()) {
-    case 1: k = koord(k.y, (sint16)(size.x - k.x)); break;
-    case 2: k = koord((sint16)(size.x - k.x), (sint16)(size.y - k.y)); break;
-    case 3: k = koord((sint16)(size.y - k.y), k.x); break;
-    default: break;
+    case 1:
+        k = koord(k.y, (sint16)(size.x - k.x));
+        break;
+    case 2:
+        k = koord((sint16)(size.x - k.x), (sint16)(size.y - k.y));
+        break;
+    case 3:
+        k = koord((sint16)(size.y - k.y), k.x);
+        break;
+    default:
+        break;
     }
     const sint16 x = (sint16)(k.x + sets->get_origin_x());
     const sint16 y = (sint16)(k.y + sets->get_origin_y());
-    const sint32 h = (sint32)(perlin_noise_2D(x, y, sets->get_map_roughness()) * sets->get_max_mountain_height());
+    const sint32 h =
+        (sint32)(perlin_noise_2D(x, y, sets->get_map_roughness()) * sets->get_max_mountain_height());
     return (sint8)(h / 16);
 }
 
@@ -198,7 +206,8 @@ void karte_t::enlarge_map(const settings_t* sets, const sint8* h_field) {
         display_show_pointer(false);
         for (sint16 y = 0; y < old_y && y < new_y; y++) {
             for (sint16 x = 0; x < old_x && x < new_x; x++) {
-                const size_t o = (size_t)x + (size_t)y * (size_t)old_x, n = (size_t)x + (size_t)y * (size_t)new_x;
+                const size_t o = (size_t)x + (size_t)y * (size_t)old_x,
+                             n = (size_t)x + (size_t)y * (size_t)new_x;
                 new_plan[n].swap(plan[o]);
                 new_water[n] = water_hgts[o];
             }
@@ -253,7 +262,8 @@ void karte_t::enlarge_map(const settings_t* sets, const sint8* h_field) {
         if (enlarging) {
             for (sint16 y = 0; y <= new_y; y++) {
                 for (sint16 x = (y <= old_y ? (sint16)(old_x + 1) : (sint16)0); x <= new_x; x++) {
-                    set_grid_hgt(koord(x, y), (sint8)perlin_hoehe(&settings, koord(x, y), koord(old_x, old_y)));
+                    set_grid_hgt(koord(x, y),
+                                 (sint8)perlin_hoehe(&settings, koord(x, y), koord(old_x, old_y)));
                 }
                 ls->set_progress((uint32)(y * 16 / new_y));
             }
@@ -343,13 +353,18 @@ void karte_t::enlarge_map(const settings_t* sets, const sint8* h_field) {
 
     // The noise origin follows the rotation so that later enlargements continue the terrain.
     switch (settings.get_rotation()) {
-    case 1: settings.set_origin_y((sint16)(settings.get_origin_y() + old_y - new_y)); break;
+    case 1:
+        settings.set_origin_y((sint16)(settings.get_origin_y() + old_y - new_y));
+        break;
     case 2:
         settings.set_origin_x((sint16)(settings.get_origin_x() + old_x - new_x));
         settings.set_origin_y((sint16)(settings.get_origin_y() + old_y - new_y));
         break;
-    case 3: settings.set_origin_x((sint16)(settings.get_origin_x() + old_y - new_y)); break;
-    default: break;
+    case 3:
+        settings.set_origin_x((sint16)(settings.get_origin_x() + old_y - new_y));
+        break;
+    default:
+        break;
     }
 
     distribute_groundobjs_cities(sets->get_city_count(), sets->get_mean_citizen_count(), old_x, old_y);
@@ -398,8 +413,8 @@ bool karte_t::load_heightfield(settings_t* sets) {
     height_map_loader_t loader(true);
     sint8* h_field = nullptr;
     sint16 w = 0, h = 0;
-    if (!loader.get_height_data_from_file(sets->get_heightfield(), (sint8)sets->get_groundwater(), h_field, w, h,
-                                          false)) {
+    if (!loader.get_height_data_from_file(sets->get_heightfield(), (sint8)sets->get_groundwater(), h_field, w,
+                                          h, false)) {
         dbg->error("karte_t::load_heightfield()", "Cant open file '%s'", sets->get_heightfield());
         create_win(new news_img("\nCan't open heightfield file.\n"), w_info, magic_none);
         return false;

@@ -42,7 +42,8 @@ bool karte_t::square_is_free(koord k, sint16 w, sint16 h, sint32* last_y, climat
     return true;
 }
 
-slist_tpl<koord>* karte_t::find_squares(sint16 w, sint16 h, climate_bits cl, sint16 old_x, sint16 old_y) const {
+slist_tpl<koord>* karte_t::find_squares(sint16 w, sint16 h, climate_bits cl, sint16 old_x,
+                                        sint16 old_y) const {
     dbg->message("karte_t::finde_plaetze()", "for size (%i,%i) in map (%i,%i)", w, h, cached_grid_size.x,
                  cached_grid_size.y);
     auto* list = new slist_tpl<koord>();

@@ -143,10 +143,11 @@ void way_builder_t::init_builder(uint32 bt, const way_desc_t* d, const tunnel_de
     route.clear();
 }
 
-bool way_builder_t::is_allowed_step(const grund_t* from, const grund_t* to, ribi_t::ribi dir, uint32& cost) const {
+bool way_builder_t::is_allowed_step(const grund_t* from, const grund_t* to, ribi_t::ribi dir,
+                                    uint32& cost) const {
     const bool is_river = (bautyp & bautyp_mask) == river;
     if (to->get_typ() != grund_t::boden) return false;
-    const waytype_t wt = desc->get_wtyp();
+    const waytype_t wt = (waytype_t)desc->get_wtyp();
     bool own_way = false;
     if (to->hat_wege()) {
         // Only the kind being built may be met; crossings and bridges are not made here.
@@ -241,7 +242,7 @@ sint32 way_builder_t::calc_route(koord3d start, koord3d end) {
 void way_builder_t::build() {
     karte_t* welt = karte_t::world;
     if (!welt || !desc || route.get_count() < 2) return;
-    const waytype_t wt = desc->get_wtyp();
+    const waytype_t wt = (waytype_t)desc->get_wtyp();
     for (uint32 i = 0; i < route.get_count(); i++) {
         grund_t* gr = welt->lookup(route[i]);
         if (!gr || gr->is_water()) continue;

@@ -89,8 +89,8 @@ void movingobj_t::calc_image() {
     }
     // Phase 0 of the images faces south; seasons as for ground objects.
     const karte_t* w = welt;
-    const uint8 s = groundobj_t::season_index(desc->get_seasons(), is_in_snow(), w ? w->get_season() : 0,
-                                              year_phase());
+    const uint8 s =
+        groundobj_t::season_index(desc->get_seasons(), is_in_snow(), w ? w->get_season() : 0, year_phase());
     image = desc->get_image_id(0, s);
 }
 
