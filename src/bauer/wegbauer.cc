@@ -146,6 +146,14 @@ void way_builder_t::init_builder(uint32 bt, const way_desc_t* d, const tunnel_de
 bool way_builder_t::is_allowed_step(const grund_t* from, const grund_t* to, ribi_t::ribi dir,
                                     uint32& cost) const {
     const bool is_river = (bautyp & bautyp_mask) == river;
+    if (is_river && to->is_water()) {
+        // Rivers may cross the sea and lakes at their level; nothing is built there.
+        const slope_t::type s = from->get_grund_hang();
+        if (!from->is_water() && s != slope_t::flat && ribi_type(s) != dir) return false;
+        if (from->get_vmove(dir) != to->get_vmove(ribi_t::backward(dir))) return false;
+        cost = 7;
+        return true;
+    }
     if (to->get_typ() != grund_t::boden) return false;
     const waytype_t wt = (waytype_t)desc->get_wtyp();
     bool own_way = false;
