@@ -33,6 +33,9 @@
 #include "network/nwc_chg_player.h"
 #include "network/nwc_step.h"
 #include "network/nwc_tool.h"
+#include "descriptor/building_desc.h"
+#include "jorcity.h"
+#include "obj/gebaeude.h"
 #include "obj/zeiger.h"
 #include "player/ai_goods.h"
 #include "player/ai_passenger.h"
@@ -301,6 +304,48 @@ bool karte_t::add_fab(fabrik_t* fab) {
 
 bool karte_t::rem_fab(fabrik_t* fab) {
     return fab_list.remove(fab);
+}
+
+void karte_t::add_attraction(gebaeude_t* gb) {
+    if (!gb || !gb->get_tile()) dbg->fatal("karte_t::add_attraction()", "gb != NULL");
+    attractions.append(gb, gb->get_tile()->get_desc()->get_level());
+}
+
+void karte_t::remove_attraction(gebaeude_t* gb) {
+    if (!gb) dbg->fatal("karte_t::remove_attraction()", "gb != NULL");
+    attractions.remove(gb);
+}
+
+stadt_t* karte_t::find_nearest_city(koord k) const {
+    if (!is_within_limits(k) || stadt.empty()) return nullptr;
+    stadt_t* best = nullptr;
+    sint32 best_dist = 99999999;
+    bool inside = false;
+    for (stadt_t* city : stadt) {
+        const koord lo = city->get_linksoben();
+        const koord ur = city->get_rechtsunten();
+        const bool contains = lo.x <= k.x && k.x < ur.x && lo.y <= k.y && k.y < ur.y;
+        const koord c = city->get_center();
+        const sint32 dist = abs(k.x - c.x) + abs(k.y - c.y);
+        if (contains) {
+            if (!inside || dist < best_dist) {
+                best = city;
+                best_dist = dist;
+                inside = true;
+            }
+        } else if (!inside && dist < best_dist) {
+            best = city;
+            best_dist = dist;
+        }
+    }
+    return best;
+}
+
+void karte_t::add_missing_paks(const char* name, missing_level_t level) {
+    if (!name) return;
+    auto it = missing_paks.find(name);
+    if (it != missing_paks.end() && it->second != NOT_MISSING) return;
+    missing_paks[name] = level;
 }
 
 // ---------------------------------------------------------------- sounds

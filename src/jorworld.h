@@ -6,6 +6,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -238,6 +239,16 @@ public:
     // Writes the world to filename through a temporary name (last character '_') that is moved
     // over filename only when the stream closed without error; false on failure.
     bool save(const char* filename, loadsave_t::mode_t savemode, const char* version_str, bool silent);
+    // Set by a building that the current rotation cannot place (with the warning) or only
+    // shows damaged (the warning alone); rotations clear them.
+    void set_nosave() { nosave = nosave_warning = true; }
+    void set_nosave_warning() { nosave_warning = true; }
+    bool is_nosave() const { return nosave; }
+    bool is_nosave_warning() const { return nosave_warning; }
+    // Records a pak object a savegame names but the pak set lacks; the first report wins.
+    void add_missing_paks(const char* name, missing_level_t level);
+    const std::map<std::string, missing_level_t>& get_missing_paks() const { return missing_paks; }
+    void clear_missing_paks() { missing_paks.clear(); }
     // The autosave's file name for a month 0..11.
     static std::string autosave_name(sint32 month);
 
@@ -311,6 +322,12 @@ public:
     const weighted_vector_tpl<gebaeude_t*>& get_attractions() const { return attractions; }
     const weighted_vector_tpl<stadt_t*>& get_cities() const { return stadt; }
     const slist_tpl<koord>& get_label_list() const { return labels; }
+    // A city or land attraction; its weight is its building's level.
+    void add_attraction(gebaeude_t* gb);
+    void remove_attraction(gebaeude_t* gb);
+    // The city whose area holds k (the nearest centre among several), else the nearest one;
+    // null off the map or without cities.
+    stadt_t* find_nearest_city(koord k) const;
     // Enters a labelled tile once; the list keeps the order of addition.
     void add_label(koord k) { labels.append_unique(k); }
     // Removes the first entry of the tile.
@@ -633,6 +650,7 @@ private:
     uint32 sound_wait_time = 13000;
     bool nosave = false;
     bool nosave_warning = false;
+    std::map<std::string, missing_level_t> missing_paks;
     sint16 snowline = 0;
     sint8 pending_season_change = 0;
     sint8 pending_snowline_change = 0;
