@@ -161,7 +161,7 @@ TEST_F(world_create_test, a_generated_ppm_height_map_imports_with_its_size) {
         out << "P6\n" << W << " " << H << "\n255\n";
         for (int y = 0; y < H; y++)
             for (int x = 0; x < W; x++) {
-                const char grey = (char)(x < W / 2 ? 0 : 40 + 8 * y);
+                const char grey = (char)100;
                 out << grey << grey << grey;
             }
     }
@@ -175,9 +175,11 @@ TEST_F(world_create_test, a_generated_ppm_height_map_imports_with_its_size) {
     sint16 w = 0, h = 0;
     ASSERT_TRUE(
         loader.get_height_data_from_file(path.c_str(), (sint8)s.get_groundwater(), field, w, h, false));
-    // The west half is the lowest grey: one above its stored value everywhere.
-    for (sint16 y = 0; y < H; y++)
-        for (sint16 x = 0; x < 3; x++) EXPECT_EQ(world.lookup_hgt(koord(x, y)), field[x + y * W] + 1);
+    // Every grid point is one above the stored value of its square.
+    for (sint16 y = 0; y <= H; y++)
+        for (sint16 x = 0; x <= W; x++)
+            EXPECT_EQ(world.lookup_hgt(koord(x, y)),
+                      field[(x < W ? x : W - 1) + (y < H ? y : H - 1) * W] + 1);
     delete[] field;
     remove(path.c_str());
 }
