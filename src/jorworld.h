@@ -497,6 +497,39 @@ public:
     // Turns the climate corners of k by one place with the map.
     void rotate_transitions(koord k);
 
+    // ---- new worlds (jorworld_create.cc, _rivers, _distribute, _sites)
+    // Throws the old world away and builds a new one from a copy of sets: heights (from
+    // h_field, width x height bytes, when sets names a height field; else from noise),
+    // grounds, water, climates, rivers, cities, decorations, trees and factories. Paused after.
+    void init(settings_t* sets, const sint8* h_field);
+    // Grows the map to the size of sets and fills only the new area; init calls it on an
+    // empty map.
+    void enlarge_map(const settings_t* sets, const sint8* h_field);
+    // Reads the height map named by sets, takes its size and calls init; false (world
+    // unchanged, news window) when the file cannot be read.
+    bool load_heightfield(settings_t* sets);
+    // The noise height of grid point k, the map turned by the settings' rotation within size.
+    static sint32 perlin_hoehe(const settings_t* sets, koord k, koord size);
+    // Noise heights of the grid points of a band (map-wide loop body).
+    void perlin_hoehe_loop(sint16 x_min, sint16 x_max, sint16 y_min, sint16 y_max);
+    // Tries to lay number rivers from sea or lake squares up to high ground.
+    void create_rivers(sint16 number);
+    // Fills the area outside the old rectangle: rivers, cities grown to their start size,
+    // roads between them, ground decorations and animals.
+    void distribute_groundobjs_cities(sint32 new_city_count, sint32 new_mean_citizen_count, sint16 old_x,
+                                      sint16 old_y);
+    // Whether the w x h rectangle at k is flat, natural, clearable land of climates cl (with
+    // the water bit in cl a coastal square counts as water); on failure *last_y gets the
+    // largest failing row.
+    bool square_is_free(koord k, sint16 w, sint16 h, sint32* last_y, climate_bits cl) const;
+    // Every free w x h north-west corner outside the old rectangle, in reverse scan order
+    // (columns outer). The caller deletes the list.
+    slist_tpl<koord>* find_squares(sint16 w, sint16 h, climate_bits cl, sint16 old_x, sint16 old_y) const;
+    // Enters a city (weighted by inhabitants) and counts it in the settings.
+    void add_city(stadt_t* s);
+    // Removes and deletes a city; false for null or an empty list.
+    bool remove_city(stadt_t* s);
+
     // ---- map-wide loops and image refresh
     typedef void (karte_t::*xy_loop_func)(sint16 x_min, sint16 x_max, sint16 y_min, sint16 y_max);
     enum { SYNCX_FLAG = 1, GRIDS_FLAG = 2 };

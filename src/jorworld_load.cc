@@ -121,13 +121,9 @@ void karte_t::init_default_world() {
     s.set_factory_count(3);
     s.set_tourist_attractions(1);
     s.set_traffic_level(7);
-    settings = s;
     loaded_rotation = 0;
-    // Until the world generates its landscape, the default world is its empty map.
-    init_tiles(64, 64);
-    create_flat_grounds();
-    init_new_player(0, player_t::HUMAN);
-    init_new_player(1, player_t::HUMAN);
+    // A generated landscape with the player's company and the public service.
+    init(&s, nullptr);
     switch_active_player(0, true);
 }
 

@@ -12,6 +12,7 @@
 #include "obj/groundobj.h"
 #include "obj/label.h"
 #include "obj/wolke.h"
+#include "vehicle/movingobj.h"
 #include "tpl/vector_tpl.h"
 #include "vehicle/jorvehicle.h"
 
@@ -102,6 +103,7 @@ const bool scenery_loaders_registered = [] {
     groundobj_t::register_loader();
     label_t::register_loader();
     wolke_t::register_loader();
+    movingobj_t::register_loader();
     return true;
 }();
 
