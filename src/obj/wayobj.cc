@@ -240,7 +240,8 @@ weg_t* wayobj_t::followed_way(const grund_t* gr) const {
 wayobj_t::~wayobj_t() {
     std::lock_guard<std::recursive_mutex> lock(wayobj_calc_image_mutex);
     orphans.remove(this);
-    if (!desc) return;
+    // An object dropped before it was placed (a refused savegame record) changed nothing.
+    if (!desc || !placed) return;
     player_t::add_maintenance(get_owner(), -desc->get_maintenance(), desc->get_waytype());
     grund_t* gr = welt && !welt->is_destroying() ? welt->lookup(get_pos()) : nullptr;
     // A ground that still lists this object is being destroyed with its ways: leave it alone.
@@ -420,6 +421,8 @@ void wayobj_t::finish_rd() {
             dbg->warning("wayobj_t::finish_rd()", "ground was not a way!");
         }
     }
+    if (placed) return;
+    placed = true;
     player_t::add_maintenance(get_owner(), desc->get_maintenance(), desc->get_waytype());
 }
 

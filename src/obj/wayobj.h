@@ -95,4 +95,6 @@ private:
     uint8 hang : 7;
     uint8 nw : 1;
     uint8 dir : 7;
+    // finish_rd booked the maintenance and electrified the way; the destructor undoes only that.
+    bool placed = false;
 };

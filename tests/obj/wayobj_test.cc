@@ -332,3 +332,24 @@ TEST_F(wayobj_test, registry_tools_menus_and_the_default_line) {
     EXPECT_EQ(default_of({"tie_a", "tie_b"}), default_of({"tie_b", "tie_a"}));
     EXPECT_EQ(wayobj_t::get_overhead_line(track_wt, 0)->get_topspeed(), 150);
 }
+
+TEST_F(wayobj_test, a_record_refused_by_the_object_list_changes_nothing_on_the_map) {
+    const way_obj_desc_t* wire = add_wire({.maintenance = 7});
+    weg_t* way = build(rail, 2, 2, ribi_t::north);
+    wayobj_t::extend_wayobj(ground(2, 2)->get_pos(), company, ribi_t::north, wire, true);
+    ASSERT_TRUE(way->is_electrified());
+    // An old record holds its position; read at another square it is dropped.
+    objlist_t loaded;
+    EXPECT_TRUE(round_trip(
+        "0.99.17",
+        [&](loadsave_t* f) {
+            objlist_t list;
+            wayobj_t* w = new wayobj_t(ground(2, 2)->get_pos(), company, ribi_t::north, wire);
+            list.add(w);
+            list.rdwr(f, ground(2, 2)->get_pos());
+        },
+        [&](loadsave_t* f) { loaded.rdwr(f, ground(3, 3)->get_pos()); }));
+    EXPECT_EQ(loaded.get_top(), 0);
+    EXPECT_TRUE(way->is_electrified());
+    EXPECT_EQ(company->get_maintenance(track_wt), 7);
+}
