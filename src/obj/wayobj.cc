@@ -224,10 +224,6 @@ wayobj_t::wayobj_t(loadsave_t* file) : obj_no_info_t(), diagonal(0), hang(0), nw
     rdwr(file);
 }
 
-const char* wayobj_t::get_name() const {
-    return desc ? desc->get_name() : "Wayobj";
-}
-
 waytype_t wayobj_t::get_waytype() const {
     return desc ? desc->get_waytype() : invalid_wt;
 }

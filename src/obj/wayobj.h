@@ -60,7 +60,6 @@ public:
 
     // The removal costs the price again.
     void cleanup(player_t* player) override;
-    const char* get_name() const override;
     typ get_typ() const override { return wayobj; }
     waytype_t get_waytype() const override;
     void rotate90() override;
