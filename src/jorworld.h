@@ -6,6 +6,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -387,6 +388,13 @@ public:
         return settings.get_use_timeline() ? (uint16)get_current_month() : 0;
     }
 
+    // Records a pak object that a savegame names and the pak set lacks; the first level
+    // reported for a name stays.
+    void add_missing_paks(const char* name, missing_level_t level);
+    // The level recorded for name; NOT_MISSING when none was.
+    missing_level_t get_missing_level(const char* name) const;
+    void clear_missing_paks() { missing_pak_names.clear(); }
+
     // ---- view and cursor
     viewport_t* get_viewport() const { return viewport.get(); }
     zeiger_t* get_zeiger() const { return zeiger; }
@@ -665,6 +673,7 @@ private:
     void autosave_if_due();
 
     settings_t settings;
+    std::map<std::string, missing_level_t> missing_pak_names;
     koord cached_grid_size{0, 0};
     koord cached_size{0, 0};
     sint32 cached_size_max = 0;
