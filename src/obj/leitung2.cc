@@ -120,11 +120,13 @@ leitung_t::~leitung_t() {
     // The last piece on a net frees it (with no neighbour, always).
     leitung_t::set_net(nullptr);
 
-    if (!gr->ist_tunnel() && desc) player_t::add_maintenance(get_owner(), -desc->get_maintenance(), powerline_wt);
+    if (!gr->ist_tunnel() && desc)
+        player_t::add_maintenance(get_owner(), -desc->get_maintenance(), powerline_wt);
 }
 
 void leitung_t::cleanup(player_t* player) {
-    if (desc) player_t::book_construction_costs(player, desc->get_price() / -2, get_pos().get_2d(), powerline_wt);
+    if (desc)
+        player_t::book_construction_costs(player, desc->get_price() / -2, get_pos().get_2d(), powerline_wt);
     mark_image_dirty(get_image(), 0);
 }
 
@@ -155,7 +157,8 @@ int leitung_t::gimme_neighbours(leitung_t** nb) const {
         if (!(own & d) || !gr->get_neighbour(to, invalid_wt, d)) continue;
         obj_t* o = to->get_leitung();
         if (!o || !(get_powerline_ribi(to) & ribi_t::reverse_single(d))) continue;
-        if (!(gr->ist_karten_boden() && to->ist_karten_boden()) && gr->ist_tunnel() != to->ist_tunnel()) continue;
+        if (!(gr->ist_karten_boden() && to->ist_karten_boden()) && gr->ist_tunnel() != to->ist_tunnel())
+            continue;
         const player_t* other = o->get_owner();
         if (owner != other && !(pub && (owner == pub || other == pub))) continue;
         nb[i] = static_cast<leitung_t*>(o);
@@ -253,8 +256,8 @@ void leitung_t::calc_image() {
         image = desc->get_diagonal_image_id(east_west ? ribi_t::northeast : ribi_t::southeast, snow);
         is_crossing = true;
     } else if (ribi_t::is_straight(ribi) && !ribi_t::is_single(ribi) && ((pos.x + pos.y) & 1)) {
-        image = desc->get_diagonal_image_id(ribi_t::is_straight_ns(ribi) ? ribi_t::northwest : ribi_t::southwest,
-                                            snow);
+        image = desc->get_diagonal_image_id(
+            ribi_t::is_straight_ns(ribi) ? ribi_t::northwest : ribi_t::southwest, snow);
     } else {
         image = desc->get_image_id(ribi, snow);
     }

@@ -63,7 +63,8 @@ pumpe_t::~pumpe_t() {
         pumpe_list.remove(this);
     }
     if (live) {
-        player_t::add_maintenance(get_owner(), welt->get_settings().get_cst_maintain_transformer(), powerline_wt);
+        player_t::add_maintenance(get_owner(), welt->get_settings().get_cst_maintain_transformer(),
+                                  powerline_wt);
     }
 }
 
@@ -106,7 +107,8 @@ void pumpe_t::step(uint32 delta_t) {
 
 void pumpe_t::finish_rd() {
     leitung_t::finish_rd();
-    player_t::add_maintenance(get_owner(), -welt->get_settings().get_cst_maintain_transformer(), powerline_wt);
+    player_t::add_maintenance(get_owner(), -welt->get_settings().get_cst_maintain_transformer(),
+                              powerline_wt);
     if (!fab) {
         const grund_t* gr = welt->lookup(get_pos());
         const koord k = get_pos().get_2d();

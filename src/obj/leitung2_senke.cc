@@ -89,7 +89,8 @@ senke_t::~senke_t() {
         senke_list.remove(this);
     }
     if (live) {
-        player_t::add_maintenance(get_owner(), welt->get_settings().get_cst_maintain_transformer(), powerline_wt);
+        player_t::add_maintenance(get_owner(), welt->get_settings().get_cst_maintain_transformer(),
+                                  powerline_wt);
     }
 }
 
@@ -126,7 +127,8 @@ void senke_t::step(uint32 delta_t) {
 void senke_t::pay_revenue() {
     const uint64 amount = energy_acc >> 11;
     if (amount == 0) return;
-    if (player_t* owner = get_owner()) owner->book_revenue((sint64)amount, get_pos().get_2d(), powerline_wt, 2);
+    if (player_t* owner = get_owner())
+        owner->book_revenue((sint64)amount, get_pos().get_2d(), powerline_wt, 2);
     energy_acc &= 0x7FF;
 }
 
@@ -158,7 +160,8 @@ sync_result senke_t::sync_step(uint32 delta_t) {
 
 void senke_t::finish_rd() {
     leitung_t::finish_rd();
-    player_t::add_maintenance(get_owner(), -welt->get_settings().get_cst_maintain_transformer(), powerline_wt);
+    player_t::add_maintenance(get_owner(), -welt->get_settings().get_cst_maintain_transformer(),
+                              powerline_wt);
     if (!fab) {
         const grund_t* gr = welt->lookup(get_pos());
         const koord k = get_pos().get_2d();

@@ -55,7 +55,9 @@ public:
     // earned at a tile with a way type.
     void book_revenue(sint64 amount, koord tile, waytype_t wt, sint32 category);
     // Revenue booked so far in a category (0 to 2).
-    sint64 get_revenue(sint32 category) const { return category >= 0 && category < 3 ? revenue[category] : 0; }
+    sint64 get_revenue(sint32 category) const {
+        return category >= 0 && category < 3 ? revenue[category] : 0;
+    }
 
     // Current colours: palette values that are multiples of 8.
     uint8 get_player_color1() const { return player_color_1; }
