@@ -7,6 +7,8 @@
 #include <string>
 
 #include "bauer/wegbauer.h"
+#include "boden/brueckenboden.h"
+#include "boden/tunnelboden.h"
 #include "dataobj/powernet.h"
 #include "descriptor/reader/infra_node_util.h"
 #include "descriptor/skinverwaltung.h"
@@ -102,6 +104,13 @@ TEST_F(leitung_test, single_piece_gets_its_own_net_and_removal_frees_it) {
     remove(3, 3);
     EXPECT_EQ(powernet_t::get_net_count(), 0u);
     EXPECT_EQ(ground(3, 3)->get_leitung(), nullptr);
+
+    // Destroying the world frees the nets of its lines.
+    build(3, 3);
+    build(5, 5);
+    EXPECT_EQ(powernet_t::get_net_count(), 2u);
+    world.destroy();
+    EXPECT_EQ(powernet_t::get_net_count(), 0u);
 }
 
 TEST_F(leitung_test, a_joining_piece_takes_the_net_of_its_first_neighbour) {
@@ -212,6 +221,40 @@ TEST_F(leitung_test, costs_maintenance_and_removal_rights) {
     EXPECT_EQ(build(5, 5, 1)->is_deletable(player(2)), nullptr) << "public pieces go for anyone";
     remove(3, 3);
     EXPECT_EQ(p0->get_maintenance(any_wt), m0);
+}
+
+TEST_F(leitung_test, tunnels_and_bridges) {
+    // Underground pieces connect among themselves; the tunnel pays their maintenance.
+    for (sint16 y : {3, 4})
+        world.access(koord(3, y))->boden_hinzufuegen(new tunnelboden_t(koord3d(3, y, -1), 0));
+    auto build_under = [&](sint16 y) {
+        grund_t* gr = world.lookup(koord3d(3, y, -1));
+        leitung_t* l = new leitung_t(gr->get_pos(), player(0));
+        gr->obj_add(l);
+        l->finish_rd();
+        return l;
+    };
+    leitung_t* a = build_under(3);
+    leitung_t* b = build_under(4);
+    EXPECT_EQ(a->get_net(), b->get_net());
+    EXPECT_EQ(a->get_ribi(), ribi_t::south);
+    const sint64 m = player(0)->get_maintenance(any_wt);
+    delete b;
+    EXPECT_EQ(player(0)->get_maintenance(any_wt), m);
+    EXPECT_EQ(a->get_ribi(), ribi_t::none);
+
+    // A portal or a bridge draws the line itself; a sloped portal lets it pass along the slope.
+    world.access(koord(5, 3))->kartenboden_setzen(new tunnelboden_t(koord3d(5, 3, 0), 4), true);
+    world.access(koord(5, 5))->boden_hinzufuegen(new brueckenboden_t(koord3d(5, 5, 2), 0, 0));
+    leitung_t* portal = build(5, 3);
+    EXPECT_EQ(portal->get_image(), IMG_EMPTY);
+    EXPECT_EQ(leitung_t::get_powerline_ribi(ground(5, 3)), ribi_t::northsouth);
+    grund_t* deck = world.lookup(koord3d(5, 5, 2));
+    leitung_t* over = new leitung_t(deck->get_pos(), player(0));
+    deck->obj_add(over);
+    over->finish_rd();
+    EXPECT_EQ(over->get_image(), IMG_EMPTY);
+    EXPECT_EQ(leitung_t::get_powerline_ribi(deck), ribi_t::all);
 }
 
 TEST_F(leitung_test, rotation_turns_the_directions_clockwise) {
