@@ -1,6 +1,7 @@
 // Writes the bodies of small valid map savegames (land, water, a tunnel and a bridge level,
 // texts, a label, a tree, a ground object, buildings under old and generic names, a bridge
-// piece, a pillar, a tunnel and a way object) in each fuzzed version as seeds.
+// piece, a pillar, a tunnel, a way object, a power line, a feeder and a consumer) in each fuzzed
+// version as seeds.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -17,6 +18,9 @@
 #include "obj/label.h"
 #include "obj/pillar.h"
 #include "obj/wayobj.h"
+#include "obj/leitung2.h"
+#include "obj/leitung2_pumpe.h"
+#include "obj/leitung2_senke.h"
 #include "map_stream.h"
 
 namespace {
@@ -108,6 +112,15 @@ int main(int argc, char** argv) {
             under->obj_add(new pillar_t(under->get_pos(), nullptr, nullptr, bridge_desc_t::NS_Pillar, 16));
             grund_t* wired = world.lookup_kartenboden(0, 2);
             wired->obj_add(new wayobj_t(wired->get_pos(), nullptr, ribi_t::north, nullptr));
+            // Power: a line, a feeder and a consumer in a row.
+            for (sint16 x = 0; x < 2; x++) {
+                grund_t* gr = world.lookup_kartenboden(koord(x, 2));
+                obj_t* o = x == 0 ? (obj_t*)new pumpe_t(gr->get_pos(), nullptr)
+                                  : (obj_t*)new senke_t(gr->get_pos(), nullptr);
+                gr->obj_add(o);
+            }
+            world.lookup_kartenboden(koord(1, 1))
+                ->obj_add(new leitung_t(world.lookup_kartenboden(koord(1, 1))->get_pos(), nullptr));
             loadsave_t f;
             if (!f.wr_open(tmp.c_str(), loadsave_t::binary, "pak/", map_versions[v])) return 1;
             for (sint16 y = 0; y < 3; y++)

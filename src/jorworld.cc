@@ -36,6 +36,8 @@
 #include "descriptor/building_desc.h"
 #include "jorcity.h"
 #include "obj/gebaeude.h"
+#include "obj/leitung2_pumpe.h"
+#include "obj/leitung2_senke.h"
 #include "obj/zeiger.h"
 #include "player/ai_goods.h"
 #include "player/ai_passenger.h"
@@ -189,6 +191,10 @@ void karte_t::destroy() {
     grid_hgts.reset();
     water_hgts.reset();
     dbg->message("karte_t::destroy()", "planquadrat destroyed");
+    // The power nets belonged to the lines just deleted.
+    powernet_t::new_world();
+    pumpe_t::new_world();
+    senke_t::new_world();
 
     const tool_t* query = tool_t::general_tool.empty() ? nullptr : tool_t::general_tool[0];
     for (tool_t*& t : selected_tool) t = (tool_t*)query;
@@ -303,6 +309,16 @@ bool karte_t::add_fab(fabrik_t* fab) {
     if (!fab) dbg->fatal("karte_t::add_fab()", "fab != NULL");
     fab_list.insert(fab);
     return true;
+}
+
+void karte_t::add_missing_paks(const char* name, missing_level_t level) {
+    if (!name || level == NOT_MISSING) return;
+    missing_pak_names.emplace(name, level);
+}
+
+karte_t::missing_level_t karte_t::get_missing_level(const char* name) const {
+    const auto it = name ? missing_pak_names.find(name) : missing_pak_names.end();
+    return it == missing_pak_names.end() ? NOT_MISSING : it->second;
 }
 
 bool karte_t::rem_fab(fabrik_t* fab) {
@@ -674,6 +690,8 @@ void karte_t::step() {
         (sint64)fab_list.get_count();
 
     powernet_t::step_all(delta_t);
+    pumpe_t::step_all(delta_t);
+    senke_t::step_all(delta_t);
 
     for (player_t* p : players) {
         if (p) p->step();

@@ -82,6 +82,11 @@ public:
         MISSING_BUILDING = 6,
         MISSING_WAY = 7
     };
+    // Records a pak object that a loaded object names but the pak set lacks; the first report of
+    // a name wins.
+    void add_missing_paks(const char* name, missing_level_t level);
+    // The level recorded for a name, NOT_MISSING when none.
+    missing_level_t get_missing_level(const char* name) const;
 
     // Objects stepped by the frame clock. Adding while the list is stepped is fatal; an object
     // leaves during its own step by its return value.
@@ -693,6 +698,7 @@ private:
     sint8 pending_snowline_change = 0;
     vector_tpl<convoihandle_t> convoi_array;
     slist_tpl<fabrik_t*> fab_list;
+    std::map<std::string, missing_level_t> missing_pak_names;
     weighted_vector_tpl<gebaeude_t*> attractions;
     slist_tpl<koord> labels;
     weighted_vector_tpl<stadt_t*> stadt;

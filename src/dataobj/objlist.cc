@@ -15,6 +15,7 @@
 #include "obj/pillar.h"
 #include "obj/tunnel.h"
 #include "obj/wayobj.h"
+#include "obj/leitung2.h"
 #include "obj/wolke.h"
 #include "vehicle/movingobj.h"
 #include "tpl/vector_tpl.h"
@@ -106,6 +107,7 @@ const bool scenery_loaders_registered = [] {
     gebaeude_t::register_loader();
     groundobj_t::register_loader();
     label_t::register_loader();
+    leitung_t::register_loader();
     wolke_t::register_loader();
     movingobj_t::register_loader();
     bruecke_t::register_loader();
