@@ -8,8 +8,10 @@
 #include "jordebug.h"
 #include "jormem.h"
 #include "obj/baum.h"
+#include "obj/crossing.h"
 #include "obj/groundobj.h"
 #include "obj/label.h"
+#include "obj/roadsign.h"
 #include "obj/wolke.h"
 #include "tpl/vector_tpl.h"
 #include "vehicle/jorvehicle.h"
@@ -99,6 +101,8 @@ const bool scenery_loaders_registered = [] {
     baum_t::register_loader();
     groundobj_t::register_loader();
     label_t::register_loader();
+    roadsign_t::register_loader();
+    crossing_t::register_loader();
     wolke_t::register_loader();
     return true;
 }();
