@@ -128,7 +128,7 @@ void crossing_t::rdwr(loadsave_t* file) {
         state = s & 3;
         ns = ns ? 1 : 0;
     }
-    if (file->get_version_int() < 99016) {
+    if (file->is_loading() && file->get_version_int() < 99016) {
         // The layout before that held the way objects themselves.
         dbg->error("crossing_t::rdwr()", "I should be never forced to load old style crossings!");
         file->set_error("crossing_t::rdwr()", "I should be never forced to load old style crossings!");
