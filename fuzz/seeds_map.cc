@@ -1,5 +1,5 @@
 // Writes the bodies of small valid map savegames (land, water, a tunnel and a bridge level,
-// texts, a label, a tree and a ground object) in each fuzzed version as seeds.
+// texts, a label, a tree, a ground object, a sign, a signal and a crossing) in each fuzzed version as seeds.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -11,8 +11,10 @@
 #include "jorplan.h"
 #include "jorworld.h"
 #include "obj/baum.h"
+#include "obj/crossing.h"
 #include "obj/groundobj.h"
 #include "obj/label.h"
+#include "obj/signal.h"
 #include "map_stream.h"
 
 int main(int argc, char** argv) {
@@ -39,6 +41,12 @@ int main(int argc, char** argv) {
                                               : (obj_t*)new groundobj_t(gr->get_pos(), nullptr);
                 gr->obj_add(o);
             }
+            // Sign, signal and crossing records (their types are unknown to the reader).
+            grund_t* signs = world.lookup_kartenboden(0, 2);
+            signs->obj_add(new roadsign_t(nullptr, signs->get_pos(), ribi_t::north, nullptr));
+            signs->obj_add(new signal_t(nullptr, signs->get_pos(), ribi_t::east, nullptr));
+            grund_t* last = world.lookup_kartenboden(2, 2);
+            last->obj_add(new crossing_t(nullptr, last->get_pos(), nullptr, 1));
             world.access(koord(1, 1))->boden_hinzufuegen(new tunnelboden_t(koord3d(1, 1, -1), 0));
             world.access(koord(1, 1))->boden_hinzufuegen(new brueckenboden_t(koord3d(1, 1, 2), 0, 4));
             loadsave_t f;
