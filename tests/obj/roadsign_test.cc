@@ -286,8 +286,7 @@ TEST_F(roadsign_test, sign_of_a_missing_type_is_reported_and_dropped_by_the_map)
         ASSERT_TRUE(f.rd_open(file.path.c_str()));
         world->access(koord(2, 2))->rdwr(&f, koord(2, 2));
         EXPECT_FALSE(f.is_error());
-        EXPECT_NE(log.text().find("description vanishing for roadsign/signal at"),
-                  std::string::npos);
+        EXPECT_NE(log.text().find("description vanishing for roadsign/signal at"), std::string::npos);
     }
     roadsign_t::missing_desc_hook = nullptr;
     EXPECT_EQ(missing, "vanishing");
@@ -303,9 +302,8 @@ TEST_F(roadsign_test, info_text_of_a_one_way_sign_with_minimum_speed) {
     roadsign_t* sign = place(new roadsign_t(nullptr, at(2, 2), ribi_t::east, d));
     cbuffer_t buf;
     sign->info(buf);
-    EXPECT_STREQ(
-        buf.get_str(),
-        "Kein Besitzer\n\nRoadsign\n\nsingle way\nminimum speed:30\ndirection:2\nintersection:(0,0,0)\n\nConstructed by Anna");
+    EXPECT_STREQ(buf.get_str(), "Kein Besitzer\n\nRoadsign\n\nsingle way\nminimum "
+                                "speed:30\ndirection:2\nintersection:(0,0,0)\n\nConstructed by Anna");
 }
 
 // ---- registry and menus
@@ -370,4 +368,47 @@ TEST_F(roadsign_test, menu_and_available_signs_follow_the_timeline) {
     EXPECT_EQ(tools.get_count(), 1u);
     world->get_settings().set_use_timeline(0);
     EXPECT_EQ(roadsign_t::get_available_signs(road_wt).get_count(), 2u);
+}
+
+TEST_F(roadsign_test, traffic_light_images_by_road_directions_and_side) {
+    const roadsign_desc_t* d = add_sign({.name = "light", .images = 16, .offset_left = 4});
+    struct {
+        ribi_t::ribi road;
+        bool left;
+        image_id back, front;
+        sint8 xoff, after_x, after_y;
+    } const cases[] = {
+        // Facing east-west (image set 0); right side.
+        {ribi_t::all, false, img(5), img(4), 0, 0, 0},
+        {ribi_t::southwest, false, img(3), img(0), 0, 0, 0},
+        {ribi_t::northeast, false, img(1), img(2), 0, 0, 0},
+        // Left side, X = 8, Y = 4.
+        {ribi_t::all, true, img(7), img(6), 0, 0, 0},
+        {ribi_t::northwest, true, img(3), img(1), 8, 8, 4},
+        {ribi_t::southeast, true, img(0), img(2), -8, -8, 4},
+    };
+    for (const auto& c : cases) {
+        world->get_settings().set_drive_on_left(c.left);
+        build(road, 2, 2, c.road);
+        roadsign_t* tl = place(new roadsign_t(nullptr, at(2, 2), ribi_t::eastwest, d));
+        EXPECT_EQ(tl->get_image(), c.back) << (int)c.road << c.left;
+        EXPECT_EQ(tl->get_front_image(), c.front) << (int)c.road << c.left;
+        EXPECT_EQ(tl->get_xoff(), c.xoff) << (int)c.road << c.left;
+        EXPECT_EQ(tl->get_after_xoffset(), c.after_x) << (int)c.road << c.left;
+        EXPECT_EQ(tl->get_after_yoffset(), c.after_y) << (int)c.road << c.left;
+        ground(2, 2)->delete_obj(tl);
+        ground(2, 2)->weg_entfernen(road_wt, false);
+    }
+}
+
+TEST_F(roadsign_test, one_way_ring_without_junction_gives_no_intersection) {
+    build(road, 2, 2, ribi_t::southeast);
+    build(road, 3, 2, ribi_t::southwest);
+    build(road, 3, 3, ribi_t::northwest);
+    build(road, 2, 3, ribi_t::northeast);
+    for (koord k : {koord(2, 2), koord(3, 2), koord(3, 3), koord(2, 3)})
+        static_cast<strasse_t*>(ground(k.x, k.y)->get_weg(road_wt))->set_overtaking_mode(oneway_mode);
+    const roadsign_desc_t* oneway = add_sign({.name = "oneway", .flags = roadsign_desc_t::ONE_WAY});
+    roadsign_t* sign = place(new roadsign_t(nullptr, at(2, 2), ribi_t::south, oneway));
+    EXPECT_EQ(sign->get_intersection(), koord3d::invalid);
 }
