@@ -61,6 +61,9 @@ public:
     // Locked when a password is set that this machine has not been given.
     bool is_locked() const { return locked; }
     void set_locked(bool l) { locked = l; }
+    // Set while this machine waits for the server's answer to an unlock request.
+    bool is_unlock_pending() const { return unlock_pending; }
+    void set_unlock_pending(bool p) { unlock_pending = p; }
     // Locks the company exactly when its own password hash differs from hash.
     void check_unlock(const pwd_hash_t& hash);
 
@@ -91,6 +94,7 @@ protected:
     std::string name;
     pwd_hash_t pwd_hash;
     bool locked = false;
+    bool unlock_pending = false;
     bool active = false;
     bool bankrupt = false;
 
