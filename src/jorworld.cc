@@ -310,16 +310,6 @@ bool karte_t::add_fab(fabrik_t* fab) {
     return true;
 }
 
-void karte_t::add_missing_paks(const char* name, missing_level_t level) {
-    if (!name || level == NOT_MISSING) return;
-    missing_pak_names.emplace(name, level);
-}
-
-karte_t::missing_level_t karte_t::get_missing_level(const char* name) const {
-    const auto it = name ? missing_pak_names.find(name) : missing_pak_names.end();
-    return it == missing_pak_names.end() ? NOT_MISSING : it->second;
-}
-
 bool karte_t::rem_fab(fabrik_t* fab) {
     return fab_list.remove(fab);
 }
@@ -1450,16 +1440,4 @@ void karte_t::rdwr_player_password_hashes(loadsave_t* file) {
             file->rdwr_byte(b);
         }
     }
-}
-
-void karte_t::add_missing_paks(const char* name, missing_level_t level) {
-    if (!name) return;
-    auto it = missing_pak_names.find(name);
-    if (it != missing_pak_names.end() && it->second != NOT_MISSING) return;
-    missing_pak_names[name] = level;
-}
-
-karte_t::missing_level_t karte_t::get_missing_level(const char* name) const {
-    auto it = name ? missing_pak_names.find(name) : missing_pak_names.end();
-    return it == missing_pak_names.end() ? NOT_MISSING : it->second;
 }

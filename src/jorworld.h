@@ -83,11 +83,6 @@ public:
         MISSING_BUILDING = 6,
         MISSING_WAY = 7
     };
-    // Records a pak object that a loaded object names but the pak set lacks; the first report of
-    // a name wins.
-    void add_missing_paks(const char* name, missing_level_t level);
-    // The level recorded for a name, NOT_MISSING when none.
-    missing_level_t get_missing_level(const char* name) const;
 
     // Objects stepped by the frame clock. Adding while the list is stepped is fatal; an object
     // leaves during its own step by its return value.
@@ -409,13 +404,6 @@ public:
         return settings.get_use_timeline() ? (uint16)get_current_month() : 0;
     }
 
-    // Records a pak object that a savegame names and the pak set lacks; the first level
-    // reported for a name stays.
-    void add_missing_paks(const char* name, missing_level_t level);
-    // The level recorded for name; NOT_MISSING when none was.
-    missing_level_t get_missing_level(const char* name) const;
-    void clear_missing_paks() { missing_pak_names.clear(); }
-
     // ---- view and cursor
     viewport_t* get_viewport() const { return viewport.get(); }
     zeiger_t* get_zeiger() const { return zeiger; }
@@ -697,7 +685,6 @@ private:
     void autosave_if_due();
 
     settings_t settings;
-    std::map<std::string, missing_level_t> missing_pak_names;
     koord cached_grid_size{0, 0};
     koord cached_size{0, 0};
     sint32 cached_size_max = 0;
@@ -717,7 +704,6 @@ private:
     sint8 pending_snowline_change = 0;
     vector_tpl<convoihandle_t> convoi_array;
     slist_tpl<fabrik_t*> fab_list;
-    std::map<std::string, missing_level_t> missing_pak_names;
     weighted_vector_tpl<gebaeude_t*> attractions;
     slist_tpl<koord> labels;
     weighted_vector_tpl<stadt_t*> stadt;
