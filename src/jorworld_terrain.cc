@@ -14,6 +14,7 @@
 #include "display/jorgraph.h"
 #include "display/main_view.h"
 #include "jorworld.h"
+#include "obj/wayobj.h"
 #include "utils/jorrandom.h"
 #include "utils/log.h"
 #include "utils/thread_team.h"
@@ -286,6 +287,8 @@ void karte_t::world_xy_loop(const std::function<void(sint16, sint16, sint16, sin
         band(0);
     }
     clear_random_mode(INTERACTIVE_RANDOM);
+    // Way objects that lost their way during the loop leave now, on one thread.
+    wayobj_t::remove_orphans();
 }
 
 // ---------------------------------------------------------------- image refresh
@@ -371,8 +374,8 @@ void karte_t::create_flat_grounds() {
             const koord k(x, y);
             const grund_t* gr = lookup_kartenboden(k);
             const sint8 water = get_water_hgt(k);
-            if (gr->get_typ() == grund_t::boden && gr->get_grund_hang() == slope_t::flat && gr->get_hoehe() <= water &&
-                gr->get_top() == 0) {
+            if (gr->get_typ() == grund_t::boden && gr->get_grund_hang() == slope_t::flat &&
+                gr->get_hoehe() <= water && gr->get_top() == 0) {
                 access(k)->kartenboden_setzen(new wasser_t(koord3d(k, water)), true);
             }
         }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "boden/boden.h"
+#include "dataobj/environment.h"
 #include "infra_obj_fixture.h"
 #include "jortool.h"
 #include "obj/bruecke.h"
@@ -171,13 +172,20 @@ TEST_F(wayobj_test, a_line_whose_way_went_removes_itself_without_upsetting_the_o
     EXPECT_EQ(company->get_construction_costs(), -900);
     EXPECT_NE(log.text().find("without way at (2,2,0)"), std::string::npos);
 
-    // Inside a map-wide loop the line waits for the loop to end.
-    set_random_mode(INTERACTIVE_RANDOM);
-    ground(4, 4)->weg_entfernen(track_wt, false);
-    ground(4, 4)->calc_image();
-    EXPECT_NE(line_at(4, 4), nullptr);
-    clear_random_mode(INTERACTIVE_RANDOM);
-    wayobj_t::remove_orphans();
+    // Inside a map-wide loop the line waits for the loop to end, then leaves.
+    const uint8 threads = env_t::num_threads;
+    env_t::num_threads = 4;
+    bool seen_in_loop = false;
+    world->world_xy_loop(
+        [&](sint16 x_min, sint16 x_max, sint16 y_min, sint16 y_max) {
+            if (x_min > 4 || 4 >= x_max || y_min > 4 || 4 >= y_max) return;
+            ground(4, 4)->weg_entfernen(track_wt, false);
+            ground(4, 4)->calc_image();
+            seen_in_loop = line_at(4, 4) != nullptr;
+        },
+        0);
+    env_t::num_threads = threads;
+    EXPECT_TRUE(seen_in_loop);
     EXPECT_EQ(line_at(4, 4), nullptr);
     EXPECT_EQ(company->get_construction_costs(), -1200);
 }
