@@ -374,8 +374,8 @@ void karte_t::create_flat_grounds() {
             const koord k(x, y);
             const grund_t* gr = lookup_kartenboden(k);
             const sint8 water = get_water_hgt(k);
-            if (gr->get_typ() == grund_t::boden && gr->get_grund_hang() == slope_t::flat &&
-                gr->get_hoehe() <= water && gr->get_top() == 0) {
+            if (gr->get_typ() == grund_t::boden && gr->get_grund_hang() == slope_t::flat && gr->get_hoehe() <= water &&
+                gr->get_top() == 0) {
                 access(k)->kartenboden_setzen(new wasser_t(koord3d(k, water)), true);
             }
         }
