@@ -298,7 +298,11 @@ TEST_F(wayobj_test, extending_keeps_or_replaces_lines_by_speed_and_owner) {
     EXPECT_EQ(line_at(2, 6)->get_dir(), ribi_t::east);
     EXPECT_EQ(line_at(3, 6)->get_dir(), ribi_t::east | ribi_t::west);
 
-    // Removing it detaches the neighbour.
+    // Replacing it keeps the neighbour linked; removing it detaches the neighbour.
+    wayobj_t::extend_wayobj(ground(3, 6)->get_pos(), company, ribi_t::east, fast, false);
+    EXPECT_EQ(line_at(3, 6)->get_desc(), fast);
+    EXPECT_EQ(line_at(2, 6)->get_dir(), ribi_t::east);
+    EXPECT_EQ(line_at(3, 6)->get_dir(), ribi_t::east | ribi_t::west);
     ground(3, 6)->delete_obj(line_at(3, 6));
     EXPECT_EQ(line_at(2, 6)->get_dir(), ribi_t::none);
 }
