@@ -2,6 +2,7 @@
 
 #include "boden/boden.h"
 #include "dataobj/environment.h"
+#include "../demo_pakset.h"
 #include "infra_obj_fixture.h"
 #include "jortool.h"
 #include "obj/bruecke.h"
@@ -364,4 +365,64 @@ TEST_F(wayobj_test, a_record_refused_by_the_object_list_changes_nothing_on_the_m
     EXPECT_EQ(loaded.get_top(), 0);
     EXPECT_TRUE(way->is_electrified());
     EXPECT_EQ(company->get_maintenance(track_wt), 7);
+}
+
+TEST(demo_infrastructure, demo_bridges_tunnels_and_overhead_lines_find_their_images) {
+    auto clear = [] {
+        way_builder_t::clear_descs();
+        wayobj_t::clear_descs();
+        bridge_builder_t::clear_descs();
+        tunnel_builder_t::clear_descs();
+    };
+    clear();
+    demo_pakset::read_and_resolve({"ways.pak", "wayobjects.pak", "bridges.pak"});
+    ASSERT_TRUE(way_builder_t::successfully_loaded());
+    ASSERT_TRUE(wayobj_t::successfully_loaded());
+    ASSERT_NE(wayobj_t::default_oberleitung, nullptr);
+    EXPECT_STREQ(wayobj_t::default_oberleitung->get_name(), "overheadline_fast");
+    EXPECT_NE(wayobj_t::default_oberleitung->get_builder(), nullptr);
+    const bridge_desc_t* bridge = bridge_builder_t::get_desc("rail_bridge");
+    const tunnel_desc_t* tunnel = tunnel_builder_t::get_desc("rail_tunnel");
+    ASSERT_TRUE(bridge && tunnel);
+    {
+        karte_t world;
+        world.init_tiles(6, 6);
+        for (sint16 y = 0; y < 6; y++)
+            for (sint16 x = 0; x < 6; x++)
+                world.access(koord(x, y))
+                    ->kartenboden_setzen(new boden_t(koord3d(x, y, 0), slope_t::flat), true);
+        const ribi_t::ribi ew = ribi_t::east | ribi_t::west;
+        for (sint16 x = 1; x <= 3; x++) {
+            weg_t* rail = weg_t::alloc(track_wt);
+            world.lookup_kartenboden(x, 1)->neuen_weg_bauen(rail, ew, nullptr);
+            wayobj_t::extend_wayobj(world.lookup_kartenboden(x, 1)->get_pos(), nullptr, ew,
+                                    wayobj_t::default_oberleitung, true);
+            EXPECT_TRUE(rail->is_electrified());
+        }
+        const wayobj_t* line =
+            static_cast<const wayobj_t*>(world.lookup_kartenboden(2, 1)->get_wayobj(track_wt));
+        ASSERT_NE(line, nullptr);
+        EXPECT_EQ(line->get_dir(), ew);
+        EXPECT_TRUE(line->get_image() != IMG_EMPTY || line->get_front_image() != IMG_EMPTY);
+
+        grund_t* deck = new brueckenboden_t(koord3d(2, 3, 1), slope_t::flat, slope_t::flat);
+        world.access(koord(2, 3))->boden_hinzufuegen(deck);
+        weg_t* rail = weg_t::alloc(track_wt);
+        deck->neuen_weg_bauen(rail, ew, nullptr);
+        bruecke_t* piece = new bruecke_t(deck->get_pos(), nullptr, bridge, bridge_desc_t::OW_Segment);
+        deck->obj_add(piece);
+        piece->finish_rd();
+        deck->calc_image();
+        EXPECT_NE(rail->get_image(), IMG_EMPTY);
+        EXPECT_EQ(rail->get_max_speed(), bridge->get_topspeed());
+
+        grund_t* portal = new tunnelboden_t(koord3d(4, 4, 0), 4);
+        world.access(koord(4, 4))->kartenboden_setzen(portal, true);
+        portal = world.lookup_kartenboden(4, 4);
+        tunnel_t* t = new tunnel_t(portal->get_pos(), nullptr, tunnel);
+        portal->obj_add(t);
+        t->calc_image();
+        EXPECT_NE(t->get_image(), IMG_EMPTY);
+    }
+    clear();
 }
