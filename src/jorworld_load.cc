@@ -20,6 +20,7 @@
 #include "jorintr.h"
 #include "jorloadingscreen.h"
 #include "jorobj.h"
+#include "jorsys.h"
 #include "jortool.h"
 #include "jorworld.h"
 #include "network/network.h"
@@ -241,7 +242,12 @@ bool karte_t::load(loadsave_t* file) {
     file->rdwr_long(ticks);
     file->rdwr_long(last_month);
     file->rdwr_long(last_year);
-    if (v <= 86005) last_year += env_t::default_settings.get_starting_year();
+    if (v <= 86005 && last_year >= 0 && last_year < 100000)
+        last_year += env_t::default_settings.get_starting_year();
+    if (last_year < 0 || last_year > 100000) {
+        file->set_error(LOAD_WHO, "year %i is out of range", (int)last_year);
+        return fail("clock");
+    }
     if (last_month < 0) last_month = 0;
     last_month %= 12;
     set_ticks_per_world_month_shift((uint32)settings.get_bits_per_month());
