@@ -1,6 +1,6 @@
 // Writes the bodies of small valid map savegames (land, water, a tunnel and a bridge level,
-// texts, a label, a tree, a ground object and buildings under old and generic names) in each
-// fuzzed version as seeds.
+// texts, a label, a tree, a ground object, buildings under old and generic names, a power
+// line, a feeder and a consumer) in each fuzzed version as seeds.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -14,6 +14,9 @@
 #include "obj/baum.h"
 #include "obj/groundobj.h"
 #include "obj/label.h"
+#include "obj/leitung2.h"
+#include "obj/leitung2_pumpe.h"
+#include "obj/leitung2_senke.h"
 #include "map_stream.h"
 
 namespace {
@@ -79,6 +82,15 @@ int main(int argc, char** argv) {
             site->obj_add(new raw_building_t(site->get_pos(), "RES_1_3", 5));
             world.lookup_kartenboden(1, 1)->obj_add(
                 new raw_building_t(world.lookup_kartenboden(1, 1)->get_pos(), "OldBusStop", 2));
+            // Power: a line, a feeder and a consumer in a row.
+            for (sint16 x = 0; x < 2; x++) {
+                grund_t* gr = world.lookup_kartenboden(koord(x, 2));
+                obj_t* o = x == 0 ? (obj_t*)new pumpe_t(gr->get_pos(), nullptr)
+                                  : (obj_t*)new senke_t(gr->get_pos(), nullptr);
+                gr->obj_add(o);
+            }
+            world.lookup_kartenboden(koord(1, 1))
+                ->obj_add(new leitung_t(world.lookup_kartenboden(koord(1, 1))->get_pos(), nullptr));
             world.access(koord(1, 1))->boden_hinzufuegen(new tunnelboden_t(koord3d(1, 1, -1), 0));
             world.access(koord(1, 1))->boden_hinzufuegen(new brueckenboden_t(koord3d(1, 1, 2), 0, 4));
             loadsave_t f;

@@ -35,6 +35,8 @@
 #include "descriptor/building_desc.h"
 #include "jorcity.h"
 #include "obj/gebaeude.h"
+#include "obj/leitung2_pumpe.h"
+#include "obj/leitung2_senke.h"
 #include "obj/zeiger.h"
 #include "player/ai_goods.h"
 #include "player/ai_passenger.h"
@@ -186,6 +188,10 @@ void karte_t::destroy() {
     grid_hgts.reset();
     water_hgts.reset();
     dbg->message("karte_t::destroy()", "planquadrat destroyed");
+    // The power nets belonged to the lines just deleted.
+    powernet_t::new_world();
+    pumpe_t::new_world();
+    senke_t::new_world();
 
     const tool_t* query = tool_t::general_tool.empty() ? nullptr : tool_t::general_tool[0];
     for (tool_t*& t : selected_tool) t = (tool_t*)query;
@@ -671,6 +677,8 @@ void karte_t::step() {
         (sint64)fab_list.get_count();
 
     powernet_t::step_all(delta_t);
+    pumpe_t::step_all(delta_t);
+    senke_t::step_all(delta_t);
 
     for (player_t* p : players) {
         if (p) p->step();

@@ -81,7 +81,6 @@ public:
         MISSING_BUILDING = 6,
         MISSING_WAY = 7
     };
-
     // Objects stepped by the frame clock. Adding while the list is stepped is fatal; an object
     // leaves during its own step by its return value.
     class sync_list_t {

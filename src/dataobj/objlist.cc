@@ -11,6 +11,7 @@
 #include "obj/gebaeude.h"
 #include "obj/groundobj.h"
 #include "obj/label.h"
+#include "obj/leitung2.h"
 #include "obj/wolke.h"
 #include "tpl/vector_tpl.h"
 #include "vehicle/jorvehicle.h"
@@ -101,6 +102,7 @@ const bool scenery_loaders_registered = [] {
     gebaeude_t::register_loader();
     groundobj_t::register_loader();
     label_t::register_loader();
+    leitung_t::register_loader();
     wolke_t::register_loader();
     return true;
 }();
