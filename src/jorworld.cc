@@ -32,6 +32,11 @@
 #include "network/nwc_chg_player.h"
 #include "network/nwc_step.h"
 #include "network/nwc_tool.h"
+#include "descriptor/building_desc.h"
+#include "jorcity.h"
+#include "obj/gebaeude.h"
+#include "obj/leitung2_pumpe.h"
+#include "obj/leitung2_senke.h"
 #include "obj/zeiger.h"
 #include "player/ai_goods.h"
 #include "player/ai_passenger.h"
@@ -183,6 +188,10 @@ void karte_t::destroy() {
     grid_hgts.reset();
     water_hgts.reset();
     dbg->message("karte_t::destroy()", "planquadrat destroyed");
+    // The power nets belonged to the lines just deleted.
+    powernet_t::new_world();
+    pumpe_t::new_world();
+    senke_t::new_world();
 
     const tool_t* query = tool_t::general_tool.empty() ? nullptr : tool_t::general_tool[0];
     for (tool_t*& t : selected_tool) t = (tool_t*)query;
@@ -301,6 +310,41 @@ bool karte_t::add_fab(fabrik_t* fab) {
 
 bool karte_t::rem_fab(fabrik_t* fab) {
     return fab_list.remove(fab);
+}
+
+void karte_t::add_attraction(gebaeude_t* gb) {
+    if (!gb || !gb->get_tile()) dbg->fatal("karte_t::add_attraction()", "gb != NULL");
+    attractions.append(gb, gb->get_tile()->get_desc()->get_level());
+}
+
+void karte_t::remove_attraction(gebaeude_t* gb) {
+    if (!gb) dbg->fatal("karte_t::remove_attraction()", "gb != NULL");
+    attractions.remove(gb);
+}
+
+stadt_t* karte_t::find_nearest_city(koord k) const {
+    if (!is_within_limits(k) || stadt.empty()) return nullptr;
+    stadt_t* best = nullptr;
+    sint32 best_dist = 99999999;
+    bool inside = false;
+    for (stadt_t* city : stadt) {
+        const koord lo = city->get_linksoben();
+        const koord ur = city->get_rechtsunten();
+        const bool contains = lo.x <= k.x && k.x < ur.x && lo.y <= k.y && k.y < ur.y;
+        const koord c = city->get_center();
+        const sint32 dist = abs(k.x - c.x) + abs(k.y - c.y);
+        if (contains) {
+            if (!inside || dist < best_dist) {
+                best = city;
+                best_dist = dist;
+                inside = true;
+            }
+        } else if (!inside && dist < best_dist) {
+            best = city;
+            best_dist = dist;
+        }
+    }
+    return best;
 }
 
 // ---------------------------------------------------------------- sounds
@@ -633,6 +677,8 @@ void karte_t::step() {
         (sint64)fab_list.get_count();
 
     powernet_t::step_all(delta_t);
+    pumpe_t::step_all(delta_t);
+    senke_t::step_all(delta_t);
 
     for (player_t* p : players) {
         if (p) p->step();

@@ -81,7 +81,6 @@ public:
         MISSING_BUILDING = 6,
         MISSING_WAY = 7
     };
-
     // Objects stepped by the frame clock. Adding while the list is stepped is fatal; an object
     // leaves during its own step by its return value.
     class sync_list_t {
@@ -351,6 +350,12 @@ public:
     const weighted_vector_tpl<gebaeude_t*>& get_attractions() const { return attractions; }
     const weighted_vector_tpl<stadt_t*>& get_cities() const { return stadt; }
     const slist_tpl<koord>& get_label_list() const { return labels; }
+    // A city or land attraction; its weight is its building's level.
+    void add_attraction(gebaeude_t* gb);
+    void remove_attraction(gebaeude_t* gb);
+    // The city whose area holds k (the nearest centre among several), else the nearest one;
+    // null off the map or without cities.
+    stadt_t* find_nearest_city(koord k) const;
     // Enters a labelled tile once; the list keeps the order of addition.
     void add_label(koord k) { labels.append_unique(k); }
     // Removes the first entry of the tile.

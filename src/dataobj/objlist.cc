@@ -8,8 +8,10 @@
 #include "jordebug.h"
 #include "jormem.h"
 #include "obj/baum.h"
+#include "obj/gebaeude.h"
 #include "obj/groundobj.h"
 #include "obj/label.h"
+#include "obj/leitung2.h"
 #include "obj/wolke.h"
 #include "tpl/vector_tpl.h"
 #include "vehicle/jorvehicle.h"
@@ -97,8 +99,10 @@ objlist_t::loader_t loaders[256] = {};
 // object lists links them.
 const bool scenery_loaders_registered = [] {
     baum_t::register_loader();
+    gebaeude_t::register_loader();
     groundobj_t::register_loader();
     label_t::register_loader();
+    leitung_t::register_loader();
     wolke_t::register_loader();
     return true;
 }();
@@ -488,6 +492,10 @@ void objlist_t::write_objects(loadsave_t* file, koord3d current_pos) {
             (skip_trees && t == obj_t::baum)) {
             continue;
         }
+        // The factory rebuilds its tiles.
+        if (const gebaeude_t* gb = t == obj_t::gebaeude ? dynamic_cast<const gebaeude_t*>(o) : nullptr;
+            gb && gb->get_fabrik())
+            continue;
         save[count++] = o;
     }
     if (file->is_version_less(110, 1)) {
@@ -581,6 +589,11 @@ void objlist_t::read_objects(loadsave_t* file, koord3d current_pos) {
         if (file->is_error()) {
             drop(o);
             return;
+        }
+        // Retired kinds and objects whose pak object is missing.
+        if (o->get_flag(obj_t::not_on_map)) {
+            drop(o);
+            continue;
         }
         const obj_t::typ expected = expected_type(id);
         if (expected != obj_t::undefined && o->get_typ() != expected) {

@@ -163,3 +163,8 @@ sint64 player_t::get_maintenance(waytype_t wt) const {
 void player_t::book_construction_costs(player_t* player, sint64 amount, koord, waytype_t) {
     if (player) player->construction_costs += amount;
 }
+
+void player_t::book_revenue(sint64 amount, koord, waytype_t, sint32 category) {
+    if (category < 0 || category > 2) category = 2;
+    revenue[category] += amount;
+}

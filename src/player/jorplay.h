@@ -52,6 +52,13 @@ public:
     static void book_construction_costs(player_t* player, sint64 amount, koord tile, waytype_t wt);
     // Construction costs booked so far.
     sint64 get_construction_costs() const { return construction_costs; }
+    // Books revenue (hundredths) of goods category 0 passengers, 1 mail or 2 other goods,
+    // earned at a tile with a way type.
+    void book_revenue(sint64 amount, koord tile, waytype_t wt, sint32 category);
+    // Revenue booked so far in a category (0 to 2).
+    sint64 get_revenue(sint32 category) const {
+        return category >= 0 && category < 3 ? revenue[category] : 0;
+    }
 
     // Current colours: palette values that are multiples of 8.
     uint8 get_player_color1() const { return player_color_1; }
@@ -121,4 +128,5 @@ private:
     // Maintenance by way type (index 0..16); slot 17 is the total.
     sint64 maintenance[18] = {};
     sint64 construction_costs = 0;
+    sint64 revenue[3] = {};
 };
