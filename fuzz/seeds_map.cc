@@ -1,6 +1,7 @@
 // Writes the bodies of small valid map savegames (land, water, a tunnel and a bridge level,
 // texts, a label, a tree, a ground object, buildings under old and generic names, a power
-// line, a feeder and a consumer) in each fuzzed version as seeds.
+// line, a feeder and a consumer, a bridge piece, a pillar, a tunnel and a way object) in each
+// fuzzed version as seeds.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -12,11 +13,14 @@
 #include "jorplan.h"
 #include "jorworld.h"
 #include "obj/baum.h"
+#include "obj/bruecke.h"
 #include "obj/groundobj.h"
 #include "obj/label.h"
 #include "obj/leitung2.h"
 #include "obj/leitung2_pumpe.h"
 #include "obj/leitung2_senke.h"
+#include "obj/pillar.h"
+#include "obj/wayobj.h"
 #include "map_stream.h"
 
 namespace {
@@ -51,6 +55,22 @@ private:
     sint16 idx;
 };
 
+// Writes a tunnel record as the tunnel kind does; the kind itself needs a pak type to exist.
+class tunnel_record_t : public obj_t {
+public:
+    explicit tunnel_record_t(koord3d pos) : obj_t(pos) {}
+    typ get_typ() const override { return tunnel; }
+    image_id get_image() const override { return IMG_EMPTY; }
+    void rdwr(loadsave_t* file) override {
+        file->start_tag("tunnel_t");
+        obj_t::rdwr(file);
+        if (file->is_version_atleast(99, 1)) {
+            const char* name = "RoadTunnel";
+            file->rdwr_str(name);
+        }
+        file->end_tag("tunnel_t");
+    }
+};
 } // namespace
 
 int main(int argc, char** argv) {
@@ -91,8 +111,16 @@ int main(int argc, char** argv) {
             }
             world.lookup_kartenboden(koord(1, 1))
                 ->obj_add(new leitung_t(world.lookup_kartenboden(koord(1, 1))->get_pos(), nullptr));
-            world.access(koord(1, 1))->boden_hinzufuegen(new tunnelboden_t(koord3d(1, 1, -1), 0));
-            world.access(koord(1, 1))->boden_hinzufuegen(new brueckenboden_t(koord3d(1, 1, 2), 0, 4));
+            grund_t* tunnel = new tunnelboden_t(koord3d(1, 1, -1), 0);
+            world.access(koord(1, 1))->boden_hinzufuegen(tunnel);
+            tunnel->obj_add(new tunnel_record_t(tunnel->get_pos()));
+            grund_t* deck = new brueckenboden_t(koord3d(1, 1, 2), 0, 4);
+            world.access(koord(1, 1))->boden_hinzufuegen(deck);
+            deck->obj_add(new bruecke_t(deck->get_pos(), nullptr, nullptr, bridge_desc_t::S_Ramp));
+            grund_t* under = world.lookup_kartenboden(1, 1);
+            under->obj_add(new pillar_t(under->get_pos(), nullptr, nullptr, bridge_desc_t::NS_Pillar, 16));
+            grund_t* wired = world.lookup_kartenboden(0, 2);
+            wired->obj_add(new wayobj_t(wired->get_pos(), nullptr, ribi_t::north, nullptr));
             loadsave_t f;
             if (!f.wr_open(tmp.c_str(), loadsave_t::binary, "pak/", map_versions[v])) return 1;
             for (sint16 y = 0; y < 3; y++)

@@ -8,10 +8,14 @@
 #include "jordebug.h"
 #include "jormem.h"
 #include "obj/baum.h"
+#include "obj/bruecke.h"
 #include "obj/gebaeude.h"
 #include "obj/groundobj.h"
 #include "obj/label.h"
 #include "obj/leitung2.h"
+#include "obj/pillar.h"
+#include "obj/tunnel.h"
+#include "obj/wayobj.h"
 #include "obj/wolke.h"
 #include "tpl/vector_tpl.h"
 #include "vehicle/jorvehicle.h"
@@ -104,6 +108,10 @@ const bool scenery_loaders_registered = [] {
     label_t::register_loader();
     leitung_t::register_loader();
     wolke_t::register_loader();
+    bruecke_t::register_loader();
+    pillar_t::register_loader();
+    tunnel_t::register_loader();
+    wayobj_t::register_loader();
     return true;
 }();
 
@@ -431,7 +439,13 @@ const char* objlist_t::kann_alle_entfernen(const player_t* player, uint8 offset)
 }
 
 void objlist_t::calc_image() {
-    for (uint8 i = 0; i < top; i++) bei(i)->calc_image();
+    // An object may leave the list during its own calculation (a way object without way):
+    // the next one then moved into its place and must not be skipped.
+    for (uint8 i = 0; i < top;) {
+        obj_t* o = bei(i);
+        o->calc_image();
+        if (i < top && bei(i) == o) i++;
+    }
 }
 
 void objlist_t::set_all_dirty() {
