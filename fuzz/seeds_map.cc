@@ -1,7 +1,7 @@
 // Writes the bodies of small valid map savegames (land, water, a tunnel and a bridge level,
 // texts, a label, a tree, a ground object, buildings under old and generic names, a power
-// line, a feeder and a consumer, a bridge piece, a pillar, a tunnel and a way object) in each
-// fuzzed version as seeds.
+// line, a feeder and a consumer, a bridge piece, a pillar, a tunnel, a way object, a sign, a
+// signal and a crossing) in each fuzzed version as seeds.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -14,12 +14,14 @@
 #include "jorworld.h"
 #include "obj/baum.h"
 #include "obj/bruecke.h"
+#include "obj/crossing.h"
 #include "obj/groundobj.h"
 #include "obj/label.h"
 #include "obj/leitung2.h"
 #include "obj/leitung2_pumpe.h"
 #include "obj/leitung2_senke.h"
 #include "obj/pillar.h"
+#include "obj/signal.h"
 #include "obj/wayobj.h"
 #include "map_stream.h"
 
@@ -121,6 +123,12 @@ int main(int argc, char** argv) {
             under->obj_add(new pillar_t(under->get_pos(), nullptr, nullptr, bridge_desc_t::NS_Pillar, 16));
             grund_t* wired = world.lookup_kartenboden(0, 2);
             wired->obj_add(new wayobj_t(wired->get_pos(), nullptr, ribi_t::north, nullptr));
+            // Sign, signal and crossing records (their types are unknown to the reader).
+            grund_t* signs = world.lookup_kartenboden(0, 2);
+            signs->obj_add(new roadsign_t(nullptr, signs->get_pos(), ribi_t::north, nullptr));
+            signs->obj_add(new signal_t(nullptr, signs->get_pos(), ribi_t::east, nullptr));
+            grund_t* last = world.lookup_kartenboden(2, 2);
+            last->obj_add(new crossing_t(nullptr, last->get_pos(), nullptr, 1));
             loadsave_t f;
             if (!f.wr_open(tmp.c_str(), loadsave_t::binary, "pak/", map_versions[v])) return 1;
             for (sint16 y = 0; y < 3; y++)

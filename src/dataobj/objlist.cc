@@ -9,11 +9,13 @@
 #include "jormem.h"
 #include "obj/baum.h"
 #include "obj/bruecke.h"
+#include "obj/crossing.h"
 #include "obj/gebaeude.h"
 #include "obj/groundobj.h"
 #include "obj/label.h"
 #include "obj/leitung2.h"
 #include "obj/pillar.h"
+#include "obj/roadsign.h"
 #include "obj/tunnel.h"
 #include "obj/wayobj.h"
 #include "obj/wolke.h"
@@ -107,6 +109,8 @@ const bool scenery_loaders_registered = [] {
     groundobj_t::register_loader();
     label_t::register_loader();
     leitung_t::register_loader();
+    roadsign_t::register_loader();
+    crossing_t::register_loader();
     wolke_t::register_loader();
     bruecke_t::register_loader();
     pillar_t::register_loader();
