@@ -1,5 +1,5 @@
 // Writes the bodies of small valid map savegames (land, water, a tunnel and a bridge level,
-// texts, a label, a tree and a ground object) in each fuzzed version as seeds.
+// texts, a label, a tree, a ground object and an animal) in each fuzzed version as seeds.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -14,6 +14,7 @@
 #include "obj/groundobj.h"
 #include "obj/label.h"
 #include "map_stream.h"
+#include "vehicle/movingobj.h"
 
 int main(int argc, char** argv) {
     if (argc < 2) return 1;
@@ -39,6 +40,7 @@ int main(int argc, char** argv) {
                                               : (obj_t*)new groundobj_t(gr->get_pos(), nullptr);
                 gr->obj_add(o);
             }
+            world.lookup_kartenboden(0, 2)->obj_add(new movingobj_t(koord3d(0, 2, 0), nullptr));
             world.access(koord(1, 1))->boden_hinzufuegen(new tunnelboden_t(koord3d(1, 1, -1), 0));
             world.access(koord(1, 1))->boden_hinzufuegen(new brueckenboden_t(koord3d(1, 1, 2), 0, 4));
             loadsave_t f;

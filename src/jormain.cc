@@ -933,7 +933,8 @@ int jorv_main(int argc, char** argv) {
         settings.set_size_x(64);
         settings.set_size_y(64);
         settings.set_use_timeline(1);
-        settings.set_city_count(1);
+        settings.set_city_count(3);
+        settings.set_river_number(2);
         settings.set_factory_count(3);
         settings.set_tourist_attractions(1);
         settings.set_traffic_level(7);
