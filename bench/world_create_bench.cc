@@ -12,6 +12,7 @@
 #include "dataobj/environment.h"
 #include "descriptor/ground_desc.h"
 #include "descriptor/reader/obj_reader.h"
+#include "boden/grund.h"
 #include "jorworld.h"
 #include "obj/baum.h"
 #include "utils/jorrandom.h"
@@ -34,6 +35,8 @@ bool load_demo_set() {
 
 struct phases_t {
     double heights = 0, grounds = 0, water = 0, climates = 0, rivers = 0, trees = 0, cities = 0;
+    // Squares with a river, and towns built.
+    long river_squares = 0, towns = 0;
     double total() const { return heights + grounds + water + climates + rivers + trees + cities; }
 };
 
@@ -85,11 +88,15 @@ phases_t generate(sint16 size, uint8 threads) {
         world.world_xy_loop(&karte_t::recalc_transitions_loop, 0);
     });
     phase(p.rivers, [&] { world.create_rivers(s.get_river_number()); });
+    for (sint16 y = 0; y < size; y++)
+        for (sint16 x = 0; x < size; x++)
+            p.river_squares += world.lookup_kartenboden(x, y)->hat_weg(water_wt);
     env_t::river_types = 0;
     phase(p.cities, [&] {
         env_t::ground_object_probability = env_t::moving_object_probability = 0;
         world.distribute_groundobjs_cities(s.get_city_count(), 1600, 0, 0);
     });
+    p.towns = world.get_city_count();
     phase(p.trees, [&] {
         env_t::ground_object_probability = 10;
         env_t::moving_object_probability = 1000;
@@ -119,6 +126,8 @@ void BM_world_create(benchmark::State& state) {
     state.counters["trees_ms"] = p.trees * 1e3;
     state.counters["cities_ms"] = p.cities * 1e3;
     state.counters["total_ms"] = p.total() * 1e3;
+    state.counters["river_squares"] = (double)p.river_squares;
+    state.counters["towns"] = (double)p.towns;
     state.counters["ratio"] = p.total() / base.total();
     state.counters["area"] = ((double)size * size) / (256.0 * 256.0);
 }
