@@ -1,7 +1,7 @@
 // Writes the bodies of small valid map savegames (land, water, a tunnel and a bridge level,
 // texts, a label, a tree, a ground object, buildings under old and generic names, a power
 // line, a feeder and a consumer, a bridge piece, a pillar, a tunnel, a way object, a sign, a
-// signal and a crossing) in each fuzzed version as seeds.
+// signal, a crossing and an animal) in each fuzzed version as seeds.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -24,6 +24,7 @@
 #include "obj/signal.h"
 #include "obj/wayobj.h"
 #include "map_stream.h"
+#include "vehicle/movingobj.h"
 
 namespace {
 
@@ -129,6 +130,7 @@ int main(int argc, char** argv) {
             signs->obj_add(new signal_t(nullptr, signs->get_pos(), ribi_t::east, nullptr));
             grund_t* last = world.lookup_kartenboden(2, 2);
             last->obj_add(new crossing_t(nullptr, last->get_pos(), nullptr, 1));
+            world.lookup_kartenboden(0, 2)->obj_add(new movingobj_t(koord3d(0, 2, 0), nullptr));
             loadsave_t f;
             if (!f.wr_open(tmp.c_str(), loadsave_t::binary, "pak/", map_versions[v])) return 1;
             for (sint16 y = 0; y < 3; y++)

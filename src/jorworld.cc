@@ -16,6 +16,7 @@
 #include "display/zoom.h"
 #include "gui/jorwin.h"
 #include "gui/messagebox.h"
+#include "jorcity.h"
 #include "jorconvoi.h"
 #include "jordebug.h"
 #include "jorhalt.h"
@@ -177,8 +178,10 @@ void karte_t::destroy() {
     haltestelle_t::destroy_all();
     dbg->message("karte_t::destroy()", "stops destroyed");
 
-    // Cities and factories are owned by their own subsystems until those exist.
-    stadt.clear();
+    // The settings keep their city count for the next world.
+    const sint32 city_count = settings.get_city_count();
+    while (!stadt.empty()) remove_city(stadt[0]);
+    settings.set_city_count(city_count);
     dbg->message("karte_t::destroy()", "towns destroyed");
 
     cached_grid_size = koord(0, 0);

@@ -112,24 +112,20 @@ std::string karte_t::missing_paks_text() const {
 // ---------------------------------------------------------------- default world
 
 void karte_t::init_default_world() {
-    destroy();
     settings_t s;
     s.copy_city_road(env_t::default_settings);
     s.set_default_climates();
     s.set_size_x(64);
     s.set_size_y(64);
     s.set_use_timeline(1);
-    s.set_city_count(1);
+    s.set_city_count(3);
+    s.set_river_number(2);
     s.set_factory_count(3);
     s.set_tourist_attractions(1);
     s.set_traffic_level(7);
-    settings = s;
     loaded_rotation = 0;
-    // Until the world generates its landscape, the default world is its empty map.
-    init_tiles(64, 64);
-    create_flat_grounds();
-    init_new_player(0, player_t::HUMAN);
-    init_new_player(1, player_t::HUMAN);
+    // A generated landscape with the player's company and the public service.
+    init(&s, nullptr);
     switch_active_player(0, true);
 }
 

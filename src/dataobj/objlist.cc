@@ -19,6 +19,7 @@
 #include "obj/tunnel.h"
 #include "obj/wayobj.h"
 #include "obj/wolke.h"
+#include "vehicle/movingobj.h"
 #include "tpl/vector_tpl.h"
 #include "vehicle/jorvehicle.h"
 
@@ -116,6 +117,7 @@ const bool scenery_loaders_registered = [] {
     pillar_t::register_loader();
     tunnel_t::register_loader();
     wayobj_t::register_loader();
+    movingobj_t::register_loader();
     return true;
 }();
 
