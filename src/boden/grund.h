@@ -135,6 +135,8 @@ public:
     void display_obj_fg(sint16 xpos, sint16 ypos, bool is_global, uint8 start_offset, sint8 clip_num) const;
     // Label, stop status and object overlays; clears the dirty flags.
     void display_overlay(sint16 xpos, sint16 ypos);
+    // The ground's label in the style of env_t::show_names; d asks to mark it dirty.
+    void display_label(sint16 xpos, sint16 ypos, bool d) const;
     // The stencil of the tile's diamond for tinted overlays.
     image_id get_overlay_image() const;
     // The colour of the ground's label: the stop owner's, else the owner of the label object or

@@ -616,35 +616,42 @@ PIXVAL grund_t::text_farbe() const {
 void grund_t::display_overlay(sint16 xpos, sint16 ypos) {
     const bool d = get_flag(dirty);
     objlist.display_obj_overlay(xpos, ypos);
-    if (get_flag(has_text) && env_t::show_names != 0 && (env_t::show_names & 1)) {
-        const char* text = get_text();
-        const int w = tile_raster_width;
-        const int tw = display_calc_proportional_string_len_width(text, 0x7FFF);
-        const PIXVAL pc = text_farbe();
-        const int new_x = xpos - (tw - w + 7) / 2;
-        const int lfh = large_font_total_height;
-        switch (env_t::show_names >> 2) {
-        case 0:
-            display_ddd_proportional_clip((scr_coord_val)new_x, ypos, (scr_coord_val)(tw + 7), 0, pc,
-                                          color_idx_to_rgb(240), text, d, 0);
-            break;
-        case 1:
-            display_outline_proportional_rgb((scr_coord_val)new_x, (scr_coord_val)(ypos - lfh / 2),
-                                             (PIXVAL)(pc + 3), color_idx_to_rgb(240), text, d, -1);
-            break;
-        case 2:
-            display_outline_proportional_rgb((scr_coord_val)(new_x + lfh + gui_theme_t::gui_hspace),
-                                             (scr_coord_val)(ypos - lfh / 2), color_idx_to_rgb(171),
-                                             color_idx_to_rgb(240), text, d, -1);
-            display_ddd_box_clip_rgb((scr_coord_val)new_x, (scr_coord_val)(ypos - lfh / 2),
-                                     (scr_coord_val)lfh, (scr_coord_val)lfh, (PIXVAL)(pc - 2),
-                                     (PIXVAL)(pc + 2));
-            display_fillbox_wh_rgb((scr_coord_val)(new_x + 1), (scr_coord_val)(ypos - lfh / 2 + 1),
-                                   (scr_coord_val)(lfh - 2), (scr_coord_val)(lfh - 2), pc, d);
-            break;
-        default:
-            break;
+    if (get_flag(has_text) && env_t::show_names != 0) {
+        if (env_t::show_names & 1) display_label(xpos, ypos, d);
+        if (env_t::show_names & 2) {
+            const halthandle_t halt = get_halt();
+            if (halt.is_bound() && halt->get_basis_pos3d() == get_pos()) halt->display_status(xpos, ypos);
         }
     }
     clear_flag(dirty);
+}
+
+void grund_t::display_label(sint16 xpos, sint16 ypos, bool d) const {
+    const char* text = get_text();
+    const int w = tile_raster_width;
+    const int tw = display_calc_proportional_string_len_width(text, 0x7FFF);
+    const PIXVAL pc = text_farbe();
+    const int new_x = xpos - (tw - w + 7) / 2;
+    const int lfh = large_font_total_height;
+    switch (env_t::show_names >> 2) {
+    case 0:
+        display_ddd_proportional_clip((scr_coord_val)new_x, ypos, (scr_coord_val)(tw + 7), 0, pc,
+                                      color_idx_to_rgb(240), text, d, 0);
+        break;
+    case 1:
+        display_outline_proportional_rgb((scr_coord_val)new_x, (scr_coord_val)(ypos - lfh / 2),
+                                         (PIXVAL)(pc + 3), color_idx_to_rgb(240), text, d, -1);
+        break;
+    case 2:
+        display_outline_proportional_rgb((scr_coord_val)(new_x + lfh + gui_theme_t::gui_hspace),
+                                         (scr_coord_val)(ypos - lfh / 2), color_idx_to_rgb(171),
+                                         color_idx_to_rgb(240), text, d, -1);
+        display_ddd_box_clip_rgb((scr_coord_val)new_x, (scr_coord_val)(ypos - lfh / 2), (scr_coord_val)lfh,
+                                 (scr_coord_val)lfh, (PIXVAL)(pc - 2), (PIXVAL)(pc + 2));
+        display_fillbox_wh_rgb((scr_coord_val)(new_x + 1), (scr_coord_val)(ypos - lfh / 2 + 1),
+                               (scr_coord_val)(lfh - 2), (scr_coord_val)(lfh - 2), pc, d);
+        break;
+    default:
+        break;
+    }
 }
