@@ -248,7 +248,7 @@ void grund_t::display_boden(sint16 xpos, sint16 ypos, sint16 w, sint8 clip_num, 
     if (!visible || !get_flag(has_way1)) return;
     const bool clip = (get_flag(draw_as_obj) || !ist_karten_boden()) && !env_t::simple_drawing;
     const int hgt_step = (env_t::pak_tile_height_step * w) >> 6;
-    for (uint8 k = 0; k < offsets[flags >> 6]; k++) {
+    for (uint8 k = 0; k < first_obj_index(); k++) {
         const obj_t* way = objlist.bei(k);
         if (!way) break;
         if (clip) {
@@ -382,7 +382,7 @@ uint8 grund_t::display_obj_bg(sint16 xpos, sint16 ypos, bool is_global, bool dra
                 }
             }
         }
-        return objlist.display_obj_bg(xpos, ypos, draw_ways ? 0 : offsets[flags >> 6], clip_num);
+        return objlist.display_obj_bg(xpos, ypos, draw_ways ? 0 : first_obj_index(), clip_num);
     }
     const slope_t::type s = underground_mode == ugm_all ? get_grund_hang() : (slope_t::type)slope_t::flat;
     display_normal(get_border_image(s), xpos, ypos, 0, true, d, clip_num);
@@ -413,7 +413,7 @@ void grund_t::display_obj_fg(sint16 xpos, sint16 ypos, bool is_global, uint8 sta
 
 void grund_t::display_obj_all_quick_and_dirty(sint16 xpos, sint16 ypos, sint16 w, bool is_global,
                                               sint8 clip_num) const {
-    const uint8 start = offsets[flags >> 6];
+    const uint8 start = first_obj_index();
     const bool d = get_flag(dirty);
     const bool marked_here = is_global && get_flag(marked);
     const bool visible = !ist_karten_boden() || is_karten_boden_visible();
