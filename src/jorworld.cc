@@ -29,6 +29,7 @@
 #include "jortool.h"
 #include "linehandle_t.h"
 #include "network/network.h"
+#include "network/network_socket_list.h"
 #include "network/nwc_check.h"
 #include "network/nwc_chg_player.h"
 #include "network/nwc_step.h"
@@ -49,6 +50,8 @@
 #include "jorevent.h"
 
 karte_t* karte_t::world = nullptr;
+uint8 karte_t::last_active_player_nr = 0;
+sint32 karte_t::last_clients = -1;
 
 namespace {
 // Network commands waiting for their sync step, ordered by it.
@@ -56,10 +59,6 @@ slist_tpl<network_world_command_t*>& command_queue() {
     static slist_tpl<network_world_command_t*> queue;
     return queue;
 }
-// The active slot to restore after a network game is reloaded.
-uint8 last_active_player_nr = 0;
-// Playing clients at the last step of a server.
-sint32 last_clients = -1;
 
 // Season by month (0 summer, 1 autumn, 2 winter, 3 spring) and the snow factor in percent.
 constexpr uint8 month_to_season[12] = {2, 2, 2, 3, 3, 0, 0, 0, 0, 1, 1, 2};
@@ -693,21 +692,7 @@ void karte_t::step() {
 
     recalc_season_snowline(true);
 
-    if (env_t::server) {
-        const sint32 clients = (sint32)network_get_playing_clients();
-        if (clients != last_clients) {
-            last_clients = clients;
-            char buf[256];
-            snprintf(buf, sizeof(buf), translator::translate("Now %u clients connected."), (unsigned)clients);
-            cbuffer_t param;
-            param.printf("%d,%s", message_t::local_flag, buf);
-            if (tool_t* tool = create_tool(tool_t::TOOL_ADD_MESSAGE)) {
-                tool->set_default_param(param.get_str());
-                set_tool(tool, nullptr);
-                delete tool;
-            }
-        }
-    }
+    server_clients_changed_check();
 }
 
 // ---------------------------------------------------------------- main loop
@@ -789,6 +774,7 @@ bool karte_t::interactive(uint32 quit_month) {
     if (env_t::server) {
         step_mode |= FIX_RATIO;
         reset_timer();
+        if (env_t::server_announce) announce_server(0);
     }
 
     do {
@@ -854,9 +840,14 @@ bool karte_t::interactive(uint32 quit_month) {
             }
         }
         if (env_t::quit_jorvalund) break;
+        if (env_t::server && env_t::server_announce && env_t::server_announce_interval > 0 &&
+            dr_time() - server_last_announce_time >= (uint32)env_t::server_announce_interval * 1000) {
+            announce_server(1);
+        }
     } while (!finish_loop && get_current_month() < quit_month);
 
     if (get_current_month() >= quit_month) env_t::quit_jorvalund = true;
+    if (env_t::server && env_t::server_announce) announce_server(2);
     intr_enable();
     show_pointer(1);
     return finish_loop;
@@ -1228,12 +1219,17 @@ void karte_t::process_network_commands(sint32* ms_difference) {
                 dbg->warning("karte_t::process_network_commands",
                              "kicking client due to checklist mismatch : sync_step=%u %s",
                              (unsigned)cmd->last_sync_step, buf.get_str());
+                if (cmd->get_sender() < socket_list_t::get_count()) {
+                    socket_list_t::remove_client(socket_list_t::get_client(cmd->get_sender()).socket);
+                }
                 delete nwc;
                 continue;
             }
         }
         if (nwc->execute(this)) delete nwc;
     }
+    const sint32 send_wait = (sint32)(next_step_time - dr_time());
+    network_process_send_queues(send_wait < 0 ? 0 : send_wait > 5 ? 5 : send_wait);
     while (!command_queue().empty() && command_queue().front()->get_sync_step() <= sync_steps) {
         network_world_command_t* due = command_queue().remove_first();
         do_network_world_command(due);

@@ -38,6 +38,7 @@ class network_world_command_t;
 class stadt_t;
 class tool_t;
 class viewport_t;
+class cbuffer_t;
 class way_desc_t;
 class zeiger_t;
 
@@ -303,6 +304,21 @@ public:
     // Pauses or resumes a network game at a sync step (a client joined or resynchronised);
     // outside network games the same as set_pause.
     void network_game_set_pause(bool pause, uint32 syncsteps);
+    // Turns the running game into a server (or, when already serving, resets the server) or
+    // back into a local game; with port_forwarding the server looks up its public address.
+    void switch_server(bool start_server, bool port_forwarding);
+    // Posts the server's figures to the server list (status 0 start, 1 update, 2 leaving); only
+    // on a server with announcements on.
+    void announce_server(int status);
+    // The announcement's form body for a status (starting with "&dns=").
+    void build_announcement(cbuffer_t& buf, int status) const;
+    // Appends text percent-encoded: all but ASCII letters, digits and "-._~".
+    static void encode_URI(cbuffer_t& buf, const char* text);
+    // The version text of the announcement's ver field.
+    static const char* get_announce_version();
+    uint32 get_server_last_announce_time() const { return server_last_announce_time; }
+    // Forgets the playing-client count, so that the next server step announces it.
+    static void reset_client_count() { last_clients = -1; }
     uint32 get_map_counter() const { return map_counter; }
     void set_map_counter(uint32 counter) { map_counter = counter; }
     static uint32 generate_new_map_counter();
@@ -652,6 +668,9 @@ public:
     void create_beaches(int xoff, int yoff);
 
 private:
+    // A server whose playing-client count changed announces it, bids farewell to clients that
+    // left and issues the message of the new count.
+    void server_clients_changed_check();
     // One frame of the fixed-ratio mode of network games.
     void fix_ratio_frame(uint32 now, sint32& ms_difference);
     // Frame-rate regulation after a drawn frame.
@@ -733,6 +752,11 @@ private:
     const way_desc_t* city_road = nullptr;
     uint32 tile_counter = 0;
     uint32 map_counter = 0;
+    uint32 server_last_announce_time = 0;
+    // The active slot to restore after a network game is reloaded.
+    static uint8 last_active_player_nr;
+    // Playing clients at the last step of a server; -1 before the first.
+    static sint32 last_clients;
     sint8 min_height = 0;
     sint8 max_height = 0;
     uint8 height_to_climate[128] = {};

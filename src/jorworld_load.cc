@@ -598,7 +598,7 @@ bool karte_t::load(const char* filename) {
         }
     } else if (env_t::networkmode) {
         step_mode = PAUSE_FLAG | FIX_RATIO;
-        switch_active_player(active_player_nr, true);
+        switch_active_player(last_active_player_nr, true);
         if (is_within_limits(remembered)) viewport->change_world_position(remembered, 0, 0);
     } else {
         step_mode = NORMAL;

@@ -7,6 +7,7 @@
 #include "dataobj/koord3d.h"
 #include "dataobj/koord.h"
 #include "jortypes.h"
+#include "tpl/slist_tpl.h"
 
 class loadsave_t;
 class tool_t;
@@ -28,7 +29,9 @@ public:
     enum { PASSWORD_PROTECTED = 128 };
 
     explicit player_t(uint8 nr) : player_nr(nr) {}
-    virtual ~player_t() = default;
+    virtual ~player_t();
+    player_t(const player_t&) = delete;
+    player_t& operator=(const player_t&) = delete;
 
     uint8 get_player_nr() const { return player_nr; }
     // The company's kind; computer players return their own.
@@ -69,6 +72,9 @@ public:
     // Locked when a password is set that this machine has not been given.
     bool is_locked() const { return locked; }
     void set_locked(bool l) { locked = l; }
+    // Set while this machine waits for the server's answer to an unlock request.
+    bool is_unlock_pending() const { return unlock_pending; }
+    void set_unlock_pending(bool p) { unlock_pending = p; }
     // Locks the company exactly when its own password hash differs from hash.
     void check_unlock(const pwd_hash_t& hash);
 
@@ -85,8 +91,21 @@ public:
     // True when the accounts say the company is bankrupt.
     bool is_bankrupt() const { return bankrupt; }
     void set_bankrupt(bool b) { bankrupt = b; }
-    // Ages the floating income texts by ms.
+    // Ages the floating income texts (every call by the same amount); old ones vanish.
     void age_messages(uint32 ms);
+    // Adds a floating money text at a tile; a fresh text of the same tile takes the amount.
+    void add_message(sint64 amount, koord pos);
+    // Draws the floating money texts above their tiles, rising with their age.
+    void display_messages();
+
+    // A floating money text: the formatted amount, its tile, and its age (127 new, falling).
+    struct income_message_t {
+        char str[33] = {};
+        koord pos;
+        sint64 amount = 0;
+        sint8 alter = 127;
+    };
+    const slist_tpl<income_message_t*>& get_messages() const { return messages; }
 
     // The company record of a savegame: colours, active flag, headquarters, password hash,
     // name and age. The accounts and line management join it when they exist.
@@ -118,6 +137,7 @@ protected:
     std::string name;
     pwd_hash_t pwd_hash;
     bool locked = false;
+    bool unlock_pending = false;
     bool active = false;
     bool bankrupt = false;
     sint32 headquarter_level = 0;
@@ -125,6 +145,11 @@ protected:
     uint16 player_age = 0;
 
 private:
+    // Shows an amount booked at a tile: a floating text when the tile is near the view, and for
+    // large incomes the cash sound.
+    void show_amount(sint64 amount, koord pos);
+
+    slist_tpl<income_message_t*> messages;
     // Maintenance by way type (index 0..16); slot 17 is the total.
     sint64 maintenance[18] = {};
     sint64 construction_costs = 0;
