@@ -16,6 +16,7 @@
 #include "display/blit.h"
 #include "display/jorgraph.h"
 #include "display/viewport.h"
+#include "display/colors.h"
 #include "jorhalt.h"
 #include "jorplan.h"
 #include "jorworld.h"
@@ -282,6 +283,45 @@ TEST_F(ground_pixels, labels_are_drawn_by_style_and_style_three_shows_none) {
     }
     env_t::show_names = saved;
     gr->set_text(nullptr);
+}
+
+TEST_F(ground_pixels, the_stop_status_bar_shows_above_the_base_tile_only_even_without_a_label) {
+    halthandle_t stop = haltestelle_t::create(nullptr, haltestelle_t::busstop);
+    grund_t* base = world->lookup_kartenboden(0, 4);
+    grund_t* other = world->lookup_kartenboden(1, 4);
+    stop->add_grund(base);
+    stop->add_grund(other);
+    base->set_text("Stop");
+    other->set_text("Stop");
+    const sint32 saved = env_t::show_names;
+    const int row = fake_platform_t::row_length;
+    auto drawn = [] {
+        int n = 0;
+        for (PIXVAL p : fake_platform_t::buffer) n += p != 0x1234;
+        return n;
+    };
+    const int w = get_tile_raster_width();
+    // Label style 3 draws no label, but the status bar is still drawn: 10 x 4 pixels in the
+    // status colour, centred over the tile 11 pixels above its top.
+    env_t::show_names = 2 | (3 << 2);
+    clear();
+    base->display_overlay(100, 100);
+    EXPECT_EQ(drawn(), 40);
+    const PIXVAL yellow = color_idx_to_rgb(stop->get_status_color());
+    EXPECT_EQ(fake_platform_t::buffer[(size_t)89 * row + 100 + w / 2 - 5], yellow);
+    EXPECT_EQ(fake_platform_t::buffer[(size_t)92 * row + 100 + w / 2 + 4], yellow);
+    clear();
+    other->display_overlay(100, 100);
+    EXPECT_EQ(drawn(), 0);
+    // Without the stop bit nothing of the stop is drawn.
+    env_t::show_names = 1 | (3 << 2);
+    clear();
+    base->display_overlay(100, 100);
+    EXPECT_EQ(drawn(), 0);
+    env_t::show_names = saved;
+    base->set_text(nullptr);
+    other->set_text(nullptr);
+    haltestelle_t::destroy(stop);
 }
 
 } // namespace
