@@ -19,6 +19,7 @@
 #include "display/image_store.h"
 #include "display/jorgraph.h"
 #include "display/viewport.h"
+#include "gui/jorwin.h"
 #include "jorcity.h"
 #include "jordebug.h"
 #include "jorfab.h"
@@ -779,10 +780,12 @@ void gebaeude_t::show_info() {
         fab->open_info_window();
         return;
     }
+    const int old_count = win_get_open_count();
     const bool special = is_headquarter() || is_townhall();
-    // No headquarters window exists yet; a town hall opens its city's.
+    // The headquarters window does not exist yet in this build; a town hall opens its city's.
     if (is_townhall() && get_stadt()) get_stadt()->open_info_window();
     if (tile->get_desc()->get_flags() & building_desc_t::FLAG_NO_INFO) return;
-    if (special && !env_t::townhall_info) return;
-    get_first_tile()->obj_t::show_info();
+    if (!special || (env_t::townhall_info && old_count == win_get_open_count())) {
+        get_first_tile()->obj_t::show_info();
+    }
 }
