@@ -632,7 +632,8 @@ void gebaeude_t::rdwr(loadsave_t* file) {
     name[0] = 0;
     sint16 idx = 0;
     if (file->is_saving()) {
-        if (is_factory) dbg->fatal("gebaeude_t::rdwr()", "!is_factory");
+        // Factories rebuild their tiles; the object list never writes a linked one.
+        if (get_fabrik()) dbg->fatal("gebaeude_t::rdwr()", "!is_factory");
         strncpy(name, tile ? tile->get_desc()->get_name() : "", sizeof(name) - 1);
         name[sizeof(name) - 1] = 0;
         idx = sint16(tile ? tile->get_index() : 0);
