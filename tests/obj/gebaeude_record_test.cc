@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "building_fixture.h"
+#include "dataobj/translator.h"
 #include "jorcity.h"
 #include "utils/cbuffer.h"
 #include "utils/log_capture.h"
@@ -248,4 +249,30 @@ TEST_F(building_record_test, city_building_choice_takes_the_lowest_fitting_level
     EXPECT_EQ(hausbauer_t::get_residential(9, 0, MAX_CLIMATES, 0, koord(1, 1), koord(3, 3)), nullptr)
         << "any climate records no fallback";
     EXPECT_EQ(hausbauer_t::get_commercial(1, 0, MAX_CLIMATES, 0, koord(1, 1), koord(3, 3)), nullptr);
+}
+
+TEST_F(building_record_test, a_compatibility_name_replaces_a_renamed_building) {
+    building_def_t def;
+    def.name = "Hall";
+    def.sx = 2;
+    add_building(def);
+    const std::string path = ::testing::TempDir() + "building_compat_" + std::to_string(getpid()) + ".tab";
+    {
+        FILE* f = fopen(path.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        fputs("OldHall\nHall\n", f);
+        fclose(f);
+    }
+    FILE* f = fopen(path.c_str(), "rb");
+    translator::load_compatibility(f);
+    fclose(f);
+    remove(path.c_str());
+    log_capture_t log;
+    gebaeude_t* gb =
+        load_one(loadsave_t::binary, 3, 3, [&](loadsave_t* w) { raw_record(w, "OldHall", 1, 0, -1); });
+    translator::free_all();
+    ASSERT_NE(gb, nullptr);
+    EXPECT_STREQ(gb->get_tile()->get_desc()->get_name(), "Hall");
+    EXPECT_EQ(gb->get_tile()->get_index(), 1);
+    EXPECT_NE(log.text().find("OldHall replaced by Hall, tile 1"), std::string::npos) << log.text();
 }
