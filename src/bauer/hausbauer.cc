@@ -444,6 +444,9 @@ void hausbauer_t::remove(player_t* player, gebaeude_t* gb) {
     const int layout = tile->get_layout();
     const koord3d origin = gb->get_pos() - koord3d(tile->get_offset(), 0);
     const koord dim = bdsc->get_size(layout);
+    if (bdsc->is_type(building_desc_t::headquarters)) {
+        if (player_t* owner = gb->get_owner()) owner->add_headquarter(0, koord::invalid);
+    }
     if (bdsc->is_type(building_desc_t::monument)) unbuilt_monuments.append_unique(bdsc);
     if (gb->get_fabrik()) {
         for (sint16 y = 0; y < dim.y; y++) {
