@@ -6,7 +6,6 @@
 #pragma once
 
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
 
@@ -15,6 +14,7 @@
 #include "dataobj/koord3d.h"
 #include "dataobj/loadsave.h"
 #include "dataobj/records.h"
+#include "dataobj/scenario.h"
 #include "dataobj/ribi.h"
 #include "dataobj/settings.h"
 #include "descriptor/ground_desc_world.h"
@@ -24,6 +24,7 @@
 #include "network/checklist.h"
 #include "player/jorplay.h"
 #include "sync_steppable.h"
+#include "tpl/plainstringhashtable_tpl.h"
 #include "tpl/slist_tpl.h"
 #include "tpl/vector_tpl.h"
 #include "tpl/weighted_vector_tpl.h"
@@ -80,7 +81,6 @@ public:
         MISSING_BUILDING = 6,
         MISSING_WAY = 7
     };
-
     // Objects stepped by the frame clock. Adding while the list is stepped is fatal; an object
     // leaves during its own step by its return value.
     class sync_list_t {
@@ -232,25 +232,53 @@ public:
     // The road type cities build now, null when none is known.
     const way_desc_t* get_city_road() const { return city_road; }
 
-    // ---- saving
-    // Writes what the world can save now into a stream opened for writing: settings, clock,
-    // date, and every square row by row.
+    // ---- saving, loading and rotating
+    // Writes the whole world into a stream opened for writing, in the savegame order; first
+    // turns the map while a building would be saved damaged or not at all. Silent saves keep
+    // the frame clock running instead of showing a loading screen.
     void save(loadsave_t* file, bool silent);
     // Writes the world to filename through a temporary name (last character '_') that is moved
     // over filename only when the stream closed without error; false on failure.
     bool save(const char* filename, loadsave_t::mode_t savemode, const char* version_str, bool silent);
-    // Set by a building that the current rotation cannot place (with the warning) or only
-    // shows damaged (the warning alone); rotations clear them.
-    void set_nosave() { nosave = nosave_warning = true; }
-    void set_nosave_warning() { nosave_warning = true; }
-    bool is_nosave() const { return nosave; }
-    bool is_nosave_warning() const { return nosave_warning; }
-    // Records a pak object a savegame names but the pak set lacks; the first report wins.
-    void add_missing_paks(const char* name, missing_level_t level);
-    const std::map<std::string, missing_level_t>& get_missing_paks() const { return missing_paks; }
-    void clear_missing_paks() { missing_paks.clear(); }
     // The autosave's file name for a month 0..11.
     static std::string autosave_name(sint32 month);
+    // Replaces the world by the one in a stream opened for reading. False when the stream is
+    // refused or spoilt on the way: the world is then incomplete and must be replaced.
+    bool load(loadsave_t* file);
+    // Loads a game file ("net:" joins a server): true when a world was loaded. A file that is
+    // refused before reading leaves the world as it was; one that fails while being read leaves
+    // the default world in its place.
+    bool load(const char* filename);
+    // Finishes the squares of an area after loading (objects, heights, images).
+    void plans_finish_rd(sint16 x_min, sint16 x_max, sint16 y_min, sint16 y_max);
+    // Records a pak object missing while loading; the first report of a name wins.
+    void add_missing_paks(const char* name, missing_level_t level);
+    // The level of a name reported missing by the last load, NOT_MISSING when none.
+    missing_level_t get_missing_level(const char* name) const;
+    uint32 get_missing_pak_count() const;
+    // The missing-pak report of the last load as shown to the player; empty when none.
+    std::string missing_paks_text() const;
+    // A fresh 64 x 64 world with the player's company and the public service, for a start
+    // without a game and after a load that failed half-way.
+    void init_default_world();
+    // The most squares a savegame may ask for; larger maps are refused.
+    static uint64 max_load_tiles;
+    // The savegame version while loading, else the program's own.
+    uint32 get_load_version() const { return load_version; }
+    uint8 get_loaded_rotation() const { return loaded_rotation; }
+    // Turns the whole world a quarter turn clockwise; images are not recomputed.
+    void rotate90();
+    void rotate90_plans(sint16 x_min, sint16 x_max, sint16 y_min, sint16 y_max);
+    // Buildings that cannot be shown correctly (warning) or placed at all in the current
+    // rotation say so while they rotate; saving then looks for another rotation.
+    void set_nosave_warning() { nosave_warning = true; }
+    void set_nosave() {
+        nosave = true;
+        nosave_warning = true;
+    }
+    bool is_nosave() const { return nosave; }
+    bool is_nosave_warning() const { return nosave_warning; }
+    scenario_t* get_scenario() const { return scenario.get(); }
 
     // ---- tool calls and network commands
     // Selects a tool for a player (runs its init), locally or through the server.
@@ -650,7 +678,6 @@ private:
     uint32 sound_wait_time = 13000;
     bool nosave = false;
     bool nosave_warning = false;
-    std::map<std::string, missing_level_t> missing_paks;
     sint16 snowline = 0;
     sint8 pending_season_change = 0;
     sint8 pending_snowline_change = 0;
@@ -712,6 +739,11 @@ private:
     uint32 ticks_per_world_month_shift = 20;
     uint32 ticks_per_world_month_v = 1u << 20;
     uint32 load_version = 0;
+    // Objects of the last loaded savegame that the pak set lacks.
+    plainstringhashtable_tpl<missing_level_t> missing_pak_names;
+    std::unique_ptr<scenario_t> scenario;
+    std::unique_ptr<planquadrat_t[]> rotate90_new_plan;
+    std::unique_ptr<sint8[]> rotate90_new_water;
     sync_list_t sync;
     sync_list_t sync_eyecandy;
     sync_list_t sync_way_eyecandy;

@@ -322,13 +322,13 @@ bool fits(const building_desc_t* d, koord minsize, koord maxsize) {
 }
 
 const building_desc_t* city_building_from_list(const vector_tpl<const building_desc_t*>& list, int level,
-                                               uint16 time, climate cl, uint32 clusters, koord minsize,
+                                               uint16 time, int cl, uint32 clusters, koord minsize,
                                                koord maxsize) {
     const building_desc_t* fallback = nullptr;
     weighted_vector_tpl<const building_desc_t*> candidates(16);
     for (const building_desc_t* d : list) {
         const bool ok_time = available(d, time, false);
-        if (int(cl) < MAX_CLIMATES && d->is_allowed_climate(cl) && d->get_distribution_weight() > 0 &&
+        if (cl >= 0 && cl < MAX_CLIMATES && d->is_allowed_climate(cl) && d->get_distribution_weight() > 0 &&
             ok_time && fits(d, minsize, maxsize)) {
             fallback = d;
         }
@@ -354,17 +354,17 @@ const building_desc_t* city_building_from_list(const vector_tpl<const building_d
 
 } // namespace
 
-const building_desc_t* hausbauer_t::get_residential(int level, uint16 time, climate cl, uint32 clusters,
+const building_desc_t* hausbauer_t::get_residential(int level, uint16 time, int cl, uint32 clusters,
                                                     koord minsize, koord maxsize) {
     return city_building_from_list(city_residential, level, time, cl, clusters, minsize, maxsize);
 }
 
-const building_desc_t* hausbauer_t::get_commercial(int level, uint16 time, climate cl, uint32 clusters,
+const building_desc_t* hausbauer_t::get_commercial(int level, uint16 time, int cl, uint32 clusters,
                                                    koord minsize, koord maxsize) {
     return city_building_from_list(city_commercial, level, time, cl, clusters, minsize, maxsize);
 }
 
-const building_desc_t* hausbauer_t::get_industrial(int level, uint16 time, climate cl, uint32 clusters,
+const building_desc_t* hausbauer_t::get_industrial(int level, uint16 time, int cl, uint32 clusters,
                                                    koord minsize, koord maxsize) {
     return city_building_from_list(city_industry, level, time, cl, clusters, minsize, maxsize);
 }

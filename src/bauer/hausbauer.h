@@ -48,11 +48,11 @@ public:
     // A city building of that kind for a level (the lowest level at or above it that has a
     // fitting candidate), month (0: any), climate (MAX_CLIMATES: any), neighbouring cluster
     // bits and footprint limits; a fitting fallback of any level when every weight is 0.
-    static const building_desc_t* get_residential(int level, uint16 time, climate cl, uint32 clusters,
+    static const building_desc_t* get_residential(int level, uint16 time, int cl, uint32 clusters,
                                                   koord minsize, koord maxsize);
-    static const building_desc_t* get_commercial(int level, uint16 time, climate cl, uint32 clusters,
+    static const building_desc_t* get_commercial(int level, uint16 time, int cl, uint32 clusters,
                                                  koord minsize, koord maxsize);
-    static const building_desc_t* get_industrial(int level, uint16 time, climate cl, uint32 clusters,
+    static const building_desc_t* get_industrial(int level, uint16 time, int cl, uint32 clusters,
                                                  koord minsize, koord maxsize);
 
     // Places every tile of the building in the layout from the north-west origin pos for the

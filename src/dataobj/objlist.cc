@@ -11,6 +11,7 @@
 #include "obj/gebaeude.h"
 #include "obj/groundobj.h"
 #include "obj/label.h"
+#include "obj/leitung2.h"
 #include "obj/wolke.h"
 #include "vehicle/movingobj.h"
 #include "tpl/vector_tpl.h"
@@ -102,6 +103,7 @@ const bool scenery_loaders_registered = [] {
     gebaeude_t::register_loader();
     groundobj_t::register_loader();
     label_t::register_loader();
+    leitung_t::register_loader();
     wolke_t::register_loader();
     movingobj_t::register_loader();
     return true;
@@ -493,7 +495,9 @@ void objlist_t::write_objects(loadsave_t* file, koord3d current_pos) {
             continue;
         }
         // The factory rebuilds its tiles.
-        if (t == obj_t::gebaeude && static_cast<const gebaeude_t*>(o)->get_fabrik()) continue;
+        if (const gebaeude_t* gb = t == obj_t::gebaeude ? dynamic_cast<const gebaeude_t*>(o) : nullptr;
+            gb && gb->get_fabrik())
+            continue;
         save[count++] = o;
     }
     if (file->is_version_less(110, 1)) {

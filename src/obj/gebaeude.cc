@@ -26,7 +26,6 @@
 #include "jorworld.h"
 #include "player/jorplay.h"
 #include "utils/cbuffer.h"
-#include "utils/jorrandom.h"
 
 std::mutex gebaeude_t::sync_mutex;
 std::mutex gebaeude_t::add_to_city_mutex;
@@ -47,6 +46,12 @@ image_id construction_image(uint32 i = 0) {
 
 bool is_attraction(const building_desc_t* desc) {
     return desc->is_type(building_desc_t::attraction_city) || desc->is_type(building_desc_t::attraction_land);
+}
+
+// A value that differs between places and tiles, the same everywhere.
+uint32 first_phase(koord3d p, uint16 index) {
+    return (uint32(uint16(p.x)) * 73856093u) ^ (uint32(uint16(p.y)) * 19349663u) ^
+           (uint32(uint8(p.z)) * 83492791u) ^ (uint32(index) * 2654435761u);
 }
 
 // Types 0 (unknown) to 5 (town hall), which "hide all buildings" replaces by type pictures.
@@ -210,9 +215,9 @@ void gebaeude_t::set_tile(const building_tile_desc_t* new_tile, bool start_with_
         }
     } else if ((phases > 1 && (!is_factory || factory_producing())) || zeige_baugrube) {
         std::lock_guard<std::mutex> lock(sync_mutex);
-        // The free-running generator: equal buildings should not animate in step, and the
-        // game's random state must not depend on drawing.
-        anim_frame = uint8(jor_async_rand(phases));
+        // Equal buildings should not animate in step; a value spread over the place keeps the
+        // game's random state out of drawing and is the same on every machine and run.
+        anim_frame = phases ? uint8(first_phase(get_pos(), new_tile->get_index()) % phases) : 0;
         anim_time = 0;
         if (welt) welt->sync_eyecandy_add(this);
         sync = 1;
@@ -591,7 +596,7 @@ const building_tile_desc_t* gebaeude_t::replacement_tile(const char* name, sint1
     const bool timeline = welt && welt->get_settings().get_use_timeline();
     const uint16 time = timeline ? uint16(welt->get_current_month()) : 0;
     const planquadrat_t* plan = welt ? welt->access(get_pos().get_2d()) : nullptr;
-    const climate cl = plan ? plan->get_climate() : temperate_climate;
+    const int cl = plan ? int(plan->get_climate()) : int(temperate_climate);
     const koord one(1, 1);
     const building_desc_t* desc = nullptr;
     const char* what = "residence";
@@ -599,17 +604,17 @@ const building_tile_desc_t* gebaeude_t::replacement_tile(const char* name, sint1
     case building_desc_t::city_com:
         what = "commercial";
         desc = hausbauer_t::get_commercial(level, time, cl, 0, one, one);
-        if (!desc) desc = hausbauer_t::get_commercial(level, 0, climate(MAX_CLIMATES), 0, one, one);
+        if (!desc) desc = hausbauer_t::get_commercial(level, 0, MAX_CLIMATES, 0, one, one);
         break;
     case building_desc_t::city_ind:
         what = "industry";
         desc = hausbauer_t::get_industrial(level, time, cl, 0, one, one);
-        if (!desc) desc = hausbauer_t::get_industrial(level, 0, climate(MAX_CLIMATES), 0, one, one);
-        if (!desc) desc = hausbauer_t::get_residential(level, 0, climate(MAX_CLIMATES), 0, one, one);
+        if (!desc) desc = hausbauer_t::get_industrial(level, 0, MAX_CLIMATES, 0, one, one);
+        if (!desc) desc = hausbauer_t::get_residential(level, 0, MAX_CLIMATES, 0, one, one);
         break;
     default:
         desc = hausbauer_t::get_residential(level, time, cl, 0, one, one);
-        if (!desc) desc = hausbauer_t::get_residential(level, 0, climate(MAX_CLIMATES), 0, one, one);
+        if (!desc) desc = hausbauer_t::get_residential(level, 0, MAX_CLIMATES, 0, one, one);
         break;
     }
     if (!desc) return nullptr;

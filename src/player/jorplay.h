@@ -8,6 +8,7 @@
 #include "dataobj/koord.h"
 #include "jortypes.h"
 
+class loadsave_t;
 class tool_t;
 
 // A company password as its 20-byte SHA-1 hash; all zero when there is none.
@@ -51,6 +52,13 @@ public:
     static void book_construction_costs(player_t* player, sint64 amount, koord tile, waytype_t wt);
     // Construction costs booked so far.
     sint64 get_construction_costs() const { return construction_costs; }
+    // Books revenue (hundredths) of goods category 0 passengers, 1 mail or 2 other goods,
+    // earned at a tile with a way type.
+    void book_revenue(sint64 amount, koord tile, waytype_t wt, sint32 category);
+    // Revenue booked so far in a category (0 to 2).
+    sint64 get_revenue(sint32 category) const {
+        return category >= 0 && category < 3 ? revenue[category] : 0;
+    }
 
     // Current colours: palette values that are multiples of 8.
     uint8 get_player_color1() const { return player_color_1; }
@@ -80,6 +88,25 @@ public:
     // Ages the floating income texts by ms.
     void age_messages(uint32 ms);
 
+    // The company record of a savegame: colours, active flag, headquarters, password hash,
+    // name and age. The accounts and line management join it when they exist.
+    virtual void rdwr(loadsave_t* file);
+    // The line management record of a company without lines (lines have no record yet):
+    // the old header text up to version 100999, then the count; a stored line refuses the stream.
+    static void rdwr_empty_linemanagement(loadsave_t* file);
+    // After the whole world is loaded (computer players resume their plans here).
+    virtual void finish_rd() {}
+    // Turns the company's positions with the map (y_size: the old map's last y index).
+    virtual void rotate90(sint16 y_size);
+
+    sint32 get_headquarter_level() const { return headquarter_level; }
+    koord get_headquarter_pos() const { return headquarter_pos; }
+    void add_headquarter(sint32 level, koord pos) {
+        headquarter_level = level;
+        headquarter_pos = pos;
+    }
+    uint16 get_player_age() const { return player_age; }
+
     // Reports a tool's result to this company: the success sound, or an error sound and a
     // news window for a non-empty error text. Shown only when this is the active company.
     void tell_tool_result(tool_t* tool, koord3d pos, const char* err);
@@ -93,9 +120,13 @@ protected:
     bool locked = false;
     bool active = false;
     bool bankrupt = false;
+    sint32 headquarter_level = 0;
+    koord headquarter_pos = koord::invalid;
+    uint16 player_age = 0;
 
 private:
     // Maintenance by way type (index 0..16); slot 17 is the total.
     sint64 maintenance[18] = {};
     sint64 construction_costs = 0;
+    sint64 revenue[3] = {};
 };

@@ -10,6 +10,7 @@
 #include "display/colors.h"
 #include "jorcity.h"
 #include "jorfab.h"
+#include "utils/jorrandom.h"
 
 namespace {
 
@@ -68,9 +69,15 @@ TEST_F(building_test, animation_advances_one_phase_per_period_and_keeps_the_rest
     def.anim = 100;
     def.flags = building_desc_t::FLAG_NO_PIT;
     const building_desc_t* desc = add_building(def);
+    const uint32 seed = get_random_seed();
     gebaeude_t* gb = place(1, 1, desc->get_tile(0u));
     ASSERT_TRUE(gb->is_sync());
+    EXPECT_EQ(get_random_seed(), seed) << "the first phase draws no game random number";
     const uint8 start = gb->get_anim_frame();
+    {
+        gebaeude_t again(gb->get_pos(), nullptr, desc->get_tile(0u));
+        EXPECT_EQ(again.get_anim_frame(), start) << "the same place starts in the same phase";
+    }
     struct step_t {
         uint32 delta;
         uint8 advanced;
