@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <string>
+#include <thread>
 
 #include "bauer/wegbauer.h"
 #include "boden/brueckenboden.h"
@@ -288,6 +289,30 @@ TEST_F(leitung_test, flooding_a_huge_net_needs_no_deep_recursion) {
     EXPECT_NE(net(N - 1, 2), big);
     EXPECT_EQ(net(N - 1, 2), net(0, N - 1));
     EXPECT_EQ(net(0, N - 1)->get_piece_count(), (uint32)(N * N / 2 + N / 2 - N - 1));
+}
+
+TEST_F(leitung_test, pieces_finished_in_parallel_bands_form_one_net) {
+    constexpr sint16 N = 48;
+    world.init_tiles(N, N);
+    for (sint16 y = 0; y < N; y++)
+        for (sint16 x = 0; x < N; x++) {
+            grund_t* gr = new boden_t(koord3d(x, y, 0), slope_t::flat);
+            world.access(koord(x, y))->kartenboden_setzen(gr, true);
+            gr->obj_add(new leitung_t(gr->get_pos(), player(0)));
+        }
+    // As the loader does: each thread finishes a band of rows.
+    std::vector<std::thread> threads;
+    for (sint16 band = 0; band < 4; band++) {
+        threads.emplace_back([&, band] {
+            for (sint16 y = band * N / 4; y < (band + 1) * N / 4; y++)
+                for (sint16 x = 0; x < N; x++) at(x, y)->finish_rd();
+        });
+    }
+    for (std::thread& t : threads) t.join();
+    EXPECT_EQ(powernet_t::get_net_count(), 1u);
+    EXPECT_EQ(net(0, 0)->get_piece_count(), (uint32)(N * N));
+    for (sint16 y = 1; y < N - 1; y++)
+        for (sint16 x = 1; x < N - 1; x++) ASSERT_EQ(at(x, y)->get_ribi(), ribi_t::all) << x << "," << y;
 }
 
 TEST_F(leitung_test, records_round_trip_and_unknown_types_are_replaced) {
