@@ -478,6 +478,19 @@ TEST_F(leitung_test, revenue_is_paid_once_per_period) {
     EXPECT_EQ(player(2)->get_revenue(2), 56);
 }
 
+TEST_F(leitung_test, the_world_step_drives_nets_and_consumers) {
+    factory(4, 3);
+    pumpe_t* plant = build<pumpe_t>(3, 2);
+    senke_t* user = build<senke_t>(3, 3);
+    plant->set_power_supply(MW);
+    user->set_power_demand(2 * MW);
+    world.set_ticks(world.get_ticks() + 1000);
+    world.step();
+    EXPECT_EQ(user->get_power_satisfaction(), 32768);
+    EXPECT_EQ(user->get_energy_acc(), 1000u * 4) << "half of 2 MW for 1000 ms";
+    EXPECT_EQ(senke_t::get_payment_timer(), 1000u);
+}
+
 TEST_F(leitung_test, transformers_link_the_neighbouring_factory) {
     skinverwaltung_t::pumpe = make_skin({20, 21});
     fabrik_t* f = factory(5, 5, 2, 2);
