@@ -3,6 +3,8 @@
 // hook; production and delivery grow here.
 #pragma once
 
+#include <string>
+
 #include "dataobj/koord.h"
 #include "dataobj/koord3d.h"
 #include "tpl/vector_tpl.h"
@@ -34,6 +36,16 @@ public:
     uint32 get_field_count() const { return fields.get_count(); }
     const vector_tpl<koord>& get_fields() const { return fields; }
 
+    // Its buildings animate only while it produces.
+    bool is_currently_producing() const { return currently_producing; }
+    void set_currently_producing(bool on) { currently_producing = on; }
+    const char* get_name() const { return name.c_str(); }
+    void set_name(const char* n) { name = n ? n : ""; }
+
+    // Turns the field positions with the map (y_size: the old map's last y index).
+    void rotate90(sint16 y_size) {
+        for (koord& k : fields) k.rotate90(y_size);
+    }
     // The power plant's feeder or the consumer's transformer; set and cleared by the transformer.
     leitung_t* get_transformer() const { return transformer; }
     void set_transformer(leitung_t* t) { transformer = t; }
@@ -49,5 +61,7 @@ private:
     koord3d pos = koord3d::invalid;
     koord size = koord(1, 1);
     vector_tpl<koord> fields;
+    std::string name;
+    bool currently_producing = false;
     leitung_t* transformer = nullptr;
 };

@@ -16,6 +16,7 @@
 #include "display/zoom.h"
 #include "gui/jorwin.h"
 #include "gui/messagebox.h"
+#include "jorcity.h"
 #include "jorconvoi.h"
 #include "jordebug.h"
 #include "jorhalt.h"
@@ -28,10 +29,14 @@
 #include "jortool.h"
 #include "linehandle_t.h"
 #include "network/network.h"
+#include "network/network_socket_list.h"
 #include "network/nwc_check.h"
 #include "network/nwc_chg_player.h"
 #include "network/nwc_step.h"
 #include "network/nwc_tool.h"
+#include "descriptor/building_desc.h"
+#include "jorcity.h"
+#include "obj/gebaeude.h"
 #include "obj/leitung2_pumpe.h"
 #include "obj/leitung2_senke.h"
 #include "obj/zeiger.h"
@@ -45,6 +50,8 @@
 #include "jorevent.h"
 
 karte_t* karte_t::world = nullptr;
+uint8 karte_t::last_active_player_nr = 0;
+sint32 karte_t::last_clients = -1;
 
 namespace {
 // Network commands waiting for their sync step, ordered by it.
@@ -52,10 +59,6 @@ slist_tpl<network_world_command_t*>& command_queue() {
     static slist_tpl<network_world_command_t*> queue;
     return queue;
 }
-// The active slot to restore after a network game is reloaded.
-uint8 last_active_player_nr = 0;
-// Playing clients at the last step of a server.
-sint32 last_clients = -1;
 
 // Season by month (0 summer, 1 autumn, 2 winter, 3 spring) and the snow factor in percent.
 constexpr uint8 month_to_season[12] = {2, 2, 2, 3, 3, 0, 0, 0, 0, 1, 1, 2};
@@ -128,6 +131,7 @@ karte_t::karte_t() : settings(env_t::default_settings) {
     last_year = 1930;
     current_month = last_year * 12 + last_month;
     msg = std::make_unique<message_t>();
+    scenario = std::make_unique<scenario_t>(this);
     records = std::make_unique<records_t>(msg.get());
     world = this;
     viewport = std::make_unique<viewport_t>(this, koord::invalid, 0, 0);
@@ -173,8 +177,10 @@ void karte_t::destroy() {
     haltestelle_t::destroy_all();
     dbg->message("karte_t::destroy()", "stops destroyed");
 
-    // Cities and factories are owned by their own subsystems until those exist.
-    stadt.clear();
+    // The settings keep their city count for the next world.
+    const sint32 city_count = settings.get_city_count();
+    while (!stadt.empty()) remove_city(stadt[0]);
+    settings.set_city_count(city_count);
     dbg->message("karte_t::destroy()", "towns destroyed");
 
     cached_grid_size = koord(0, 0);
@@ -237,6 +243,8 @@ void karte_t::init_tiles(sint16 w, sint16 h) {
     tile_counter = 0;
     pending_season_change = pending_snowline_change = 0;
     if (!zeiger) zeiger = new zeiger_t(koord3d::invalid, nullptr);
+    scenario = std::make_unique<scenario_t>(this);
+    nosave = nosave_warning = false;
     recalc_season_snowline(false);
     next_month_ticks = ticks + ticks_per_world_month_v;
 }
@@ -302,18 +310,43 @@ bool karte_t::add_fab(fabrik_t* fab) {
     return true;
 }
 
-void karte_t::add_missing_paks(const char* name, missing_level_t level) {
-    if (!name || level == NOT_MISSING) return;
-    missing_pak_names.emplace(name, level);
-}
-
-karte_t::missing_level_t karte_t::get_missing_level(const char* name) const {
-    const auto it = name ? missing_pak_names.find(name) : missing_pak_names.end();
-    return it == missing_pak_names.end() ? NOT_MISSING : it->second;
-}
-
 bool karte_t::rem_fab(fabrik_t* fab) {
     return fab_list.remove(fab);
+}
+
+void karte_t::add_attraction(gebaeude_t* gb) {
+    if (!gb || !gb->get_tile()) dbg->fatal("karte_t::add_attraction()", "gb != NULL");
+    attractions.append(gb, gb->get_tile()->get_desc()->get_level());
+}
+
+void karte_t::remove_attraction(gebaeude_t* gb) {
+    if (!gb) dbg->fatal("karte_t::remove_attraction()", "gb != NULL");
+    attractions.remove(gb);
+}
+
+stadt_t* karte_t::find_nearest_city(koord k) const {
+    if (!is_within_limits(k) || stadt.empty()) return nullptr;
+    stadt_t* best = nullptr;
+    sint32 best_dist = 99999999;
+    bool inside = false;
+    for (stadt_t* city : stadt) {
+        const koord lo = city->get_linksoben();
+        const koord ur = city->get_rechtsunten();
+        const bool contains = lo.x <= k.x && k.x < ur.x && lo.y <= k.y && k.y < ur.y;
+        const koord c = city->get_center();
+        const sint32 dist = abs(k.x - c.x) + abs(k.y - c.y);
+        if (contains) {
+            if (!inside || dist < best_dist) {
+                best = city;
+                best_dist = dist;
+                inside = true;
+            }
+        } else if (!inside && dist < best_dist) {
+            best = city;
+            best_dist = dist;
+        }
+    }
+    return best;
 }
 
 // ---------------------------------------------------------------- sounds
@@ -659,21 +692,7 @@ void karte_t::step() {
 
     recalc_season_snowline(true);
 
-    if (env_t::server) {
-        const sint32 clients = (sint32)network_get_playing_clients();
-        if (clients != last_clients) {
-            last_clients = clients;
-            char buf[256];
-            snprintf(buf, sizeof(buf), translator::translate("Now %u clients connected."), (unsigned)clients);
-            cbuffer_t param;
-            param.printf("%d,%s", message_t::local_flag, buf);
-            if (tool_t* tool = create_tool(tool_t::TOOL_ADD_MESSAGE)) {
-                tool->set_default_param(param.get_str());
-                set_tool(tool, nullptr);
-                delete tool;
-            }
-        }
-    }
+    server_clients_changed_check();
 }
 
 // ---------------------------------------------------------------- main loop
@@ -755,6 +774,7 @@ bool karte_t::interactive(uint32 quit_month) {
     if (env_t::server) {
         step_mode |= FIX_RATIO;
         reset_timer();
+        if (env_t::server_announce) announce_server(0);
     }
 
     do {
@@ -820,9 +840,14 @@ bool karte_t::interactive(uint32 quit_month) {
             }
         }
         if (env_t::quit_jorvalund) break;
+        if (env_t::server && env_t::server_announce && env_t::server_announce_interval > 0 &&
+            dr_time() - server_last_announce_time >= (uint32)env_t::server_announce_interval * 1000) {
+            announce_server(1);
+        }
     } while (!finish_loop && get_current_month() < quit_month);
 
     if (get_current_month() >= quit_month) env_t::quit_jorvalund = true;
+    if (env_t::server && env_t::server_announce) announce_server(2);
     intr_enable();
     show_pointer(1);
     return finish_loop;
@@ -1007,68 +1032,6 @@ sint32 karte_t::get_average_speed(int waytype_index) const {
 }
 
 // ---------------------------------------------------------------- saving
-
-void karte_t::save(loadsave_t* file, bool silent) {
-    dbg->message("karte_t::save(loadsave_t *file)", "start");
-    file->set_buffered(true);
-    uint8 saved_types[16];
-    for (uint8 i = 0; i < 16; i++) {
-        saved_types[i] = settings.get_player_type(i);
-        if (!players[i]) settings.set_player_type(i, player_t::EMPTY);
-    }
-    settings.rdwr(file);
-    for (uint8 i = 0; i < 16; i++) settings.set_player_type(i, saved_types[i]);
-    file->rdwr_long(ticks);
-    file->rdwr_long(last_month);
-    file->rdwr_long(last_year);
-    if (file->get_version_int() > 102002) {
-        bool network = env_t::networkmode;
-        file->rdwr_bool(network);
-    }
-    dbg->message("karte_t::save(loadsave_t *file)", "saved cities ok");
-    for (sint16 y = 0; y < cached_grid_size.y; y++) {
-        for (sint16 x = 0; x < cached_grid_size.x; x++) {
-            plan[x + y * cached_grid_size.x].rdwr(file, koord(x, y));
-        }
-        if (silent) interrupt_check("saving");
-    }
-    dbg->message("karte_t::save(loadsave_t *file)", "saved tiles");
-    file->set_buffered(false);
-}
-
-bool karte_t::save(const char* filename, loadsave_t::mode_t savemode, const char* version_str, bool silent) {
-    dbg->message("karte_t::save()", "saving game to '%s'", filename);
-    std::string temp = filename;
-    if (!temp.empty()) temp.back() = '_';
-    display_show_load_pointer(1);
-    loadsave_t file;
-    if (!file.wr_open(temp.c_str(), savemode, env_t::objfilename.c_str(), version_str)) {
-        create_win(new news_img("Kann Spielstand\nnicht speichern.\n"), w_info, magic_none);
-        dbg->error("karte_t::save()", "cannot open file for writing! check permissions!");
-        display_show_load_pointer(0);
-        return false;
-    }
-    save(&file, silent);
-    const char* err = file.close();
-    bool ok = false;
-    if (err) {
-        char buf[512];
-        snprintf(buf, sizeof(buf), translator::translate("Error during saving:\n%s"), err);
-        create_win(new news_img(buf), w_time_delete, magic_none);
-    } else if (dr_rename(temp.c_str(), filename) != 0) {
-        dbg->error("karte_t::save()", "cannot move '%s' to '%s'", temp.c_str(), filename);
-        create_win(new news_img("Kann Spielstand\nnicht speichern.\n"), w_info, magic_none);
-    } else {
-        ok = true;
-        if (!silent) {
-            create_win(new news_img("Spielstand wurde\ngespeichert!\n"), w_time_delete, magic_none);
-            settings.set_filename(filename);
-        }
-    }
-    reset_interaction();
-    display_show_load_pointer(0);
-    return ok;
-}
 
 // ---------------------------------------------------------------- tools and network commands
 
@@ -1256,12 +1219,17 @@ void karte_t::process_network_commands(sint32* ms_difference) {
                 dbg->warning("karte_t::process_network_commands",
                              "kicking client due to checklist mismatch : sync_step=%u %s",
                              (unsigned)cmd->last_sync_step, buf.get_str());
+                if (cmd->get_sender() < socket_list_t::get_count()) {
+                    socket_list_t::remove_client(socket_list_t::get_client(cmd->get_sender()).socket);
+                }
                 delete nwc;
                 continue;
             }
         }
         if (nwc->execute(this)) delete nwc;
     }
+    const sint32 send_wait = (sint32)(next_step_time - dr_time());
+    network_process_send_queues(send_wait < 0 ? 0 : send_wait > 5 ? 5 : send_wait);
     while (!command_queue().empty() && command_queue().front()->get_sync_step() <= sync_steps) {
         network_world_command_t* due = command_queue().remove_first();
         do_network_world_command(due);

@@ -13,6 +13,7 @@
 #include "descriptor/ground_desc.h"
 #include "display/jorgraph.h"
 #include "display/main_view.h"
+#include "gui/components/world_view.h"
 #include "jorworld.h"
 #include "utils/jorrandom.h"
 #include "utils/log.h"
@@ -322,6 +323,7 @@ void karte_t::update_map() {
 void karte_t::update_underground() {
     dbg->message("karte_t::update_underground_map()", "%s", "");
     if (view) view->clear_prepared();
+    world_view_t::invalidate_all();
     set_dirty();
 }
 
@@ -371,8 +373,8 @@ void karte_t::create_flat_grounds() {
             const koord k(x, y);
             const grund_t* gr = lookup_kartenboden(k);
             const sint8 water = get_water_hgt(k);
-            if (gr->get_typ() == grund_t::boden && gr->get_grund_hang() == slope_t::flat && gr->get_hoehe() <= water &&
-                gr->get_top() == 0) {
+            if (gr->get_typ() == grund_t::boden && gr->get_grund_hang() == slope_t::flat &&
+                gr->get_hoehe() <= water && gr->get_top() == 0) {
                 access(k)->kartenboden_setzen(new wasser_t(koord3d(k, water)), true);
             }
         }

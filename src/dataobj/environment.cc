@@ -40,6 +40,9 @@ std::string env_t::server_motd_filename;
 std::string env_t::server_admin_pw;
 vector_tpl<std::string> env_t::listen;
 bool env_t::pause_server_no_clients = false;
+std::string env_t::announce_server_address;
+std::string env_t::external_ip_service;
+std::string env_t::external_ipv4_service;
 std::string env_t::nickname;
 
 const char* env_t::language_iso = "en";

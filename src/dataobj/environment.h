@@ -59,6 +59,11 @@ public:
     // Addresses the server listens on.
     static vector_tpl<std::string> listen;
     static bool pause_server_no_clients;
+    // Address ("host:port") of the server list that announcements go to; empty: none is sent.
+    static std::string announce_server_address;
+    // Addresses ("host:port") of the external address services: any protocol, IPv4 only.
+    static std::string external_ip_service;
+    static std::string external_ipv4_service;
     // The user's name in network games.
     static std::string nickname;
 

@@ -799,6 +799,9 @@ void settings_t::parse_jorvconf(tabfile_t& file, sint16& disp_width, sint16& dis
     read_text(contents, "server_pakurl", env_t::server_pakurl);
     read_text(contents, "server_infurl", env_t::server_infurl);
     read_text(contents, "server_admin_pw", env_t::server_admin_pw);
+    read_text(contents, "announce_server_address", env_t::announce_server_address);
+    read_text(contents, "external_ip_service", env_t::external_ip_service);
+    read_text(contents, "external_ipv4_service", env_t::external_ipv4_service);
     read_text(contents, "nickname", env_t::nickname);
     read_text(contents, "server_motd_filename", env_t::server_motd_filename);
     {

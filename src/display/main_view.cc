@@ -1,5 +1,7 @@
 #include "display/main_view.h"
 
+#include "player/jorplay.h"
+
 #include <cassert>
 #include <condition_variable>
 #include <mutex>
@@ -22,6 +24,7 @@
 #include "jorticker.h"
 #include "jorworld.h"
 #include "obj/zeiger.h"
+#include "player/jorplay.h"
 #include "utils/jorrandom.h"
 #include "utils/log.h"
 #include "utils/thread_team.h"
@@ -246,6 +249,15 @@ void main_view_t::display(bool force_dirty) {
     }
 
     display_cursor();
+
+    // Floating income texts of every company, or only of the one this machine plays.
+    if (env_t::show_money_message == 0) {
+        for (uint8 i = 0; i < 16; i++) {
+            if (player_t* p = welt->get_player(i)) p->display_messages();
+        }
+    } else if (env_t::show_money_message == 1) {
+        if (player_t* p = welt->get_active_player()) p->display_messages();
+    }
     assert(rs == get_random_seed() && "rs == get_random_seed()");
     (void)rs;
 }

@@ -1,6 +1,7 @@
 // Network core: the state shared by the server, the clients and the environment, starting and
 // ending the server, and the queue of received commands. So far the server only listens and
 // commands travel only within this process: what the server sends to all reaches itself.
+// The external address queries block the caller for up to the HTTP client's time limits.
 #pragma once
 
 #include "jortypes.h"
@@ -10,11 +11,19 @@ class karte_t;
 // Port of the running server; 0 when this process is no server.
 extern uint16 network_server_port;
 
-// Starts a server listening on port (fatal for port 0 or when the port cannot be bound); true.
-bool network_init_server(int port);
-// Asks an address service for this machine's external address into address; false when no
-// service answers (this build has none).
+// Starts a server listening on port on every address of env_t::listen; fatal for port 0. When no
+// address can be bound: fatal with stop_on_error, else false with nothing changed.
+bool network_init_server(int port, bool stop_on_error = true);
+// Forgets the received commands and the client connections before a new world.
+void network_reset_server();
+// Asks the external address service for this machine's public address into address (256
+// bytes); false when no service is configured or it does not answer.
 bool prepare_for_server(char* address, char* alt_address, int port);
+
+class cbuffer_t;
+// This machine's public address and, for an IPv6 one, its IPv4 address as alternative (empty
+// when equal or unknown); false when the first query fails.
+bool get_external_IP(cbuffer_t& my_ip, cbuffer_t& alt_ip);
 // Router port forwarding is not supported: does nothing.
 void remove_port_forwarding(int port);
 // Closes all sockets and leaves network mode; drops the received commands.
@@ -35,5 +44,7 @@ network_world_command_t* network_get_received_command();
 network_world_command_t* network_check_activity(karte_t* welt, int timeout_ms);
 // Whether the server can still be reached (always true on the server itself).
 bool network_check_server_connection();
+// Sends what waits in the connections' send queues, for at most timeout_ms.
+void network_process_send_queues(int timeout_ms);
 // Number of clients playing on this server.
 uint32 network_get_playing_clients();

@@ -7,7 +7,9 @@
 #include "dataobj/koord3d.h"
 #include "dataobj/koord.h"
 #include "jortypes.h"
+#include "tpl/slist_tpl.h"
 
+class loadsave_t;
 class tool_t;
 
 // A company password as its 20-byte SHA-1 hash; all zero when there is none.
@@ -27,7 +29,9 @@ public:
     enum { PASSWORD_PROTECTED = 128 };
 
     explicit player_t(uint8 nr) : player_nr(nr) {}
-    virtual ~player_t() = default;
+    virtual ~player_t();
+    player_t(const player_t&) = delete;
+    player_t& operator=(const player_t&) = delete;
 
     uint8 get_player_nr() const { return player_nr; }
     // The company's kind; computer players return their own.
@@ -68,6 +72,9 @@ public:
     // Locked when a password is set that this machine has not been given.
     bool is_locked() const { return locked; }
     void set_locked(bool l) { locked = l; }
+    // Set while this machine waits for the server's answer to an unlock request.
+    bool is_unlock_pending() const { return unlock_pending; }
+    void set_unlock_pending(bool p) { unlock_pending = p; }
     // Locks the company exactly when its own password hash differs from hash.
     void check_unlock(const pwd_hash_t& hash);
 
@@ -84,8 +91,40 @@ public:
     // True when the accounts say the company is bankrupt.
     bool is_bankrupt() const { return bankrupt; }
     void set_bankrupt(bool b) { bankrupt = b; }
-    // Ages the floating income texts by ms.
+    // Ages the floating income texts (every call by the same amount); old ones vanish.
     void age_messages(uint32 ms);
+    // Adds a floating money text at a tile; a fresh text of the same tile takes the amount.
+    void add_message(sint64 amount, koord pos);
+    // Draws the floating money texts above their tiles, rising with their age.
+    void display_messages();
+
+    // A floating money text: the formatted amount, its tile, and its age (127 new, falling).
+    struct income_message_t {
+        char str[33] = {};
+        koord pos;
+        sint64 amount = 0;
+        sint8 alter = 127;
+    };
+    const slist_tpl<income_message_t*>& get_messages() const { return messages; }
+
+    // The company record of a savegame: colours, active flag, headquarters, password hash,
+    // name and age. The accounts and line management join it when they exist.
+    virtual void rdwr(loadsave_t* file);
+    // The line management record of a company without lines (lines have no record yet):
+    // the old header text up to version 100999, then the count; a stored line refuses the stream.
+    static void rdwr_empty_linemanagement(loadsave_t* file);
+    // After the whole world is loaded (computer players resume their plans here).
+    virtual void finish_rd() {}
+    // Turns the company's positions with the map (y_size: the old map's last y index).
+    virtual void rotate90(sint16 y_size);
+
+    sint32 get_headquarter_level() const { return headquarter_level; }
+    koord get_headquarter_pos() const { return headquarter_pos; }
+    void add_headquarter(sint32 level, koord pos) {
+        headquarter_level = level;
+        headquarter_pos = pos;
+    }
+    uint16 get_player_age() const { return player_age; }
 
     // Reports a tool's result to this company: the success sound, or an error sound and a
     // news window for a non-empty error text. Shown only when this is the active company.
@@ -98,10 +137,19 @@ protected:
     std::string name;
     pwd_hash_t pwd_hash;
     bool locked = false;
+    bool unlock_pending = false;
     bool active = false;
     bool bankrupt = false;
+    sint32 headquarter_level = 0;
+    koord headquarter_pos = koord::invalid;
+    uint16 player_age = 0;
 
 private:
+    // Shows an amount booked at a tile: a floating text when the tile is near the view, and for
+    // large incomes the cash sound.
+    void show_amount(sint64 amount, koord pos);
+
+    slist_tpl<income_message_t*> messages;
     // Maintenance by way type (index 0..16); slot 17 is the total.
     sint64 maintenance[18] = {};
     sint64 construction_costs = 0;

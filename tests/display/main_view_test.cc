@@ -23,6 +23,7 @@
 #include "jorplan.h"
 #include "jorworld.h"
 #include "obj/zeiger.h"
+#include "player/jorplay.h"
 #include "utils/jorrandom.h"
 #include "utils/log_capture.h"
 #include "demo_pakset.h"
@@ -269,6 +270,31 @@ TEST(main_view_night, darkness_follows_the_time_of_day) {
     EXPECT_EQ(main_view_t::night_shift_of(day + day / 2, shift, 0), 0);
     EXPECT_EQ(main_view_t::night_shift_of(day + day / 50, shift, 0), 4);
     env_t::show_month = saved;
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(main_view_test, money_messages_float_for_all_or_only_the_active_company) {
+    world->init_new_player(0, player_t::HUMAN);
+    world->init_new_player(3, player_t::HUMAN);
+    const std::vector<PIXVAL> plain = frame(1);
+    world->get_player(3)->add_message(-123456, koord(N / 2, N / 2));
+    struct {
+        sint8 mode;
+        bool shown;
+    } const cases[] = {{0, true}, {1, false}, {2, false}};
+    const sint8 saved = env_t::show_money_message;
+    for (const auto& c : cases) {
+        env_t::show_money_message = c.mode;
+        EXPECT_EQ(frame(1) != plain, c.shown) << (int)c.mode;
+    }
+    // The active company's own texts show in mode 1.
+    world->switch_active_player(3, true);
+    env_t::show_money_message = 1;
+    EXPECT_TRUE(frame(1) != plain);
+    env_t::show_money_message = saved;
 }
 
 } // namespace

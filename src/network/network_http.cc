@@ -1,0 +1,117 @@
+#include "network/network_http.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "jordebug.h"
+#include "jorversion.h"
+#include "network/http_header_reader.h"
+#include "network/network_socket.h"
+#include "utils/cbuffer.h"
+
+namespace {
+constexpr int SEND_TIMEOUT_MS = 250;
+constexpr int RECEIVE_TIMEOUT_MS = 10000;
+constexpr sint64 MAX_BODY = 65535;
+// The longest request the client builds; longer forms are refused.
+constexpr size_t MAX_REQUEST = 4096;
+
+// Reads the header lines; the announced body length (-1 without one).
+sint64 read_headers(SOCKET s) {
+    http_header_reader_t reader;
+    for (;;) {
+        uint8 c;
+        size_t got = 0;
+        if (!network_receive_data(s, &c, 1, got, RECEIVE_TIMEOUT_MS) || got != 1) break;
+        if (!reader.feed(c)) break;
+    }
+    return reader.get_content_length();
+}
+
+bool send_all(SOCKET s, const std::string& request) {
+    size_t count = 0;
+    return network_send_data(s, request.data(), request.size(), count, SEND_TIMEOUT_MS);
+}
+} // namespace
+
+const char* network_http_get(const char* address, const char* name, cbuffer_t& local) {
+    const char* err = nullptr;
+    const SOCKET s = network_open_address(address, err);
+    if (s == INVALID_SOCKET) return err;
+    if (strlen(name) + strlen(address) > 963) {
+        network_close_socket(s);
+        return "Error: String too long";
+    }
+    std::string request = std::string("GET ") + name +
+                          " HTTP/1.1\r\nUser-Agent: Jorvalund/r" JOR_REVISION "\r\nHost: " + address +
+                          "\r\n\r\n";
+    const char* result = nullptr;
+    if (!send_all(s, request)) result = "Server did not respond!";
+    const sint64 length = read_headers(s);
+    const sint64 want = length < 0 ? 0 : length;
+    if (want > MAX_BODY) {
+        result = "Error: Bytes received does not match length!";
+    } else if (want > 0) {
+        std::vector<char> body((size_t)want);
+        size_t got = 0;
+        if (!network_receive_data(s, body.data(), body.size(), got, RECEIVE_TIMEOUT_MS) && got == 0) {
+            result = "Error: network_receive_data failed!";
+        } else if (got != body.size()) {
+            result = "Error: Bytes received does not match length!";
+        } else {
+            local.append(body.data(), body.size());
+        }
+    }
+    dbg->message("network_http_get()", "received data length: %u", local.len());
+    network_close_socket(s);
+    return result;
+}
+
+const char* network_http_post(const char* address, const char* name, const char* poststr,
+                              const char* localname) {
+    if (strlen(name) + strlen(address) + strlen(poststr) > MAX_REQUEST - 168) {
+        // A form too long for one request is the caller's data, not a reason to stop the game.
+        dbg->error("network_http_post()", "Error: String too long (>4096)");
+        return "Error: String too long (>4096)";
+    }
+    const char* err = nullptr;
+    const SOCKET s = network_open_address(address, err);
+    if (s == INVALID_SOCKET) return err;
+    char length[16];
+    snprintf(length, sizeof(length), "%u", (unsigned)strlen(poststr));
+    const std::string request =
+        std::string("POST ") + name +
+        " HTTP/1.1\r\nUser-Agent: Jorvalund/r" JOR_REVISION "\r\nHost: " + address +
+        "\r\nContent-Type: application/x-www-form-urlencoded\r\nContent-Length: " + length + "\r\n\r\n" +
+        poststr;
+    const char* result = nullptr;
+    if (!send_all(s, request)) result = "Server did not respond!";
+    const sint64 length_in = read_headers(s);
+    dbg->message("network_http_post()", "all headers received, message body follows");
+    if (localname && *localname) {
+        const char* file_err = nullptr;
+        const sint64 want = length_in < 0 ? 0 : length_in;
+        FILE* out = fopen(localname, "wb");
+        if (!out) {
+            file_err = "Error: could not open file";
+        } else {
+            char buf[4096];
+            sint64 left = want;
+            while (left > 0 && !file_err) {
+                const size_t part = left > (sint64)sizeof(buf) ? sizeof(buf) : (size_t)left;
+                size_t got = 0;
+                network_receive_data(s, buf, part, got, RECEIVE_TIMEOUT_MS);
+                if (got == 0 || fwrite(buf, 1, got, out) != got) {
+                    file_err = "Error: network_receive_data failed!";
+                }
+                left -= (sint64)got;
+            }
+            if (fclose(out) != 0 && !file_err) file_err = "Error: could not write file";
+        }
+        if (!result) result = file_err;
+    }
+    network_close_socket(s);
+    return result;
+}
