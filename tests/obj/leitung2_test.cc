@@ -13,6 +13,7 @@
 #include "dataobj/powernet.h"
 #include "descriptor/reader/infra_node_util.h"
 #include "descriptor/skinverwaltung.h"
+#include "gui/jorwin.h"
 #include "jorfab.h"
 #include "map_obj_fixture.h"
 #include "obj/leitung2_pumpe.h"
@@ -554,6 +555,35 @@ TEST_F(leitung_test, info_texts_show_the_net_figures) {
     EXPECT_EQ(tail(l), "Demand: 2 MW\nGeneration: 8 MW\nUsage: 25 %");
     EXPECT_EQ(tail(plant), "Generation: 8 MW\nUsage: 25 %\n");
     EXPECT_EQ(tail(user), "Demand: 2 MW\nSupplied: 100 %\n");
+}
+
+TEST_F(leitung_test, a_saved_world_loads_its_nets_back) {
+    skinverwaltung_t::senke = make_skin({10, 11});
+    pumpe_t* plant = build<pumpe_t>(1, 1);
+    for (sint16 x = 2; x <= 4; x++) build(x, 1);
+    senke_t* user = build<senke_t>(5, 1);
+    build(1, 5);
+    plant->set_power_supply(6 * MW);
+    user->set_power_demand(3 * MW);
+    senke_t::step_all(777);
+    temp_save_t file("world");
+    ASSERT_TRUE(world.save(file.path.c_str(), loadsave_t::binary, "0.120.8", true));
+
+    senke_t::step_all(100);
+    const bool loaded = world.load(file.path.c_str());
+    destroy_all_win(true);
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(senke_t::get_payment_timer(), 777u);
+    EXPECT_EQ(powernet_t::get_net_count(), 2u);
+    powernet_t* n = net(1, 1);
+    ASSERT_NE(n, nullptr);
+    EXPECT_EQ(net(5, 1), n);
+    EXPECT_NE(net(1, 5), n);
+    EXPECT_EQ(n->get_supply(), 6 * MW);
+    EXPECT_EQ(n->get_demand(), 3 * MW);
+    EXPECT_EQ(at(3, 1)->get_ribi(), ribi_t::eastwest);
+    EXPECT_EQ(pumpe_t::get_list().get_count(), 1u);
+    EXPECT_EQ(senke_t::get_list().get_count(), 1u);
 }
 
 TEST_F(leitung_test, transformer_records_round_trip) {
