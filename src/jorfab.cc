@@ -1,5 +1,36 @@
 #include "jorfab.h"
 
+#include "dataobj/powernet.h"
+#include "jorworld.h"
+#include "obj/leitung2.h"
+#include "obj/leitung2_pumpe.h"
+#include "obj/leitung2_senke.h"
+
+fabrik_t::~fabrik_t() {
+    if (!transformer) return;
+    if (pumpe_t* p = dynamic_cast<pumpe_t*>(transformer)) p->set_factory(nullptr);
+    if (senke_t* s = dynamic_cast<senke_t*>(transformer)) s->set_factory(nullptr);
+    transformer = nullptr;
+}
+
+void fabrik_t::set_area(koord3d origin, koord s) {
+    pos = origin;
+    size = s;
+}
+
+fabrik_t* fabrik_t::get_fab(koord k) {
+    const karte_t* welt = karte_t::world;
+    if (!welt || !welt->is_within_limits(k)) return nullptr;
+    for (fabrik_t* fab : welt->get_fab_list()) {
+        const koord o = fab->pos.get_2d();
+        if (fab->pos != koord3d::invalid && k.x >= o.x && k.y >= o.y && k.x < o.x + fab->size.x &&
+            k.y < o.y + fab->size.y) {
+            return fab;
+        }
+    }
+    return nullptr;
+}
+
 bool fabrik_t::add_field(koord k) {
     if (fields.is_contained(k)) return false;
     fields.append(k);
@@ -8,4 +39,18 @@ bool fabrik_t::add_field(koord k) {
 
 void fabrik_t::remove_field_at(koord k) {
     fields.remove(k);
+}
+
+uint32 fabrik_t::get_power() const {
+    const powernet_t* net = transformer ? transformer->get_net() : nullptr;
+    if (!net) return 0;
+    if (const pumpe_t* p = dynamic_cast<const pumpe_t*>(transformer)) {
+        return (uint32)(((uint64)p->get_power_supply() * (uint64)net->get_normal_demand()) >>
+                        leitung_t::FRACTION_PRECISION);
+    }
+    if (const senke_t* s = dynamic_cast<const senke_t*>(transformer)) {
+        return (uint32)(((uint64)s->get_power_demand() * (uint64)net->get_normal_supply()) >>
+                        leitung_t::FRACTION_PRECISION);
+    }
+    return 0;
 }

@@ -1,17 +1,33 @@
-// A factory on the map. For now the part its field tiles need: the descriptor, the list of the
-// factory's field tiles and the information window hook; production and delivery grow here.
+// A factory on the map. For now the part its field tiles and its power transformer need: the
+// descriptor, the covered area, the field tiles, the transformer link and the information window
+// hook; production and delivery grow here.
 #pragma once
 
+#include <string>
+
 #include "dataobj/koord.h"
+#include "dataobj/koord3d.h"
 #include "tpl/vector_tpl.h"
 
 class factory_desc_t;
+class leitung_t;
 
 class fabrik_t {
 public:
     explicit fabrik_t(const factory_desc_t* desc) : desc(desc) {}
+    // Unlinks the transformer, which then supplies or draws nothing for this factory.
+    ~fabrik_t();
+    fabrik_t(const fabrik_t&) = delete;
+    fabrik_t& operator=(const fabrik_t&) = delete;
 
     const factory_desc_t* get_desc() const { return desc; }
+
+    // The origin tile and the size of the area the factory's building covers.
+    void set_area(koord3d origin, koord size);
+    koord3d get_pos() const { return pos; }
+    koord get_size() const { return size; }
+    // The factory of the world's list whose area covers k, or null. Walks the factory list.
+    static fabrik_t* get_fab(koord k);
 
     // Enters a field tile; false when the tile is already one of the factory's fields.
     bool add_field(koord k);
@@ -20,10 +36,32 @@ public:
     uint32 get_field_count() const { return fields.get_count(); }
     const vector_tpl<koord>& get_fields() const { return fields; }
 
+    // Its buildings animate only while it produces.
+    bool is_currently_producing() const { return currently_producing; }
+    void set_currently_producing(bool on) { currently_producing = on; }
+    const char* get_name() const { return name.c_str(); }
+    void set_name(const char* n) { name = n ? n : ""; }
+
+    // Turns the field positions with the map (y_size: the old map's last y index).
+    void rotate90(sint16 y_size) {
+        for (koord& k : fields) k.rotate90(y_size);
+    }
+    // The power plant's feeder or the consumer's transformer; set and cleared by the transformer.
+    leitung_t* get_transformer() const { return transformer; }
+    void set_transformer(leitung_t* t) { transformer = t; }
+    // Power actually exchanged with the net: a plant's supply times the share its net uses, a
+    // consumer's demand times the share its net serves; 0 without a transformer.
+    uint32 get_power() const;
+
     // Opens the factory's information window (none yet in this build).
     void open_info_window() {}
 
 private:
     const factory_desc_t* desc;
+    koord3d pos = koord3d::invalid;
+    koord size = koord(1, 1);
     vector_tpl<koord> fields;
+    std::string name;
+    bool currently_producing = false;
+    leitung_t* transformer = nullptr;
 };

@@ -915,36 +915,23 @@ int jorv_main(int argc, char** argv) {
     setjorrand(dr_time(), dr_time());
     clear_random_mode(INTERACTIVE_RANDOM | STEP_RANDOM | SYNC_STEP_RANDOM);
 
+    bool loaded = false;
     if (!loadgame.empty()) {
-        // Loading savegames comes with the world's savegame support; until then the default
-        // world is made instead, as for a game that fails to load.
-        dbg->error("jorv_main()", "cannot load \"%s\" yet; making the default world", loadgame.c_str());
+        intr_set(welt, view);
+        win_set_world(welt);
+        loaded = welt->load(loadgame.c_str());
+        if (!loaded)
+            dbg->warning("jorv_main()", "could not load \"%s\"; making the default world", loadgame.c_str());
+        new_world = !loaded;
     }
-    {
+    if (!loaded) {
         dbg->message("init with default map", "(failing will be a pak error!)");
         loadgame.clear();
         const sint32 old_autosave = env_t::autosave;
         env_t::autosave = 0;
         intr_set(welt, view);
         win_set_world(welt);
-        settings_t settings;
-        settings.copy_city_road(env_t::default_settings);
-        settings.set_default_climates();
-        settings.set_size_x(64);
-        settings.set_size_y(64);
-        settings.set_use_timeline(1);
-        settings.set_city_count(1);
-        settings.set_factory_count(3);
-        settings.set_tourist_attractions(1);
-        settings.set_traffic_level(7);
-        // Until the world generates its landscape, the default world is its empty map.
-        welt->get_settings() = settings;
-        welt->init_tiles(64, 64);
-        welt->create_flat_grounds();
-        // The player's company and the public service; the player acts as the first.
-        welt->init_new_player(0, player_t::HUMAN);
-        welt->init_new_player(1, player_t::HUMAN);
-        welt->switch_active_player(0, true);
+        welt->init_default_world();
         if (!tool_t::toolbar_tool.empty()) tool_t::toolbar_tool[0]->init(welt->get_player(0));
         welt->set_step_mode(karte_t::FAST_FORWARD);
         welt->sync_step(5000, true, false);

@@ -16,6 +16,7 @@
 #include "display/zoom.h"
 #include "gui/jorwin.h"
 #include "gui/messagebox.h"
+#include "jorcity.h"
 #include "jorconvoi.h"
 #include "jordebug.h"
 #include "jorhalt.h"
@@ -33,6 +34,11 @@
 #include "network/nwc_chg_player.h"
 #include "network/nwc_step.h"
 #include "network/nwc_tool.h"
+#include "descriptor/building_desc.h"
+#include "jorcity.h"
+#include "obj/gebaeude.h"
+#include "obj/leitung2_pumpe.h"
+#include "obj/leitung2_senke.h"
 #include "obj/zeiger.h"
 #include "player/ai_goods.h"
 #include "player/ai_passenger.h"
@@ -125,6 +131,7 @@ karte_t::karte_t() : settings(env_t::default_settings) {
     last_year = 1930;
     current_month = last_year * 12 + last_month;
     msg = std::make_unique<message_t>();
+    scenario = std::make_unique<scenario_t>(this);
     records = std::make_unique<records_t>(msg.get());
     world = this;
     viewport = std::make_unique<viewport_t>(this, koord::invalid, 0, 0);
@@ -170,8 +177,10 @@ void karte_t::destroy() {
     haltestelle_t::destroy_all();
     dbg->message("karte_t::destroy()", "stops destroyed");
 
-    // Cities and factories are owned by their own subsystems until those exist.
-    stadt.clear();
+    // The settings keep their city count for the next world.
+    const sint32 city_count = settings.get_city_count();
+    while (!stadt.empty()) remove_city(stadt[0]);
+    settings.set_city_count(city_count);
     dbg->message("karte_t::destroy()", "towns destroyed");
 
     cached_grid_size = koord(0, 0);
@@ -181,6 +190,10 @@ void karte_t::destroy() {
     grid_hgts.reset();
     water_hgts.reset();
     dbg->message("karte_t::destroy()", "planquadrat destroyed");
+    // The power nets belonged to the lines just deleted.
+    powernet_t::new_world();
+    pumpe_t::new_world();
+    senke_t::new_world();
 
     const tool_t* query = tool_t::general_tool.empty() ? nullptr : tool_t::general_tool[0];
     for (tool_t*& t : selected_tool) t = (tool_t*)query;
@@ -230,6 +243,8 @@ void karte_t::init_tiles(sint16 w, sint16 h) {
     tile_counter = 0;
     pending_season_change = pending_snowline_change = 0;
     if (!zeiger) zeiger = new zeiger_t(koord3d::invalid, nullptr);
+    scenario = std::make_unique<scenario_t>(this);
+    nosave = nosave_warning = false;
     recalc_season_snowline(false);
     next_month_ticks = ticks + ticks_per_world_month_v;
 }
@@ -297,6 +312,41 @@ bool karte_t::add_fab(fabrik_t* fab) {
 
 bool karte_t::rem_fab(fabrik_t* fab) {
     return fab_list.remove(fab);
+}
+
+void karte_t::add_attraction(gebaeude_t* gb) {
+    if (!gb || !gb->get_tile()) dbg->fatal("karte_t::add_attraction()", "gb != NULL");
+    attractions.append(gb, gb->get_tile()->get_desc()->get_level());
+}
+
+void karte_t::remove_attraction(gebaeude_t* gb) {
+    if (!gb) dbg->fatal("karte_t::remove_attraction()", "gb != NULL");
+    attractions.remove(gb);
+}
+
+stadt_t* karte_t::find_nearest_city(koord k) const {
+    if (!is_within_limits(k) || stadt.empty()) return nullptr;
+    stadt_t* best = nullptr;
+    sint32 best_dist = 99999999;
+    bool inside = false;
+    for (stadt_t* city : stadt) {
+        const koord lo = city->get_linksoben();
+        const koord ur = city->get_rechtsunten();
+        const bool contains = lo.x <= k.x && k.x < ur.x && lo.y <= k.y && k.y < ur.y;
+        const koord c = city->get_center();
+        const sint32 dist = abs(k.x - c.x) + abs(k.y - c.y);
+        if (contains) {
+            if (!inside || dist < best_dist) {
+                best = city;
+                best_dist = dist;
+                inside = true;
+            }
+        } else if (!inside && dist < best_dist) {
+            best = city;
+            best_dist = dist;
+        }
+    }
+    return best;
 }
 
 // ---------------------------------------------------------------- sounds
@@ -629,6 +679,8 @@ void karte_t::step() {
         (sint64)fab_list.get_count();
 
     powernet_t::step_all(delta_t);
+    pumpe_t::step_all(delta_t);
+    senke_t::step_all(delta_t);
 
     for (player_t* p : players) {
         if (p) p->step();
@@ -980,68 +1032,6 @@ sint32 karte_t::get_average_speed(int waytype_index) const {
 }
 
 // ---------------------------------------------------------------- saving
-
-void karte_t::save(loadsave_t* file, bool silent) {
-    dbg->message("karte_t::save(loadsave_t *file)", "start");
-    file->set_buffered(true);
-    uint8 saved_types[16];
-    for (uint8 i = 0; i < 16; i++) {
-        saved_types[i] = settings.get_player_type(i);
-        if (!players[i]) settings.set_player_type(i, player_t::EMPTY);
-    }
-    settings.rdwr(file);
-    for (uint8 i = 0; i < 16; i++) settings.set_player_type(i, saved_types[i]);
-    file->rdwr_long(ticks);
-    file->rdwr_long(last_month);
-    file->rdwr_long(last_year);
-    if (file->get_version_int() > 102002) {
-        bool network = env_t::networkmode;
-        file->rdwr_bool(network);
-    }
-    dbg->message("karte_t::save(loadsave_t *file)", "saved cities ok");
-    for (sint16 y = 0; y < cached_grid_size.y; y++) {
-        for (sint16 x = 0; x < cached_grid_size.x; x++) {
-            plan[x + y * cached_grid_size.x].rdwr(file, koord(x, y));
-        }
-        if (silent) interrupt_check("saving");
-    }
-    dbg->message("karte_t::save(loadsave_t *file)", "saved tiles");
-    file->set_buffered(false);
-}
-
-bool karte_t::save(const char* filename, loadsave_t::mode_t savemode, const char* version_str, bool silent) {
-    dbg->message("karte_t::save()", "saving game to '%s'", filename);
-    std::string temp = filename;
-    if (!temp.empty()) temp.back() = '_';
-    display_show_load_pointer(1);
-    loadsave_t file;
-    if (!file.wr_open(temp.c_str(), savemode, env_t::objfilename.c_str(), version_str)) {
-        create_win(new news_img("Kann Spielstand\nnicht speichern.\n"), w_info, magic_none);
-        dbg->error("karte_t::save()", "cannot open file for writing! check permissions!");
-        display_show_load_pointer(0);
-        return false;
-    }
-    save(&file, silent);
-    const char* err = file.close();
-    bool ok = false;
-    if (err) {
-        char buf[512];
-        snprintf(buf, sizeof(buf), translator::translate("Error during saving:\n%s"), err);
-        create_win(new news_img(buf), w_time_delete, magic_none);
-    } else if (dr_rename(temp.c_str(), filename) != 0) {
-        dbg->error("karte_t::save()", "cannot move '%s' to '%s'", temp.c_str(), filename);
-        create_win(new news_img("Kann Spielstand\nnicht speichern.\n"), w_info, magic_none);
-    } else {
-        ok = true;
-        if (!silent) {
-            create_win(new news_img("Spielstand wurde\ngespeichert!\n"), w_time_delete, magic_none);
-            settings.set_filename(filename);
-        }
-    }
-    reset_interaction();
-    display_show_load_pointer(0);
-    return ok;
-}
 
 // ---------------------------------------------------------------- tools and network commands
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -14,6 +15,7 @@
 #include "dataobj/koord3d.h"
 #include "dataobj/loadsave.h"
 #include "dataobj/records.h"
+#include "dataobj/scenario.h"
 #include "dataobj/ribi.h"
 #include "dataobj/settings.h"
 #include "descriptor/ground_desc_world.h"
@@ -23,6 +25,7 @@
 #include "network/checklist.h"
 #include "player/jorplay.h"
 #include "sync_steppable.h"
+#include "tpl/plainstringhashtable_tpl.h"
 #include "tpl/slist_tpl.h"
 #include "tpl/vector_tpl.h"
 #include "tpl/weighted_vector_tpl.h"
@@ -232,15 +235,53 @@ public:
     // The road type cities build now, null when none is known.
     const way_desc_t* get_city_road() const { return city_road; }
 
-    // ---- saving
-    // Writes what the world can save now into a stream opened for writing: settings, clock,
-    // date, and every square row by row.
+    // ---- saving, loading and rotating
+    // Writes the whole world into a stream opened for writing, in the savegame order; first
+    // turns the map while a building would be saved damaged or not at all. Silent saves keep
+    // the frame clock running instead of showing a loading screen.
     void save(loadsave_t* file, bool silent);
     // Writes the world to filename through a temporary name (last character '_') that is moved
     // over filename only when the stream closed without error; false on failure.
     bool save(const char* filename, loadsave_t::mode_t savemode, const char* version_str, bool silent);
     // The autosave's file name for a month 0..11.
     static std::string autosave_name(sint32 month);
+    // Replaces the world by the one in a stream opened for reading. False when the stream is
+    // refused or spoilt on the way: the world is then incomplete and must be replaced.
+    bool load(loadsave_t* file);
+    // Loads a game file ("net:" joins a server): true when a world was loaded. A file that is
+    // refused before reading leaves the world as it was; one that fails while being read leaves
+    // the default world in its place.
+    bool load(const char* filename);
+    // Finishes the squares of an area after loading (objects, heights, images).
+    void plans_finish_rd(sint16 x_min, sint16 x_max, sint16 y_min, sint16 y_max);
+    // Records a pak object missing while loading; the first report of a name wins.
+    void add_missing_paks(const char* name, missing_level_t level);
+    // The level of a name reported missing by the last load, NOT_MISSING when none.
+    missing_level_t get_missing_level(const char* name) const;
+    uint32 get_missing_pak_count() const;
+    // The missing-pak report of the last load as shown to the player; empty when none.
+    std::string missing_paks_text() const;
+    // A fresh 64 x 64 world with the player's company and the public service, for a start
+    // without a game and after a load that failed half-way.
+    void init_default_world();
+    // The most squares a savegame may ask for; larger maps are refused.
+    static uint64 max_load_tiles;
+    // The savegame version while loading, else the program's own.
+    uint32 get_load_version() const { return load_version; }
+    uint8 get_loaded_rotation() const { return loaded_rotation; }
+    // Turns the whole world a quarter turn clockwise; images are not recomputed.
+    void rotate90();
+    void rotate90_plans(sint16 x_min, sint16 x_max, sint16 y_min, sint16 y_max);
+    // Buildings that cannot be shown correctly (warning) or placed at all in the current
+    // rotation say so while they rotate; saving then looks for another rotation.
+    void set_nosave_warning() { nosave_warning = true; }
+    void set_nosave() {
+        nosave = true;
+        nosave_warning = true;
+    }
+    bool is_nosave() const { return nosave; }
+    bool is_nosave_warning() const { return nosave_warning; }
+    scenario_t* get_scenario() const { return scenario.get(); }
 
     // ---- tool calls and network commands
     // Selects a tool for a player (runs its init), locally or through the server.
@@ -327,6 +368,12 @@ public:
     const weighted_vector_tpl<gebaeude_t*>& get_attractions() const { return attractions; }
     const weighted_vector_tpl<stadt_t*>& get_cities() const { return stadt; }
     const slist_tpl<koord>& get_label_list() const { return labels; }
+    // A city or land attraction; its weight is its building's level.
+    void add_attraction(gebaeude_t* gb);
+    void remove_attraction(gebaeude_t* gb);
+    // The city whose area holds k (the nearest centre among several), else the nearest one;
+    // null off the map or without cities.
+    stadt_t* find_nearest_city(koord k) const;
     // Enters a labelled tile once; the list keeps the order of addition.
     void add_label(koord k) { labels.append_unique(k); }
     // Removes the first entry of the tile.
@@ -467,6 +514,39 @@ public:
     // Turns the climate corners of k by one place with the map.
     void rotate_transitions(koord k);
 
+    // ---- new worlds (jorworld_create.cc, _rivers, _distribute, _sites)
+    // Throws the old world away and builds a new one from a copy of sets: heights (from
+    // h_field, width x height bytes, when sets names a height field; else from noise),
+    // grounds, water, climates, rivers, cities, decorations, trees and factories. Paused after.
+    void init(settings_t* sets, const sint8* h_field);
+    // Grows the map to the size of sets and fills only the new area; init calls it on an
+    // empty map.
+    void enlarge_map(const settings_t* sets, const sint8* h_field);
+    // Reads the height map named by sets, takes its size and calls init; false (world
+    // unchanged, news window) when the file cannot be read.
+    bool load_heightfield(settings_t* sets);
+    // The noise height of grid point k, the map turned by the settings' rotation within size.
+    static sint32 perlin_hoehe(const settings_t* sets, koord k, koord size);
+    // Noise heights of the grid points of a band (map-wide loop body).
+    void perlin_hoehe_loop(sint16 x_min, sint16 x_max, sint16 y_min, sint16 y_max);
+    // Tries to lay number rivers from sea or lake squares up to high ground.
+    void create_rivers(sint16 number);
+    // Fills the area outside the old rectangle: rivers, cities grown to their start size,
+    // roads between them, ground decorations and animals.
+    void distribute_groundobjs_cities(sint32 new_city_count, sint32 new_mean_citizen_count, sint16 old_x,
+                                      sint16 old_y);
+    // Whether the w x h rectangle at k is flat, natural, clearable land of climates cl (with
+    // the water bit in cl a coastal square counts as water); on failure *last_y gets the
+    // largest failing row.
+    bool square_is_free(koord k, sint16 w, sint16 h, sint32* last_y, climate_bits cl) const;
+    // Every free w x h north-west corner outside the old rectangle, in reverse scan order
+    // (columns outer). The caller deletes the list.
+    slist_tpl<koord>* find_squares(sint16 w, sint16 h, climate_bits cl, sint16 old_x, sint16 old_y) const;
+    // Enters a city (weighted by inhabitants) and counts it in the settings.
+    void add_city(stadt_t* s);
+    // Removes and deletes a city; false for null or an empty list.
+    bool remove_city(stadt_t* s);
+
     // ---- map-wide loops and image refresh
     typedef void (karte_t::*xy_loop_func)(sint16 x_min, sint16 x_max, sint16 y_min, sint16 y_max);
     enum { SYNCX_FLAG = 1, GRIDS_FLAG = 2 };
@@ -488,6 +568,104 @@ public:
     // Makes the landscape of an empty map: flat grounds, climates, transitions and the ground
     // textures. Used for the default world until the landscape generator makes it.
     void create_flat_grounds();
+
+    // ---- terraforming, grid raise and lower, lakes, beaches and map clean-up
+    // One raising or lowering run over the corner heights: queue tiles, iterate to spread the
+    // change to neighbours, check all, then apply all. Adding costs a binary search and at most
+    // one insertion; each pass visits only the nodes changed in the pass before.
+    class terraformer_t {
+    public:
+        struct node_t {
+            sint16 x = 0, y = 0;
+            // Requested corner heights south-west, south-east, north-east, north-west: lower
+            // bounds when raising, upper bounds when lowering.
+            sint8 h[4] = {};
+            // Pass bits (1, 2) in which the node still has to be spread.
+            uint8 changed = 0;
+            // Orders by x, then y.
+            static bool comp(const node_t& a, const node_t& b) {
+                return a.x < b.x || (a.x == b.x && a.y < b.y);
+            }
+        };
+
+        explicit terraformer_t(karte_t* welt) : welt(welt) {}
+        // Queues a tile or raises its stored requests; ignored outside the map.
+        void add_raise_node(sint16 x, sint16 y, sint8 hsw, sint8 hse, sint8 hne, sint8 hnw);
+        // Queues a tile or lowers its stored requests; ignored outside the map.
+        void add_lower_node(sint16 x, sint16 y, sint8 hsw, sint8 hse, sint8 hne, sint8 hnw);
+        // Spreads the queued requests to neighbours until the set is consistent.
+        void iterate(bool raise);
+        // Null when every node may be raised, else the first refusal.
+        const char* can_raise_all(const player_t* player, bool keep_water = false) const;
+        // Null when every node may be lowered, else the first refusal.
+        const char* can_lower_all(const player_t* player) const;
+        // Applies every node in list order; the sum of the corner steps changed.
+        int raise_all();
+        int lower_all();
+        const vector_tpl<node_t>& get_list() const { return list; }
+
+    private:
+        void add_node(bool raise, sint16 x, sint16 y, sint8 hsw, sint8 hse, sint8 hne, sint8 hnw);
+        vector_tpl<node_t> list;
+        uint8 actual_flag = 1;
+        bool ready = false;
+        karte_t* welt;
+    };
+
+    // Spreads one raise (lower) node of a terraformer to the neighbouring tiles.
+    void prepare_raise(terraformer_t& digger, sint16 x, sint16 y, sint8 hsw, sint8 hse, sint8 hne, sint8 hnw);
+    void prepare_lower(terraformer_t& digger, sint16 x, sint16 y, sint8 hsw, sint8 hse, sint8 hne, sint8 hnw);
+    // Changes one tile inside the map to at least (at most) the corner heights; returns the sum
+    // over the corners of the height change.
+    int raise_to(sint16 x, sint16 y, sint8 hsw, sint8 hse, sint8 hne, sint8 hnw);
+    int lower_to(sint16 x, sint16 y, sint8 hsw, sint8 hse, sint8 hne, sint8 hnw);
+    // Null when the tile inside the map may be raised (lowered) to the corner heights.
+    const char* can_raise_to(const player_t* player, sint16 x, sint16 y, bool keep_water, sint8 hsw,
+                             sint8 hse, sint8 hne, sint8 hnw) const;
+    const char* can_lower_to(const player_t* player, sint16 x, sint16 y, sint8 hsw, sint8 hse, sint8 hne,
+                             sint8 hnw) const;
+    // Checks the square's grounds against a new highest (raise) or lowest (lower) height.
+    const char* can_raise_plan_to(const player_t* player, sint16 x, sint16 y, sint8 h) const;
+    const char* can_lower_plan_to(const player_t* player, sint16 x, sint16 y, sint8 h) const;
+    // Whether the surface height of the square may change at all (true outside the map).
+    bool is_plan_height_changeable(sint16 x, sint16 y) const;
+    // Sets one grid point to at least (at most) h and spreads to the eight neighbouring points;
+    // grid heights only.
+    void raise_grid_to(sint16 x, sint16 y, sint8 h);
+    void lower_grid_to(sint16 x, sint16 y, sint8 h);
+
+    // Raises (lowers) grid point k by one step; the corner steps changed over all tiles divided
+    // by 4, rounded up; a refusal sets err and returns 0.
+    int grid_raise(const player_t* player, koord k, const char*& err);
+    int grid_lower(const player_t* player, koord k, const char*& err);
+    // Levels tile k to hgt, charging the player for the land moved; false when refused.
+    bool flatten_tile(player_t* player, koord k, sint8 hgt, bool keep_water = false,
+                      bool make_underwater_hill = false, bool justcheck = false);
+    bool can_flatten_tile(player_t* player, koord k, sint8 hgt, bool keep_water = false,
+                          bool make_underwater_hill = false);
+    // The lowest of the tile's four grid-corner heights; groundwater outside the grid.
+    sint8 min_hgt(koord k) const;
+    // The same for a tile inside the map, without range checks.
+    sint8 min_hgt_nocheck(koord k) const;
+    sint8 max_hgt_nocheck(koord k) const;
+    // The surface ground that grid point k belongs to (the last column and row for the border).
+    grund_t* lookup_kartenboden_gridcoords(koord k) const;
+    // The corner (slope_t corner bit) of that ground that grid point k is.
+    uint8 get_corner_to_operate(koord k) const;
+
+    // Limits the grid steps of the area outside the old size (xoff, yoff) and gives every
+    // square of it its height, slope and land or water.
+    void cleanup_karte(int xoff, int yoff);
+    void cleanup_grounds_loop(sint16 x_min, sint16 x_max, sint16 y_min, sint16 y_max);
+    // Floods closed basins above sea level; new maps (xoff, yoff below 1) only.
+    void create_lakes(int xoff, int yoff);
+    // Whether the basin around k holds water at that height without reaching the map edge;
+    // marks the basin's squares with 0 in stage and (when given) our_stage.
+    bool can_flood_to_depth(koord k, sint8 new_water_height, sint8* stage, sint8* our_stage) const;
+    // Sets the water height of every square marked in stage.
+    void flood_to_depth(sint8 new_water_height, const sint8* stage);
+    // Widens small bays into beach and removes beach climate where it makes no sense.
+    void create_beaches(int xoff, int yoff);
 
 private:
     // A server whose playing-client count changed announces it, bids farewell to clients that
@@ -587,6 +765,11 @@ private:
     uint32 ticks_per_world_month_shift = 20;
     uint32 ticks_per_world_month_v = 1u << 20;
     uint32 load_version = 0;
+    // Objects of the last loaded savegame that the pak set lacks.
+    plainstringhashtable_tpl<missing_level_t> missing_pak_names;
+    std::unique_ptr<scenario_t> scenario;
+    std::unique_ptr<planquadrat_t[]> rotate90_new_plan;
+    std::unique_ptr<sint8[]> rotate90_new_water;
     sync_list_t sync;
     sync_list_t sync_eyecandy;
     sync_list_t sync_way_eyecandy;

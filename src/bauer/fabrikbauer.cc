@@ -176,3 +176,14 @@ void factory_builder_t::clear_descs() {
     retired.clear();
     desc_table.clear();
 }
+
+void factory_builder_t::new_world() {}
+
+bool factory_builder_t::increase_industry_density(bool) {
+    return false;
+}
+
+void factory_builder_t::distribute_attractions(sint32 count) {
+    if (count > 0)
+        dbg->message("factory_builder_t::distribute_attractions()", "%i attractions not placed", count);
+}

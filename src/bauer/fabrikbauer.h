@@ -36,6 +36,14 @@ public:
     // Deletes every factory, replaced ones included (tests and pak reloads).
     static void clear_descs();
 
+    // Forgets the placement data of the previous world.
+    static void new_world();
+    // Places one more factory chain; true when one was placed. Factories are not yet built on
+    // the map, so this answers false.
+    static bool increase_industry_density(bool tell_me);
+    // Places up to count attractions; none are built on the map yet.
+    static void distribute_attractions(sint32 count);
+
 private:
     static plainstringhashtable_tpl<factory_desc_t*> desc_table;
     // Replaced factories, kept until clear_descs.

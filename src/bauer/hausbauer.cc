@@ -2,8 +2,13 @@
 
 #include <cstring>
 
+#include "boden/boden.h"
+#include "boden/fundament.h"
+#include "boden/wasser.h"
 #include "jordebug.h"
 #include "jorplan.h"
+#include "jorworld.h"
+#include "obj/gebaeude.h"
 #include "tpl/weighted_vector_tpl.h"
 #include "utils/jorrandom.h"
 
@@ -300,4 +305,188 @@ void hausbauer_t::clear_descs() {
     }
     elevated_foundation_desc = nullptr;
     largest_city_building_area = 1;
+}
+
+uint32 hausbauer_t::cluster_factor = 10;
+
+namespace {
+
+bool fits(const building_desc_t* d, koord minsize, koord maxsize) {
+    const sint16 maxarea = sint16(maxsize.x * maxsize.y);
+    const sint16 minarea = sint16(minsize.x * minsize.y);
+    const koord s = d->get_size();
+    const int area = s.x * s.y;
+    // Both sides against the x limits only: the building may stand in either rotation.
+    return minarea <= area && area <= maxarea && (s.x <= maxsize.x || s.y <= maxsize.x) &&
+           (s.y >= minsize.x || s.x >= minsize.x);
+}
+
+const building_desc_t* city_building_from_list(const vector_tpl<const building_desc_t*>& list, int level,
+                                               uint16 time, int cl, uint32 clusters, koord minsize,
+                                               koord maxsize) {
+    const building_desc_t* fallback = nullptr;
+    weighted_vector_tpl<const building_desc_t*> candidates(16);
+    for (const building_desc_t* d : list) {
+        const bool ok_time = available(d, time, false);
+        if (cl >= 0 && cl < MAX_CLIMATES && d->is_allowed_climate(cl) && d->get_distribution_weight() > 0 &&
+            ok_time && fits(d, minsize, maxsize)) {
+            fallback = d;
+        }
+        const int l = d->get_level();
+        if (level > l) continue;
+        if (level < l && !candidates.empty()) break;
+        level = l;
+        if (d->get_distribution_weight() == 0 || !climate_ok(d, cl) || !ok_time || !fits(d, minsize, maxsize))
+            continue;
+        uint32 weight = d->get_distribution_weight();
+        if (clusters) {
+            if (d->is_city_building() && (d->get_extra() & clusters))
+                weight *= hausbauer_t::cluster_factor;
+            else
+                weight = hausbauer_t::cluster_factor ? weight / hausbauer_t::cluster_factor : weight;
+        }
+        candidates.append(d, weight);
+    }
+    if (candidates.get_sum_weight() == 0) return fallback;
+    if (candidates.get_count() == 1) return candidates[0];
+    return pick_any_weighted(candidates);
+}
+
+} // namespace
+
+const building_desc_t* hausbauer_t::get_residential(int level, uint16 time, int cl, uint32 clusters,
+                                                    koord minsize, koord maxsize) {
+    return city_building_from_list(city_residential, level, time, cl, clusters, minsize, maxsize);
+}
+
+const building_desc_t* hausbauer_t::get_commercial(int level, uint16 time, int cl, uint32 clusters,
+                                                   koord minsize, koord maxsize) {
+    return city_building_from_list(city_commercial, level, time, cl, clusters, minsize, maxsize);
+}
+
+const building_desc_t* hausbauer_t::get_industrial(int level, uint16 time, int cl, uint32 clusters,
+                                                   koord minsize, koord maxsize) {
+    return city_building_from_list(city_industry, level, time, cl, clusters, minsize, maxsize);
+}
+
+gebaeude_t* hausbauer_t::build(player_t* owner, koord3d pos, int org_layout, const building_desc_t* desc,
+                               void* param) {
+    karte_t* welt = karte_t::world;
+    if (!welt || !desc) return nullptr;
+    const int layout = desc->adjust_layout(org_layout);
+    const koord dim = desc->get_size(org_layout);
+    const bool dock = desc->is_type(building_desc_t::dock) || desc->is_type(building_desc_t::flat_dock);
+    gebaeude_t* first = nullptr;
+    bool sloped = false;
+    for (sint16 y = 0; y < dim.y; y++) {
+        for (sint16 x = 0; x < dim.x; x++) {
+            const koord k(x, y);
+            const building_tile_desc_t* tile =
+                layout < desc->get_all_layouts() ? desc->get_tile(layout, x, y) : nullptr;
+            if (!tile || (!dock && !tile->has_image())) {
+                dbg->debug("hausbauer_t::build()", "get_tile() empty at %i,%i", x, y);
+                continue;
+            }
+            const koord p = pos.get_2d() + k;
+            planquadrat_t* plan = welt->access(p);
+            grund_t* gr = plan ? plan->get_kartenboden() : nullptr;
+            if (!gr) continue;
+            gebaeude_t* gb = new gebaeude_t(koord3d(p, pos.z), owner, tile);
+            if (!first) first = gb;
+            if (desc->is_factory()) {
+                gb->set_fab(static_cast<fabrik_t*>(param));
+            } else if (welt->get_ticks() <= 1) {
+                // Buildings of a new world stand finished at once.
+                gb->add_alter(10000);
+            }
+            if (gr->is_water() || dock) {
+                gr->obj_add(gb);
+            } else {
+                vector_tpl<obj_t*> keep;
+                if (!gr->hat_wege()) {
+                    for (obj_t::typ t : {obj_t::leitung, obj_t::pillar}) {
+                        while (obj_t* o = gr->suche_obj(t)) {
+                            gr->obj_remove(o);
+                            keep.append(o);
+                        }
+                    }
+                    gr->obj_loesche_alle(owner);
+                }
+                if (gr->get_grund_hang() != slope_t::flat) sloped = true;
+                grund_t* foundation = new fundament_t(gr->get_pos(), gr->get_grund_hang());
+                plan->boden_ersetzen(gr, foundation);
+                gr = foundation;
+                gr->obj_add(gb);
+                for (obj_t* o : keep) gr->obj_add(o);
+                if (sloped && (y == dim.y - 1 || x == dim.x - 1) && welt->is_within_limits(p + koord(1, 1))) {
+                    for (koord d : {koord(1, 0), koord(0, 1), koord(1, 1)}) {
+                        if (grund_t* n = welt->lookup_kartenboden(p + d)) n->calc_image();
+                    }
+                }
+            }
+            gb->set_pos(gr->get_pos());
+            if (desc->is_type(building_desc_t::attraction_city) ||
+                desc->is_type(building_desc_t::attraction_land))
+                welt->add_attraction(gb);
+            if (dock) gb->set_yoff(0);
+            gr->calc_image();
+        }
+    }
+    if (desc->is_type(building_desc_t::monument)) unbuilt_monuments.remove(desc);
+    return first;
+}
+
+void hausbauer_t::remove(player_t* player, gebaeude_t* gb) {
+    karte_t* welt = karte_t::world;
+    if (!welt || !gb || !gb->get_tile()) return;
+    const building_tile_desc_t* tile = gb->get_tile();
+    const building_desc_t* bdsc = tile->get_desc();
+    const int layout = tile->get_layout();
+    const koord3d origin = gb->get_pos() - koord3d(tile->get_offset(), 0);
+    const koord dim = bdsc->get_size(layout);
+    if (bdsc->is_type(building_desc_t::monument)) unbuilt_monuments.append_unique(bdsc);
+    if (gb->get_fabrik()) {
+        for (sint16 y = 0; y < dim.y; y++) {
+            for (sint16 x = 0; x < dim.x; x++) {
+                const grund_t* gr = welt->lookup(origin + koord(x, y));
+                gebaeude_t* t = gr ? static_cast<gebaeude_t*>(gr->suche_obj(obj_t::gebaeude)) : nullptr;
+                if (t && t->get_tile() == bdsc->get_tile(layout, x, y)) t->set_fab(nullptr);
+            }
+        }
+    }
+    for (sint16 y = 0; y < dim.y; y++) {
+        for (sint16 x = 0; x < dim.x; x++) {
+            const koord newk = origin.get_2d() + koord(x, y);
+            grund_t* gr = welt->lookup(koord3d(newk, origin.z));
+            gebaeude_t* t = gr ? static_cast<gebaeude_t*>(gr->suche_obj(obj_t::gebaeude)) : nullptr;
+            if (!t || t->get_tile() != bdsc->get_tile(layout, x, y)) continue;
+            t->cleanup(player);
+            gr->obj_remove(t);
+            delete t;
+            if (gr->get_typ() != grund_t::fundament) continue;
+            sint8 new_hgt = 0;
+            const slope_t::type new_slope = welt->recalc_natural_slope(newk, new_hgt);
+            planquadrat_t* plan = welt->access(newk);
+            grund_t* gr2 = plan->get_boden_in_hoehe(new_hgt);
+            if ((!gr2 || gr2 == gr) && new_slope != slope_t::flat)
+                gr2 = plan->get_boden_in_hoehe(sint16(new_hgt + 1));
+            grund_t* ground;
+            if (gr2 && gr2 != gr) {
+                ground = new boden_t(gr->get_pos(), slope_t::flat);
+            } else if (new_hgt <= welt->get_water_hgt(newk) && new_slope == slope_t::flat) {
+                ground = new wasser_t(koord3d(newk, new_hgt));
+            } else {
+                ground = new boden_t(koord3d(newk, new_hgt), new_slope);
+            }
+            const bool water = ground->is_water();
+            const bool slope_changed = ground->get_grund_hang() != gr->get_grund_hang();
+            plan->kartenboden_setzen(ground, false);
+            if (water) welt->calc_climate(newk, true);
+            if (water || slope_changed) {
+                for (koord d : {koord::east, koord::south}) {
+                    if (grund_t* n = welt->lookup_kartenboden(newk + d)) n->calc_image();
+                }
+            }
+        }
+    }
 }

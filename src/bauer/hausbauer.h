@@ -4,9 +4,13 @@
 #pragma once
 
 #include "descriptor/building_desc.h"
+#include "jorplan.h"
 #include "jortypes.h"
 #include "tpl/stringhashtable_tpl.h"
 #include "tpl/vector_tpl.h"
+
+class gebaeude_t;
+class player_t;
 
 class hausbauer_t {
 public:
@@ -41,6 +45,28 @@ public:
     // A random building of the list by distribution weight; null when none weighs anything.
     static const building_desc_t* get_random_desc(const vector_tpl<const building_desc_t*>& list, uint16 time,
                                                   bool ignore_retire, int climate);
+    // A city building of that kind for a level (the lowest level at or above it that has a
+    // fitting candidate), month (0: any), climate (MAX_CLIMATES: any), neighbouring cluster
+    // bits and footprint limits; a fitting fallback of any level when every weight is 0.
+    static const building_desc_t* get_residential(int level, uint16 time, int cl, uint32 clusters,
+                                                  koord minsize, koord maxsize);
+    static const building_desc_t* get_commercial(int level, uint16 time, int cl, uint32 clusters,
+                                                 koord minsize, koord maxsize);
+    static const building_desc_t* get_industrial(int level, uint16 time, int cl, uint32 clusters,
+                                                 koord minsize, koord maxsize);
+
+    // Places every tile of the building in the layout from the north-west origin pos for the
+    // owner (param: the owning factory for factory buildings), each on a foundation unless on
+    // water or a dock; returns the first tile placed, or null when none was.
+    static gebaeude_t* build(player_t* owner, koord3d pos, int org_layout, const building_desc_t* desc,
+                             void* param = nullptr);
+    // Removes the whole building gb belongs to, booking the removal on player, and gives the
+    // land back its natural shape.
+    static void remove(player_t* player, gebaeude_t* gb);
+
+    // Weight factor of city buildings within a matching cluster (city rules).
+    static uint32 cluster_factor;
+
     // Deletes every building, replaced ones included (tests and pak reloads).
     static void clear_descs();
 

@@ -1,5 +1,10 @@
 #include "bauer/wegbauer.h"
 
+#include <queue>
+#include <unordered_map>
+#include <vector>
+
+#include "boden/grund.h"
 #include "boden/wege/kanal.h"
 #include "boden/wege/maglev.h"
 #include "boden/wege/monorail.h"
@@ -9,6 +14,7 @@
 #include "boden/wege/strasse.h"
 #include "descriptor/skin_desc.h"
 #include "jordebug.h"
+#include "jorworld.h"
 #include "tpl/stringhashtable_tpl.h"
 
 const way_desc_t* way_builder_t::leitung_desc = nullptr;
@@ -126,4 +132,137 @@ void way_builder_t::clear_descs() {
     kanal_t::default_kanal = nullptr;
     runway_t::default_runway = nullptr;
     leitung_desc = nullptr;
+}
+
+// ---------------------------------------------------------------- route search and building
+
+void way_builder_t::init_builder(uint32 bt, const way_desc_t* d, const tunnel_desc_t*, const bridge_desc_t*) {
+    // Tunnels and bridges are not laid by this builder yet: the route stays on the surface.
+    bautyp = bt;
+    desc = d;
+    route.clear();
+}
+
+bool way_builder_t::is_allowed_step(const grund_t* from, const grund_t* to, ribi_t::ribi dir,
+                                    uint32& cost) const {
+    const bool is_river = (bautyp & bautyp_mask) == river;
+    if (is_river && to->is_water()) {
+        // Rivers may cross the sea and lakes at their level; nothing is built there.
+        const slope_t::type s = from->get_grund_hang();
+        if (!from->is_water() && s != slope_t::flat && ribi_type(s) != dir) return false;
+        if (from->get_vmove(dir) != to->get_vmove(ribi_t::backward(dir))) return false;
+        cost = 7;
+        return true;
+    }
+    if (to->get_typ() != grund_t::boden) return false;
+    const waytype_t wt = (waytype_t)desc->get_wtyp();
+    bool own_way = false;
+    if (to->hat_wege()) {
+        // Only the kind being built may be met; crossings and bridges are not made here.
+        if (!keep_existing_ways || to->has_two_ways() || !to->get_weg(wt)) return false;
+        own_way = true;
+    } else if (to->kann_alle_obj_entfernen(player)) {
+        return false;
+    }
+    const slope_t::type from_slope = from->get_grund_hang(), to_slope = to->get_grund_hang();
+    const ribi_t::ribi axis = ribi_t::doubles(dir);
+    // Ways run straight over slopes only along their rise.
+    if (to_slope != slope_t::flat && (ribi_type(to_slope) & axis) == 0) return false;
+    if (from_slope != slope_t::flat && !from->is_water() && (ribi_type(from_slope) & axis) == 0) return false;
+    if (from->get_vmove(dir) != to->get_vmove(ribi_t::backward(dir))) return false;
+    if (is_river) {
+        // Never downhill from the mouth towards the source.
+        if (to_slope != slope_t::flat && ribi_type(to_slope) != dir) return false;
+        if (from_slope != slope_t::flat && !from->is_water() && ribi_type(from_slope) != dir) return false;
+    }
+    cost = own_way ? 7 : 10;
+    if (to_slope != slope_t::flat) cost += 6;
+    if (!own_way && to->obj_count() > 0) cost += 2;
+    return true;
+}
+
+sint32 way_builder_t::calc_route(koord3d start, koord3d end) {
+    route.clear();
+    karte_t* welt = karte_t::world;
+    if (!welt || !desc) return 0;
+    const grund_t* from = welt->lookup(start);
+    const grund_t* to = welt->lookup(end);
+    if (!from || !to || !from->ist_karten_boden() || !to->ist_karten_boden()) return 0;
+    const bool is_river = (bautyp & bautyp_mask) == river;
+    if (is_river ? !from->is_water() : from->get_typ() != grund_t::boden) return 0;
+
+    struct node_t {
+        koord3d pos;
+        uint32 parent;
+        uint32 g;
+        sint32 depth;
+    };
+    struct open_t {
+        uint32 f, seq, node;
+        bool operator<(const open_t& o) const { return f != o.f ? f > o.f : seq > o.seq; }
+    };
+    auto key = [](koord k) { return (uint32)(uint16)k.x | ((uint32)(uint16)k.y << 16); };
+    auto h = [&](koord k) { return (uint32)(7 * koord_distance(k, end.get_2d())); };
+    std::vector<node_t> nodes;
+    std::unordered_map<uint32, uint32> best; // square -> node with the lowest cost so far
+    std::priority_queue<open_t> open;
+    uint32 seq = 0;
+    nodes.push_back({start, 0xFFFFFFFFu, 0, 1});
+    best[key(start.get_2d())] = 0;
+    open.push({h(start.get_2d()), seq++, 0});
+    // The search is bounded by the squares a route of maximum length can reach.
+    const uint64 budget = 4096 + 16 * (uint64)(maximum > 0 ? maximum : 0);
+    uint64 expanded = 0;
+    uint32 found = 0xFFFFFFFFu;
+    while (!open.empty() && expanded < budget) {
+        const open_t top = open.top();
+        open.pop();
+        const node_t cur = nodes[top.node];
+        if (best[key(cur.pos.get_2d())] != top.node) continue; // superseded
+        if (cur.pos.get_2d() == end.get_2d()) {
+            found = top.node;
+            break;
+        }
+        expanded++;
+        if (cur.depth >= maximum) continue;
+        const grund_t* gr = welt->lookup(cur.pos);
+        for (const koord& d : koord::nsew) {
+            const grund_t* next = welt->lookup_kartenboden(cur.pos.get_2d() + d);
+            uint32 cost = 0;
+            if (!next || !is_allowed_step(gr, next, ribi_type(d), cost)) continue;
+            const uint32 g = cur.g + cost;
+            const uint32 k = key(next->get_pos().get_2d());
+            auto it = best.find(k);
+            if (it != best.end() && nodes[it->second].g <= g) continue;
+            const uint32 index = (uint32)nodes.size();
+            nodes.push_back({next->get_pos(), top.node, g, cur.depth + 1});
+            best[k] = index;
+            open.push({g + h(next->get_pos().get_2d()), seq++, index});
+        }
+    }
+    if (found == 0xFFFFFFFFu) return 0;
+    std::vector<koord3d> back;
+    for (uint32 n = found; n != 0xFFFFFFFFu; n = nodes[n].parent) back.push_back(nodes[n].pos);
+    for (auto it = back.rbegin(); it != back.rend(); ++it) route.append(*it);
+    return (sint32)route.get_count();
+}
+
+void way_builder_t::build() {
+    karte_t* welt = karte_t::world;
+    if (!welt || !desc || route.get_count() < 2) return;
+    const waytype_t wt = (waytype_t)desc->get_wtyp();
+    for (uint32 i = 0; i < route.get_count(); i++) {
+        grund_t* gr = welt->lookup(route[i]);
+        if (!gr || gr->is_water()) continue;
+        ribi_t::ribi ribi = ribi_t::none;
+        if (i > 0) ribi |= ribi_type(route[i - 1].get_2d() - route[i].get_2d());
+        if (i + 1 < route.get_count()) ribi |= ribi_type(route[i + 1].get_2d() - route[i].get_2d());
+        if (!gr->weg_erweitern(wt, ribi)) {
+            weg_t* weg = weg_t::alloc(wt);
+            if (!weg) return;
+            weg->set_desc(desc);
+            gr->neuen_weg_bauen(weg, ribi, player);
+        }
+        gr->calc_image();
+    }
 }

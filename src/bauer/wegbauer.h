@@ -1,13 +1,47 @@
-// The way builder's descriptor registry: every way type of the pak set by name, the default
-// way of each way type, and the choice of a way by type, speed and month.
-// Lookups by name are hash-table finds; weg_search walks the whole registry.
+// The way builder: plans a route for roads or rivers over the map surface and builds along it;
+// its descriptor registry holds every way type of the pak set by name, the default way of each
+// way type, and the choice of a way by type, speed and month. Lookups by name are hash-table
+// finds; weg_search walks the whole registry; calc_route visits at most a budget of squares
+// that grows with the maximum route length.
 #pragma once
 
+#include "dataobj/koord3d.h"
 #include "descriptor/way_desc.h"
 #include "jortypes.h"
+#include "tpl/vector_tpl.h"
+
+class bridge_desc_t;
+class grund_t;
+class player_t;
+class tunnel_desc_t;
 
 class way_builder_t {
 public:
+    // What is built; the flags combine with the kind.
+    enum bautyp_t {
+        strasse = road_wt,
+        // A river climbs from its mouth (start, a water square) to its source (end).
+        river = 0x7F,
+        bautyp_mask = 0xFF,
+        terraform_flag = 0x200
+    };
+
+    explicit way_builder_t(player_t* player) : player(player) {}
+
+    void init_builder(uint32 bautyp, const way_desc_t* desc, const tunnel_desc_t* tunnel = nullptr,
+                      const bridge_desc_t* bridge = nullptr);
+    // Existing ways of the kind are used (and cost less) instead of being avoided.
+    void set_keep_existing_ways(bool keep) { keep_existing_ways = keep; }
+    // The longest route searched, in squares.
+    void set_maximum(sint32 n) { maximum = n; }
+    // Plans the cheapest route from start to end over surface grounds that climbs only along
+    // straight slopes; afterwards get_count() is its number of squares (0 when none was found).
+    sint32 calc_route(koord3d start, koord3d end);
+    uint32 get_count() const { return route.get_count(); }
+    const vector_tpl<koord3d>& get_route() const { return route; }
+    // Builds the way on every square of the route (rivers skip water squares).
+    void build();
+
     // The default power line, chosen by successfully_loaded; null when there is none.
     static const way_desc_t* leitung_desc;
 
@@ -32,4 +66,16 @@ public:
 
     // Forgets all descriptors and defaults without deleting them (tests and pak reloads).
     static void clear_descs();
+
+private:
+    // Whether the route may go from one surface ground to the next in direction dir; cost
+    // gets the price of the step.
+    bool is_allowed_step(const grund_t* from, const grund_t* to, ribi_t::ribi dir, uint32& cost) const;
+
+    player_t* player;
+    uint32 bautyp = strasse;
+    const way_desc_t* desc = nullptr;
+    bool keep_existing_ways = false;
+    sint32 maximum = 2000;
+    vector_tpl<koord3d> route;
 };

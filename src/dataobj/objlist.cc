@@ -8,9 +8,18 @@
 #include "jordebug.h"
 #include "jormem.h"
 #include "obj/baum.h"
+#include "obj/bruecke.h"
+#include "obj/crossing.h"
+#include "obj/gebaeude.h"
 #include "obj/groundobj.h"
 #include "obj/label.h"
+#include "obj/leitung2.h"
+#include "obj/pillar.h"
+#include "obj/roadsign.h"
+#include "obj/tunnel.h"
+#include "obj/wayobj.h"
 #include "obj/wolke.h"
+#include "vehicle/movingobj.h"
 #include "tpl/vector_tpl.h"
 #include "vehicle/jorvehicle.h"
 
@@ -97,9 +106,18 @@ objlist_t::loader_t loaders[256] = {};
 // object lists links them.
 const bool scenery_loaders_registered = [] {
     baum_t::register_loader();
+    gebaeude_t::register_loader();
     groundobj_t::register_loader();
     label_t::register_loader();
+    leitung_t::register_loader();
+    roadsign_t::register_loader();
+    crossing_t::register_loader();
     wolke_t::register_loader();
+    movingobj_t::register_loader();
+    bruecke_t::register_loader();
+    pillar_t::register_loader();
+    tunnel_t::register_loader();
+    wayobj_t::register_loader();
     return true;
 }();
 
@@ -427,7 +445,13 @@ const char* objlist_t::kann_alle_entfernen(const player_t* player, uint8 offset)
 }
 
 void objlist_t::calc_image() {
-    for (uint8 i = 0; i < top; i++) bei(i)->calc_image();
+    // An object may leave the list during its own calculation (a way object without way):
+    // the next one then moved into its place and must not be skipped.
+    for (uint8 i = 0; i < top;) {
+        obj_t* o = bei(i);
+        o->calc_image();
+        if (i < top && bei(i) == o) i++;
+    }
 }
 
 void objlist_t::set_all_dirty() {
@@ -488,6 +512,10 @@ void objlist_t::write_objects(loadsave_t* file, koord3d current_pos) {
             (skip_trees && t == obj_t::baum)) {
             continue;
         }
+        // The factory rebuilds its tiles.
+        if (const gebaeude_t* gb = t == obj_t::gebaeude ? dynamic_cast<const gebaeude_t*>(o) : nullptr;
+            gb && gb->get_fabrik())
+            continue;
         save[count++] = o;
     }
     if (file->is_version_less(110, 1)) {
@@ -581,6 +609,11 @@ void objlist_t::read_objects(loadsave_t* file, koord3d current_pos) {
         if (file->is_error()) {
             drop(o);
             return;
+        }
+        // Retired kinds and objects whose pak object is missing.
+        if (o->get_flag(obj_t::not_on_map)) {
+            drop(o);
+            continue;
         }
         const obj_t::typ expected = expected_type(id);
         if (expected != obj_t::undefined && o->get_typ() != expected) {

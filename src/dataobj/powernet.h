@@ -1,5 +1,6 @@
 // One connected network of power lines: plants add supply, consumers demand, and each step
 // computes both ratios in 16.16 fixed point. Creating and deleting a net locks the net list.
+// The net counts the line pieces on it, so that the last piece leaving can free it.
 #pragma once
 
 #include "tpl/slist_tpl.h"
@@ -38,6 +39,12 @@ public:
     // Recomputes the ratios of this net; a zero delta changes nothing.
     void step(uint32 delta_t);
 
+    // A line piece joins; the net is not freed while pieces are on it.
+    void add_piece() { pieces++; }
+    // A line piece leaves; true when it was the last one (the caller then deletes the net).
+    bool remove_piece() { return pieces > 0 && --pieces == 0; }
+    uint32 get_piece_count() const { return pieces; }
+
 private:
     static slist_tpl<powernet_t*> powernet_list;
 
@@ -45,4 +52,5 @@ private:
     uint64 power_demand = 0;
     sint32 norm_demand = 1 << FRACTION_PRECISION;
     sint32 norm_supply = 1 << FRACTION_PRECISION;
+    uint32 pieces = 0;
 };

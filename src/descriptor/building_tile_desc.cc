@@ -43,8 +43,13 @@ image_id building_tile_desc_t::get_foreground(uint16 phase, uint8 season) const 
 
 bool building_tile_desc_t::is_background_animated(uint8 season) const {
     const image_array_t* array = get_array(2 * season);
-    const image_list_t* list = array ? array->get_list(0) : nullptr;
-    return list && list->get_count() > 1;
+    if (!array) return false;
+    for (uint16 h = 0; h < array->get_count(); h++) {
+        for (uint16 p = 1; p < phases; p++) {
+            if (array->get_image(h, p)) return true;
+        }
+    }
+    return false;
 }
 
 bool building_tile_desc_t::has_image() const {

@@ -29,6 +29,7 @@ public:
     image_id get_background(uint16 phase, uint16 height, uint8 season) const;
     // Foreground image of a phase (falling back to phase 0); IMG_EMPTY for none.
     image_id get_foreground(uint16 phase, uint8 season) const;
+    // Some height layer of the season's background has an image for a phase above 0.
     bool is_background_animated(uint8 season) const;
     // Background (0, 0) or foreground (0, 0) of season 0 is a registered image.
     bool has_image() const;

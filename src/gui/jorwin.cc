@@ -219,6 +219,15 @@ void win_clear_remembered_sizes() {
     remembered_sizes().clear();
 }
 
+void rdwr_all_win(loadsave_t* file) {
+    if (file->get_version_int() < 120008) return;
+    sint32 id = -1;
+    file->rdwr_long(id);
+    if (file->is_loading() && id != -1 && !file->is_error()) {
+        dbg->error("rdwr_all_win()", "No idea how to restore magic 0x%X", (unsigned)id);
+    }
+}
+
 void rdwr_win_settings(loadsave_t* file) {
     if (file->is_saving()) {
         for (auto& [key, size] : remembered_sizes()) {

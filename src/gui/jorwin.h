@@ -17,7 +17,12 @@ struct event_t;
 enum wintype { w_info = 1, w_do_not_delete = 2, w_no_overlap = 4, w_time_delete = 8 };
 
 // Window kinds: at most one window of a kind other than magic_none is open at a time.
-enum magic_numbers : ptrdiff_t { magic_none = -1, magic_welt_gui_t = 4, magic_pakset_info_t = 205 };
+enum magic_numbers : ptrdiff_t {
+    magic_none = -1,
+    magic_welt_gui_t = 4,
+    magic_pakset_info_t = 205,
+    magic_motd = 208
+};
 
 // Opens frame at x, y (taking ownership) on top and sends it EV_WINDOW / WINCODE_OPEN. A window
 // of a kind already open is not opened again; frame is deleted then.
@@ -54,6 +59,10 @@ scr_coord_val win_get_statusbar_height();
 // Marks the world for a full redraw.
 void win_redraw_world();
 
+// Reads or writes the open windows of a savegame (streams of version 120008 on): records of an
+// id and the window's data, ended by the id -1. No window kind can be restored yet, so saving
+// writes the end mark only and reading stops at the first window it cannot build.
+void rdwr_all_win(loadsave_t* file);
 // Reads or writes the remembered window sizes: records of a window-kind key (64-bit), width
 // and height (32-bit each), ended by the key -1. Reading clears the table first.
 void rdwr_win_settings(loadsave_t* file);

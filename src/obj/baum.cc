@@ -415,6 +415,8 @@ void baum_t::rdwr(loadsave_t* file) {
             tree_id = uint8(tree_list.index_of(desc));
         } else {
             tree_id = uint8(tree_list.empty() ? 0 : tree_list.get_count() - 1);
+            // Shown to the player after loading, among the objects that only look different.
+            if (welt && name[0]) welt->add_missing_paks(name, karte_t::MISSING_BUILDING);
         }
     }
     if (file->is_version_atleast(111, 1)) {

@@ -142,6 +142,8 @@ void groundobj_t::rdwr(loadsave_t* file) {
             groundobjtype = desc->get_index();
         } else {
             groundobjtype = groundobj_typen.empty() ? 0 : uint16(jorrand(groundobj_typen.get_count()));
+            // Shown to the player after loading, among the objects that only look different.
+            if (welt && name[0]) welt->add_missing_paks(name, karte_t::MISSING_BUILDING);
         }
     }
     file->end_tag("groundobj_t");

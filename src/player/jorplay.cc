@@ -4,10 +4,10 @@
 #include <mutex>
 
 #include <cstdlib>
-
 #include "descriptor/sound_desc.h"
 #include "display/colors.h"
 #include "display/jorgraph.h"
+#include "dataobj/loadsave.h"
 #include "display/palette.h"
 #include "display/text.h"
 #include "display/viewport.h"
@@ -25,6 +25,107 @@ void player_t::set_player_color(uint8 color1, uint8 color2) {
 
 void player_t::check_unlock(const pwd_hash_t& hash) {
     locked = memcmp(pwd_hash.hash, hash.hash, sizeof(hash.hash)) != 0;
+}
+
+void player_t::rdwr(loadsave_t* file) {
+    file->start_tag("spieler_t");
+    const uint32 v = file->get_version_int();
+    const bool loading = file->is_loading();
+    uint8 c1 = player_color_1, c2 = player_color_2;
+    if (v <= 112004) {
+        sint64 balance = 0;
+        sint32 overdrawn = 0;
+        file->rdwr_longlong(balance);
+        file->rdwr_long(overdrawn);
+        if (v <= 100999) {
+            sint32 dummy = 0;
+            file->rdwr_long(dummy);
+        }
+        if (v <= 99008) {
+            sint32 c = c1 / 2;
+            file->rdwr_long(c);
+            c1 = (uint8)(c * 2);
+            c2 = (uint8)(c * 2 + 24);
+        } else {
+            file->rdwr_byte(c1);
+            file->rdwr_byte(c2);
+        }
+    } else {
+        file->rdwr_byte(c1);
+        file->rdwr_byte(c2);
+    }
+    sint32 halt_count = 0;
+    if (v < 99008) file->rdwr_long(halt_count);
+    if (v <= 112002) {
+        sint32 dummy = 0;
+        file->rdwr_long(dummy);
+    }
+    file->rdwr_bool(active);
+    if (v < 99014) {
+        sint32 dummy = 0;
+        file->rdwr_long(dummy);
+        file->rdwr_long(dummy);
+    }
+    if (v < 101000) {
+        sint32 dummy = -1;
+        for (int i = 0; i < 4; i++) file->rdwr_long(dummy);
+        koord k = koord::invalid;
+        k.rdwr(file);
+        k = koord::invalid;
+        k.rdwr(file);
+    }
+    if (loading && halt_count != 0) {
+        // Stops inside company records are not readable until stops have a savegame record.
+        file->set_error("player_t::rdwr()", "player %i: %i stops in the company record cannot be read",
+                        player_nr, (int)halt_count);
+    }
+    if (v > 86003) {
+        file->rdwr_long(headquarter_level);
+        headquarter_pos.rdwr(file);
+        if (loading && headquarter_level < 0) {
+            headquarter_level = 0;
+            headquarter_pos = koord::invalid;
+        }
+    } else if (loading) {
+        headquarter_level = 0;
+        headquarter_pos = koord::invalid;
+    }
+    if (v > 88002) rdwr_empty_linemanagement(file);
+    if (v > 102002) {
+        for (uint8& b : pwd_hash.hash) file->rdwr_byte(b);
+        if (loading) locked = !pwd_hash.empty();
+    }
+    if (v > 102003) {
+        plainstring n(name.c_str());
+        file->rdwr_str(n);
+        if (loading) name = n.c_str() ? n.c_str() : "";
+    }
+    if (v > 112001) file->rdwr_short(player_age);
+    if (loading && !file->is_error()) set_player_color(c1, c2);
+    file->end_tag("spieler_t");
+}
+
+void player_t::rdwr_empty_linemanagement(loadsave_t* file) {
+    if (file->get_version_int() <= 100999) {
+        if (file->is_saving()) {
+            file->wr_obj_id("Linemanagement");
+        } else {
+            char header[80] = {};
+            file->rd_obj_id(header, 79);
+            if (strcmp(header, "Linemanagement") != 0 && !file->is_error()) {
+                file->set_error("jorlinemgmt_t::rdwr", "Broken Savegame");
+            }
+        }
+    }
+    sint32 count = 0;
+    file->rdwr_long(count);
+    if (file->is_loading() && count > 0 && !file->is_error()) {
+        file->set_error("jorlinemgmt_t::rdwr()", "number of lines=%i: lines cannot be read yet", (int)count);
+    }
+}
+
+void player_t::rotate90(sint16 y_size) {
+    headquarter_pos.rotate90(y_size);
 }
 
 player_t::~player_t() {
@@ -125,4 +226,9 @@ void player_t::book_construction_costs(player_t* player, sint64 amount, koord ti
     if (!player) return;
     player->construction_costs += amount;
     if (tile != koord::invalid) player->show_amount(amount, tile);
+}
+
+void player_t::book_revenue(sint64 amount, koord, waytype_t, sint32 category) {
+    if (category < 0 || category > 2) category = 2;
+    revenue[category] += amount;
 }

@@ -9,6 +9,7 @@
 #include "jortypes.h"
 #include "tpl/slist_tpl.h"
 
+class loadsave_t;
 class tool_t;
 
 // A company password as its 20-byte SHA-1 hash; all zero when there is none.
@@ -54,6 +55,13 @@ public:
     static void book_construction_costs(player_t* player, sint64 amount, koord tile, waytype_t wt);
     // Construction costs booked so far.
     sint64 get_construction_costs() const { return construction_costs; }
+    // Books revenue (hundredths) of goods category 0 passengers, 1 mail or 2 other goods,
+    // earned at a tile with a way type.
+    void book_revenue(sint64 amount, koord tile, waytype_t wt, sint32 category);
+    // Revenue booked so far in a category (0 to 2).
+    sint64 get_revenue(sint32 category) const {
+        return category >= 0 && category < 3 ? revenue[category] : 0;
+    }
 
     // Current colours: palette values that are multiples of 8.
     uint8 get_player_color1() const { return player_color_1; }
@@ -99,6 +107,25 @@ public:
     };
     const slist_tpl<income_message_t*>& get_messages() const { return messages; }
 
+    // The company record of a savegame: colours, active flag, headquarters, password hash,
+    // name and age. The accounts and line management join it when they exist.
+    virtual void rdwr(loadsave_t* file);
+    // The line management record of a company without lines (lines have no record yet):
+    // the old header text up to version 100999, then the count; a stored line refuses the stream.
+    static void rdwr_empty_linemanagement(loadsave_t* file);
+    // After the whole world is loaded (computer players resume their plans here).
+    virtual void finish_rd() {}
+    // Turns the company's positions with the map (y_size: the old map's last y index).
+    virtual void rotate90(sint16 y_size);
+
+    sint32 get_headquarter_level() const { return headquarter_level; }
+    koord get_headquarter_pos() const { return headquarter_pos; }
+    void add_headquarter(sint32 level, koord pos) {
+        headquarter_level = level;
+        headquarter_pos = pos;
+    }
+    uint16 get_player_age() const { return player_age; }
+
     // Reports a tool's result to this company: the success sound, or an error sound and a
     // news window for a non-empty error text. Shown only when this is the active company.
     void tell_tool_result(tool_t* tool, koord3d pos, const char* err);
@@ -113,6 +140,9 @@ protected:
     bool unlock_pending = false;
     bool active = false;
     bool bankrupt = false;
+    sint32 headquarter_level = 0;
+    koord headquarter_pos = koord::invalid;
+    uint16 player_age = 0;
 
 private:
     // Shows an amount booked at a tile: a floating text when the tile is near the view, and for
@@ -123,4 +153,5 @@ private:
     // Maintenance by way type (index 0..16); slot 17 is the total.
     sint64 maintenance[18] = {};
     sint64 construction_costs = 0;
+    sint64 revenue[3] = {};
 };

@@ -27,7 +27,7 @@ TEST_F(ways_on_ground, road_plus_rail_gives_a_crossing_behind_the_ways_in_type_o
     EXPECT_EQ(gr->get_weg(track_wt), track);
     EXPECT_EQ(gr->get_weg(ignore_wt), nullptr);
     EXPECT_EQ(gr->get_weg(water_wt), nullptr);
-    EXPECT_EQ(gr->get_max_speed(), 100);
+    EXPECT_EQ(gr->get_max_speed(), 50) << "the finished crossing limits the road at once";
 
     street->count_sign();
     EXPECT_TRUE(street->is_crossing());

@@ -9,6 +9,7 @@
 #include "obj/baum.h"
 #include "pakwriter/pak_bytes.h"
 #include "utils/jorrandom.h"
+#include "utils/log_capture.h"
 
 namespace {
 
@@ -241,6 +242,8 @@ TEST_F(baum_life_test, record_round_trips_and_old_games_place_trees_afresh) {
             EXPECT_EQ(loaded.get_age(), 100u);
         }));
     EXPECT_EQ(desc, nullptr);
+    EXPECT_EQ(world.get_missing_level("Elm"), karte_t::MISSING_BUILDING) << "reported as a visual loss";
+    EXPECT_EQ(world.get_missing_level("Oak"), karte_t::NOT_MISSING);
 }
 
 TEST_F(baum_life_test, offsets_stay_inside_the_tile_on_slopes) {
@@ -313,4 +316,31 @@ TEST_F(baum_life_test, a_new_world_draws_its_forests_even_without_kinds) {
     setjorrand(5, 0);
     baum_t::distribute_trees(3);
     EXPECT_GT(trees_on_map(), 0u);
+}
+
+TEST_F(baum_life_test, a_forest_count_of_256_wraps_to_no_forests) {
+    world.init_tiles(256, 256);
+    world.get_settings().set_forest_count_divisor(1);
+    world.get_settings().set_forest_map_size_divisor(1);
+    log_capture_t log;
+    setjorrand(5, 0);
+    baum_t::distribute_trees(3);
+    const uint32 after = jorrand_plain();
+    setjorrand(5, 0);
+    EXPECT_EQ(after, jorrand_plain()) << "no forest centre is drawn";
+    EXPECT_NE(log.text().find("creating 0 forest"), std::string::npos);
+}
+
+TEST_F(baum_life_test, rotation_turns_the_place_within_the_tile) {
+    add_kind("Oak", 0xFF, 1);
+    baum_t::successfully_loaded();
+    grund_t* gr = set_ground(2, 5, 0, slope_t::type(4));
+    baum_t* tree = new baum_t(gr->get_pos(), uint8(0), 10, slope_t::type(4));
+    gr->obj_add(tree);
+    const sint8 x = tree->get_xoff(), y = tree->get_yoff();
+    const sint8 z = sint8(tree->get_zoff());
+    tree->rotate90();
+    EXPECT_EQ(tree->get_pos(), koord3d(SIZE - 1 - 5, 2, 0));
+    EXPECT_EQ(tree->get_xoff(), sint8(-2 * (y + z)));
+    EXPECT_EQ(tree->get_yoff(), sint8(x / 2 - z));
 }

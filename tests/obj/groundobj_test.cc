@@ -164,6 +164,25 @@ TEST_F(groundobj_test, record_round_trips_and_a_lost_kind_becomes_random) {
             read_desc = loaded.get_desc();
         }));
     EXPECT_STREQ(read_desc->get_name(), "Moss");
+
+    // A record naming a kind the pak set lacks is reported as a visual loss.
+    EXPECT_TRUE(map_obj_test::round_trip(
+        loadsave_t::binary, "0.120.8",
+        [&](loadsave_t* f) {
+            f->start_tag("groundobj_t");
+            saved.obj_t::rdwr(f);
+            const char* name = "Boulder";
+            f->rdwr_str(name);
+            f->end_tag("groundobj_t");
+        },
+        [&](loadsave_t* f) {
+            groundobj_t loaded(f);
+            loaded.set_flag(obj_t::not_on_map);
+            read_desc = loaded.get_desc();
+        }));
+    EXPECT_STREQ(read_desc->get_name(), "Moss");
+    EXPECT_EQ(world.get_missing_level("Boulder"), karte_t::MISSING_BUILDING);
+    EXPECT_EQ(world.get_missing_level("Moss"), karte_t::NOT_MISSING);
 }
 
 TEST_F(groundobj_test, removal_books_the_price) {

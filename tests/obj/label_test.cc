@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "jorhalt.h"
 #include "map_obj_fixture.h"
 
 namespace {
@@ -95,4 +96,23 @@ TEST_F(label_test, the_world_lists_each_labelled_tile_once_in_order_of_addition)
     EXPECT_EQ(listed(), (std::vector<koord>{koord(2, 1)}));
     delete second;
     EXPECT_TRUE(listed().empty());
+}
+
+TEST_F(label_test, a_label_on_the_stop_base_tile_keeps_the_stop_name) {
+    halthandle_t halt = haltestelle_t::create(nullptr, haltestelle_t::busstop);
+    grund_t* base = ground(5, 5);
+    grund_t* other = ground(6, 5);
+    for (koord k : {koord(5, 5), koord(6, 5)}) world.access(k)->set_climate(temperate_climate);
+    halt->add_grund(base);
+    halt->add_grund(other);
+    ASSERT_EQ(halt->get_basis_pos3d(), base->get_pos());
+    label_t* on_base = new label_t(base->get_pos(), nullptr, "Central");
+    label_t* on_other = new label_t(other->get_pos(), nullptr, "Yard");
+    base->obj_add(on_base);
+    other->obj_add(on_other);
+    delete on_base;
+    delete on_other;
+    EXPECT_STREQ(base->get_text(), "Central") << "the stop's name stays";
+    EXPECT_EQ(other->get_text(), nullptr);
+    haltestelle_t::destroy(halt);
 }

@@ -137,3 +137,18 @@ TEST_F(wolke_test, saved_clouds_and_smoke_records_load_as_nothing) {
             }));
     }
 }
+
+TEST_F(wolke_test, rotation_keeps_the_rise_above_the_turned_birth_offset) {
+    const skin_desc_t* smoke = make_smoke("Steam", {10, 11, 12, 13, 14});
+    ASSERT_TRUE(wolke_t::register_desc(smoke));
+    wolke_t cloud(koord3d(1, 2, 0), 6, 0, smoke);
+    cloud.set_flag(obj_t::not_on_map);
+    cloud.sync_step(512);
+    ASSERT_EQ(cloud.get_yoff(), -8 - 2);
+    cloud.rotate90();
+    EXPECT_EQ(cloud.get_pos(), koord3d(SIZE - 1 - 2, 1, 0));
+    // yoff + 8 = 0 turns into xoff 0 and yoff 6 / 2 = 3; the new birth offset is 3 - 8.
+    EXPECT_EQ(cloud.get_xoff(), 0);
+    EXPECT_EQ(cloud.get_base_y_off(), 3 - 8);
+    EXPECT_EQ(cloud.get_yoff(), 3 - 8 - 2);
+}

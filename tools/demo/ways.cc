@@ -1,4 +1,4 @@
-// The demo set's ways: road, rail, tram, canal, monorail, maglev, narrow gauge, runway,
+// The demo set's ways: road, rail, tram, canal, river, monorail, maglev, narrow gauge, runway,
 // taxiway and power line, each with flat, slope and diagonal images (switches for the track
 // kinds, snow for road and rail), and two overhead lines for rail.
 #include "demo/demo_pakset.h"
@@ -274,6 +274,18 @@ bool write_demo_ways(const demo_pakset_t& set) {
          200,
          999,
          {rgb::rgb(50, 110, 200), rgb::rgb(120, 170, 230), 0.55, 0, false, true, false},
+         false,
+         false},
+        // A natural river: a wide blue bed without marks, faster than the canal so that the
+        // canal stays the default water way.
+        {"River",
+         3,
+         255,
+         20,
+         0,
+         0,
+         999,
+         {rgb::rgb(60, 120, 190), rgb::rgb(60, 120, 190), 0.70, 0, false, false, false},
          false,
          false},
         {"monorail",

@@ -1,0 +1,35 @@
+// The scenario of a world: its state and the scenario block of a savegame. Scripts, rules and
+// goals build on this class; until they do, a savegame of a scripted scenario cannot be read.
+#pragma once
+
+#include <string>
+
+#include "jortypes.h"
+
+class karte_t;
+class loadsave_t;
+
+class scenario_t {
+public:
+    enum scenario_state_t { INACTIVE = 0, SCRIPTED = 7, SCRIPTED_NETWORK = 8 };
+
+    explicit scenario_t(karte_t* welt) : welt(welt) {}
+
+    // The scenario block: the state, and the old values of versions before 111005. A scripted
+    // state refuses the stream, since its script cannot be restarted.
+    void rdwr(loadsave_t* file);
+    // Turns the scenario's positions with the map (none are kept yet).
+    void rotate90(sint16 /*y_size*/) {}
+
+    uint16 get_state() const { return what_scenario; }
+    bool is_scripted() const { return what_scenario == SCRIPTED || what_scenario == SCRIPTED_NETWORK; }
+    // Set when the block was read but the scenario could not be restored.
+    bool rdwr_error = false;
+    // The text explaining rdwr_error, or null.
+    const char* get_error_text() const { return error_text.empty() ? nullptr : error_text.c_str(); }
+
+private:
+    karte_t* welt;
+    uint16 what_scenario = INACTIVE;
+    std::string error_text;
+};

@@ -1,0 +1,313 @@
+// Populating the new area of a map: rivers, cities grown to their starting size, the road
+// network between the cities, ground decorations and wandering animals. Everything draws from
+// the game generator, so the same settings give the same world.
+#include <memory>
+#include <vector>
+
+#include "bauer/brueckenbauer.h"
+#include "bauer/hausbauer.h"
+#include "bauer/tunnelbauer.h"
+#include "bauer/wegbauer.h"
+#include "boden/grund.h"
+#include "boden/wege/weg.h"
+#include "dataobj/environment.h"
+#include "dataobj/translator.h"
+#include "descriptor/building_desc.h"
+#include "descriptor/groundobj_desc.h"
+#include "display/viewport.h"
+#include "jorcity.h"
+#include "jorloadingscreen.h"
+#include "jorsys_s2.h"
+#include "jorworld.h"
+#include "obj/groundobj.h"
+#include "utils/jorrandom.h"
+#include "utils/log.h"
+#include "vehicle/movingobj.h"
+
+void karte_t::add_city(stadt_t* s) {
+    settings.set_city_count(settings.get_city_count() + 1);
+    stadt.append(s, (uint32)(s->get_einwohner() > 0 ? s->get_einwohner() : 0));
+}
+
+bool karte_t::remove_city(stadt_t* s) {
+    if (!s || stadt.empty()) return false;
+    dbg->message("karte_t::remove_city()", "%s", s->get_name());
+    stadt.remove(s);
+    settings.set_city_count(settings.get_city_count() - 1);
+    dbg->message("karte_t::remove_city()", "delete");
+    delete s;
+    return true;
+}
+
+namespace {
+
+// The road end of a city: the square in front of its town hall when it carries a road.
+koord3d city_road_end(const karte_t* welt, const stadt_t* city) {
+    const koord k = city->get_townhall_road();
+    if (const grund_t* gr = welt->lookup_kartenboden(k)) {
+        const weg_t* w0 = gr->get_weg_nr(0);
+        const weg_t* w1 = gr->get_weg_nr(1);
+        if ((w0 && w0->get_waytype() == road_wt) || (w1 && w1->get_waytype() == road_wt))
+            return gr->get_pos();
+    }
+    return koord3d::invalid;
+}
+
+} // namespace
+
+void karte_t::distribute_groundobjs_cities(sint32 new_city_count, sint32 new_mean_citizen_count, sint16 old_x,
+                                           sint16 old_y) {
+    const koord size = cached_grid_size;
+
+    dbg->message("karte_t::distribute_groundobjs_cities()", "distributing rivers");
+    if (env_t::river_types > 0 && settings.get_river_number() > 0) create_rivers(settings.get_river_number());
+
+    dbg->message("karte_t::distribute_groundobjs_cities()", "prepare cities");
+    std::unique_ptr<vector_tpl<koord>> pos(stadt_t::random_place(new_city_count, old_x, old_y));
+
+    if (pos->empty()) {
+        settings.set_city_count((sint32)stadt.get_count());
+    } else {
+        const uint32 old_count = stadt.get_count();
+        dbg->message("karte_t::distribute_groundobjs_cities()", "Creating cities: %d", (int)pos->get_count());
+        settings.set_city_count((sint32)old_count);
+        const uint32 started = dr_time();
+        loadingscreen_t ls(translator::translate("distributing cities"),
+                           2 * old_count + 4 * pos->get_count() + 16 +
+                               (old_x == 0 ? (uint32)settings.get_factory_count() : 0u));
+        for (uint32 i = 0; i < pos->get_count(); i++) {
+            auto* s = new stadt_t(get_public_player(), (*pos)[i], 1);
+            dbg->message("karte_t::distribute_groundobjs_cities()", "Erzeuge stadt %i with %ld inhabitants",
+                         i, (long)s->get_einwohner());
+            if (!s->get_buildings().empty()) {
+                add_city(s);
+            } else {
+                delete s;
+            }
+        }
+        if (old_x == 0 && !stadt.empty() && viewport) {
+            viewport->change_world_position(koord3d(stadt[0]->get_pos(), 0));
+        }
+        dbg->message("karte_t::distribute_groundobjs_cities()", "took %lu ms for all towns",
+                     (unsigned long)(dr_time() - started));
+
+        // Grow the new cities as if they had grown since the earliest possible date.
+        uint32 game_start = (uint32)current_month;
+        if (const auto* halls = hausbauer_t::get_list(building_desc_t::townhall)) {
+            for (const building_desc_t* d : *halls) {
+                if (d->get_intro_year_month() < game_start) game_start = d->get_intro_year_month();
+            }
+        }
+        uint32 start = game_start;
+        if (const way_desc_t* road = way_builder_t::get_earliest_way(road_wt)) {
+            if (road->get_intro_year_month() > start) start = road->get_intro_year_month();
+        }
+        const sint32 saved_month = current_month;
+        const uint32 saved_increase = settings.get_industry_increase_every();
+        settings.set_industry_increase_every(0);
+        for (uint32 i = old_count; i < stadt.get_count(); i++) {
+            stadt_t* city = stadt[i];
+            city->finish_rd();
+            const sint64 citizens = ((sint64)new_mean_citizen_count * 2500) / ((sint64)jorrand(20000) + 100);
+            current_month = (sint32)start;
+            if (citizens > 1) {
+                sint64 step = citizens - 1 < 64 ? citizens - 1 : 64;
+                sint64 done = step + 1;
+                // A road introduced after today leaves no years to grow in: grow at today.
+                sint32 diff = saved_month > (sint32)start ? (saved_month - (sint32)start) / 2 : 0;
+                bool new_town = true;
+                while (true) {
+                    city->change_size(step, new_town);
+                    new_town = false;
+                    current_month += diff;
+                    diff >>= 1;
+                    if (done >= citizens) break;
+                    step = 2 * step < citizens - done ? 2 * step : citizens - done;
+                    done += step;
+                }
+            }
+            ls.set_progress(i - old_count + 17);
+        }
+        stadt.update_weights(
+            [](const stadt_t* c) { return (uint32)(c->get_einwohner() > 0 ? c->get_einwohner() : 0); });
+        current_month = saved_month;
+        settings.set_industry_increase_every(saved_increase);
+        msg->clear();
+        finance_history_year[0][WORLD_TOWNS] = finance_history_month[0][WORLD_TOWNS] =
+            (sint64)stadt.get_count();
+        finance_history_year[0][WORLD_CITICENS] = finance_history_month[0][WORLD_CITICENS] = last_month_bev;
+
+        // Roads between the cities.
+        const sint32 count = (sint32)stadt.get_count();
+        const sint32 old = (sint32)old_count;
+        const sint32 pairs = count * (count - 1) / 2 - old * (old - 1) / 2;
+        if (pairs > 0) {
+            const sint32 L = env_t::intercity_road_length;
+            const uint16 time = settings.get_use_timeline() ? (uint16)current_month : 0;
+            const way_desc_t* road = settings.get_intercity_road_type(time);
+            if (!road) road = way_builder_t::weg_search(road_wt, 80, time, type_flat);
+            way_builder_t bauigel(get_public_player());
+            bauigel.init_builder(way_builder_t::strasse | way_builder_t::terraform_flag, road,
+                                 tunnel_builder_t::get_tunnel_desc(road_wt, 15, time),
+                                 bridge_builder_t::find_bridge(road_wt, 15, time));
+            bauigel.set_keep_existing_ways(true);
+            bauigel.set_maximum(L);
+
+            vector_tpl<koord3d> ends;
+            for (sint32 i = 0; i < count; i++) ends.append(city_road_end(this, stadt[(uint32)i]));
+            std::vector<sint32> dist((size_t)count * (size_t)count, 0);
+            auto city_dist = [&](sint32 i, sint32 j) -> sint32& {
+                return dist[(size_t)i * (size_t)count + (size_t)j];
+            };
+            sint32 settled = 0;
+            for (sint32 i = 0; i < count; i++) {
+                for (sint32 j = i + 1; j < count; j++) {
+                    const sint32 d = (sint32)koord_distance(ends[(uint32)i], ends[(uint32)j]);
+                    city_dist(i, j) = city_dist(j, i) = d;
+                    if (j >= old && d >= L) settled++;
+                }
+            }
+            std::vector<uint8> conn_comp((size_t)count, 0);
+            for (sint32 i = 0; i < old; i++) conn_comp[(size_t)i] = 1;
+            if (old == 0) conn_comp[0] = 1;
+            uint8 current = 1;
+            int phase = 0;
+            // Without vehicle routes the existing road network is never searched: every
+            // shortcut may be as long as a new road.
+            while (true) {
+                sint32 ci = -1, cj = -1;
+                sint32 best = L;
+                bool ready = true;
+                if (phase == 0) {
+                    for (sint32 i = 0; i < count; i++) {
+                        if (conn_comp[(size_t)i] != current) continue;
+                        for (sint32 j = old; j < count; j++) {
+                            if (conn_comp[(size_t)j] != 0) continue;
+                            ready = false;
+                            if (city_dist(i, j) < best) {
+                                best = city_dist(i, j);
+                                ci = i;
+                                cj = j;
+                            }
+                        }
+                    }
+                    if (!ready && best == L) {
+                        // No free city within reach of this component: start a new one.
+                        current++;
+                        bool opened = false;
+                        for (sint32 j = old; j < count; j++) {
+                            if (conn_comp[(size_t)j] == 0) {
+                                conn_comp[(size_t)j] = current;
+                                opened = true;
+                                break;
+                            }
+                        }
+                        if (!opened) ready = true;
+                    }
+                } else {
+                    for (sint32 i = 0; i < count; i++) {
+                        for (sint32 j = (i + 1 > old ? i + 1 : old); j < count; j++) {
+                            if (city_dist(i, j) >= best || conn_comp[(size_t)i] != conn_comp[(size_t)j])
+                                continue;
+                            bool between = false;
+                            for (sint32 k = 0; k < count && !between; k++) {
+                                if (k == i || k == j || conn_comp[(size_t)k] != conn_comp[(size_t)i])
+                                    continue;
+                                if (city_dist(i, k) != L || city_dist(j, k) != L) continue;
+                                const koord3d& ek = ends[(uint32)k];
+                                const sint32 dot = (ends[(uint32)i].x - ek.x) * (ends[(uint32)j].x - ek.x) +
+                                                   (ends[(uint32)i].y - ek.y) * (ends[(uint32)j].y - ek.y);
+                                between = dot < 0;
+                            }
+                            if (between) {
+                                city_dist(i, j) = city_dist(j, i) = L + 1;
+                                settled++;
+                            } else {
+                                ready = false;
+                                best = city_dist(i, j);
+                                ci = i;
+                                cj = j;
+                            }
+                        }
+                    }
+                }
+                if (ci >= 0) {
+                    bauigel.set_maximum(L);
+                    bauigel.calc_route(ends[(uint32)ci], ends[(uint32)cj]);
+                    if (bauigel.get_count() > 1) {
+                        bauigel.build();
+                        if (phase == 0) conn_comp[(size_t)cj] = current;
+                        city_dist(ci, cj) = city_dist(cj, ci) = L;
+                        settled++;
+                    } else {
+                        city_dist(ci, cj) = city_dist(cj, ci) = L + 1;
+                        settled++;
+                        if (phase == 0) {
+                            for (sint32 k = 0; k < count; k++) {
+                                if (conn_comp[(size_t)k] == current && city_dist(k, cj) < L) {
+                                    city_dist(k, cj) = city_dist(cj, k) = L + 1;
+                                    settled++;
+                                }
+                            }
+                        }
+                    }
+                }
+                ls.set_progress((uint32)(16 + 2 * (sint32)pos->get_count() +
+                                         (sint32)((sint64)count * settled * 2 / pairs)));
+                if (ready) {
+                    if (phase == 1) break;
+                    phase = 1;
+                }
+            }
+        }
+    }
+
+    dbg->message("karte_t::distribute_groundobjs_cities()", "distributing groundobjs");
+    if (const uint32 p = env_t::ground_object_probability; p > 0) {
+        sint32 countdown = (sint32)jorrand(2 * p - 1);
+        for (sint16 y = 0; y < size.y; y++) {
+            for (sint16 x = (y < old_y ? old_x : (sint16)0); x < size.x; x++) {
+                const koord k(x, y);
+                grund_t* gr = lookup_kartenboden(k);
+                if (gr->get_typ() != grund_t::boden || gr->hat_wege()) continue;
+                if (--countdown >= 0) continue;
+                bool near_water = false;
+                for (const koord& d : koord::neighbours) {
+                    if (is_within_limits(k + d) && get_climate(k + d) == water_climate) {
+                        near_water = true;
+                        break;
+                    }
+                }
+                const uint16 bits = near_water ? (uint16)(1 << water_climate) : (uint16)(1 << get_climate(k));
+                const groundobj_desc_t* desc =
+                    groundobj_t::random_groundobj_for_climate(bits, gr->get_grund_hang());
+                countdown = (sint32)jorrand(2 * p - 1);
+                if (desc) gr->obj_add(new groundobj_t(gr->get_pos(), desc));
+            }
+        }
+    }
+
+    dbg->message("karte_t::distribute_groundobjs_cities()", "distributing movingobjs");
+    if (const uint32 p = env_t::moving_object_probability; p > 0) {
+        const groundobj_desc_t* water_desc = movingobj_t::random_movingobj_for_climate(water_climate);
+        sint32 countdown = (sint32)jorrand(2 * p);
+        for (sint16 y = 1; y < size.y - 1; y++) {
+            for (sint16 x = (y < old_y ? old_x : (sint16)1); x < size.x - 1; x++) {
+                const koord k(x, y);
+                grund_t* gr = lookup_kartenboden(k);
+                if (gr->get_top() != 0) continue;
+                const bool land = gr->get_typ() == grund_t::boden && gr->get_grund_hang() == slope_t::flat;
+                if (!land && !(water_desc && gr->is_water())) continue;
+                if (--countdown >= 0) continue;
+                const groundobj_desc_t* desc =
+                    movingobj_t::random_movingobj_for_climate((climate)get_climate(k));
+                if (!desc || (desc->get_waytype() == water_wt && get_water_hgt(k) < gr->get_hoehe()) ||
+                    desc->get_speed() == 0) {
+                    continue;
+                }
+                countdown = (sint32)jorrand(2 * p);
+                gr->obj_add(new movingobj_t(gr->get_pos(), desc));
+            }
+        }
+    }
+}

@@ -1,0 +1,609 @@
+// Loading the world: the savegame order of every supported version, the rebuilding of derived
+// state, the file loader with its refusals, and the report of pak objects the savegame lacks.
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <string>
+
+#include "bauer/goods_manager.h"
+#include "boden/grund.h"
+#include "dataobj/environment.h"
+#include "dataobj/powernet.h"
+#include "dataobj/translator.h"
+#include "display/jorgraph.h"
+#include "display/viewport.h"
+#include "gui/help_frame.h"
+#include "gui/jorwin.h"
+#include "gui/messagebox.h"
+#include "jordebug.h"
+#include "jorhalt.h"
+#include "jorintr.h"
+#include "jorloadingscreen.h"
+#include "jorobj.h"
+#include "jortool.h"
+#include "jorworld.h"
+#include "network/network.h"
+#include "obj/zeiger.h"
+#include "utils/cbuffer.h"
+#include "utils/jorrandom.h"
+#include "utils/jorstring.h"
+
+uint64 karte_t::max_load_tiles = (uint64)32766 * 32766;
+
+namespace {
+
+constexpr const char* LOAD_WHO = "karte_t::load()";
+
+// Merges the height range of the parallel finishing bands.
+std::mutex height_mutex;
+
+// The newest savegame version this program reads.
+uint32 newest_version() {
+    return loadsave_t::int_version("0.120.8.22", nullptr).version;
+}
+// The version the program writes, which finishing code outside loading compares with.
+uint32 own_version() {
+    return loadsave_t::int_version(env_t::savegame_version_str, nullptr).version;
+}
+
+// The pak set name as a savegame stores it: the last folder name of the pak path.
+std::string stored_pak_name(const std::string& objfilename) {
+    std::string name = objfilename;
+    while (!name.empty() && (name.back() == '/' || name.back() == '\\')) name.pop_back();
+    const size_t slash = name.find_last_of("/\\:");
+    return slash == std::string::npos ? name : name.substr(slash + 1);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- missing pak objects
+
+void karte_t::add_missing_paks(const char* name, missing_level_t level) {
+    if (!name) return;
+    const plainstring key(name);
+    if (const missing_level_t* old = missing_pak_names.access(key)) {
+        if (*old != NOT_MISSING) return;
+    }
+    missing_pak_names.set(key, level);
+}
+
+karte_t::missing_level_t karte_t::get_missing_level(const char* name) const {
+    const missing_level_t* l = name ? missing_pak_names.access(plainstring(name)) : nullptr;
+    return l ? *l : NOT_MISSING;
+}
+
+uint32 karte_t::get_missing_pak_count() const {
+    return missing_pak_names.get_count();
+}
+
+std::string karte_t::missing_paks_text() const {
+    if (missing_pak_names.empty()) return std::string();
+    std::string severe, visual, log_text = "\n";
+    for (const auto& entry : missing_pak_names) {
+        const char* name = entry.key.c_str();
+        if (entry.value <= MISSING_ERROR) {
+            severe += translator::translate(name);
+            severe += "<br>\n";
+            log_text += name;
+            log_text += "\n";
+        } else {
+            visual += translator::translate(name);
+            visual += "<br>\n";
+        }
+    }
+    std::string text = "<title>";
+    text += translator::translate("Missing pakfiles");
+    text += "</title>\n";
+    if (!severe.empty()) {
+        text += "<h1>";
+        text += translator::translate("Pak which may cause severe errors:");
+        text += "</h1><br>\n<br>\n" + severe + "<br>\n";
+    }
+    if (!visual.empty()) {
+        text += "<h1>";
+        text += translator::translate("Pak which may cause visual errors:");
+        text += "</h1><br>\n<br>\n" + visual + "<br>\n";
+    }
+    return text;
+}
+
+// ---------------------------------------------------------------- default world
+
+void karte_t::init_default_world() {
+    destroy();
+    settings_t s;
+    s.copy_city_road(env_t::default_settings);
+    s.set_default_climates();
+    s.set_size_x(64);
+    s.set_size_y(64);
+    s.set_use_timeline(1);
+    s.set_city_count(1);
+    s.set_factory_count(3);
+    s.set_tourist_attractions(1);
+    s.set_traffic_level(7);
+    loaded_rotation = 0;
+    // A generated landscape with the player's company and the public service.
+    init(&s, nullptr);
+    switch_active_player(0, true);
+}
+
+// ---------------------------------------------------------------- finishing the squares
+
+void karte_t::plans_finish_rd(sint16 x_min, sint16 x_max, sint16 y_min, sint16 y_max) {
+    sint8 min_h = min_height, max_h = max_height;
+    for (sint16 y = y_min; y < y_max; y++) {
+        for (sint16 x = x_min; x < x_max; x++) {
+            planquadrat_t* pl = access_nocheck(koord(x, y));
+            pl->sort_haltlist();
+            for (uint8 i = 0; i < pl->get_boden_count(); i++) {
+                grund_t* gr = pl->get_boden_bei(i);
+                const sint8 h = gr->get_hoehe();
+                if (h < min_h) min_h = h;
+                if (h > max_h) max_h = h;
+                // An object may remove itself or others: the count is read again each time.
+                for (uint8 n = 0; n < gr->get_top(); n++) {
+                    if (obj_t* obj = gr->obj_bei(n)) obj->finish_rd();
+                }
+                if (load_version < 111001 && gr->ist_natur()) gr->sort_trees();
+                gr->calc_image();
+            }
+        }
+    }
+    std::lock_guard<std::mutex> lock(height_mutex);
+    if (min_h < min_height) min_height = min_h;
+    if (max_h > max_height) max_height = max_h;
+}
+
+// ---------------------------------------------------------------- reading a stream
+
+bool karte_t::load(loadsave_t* file) {
+    intr_disable();
+    dbg->message(LOAD_WHO, "Prepare for loading");
+    destroy_all_win(true);
+    clear_random_mode((uint8)~LOAD_RANDOM);
+    set_random_mode(LOAD_RANDOM);
+    destroy();
+    missing_pak_names.clear();
+
+    auto fail = [&](const char* what) {
+        if (!file->is_error()) file->set_error(LOAD_WHO, "%s", what);
+        if (file->is_error()) dbg->error(LOAD_WHO, "loading stopped: %s", file->get_error());
+        file->set_buffered(false);
+        clear_random_mode(LOAD_RANDOM);
+        load_version = own_version();
+        return false;
+    };
+
+    tile_counter = 0;
+    jorloops = 60;
+    powernet_t::new_world();
+
+    file->set_buffered(true);
+    const uint32 v = file->get_version_int();
+    dbg->warning(LOAD_WHO, "Fileversion: %u", v);
+
+    settings = env_t::default_settings;
+    settings.rdwr(file);
+    loaded_rotation = settings.get_rotation();
+    load_version = v;
+    if (file->is_error()) return fail("settings");
+    const sint32 W = settings.get_size_x(), H = settings.get_size_y();
+    // Sizes, clock and heights come from the file: anything the world cannot hold is refused
+    // before a single square is made.
+    if (W < 1 || H < 1 || W > 32766 || H > 32766 || (uint64)W * (uint64)H > max_load_tiles) {
+        file->set_error(LOAD_WHO, "map size %i x %i is out of range", (int)W, (int)H);
+        return fail("size");
+    }
+    if (settings.get_bits_per_month() < 0 || settings.get_bits_per_month() > 30 ||
+        settings.get_rotation() > 3 || settings.get_groundwater() < -128 ||
+        settings.get_groundwater() > 127 || settings.get_city_count() < 0) {
+        file->set_error(LOAD_WHO,
+                        "settings out of range (month bits %i, rotation %i, groundwater %i, cities %i)",
+                        (int)settings.get_bits_per_month(), (int)settings.get_rotation(),
+                        (int)settings.get_groundwater(), (int)settings.get_city_count());
+        return fail("settings");
+    }
+
+    if (env_t::networkmode) setjorrand(settings.get_random_counter(), 0xFFFFFFFFu);
+    if (!env_t::networkmode || (env_t::server && network_get_playing_clients() == 0)) {
+        if (settings.get_allow_player_change() && env_t::default_settings.get_use_timeline() < 2) {
+            settings.set_use_timeline(env_t::default_settings.get_use_timeline());
+            dbg->message(LOAD_WHO, "timeline: reset to %i", settings.get_use_timeline());
+        }
+    }
+    goods_manager_t::set_multiplier(settings.is_beginner_mode() ? settings.get_beginner_price_factor()
+                                                                : 1000);
+
+    world_maximum_height = (sint8)settings.get_world_maximum_height();
+    world_minimum_height = (sint8)settings.get_world_minimum_height();
+    dbg->message(LOAD_WHO, "groundwater %i", settings.get_groundwater());
+    if (v <= 112006) {
+        const sint16 groundwater = settings.get_groundwater();
+        settings.set_groundwater(settings.get_climate_borders()[0]);
+        init_height_to_climate();
+        settings.set_groundwater(groundwater);
+    } else {
+        init_height_to_climate();
+    }
+    snowline = (sint16)(settings.get_winter_snowline() + get_groundwater());
+    dbg->message(LOAD_WHO, "settings loaded (size %i,%i) timeline=%i beginner=%i", (int)W, (int)H,
+                 settings.get_use_timeline(), settings.is_beginner_mode());
+
+    loadingscreen_t ls(translator::translate("Loading map ..."), 2 * (uint32)H + 256, true, true);
+    init_tiles((sint16)W, (sint16)H);
+    min_height = max_height = get_groundwater();
+    dbg->message(LOAD_WHO, "init felder ok");
+
+    file->rdwr_long(ticks);
+    file->rdwr_long(last_month);
+    file->rdwr_long(last_year);
+    if (v <= 86005) last_year += env_t::default_settings.get_starting_year();
+    if (last_month < 0) last_month = 0;
+    last_month %= 12;
+    set_ticks_per_world_month_shift((uint32)settings.get_bits_per_month());
+    current_month = last_month + 12 * last_year;
+    season = (uint8)((2 + last_month / 3) & 3);
+    next_month_ticks = ((ticks >> ticks_per_world_month_shift) + 1) << ticks_per_world_month_shift;
+    last_step_ticks = ticks;
+    steps = 0;
+    network_frame_count = 0;
+    sync_steps = 0;
+    sync_steps_barrier = 0;
+    step_mode = PAUSE_FLAG;
+    dbg->message(LOAD_WHO, "savegame loading at tick count %i", ticks);
+    recalc_average_speed();
+    koord::locality_factor = (uint32)settings.get_locality_factor((sint16)last_year);
+    destroy_all_win(true);
+    if (file->is_error()) return fail("clock");
+
+    dbg->message(LOAD_WHO, "init player");
+    for (uint8 i = 0; i < 16; i++) {
+        if (v > 100999) {
+            const uint8 type = settings.get_player_type(i);
+            if (type != player_t::EMPTY && init_new_player(i, type) != nullptr) {
+                file->set_error(LOAD_WHO, "company type %u in slot %u cannot be made", type, i);
+                return fail("players");
+            }
+        } else if (i < 8) {
+            if (!players[i]) {
+                const uint8 type = i < 2    ? player_t::HUMAN
+                                   : i == 3 ? player_t::AI_PASSENGER
+                                            : player_t::AI_GOODS;
+                init_new_player(i, type);
+            }
+            settings.set_player_type(i, players[i]->get_ai_id());
+        }
+    }
+    active_player_nr = 0;
+    active_player = players[0];
+
+    // The power consumers' shared record.
+    if (v > 120003) {
+        uint32 payment_timer = 0;
+        file->rdwr_long(payment_timer);
+    }
+    if (v > 102002) {
+        bool network = false;
+        file->rdwr_bool(network);
+        if (network && !file->is_error()) {
+            file->set_error(LOAD_WHO, "city rules and speed bonuses of network games cannot be read yet");
+        }
+    }
+    dbg->message(LOAD_WHO, "init %i cities", settings.get_city_count());
+    if (settings.get_city_count() > 0 && !file->is_error()) {
+        file->set_error(LOAD_WHO, "%i cities cannot be read yet", settings.get_city_count());
+    }
+    if (v <= 88999 && !file->is_error()) {
+        dbg->message(LOAD_WHO, "loading blocks");
+        sint32 blocks = 0;
+        file->rdwr_long(blocks);
+        if (blocks > 0)
+            file->set_error(LOAD_WHO, "%i old signal blocks cannot be converted yet", (int)blocks);
+    }
+    if (file->is_error()) return fail("header");
+
+    dbg->message(LOAD_WHO, "loading tiles");
+    for (sint16 y = 0; y < H; y++) {
+        for (sint16 x = 0; x < W && !file->is_error(); x++)
+            access_nocheck(koord(x, y))->rdwr(file, koord(x, y));
+        if (file->is_error()) return fail("squares");
+        // More records always follow the squares: an end here is a cut file.
+        if (file->is_eof()) return fail("Savegame file mangled (too short)!");
+        ls.set_progress((uint32)y / 2);
+    }
+
+    if (v <= 102001) {
+        dbg->message(LOAD_WHO, "loading grid for older versions");
+        const sint32 points = (W + 1) * (H + 1);
+        for (sint32 i = 0; i < points; i++) {
+            if (v <= 99004) {
+                sint32 h = 0;
+                file->rdwr_long(h);
+                grid_hgts[i] = (sint8)(h / 16);
+            } else {
+                file->rdwr_byte(grid_hgts[i]);
+            }
+        }
+    }
+    if (v <= 88008) {
+        dbg->message(LOAD_WHO, "loading slopes from older version");
+        for (sint16 y = 0; y < H; y++) {
+            for (sint16 x = 0; x < W; x++) {
+                sint8 bits = 0;
+                file->rdwr_byte(bits);
+                const sint32 slope = ((bits & 1) ? 1 : 0) + ((bits & 2) ? 3 : 0) + ((bits & 4) ? 9 : 0) +
+                                     ((bits & 8) ? 27 : 0);
+                if (grund_t* gr = lookup_kartenboden(x, y)) {
+                    gr->set_grund_hang((slope_t::type)(slope * env_t::pak_height_conversion_factor));
+                }
+            }
+        }
+    }
+    if (file->is_error()) return fail("old terrain");
+    if (v <= 88000) {
+        for (sint16 y = 0; y < H; y++) {
+            for (sint16 x = 0; x < W; x++) {
+                grund_t* gr = lookup_kartenboden(x, y);
+                if (!gr || gr->get_typ() != grund_t::fundament) continue;
+                sint8 top = lookup_hgt(koord(x, y));
+                for (const koord d : {koord(1, 0), koord(0, 1), koord(1, 1)}) {
+                    const sint8 h = lookup_hgt(koord(x, y) + d);
+                    if (h > top) top = h;
+                }
+                gr->set_grund_hang(slope_t::flat);
+                gr->set_pos(koord3d(x, y, top));
+                for (uint8 n = 0; n < gr->get_top(); n++) gr->obj_bei(n)->set_pos(gr->get_pos());
+            }
+        }
+    }
+    if (v <= 112006) {
+        for (sint16 y = 0; y < H; y++)
+            for (sint16 x = 0; x < W; x++) calc_climate(koord(x, y), false);
+    }
+
+    dbg->message(LOAD_WHO, "init relief");
+    win_set_world(this);
+    powernet_t::step_all(1);
+
+    sint32 fab_count = 0;
+    file->rdwr_long(fab_count);
+    dbg->message(LOAD_WHO, "prepare for %i factories", (int)fab_count);
+    if (fab_count != 0 && !file->is_error()) {
+        file->set_error(LOAD_WHO, "%i factories cannot be read yet", (int)fab_count);
+    }
+    if (v >= 82004 && v <= 88002 && !file->is_error()) {
+        dbg->message(LOAD_WHO, "load linemanagement");
+        player_t::rdwr_empty_linemanagement(file);
+    }
+    if (v > 99007 && !file->is_error()) {
+        dbg->message(LOAD_WHO, "load stops");
+        sint32 halt_count = 0;
+        file->rdwr_long(halt_count);
+        dbg->message(LOAD_WHO, "%d halts loaded", (int)halt_count);
+        if (halt_count != 0) file->set_error(LOAD_WHO, "%i stops cannot be read yet", (int)halt_count);
+    }
+    if (!file->is_error()) {
+        dbg->message(LOAD_WHO, "load convois");
+        if (v >= 101000) {
+            uint16 count = 0;
+            file->rdwr_short(count);
+            if (count != 0) file->set_error(LOAD_WHO, "%u convoys cannot be read yet", count);
+        } else {
+            char id[80] = {};
+            file->rd_obj_id(id, 79);
+            if (strcmp(id, "Ende Convois") != 0 && !file->is_error()) {
+                file->set_error(LOAD_WHO, "convoys cannot be read yet");
+            }
+        }
+    }
+    if (file->is_error()) return fail("registries");
+    dbg->message(LOAD_WHO, "%d convois/trains loaded", 0);
+
+    for (uint8 i = 0; i < 16; i++) {
+        if (players[i]) {
+            players[i]->rdwr(file);
+            settings.set_player_active(i, players[i]->is_active());
+        } else {
+            settings.set_player_active(i, false);
+        }
+        if (file->is_error()) return fail("players");
+        ls.set_progress((uint32)H + 256 + i * 8u);
+    }
+    dbg->message(LOAD_WHO, "players loaded");
+
+    if (v > 102004) {
+        msg->rdwr(file);
+    } else if (!env_t::networkmode) {
+        msg->clear();
+    }
+    dbg->message(LOAD_WHO, "messages loaded");
+    dbg->message(LOAD_WHO, "blocks loaded");
+
+    sint32 view_x = 0, view_y = 0;
+    file->rdwr_long(view_x);
+    file->rdwr_long(view_y);
+    if (file->is_error()) return fail("view");
+    dbg->message(LOAD_WHO, "Setting view to %d,%d", (int)view_x, (int)view_y);
+    viewport->change_world_position(koord3d((sint16)view_x, (sint16)view_y, 0));
+    recalc_season_snowline(false);
+
+    ls.set_progress(3 * (uint32)H / 2 + 256);
+    world_xy_loop(&karte_t::plans_finish_rd, SYNCX_FLAG);
+    if (v <= 112006) world_xy_loop(&karte_t::recalc_transitions_loop, 0);
+    dbg->message(LOAD_WHO, "laden_abschliesen for tiles finished");
+    for (player_t* p : players) {
+        if (p) p->finish_rd();
+    }
+
+    if (v > 99017) {
+        for (auto& row : finance_history_year)
+            for (sint64& value : row) file->rdwr_longlong(value);
+        for (auto& row : finance_history_month)
+            for (sint64& value : row) file->rdwr_longlong(value);
+        last_month_bev = finance_history_month[1][WORLD_CITICENS];
+        scenario->rdwr(file);
+    }
+    if (file->is_error()) return fail("history");
+    if (!env_t::networkmode) {
+        for (uint8 i = 0; i < 16; i++) {
+            if (players[i]) players[i]->check_unlock(player_password_hash[i]);
+        }
+    }
+    if (v > 112007) {
+        file->start_tag("motd_t");
+        plainstring motd;
+        file->rdwr_str(motd);
+        file->end_tag("motd_t");
+        if (file->is_error()) return fail("motd");
+        if (motd.c_str() && *motd.c_str() && !env_t::server) {
+            help_frame_t* frame = new help_frame_t();
+            frame->set_text(motd.c_str(), true);
+            create_win(frame, w_info, magic_motd);
+        }
+    }
+    if (v > 102003 && env_t::restore_UI) {
+        uint8 nr = 0;
+        file->rdwr_byte(nr);
+        if (!file->is_error() && nr < 16 && players[nr]) {
+            active_player_nr = nr;
+            active_player = players[nr];
+        }
+        rdwr_all_win(file);
+    }
+    if (file->is_error()) return fail("windows");
+
+    file->set_buffered(false);
+    clear_random_mode(LOAD_RANDOM);
+    load_version = own_version();
+    dbg->warning(LOAD_WHO, "loaded savegame from %i/%i, next month=%i, ticks=%i (per month=1<<%i)",
+                 last_month, last_year, next_month_ticks, ticks, ticks_per_world_month_shift);
+    return true;
+}
+
+// ---------------------------------------------------------------- loading a file
+
+bool karte_t::load(const char* filename) {
+    is_sound = false;
+    display_show_load_pointer(1);
+    missing_pak_names.clear();
+    dbg->message("karte_t::load", "loading game from '%s'", filename);
+    bool ok = false;
+    auto finish = [&]() {
+        settings.set_filename(filename);
+        display_show_load_pointer(0);
+        is_sound = true;
+        return ok;
+    };
+
+    const char* current = settings.get_filename();
+    const koord remembered =
+        current && *current && strstart(filename, current) ? viewport->get_world_position() : koord::invalid;
+
+    if (strstart(filename, "net:")) {
+        // Joining a server needs the client side of the network, which this build lacks.
+        create_win(new news_img("Could not connect to server!"), w_info, magic_none);
+        display_show_load_pointer(0);
+        is_sound = true;
+        step_mode = NORMAL;
+        return false;
+    }
+    std::string name = filename;
+    if (env_t::networkmode) {
+        if (env_t::server) {
+            char own[64];
+            snprintf(own, sizeof(own), "server%d-network.sve", env_t::server);
+            if (name != own) dbg->warning("karte_t::load", "disconnecting all clients");
+        } else {
+            char own[64];
+            snprintf(own, sizeof(own), "client%u-network.sve", network_get_client_id());
+            if (name != own) {
+                dbg->warning("karte_t::load", "finished network mode");
+                network_disconnect();
+                finish_loop = false;
+            }
+        }
+    }
+
+    loadsave_t file;
+    const uint32 own = newest_version();
+    if (!file.rd_open(name.c_str())) {
+        if (file.get_version_int() && file.get_version_int() <= own &&
+            file.get_last_error() != loadsave_t::FILE_ERROR_FUTURE_VERSION) {
+            dbg->warning("karte_t::load", "%s", translator::translate("Kann Spielstand\nnicht laden.\n"));
+            create_win(new news_img("Kann Spielstand\nnicht laden.\n"), w_info, magic_none);
+        } else {
+            dbg->warning("karte_t::load", "%s", translator::translate("WRONGSAVE"));
+            create_win(new news_img("WRONGSAVE"), w_info, magic_none);
+        }
+        return finish();
+    }
+    // Refusals that need only the header leave the running world untouched.
+    if (file.get_version_int() <= 84005 || file.get_version_int() > own) {
+        dbg->warning("karte_t::load", "%s (version %u)", translator::translate("WRONGSAVE"),
+                     file.get_version_int());
+        create_win(new news_img("WRONGSAVE"), w_info, magic_none);
+        file.close();
+        return finish();
+    }
+    const std::string pak = stored_pak_name(env_t::objfilename);
+    const char* stored = file.get_pak_extension();
+    if (!pak.empty() && strcmp(stored, "(unknown)") != 0 && pak != stored) {
+        dbg->warning("karte_t::load", "savegame is for the pak set '%s', not '%s'", stored, pak.c_str());
+        create_win(new news_img("WRONGSAVE"), w_info, magic_none);
+        file.close();
+        return finish();
+    }
+
+    dbg->message("karte_t::load", "Savegame version is %u", file.get_version_int());
+    if (!load(&file)) {
+        // A world that failed half-way is never left to run: a fresh default world takes over.
+        const std::string error = file.get_error() ? file.get_error() : "";
+        file.close();
+        dbg->error("karte_t::load", "cannot load '%s': %s", filename, error.c_str());
+        missing_pak_names.clear();
+        init_default_world();
+        create_win(new news_img("Kann Spielstand\nnicht laden.\n"), w_info, magic_none);
+        step_mode = NORMAL;
+        reset_timer();
+        return finish();
+    }
+    if (env_t::networkmode) clear_command_queue();
+
+    if (env_t::server) {
+        step_mode = FIX_RATIO;
+        settings.set_allow_player_change(1);
+    } else if (env_t::networkmode) {
+        step_mode = PAUSE_FLAG | FIX_RATIO;
+        switch_active_player(active_player_nr, true);
+        if (is_within_limits(remembered)) viewport->change_world_position(remembered, 0, 0);
+    } else {
+        step_mode = NORMAL;
+    }
+    file.close();
+
+    if (scenario->rdwr_error) {
+        const char* err = scenario->get_error_text();
+        create_win(new news_img(err ? err : "Loading scenario failed."), w_info, magic_none);
+        scenario = std::make_unique<scenario_t>(this);
+    } else if (!env_t::networkmode || !env_t::restore_UI) {
+        if (!missing_pak_names.empty()) {
+            std::string severe_log;
+            for (const auto& entry : missing_pak_names) {
+                if (entry.value <= MISSING_ERROR) severe_log += std::string("\n") + entry.key.c_str();
+            }
+            if (!severe_log.empty()) {
+                dbg->warning("The following paks are missing and may cause errors", "%s", severe_log.c_str());
+            }
+            help_frame_t* frame = new help_frame_t();
+            frame->set_text(missing_paks_text().c_str(), true);
+            create_win(frame, w_info, magic_pakset_info_t);
+        }
+        create_win(new news_img("Spielstand wurde\ngeladen!\n"), w_time_delete, magic_none);
+    }
+    set_dirty();
+    reset_timer();
+    recalc_average_speed();
+    if (!tool_t::general_tool.empty()) set_tool(tool_t::general_tool[0], get_active_player());
+    ok = true;
+    return finish();
+}

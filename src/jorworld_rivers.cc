@@ -1,0 +1,82 @@
+// Rivers of a new or enlarged map: sources sampled on high ground, mouths on sea or lake
+// squares within the settings' length limits, and a bounded number of attempts; the way
+// builder's river mode plans and lays each river.
+#include "bauer/wegbauer.h"
+#include "boden/grund.h"
+#include "dataobj/environment.h"
+#include "jorworld.h"
+#include "tpl/weighted_vector_tpl.h"
+#include "utils/jorrandom.h"
+#include "utils/log.h"
+
+void karte_t::create_rivers(sint16 number) {
+    const way_desc_t* river_desc =
+        env_t::river_types > 0 ? way_builder_t::get_desc(env_t::river_type[env_t::river_types - 1].c_str(), 0)
+                               : nullptr;
+    if (!river_desc) {
+        dbg->warning("karte_t::create_rivers()", "There is no river defined!\n");
+        return;
+    }
+
+    // Sample the map on a grid of 16 squares.
+    vector_tpl<koord> water_tiles;
+    weighted_vector_tpl<koord> mountain_tiles;
+    sint32 max_dist = 1;
+    koord last_mountain(0, 0);
+    for (sint16 y = 8; y < cached_grid_size.y - 1; y += 16) {
+        for (sint16 x = 8; x < cached_grid_size.x - 1; x += 16) {
+            const koord k(x, y);
+            const grund_t* gr = lookup_kartenboden(k);
+            if (gr->is_water()) {
+                water_tiles.append(k);
+                continue;
+            }
+            const sint32 d = gr->get_hoehe() - get_water_hgt(k);
+            if (d >= max_dist) {
+                max_dist = d;
+                mountain_tiles.append(k, (uint32)d);
+                last_mountain = k;
+            } else if (jorrand((uint32)(cached_grid_size.x + cached_grid_size.y - 2)) <
+                       koord_distance(last_mountain, k)) {
+                mountain_tiles.append(k, d > 0 ? (uint32)d : 0);
+                last_mountain = k;
+            }
+        }
+    }
+    if (cached_grid_size.y <= 9 || water_tiles.empty()) {
+        dbg->message("karte_t::create_rivers()", "There aren't any water tiles!\n");
+        return;
+    }
+
+    const sint32 min_length = settings.get_min_river_length(), max_length = settings.get_max_river_length();
+    sint32 retries = 2 * number;
+    while (number > 0 && !mountain_tiles.empty() && retries > 0) {
+        const koord source = pick_any_weighted(mountain_tiles);
+        mountain_tiles.remove(source);
+        vector_tpl<koord> candidates;
+        for (const koord& w : water_tiles) {
+            const sint32 dist = (sint32)koord_distance(source, w);
+            if (dist > min_length && dist < max_length) candidates.append(w);
+        }
+        bool success = false;
+        for (int tries = 0; tries < 256 && !candidates.empty(); tries++) {
+            const uint32 i = jorrand(candidates.get_count());
+            const koord mouth = candidates[i];
+            candidates.remove_at(i);
+            way_builder_t river(get_public_player());
+            river.init_builder(way_builder_t::river, river_desc);
+            river.set_maximum(50 * (sint32)koord_distance(source, mouth));
+            river.calc_route(lookup_kartenboden(mouth)->get_pos(), lookup_kartenboden(source)->get_pos());
+            if ((sint32)river.get_count() >= min_length) {
+                river.build();
+                number--;
+                success = true;
+                break;
+            }
+        }
+        if (!success) retries--;
+    }
+    if (number > 0) {
+        dbg->warning("karte_t::create_rivers()", "Too many rivers requested! (%i not constructed)", number);
+    }
+}

@@ -1,0 +1,56 @@
+// Site search: whether a rectangle of flat, natural, clearable land of some climates is free,
+// and the list of all such rectangles in the new part of a map.
+#include "boden/grund.h"
+#include "jorworld.h"
+#include "utils/log.h"
+
+bool karte_t::square_is_free(koord k, sint16 w, sint16 h, sint32* last_y, climate_bits cl) const {
+    if (k.x < 0 || k.y < 0 || k.x + w > cached_grid_size.x || k.y + h > cached_grid_size.y) return false;
+    const grund_t* first = lookup_kartenboden(k);
+    if (!first) return false;
+    const sint16 platz_h = first->get_grund_hang() == slope_t::flat ? first->get_hoehe() : max_hgt(k);
+    const bool water_allowed = (cl & (1 << water_climate)) != 0;
+
+    for (sint16 y = (sint16)(k.y + h - 1); y >= k.y; y--) {
+        for (sint16 x = k.x; x < k.x + w; x++) {
+            const koord pos(x, y);
+            const planquadrat_t* pl = access(pos);
+            const grund_t* gr = pl->get_kartenboden();
+            uint8 test_climate = (uint8)pl->get_climate();
+            if (water_allowed && test_climate != water_climate) {
+                for (const koord& d : koord::neighbours) {
+                    if (is_within_limits(pos + d) && get_climate(pos + d) == water_climate) {
+                        test_climate = water_climate;
+                        break;
+                    }
+                }
+            }
+            const slope_t::type slope = gr->get_grund_hang();
+            const sint16 top = (sint16)(gr->get_hoehe() + slope_t::max_diff(slope));
+            bool ok = top == platz_h && gr->ist_natur() && !gr->kann_alle_obj_entfernen(nullptr) &&
+                      (cl & (1 << test_climate)) != 0;
+            if (ok && slope != slope_t::flat) {
+                ok = !pl->get_boden_in_hoehe((sint16)(gr->get_hoehe() + 1)) &&
+                     (slope_t::max_diff(slope) < 2 || !pl->get_boden_in_hoehe((sint16)(gr->get_hoehe() + 2)));
+            }
+            if (!ok) {
+                if (last_y) *last_y = y;
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+slist_tpl<koord>* karte_t::find_squares(sint16 w, sint16 h, climate_bits cl, sint16 old_x,
+                                        sint16 old_y) const {
+    dbg->message("karte_t::finde_plaetze()", "for size (%i,%i) in map (%i,%i)", w, h, cached_grid_size.x,
+                 cached_grid_size.y);
+    auto* list = new slist_tpl<koord>();
+    for (sint16 x = 0; x < cached_grid_size.x - w; x++) {
+        for (sint16 y = (x < old_x ? old_y : (sint16)0); y < cached_grid_size.y - h; y++) {
+            if (square_is_free(koord(x, y), w, h, nullptr, cl)) list->insert(koord(x, y));
+        }
+    }
+    return list;
+}

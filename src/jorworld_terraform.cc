@@ -1,0 +1,606 @@
+// Terraforming of the world: the terraformer's spreading, checks and application, the plain
+// grid-height spreading, and the grid raise, lower and flatten operations of the land tools.
+#include <algorithm>
+
+#include "boden/grund.h"
+#include "descriptor/ground_desc.h"
+#include "jorobj.h"
+#include "jorworld.h"
+#include "player/jorplay.h"
+#include "utils/log.h"
+
+namespace {
+
+// Corner indices of the request arrays: south-west, south-east, north-east, north-west.
+enum { SW = 0, SE = 1, NE = 2, NW = 3 };
+
+int max_hdiff() {
+    return ground_desc_t::double_grounds ? 2 : 1;
+}
+
+// The corner c of a slope as a height step (base-3 digit c).
+int slope_corner(slope_t::type s, int c) {
+    static const int weight[4] = {1, 3, 9, 27};
+    return (s / weight[c]) % 3;
+}
+
+sint8 max4(const sint8 h[4]) {
+    return std::max(std::max(h[0], h[1]), std::max(h[2], h[3]));
+}
+sint8 min4(const sint8 h[4]) {
+    return std::min(std::min(h[0], h[1]), std::min(h[2], h[3]));
+}
+
+// The refusal without a text of its own.
+const char* const REFUSED = "";
+
+} // namespace
+
+// ---------------------------------------------------------------- terraformer
+
+void karte_t::terraformer_t::add_node(bool raise, sint16 x, sint16 y, sint8 hsw, sint8 hse, sint8 hne,
+                                      sint8 hnw) {
+    if (!welt->is_within_limits(x, y)) return;
+    node_t test;
+    test.x = x;
+    test.y = y;
+    const sint8 h[4] = {hsw, hse, hne, hnw};
+    node_t* pos = std::lower_bound(list.begin(), list.end(), test, node_t::comp);
+    if (pos != list.end() && pos->x == x && pos->y == y) {
+        for (int i = 0; i < 4; i++) {
+            if (raise ? h[i] > pos->h[i] : h[i] < pos->h[i]) {
+                pos->h[i] = h[i];
+                pos->changed |= (uint8)(actual_flag ^ 3);
+                ready = false;
+            }
+        }
+        return;
+    }
+    for (int i = 0; i < 4; i++) test.h[i] = h[i];
+    test.changed = (uint8)(actual_flag ^ 3);
+    list.insert_at((uint32)(pos - list.begin()), test);
+    ready = false;
+}
+
+void karte_t::terraformer_t::add_raise_node(sint16 x, sint16 y, sint8 hsw, sint8 hse, sint8 hne, sint8 hnw) {
+    add_node(true, x, y, hsw, hse, hne, hnw);
+}
+
+void karte_t::terraformer_t::add_lower_node(sint16 x, sint16 y, sint8 hsw, sint8 hse, sint8 hne, sint8 hnw) {
+    add_node(false, x, y, hsw, hse, hne, hnw);
+}
+
+void karte_t::terraformer_t::iterate(bool raise) {
+    while (!ready) {
+        actual_flag ^= 3;
+        for (node_t& n : list) n.changed &= actual_flag;
+        ready = true;
+        // The list may grow during the walk: index, never iterators.
+        for (uint32 i = 0; i < list.get_count(); i++) {
+            if ((list[i].changed & actual_flag) == 0) continue;
+            list[i].changed &= (uint8)~actual_flag;
+            const node_t n = list[i];
+            if (raise) {
+                welt->prepare_raise(*this, n.x, n.y, n.h[SW], n.h[SE], n.h[NE], n.h[NW]);
+            } else {
+                welt->prepare_lower(*this, n.x, n.y, n.h[SW], n.h[SE], n.h[NE], n.h[NW]);
+            }
+        }
+    }
+}
+
+const char* karte_t::terraformer_t::can_raise_all(const player_t* player, bool keep_water) const {
+    for (const node_t& n : list) {
+        if (const char* err =
+                welt->can_raise_to(player, n.x, n.y, keep_water, n.h[SW], n.h[SE], n.h[NE], n.h[NW])) {
+            return err;
+        }
+    }
+    return nullptr;
+}
+
+const char* karte_t::terraformer_t::can_lower_all(const player_t* player) const {
+    for (const node_t& n : list) {
+        if (const char* err = welt->can_lower_to(player, n.x, n.y, n.h[SW], n.h[SE], n.h[NE], n.h[NW]))
+            return err;
+    }
+    return nullptr;
+}
+
+int karte_t::terraformer_t::raise_all() {
+    int n = 0;
+    for (const node_t& i : list) n += welt->raise_to(i.x, i.y, i.h[SW], i.h[SE], i.h[NE], i.h[NW]);
+    return n;
+}
+
+int karte_t::terraformer_t::lower_all() {
+    int n = 0;
+    for (const node_t& i : list) n += welt->lower_to(i.x, i.y, i.h[SW], i.h[SE], i.h[NE], i.h[NW]);
+    return n;
+}
+
+// ---------------------------------------------------------------- spreading
+
+// The current corner heights of a tile inside the map (south-west, south-east, north-east,
+// north-west): land from its ground, water from the sea floor capped by the water height.
+static void current_corners(const karte_t* welt, sint16 x, sint16 y, sint8 h0[4]) {
+    const grund_t* gr = welt->lookup_kartenboden(x, y);
+    if (!gr) dbg->fatal("karte_t::terraform", "no ground at (%i,%i)", x, y);
+    if (gr->is_water()) {
+        const sint8 w = welt->get_water_hgt(koord(x, y));
+        const koord pt[4] = {koord(x, y + 1), koord(x + 1, y + 1), koord(x + 1, y), koord(x, y)};
+        for (int i = 0; i < 4; i++) h0[i] = std::min(w, welt->lookup_hgt(pt[i]));
+    } else {
+        for (int i = 0; i < 4; i++) h0[i] = (sint8)(gr->get_hoehe() + slope_corner(gr->get_grund_hang(), i));
+    }
+}
+
+void karte_t::prepare_raise(terraformer_t& digger, sint16 x, sint16 y, sint8 hsw, sint8 hse, sint8 hne,
+                            sint8 hnw) {
+    if (!is_within_limits(x, y)) dbg->fatal("karte_t::prepare_raise()", "(%i,%i) outside the map", x, y);
+    const grund_t* gr = lookup_kartenboden(x, y);
+    sint8 h0[4];
+    current_corners(this, x, y, h0);
+    const bool water = gr->is_water();
+    if (!water && h0[SW] >= hsw && h0[SE] >= hse && h0[NE] >= hne && h0[NW] >= hnw) return;
+    const sint8 req[4] = {hsw, hse, hne, hnw};
+    sint8 hn[4];
+    for (int i = 0; i < 4; i++) hn[i] = std::max(req[i], h0[i]);
+    const int m = max_hdiff();
+    if (!water && max4(hn) - min4(hn) > m) {
+        dbg->fatal("karte_t::prepare_raise()", "corners at (%i,%i) differ by more than %i", x, y, m);
+    }
+    auto s8 = [](int v) { return (sint8)v; };
+    if (h0[SW] < hsw) digger.add_raise_node(x - 1, y + 1, s8(hsw - m), s8(hsw - m), hsw, s8(hsw - m));
+    if (h0[SW] < hsw || h0[SE] < hse) {
+        const sint8 hs = s8(std::max(hsw, hse) - m);
+        digger.add_raise_node(x, y + 1, hs, hs, hse, hsw);
+    }
+    if (h0[SE] < hse) digger.add_raise_node(x + 1, y + 1, s8(hse - m), s8(hse - m), s8(hse - m), hse);
+    if (h0[SE] < hse || h0[NE] < hne) {
+        const sint8 he = s8(std::max(hse, hne) - m);
+        digger.add_raise_node(x + 1, y, hse, he, he, hne);
+    }
+    if (h0[NE] < hne) digger.add_raise_node(x + 1, y - 1, hne, s8(hne - m), s8(hne - m), s8(hne - m));
+    if (h0[NW] < hnw || h0[NE] < hne) {
+        const sint8 hn_ = s8(std::max(hnw, hne) - m);
+        digger.add_raise_node(x, y - 1, hnw, hne, hn_, hn_);
+    }
+    if (h0[NW] < hnw) digger.add_raise_node(x - 1, y - 1, s8(hnw - m), hnw, s8(hnw - m), s8(hnw - m));
+    if (h0[SW] < hsw || h0[NW] < hnw) {
+        const sint8 hw = s8(std::max(hsw, hnw) - m);
+        digger.add_raise_node(x - 1, y, hw, hsw, hnw, hw);
+    }
+}
+
+void karte_t::prepare_lower(terraformer_t& digger, sint16 x, sint16 y, sint8 hsw, sint8 hse, sint8 hne,
+                            sint8 hnw) {
+    if (!is_within_limits(x, y)) dbg->fatal("karte_t::prepare_lower()", "(%i,%i) outside the map", x, y);
+    sint8 h0[4];
+    current_corners(this, x, y, h0);
+    const int m = max_hdiff();
+    auto s8 = [](int v) { return (sint8)v; };
+    if (hsw < h0[SW]) digger.add_lower_node(x - 1, y + 1, s8(hsw + m), s8(hsw + m), hsw, s8(hsw + m));
+    if (hsw < h0[SW] || hse < h0[SE]) {
+        const sint8 hs = s8(std::min(hsw, hse) + m);
+        digger.add_lower_node(x, y + 1, hs, hs, hse, hsw);
+    }
+    if (hse < h0[SE]) digger.add_lower_node(x + 1, y + 1, s8(hse + m), s8(hse + m), s8(hse + m), hse);
+    if (hse < h0[SE] || hne < h0[NE]) {
+        const sint8 he = s8(std::min(hse, hne) + m);
+        digger.add_lower_node(x + 1, y, hse, he, he, hne);
+    }
+    if (hne < h0[NE]) digger.add_lower_node(x + 1, y - 1, hne, s8(hne + m), s8(hne + m), s8(hne + m));
+    if (hnw < h0[NW] || hne < h0[NE]) {
+        const sint8 hn = s8(std::min(hnw, hne) + m);
+        digger.add_lower_node(x, y - 1, hnw, hne, hn, hn);
+    }
+    if (hnw < h0[NW]) digger.add_lower_node(x - 1, y - 1, s8(hnw + m), hnw, s8(hnw + m), s8(hnw + m));
+    if (hsw < h0[SW] || hnw < h0[NW]) {
+        const sint8 hw = s8(std::min(hsw, hnw) + m);
+        digger.add_lower_node(x - 1, y, hw, hsw, hnw, hw);
+    }
+}
+
+// ---------------------------------------------------------------- checks
+
+bool karte_t::is_plan_height_changeable(sint16 x, sint16 y) const {
+    const planquadrat_t* pl = access(koord(x, y));
+    if (!pl) return true;
+    const grund_t* gr = pl->get_kartenboden();
+    if (!gr) return true;
+    if (!gr->ist_natur() && !gr->is_water()) return false;
+    if (gr->get_flag(grund_t::has_way1) || gr->get_flag(grund_t::has_way2) ||
+        gr->get_flag(grund_t::is_halt_flag)) {
+        return false;
+    }
+    for (uint8 i = 0; i < gr->get_top(); i++) {
+        switch (gr->obj_bei(i)->get_typ()) {
+        case obj_t::baum:
+        case obj_t::zeiger:
+        case obj_t::wolke:
+        case obj_t::sync_wolke:
+        case obj_t::async_wolke:
+        case obj_t::groundobj:
+            break;
+        default:
+            return false;
+        }
+    }
+    return true;
+}
+
+// A scripted scenario would decide here whether the player may work on the tile; this world
+// has no scenario host yet, so every such check passes.
+const char* karte_t::can_raise_plan_to([[maybe_unused]] const player_t* player, sint16 x, sint16 y,
+                                       sint8 h) const {
+    const planquadrat_t* pl = access(koord(x, y));
+    if (!pl || !is_plan_height_changeable(x, y)) return REFUSED;
+    const sint8 hsurface = pl->get_kartenboden()->get_hoehe();
+    for (sint16 z = h; z > hsurface; z--) {
+        if (pl->get_boden_in_hoehe(z)) return REFUSED;
+    }
+    return nullptr;
+}
+
+const char* karte_t::can_lower_plan_to([[maybe_unused]] const player_t* player, sint16 x, sint16 y,
+                                       sint8 h) const {
+    const planquadrat_t* pl = access(koord(x, y));
+    if (!pl) return REFUSED;
+    if (h < get_groundwater() - 3) return REFUSED;
+    const grund_t* surface = pl->get_kartenboden();
+    const sint8 hmax = surface->get_hoehe();
+    if ((hmax == h || hmax == h - 1) &&
+        (surface->get_grund_hang() == slope_t::flat || is_plan_height_changeable(x, y))) {
+        return nullptr;
+    }
+    if (!is_plan_height_changeable(x, y)) return REFUSED;
+    const sint8 clearance = settings.get_way_height_clearance();
+    const grund_t* below = pl->get_boden_in_hoehe(h - 1);
+    if (!below) below = pl->get_boden_in_hoehe(h - 2);
+    if (!below && clearance == 2) below = pl->get_boden_in_hoehe(h - 3);
+    if (below && h < below->get_hoehe() + slope_t::max_diff(below->get_weg_hang()) + clearance)
+        return REFUSED;
+    for (sint16 z = h; z < hmax; z++) {
+        if (pl->get_boden_in_hoehe(z)) return REFUSED;
+    }
+    return nullptr;
+}
+
+const char* karte_t::can_raise_to(const player_t* player, sint16 x, sint16 y, bool keep_water, sint8 hsw,
+                                  sint8 hse, sint8 hne, sint8 hnw) const {
+    if (!is_within_limits(x, y)) dbg->fatal("karte_t::can_raise_to()", "(%i,%i) outside the map", x, y);
+    const sint8 req[4] = {hsw, hse, hne, hnw};
+    const sint8 hmax = max4(req);
+    if (keep_water && lookup_kartenboden(x, y)->is_water() && get_water_hgt(koord(x, y)) < hmax)
+        return REFUSED;
+    return can_raise_plan_to(player, x, y, hmax);
+}
+
+const char* karte_t::can_lower_to(const player_t* player, sint16 x, sint16 y, sint8 hsw, sint8 hse, sint8 hne,
+                                  sint8 hnw) const {
+    if (!is_within_limits(x, y)) dbg->fatal("karte_t::can_lower_to()", "(%i,%i) outside the map", x, y);
+    const sint8 req[4] = {hsw, hse, hne, hnw};
+    const sint8 hneu = min4(req);
+    const koord k(x, y);
+    for (const koord& d : koord::neighbours) {
+        const koord n = k + d;
+        if (is_within_limits(n) && get_water_hgt(n) > hneu && !is_plan_height_changeable(n.x, n.y))
+            return REFUSED;
+    }
+    return can_lower_plan_to(player, x, y, hneu);
+}
+
+// ---------------------------------------------------------------- applying
+
+// After a tile changed: its image and those of the eastern and southern neighbours, which
+// draw the walls facing it.
+static void refresh_tile_images(karte_t* welt, sint16 x, sint16 y) {
+    for (const koord k : {koord(x, y), koord(x + 1, y), koord(x, y + 1)}) {
+        if (grund_t* gr = welt->lookup_kartenboden(k)) gr->calc_image();
+    }
+}
+
+int karte_t::raise_to(sint16 x, sint16 y, sint8 hsw, sint8 hse, sint8 hne, sint8 hnw) {
+    if (!is_within_limits(x, y)) dbg->fatal("karte_t::raise_to()", "(%i,%i) outside the map", x, y);
+    const koord k(x, y);
+    grund_t* gr = lookup_kartenboden(k);
+    sint8 h0[4];
+    current_corners(this, x, y, h0);
+    const sint8 w = get_water_hgt(k);
+    const bool water = gr->is_water();
+    if (!water && h0[SW] >= hsw && h0[SE] >= hse && h0[NE] >= hne && h0[NW] >= hnw) return 0;
+    const sint8 req[4] = {hsw, hse, hne, hnw};
+    sint8 hn[4];
+    for (int i = 0; i < 4; i++) hn[i] = std::max(req[i], h0[i]);
+    const sint8 hneu = min4(hn), hmaxneu = max4(hn);
+    if (!water && hmaxneu - hneu > max_hdiff()) {
+        dbg->fatal("karte_t::raise_to()", "corners at (%i,%i) differ by more than %i", x, y, max_hdiff());
+    }
+    const sint8 disp_hneu = std::max(hneu, w);
+    int sneu = 0;
+    for (int i = 0, weight = 1; i < 4; i++, weight *= 3) sneu += (std::max(hn[i], w) - disp_hneu) * weight;
+
+    if (!water || hmaxneu > w || (hneu == w && hmaxneu == w)) {
+        gr->set_pos(koord3d(k, disp_hneu));
+        gr->set_grund_hang((slope_t::type)sneu);
+        access(k)->angehoben();
+        set_water_hgt(k, (sint8)(get_groundwater() - 4));
+    }
+    set_grid_hgt(k, hn[NW]);
+    calc_climate(k, true);
+    if (x == cached_size.x) {
+        set_grid_hgt(koord(x + 1, y), hn[NE]);
+        set_grid_hgt(koord(x + 1, y + 1), hn[SE]);
+    }
+    if (y == cached_size.y) {
+        set_grid_hgt(koord(x, y + 1), hn[SW]);
+        set_grid_hgt(koord(x + 1, y + 1), hn[SE]);
+    }
+    int n = 0;
+    for (int i = 0; i < 4; i++) n += hn[i] - h0[i];
+    refresh_tile_images(this, x, y);
+    return n;
+}
+
+int karte_t::lower_to(sint16 x, sint16 y, sint8 hsw, sint8 hse, sint8 hne, sint8 hnw) {
+    if (!is_within_limits(x, y)) dbg->fatal("karte_t::lower_to()", "(%i,%i) outside the map", x, y);
+    const koord k(x, y);
+    grund_t* gr = lookup_kartenboden(k);
+    sint8 h0[4];
+    current_corners(this, x, y, h0);
+    const slope_t::type old_slope = gr->get_grund_hang();
+    const sint8 hsurface = gr->get_hoehe();
+    sint8 w = get_water_hgt(k);
+    const sint8 req[4] = {hsw, hse, hne, hnw};
+    if (gr->is_water()) {
+        if (h0[NW] <= hnw) return 0;
+    } else if (h0[SW] <= hsw && h0[SE] <= hse && h0[NE] <= hne && h0[NW] <= hnw) {
+        return 0;
+    }
+    sint8 hn[4];
+    for (int i = 0; i < 4; i++) hn[i] = std::min(req[i], h0[i]);
+    const sint8 hneu = min4(hn), hmaxneu = max4(hn);
+    const sint8 gw = get_groundwater();
+    const sint8 dry = (sint8)(gw - 4);
+
+    if (old_slope != slope_t::flat) {
+        // A corner point on the eastern or southern border has no tile of its own; the
+        // groundwater stands in for its water height.
+        for (const koord p : {k, koord(x + 1, y), koord(x, y + 1), koord(x + 1, y + 1)}) {
+            if (lookup_hgt(p) >= get_water_hgt(p)) {
+                set_water_hgt(k, std::max(hneu, w));
+                break;
+            }
+        }
+    }
+    if (hneu >= w) {
+        sint8 water_table = w >= hsurface ? w : dry;
+        uint8 touching = 0;
+        if (hn[NW] == hneu) touching |= 0x83;
+        if (hn[NE] == hneu) touching |= 0xE0;
+        if (hn[SE] == hneu) touching |= 0x38;
+        if (hn[SW] == hneu) touching |= 0x0E;
+        for (int i = 0; i < 8; i++) {
+            if ((touching & (1 << i)) == 0) continue;
+            const koord n = k + koord::neighbours[i];
+            if (!is_within_limits(n)) continue;
+            const sint8 wn = get_water_hgt(n);
+            if (wn >= lookup_kartenboden(n)->get_hoehe() && wn <= hneu)
+                water_table = std::max(water_table, wn);
+        }
+        for (const koord& d : koord::neighbours) {
+            const grund_t* n = lookup_kartenboden(k + d);
+            if (n && n->get_hoehe() < water_table) {
+                water_table = dry;
+                break;
+            }
+        }
+        if (water_table < get_water_hgt(k)) {
+            set_water_hgt(k, water_table);
+            w = water_table;
+        }
+    }
+    if (!gr->is_water() || hmaxneu > w) {
+        const sint8 base = std::max(hneu, w);
+        int sneu = 0;
+        for (int i = 0, weight = 1; i < 4; i++, weight *= 3) sneu += (std::max(hn[i], w) - base) * weight;
+        gr->set_pos(koord3d(k, base));
+        gr->set_grund_hang((slope_t::type)sneu);
+        access(k)->abgesenkt();
+    }
+    set_grid_hgt(k, hn[NW]);
+    if (x == cached_size.x) {
+        set_grid_hgt(koord(x + 1, y), hn[NE]);
+        set_grid_hgt(koord(x + 1, y + 1), hn[SE]);
+    }
+    if (y == cached_size.y) {
+        set_grid_hgt(koord(x, y + 1), hn[SW]);
+        set_grid_hgt(koord(x + 1, y + 1), hn[SE]);
+    }
+    // Water next to the lowered tile drains to its new height; its floor comes up to the old
+    // water surface so that the land there keeps its shape.
+    for (const koord& d : koord::neighbours) {
+        const koord n = k + d;
+        if (!is_within_limits(n)) continue;
+        const sint8 wn = get_water_hgt(n);
+        if (wn <= hneu) continue;
+        if (min_hgt_nocheck(n) < wn) {
+            raise_grid_to(n.x, n.y, wn);
+            raise_grid_to(n.x + 1, n.y, wn);
+            raise_grid_to(n.x, n.y + 1, wn);
+            raise_grid_to(n.x + 1, n.y + 1, wn);
+        }
+        set_water_hgt(n, hneu);
+        access(n)->correct_water();
+    }
+    calc_climate(k, false);
+    for (const koord& d : koord::neighbours) calc_climate(k + d, false);
+    for (sint16 j = (sint16)(y - 2); j <= y + 2; j++) {
+        for (sint16 i = (sint16)(x - 2); i <= x + 2; i++) {
+            if (!is_within_limits(i, j)) continue;
+            recalc_transitions(koord(i, j));
+            lookup_kartenboden(i, j)->calc_image();
+        }
+    }
+    refresh_tile_images(this, x, y);
+    int n = 0;
+    for (int i = 0; i < 4; i++) n += h0[i] - hn[i];
+    return n;
+}
+
+// ---------------------------------------------------------------- plain grid spreading
+
+void karte_t::raise_grid_to(sint16 x, sint16 y, sint8 h) {
+    if (!is_within_grid_limits(x, y)) return;
+    const sint32 offset = x + y * (cached_grid_size.x + 1);
+    if (grid_hgts[offset] >= h) return;
+    grid_hgts[offset] = h;
+    const sint8 hh = (sint8)(h - max_hdiff());
+    for (sint16 j = -1; j <= 1; j++) {
+        for (sint16 i = -1; i <= 1; i++) {
+            if (i != 0 || j != 0) raise_grid_to((sint16)(x + i), (sint16)(y + j), hh);
+        }
+    }
+}
+
+void karte_t::lower_grid_to(sint16 x, sint16 y, sint8 h) {
+    if (!is_within_grid_limits(x, y)) return;
+    const sint32 offset = x + y * (cached_grid_size.x + 1);
+    if (grid_hgts[offset] <= h) return;
+    grid_hgts[offset] = h;
+    const sint8 hh = (sint8)(h + 2);
+    for (sint16 j = -1; j <= 1; j++) {
+        for (sint16 i = -1; i <= 1; i++) {
+            if (i != 0 || j != 0) lower_grid_to((sint16)(x + i), (sint16)(y + j), hh);
+        }
+    }
+}
+
+// ---------------------------------------------------------------- grid raise, lower, flatten
+
+grund_t* karte_t::lookup_kartenboden_gridcoords(koord k) const {
+    if (k.x == cached_grid_size.x) k.x--;
+    if (k.y == cached_grid_size.y) k.y--;
+    return lookup_kartenboden(k);
+}
+
+uint8 karte_t::get_corner_to_operate(koord k) const {
+    if (is_within_limits(k)) return slope4_t::corner_NW;
+    if (is_within_limits(k.x - 1, k.y)) return slope4_t::corner_NE;
+    if (is_within_limits(k.x, k.y - 1)) return slope4_t::corner_SW;
+    return slope4_t::corner_SE;
+}
+
+// The request array index of a corner bit.
+static int corner_index(uint8 corner) {
+    switch (corner) {
+    case slope4_t::corner_SW:
+        return SW;
+    case slope4_t::corner_SE:
+        return SE;
+    case slope4_t::corner_NE:
+        return NE;
+    default:
+        return NW;
+    }
+}
+
+int karte_t::grid_raise(const player_t* player, koord k, const char*& err) {
+    if (!is_within_grid_limits(k)) return 0;
+    const grund_t* gr = lookup_kartenboden_gridcoords(k);
+    const koord tile = gr->get_pos().get_2d();
+    const int c = corner_index(get_corner_to_operate(k));
+    const sint8 hgt = (sint8)(gr->get_hoehe() + slope_corner(gr->get_grund_hang(), c));
+    sint8 h[4];
+    if (gr->is_water()) {
+        for (sint8& v : h) v = hgt;
+    } else {
+        const int o = ground_desc_t::double_grounds ? 1 : 0, f = ground_desc_t::double_grounds ? 2 : 1;
+        for (sint8& v : h) v = (sint8)(hgt - o);
+        h[c] = (sint8)(hgt - o + f);
+    }
+    terraformer_t digger(this);
+    digger.add_raise_node(tile.x, tile.y, h[SW], h[SE], h[NE], h[NW]);
+    digger.iterate(true);
+    err = digger.can_raise_all(player);
+    if (err) return 0;
+    const int n = digger.raise_all();
+    set_dirty();
+    const sint8 z = lookup_kartenboden(tile)->get_hoehe();
+    if (z > max_height) max_height = z;
+    return (n + 3) / 4;
+}
+
+int karte_t::grid_lower(const player_t* player, koord k, const char*& err) {
+    if (!is_within_grid_limits(k)) return 0;
+    const grund_t* gr = lookup_kartenboden_gridcoords(k);
+    const koord tile = gr->get_pos().get_2d();
+    const int c = corner_index(get_corner_to_operate(k));
+    const sint8 hgt = (sint8)(gr->get_hoehe() + slope_corner(gr->get_grund_hang(), c));
+    const int o = ground_desc_t::double_grounds ? 1 : 0, f = ground_desc_t::double_grounds ? 2 : 1;
+    sint8 h[4];
+    for (sint8& v : h) v = (sint8)(hgt + o);
+    h[c] = (sint8)(hgt + o - f);
+    terraformer_t digger(this);
+    digger.add_lower_node(tile.x, tile.y, h[SW], h[SE], h[NE], h[NW]);
+    digger.iterate(false);
+    err = digger.can_lower_all(player);
+    if (err) return 0;
+    const int n = digger.lower_all();
+    err = nullptr;
+    set_dirty();
+    const sint8 z = min_hgt_nocheck(tile);
+    if (z < min_height) min_height = z;
+    return (n + 3) / 4;
+}
+
+bool karte_t::flatten_tile(player_t* player, koord k, sint8 hgt, bool keep_water, bool make_underwater_hill,
+                           bool justcheck) {
+    const grund_t* gr = lookup_kartenboden(k);
+    if (!gr) dbg->fatal("karte_t::flatten_tile()", "(%i,%i) outside the map", k.x, k.y);
+    const sint8 old_hgt = make_underwater_hill && gr->is_water() ? min_hgt(k) : gr->get_hoehe();
+    const sint8 top_hgt = (sint8)(old_hgt + slope_t::max_diff(gr->get_grund_hang()));
+    bool ok = true;
+    int n = 0;
+    if (top_hgt > hgt) {
+        terraformer_t digger(this);
+        digger.add_lower_node(k.x, k.y, hgt, hgt, hgt, hgt);
+        digger.iterate(false);
+        ok = digger.can_lower_all(player) == nullptr;
+        if (ok && !justcheck) n += digger.lower_all();
+    }
+    if (ok && old_hgt < hgt) {
+        terraformer_t digger(this);
+        digger.add_raise_node(k.x, k.y, hgt, hgt, hgt, hgt);
+        digger.iterate(true);
+        ok = digger.can_raise_all(player, keep_water) == nullptr;
+        if (ok && !justcheck) n += digger.raise_all();
+    }
+    if (n > 0)
+        player_t::book_construction_costs(player, (n + 3) / 4 * settings.get_cst_alter_land(), k, ignore_wt);
+    return ok;
+}
+
+bool karte_t::can_flatten_tile(player_t* player, koord k, sint8 hgt, bool keep_water,
+                               bool make_underwater_hill) {
+    return flatten_tile(player, k, hgt, keep_water, make_underwater_hill, true);
+}
+
+sint8 karte_t::min_hgt(koord k) const {
+    const sint8 a = lookup_hgt(k), b = lookup_hgt(k + koord(1, 0)), c = lookup_hgt(k + koord(1, 1)),
+                d = lookup_hgt(k + koord(0, 1));
+    return std::min(std::min(a, b), std::min(c, d));
+}
+
+sint8 karte_t::min_hgt_nocheck(koord k) const {
+    const sint8* row = &grid_hgts[k.x + k.y * (cached_grid_size.x + 1)];
+    const sint8* next = row + cached_grid_size.x + 1;
+    return std::min(std::min(row[0], row[1]), std::min(next[0], next[1]));
+}
+
+sint8 karte_t::max_hgt_nocheck(koord k) const {
+    const sint8* row = &grid_hgts[k.x + k.y * (cached_grid_size.x + 1)];
+    const sint8* next = row + cached_grid_size.x + 1;
+    return std::max(std::max(row[0], row[1]), std::max(next[0], next[1]));
+}

@@ -1,0 +1,95 @@
+// Cities of a generated world with the whole demo set: each stands with its town hall and the
+// road in front of it, a single city gets no intercity road, several are joined by roads, and
+// the same seed gives the same towns.
+#include <gtest/gtest.h>
+#include <memory>
+
+#include "boden/grund.h"
+#include "boden/wege/weg.h"
+#include "dataobj/environment.h"
+#include "descriptor/reader/obj_reader.h"
+#include "jorcity.h"
+#include "jorworld.h"
+#include "obj/gebaeude.h"
+#include "utils/jorrandom.h"
+#include "utils/log_capture.h"
+#include "demo_pakset.h"
+#include "world_fixture.h"
+
+namespace {
+
+class world_cities_test : public world_test_t {
+protected:
+    uint8 saved_river_types = env_t::river_types;
+    sint32 saved_road_length = env_t::intercity_road_length;
+
+    static void SetUpTestSuite() {
+        log_capture_t log;
+        ASSERT_TRUE(demo_pakset::load());
+        ASSERT_TRUE(obj_reader_t::finish_loading());
+    }
+    void SetUp() override {
+        world_test_t::SetUp();
+        env_t::river_types = 0;
+        env_t::intercity_road_length = 200;
+    }
+    void TearDown() override {
+        env_t::river_types = saved_river_types;
+        env_t::intercity_road_length = saved_road_length;
+        world_test_t::TearDown();
+    }
+
+    void make(sint32 cities, sint32 seed = 21) {
+        settings_t s;
+        s.set_default_climates();
+        s.set_size_x(128);
+        s.set_size_y(128);
+        s.set_map_number(seed);
+        s.set_city_count(cities);
+        s.set_factory_count(0);
+        s.set_tourist_attractions(0);
+        s.set_no_trees(true);
+        s.set_use_timeline(0);
+        setjorrand(777, 0xFFFFFFFFu);
+        world.init(&s, nullptr);
+    }
+    uint32 road_squares() const {
+        uint32 n = 0;
+        for (sint16 y = 0; y < world.get_size().y; y++)
+            for (sint16 x = 0; x < world.get_size().x; x++)
+                n += world.lookup_kartenboden(x, y)->hat_weg(road_wt);
+        return n;
+    }
+};
+
+TEST_F(world_cities_test, a_single_city_stands_with_its_town_hall_and_gets_no_intercity_road) {
+    make(1);
+    ASSERT_EQ(world.get_city_count(), 1u);
+    EXPECT_EQ(world.get_settings().get_city_count(), 1);
+    const stadt_t* city = world.get_cities()[0];
+    ASSERT_FALSE(city->get_buildings().empty());
+    const grund_t* hall = world.lookup_kartenboden(city->get_pos());
+    const gebaeude_t* gb = static_cast<const gebaeude_t*>(hall->first_obj());
+    ASSERT_NE(gb, nullptr);
+    ASSERT_EQ(gb->get_typ(), obj_t::gebaeude);
+    EXPECT_TRUE(gb->is_townhall());
+    EXPECT_EQ(gb->get_stadt(), city);
+    EXPECT_TRUE(world.lookup_kartenboden(city->get_townhall_road())->hat_weg(road_wt));
+    EXPECT_GT(city->get_einwohner(), 1);
+    EXPECT_EQ(road_squares(), 1u);
+}
+
+TEST_F(world_cities_test, several_cities_are_joined_by_roads_and_the_same_seed_repeats_them) {
+    make(4);
+    ASSERT_GE(world.get_city_count(), 2u);
+    vector_tpl<koord> first;
+    for (const stadt_t* c : world.get_cities()) first.append(c->get_pos());
+    const uint32 roads = road_squares();
+    EXPECT_GT(roads, world.get_city_count());
+    make(4);
+    ASSERT_EQ(world.get_city_count(), first.get_count());
+    for (uint32 i = 0; i < first.get_count(); i++) EXPECT_EQ(world.get_cities()[i]->get_pos(), first[i]);
+    EXPECT_EQ(road_squares(), roads);
+}
+
+} // namespace

@@ -1,0 +1,217 @@
+// New worlds: the same settings and seed make the same landscape on any number of threads, an
+// enlargement keeps the old area, a height map imports, and a missing one changes nothing.
+#include <cstdio>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+#include "boden/grund.h"
+#include "dataobj/environment.h"
+#include "dataobj/height_map_loader.h"
+#include "gui/jorwin.h"
+#include "jorworld.h"
+#include "utils/log_capture.h"
+#include "world_fixture.h"
+
+namespace {
+
+// Everything the terrain stages decide: grid heights, water heights, climates and grounds.
+struct landscape_t {
+    std::vector<sint8> grid, water, height;
+    std::vector<uint8> climate, slope, is_water;
+    bool operator==(const landscape_t&) const = default;
+};
+
+landscape_t snapshot(const karte_t& w) {
+    landscape_t l;
+    const koord s = w.get_size();
+    for (sint16 y = 0; y <= s.y; y++)
+        for (sint16 x = 0; x <= s.x; x++) l.grid.push_back(w.lookup_hgt(koord(x, y)));
+    for (sint16 y = 0; y < s.y; y++)
+        for (sint16 x = 0; x < s.x; x++) {
+            const koord k(x, y);
+            const grund_t* gr = w.lookup_kartenboden(k);
+            l.water.push_back(w.get_water_hgt(k));
+            l.climate.push_back(w.get_climate(k));
+            l.height.push_back(gr->get_hoehe());
+            l.slope.push_back((uint8)gr->get_grund_hang());
+            l.is_water.push_back(gr->is_water());
+        }
+    return l;
+}
+
+class world_create_test : public world_test_t {
+protected:
+    uint8 saved_threads = env_t::num_threads;
+    uint8 saved_river_types = env_t::river_types;
+    uint32 saved_ground_objects = env_t::ground_object_probability;
+    uint32 saved_moving_objects = env_t::moving_object_probability;
+
+    void SetUp() override {
+        world_test_t::SetUp();
+        env_t::river_types = 0;
+    }
+    void TearDown() override {
+        env_t::num_threads = saved_threads;
+        env_t::river_types = saved_river_types;
+        env_t::ground_object_probability = saved_ground_objects;
+        env_t::moving_object_probability = saved_moving_objects;
+        world_test_t::TearDown();
+    }
+
+    static settings_t hilly(sint16 w, sint16 h, sint32 seed) {
+        settings_t s;
+        s.set_default_climates();
+        s.set_size_x(w);
+        s.set_size_y(h);
+        s.set_map_number(seed);
+        s.set_city_count(0);
+        s.set_factory_count(0);
+        s.set_tourist_attractions(0);
+        return s;
+    }
+};
+
+TEST_F(world_create_test, a_new_world_is_paused_with_fresh_clocks_and_the_two_first_companies) {
+    settings_t s = hilly(64, 64, 7);
+    world.init(&s, nullptr);
+    EXPECT_EQ(world.get_size(), koord(64, 64));
+    EXPECT_TRUE(world.is_paused());
+    EXPECT_EQ(world.get_ticks(), 0u);
+    EXPECT_EQ(world.get_current_month(), (uint32)s.get_starting_year() * 12);
+    EXPECT_NE(world.get_player(0), nullptr);
+    EXPECT_NE(world.get_player(1), nullptr);
+    EXPECT_EQ(world.get_active_player_nr(), 0);
+    for (sint16 y = 0; y < 64; y++)
+        for (sint16 x = 0; x < 64; x++) ASSERT_NE(world.lookup_kartenboden(x, y), nullptr);
+    // Noise makes hills: not every ground stands at one height.
+    EXPECT_LT(world.get_min_height(), world.get_max_height());
+}
+
+TEST_F(world_create_test, the_landscape_is_the_same_on_1_4_and_8_threads) {
+    settings_t s = hilly(96, 80, 4711);
+    landscape_t first;
+    for (uint8 threads : {1, 4, 8}) {
+        SCOPED_TRACE(int(threads));
+        env_t::num_threads = threads;
+        world.init(&s, nullptr);
+        const landscape_t l = snapshot(world);
+        if (threads == 1) {
+            first = l;
+        } else {
+            EXPECT_TRUE(l == first);
+        }
+    }
+    // A different seed gives a different map.
+    settings_t other = hilly(96, 80, 4712);
+    world.init(&other, nullptr);
+    EXPECT_FALSE(snapshot(world) == first);
+}
+
+TEST_F(world_create_test, noise_heights_follow_the_rotation) {
+    settings_t s = hilly(64, 64, 3);
+    const koord size(40, 30);
+    struct turn_t {
+        uint8 rotation;
+        koord k, same_as;
+    } turns[] = {
+        {1, koord(5, 7), koord(7, 35)}, {2, koord(5, 7), koord(35, 23)}, {3, koord(5, 7), koord(23, 5)}};
+    for (const turn_t& t : turns) {
+        SCOPED_TRACE(int(t.rotation));
+        s.set_rotation(t.rotation);
+        settings_t plain = s;
+        plain.set_rotation(0);
+        EXPECT_EQ(karte_t::perlin_hoehe(&s, t.k, size), karte_t::perlin_hoehe(&plain, t.same_as, size));
+    }
+}
+
+TEST_F(world_create_test, enlarging_keeps_the_old_area_and_fills_the_new) {
+    settings_t s = hilly(64, 64, 99);
+    world.init(&s, nullptr);
+    const landscape_t before = snapshot(world);
+    settings_t bigger = world.get_settings();
+    bigger.set_size_x(128);
+    bigger.set_size_y(128);
+    world.enlarge_map(&bigger, nullptr);
+    ASSERT_EQ(world.get_size(), koord(128, 128));
+    // Away from the seam every old square is unchanged.
+    for (sint16 y = 0; y < 60; y++)
+        for (sint16 x = 0; x < 60; x++) {
+            const size_t i = (size_t)x + (size_t)y * 64;
+            const grund_t* gr = world.lookup_kartenboden(x, y);
+            ASSERT_EQ(gr->get_hoehe(), before.height[i]) << x << "," << y;
+            ASSERT_EQ(gr->get_grund_hang(), before.slope[i]) << x << "," << y;
+            ASSERT_EQ(gr->get_pos(), koord3d(x, y, before.height[i]));
+        }
+    for (sint16 y = 0; y < 128; y++)
+        for (sint16 x = 0; x < 128; x++) ASSERT_NE(world.lookup_kartenboden(x, y), nullptr) << x << "," << y;
+    // The new area continues the noise of the old map rather than repeating it.
+    bool differs = false;
+    for (sint16 x = 70; x < 128 && !differs; x++)
+        differs = world.lookup_hgt(koord(x, 100)) != world.lookup_hgt(koord((sint16)(x - 64), 36));
+    EXPECT_TRUE(differs);
+}
+
+TEST_F(world_create_test, a_generated_ppm_height_map_imports_with_its_size) {
+    const std::string path = ::testing::TempDir() + "hills.ppm";
+    const int W = 12, H = 9;
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << "P6\n" << W << " " << H << "\n255\n";
+        for (int y = 0; y < H; y++)
+            for (int x = 0; x < W; x++) {
+                const char grey = (char)100;
+                out << grey << grey << grey;
+            }
+    }
+    settings_t s = hilly(64, 64, 1);
+    s.set_heightfield(path.c_str());
+    ASSERT_TRUE(world.load_heightfield(&s));
+    ASSERT_EQ(world.get_size(), koord(W, H));
+
+    height_map_loader_t loader(true);
+    sint8* field = nullptr;
+    sint16 w = 0, h = 0;
+    ASSERT_TRUE(
+        loader.get_height_data_from_file(path.c_str(), (sint8)s.get_groundwater(), field, w, h, false));
+    // Every grid point is one above the stored value of its square.
+    for (sint16 y = 0; y <= H; y++)
+        for (sint16 x = 0; x <= W; x++)
+            EXPECT_EQ(world.lookup_hgt(koord(x, y)),
+                      field[(x < W ? x : W - 1) + (y < H ? y : H - 1) * W] + 1);
+    delete[] field;
+    remove(path.c_str());
+}
+
+TEST_F(world_create_test, a_height_field_repeats_its_last_column_and_row_on_the_grid) {
+    const sint16 W = 6, H = 5;
+    std::vector<sint8> field((size_t)W * H);
+    for (sint16 y = 0; y < H; y++)
+        for (sint16 x = 0; x < W; x++) field[(size_t)x + (size_t)y * W] = (sint8)(x + y > 5 ? 1 : 0);
+    settings_t s = hilly(W, H, 1);
+    s.set_heightfield("made-in-memory");
+    world.init(&s, field.data());
+    for (sint16 y = 0; y <= H; y++)
+        for (sint16 x = 0; x <= W; x++) {
+            const sint16 sx = x < W ? x : W - 1, sy = y < H ? y : H - 1;
+            EXPECT_EQ(world.lookup_hgt(koord(x, y)), field[(size_t)sx + (size_t)sy * W] + 1) << x << "," << y;
+        }
+}
+
+TEST_F(world_create_test, a_missing_height_map_leaves_the_world_unchanged) {
+    settings_t s = hilly(64, 48, 5);
+    world.init(&s, nullptr);
+    const landscape_t before = snapshot(world);
+    settings_t missing = s;
+    missing.set_heightfield((::testing::TempDir() + "no-such-map.ppm").c_str());
+    log_capture_t log;
+    EXPECT_FALSE(world.load_heightfield(&missing));
+    EXPECT_NE(log.text().find("Cant open file"), std::string::npos);
+    EXPECT_EQ(win_get_open_count(), 1); // the news window
+    destroy_all_win(true);
+    EXPECT_EQ(world.get_size(), koord(64, 48));
+    EXPECT_TRUE(snapshot(world) == before);
+}
+
+} // namespace

@@ -1,0 +1,310 @@
+// Saving and loading whole worlds: byte-identical round trips in every stream mode, old layouts,
+// refused and broken files, and the report of missing pak objects.
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <iterator>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "demo_pakset.h"
+#include "display/viewport.h"
+#include "descriptor/ground_desc.h"
+#include "descriptor/reader/obj_reader.h"
+#include "generated_world.h"
+#include "gui/help_frame.h"
+#include "gui/jorwin.h"
+#include "savegame_writer.h"
+#include "utils/log_capture.h"
+#include "world_fixture.h"
+
+namespace {
+
+std::vector<char> bytes_of(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void write_bytes(const std::string& path, const std::vector<char>& data) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(data.data(), (std::streamsize)data.size());
+}
+
+// Objects on all grounds of the map, and the sum of the grid heights: what a load must restore.
+struct census_t {
+    long objects = 0, heights = 0, water = 0;
+    bool operator==(const census_t&) const = default;
+};
+census_t census(const karte_t& world) {
+    census_t c;
+    const koord size = world.get_size();
+    for (sint16 y = 0; y < size.y; y++)
+        for (sint16 x = 0; x < size.x; x++) {
+            const planquadrat_t* pl = world.access(koord(x, y));
+            for (uint8 i = 0; i < pl->get_boden_count(); i++) c.objects += pl->get_boden_bei(i)->get_top();
+            if (pl->get_kartenboden()->is_water()) c.water++;
+        }
+    for (sint16 y = 0; y <= size.y; y++)
+        for (sint16 x = 0; x <= size.x; x++) c.heights += world.lookup_hgt(koord(x, y)) * (x + 3 * y + 1);
+    return c;
+}
+
+} // namespace
+
+class world_save_test : public world_test_t {
+protected:
+    std::string folder;
+    std::string saved_objfilename = env_t::objfilename;
+
+    static void SetUpTestSuite() {
+        if (!ground_desc_t::outside) {
+            demo_pakset::load();
+            demo_pakset::without_leak_check([] { return obj_reader_t::finish_loading(); });
+        }
+    }
+    void SetUp() override {
+        world_test_t::SetUp();
+        folder = ::testing::TempDir() + "world_save_" + std::to_string(getpid()) + "/";
+        std::filesystem::create_directories(folder);
+        env_t::objfilename = "pak/";
+    }
+    void TearDown() override {
+        destroy_all_win(true);
+        std::filesystem::remove_all(folder);
+        env_t::objfilename = saved_objfilename;
+        world_test_t::TearDown();
+    }
+    std::string file(const char* name) const { return folder + name; }
+    bool save(const std::string& path, loadsave_t::mode_t mode = loadsave_t::binary,
+              const char* version = env_t::savegame_version_str) {
+        return world.save(path.c_str(), mode, version, true);
+    }
+    // A world that the refusals must leave alone.
+    void make_game() { generated_world::make(world, 40, 28); }
+};
+
+TEST_F(world_save_test, save_load_save_gives_identical_bytes_in_every_mode) {
+    ASSERT_NE(strasse_t::default_strasse, nullptr) << "demo pak set missing";
+    for (const loadsave_t::mode_t mode : {loadsave_t::binary, loadsave_t::zipped, loadsave_t::bzip2,
+                                          loadsave_t::xml, loadsave_t::xml_zipped, loadsave_t::xml_bzip2}) {
+        SCOPED_TRACE(mode);
+        make_game();
+        world.get_viewport()->change_world_position(koord3d(12, 9, 0));
+        world.set_ticks(123456);
+        const census_t before = census(world);
+        ASSERT_GT(before.objects, 40);
+        ASSERT_GT(before.water, 0);
+        ASSERT_TRUE(save(file("a.sve"), mode));
+        ASSERT_TRUE(world.load(file("a.sve").c_str()));
+        EXPECT_EQ(census(world), before);
+        EXPECT_EQ(world.get_size(), koord(40, 28));
+        EXPECT_EQ(world.get_ticks(), 123456u);
+        EXPECT_EQ(world.get_viewport()->get_world_position(), koord(12, 9));
+        EXPECT_EQ(world.get_step_mode(), karte_t::NORMAL);
+        ASSERT_NE(world.get_player(1), nullptr);
+        ASSERT_TRUE(save(file("b.sve"), mode));
+        const std::vector<char> a = bytes_of(file("a.sve")), b = bytes_of(file("b.sve"));
+        EXPECT_FALSE(a.empty());
+        EXPECT_TRUE(a == b) << "sizes " << a.size() << " and " << b.size();
+    }
+}
+
+TEST_F(world_save_test, loading_restores_clock_companies_and_view_and_finishes_every_square) {
+    make_game();
+    world.init_new_player(2, player_t::AI_GOODS);
+    world.get_player(0)->set_name("North Line");
+    world.set_finance_history_month(1, karte_t::WORLD_CITICENS, 777);
+    world.set_date(1962, 7, 0);
+    ASSERT_TRUE(save(file("a.sve")));
+    ASSERT_TRUE(world.load(file("a.sve").c_str()));
+    EXPECT_EQ(world.get_last_year(), 1962);
+    EXPECT_EQ(world.get_last_month(), 7);
+    EXPECT_EQ(world.get_current_month(), 1962u * 12 + 7);
+    ASSERT_NE(world.get_player(2), nullptr);
+    EXPECT_EQ(world.get_player(2)->get_ai_id(), player_t::AI_GOODS);
+    EXPECT_EQ(world.get_player(3), nullptr);
+    EXPECT_STREQ(world.get_player(0)->get_name(), "North Line");
+    EXPECT_EQ(world.get_finance_history_month(1, karte_t::WORLD_CITICENS), 777);
+    EXPECT_EQ(world.get_active_player_nr(), 0);
+    EXPECT_EQ(world.get_load_version(),
+              loadsave_t::int_version(env_t::savegame_version_str, nullptr).version);
+    EXPECT_STREQ(world.get_settings().get_filename(), file("a.sve").c_str());
+    // The ground images were computed by the finishing loop.
+    for (sint16 y = 0; y < 28; y++)
+        for (sint16 x = 0; x < 40; x++) EXPECT_NE(world.lookup_kartenboden(x, y)->get_image(), IMG_EMPTY);
+}
+
+TEST_F(world_save_test, refused_files_leave_the_running_world_as_it_was) {
+    make_game();
+    ASSERT_TRUE(save(file("good.sve")));
+    const census_t before = census(world);
+    struct refusal_t {
+        const char* name;
+        std::string path;
+    };
+    // A newer program's file, one too old to read, another pak set's, one that does not exist
+    // and one that is no savegame at all.
+    ASSERT_TRUE(save(file("future.sve"), loadsave_t::binary, "0.121.0"));
+    ASSERT_TRUE(save(file("ancient.sve"), loadsave_t::binary, "0.84.5"));
+    env_t::objfilename = "otherpak/";
+    ASSERT_TRUE(save(file("otherpak.sve")));
+    env_t::objfilename = "pak/";
+    write_bytes(file("junk.sve"), std::vector<char>(300, 'x'));
+    for (const refusal_t& r :
+         {refusal_t{"future", file("future.sve")}, refusal_t{"ancient", file("ancient.sve")},
+          refusal_t{"other pak set", file("otherpak.sve")}, refusal_t{"missing", file("missing.sve")},
+          refusal_t{"junk", file("junk.sve")}}) {
+        SCOPED_TRACE(r.name);
+        destroy_all_win(true);
+        EXPECT_FALSE(world.load(r.path.c_str()));
+        EXPECT_EQ(world.get_size(), koord(40, 28));
+        EXPECT_EQ(census(world), before);
+        EXPECT_NE(win_get_top(), nullptr) << "no message shown";
+    }
+    EXPECT_TRUE(world.load(file("good.sve").c_str()));
+}
+
+TEST_F(world_save_test, files_that_break_while_loading_leave_a_fresh_default_world) {
+    make_game();
+    ASSERT_TRUE(save(file("good.sve")));
+    ASSERT_TRUE(save(file("good.svz"), loadsave_t::zipped));
+    const std::vector<char> plain = bytes_of(file("good.sve")), zipped = bytes_of(file("good.svz"));
+    struct damage_t {
+        const char* name;
+        std::vector<char> data;
+    };
+    std::vector<damage_t> cases;
+    // The last records (windows) are only read when the interface is restored: cuts stay before them.
+    for (size_t cut : {plain.size() / 3, plain.size() * 2 / 3, plain.size() - 2400}) {
+        cases.push_back({"cut", std::vector<char>(plain.begin(), plain.begin() + (long)cut)});
+    }
+    cases.push_back({"cut zip", std::vector<char>(zipped.begin(), zipped.begin() + (long)zipped.size() / 2)});
+    std::vector<char> flipped = plain;
+    for (size_t i = plain.size() / 2; i < plain.size() / 2 + 40; i++) flipped[i] = (char)0xFF;
+    cases.push_back({"overwritten", flipped});
+    for (const damage_t& d : cases) {
+        SCOPED_TRACE(d.name);
+        make_game();
+        write_bytes(file("broken.sve"), d.data);
+        EXPECT_FALSE(world.load(file("broken.sve").c_str()));
+        EXPECT_EQ(world.get_size(), koord(64, 64));
+        EXPECT_NE(world.get_player(0), nullptr);
+        EXPECT_NE(world.get_player(1), nullptr);
+        for (sint16 y = 0; y < 64; y++)
+            for (sint16 x = 0; x < 64; x++) ASSERT_NE(world.lookup_kartenboden(x, y), nullptr);
+        EXPECT_FALSE(world.is_paused());
+    }
+}
+
+TEST_F(world_save_test, map_sizes_beyond_the_limit_are_refused_before_any_square_is_made) {
+    make_game();
+    ASSERT_TRUE(save(file("big.sve")));
+    const uint64 saved_limit = karte_t::max_load_tiles;
+    karte_t::max_load_tiles = 40 * 27;
+    EXPECT_FALSE(world.load(file("big.sve").c_str()));
+    karte_t::max_load_tiles = saved_limit;
+    EXPECT_EQ(world.get_size(), koord(64, 64));
+}
+
+TEST_F(world_save_test, old_layouts_are_converted) {
+    make_game();
+    // 0.99.4: grid heights in sixteenths, companies in the eight first slots only.
+    savegame_writer::old_game_t game;
+    game.raw_grid = {-17, 40, -15};
+    ASSERT_TRUE(savegame_writer::write(file("v99004.sve"), "0.99.4", world, game));
+    ASSERT_TRUE(world.load(file("v99004.sve").c_str()));
+    EXPECT_EQ(world.lookup_hgt(koord(0, 0)), -1);
+    EXPECT_EQ(world.lookup_hgt(koord(1, 0)), 2);
+    EXPECT_EQ(world.lookup_hgt(koord(2, 0)), 0);
+    EXPECT_EQ(world.get_last_year(), 1950);
+    for (uint8 i = 2; i < 8; i++) {
+        ASSERT_NE(world.get_player(i), nullptr) << (int)i;
+        EXPECT_EQ(world.get_player(i)->get_ai_id(), i == 3 ? player_t::AI_PASSENGER : player_t::AI_GOODS);
+    }
+    for (uint8 i = 8; i < 16; i++) EXPECT_EQ(world.get_player(i), nullptr);
+    EXPECT_EQ(world.get_viewport()->get_world_position(), koord(3, 2));
+
+    // 0.86.5: the year counts from the start year; slopes, signal blocks and line management
+    // stand in the world record, and maps are square.
+    generated_world::make(world, 32, 32);
+    const census_t before = census(world);
+    game = savegame_writer::old_game_t();
+    game.year = 12;
+    ASSERT_TRUE(savegame_writer::write(file("v86005.sve"), "0.86.5", world, game));
+    ASSERT_TRUE(world.load(file("v86005.sve").c_str()));
+    EXPECT_EQ(world.get_last_year(), 12 + env_t::default_settings.get_starting_year());
+    EXPECT_EQ(world.get_last_month(), 4);
+    EXPECT_EQ(census(world).heights, before.heights);
+    // The old slopes match the grid they were written from.
+    for (sint16 y = 0; y < 32; y++)
+        for (sint16 x = 0; x < 32; x++) {
+            const grund_t* gr = world.lookup_kartenboden(x, y);
+            if (!gr->is_water()) {
+                EXPECT_EQ(gr->get_grund_hang(), world.calc_natural_slope(koord(x, y)));
+            }
+        }
+}
+
+TEST_F(world_save_test, old_versions_are_written_with_their_own_records) {
+    make_game();
+    const census_t before = census(world);
+    // 0.100.0: eight company records, grid heights after the squares, the convoy end mark.
+    ASSERT_TRUE(save(file("v100.sve"), loadsave_t::binary, "0.100.0"));
+    ASSERT_TRUE(world.load(file("v100.sve").c_str()));
+    EXPECT_EQ(world.get_size(), koord(40, 28));
+    EXPECT_EQ(census(world), before);
+    for (uint8 i = 0; i < 8; i++) EXPECT_NE(world.get_player(i), nullptr) << (int)i;
+}
+
+TEST_F(world_save_test, missing_pak_objects_are_reported_under_their_headings) {
+    world.add_missing_paks("FastTrain", karte_t::MISSING_VEHICLE);
+    world.add_missing_paks("OldStation", karte_t::MISSING_BUILDING);
+    world.add_missing_paks("Canal", karte_t::MISSING_WAY);
+    world.add_missing_paks("Canal", karte_t::MISSING_FACTORY);
+    EXPECT_EQ(world.get_missing_level("Canal"), karte_t::MISSING_WAY);
+    EXPECT_EQ(world.get_missing_level("Nothing"), karte_t::NOT_MISSING);
+    EXPECT_EQ(world.get_missing_pak_count(), 3u);
+    const std::string text = world.missing_paks_text();
+    const size_t severe = text.find("Pak which may cause severe errors:");
+    const size_t visual = text.find("Pak which may cause visual errors:");
+    ASSERT_NE(severe, std::string::npos);
+    ASSERT_NE(visual, std::string::npos);
+    EXPECT_EQ(text.find("<title>Missing pakfiles</title>\n"), 0u);
+    const size_t train = text.find("FastTrain<br>\n");
+    EXPECT_TRUE(train > severe && train < visual);
+    EXPECT_GT(text.find("OldStation<br>\n"), visual);
+    EXPECT_GT(text.find("Canal<br>\n"), visual);
+    // A load starts the table afresh.
+    make_game();
+    ASSERT_TRUE(save(file("a.sve")));
+    ASSERT_TRUE(world.load(file("a.sve").c_str()));
+    EXPECT_EQ(world.get_missing_pak_count(), 0u);
+    EXPECT_EQ(win_get_magic(magic_pakset_info_t), nullptr);
+}
+
+TEST_F(world_save_test, the_message_of_the_day_travels_with_the_game) {
+    make_game();
+    const std::string saved_user_dir = env_t::user_dir ? env_t::user_dir : "";
+    const std::string saved_motd = env_t::server_motd_filename;
+    const std::string user = folder;
+    env_t::user_dir = user.c_str();
+    env_t::server_motd_filename = "motd.txt";
+    write_bytes(file("motd.txt"), std::vector<char>(40000, 'm'));
+    ASSERT_TRUE(save(file("a.sve")));
+    destroy_all_win(true);
+    ASSERT_TRUE(world.load(file("a.sve").c_str()));
+    const help_frame_t* motd = dynamic_cast<const help_frame_t*>(win_get_magic(magic_motd));
+    ASSERT_NE(motd, nullptr);
+    EXPECT_EQ(motd->get_text(), std::string(32759, 'm'));
+    // Without the file an empty text is stored and nothing is shown.
+    env_t::server_motd_filename = "none.txt";
+    ASSERT_TRUE(save(file("b.sve")));
+    destroy_all_win(true);
+    ASSERT_TRUE(world.load(file("b.sve").c_str()));
+    EXPECT_EQ(win_get_magic(magic_motd), nullptr);
+    env_t::server_motd_filename = saved_motd;
+    static std::string kept;
+    kept = saved_user_dir;
+    env_t::user_dir = kept.empty() ? nullptr : kept.c_str();
+}
