@@ -16,6 +16,7 @@
 #include "descriptor/reader/obj_reader.h"
 #include "display/viewport.h"
 #include "gui/jorwin.h"
+#include "jorhalt.h"
 #include "obj/gebaeude.h"
 
 namespace {
@@ -92,4 +93,18 @@ TEST_F(building_world_test, buildings_save_load_and_turn_back_unchanged) {
     ASSERT_TRUE(save("d.sve"));
     EXPECT_TRUE(bytes_of(folder + "c.sve") == bytes_of(folder + "d.sve"));
     EXPECT_EQ(buildings_on_map(), placed);
+}
+
+TEST_F(building_world_test, a_station_building_joins_the_stop_it_is_built_for) {
+    generated_world::make(world, 12, 8);
+    halthandle_t halt = haltestelle_t::create(world.get_public_player(), haltestelle_t::busstop);
+    const building_desc_t* desc = hausbauer_t::get_desc("BusStop");
+    ASSERT_NE(desc, nullptr);
+    grund_t* gr = world.lookup_kartenboden(4, 4);
+    world.access(koord(4, 4))->set_climate(temperate_climate);
+    gebaeude_t* gb = hausbauer_t::build(world.get_public_player(), gr->get_pos(), 0, desc, &halt);
+    ASSERT_NE(gb, nullptr);
+    EXPECT_EQ(world.lookup_kartenboden(4, 4)->get_halt(), halt);
+    EXPECT_EQ(halt->get_tile_count(), 1u);
+    haltestelle_t::destroy(halt);
 }
