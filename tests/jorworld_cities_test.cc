@@ -69,6 +69,7 @@ TEST_F(world_cities_test, a_single_city_stands_with_its_town_hall_and_gets_no_in
     const stadt_t* city = world.get_cities()[0];
     ASSERT_FALSE(city->get_buildings().empty());
     const grund_t* hall = world.lookup_kartenboden(city->get_pos());
+    ASSERT_NE(hall, nullptr);
     const gebaeude_t* gb = static_cast<const gebaeude_t*>(hall->first_obj());
     ASSERT_NE(gb, nullptr);
     ASSERT_EQ(gb->get_typ(), obj_t::gebaeude);
