@@ -44,12 +44,15 @@ public:
 
     // Turns the field positions with the map (y_size: the old map's last y index).
     void rotate90(sint16 y_size);
+
     // The power plant's feeder or the consumer's transformer; set and cleared by the transformer.
     leitung_t* get_transformer() const { return transformer; }
     void set_transformer(leitung_t* t) { transformer = t; }
     // Power actually exchanged with the net: a plant's supply times the share its net uses, a
     // consumer's demand times the share its net serves; 0 without a transformer.
     uint32 get_power() const;
+    uint32 get_prodfactor_electric() const { return prodfactor_electric; }
+    void set_prodfactor_electric(uint32 f) { prodfactor_electric = f; }
 
     // Opens the factory's information window (none yet in this build).
     void open_info_window() {}
@@ -62,4 +65,6 @@ private:
     std::string name;
     bool currently_producing = false;
     leitung_t* transformer = nullptr;
+    // Production boost from electricity (0: none), set by the factory's power step.
+    uint32 prodfactor_electric = 0;
 };

@@ -1,6 +1,9 @@
 #include "jorhalt.h"
 
 #include "boden/grund.h"
+#include "display/colors.h"
+#include "display/jorgraph.h"
+#include "display/shapes.h"
 #include "jorworld.h"
 
 vector_tpl<halthandle_t> haltestelle_t::alle_haltestellen;
@@ -61,4 +64,25 @@ koord haltestelle_t::get_next_pos(koord start) const {
         }
     }
     return best;
+}
+
+void haltestelle_t::display_status(sint16 xpos, sint16 ypos) {
+    const sint16 S = get_tile_raster_width();
+    // Goods categories with a packet vector here; stops hold no goods yet.
+    const uint32 count = 0;
+    if (count != last_bar_count) {
+        sint16 highest = 0;
+        for (sint16 h : last_bar_height) highest = h > highest ? h : highest;
+        const sint16 x0 = (sint16)(xpos - ((sint32)last_bar_count * 4 - S) / 2);
+        mark_rect_dirty_wc((scr_coord_val)(x0 - 5), (scr_coord_val)(ypos - highest - 17),
+                           (scr_coord_val)(x0 + last_bar_count * 4 + 10), (scr_coord_val)(ypos - 11));
+        last_bar_height.clear();
+        for (uint32 i = 0; i < count; i++) last_bar_height.append(0);
+        last_bar_count = count;
+    }
+    const sint16 x = (sint16)(xpos - ((sint32)count * 4 - S) / 2);
+    const bool changed = status_color != last_status_color;
+    display_fillbox_wh_clip_rgb((scr_coord_val)(x - 5), (scr_coord_val)(ypos - 11),
+                                (scr_coord_val)(count * 4 + 10), 4, color_idx_to_rgb(status_color), changed);
+    last_status_color = status_color;
 }

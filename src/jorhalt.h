@@ -1,6 +1,7 @@
 // A stop: the tiles that gather into one station with an owner and its facilities. So far only
-// its tiles, owner and station type, which the map squares and grounds need; goods, routing and
-// the stop windows build on this class. A stop is reached through its halthandle_t.
+// its tiles, owner, station type and its status bar over the base tile, which the map squares
+// and grounds need; goods, routing and the stop windows build on this class. A stop is reached
+// through its halthandle_t.
 #pragma once
 
 #include "dataobj/koord.h"
@@ -53,6 +54,12 @@ public:
     koord3d get_basis_pos3d() const;
     // The position of the tile nearest to start, or koord::invalid without tiles.
     koord get_next_pos(koord start) const;
+    // Draws the waiting-goods bars (one per goods category with waiting cargo; none until stops
+    // hold goods) and the status bar above the base tile drawn at (xpos, ypos), marking only
+    // what changed since the last drawing dirty.
+    void display_status(sint16 xpos, sint16 ypos);
+    // Palette index of the status colour (171 yellow: nothing waits and nothing left).
+    uint8 get_status_color() const { return status_color; }
     player_t* get_owner() const { return owner; }
     uint16 get_station_type() const { return station_type; }
     uint32 get_tile_count() const { return tiles.get_count(); }
@@ -64,4 +71,9 @@ private:
     player_t* owner;
     uint16 station_type;
     vector_tpl<grund_t*> tiles;
+    uint8 status_color = 171;
+    // 76 at creation, so that the first drawing marks the status bar dirty.
+    uint8 last_status_color = 76;
+    uint32 last_bar_count = 0;
+    vector_tpl<sint16> last_bar_height;
 };

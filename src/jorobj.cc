@@ -31,8 +31,7 @@ void obj_t::init() {
     pos = koord3d::invalid;
     xoff = 0;
     yoff = 0;
-    owner_n = NO_OWNER;
-    flags = dirty;
+    owner_flags = (uint8)(NO_OWNER | (dirty << 4));
 }
 
 obj_t::~obj_t() {
@@ -63,16 +62,16 @@ obj_t::~obj_t() {
 }
 
 void obj_t::set_owner(player_t* p) {
-    owner_n = welt ? welt->sp2num(p) : NO_OWNER;
+    set_player_nr(welt ? welt->sp2num(p) : NO_OWNER);
 }
 
 player_t* obj_t::get_owner() const {
-    return (welt && owner_n != NO_OWNER) ? welt->get_player(owner_n) : nullptr;
+    return (welt && get_player_nr() != NO_OWNER) ? welt->get_player(get_player_nr()) : nullptr;
 }
 
 const char* obj_t::is_deletable(const player_t* p) {
-    if (owner_n == NO_OWNER) return nullptr;
-    if (p && (p->get_player_nr() == owner_n || p->get_player_nr() == 1)) return nullptr;
+    if (get_player_nr() == NO_OWNER) return nullptr;
+    if (p && (p->get_player_nr() == get_player_nr() || p->get_player_nr() == 1)) return nullptr;
     return "Der Besitzer erlaubt das Entfernen nicht";
 }
 
@@ -87,9 +86,9 @@ void obj_t::rotate90() {
 
 void obj_t::info(cbuffer_t& buf) const {
     char text[256];
-    if (owner_n == 1) {
+    if (get_player_nr() == 1) {
         snprintf(text, sizeof(text), "%s", translator::translate("Eigenbesitz\n"));
-    } else if (owner_n == NO_OWNER) {
+    } else if (get_player_nr() == NO_OWNER) {
         snprintf(text, sizeof(text), "%s", translator::translate("Kein Besitzer\n"));
     } else {
         const player_t* owner = get_owner();
@@ -106,9 +105,9 @@ void obj_t::rdwr(loadsave_t* file) {
     if (file->is_version_less(101, 0)) pos.rdwr(file);
     file->rdwr_byte(xoff);
     file->rdwr_byte(yoff);
-    sint8 owner = (sint8)owner_n;
+    sint8 owner = (sint8)get_player_nr();
     file->rdwr_byte(owner);
-    if (file->is_loading()) owner_n = (uint8)owner & 15;
+    if (file->is_loading()) set_player_nr((uint8)owner);
     file->end_tag("obj_t");
 }
 
@@ -125,13 +124,13 @@ void obj_t::display(int xpos, int ypos, sint8 clip_num) const {
     const player_t* owner = get_owner();
 
     for (int n = 1; image != IMG_EMPTY; n++) {
-        if (owner_n == NO_OWNER) {
+        if (get_player_nr() == NO_OWNER) {
             display_normal(image, xpos, ypos, 0, true, get_flag(dirty), clip_num);
         } else if (show_owner && owner) {
             display_blend(image, xpos, ypos, 0, color_idx_to_rgb(owner->get_player_color1() + 2) | 0x680000,
                           true, get_flag(dirty), clip_num);
         } else {
-            display_color(image, xpos, ypos, (sint8)owner_n, true, get_flag(dirty), clip_num);
+            display_color(image, xpos, ypos, (sint8)get_player_nr(), true, get_flag(dirty), clip_num);
         }
         ypos -= r;
         image = get_image(n);
@@ -154,7 +153,7 @@ void obj_t::display_after(int xpos, int ypos, sint8 clip_num) const {
     ypos += (yoff * r) >> 6;
     const player_t* owner = get_owner();
     const uint32 highlight_colour = color_idx_to_rgb(131) | 0x680000;
-    if (owner_n == NO_OWNER) {
+    if (get_player_nr() == NO_OWNER) {
         if (get_flag(highlight))
             display_blend(image, xpos, ypos, 0, highlight_colour, true, get_flag(dirty), clip_num);
         else
@@ -165,7 +164,7 @@ void obj_t::display_after(int xpos, int ypos, sint8 clip_num) const {
     } else if (get_flag(highlight)) {
         display_blend(image, xpos, ypos, 0, highlight_colour, true, get_flag(dirty), clip_num);
     } else {
-        display_color(image, xpos, ypos, (sint8)owner_n, true, get_flag(dirty), clip_num);
+        display_color(image, xpos, ypos, (sint8)get_player_nr(), true, get_flag(dirty), clip_num);
     }
 }
 

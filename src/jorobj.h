@@ -2,6 +2,8 @@
 // drawing offset, owner and flags. 24 bytes on 64-bit (vtable, koord3d, two offsets, one byte).
 #pragma once
 
+#include <atomic>
+
 #include "dataobj/koord3d.h"
 #include "display/image_id.h"
 #include "jortypes.h"
@@ -105,13 +107,19 @@ public:
     void set_xoff(sint8 x) { xoff = x; }
     void set_yoff(sint8 y) { yoff = y; }
 
-    void set_flag(flag_values f) { flags |= f; }
-    void clear_flag(flag_values f) { flags &= ~f; }
-    bool get_flag(flag_values f) const { return (flags & f) != 0; }
+    // The byte of owner and flags is read and written atomically: drawing threads whose strips
+    // share a tile may mark the same object dirty at once.
+    void set_flag(flag_values f) { byte().fetch_or((uint8)(f << 4), std::memory_order_relaxed); }
+    void clear_flag(flag_values f) { byte().fetch_and((uint8) ~(f << 4), std::memory_order_relaxed); }
+    bool get_flag(flag_values f) const { return ((load_byte() >> 4) & f) != 0; }
     bool is_moving() const { return get_flag(is_vehicle); }
 
-    uint8 get_player_nr() const { return owner_n; }
-    void set_player_nr(uint8 n) { owner_n = n & 15; }
+    uint8 get_player_nr() const { return load_byte() & 15; }
+    void set_player_nr(uint8 n) {
+        std::atomic_ref<uint8> b = byte();
+        uint8 old = b.load(std::memory_order_relaxed);
+        while (!b.compare_exchange_weak(old, (uint8)((old & 0xF0) | (n & 15)), std::memory_order_relaxed)) {}
+    }
     // The world's slot number of p; null means no owner.
     void set_owner(player_t* p);
     // The company in the owner's slot; null without owner or for an empty slot.
@@ -170,8 +178,12 @@ private:
     koord3d pos;
     sint8 xoff;
     sint8 yoff;
-    uint8 owner_n : 4;
-    uint8 flags : 4;
+    std::atomic_ref<uint8> byte() { return std::atomic_ref<uint8>(owner_flags); }
+    uint8 load_byte() const {
+        return std::atomic_ref<uint8>(const_cast<uint8&>(owner_flags)).load(std::memory_order_relaxed);
+    }
+    // Owner number in the low four bits, the flags in the high four.
+    uint8 owner_flags;
 };
 
 // An object whose information window does nothing (ways and crossings).

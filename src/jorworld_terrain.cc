@@ -15,6 +15,7 @@
 #include "display/main_view.h"
 #include "gui/components/world_view.h"
 #include "jorworld.h"
+#include "obj/wayobj.h"
 #include "utils/jorrandom.h"
 #include "utils/log.h"
 #include "utils/thread_team.h"
@@ -287,6 +288,8 @@ void karte_t::world_xy_loop(const std::function<void(sint16, sint16, sint16, sin
         band(0);
     }
     clear_random_mode(INTERACTIVE_RANDOM);
+    // Way objects that lost their way during the loop leave now, on one thread.
+    wayobj_t::remove_orphans();
 }
 
 // ---------------------------------------------------------------- image refresh

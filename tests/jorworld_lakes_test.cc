@@ -98,6 +98,24 @@ TEST_F(lakes_test, cleanup_limits_grid_steps_raising_the_low_side) {
     }
 }
 
+TEST_F(lakes_test, cleanup_of_an_enlargement_leaves_the_old_area_alone) {
+    // The old 4 x 4 area at 5 with a hill point the clean-up would spread; new land at 1.
+    raw_map(8, 6, [](int x, int y) { return x <= 4 && y <= 4 ? (x == 2 && y == 2 ? 7 : 5) : 1; });
+    const grund_t* old_ground = world.lookup_kartenboden(2, 2);
+    world.cleanup_karte(4, 4);
+    EXPECT_EQ(world.lookup_hgt(koord(2, 2)), gw + 7);
+    EXPECT_EQ(world.lookup_hgt(koord(1, 1)), gw + 5);
+    EXPECT_EQ(world.lookup_kartenboden(2, 2), old_ground);
+    EXPECT_EQ(world.lookup_kartenboden(2, 2)->get_grund_hang(), slope_t::flat);
+    // New squares east and south of the old area got their natural slopes.
+    for (const koord k : {koord(5, 1), koord(6, 5), koord(1, 5)}) {
+        EXPECT_EQ(world.lookup_kartenboden(k)->get_hoehe(), world.min_hgt(k)) << k.x << "," << k.y;
+        EXPECT_EQ(world.lookup_kartenboden(k)->get_grund_hang(), world.calc_natural_slope(k))
+            << k.x << "," << k.y;
+    }
+    EXPECT_LE(std::abs(world.lookup_hgt(koord(6, 1)) - world.lookup_hgt(koord(7, 1))), 1);
+}
+
 TEST_F(lakes_test, cleanup_makes_water_and_shore_slopes) {
     // Rows of grid points: two above the water, two below it (double slopes).
     raw_map(

@@ -15,6 +15,7 @@
 #include "generated_world.h"
 #include "gui/help_frame.h"
 #include "gui/jorwin.h"
+#include "jortool.h"
 #include "savegame_writer.h"
 #include "utils/log_capture.h"
 #include "world_fixture.h"
@@ -307,4 +308,28 @@ TEST_F(world_save_test, the_message_of_the_day_travels_with_the_game) {
     static std::string kept;
     kept = saved_user_dir;
     env_t::user_dir = kept.empty() ? nullptr : kept.c_str();
+}
+
+TEST_F(world_save_test, the_file_loader_sets_the_step_mode_of_local_and_server_games) {
+    make_game();
+    ASSERT_TRUE(save(file("a.sve")));
+    // Joining a server that cannot be reached keeps the game running as it was.
+    world.set_step_mode(karte_t::PAUSE_FLAG);
+    EXPECT_FALSE(world.load("net:127.0.0.1:1"));
+    EXPECT_EQ(world.get_step_mode(), karte_t::NORMAL);
+    EXPECT_EQ(world.get_size(), koord(40, 28));
+    // A server loading any other file than its own drops its clients and runs in fixed ratio.
+    become_server();
+    {
+        log_capture_t log;
+        ASSERT_TRUE(world.load(file("a.sve").c_str()));
+        EXPECT_NE(log.text().find("disconnecting all clients"), std::string::npos);
+    }
+    EXPECT_EQ(world.get_step_mode(), karte_t::FIX_RATIO);
+    EXPECT_EQ(world.get_settings().get_allow_player_change(), 1);
+    env_t::networkmode = false;
+    network_server_port = 0;
+    ASSERT_TRUE(world.load(file("a.sve").c_str()));
+    EXPECT_EQ(world.get_step_mode(), karte_t::NORMAL);
+    EXPECT_EQ(world.get_tool(0), tool_t::general_tool.empty() ? nullptr : tool_t::general_tool[0]);
 }

@@ -204,8 +204,8 @@ void grund_t::take_obj_from(grund_t* other) {
             delete o;
         }
     }
-    flags |= other->flags & (has_way1 | has_way2);
-    other->flags &= ~(has_way1 | has_way2);
+    or_flags(other->load_flags() & (has_way1 | has_way2));
+    other->and_flags((uint8) ~(has_way1 | has_way2));
 }
 
 void grund_t::sort_trees() {

@@ -3,6 +3,8 @@
 // 40 bytes on 64-bit, from the free lists; texts live in one position-keyed table, not here.
 #pragma once
 
+#include <atomic>
+
 #include "dataobj/koord3d.h"
 #include "dataobj/objlist.h"
 #include "dataobj/ribi.h"
@@ -36,6 +38,8 @@ public:
 
     // By the two way flags (flags >> 6): the index of the first object that is not a way.
     static const uint8 offsets[4];
+    // The index of the first object behind the ways.
+    uint8 first_obj_index() const { return offsets[load_flags() >> 6]; }
 
     static bool show_grid;
     static void toggle_grid() { show_grid = !show_grid; }
@@ -135,6 +139,8 @@ public:
     void display_obj_fg(sint16 xpos, sint16 ypos, bool is_global, uint8 start_offset, sint8 clip_num) const;
     // Label, stop status and object overlays; clears the dirty flags.
     void display_overlay(sint16 xpos, sint16 ypos);
+    // The ground's label in the style of env_t::show_names; d asks to mark it dirty.
+    void display_label(sint16 xpos, sint16 ypos, bool d) const;
     // The stencil of the tile's diamond for tinted overlays.
     image_id get_overlay_image() const;
     // The colour of the ground's label: the stop owner's, else the owner of the label object or
@@ -174,26 +180,28 @@ public:
     // A new image marks the ground dirty.
     void set_image(image_id i) {
         imageid = i;
-        flags |= dirty;
+        or_flags(dirty);
     }
     sint8 get_back_imageid() const { return back_imageid; }
 
-    void set_flag(flag_values f) { flags |= f; }
-    void clear_flag(flag_values f) { flags &= ~f; }
-    bool get_flag(flag_values f) const { return (flags & f) != 0; }
-    bool ist_karten_boden() const { return (flags & is_kartenboden) != 0; }
+    // The flag byte is read and written atomically: drawing threads whose strips share a tile
+    // may set the dirty flag of the same ground at once.
+    void set_flag(flag_values f) { or_flags((uint8)f); }
+    void clear_flag(flag_values f) { and_flags((uint8)~f); }
+    bool get_flag(flag_values f) const { return (load_flags() & f) != 0; }
+    bool ist_karten_boden() const { return (load_flags() & is_kartenboden) != 0; }
     void set_kartenboden(bool on) {
         if (on)
-            flags |= is_kartenboden;
+            or_flags(is_kartenboden);
         else
-            flags &= ~is_kartenboden;
+            and_flags((uint8)~is_kartenboden);
     }
-    bool is_halt() const { return (flags & is_halt_flag) != 0; }
+    bool is_halt() const { return (load_flags() & is_halt_flag) != 0; }
     bool ist_bruecke() const { return get_typ() == brueckenboden; }
     bool ist_tunnel() const { return get_typ() == tunnelboden; }
     bool ist_im_tunnel() const { return get_typ() == tunnelboden && !ist_karten_boden(); }
-    bool hat_wege() const { return (flags & (has_way1 | has_way2)) != 0; }
-    bool has_two_ways() const { return (flags & has_way2) != 0; }
+    bool hat_wege() const { return (load_flags() & (has_way1 | has_way2)) != 0; }
+    bool has_two_ways() const { return (load_flags() & has_way2) != 0; }
 
     // Stores a copy of the text for this position (null removes it); marks the view dirty.
     void set_text(const char* text);
@@ -209,18 +217,18 @@ public:
     bool obj_remove(const obj_t* obj) { return objlist.remove(obj); }
     obj_t* obj_remove_top() { return objlist.remove_last(); }
     // Deletes every object behind the ways.
-    bool obj_loesche_alle(player_t* player) { return objlist.loesche_alle(player, offsets[flags >> 6]); }
+    bool obj_loesche_alle(player_t* player) { return objlist.loesche_alle(player, first_obj_index()); }
     bool obj_ist_da(const obj_t* obj) const { return objlist.ist_da(obj); }
     obj_t* obj_bei(uint8 n) const { return objlist.bei(n); }
     // The number of objects behind the ways.
-    uint8 obj_count() const { return (uint8)(objlist.get_top() - offsets[flags >> 6]); }
+    uint8 obj_count() const { return (uint8)(objlist.get_top() - first_obj_index()); }
     uint8 get_top() const { return objlist.get_top(); }
     obj_t* suche_obj(obj_t::typ typ) const { return objlist.suche(typ, 0); }
     // The first object behind the ways, or null.
-    obj_t* first_obj() const { return objlist.bei(offsets[flags >> 6]); }
+    obj_t* first_obj() const { return objlist.bei(first_obj_index()); }
     // The first refusal among the objects behind the ways, or null.
     const char* kann_alle_obj_entfernen(const player_t* player) const {
-        return objlist.kann_alle_entfernen(player, offsets[flags >> 6]);
+        return objlist.kann_alle_entfernen(player, first_obj_index());
     }
     obj_t* get_leitung() const { return objlist.get_leitung(); }
     obj_t* get_convoi_vehicle() const { return objlist.get_convoi_vehicle(); }
@@ -302,5 +310,11 @@ private:
     koord3d pos;
     uint8 slope;
     sint8 back_imageid;
+    uint8 load_flags() const {
+        return std::atomic_ref<uint8>(const_cast<uint8&>(flags)).load(std::memory_order_relaxed);
+    }
+    void or_flags(uint8 f) { std::atomic_ref<uint8>(flags).fetch_or(f, std::memory_order_relaxed); }
+    void and_flags(uint8 m) { std::atomic_ref<uint8>(flags).fetch_and(m, std::memory_order_relaxed); }
+    // Only through load_flags, or_flags and and_flags once the ground is shared.
     uint8 flags;
 };

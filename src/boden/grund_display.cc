@@ -248,7 +248,7 @@ void grund_t::display_boden(sint16 xpos, sint16 ypos, sint16 w, sint8 clip_num, 
     if (!visible || !get_flag(has_way1)) return;
     const bool clip = (get_flag(draw_as_obj) || !ist_karten_boden()) && !env_t::simple_drawing;
     const int hgt_step = (env_t::pak_tile_height_step * w) >> 6;
-    for (uint8 k = 0; k < offsets[flags >> 6]; k++) {
+    for (uint8 k = 0; k < first_obj_index(); k++) {
         const obj_t* way = objlist.bei(k);
         if (!way) break;
         if (clip) {
@@ -382,7 +382,7 @@ uint8 grund_t::display_obj_bg(sint16 xpos, sint16 ypos, bool is_global, bool dra
                 }
             }
         }
-        return objlist.display_obj_bg(xpos, ypos, draw_ways ? 0 : offsets[flags >> 6], clip_num);
+        return objlist.display_obj_bg(xpos, ypos, draw_ways ? 0 : first_obj_index(), clip_num);
     }
     const slope_t::type s = underground_mode == ugm_all ? get_grund_hang() : (slope_t::type)slope_t::flat;
     display_normal(get_border_image(s), xpos, ypos, 0, true, d, clip_num);
@@ -413,7 +413,7 @@ void grund_t::display_obj_fg(sint16 xpos, sint16 ypos, bool is_global, uint8 sta
 
 void grund_t::display_obj_all_quick_and_dirty(sint16 xpos, sint16 ypos, sint16 w, bool is_global,
                                               sint8 clip_num) const {
-    const uint8 start = offsets[flags >> 6];
+    const uint8 start = first_obj_index();
     const bool d = get_flag(dirty);
     const bool marked_here = is_global && get_flag(marked);
     const bool visible = !ist_karten_boden() || is_karten_boden_visible();
@@ -616,35 +616,42 @@ PIXVAL grund_t::text_farbe() const {
 void grund_t::display_overlay(sint16 xpos, sint16 ypos) {
     const bool d = get_flag(dirty);
     objlist.display_obj_overlay(xpos, ypos);
-    if (get_flag(has_text) && env_t::show_names != 0 && (env_t::show_names & 1)) {
-        const char* text = get_text();
-        const int w = tile_raster_width;
-        const int tw = display_calc_proportional_string_len_width(text, 0x7FFF);
-        const PIXVAL pc = text_farbe();
-        const int new_x = xpos - (tw - w + 7) / 2;
-        const int lfh = large_font_total_height;
-        switch (env_t::show_names >> 2) {
-        case 0:
-            display_ddd_proportional_clip((scr_coord_val)new_x, ypos, (scr_coord_val)(tw + 7), 0, pc,
-                                          color_idx_to_rgb(240), text, d, 0);
-            break;
-        case 1:
-            display_outline_proportional_rgb((scr_coord_val)new_x, (scr_coord_val)(ypos - lfh / 2),
-                                             (PIXVAL)(pc + 3), color_idx_to_rgb(240), text, d, -1);
-            break;
-        case 2:
-            display_outline_proportional_rgb((scr_coord_val)(new_x + lfh + gui_theme_t::gui_hspace),
-                                             (scr_coord_val)(ypos - lfh / 2), color_idx_to_rgb(171),
-                                             color_idx_to_rgb(240), text, d, -1);
-            display_ddd_box_clip_rgb((scr_coord_val)new_x, (scr_coord_val)(ypos - lfh / 2),
-                                     (scr_coord_val)lfh, (scr_coord_val)lfh, (PIXVAL)(pc - 2),
-                                     (PIXVAL)(pc + 2));
-            display_fillbox_wh_rgb((scr_coord_val)(new_x + 1), (scr_coord_val)(ypos - lfh / 2 + 1),
-                                   (scr_coord_val)(lfh - 2), (scr_coord_val)(lfh - 2), pc, d);
-            break;
-        default:
-            break;
+    if (get_flag(has_text) && env_t::show_names != 0) {
+        if (env_t::show_names & 1) display_label(xpos, ypos, d);
+        if (env_t::show_names & 2) {
+            const halthandle_t halt = get_halt();
+            if (halt.is_bound() && halt->get_basis_pos3d() == get_pos()) halt->display_status(xpos, ypos);
         }
     }
     clear_flag(dirty);
+}
+
+void grund_t::display_label(sint16 xpos, sint16 ypos, bool d) const {
+    const char* text = get_text();
+    const int w = tile_raster_width;
+    const int tw = display_calc_proportional_string_len_width(text, 0x7FFF);
+    const PIXVAL pc = text_farbe();
+    const int new_x = xpos - (tw - w + 7) / 2;
+    const int lfh = large_font_total_height;
+    switch (env_t::show_names >> 2) {
+    case 0:
+        display_ddd_proportional_clip((scr_coord_val)new_x, ypos, (scr_coord_val)(tw + 7), 0, pc,
+                                      color_idx_to_rgb(240), text, d, 0);
+        break;
+    case 1:
+        display_outline_proportional_rgb((scr_coord_val)new_x, (scr_coord_val)(ypos - lfh / 2),
+                                         (PIXVAL)(pc + 3), color_idx_to_rgb(240), text, d, -1);
+        break;
+    case 2:
+        display_outline_proportional_rgb((scr_coord_val)(new_x + lfh + gui_theme_t::gui_hspace),
+                                         (scr_coord_val)(ypos - lfh / 2), color_idx_to_rgb(171),
+                                         color_idx_to_rgb(240), text, d, -1);
+        display_ddd_box_clip_rgb((scr_coord_val)new_x, (scr_coord_val)(ypos - lfh / 2), (scr_coord_val)lfh,
+                                 (scr_coord_val)lfh, (PIXVAL)(pc - 2), (PIXVAL)(pc + 2));
+        display_fillbox_wh_rgb((scr_coord_val)(new_x + 1), (scr_coord_val)(ypos - lfh / 2 + 1),
+                               (scr_coord_val)(lfh - 2), (scr_coord_val)(lfh - 2), pc, d);
+        break;
+    default:
+        break;
+    }
 }

@@ -499,9 +499,9 @@ void wayobj_t::extend_wayobj(koord3d pos, player_t* owner, ribi_t::ribi d, const
     player_t::book_construction_costs(owner, -desc->get_price(), pos.get_2d(), wt);
 
     for (ribi_t::ribi n : ribi_t::nsew) {
-        if (w->get_dir() & n) continue;
         wayobj_t* next = neighbour_wayobj(gr, n, wt);
-        if (!next) continue;
+        // A replaced line detached its neighbours: those links are made again too.
+        if (!next || ((w->get_dir() & n) && (next->get_dir() & ribi_t::backward(n)))) continue;
         next->set_dir(next->get_dir() | ribi_t::backward(n));
         w->set_dir(w->get_dir() | n);
         if (!orphans.is_contained(next)) {

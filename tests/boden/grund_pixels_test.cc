@@ -16,7 +16,12 @@
 #include "display/blit.h"
 #include "display/jorgraph.h"
 #include "display/viewport.h"
+#include "boden/fundament.h"
+#include "display/colors.h"
+#include "jorfab.h"
 #include "jorhalt.h"
+#include "jortool.h"
+#include "obj/gebaeude.h"
 #include "jorplan.h"
 #include "jorworld.h"
 #include "utils/log_capture.h"
@@ -284,4 +289,91 @@ TEST_F(ground_pixels, labels_are_drawn_by_style_and_style_three_shows_none) {
     gr->set_text(nullptr);
 }
 
+TEST_F(ground_pixels, the_stop_status_bar_shows_above_the_base_tile_only_even_without_a_label) {
+    halthandle_t stop = haltestelle_t::create(nullptr, haltestelle_t::busstop);
+    grund_t* base = world->lookup_kartenboden(0, 4);
+    grund_t* other = world->lookup_kartenboden(1, 4);
+    stop->add_grund(base);
+    stop->add_grund(other);
+    base->set_text("Stop");
+    other->set_text("Stop");
+    const sint32 saved = env_t::show_names;
+    const int row = fake_platform_t::row_length;
+    auto drawn = [] {
+        int n = 0;
+        for (PIXVAL p : fake_platform_t::buffer) n += p != 0x1234;
+        return n;
+    };
+    const int w = get_tile_raster_width();
+    // Label style 3 draws no label, but the status bar is still drawn: 10 x 4 pixels in the
+    // status colour, centred over the tile 11 pixels above its top.
+    env_t::show_names = 2 | (3 << 2);
+    clear();
+    base->display_overlay(100, 100);
+    EXPECT_EQ(drawn(), 40);
+    const PIXVAL yellow = color_idx_to_rgb(stop->get_status_color());
+    EXPECT_EQ(fake_platform_t::buffer[(size_t)89 * row + 100 + w / 2 - 5], yellow);
+    EXPECT_EQ(fake_platform_t::buffer[(size_t)92 * row + 100 + w / 2 + 4], yellow);
+    clear();
+    other->display_overlay(100, 100);
+    EXPECT_EQ(drawn(), 0);
+    // Without the stop bit nothing of the stop is drawn.
+    env_t::show_names = 1 | (3 << 2);
+    clear();
+    base->display_overlay(100, 100);
+    EXPECT_EQ(drawn(), 0);
+    env_t::show_names = saved;
+    base->set_text(nullptr);
+    other->set_text(nullptr);
+    haltestelle_t::destroy(stop);
+}
+
 } // namespace
+
+TEST_F(ground_pixels, factory_buildings_show_their_power_status_under_the_transformer_tool) {
+    world->set_player(0, new player_t(0));
+    world->switch_active_player(0, true);
+    // General tools up to the transformer's index; the test owns them.
+    const uint32 saved_tools = tool_t::general_tool.get_count();
+    std::vector<std::unique_ptr<tool_t>> tools;
+    while (tool_t::general_tool.get_count() <= tool_t::TOOL_TRANSFORMER) {
+        tools.push_back(std::make_unique<tool_t>());
+        tool_t::general_tool.append(tools.back().get());
+    }
+    tool_t* transformer = tool_t::general_tool[tool_t::TOOL_TRANSFORMER];
+
+    planquadrat_t* pl = world->access(koord(2, 2));
+    grund_t* gr = pl->get_kartenboden();
+    grund_t* foundation = new fundament_t(gr->get_pos(), gr->get_grund_hang());
+    pl->boden_ersetzen(gr, foundation);
+    foundation->calc_image();
+    fabrik_t fab(nullptr);
+    gebaeude_t* gb = new gebaeude_t(foundation->get_pos(), nullptr, nullptr);
+    gb->set_fab(&fab);
+    foundation->obj_add(gb);
+
+    auto drawn = [&](uint8 ugm) {
+        grund_t::set_underground_mode(ugm, 0);
+        clear();
+        pl->display_overlay(100, 50);
+        grund_t::set_underground_mode(grund_t::ugm_none, 0);
+        std::vector<PIXVAL> changed;
+        for (PIXVAL p : fake_platform_t::buffer)
+            if (p != 0x1234) changed.push_back(p);
+        return changed;
+    };
+    EXPECT_TRUE(drawn(grund_t::ugm_all).empty()) << "the tool is not selected";
+    world->local_set_tool(transformer, world->get_player(0));
+    ASSERT_TRUE(transformer->is_selected());
+    EXPECT_TRUE(drawn(grund_t::ugm_none).empty()) << "only underground";
+    const std::vector<PIXVAL> unsupplied = drawn(grund_t::ugm_all);
+    EXPECT_FALSE(unsupplied.empty());
+    fab.set_prodfactor_electric(16);
+    const std::vector<PIXVAL> supplied = drawn(grund_t::ugm_all);
+    EXPECT_EQ(supplied.size(), unsupplied.size()) << "the same tile shape";
+    EXPECT_NE(supplied, unsupplied) << "in another colour";
+
+    gb->set_fab(nullptr);
+    while (tool_t::general_tool.get_count() > saved_tools)
+        tool_t::general_tool.remove_at(tool_t::general_tool.get_count() - 1);
+}

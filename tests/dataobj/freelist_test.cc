@@ -1,5 +1,6 @@
 #include "dataobj/freelist.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
@@ -173,6 +174,58 @@ TEST(freelist_test, threads_never_share_a_block) {
     }
     for (std::thread& w : workers) w.join();
     EXPECT_EQ(faults.load(), 0);
+}
+
+TEST(freelist_test, blocks_given_back_by_other_threads_are_handed_out_once) {
+    const int threads = 4;
+    const size_t per_thread = 5000;
+    std::vector<void*> blocks(threads * per_thread);
+    auto in_threads = [&](auto body) {
+        std::vector<std::thread> workers;
+        for (int t = 0; t < threads; t++) workers.emplace_back(body, t);
+        for (std::thread& w : workers) w.join();
+    };
+    auto take = [&](int t) {
+        for (size_t i = 0; i < per_thread; i++) blocks[t * per_thread + i] = freelist_t::gimme_node(24);
+    };
+    in_threads(take);
+    // Each thread gives back what its neighbour took, as the row bands of a map loop do.
+    in_threads([&](int t) {
+        const int from = (t + 1) % threads;
+        for (size_t i = 0; i < per_thread; i++) freelist_t::putback_node(24, blocks[from * per_thread + i]);
+    });
+    in_threads(take);
+    std::vector<void*> sorted = blocks;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end());
+    for (void* p : blocks) freelist_t::putback_node(24, p);
+}
+
+// A thread's own free blocks go back to the shared lists when it ends: another thread can
+// then take every block of the chunk without a second one being carved.
+void check_leaving_thread_hands_back() {
+    freelist_t::free_all_nodes();
+    std::thread([] {
+        void* a = freelist_t::gimme_node(40);
+        void* b = freelist_t::gimme_node(40);
+        freelist_t::putback_node(40, a);
+        freelist_t::putback_node(40, b);
+    }).join();
+    for (size_t i = 0; i < 32764 / 40; i++) freelist_t::gimme_node(40);
+    testing::internal::CaptureStdout();
+    freelist_t::free_all_nodes();
+    const std::string out = testing::internal::GetCapturedStdout();
+    size_t chunks = 0;
+    for (size_t at = out.find("free node "); at != std::string::npos; at = out.find("free node ", at + 1))
+        chunks++;
+    if (chunks != 1) exit(1);
+    fprintf(stderr, "handed back");
+    exit(0);
+}
+
+TEST(freelist_death_test, leaving_thread_hands_its_blocks_back) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(check_leaving_thread_hands_back(), ::testing::ExitedWithCode(0), "handed back");
 }
 
 } // namespace

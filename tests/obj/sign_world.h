@@ -17,7 +17,7 @@ protected:
 
     static constexpr image_id img(int i) { return (image_id)(100 + i); }
 
-    struct sign_spec_t {
+    struct sign_kind_t {
         const char* name;
         uint16 flags = roadsign_desc_t::NONE;
         waytype_t wt = road_wt;
@@ -29,7 +29,7 @@ protected:
         const char* maker = nullptr;
     };
     // A registered sign type with images 0 .. images - 1.
-    roadsign_desc_t* add_sign(const sign_spec_t& s) {
+    roadsign_desc_t* add_sign(const sign_kind_t& s) {
         pak_bytes_t b;
         b.version(5)
             .u16(s.min_speed)

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "boden/boden.h"
+#include "dataobj/environment.h"
+#include "../demo_pakset.h"
 #include "infra_obj_fixture.h"
 #include "jortool.h"
 #include "obj/bruecke.h"
@@ -171,13 +173,20 @@ TEST_F(wayobj_test, a_line_whose_way_went_removes_itself_without_upsetting_the_o
     EXPECT_EQ(company->get_construction_costs(), -900);
     EXPECT_NE(log.text().find("without way at (2,2,0)"), std::string::npos);
 
-    // Inside a map-wide loop the line waits for the loop to end.
-    set_random_mode(INTERACTIVE_RANDOM);
-    ground(4, 4)->weg_entfernen(track_wt, false);
-    ground(4, 4)->calc_image();
-    EXPECT_NE(line_at(4, 4), nullptr);
-    clear_random_mode(INTERACTIVE_RANDOM);
-    wayobj_t::remove_orphans();
+    // Inside a map-wide loop the line waits for the loop to end, then leaves.
+    const uint8 threads = env_t::num_threads;
+    env_t::num_threads = 4;
+    bool seen_in_loop = false;
+    world->world_xy_loop(
+        [&](sint16 x_min, sint16 x_max, sint16 y_min, sint16 y_max) {
+            if (x_min > 4 || 4 >= x_max || y_min > 4 || 4 >= y_max) return;
+            ground(4, 4)->weg_entfernen(track_wt, false);
+            ground(4, 4)->calc_image();
+            seen_in_loop = line_at(4, 4) != nullptr;
+        },
+        0);
+    env_t::num_threads = threads;
+    EXPECT_TRUE(seen_in_loop);
     EXPECT_EQ(line_at(4, 4), nullptr);
     EXPECT_EQ(company->get_construction_costs(), -1200);
 }
@@ -290,7 +299,11 @@ TEST_F(wayobj_test, extending_keeps_or_replaces_lines_by_speed_and_owner) {
     EXPECT_EQ(line_at(2, 6)->get_dir(), ribi_t::east);
     EXPECT_EQ(line_at(3, 6)->get_dir(), ribi_t::east | ribi_t::west);
 
-    // Removing it detaches the neighbour.
+    // Replacing it keeps the neighbour linked; removing it detaches the neighbour.
+    wayobj_t::extend_wayobj(ground(3, 6)->get_pos(), company, ribi_t::east, fast, false);
+    EXPECT_EQ(line_at(3, 6)->get_desc(), fast);
+    EXPECT_EQ(line_at(2, 6)->get_dir(), ribi_t::east);
+    EXPECT_EQ(line_at(3, 6)->get_dir(), ribi_t::east | ribi_t::west);
     ground(3, 6)->delete_obj(line_at(3, 6));
     EXPECT_EQ(line_at(2, 6)->get_dir(), ribi_t::none);
 }
@@ -352,4 +365,64 @@ TEST_F(wayobj_test, a_record_refused_by_the_object_list_changes_nothing_on_the_m
     EXPECT_EQ(loaded.get_top(), 0);
     EXPECT_TRUE(way->is_electrified());
     EXPECT_EQ(company->get_maintenance(track_wt), 7);
+}
+
+TEST(demo_infrastructure, demo_bridges_tunnels_and_overhead_lines_find_their_images) {
+    auto clear = [] {
+        way_builder_t::clear_descs();
+        wayobj_t::clear_descs();
+        bridge_builder_t::clear_descs();
+        tunnel_builder_t::clear_descs();
+    };
+    clear();
+    demo_pakset::read_and_resolve({"ways.pak", "wayobjects.pak", "bridges.pak"});
+    ASSERT_TRUE(way_builder_t::successfully_loaded());
+    ASSERT_TRUE(wayobj_t::successfully_loaded());
+    ASSERT_NE(wayobj_t::default_oberleitung, nullptr);
+    EXPECT_STREQ(wayobj_t::default_oberleitung->get_name(), "overheadline_fast");
+    EXPECT_NE(wayobj_t::default_oberleitung->get_builder(), nullptr);
+    const bridge_desc_t* bridge = bridge_builder_t::get_desc("rail_bridge");
+    const tunnel_desc_t* tunnel = tunnel_builder_t::get_desc("rail_tunnel");
+    ASSERT_TRUE(bridge && tunnel);
+    {
+        karte_t world;
+        world.init_tiles(6, 6);
+        for (sint16 y = 0; y < 6; y++)
+            for (sint16 x = 0; x < 6; x++)
+                world.access(koord(x, y))
+                    ->kartenboden_setzen(new boden_t(koord3d(x, y, 0), slope_t::flat), true);
+        const ribi_t::ribi ew = ribi_t::east | ribi_t::west;
+        for (sint16 x = 1; x <= 3; x++) {
+            weg_t* rail = weg_t::alloc(track_wt);
+            world.lookup_kartenboden(x, 1)->neuen_weg_bauen(rail, ew, nullptr);
+            wayobj_t::extend_wayobj(world.lookup_kartenboden(x, 1)->get_pos(), nullptr, ew,
+                                    wayobj_t::default_oberleitung, true);
+            EXPECT_TRUE(rail->is_electrified());
+        }
+        const wayobj_t* line =
+            static_cast<const wayobj_t*>(world.lookup_kartenboden(2, 1)->get_wayobj(track_wt));
+        ASSERT_NE(line, nullptr);
+        EXPECT_EQ(line->get_dir(), ew);
+        EXPECT_TRUE(line->get_image() != IMG_EMPTY || line->get_front_image() != IMG_EMPTY);
+
+        grund_t* deck = new brueckenboden_t(koord3d(2, 3, 1), slope_t::flat, slope_t::flat);
+        world.access(koord(2, 3))->boden_hinzufuegen(deck);
+        weg_t* rail = weg_t::alloc(track_wt);
+        deck->neuen_weg_bauen(rail, ew, nullptr);
+        bruecke_t* piece = new bruecke_t(deck->get_pos(), nullptr, bridge, bridge_desc_t::OW_Segment);
+        deck->obj_add(piece);
+        piece->finish_rd();
+        deck->calc_image();
+        EXPECT_NE(rail->get_image(), IMG_EMPTY);
+        EXPECT_EQ(rail->get_max_speed(), bridge->get_topspeed());
+
+        grund_t* portal = new tunnelboden_t(koord3d(4, 4, 0), 4);
+        world.access(koord(4, 4))->kartenboden_setzen(portal, true);
+        portal = world.lookup_kartenboden(4, 4);
+        tunnel_t* t = new tunnel_t(portal->get_pos(), nullptr, tunnel);
+        portal->obj_add(t);
+        t->calc_image();
+        EXPECT_NE(t->get_image(), IMG_EMPTY);
+    }
+    clear();
 }
