@@ -42,10 +42,9 @@ public:
     const char* get_name() const { return name.c_str(); }
     void set_name(const char* n) { name = n ? n : ""; }
 
-    // Turns the field positions with the map (y_size: the old map's last y index).
-    void rotate90(sint16 y_size) {
-        for (koord& k : fields) k.rotate90(y_size);
-    }
+    // Turns the field positions and the covered area with the map (y_size: the old map's last y
+    // index).
+    void rotate90(sint16 y_size);
 
     // The power plant's feeder or the consumer's transformer; set and cleared by the transformer.
     leitung_t* get_transformer() const { return transformer; }

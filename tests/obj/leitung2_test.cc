@@ -506,6 +506,18 @@ TEST_F(leitung_test, transformers_link_the_neighbouring_factory) {
     EXPECT_EQ(plant->get_image(), 21u);
     EXPECT_EQ(f->get_power(), 8 * MW) << "nobody uses it: the net's usage ratio is 1.0 before a step";
 
+    // The covered area turns with the map.
+    fabrik_t* wide = factory(1, 0, 3, 2);
+    wide->rotate90(SIZE - 1);
+    EXPECT_EQ(wide->get_pos(), koord3d(6, 1, 0));
+    EXPECT_EQ(wide->get_size(), koord(2, 3));
+    for (koord k : {koord(1, 0), koord(3, 1)}) {
+        koord turned = k;
+        turned.rotate90(SIZE - 1);
+        EXPECT_EQ(fabrik_t::get_fab(turned), wide) << k.x << "," << k.y;
+    }
+    world.rem_fab(wide);
+
     // A second transformer at the same factory stays unlinked.
     pumpe_t* other = build<pumpe_t>(7, 5);
     EXPECT_EQ(other->get_factory(), nullptr);
@@ -519,7 +531,7 @@ TEST_F(leitung_test, transformers_link_the_neighbouring_factory) {
     senke_t* user = build<senke_t>(4, 6);
     EXPECT_EQ(user->get_factory(), f);
     world.rem_fab(f);
-    factories.clear();
+    std::erase(factories, f);
     delete f;
     EXPECT_EQ(user->get_factory(), nullptr);
     EXPECT_EQ(user->sync_step(10), SYNC_DELETE);
