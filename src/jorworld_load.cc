@@ -25,6 +25,8 @@
 #include "jortool.h"
 #include "jorworld.h"
 #include "network/network.h"
+#include "obj/leitung2_pumpe.h"
+#include "obj/leitung2_senke.h"
 #include "obj/zeiger.h"
 #include "utils/cbuffer.h"
 #include "utils/jorrandom.h"
@@ -180,6 +182,8 @@ bool karte_t::load(loadsave_t* file) {
     jorloops = 60;
     powernet_t::new_world();
     hausbauer_t::new_world();
+    pumpe_t::new_world();
+    senke_t::new_world();
 
     file->set_buffered(true);
     const uint32 v = file->get_version_int();
@@ -288,11 +292,7 @@ bool karte_t::load(loadsave_t* file) {
     active_player_nr = 0;
     active_player = players[0];
 
-    // The power consumers' shared record.
-    if (v > 120003) {
-        uint32 payment_timer = 0;
-        file->rdwr_long(payment_timer);
-    }
+    senke_t::static_rdwr(file);
     if (v > 102002) {
         bool network = false;
         file->rdwr_bool(network);

@@ -5,6 +5,7 @@
 
 #include "dataobj/environment.h"
 #include "dataobj/translator.h"
+#include "obj/leitung2_senke.h"
 #include "display/jorgraph.h"
 #include "display/viewport.h"
 #include "gui/jorwin.h"
@@ -91,11 +92,7 @@ void karte_t::save(loadsave_t* file, bool silent) {
     file->rdwr_long(ticks);
     file->rdwr_long(last_month);
     file->rdwr_long(last_year);
-    // The power consumers' shared record.
-    if (v > 120003) {
-        uint32 payment_timer = 0;
-        file->rdwr_long(payment_timer);
-    }
+    senke_t::static_rdwr(file);
     if (v > 102002) {
         bool network = env_t::networkmode;
         file->rdwr_bool(network);

@@ -96,3 +96,15 @@ TEST_F(world_cities_test, several_cities_are_joined_by_roads_and_the_same_seed_r
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(world_cities_test, cities_farther_apart_than_the_longest_intercity_road_stay_apart) {
+    env_t::intercity_road_length = 8;
+    make(4);
+    ASSERT_GE(world.get_city_count(), 2u);
+    // Only the road squares in front of the town halls.
+    EXPECT_EQ(road_squares(), world.get_city_count());
+}
+
+} // namespace
