@@ -94,12 +94,11 @@ void karte_t::save(loadsave_t* file, bool silent) {
     file->rdwr_long(last_year);
     senke_t::static_rdwr(file);
     if (v > 102002) {
-        bool network = env_t::networkmode;
+        // Network games carry the city rules and speed bonuses behind this flag; until those
+        // have a record the flag says that none follow, so that every machine can read the file.
+        bool network = false;
         file->rdwr_bool(network);
-        if (network) {
-            // The city rules and speed bonuses travel with network games once they can be stored.
-            dbg->warning(SAVE_WHO, "city rules and speed bonuses are not stored yet");
-        }
+        if (env_t::networkmode) dbg->warning(SAVE_WHO, "city rules and speed bonuses are not stored yet");
     }
     if (!stadt.empty()) dbg->warning(SAVE_WHO, "%u cities cannot be saved yet", stadt.get_count());
     dbg->message(SAVE_WHO, "saved cities ok");

@@ -327,6 +327,9 @@ TEST_F(world_save_test, the_file_loader_sets_the_step_mode_of_local_and_server_g
     }
     EXPECT_EQ(world.get_step_mode(), karte_t::FIX_RATIO);
     EXPECT_EQ(world.get_settings().get_allow_player_change(), 1);
+    // What a server writes for its clients loads again.
+    ASSERT_TRUE(save(file("server.sve")));
+    ASSERT_TRUE(world.load(file("server.sve").c_str()));
     env_t::networkmode = false;
     network_server_port = 0;
     ASSERT_TRUE(world.load(file("a.sve").c_str()));

@@ -125,9 +125,7 @@ void player_t::rdwr_empty_linemanagement(loadsave_t* file) {
     }
 }
 
-void player_t::rotate90(sint16 y_size) {
-    headquarter_pos.rotate90(y_size);
-}
+void player_t::rotate90(sint16 y_size) { headquarter_pos.rotate90(y_size); }
 
 player_t::~player_t() {
     while (!messages.empty()) delete messages.remove_first();
