@@ -327,9 +327,32 @@ TEST_F(world_save_test, the_file_loader_sets_the_step_mode_of_local_and_server_g
     }
     EXPECT_EQ(world.get_step_mode(), karte_t::FIX_RATIO);
     EXPECT_EQ(world.get_settings().get_allow_player_change(), 1);
+    // What a server writes for its clients loads again.
+    ASSERT_TRUE(save(file("server.sve")));
+    ASSERT_TRUE(world.load(file("server.sve").c_str()));
     env_t::networkmode = false;
     network_server_port = 0;
     ASSERT_TRUE(world.load(file("a.sve").c_str()));
     EXPECT_EQ(world.get_step_mode(), karte_t::NORMAL);
     EXPECT_EQ(world.get_tool(0), tool_t::general_tool.empty() ? nullptr : tool_t::general_tool[0]);
+}
+
+TEST_F(world_save_test, the_generated_default_world_saves_and_loads_with_its_buildings) {
+    world.init_default_world();
+    ASSERT_TRUE(save(file("a.sve")));
+    ASSERT_TRUE(world.load(file("a.sve").c_str()));
+    EXPECT_EQ(world.get_size(), koord(64, 64));
+    const census_t first = census(world);
+    ASSERT_TRUE(save(file("b.sve")));
+    ASSERT_TRUE(world.load(file("b.sve").c_str()));
+    EXPECT_EQ(census(world), first);
+    ASSERT_TRUE(save(file("c.sve")));
+    EXPECT_TRUE(bytes_of(file("b.sve")) == bytes_of(file("c.sve")));
+    // Four turns of a world with buildings give its savegame back. A tree on an odd x offset
+    // loses that bit on its first half turn, so the comparison starts after one full turn.
+    for (int i = 0; i < 4; i++) world.rotate90();
+    ASSERT_TRUE(save(file("d.sve")));
+    for (int i = 0; i < 4; i++) world.rotate90();
+    ASSERT_TRUE(save(file("e.sve")));
+    EXPECT_TRUE(bytes_of(file("d.sve")) == bytes_of(file("e.sve")));
 }
