@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 
 #include "../boden/way_world.h"
 #include "../test_objects.h"
@@ -11,6 +12,7 @@
 #include "boden/brueckenboden.h"
 #include "boden/tunnelboden.h"
 #include "dataobj/loadsave.h"
+#include "dataobj/objlist.h"
 #include "descriptor/bridge_desc.h"
 #include "descriptor/reader/bridge_reader.h"
 #include "descriptor/reader/tunnel_reader.h"
@@ -161,5 +163,20 @@ protected:
                            const std::function<void(loadsave_t*)>& read,
                            loadsave_t::mode_t mode = loadsave_t::binary) {
         return save_round_trip("infra", mode, version, write, read);
+    }
+
+    // Saves obj alone in an object list at pos (the list takes it) and reads the list back into
+    // loaded at read_at (pos when invalid); false when the stream reports an error.
+    static bool list_round_trip(const char* version, obj_t* obj, koord3d pos, objlist_t& loaded,
+                                koord3d read_at = koord3d::invalid) {
+        std::unique_ptr<obj_t> owned(obj);
+        return round_trip(
+            version,
+            [&](loadsave_t* f) {
+                objlist_t list;
+                list.add(owned.release());
+                list.rdwr(f, pos);
+            },
+            [&](loadsave_t* f) { loaded.rdwr(f, read_at == koord3d::invalid ? pos : read_at); });
     }
 };
