@@ -25,6 +25,7 @@
 #include "jortool.h"
 #include "jorworld.h"
 #include "network/network.h"
+#include "old_blockmanager.h"
 #include "obj/leitung2_pumpe.h"
 #include "obj/leitung2_senke.h"
 #include "obj/zeiger.h"
@@ -173,6 +174,7 @@ bool karte_t::load(loadsave_t* file) {
         if (!file->is_error()) file->set_error(LOAD_WHO, "%s", what);
         if (file->is_error()) dbg->error(LOAD_WHO, "loading stopped: %s", file->get_error());
         file->set_buffered(false);
+        old_blockmanager_t::discard();
         clear_random_mode(LOAD_RANDOM);
         load_version = own_version();
         return false;
@@ -306,10 +308,7 @@ bool karte_t::load(loadsave_t* file) {
     }
     if (v <= 88999 && !file->is_error()) {
         dbg->message(LOAD_WHO, "loading blocks");
-        sint32 blocks = 0;
-        file->rdwr_long(blocks);
-        if (blocks > 0)
-            file->set_error(LOAD_WHO, "%i old signal blocks cannot be converted yet", (int)blocks);
+        old_blockmanager_t::rdwr(this, file);
     }
     if (file->is_error()) return fail("header");
 
@@ -428,6 +427,9 @@ bool karte_t::load(loadsave_t* file) {
         msg->clear();
     }
     dbg->message(LOAD_WHO, "messages loaded");
+    if (file->is_error()) return fail("messages");
+    // Old signal pairs become signals before the objects of the squares are finished.
+    old_blockmanager_t::finish_rd(this);
     dbg->message(LOAD_WHO, "blocks loaded");
 
     sint32 view_x = 0, view_y = 0;

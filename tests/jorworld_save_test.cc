@@ -17,6 +17,9 @@
 #include "gui/jorwin.h"
 #include "jortool.h"
 #include "savegame_writer.h"
+#include "../fuzz/old_blocks_stream.h"
+#include "obj/signal.h"
+#include "old_blockmanager.h"
 #include "utils/log_capture.h"
 #include "world_fixture.h"
 
@@ -245,6 +248,37 @@ TEST_F(world_save_test, old_layouts_are_converted) {
                 EXPECT_EQ(gr->get_grund_hang(), world.calc_natural_slope(koord(x, y)));
             }
         }
+}
+
+TEST_F(world_save_test, old_signal_blocks_become_signals_on_the_track) {
+    make_game();
+    // A flat square island (old maps are square) with a short north-south track.
+    world.init_tiles(16, 16);
+    const sint8 land = (sint8)(world.get_groundwater() + 1);
+    for (sint16 y = 0; y <= 16; y++)
+        for (sint16 x = 0; x <= 16; x++) world.set_grid_hgt(koord(x, y), land);
+    world.create_flat_grounds();
+    if (!world.get_player(0)) world.init_new_player(0, player_t::HUMAN);
+    if (!world.get_player(1)) world.init_new_player(1, player_t::HUMAN);
+    const koord first(5, 5);
+    for (sint16 y = 4; y <= 7; y++) {
+        world.lookup_kartenboden(5, y)->neuen_weg_bauen(weg_t::alloc(track_wt), ribi_t::northsouth,
+                                                        world.get_player(0));
+    }
+    const koord second = first + koord(0, 1);
+    savegame_writer::old_game_t game;
+    game.blocks = [&](loadsave_t& f) {
+        write_old_blocks(f, {{{world.lookup_kartenboden(first)->get_pos(), ribi_t::south},
+                              {world.lookup_kartenboden(second)->get_pos(), ribi_t::north}}});
+    };
+    ASSERT_TRUE(savegame_writer::write(file("v86005_blocks.sve"), "0.86.5", world, game));
+    ASSERT_TRUE(world.load(file("v86005_blocks.sve").c_str()));
+    EXPECT_EQ(old_blockmanager_t::get_pending_count(), 0u);
+    const grund_t* gr = world.lookup_kartenboden(second);
+    const signal_t* sig = static_cast<const signal_t*>(gr->suche_obj(obj_t::signal));
+    ASSERT_NE(sig, nullptr);
+    EXPECT_EQ(sig->get_dir(), ribi_t::northsouth);
+    EXPECT_EQ(world.lookup_kartenboden(first)->suche_obj(obj_t::signal), nullptr);
 }
 
 TEST_F(world_save_test, old_versions_are_written_with_their_own_records) {
