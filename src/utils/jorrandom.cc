@@ -231,17 +231,9 @@ uint32 sqrt_i32(uint32 n) {
 }
 
 uint64 sqrt_i64(uint64 n) {
-    uint64 result = 0;
-    uint64 bit = (uint64)1 << 62;
-    while (bit > n) bit >>= 2;
-    while (bit != 0) {
-        if (n >= result + bit) {
-            n -= result + bit;
-            result = (result >> 1) + bit;
-        } else {
-            result >>= 1;
-        }
-        bit >>= 2;
-    }
-    return result;
+    // The floating point root is off by at most a little; the integer steps make it exact.
+    uint64 r = (uint64)std::sqrt((double)n);
+    while (r > 0xFFFFFFFFull || r * r > n) r--;
+    while (r < 0xFFFFFFFFull && (r + 1) * (r + 1) <= n) r++;
+    return r;
 }
