@@ -57,33 +57,49 @@ slist_tpl<koord>* karte_t::find_squares(sint16 w, sint16 h, climate_bits cl, sin
     const size_t n = (size_t)sx * (size_t)sy;
     const bool water_allowed = (cl & (1 << water_climate)) != 0;
     std::vector<sint16> top(n);
-    std::vector<uint16> run(n);
-    for (sint16 y = 0; y < sy; y++) {
-        for (sint16 x = (sint16)(sx - 1); x >= 0; x--) {
-            const koord pos(x, y);
-            const size_t i = (size_t)x + (size_t)y * (size_t)sx;
-            const planquadrat_t* pl = access(pos);
-            const grund_t* gr = pl->get_kartenboden();
-            run[i] = 0;
-            if (!gr) continue;
-            uint8 test_climate = (uint8)pl->get_climate();
-            if (water_allowed && test_climate != water_climate) {
-                for (const koord& d : koord::neighbours) {
-                    if (is_within_limits(pos + d) && get_climate(pos + d) == water_climate) {
-                        test_climate = water_climate;
-                        break;
+    std::vector<uint8> usable(n);
+    // Only reads the map: the squares are judged on all threads.
+    const_cast<karte_t*>(this)->world_xy_loop(
+        [&](sint16 x_min, sint16 x_max, sint16 y_min, sint16 y_max) {
+            for (sint16 y = y_min; y < y_max; y++) {
+                for (sint16 x = x_min; x < x_max; x++) {
+                    const koord pos(x, y);
+                    const size_t i = (size_t)x + (size_t)y * (size_t)sx;
+                    const planquadrat_t* pl = access(pos);
+                    const grund_t* gr = pl->get_kartenboden();
+                    usable[i] = 0;
+                    if (!gr) continue;
+                    uint8 test_climate = (uint8)pl->get_climate();
+                    if (water_allowed && test_climate != water_climate) {
+                        for (const koord& d : koord::neighbours) {
+                            if (is_within_limits(pos + d) && get_climate(pos + d) == water_climate) {
+                                test_climate = water_climate;
+                                break;
+                            }
+                        }
                     }
+                    const slope_t::type slope = gr->get_grund_hang();
+                    top[i] = (sint16)(gr->get_hoehe() + slope_t::max_diff(slope));
+                    bool ok = gr->ist_natur() && (cl & (1 << test_climate)) != 0 &&
+                              !gr->kann_alle_obj_entfernen(nullptr);
+                    if (ok && slope != slope_t::flat) {
+                        ok = !pl->get_boden_in_hoehe((sint16)(gr->get_hoehe() + 1)) &&
+                             (slope_t::max_diff(slope) < 2 ||
+                              !pl->get_boden_in_hoehe((sint16)(gr->get_hoehe() + 2)));
+                    }
+                    usable[i] = ok ? 1 : 0;
                 }
             }
-            const slope_t::type slope = gr->get_grund_hang();
-            top[i] = (sint16)(gr->get_hoehe() + slope_t::max_diff(slope));
-            bool ok =
-                gr->ist_natur() && (cl & (1 << test_climate)) != 0 && !gr->kann_alle_obj_entfernen(nullptr);
-            if (ok && slope != slope_t::flat) {
-                ok = !pl->get_boden_in_hoehe((sint16)(gr->get_hoehe() + 1)) &&
-                     (slope_t::max_diff(slope) < 2 || !pl->get_boden_in_hoehe((sint16)(gr->get_hoehe() + 2)));
+        },
+        0);
+    std::vector<uint16> run(n);
+    for (sint32 y = 0; y < sy; y++) {
+        for (sint32 x = sx - 1; x >= 0; x--) {
+            const size_t i = (size_t)x + (size_t)y * (size_t)sx;
+            if (!usable[i]) {
+                run[i] = 0;
+                continue;
             }
-            if (!ok) continue;
             const bool joins = x + 1 < sx && run[i + 1] > 0 && top[i + 1] == top[i];
             run[i] = (uint16)(joins ? run[i + 1] + 1 : 1);
         }
