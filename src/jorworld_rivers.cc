@@ -73,6 +73,30 @@ void karte_t::create_rivers(sint16 number) {
             const sint32 nx = x + koord::nsew[d].x, ny = y + koord::nsew[d].y;
             return nx < 0 || ny < 0 || nx >= w || ny >= h ? -1 : nx + ny * w;
         };
+        ribi_t::ribi dirs[4];
+        for (int d = 0; d < 4; d++) dirs[d] = ribi_type(koord::nsew[d]);
+        // Whether the river may climb from a square onto its land neighbour d: the step test
+        // only reads the map, so it runs on all threads ahead of the climb.
+        std::vector<uint8> climbs(4 * n, 0);
+        // The loop lifts the interactive guard when it ends: keep a caller's.
+        const bool interactive = (get_random_mode() & INTERACTIVE_RANDOM) != 0;
+        world_xy_loop(
+            [&](sint16 x_min, sint16 x_max, sint16 y_min, sint16 y_max) {
+                for (sint32 y = y_min; y < y_max; y++) {
+                    for (sint32 x = x_min; x < x_max; x++) {
+                        const size_t f = (size_t)x + (size_t)y * (size_t)w;
+                        for (int d = 0; d < 4; d++) {
+                            const sint32 j = neighbour(x, y, d);
+                            if (j < 0 || water[(size_t)j]) continue;
+                            uint32 cost = 0;
+                            climbs[4 * f + (size_t)d] =
+                                climber.is_allowed_step(ground[f], ground[(size_t)j], dirs[d], cost) ? 1 : 0;
+                        }
+                    }
+                }
+            },
+            0);
+        if (interactive) set_random_mode(INTERACTIVE_RANDOM);
         std::vector<uint32> queue;
         uint32 bodies = 0;
         for (sint32 i = 0; i < w * h; i++) {
@@ -93,16 +117,12 @@ void karte_t::create_rivers(sint16 number) {
         for (sint32 i = 0; i < w * h; i++) {
             if (body[(size_t)i]) queue.push_back((uint32)i);
         }
-        ribi_t::ribi dirs[4];
-        for (int d = 0; d < 4; d++) dirs[d] = ribi_type(koord::nsew[d]);
         for (size_t q = 0; q < queue.size(); q++) {
             const sint32 x = (sint32)(queue[q] % (uint32)w), y = (sint32)(queue[q] / (uint32)w);
-            const grund_t* from = ground[queue[q]];
             for (int d = 0; d < 4; d++) {
                 const sint32 j = neighbour(x, y, d);
-                if (j < 0 || body[(size_t)j]) continue;
-                uint32 cost = 0;
-                if (!climber.is_allowed_step(from, ground[(size_t)j], dirs[d], cost)) continue;
+                // Every water square belongs to a body already: j is land here.
+                if (j < 0 || body[(size_t)j] || !climbs[4 * (size_t)queue[q] + (size_t)d]) continue;
                 body[(size_t)j] = body[queue[q]];
                 queue.push_back((uint32)j);
             }

@@ -4,6 +4,7 @@
 
 #include "boden/grund.h"
 #include "jorworld.h"
+#include "utils/jorrandom.h"
 #include "utils/log.h"
 
 bool karte_t::square_is_free(koord k, sint16 w, sint16 h, sint32* last_y, climate_bits cl) const {
@@ -59,6 +60,8 @@ slist_tpl<koord>* karte_t::find_squares(sint16 w, sint16 h, climate_bits cl, sin
     std::vector<sint16> top(n);
     std::vector<uint8> usable(n);
     // Only reads the map: the squares are judged on all threads.
+    // The loop lifts the interactive guard when it ends: keep a caller's.
+    const bool interactive = (get_random_mode() & INTERACTIVE_RANDOM) != 0;
     const_cast<karte_t*>(this)->world_xy_loop(
         [&](sint16 x_min, sint16 x_max, sint16 y_min, sint16 y_max) {
             for (sint16 y = y_min; y < y_max; y++) {
@@ -92,6 +95,7 @@ slist_tpl<koord>* karte_t::find_squares(sint16 w, sint16 h, climate_bits cl, sin
             }
         },
         0);
+    if (interactive) set_random_mode(INTERACTIVE_RANDOM);
     std::vector<uint16> run(n);
     for (sint32 y = 0; y < sy; y++) {
         for (sint32 x = sx - 1; x >= 0; x--) {
