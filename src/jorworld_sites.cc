@@ -56,7 +56,9 @@ slist_tpl<koord>* karte_t::find_squares(sint16 w, sint16 h, climate_bits cl, sin
     // depend on the site: judge each square once, then count for each square how many
     // squares from it eastwards are usable at the same top height.
     const size_t n = (size_t)sx * (size_t)sy;
-    const bool water_allowed = (cl & (1 << water_climate)) != 0;
+    // The wanted climates may hold more bits than the enumeration names.
+    const uint32 climates = (uint32)cl;
+    const bool water_allowed = (climates & (1u << water_climate)) != 0;
     std::vector<sint16> top(n);
     std::vector<uint8> usable(n);
     // Only reads the map: the squares are judged on all threads.
@@ -83,7 +85,7 @@ slist_tpl<koord>* karte_t::find_squares(sint16 w, sint16 h, climate_bits cl, sin
                     }
                     const slope_t::type slope = gr->get_grund_hang();
                     top[i] = (sint16)(gr->get_hoehe() + slope_t::max_diff(slope));
-                    bool ok = gr->ist_natur() && (cl & (1 << test_climate)) != 0 &&
+                    bool ok = gr->ist_natur() && (climates & (1u << test_climate)) != 0 &&
                               !gr->kann_alle_obj_entfernen(nullptr);
                     if (ok && slope != slope_t::flat) {
                         ok = !pl->get_boden_in_hoehe((sint16)(gr->get_hoehe() + 1)) &&
