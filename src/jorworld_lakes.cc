@@ -150,13 +150,17 @@ void karte_t::create_lakes(int xoff, int yoff) {
     enum : uint8 { free_square = 0, seen = 1, frame = 2 };
     std::vector<sint8> level(pn, 0);
     std::vector<uint8> mark(pn, frame);
-    for (sint16 y = 0; y < hgt_rows; y++) {
-        for (sint16 x = 0; x < w; x++) {
-            const size_t p = (size_t)(x + 1) + (size_t)(y + 1) * (size_t)pw;
-            level[p] = std::max(get_water_hgt(koord(x, y)), lookup_kartenboden(x, y)->get_hoehe());
-            mark[p] = free_square;
-        }
-    }
+    world_xy_loop(
+        [&](sint16 x_min, sint16 x_max, sint16 y_min, sint16 y_max) {
+            for (sint16 y = y_min; y < y_max; y++) {
+                for (sint16 x = x_min; x < x_max; x++) {
+                    const size_t p = (size_t)(x + 1) + (size_t)(y + 1) * (size_t)pw;
+                    level[p] = std::max(get_water_hgt(koord(x, y)), lookup_kartenboden(x, y)->get_hoehe());
+                    mark[p] = free_square;
+                }
+            }
+        },
+        0);
     sint32 step[8];
     for (int d = 0; d < 8; d++) step[d] = koord::neighbours[d].x + koord::neighbours[d].y * pw;
 

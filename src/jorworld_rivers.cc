@@ -64,10 +64,19 @@ void karte_t::create_rivers(sint16 number) {
         const size_t n = (size_t)w * (size_t)h;
         std::vector<const grund_t*> ground(n);
         std::vector<uint8> water(n);
-        for (size_t i = 0; i < n; i++) {
-            ground[i] = plan[i].get_kartenboden();
-            water[i] = ground[i]->is_water() ? 1 : 0;
-        }
+        // The loop lifts the interactive guard when it ends: keep a caller's.
+        const bool interactive = (get_random_mode() & INTERACTIVE_RANDOM) != 0;
+        world_xy_loop(
+            [&](sint16 x_min, sint16 x_max, sint16 y_min, sint16 y_max) {
+                for (sint32 y = y_min; y < y_max; y++) {
+                    for (sint32 x = x_min; x < x_max; x++) {
+                        const size_t i = (size_t)x + (size_t)y * (size_t)w;
+                        ground[i] = plan[i].get_kartenboden();
+                        water[i] = ground[i]->is_water() ? 1 : 0;
+                    }
+                }
+            },
+            0);
         // Neighbour d of square (x, y), or -1 outside the map.
         auto neighbour = [w, h](sint32 x, sint32 y, int d) -> sint32 {
             const sint32 nx = x + koord::nsew[d].x, ny = y + koord::nsew[d].y;
@@ -78,8 +87,6 @@ void karte_t::create_rivers(sint16 number) {
         // Whether the river may climb from a square onto its land neighbour d: the step test
         // only reads the map, so it runs on all threads ahead of the climb.
         std::vector<uint8> climbs(4 * n, 0);
-        // The loop lifts the interactive guard when it ends: keep a caller's.
-        const bool interactive = (get_random_mode() & INTERACTIVE_RANDOM) != 0;
         world_xy_loop(
             [&](sint16 x_min, sint16 x_max, sint16 y_min, sint16 y_max) {
                 for (sint32 y = y_min; y < y_max; y++) {
