@@ -1,8 +1,10 @@
-// The world view redrawing a full 1920 x 1080 screen of a generated 512 x 512 hilly map with water
-// and trees on 1, 4 and 8 threads, at normal zoom and most zoomed out, against one memset of the frame.
-#include <algorithm>
+// The world view redrawing a full 1920 x 1080 screen of a generated 512 x 512 map with seas, forests
+// and grown cities on 1, 4 and 8 threads, at normal zoom and most zoomed out, against one memset of
+// the frame. The map is generated once per run (a few seconds).
 #include <benchmark/benchmark.h>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -10,30 +12,39 @@
 #include <vector>
 
 #include "bench_screen.h"
-#include "boden/boden.h"
-#include "boden/wasser.h"
+#include "bauer/hausbauer.h"
+#include "bauer/wegbauer.h"
+#include "boden/grund.h"
+#include "boden/wege/strasse.h"
 #include "dataobj/environment.h"
+#include "dataobj/settings.h"
+#include "descriptor/building_desc.h"
 #include "descriptor/ground_desc.h"
 #include "descriptor/reader/obj_reader.h"
 #include "display/jorgraph.h"
 #include "display/main_view.h"
 #include "display/viewport.h"
 #include "display/zoom.h"
-#include "jorplan.h"
+#include "jorcity.h"
+#include "obj/gebaeude.h"
+#include "jorobj.h"
 #include "jorworld.h"
-#include "obj/baum.h"
+#include "utils/jorrandom.h"
 
 namespace {
 
 constexpr int SCREEN_W = bench_screen::W, SCREEN_H = bench_screen::H, MAP = 512;
+// The noise seed and the towns of the generated map.
+constexpr sint32 MAP_NUMBER = 33, CITIES = 24, CITIZENS = 1600;
 std::vector<PIXVAL>& screen = bench_screen::pixels();
 
 struct view_scene_t {
     bool ready = false;
-    // Objects standing on the map (trees), reported with the redraw.
-    long trees = 0;
+    // What stands on the map, reported with the redraw: trees, and buildings of the cities.
+    long trees = 0, buildings = 0;
     std::unique_ptr<karte_t> world;
     std::unique_ptr<main_view_t> view;
+    koord centre;
 
     view_scene_t() {
         bench_screen::start_renderer();
@@ -44,39 +55,113 @@ struct view_scene_t {
                 return;
         }
         world = std::make_unique<karte_t>();
-        world->init_tiles(MAP, MAP);
-        // Hills of single slopes with seas in the hollows.
-        auto tri = [](int t) { return t % 10 < 5 ? t % 10 : 10 - t % 10; };
-        for (sint16 y = 0; y <= MAP; y++)
-            for (sint16 x = 0; x <= MAP; x++)
-                world->set_grid_hgt(koord(x, y), (sint8)(std::max(tri(x), tri(y + 3)) - 3));
-        const sint8 gw = world->get_groundwater();
+        view = std::make_unique<main_view_t>(world.get());
+        // A generated landscape with hills, seas, forests and grown cities, as a new game has.
+        settings_t s;
+        s.set_default_climates();
+        s.set_size_x(MAP);
+        s.set_size_y(MAP);
+        s.set_map_number(MAP_NUMBER);
+        s.set_city_count(CITIES);
+        s.set_mean_citizen_count(CITIZENS);
+        s.set_factory_count(0);
+        s.set_tourist_attractions(0);
+        s.set_use_timeline(0);
+        setjorrand(777, 0xFFFFFFFFu);
+        world->init(&s, nullptr);
+        // The towns get streets and houses around their town halls; the view looks at the largest.
+        const stadt_t* largest = nullptr;
+        for (const stadt_t* c : world->get_cities()) {
+            build_town(c->get_pos(), 2 + (sint16)(sqrt((double)c->get_einwohner()) / 6));
+            if (!largest || c->get_einwohner() > largest->get_einwohner()) largest = c;
+        }
+        centre = largest ? largest->get_pos() : koord(MAP / 2, MAP / 2);
+        // Past the construction pits, as the game is when it starts. A pit that ends lets the
+        // next building wait for the following step, so step until all have ended.
+        for (int i = 0; i < 2 || (i < 64 && world->get_sync_eyecandy_list().get_count() > 0); i++)
+            world->sync_step(5000, true, false);
         for (sint16 y = 0; y < MAP; y++)
             for (sint16 x = 0; x < MAP; x++) {
-                const koord k(x, y);
-                world->set_water_hgt(k, gw);
-                sint8 low = world->lookup_hgt(k);
-                for (koord d : {koord(1, 0), koord(0, 1), koord(1, 1)})
-                    low = std::min(low, world->lookup_hgt(k + d));
-                grund_t* gr = world->max_hgt(k) <= gw
-                                  ? (grund_t*)new wasser_t(koord3d(k, gw))
-                                  : new boden_t(koord3d(k, std::max(low, gw)), world->calc_natural_slope(k));
-                world->access(k)->kartenboden_setzen(gr, true);
+                const grund_t* gr = world->lookup_kartenboden(x, y);
+                for (uint8 i = 0; i < gr->get_top(); i++) trees += gr->obj_bei(i)->get_typ() == obj_t::baum;
             }
-        world->create_flat_grounds();
-        // Forests and single trees, as on a new world.
-        baum_t::distribute_trees(3);
-        for (sint16 y = 0; y < MAP; y++)
-            for (sint16 x = 0; x < MAP; x++) trees += world->lookup_kartenboden(x, y)->get_top();
-        view = std::make_unique<main_view_t>(world.get());
         ready = true;
+    }
+    // Streets every fourth row and column within radius r of the town hall at origin, and the
+    // blocks between them filled with the demo set's 1x1 city houses on the flat free land.
+    void build_town(koord origin, sint16 r) {
+        const way_desc_t* road = way_builder_t::get_earliest_way(road_wt);
+        std::vector<const building_desc_t*> houses;
+        for (auto type : {building_desc_t::city_res, building_desc_t::city_com, building_desc_t::city_ind})
+            if (const auto* list = hausbauer_t::get_citybuilding_list(type))
+                for (const building_desc_t* d : *list)
+                    if (d->get_size() == koord(1, 1)) houses.push_back(d);
+        if (houses.empty()) return;
+        auto free_land = [&](koord k) -> grund_t* {
+            grund_t* gr = world->lookup_kartenboden(k);
+            if (!gr || gr->is_water() || gr->get_grund_hang() != slope_t::flat || gr->hat_wege())
+                return nullptr;
+            for (uint8 i = 0; i < gr->get_top(); i++)
+                if (gr->obj_bei(i)->get_typ() != obj_t::baum && gr->obj_bei(i)->get_typ() != obj_t::groundobj)
+                    return nullptr;
+            return gr;
+        };
+        auto street = [&](sint16 d) { return (d % 4 + 4) % 4 == 3; };
+        std::vector<grund_t*> streets;
+        for (sint16 dy = -r; dy <= r; dy++)
+            for (sint16 dx = -r; dx <= r; dx++) {
+                if (dx * dx + dy * dy > r * r) continue;
+                const koord k = origin + koord(dx, dy);
+                grund_t* gr = free_land(k);
+                if (!gr) continue;
+                gr->obj_loesche_alle(nullptr);
+                if (street(dx) || street(dy)) {
+                    if (!road) continue;
+                    auto* w = new strasse_t();
+                    w->set_desc(road);
+                    gr->neuen_weg_bauen(w, 0, world->get_public_player());
+                    streets.push_back(gr);
+                } else {
+                    const building_desc_t* d = houses[(size_t)(dx * 7 + dy * 13 + r * 100) % houses.size()];
+                    if (hausbauer_t::build(world->get_public_player(), gr->get_pos(), 0, d)) buildings++;
+                }
+            }
+        // Join the streets to their street neighbours and draw them.
+        for (grund_t* gr : streets) {
+            ribi_t::ribi dirs = 0;
+            for (int i = 0; i < 4; i++) {
+                const grund_t* n = world->lookup_kartenboden(gr->get_pos().get_2d() + koord::nsew[i]);
+                if (n && n->hat_weg(road_wt)) dirs |= ribi_t::nsew[i];
+            }
+            gr->weg_erweitern(road_wt, dirs);
+        }
+        for (grund_t* gr : streets) gr->calc_image();
     }
     void look(int zoom) {
         set_zoom_factor(zoom);
         world->get_viewport()->metrics_updated();
-        world->get_viewport()->change_world_position(koord3d(MAP / 2, MAP / 2, 0));
+        world->get_viewport()->change_world_position(
+            koord3d(centre, world->lookup_kartenboden(centre)->get_hoehe()));
     }
 };
+
+// With JOR_BENCH_FRAME set to a folder, the first frame of each benchmark is written there as a
+// PPM picture, to look at what is measured.
+void dump_frame(int zoom, int threads) {
+    const char* folder = getenv("JOR_BENCH_FRAME");
+    if (!folder) return;
+    const std::string name =
+        std::string(folder) + "/view_" + std::to_string(zoom) + "_" + std::to_string(threads) + ".ppm";
+    FILE* f = fopen(name.c_str(), "wb");
+    if (!f) return;
+    fprintf(f, "P6 %d %d 255\n", SCREEN_W, SCREEN_H);
+    for (PIXVAL p : screen) {
+        const unsigned char rgb[3] = {(unsigned char)((p >> 11) << 3), (unsigned char)(((p >> 5) & 63) << 2),
+                                      (unsigned char)((p & 31) << 3)};
+        fwrite(rgb, 1, 3, f);
+    }
+    fclose(f);
+}
 
 view_scene_t& scene() {
     static view_scene_t s;
@@ -93,6 +178,7 @@ void redraw(benchmark::State& state, int zoom) {
     env_t::num_threads = (uint8)state.range(0);
     s.look(zoom);
     s.view->display(true); // makes the zoomed copies
+    dump_frame(zoom, (int)state.range(0));
     for (auto _ : state) {
         s.view->display(true);
         benchmark::ClobberMemory();
@@ -100,6 +186,7 @@ void redraw(benchmark::State& state, int zoom) {
     state.SetBytesProcessed(int64_t(state.iterations()) * SCREEN_W * SCREEN_H * 2);
     state.counters["tile_width"] = get_tile_raster_width();
     state.counters["trees"] = (double)s.trees;
+    state.counters["buildings"] = (double)s.buildings;
     env_t::num_threads = saved;
     s.look(ZOOM_NEUTRAL);
 }

@@ -1,7 +1,7 @@
 // Writes the bodies of small valid map savegames (land, water, a tunnel and a bridge level,
-// texts, a label, a tree, a ground object, buildings under old and generic names, a bridge
-// piece, a pillar, a tunnel, a way object, a power line, a feeder, a consumer, a sign, a signal
-// and a crossing) in each fuzzed version as seeds.
+// texts, a label, a tree, a ground object, buildings under old and generic names, a power
+// line, a feeder and a consumer, a bridge piece, a pillar, a tunnel, a way object, a sign, a
+// signal, a crossing and an animal) in each fuzzed version as seeds.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -24,6 +24,7 @@
 #include "obj/signal.h"
 #include "obj/wayobj.h"
 #include "map_stream.h"
+#include "vehicle/movingobj.h"
 
 namespace {
 
@@ -104,6 +105,15 @@ int main(int argc, char** argv) {
             site->obj_add(new raw_building_t(site->get_pos(), "RES_1_3", 5));
             world.lookup_kartenboden(1, 1)->obj_add(
                 new raw_building_t(world.lookup_kartenboden(1, 1)->get_pos(), "OldBusStop", 2));
+            // Power: a line, a feeder and a consumer in a row.
+            for (sint16 x = 0; x < 2; x++) {
+                grund_t* gr = world.lookup_kartenboden(koord(x, 2));
+                obj_t* o = x == 0 ? (obj_t*)new pumpe_t(gr->get_pos(), nullptr)
+                                  : (obj_t*)new senke_t(gr->get_pos(), nullptr);
+                gr->obj_add(o);
+            }
+            world.lookup_kartenboden(koord(1, 1))
+                ->obj_add(new leitung_t(world.lookup_kartenboden(koord(1, 1))->get_pos(), nullptr));
             grund_t* tunnel = new tunnelboden_t(koord3d(1, 1, -1), 0);
             world.access(koord(1, 1))->boden_hinzufuegen(tunnel);
             tunnel->obj_add(new tunnel_record_t(tunnel->get_pos()));
@@ -114,21 +124,13 @@ int main(int argc, char** argv) {
             under->obj_add(new pillar_t(under->get_pos(), nullptr, nullptr, bridge_desc_t::NS_Pillar, 16));
             grund_t* wired = world.lookup_kartenboden(0, 2);
             wired->obj_add(new wayobj_t(wired->get_pos(), nullptr, ribi_t::north, nullptr));
-            // Power: a line, a feeder and a consumer in a row.
-            for (sint16 x = 0; x < 2; x++) {
-                grund_t* gr = world.lookup_kartenboden(koord(x, 2));
-                obj_t* o = x == 0 ? (obj_t*)new pumpe_t(gr->get_pos(), nullptr)
-                                  : (obj_t*)new senke_t(gr->get_pos(), nullptr);
-                gr->obj_add(o);
-            }
-            world.lookup_kartenboden(koord(1, 1))
-                ->obj_add(new leitung_t(world.lookup_kartenboden(koord(1, 1))->get_pos(), nullptr));
             // Sign, signal and crossing records (their types are unknown to the reader).
             grund_t* signs = world.lookup_kartenboden(0, 2);
             signs->obj_add(new roadsign_t(nullptr, signs->get_pos(), ribi_t::north, nullptr));
             signs->obj_add(new signal_t(nullptr, signs->get_pos(), ribi_t::east, nullptr));
             grund_t* last = world.lookup_kartenboden(2, 2);
             last->obj_add(new crossing_t(nullptr, last->get_pos(), nullptr, 1));
+            world.lookup_kartenboden(0, 2)->obj_add(new movingobj_t(koord3d(0, 2, 0), nullptr));
             loadsave_t f;
             if (!f.wr_open(tmp.c_str(), loadsave_t::binary, "pak/", map_versions[v])) return 1;
             for (sint16 y = 0; y < 3; y++)

@@ -18,6 +18,15 @@ void fabrik_t::set_area(koord3d origin, koord s) {
     size = s;
 }
 
+void fabrik_t::rotate90(sint16 y_size) {
+    for (koord& k : fields) k.rotate90(y_size);
+    // The covered area turns with the map: its new north-west corner was the south-west one.
+    if (pos != koord3d::invalid) {
+        pos = koord3d((sint16)(y_size - pos.y - size.y + 1), pos.x, pos.z);
+        size = koord(size.y, size.x);
+    }
+}
+
 fabrik_t* fabrik_t::get_fab(koord k) {
     const karte_t* welt = karte_t::world;
     if (!welt || !welt->is_within_limits(k)) return nullptr;

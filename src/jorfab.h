@@ -42,16 +42,18 @@ public:
     const char* get_name() const { return name.c_str(); }
     void set_name(const char* n) { name = n ? n : ""; }
 
-    // Turns the field positions with the map (y_size: the old map's last y index).
-    void rotate90(sint16 y_size) {
-        for (koord& k : fields) k.rotate90(y_size);
-    }
+    // Turns the field positions and the covered area with the map (y_size: the old map's last y
+    // index).
+    void rotate90(sint16 y_size);
+
     // The power plant's feeder or the consumer's transformer; set and cleared by the transformer.
     leitung_t* get_transformer() const { return transformer; }
     void set_transformer(leitung_t* t) { transformer = t; }
     // Power actually exchanged with the net: a plant's supply times the share its net uses, a
     // consumer's demand times the share its net serves; 0 without a transformer.
     uint32 get_power() const;
+    uint32 get_prodfactor_electric() const { return prodfactor_electric; }
+    void set_prodfactor_electric(uint32 f) { prodfactor_electric = f; }
 
     // Opens the factory's information window (none yet in this build).
     void open_info_window() {}
@@ -64,4 +66,6 @@ private:
     std::string name;
     bool currently_producing = false;
     leitung_t* transformer = nullptr;
+    // Production boost from electricity (0: none), set by the factory's power step.
+    uint32 prodfactor_electric = 0;
 };

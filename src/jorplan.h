@@ -104,6 +104,9 @@ public:
                      sint8 hmax, sint8 clip_num) const;
     // Last sweep on the main thread: stop coverage, labels and object overlays of every ground.
     void display_overlay(sint16 xpos, sint16 ypos) const;
+    // Colour index of a factory's power status under the transformer tool.
+    static uint8 power_status_colour(bool electricity_producer, bool has_transformer,
+                                     uint32 prodfactor_electric);
 
     // All grounds of the square, each as its type id and record, ended by -1.
     void rdwr(loadsave_t* file, koord pos);

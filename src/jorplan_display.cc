@@ -7,7 +7,12 @@
 #include "display/colors.h"
 #include "display/jorgraph.h"
 #include "display/shapes.h"
+#include "descriptor/factory_desc.h"
+#include "jorfab.h"
 #include "jorhalt.h"
+#include "jortool.h"
+#include "jorworld.h"
+#include "obj/gebaeude.h"
 #include "jorplan.h"
 #include "player/jorplay.h"
 
@@ -89,6 +94,25 @@ void planquadrat_t::display_overlay(sint16 xpos, sint16 ypos) const {
     grund_t* gr = get_kartenboden();
     const int w = tile_raster_width;
 
+    const karte_t* welt = karte_t::world;
+    const bool underground_shown =
+        grund_t::underground_mode == grund_t::ugm_all ||
+        (grund_t::underground_mode == grund_t::ugm_level && welt &&
+         gr->get_hoehe() == grund_t::underground_level + welt->get_settings().get_way_height_clearance());
+    if (underground_shown && gr->get_typ() == grund_t::fundament &&
+        tool_t::general_tool.get_count() > tool_t::TOOL_TRANSFORMER &&
+        tool_t::general_tool[tool_t::TOOL_TRANSFORMER] &&
+        tool_t::general_tool[tool_t::TOOL_TRANSFORMER]->is_selected()) {
+        const gebaeude_t* gb = dynamic_cast<const gebaeude_t*>(gr->get_objlist().suche(obj_t::gebaeude, 0));
+        if (const fabrik_t* fab = gb ? gb->get_fabrik() : nullptr) {
+            const bool producer = fab->get_desc() && fab->get_desc()->is_electricity_producer();
+            const uint8 colour = power_status_colour(producer, fab->get_transformer() != nullptr,
+                                                     fab->get_prodfactor_electric());
+            display_rezoomed_img_blend(gr->get_overlay_image(), xpos, ypos, 0,
+                                       color_idx_to_rgb(colour) | 0x480000u, false, true, 0);
+        }
+    }
+
     if (env_t::station_coverage_show && halt_list_count > 0) {
         if (env_t::use_transparency_station_coverage) {
             const image_id img = gr->get_overlay_image();
@@ -123,4 +147,11 @@ void planquadrat_t::display_overlay(sint16 xpos, sint16 ypos) const {
         if (grund_t::underground_mode == grund_t::ugm_level) h = std::min(h, grund_t::underground_level);
         g->display_overlay(xpos, (sint16)(ypos - ((h - h0) * w) / 2));
     }
+}
+
+uint8 planquadrat_t::power_status_colour(bool electricity_producer, bool has_transformer,
+                                         uint32 prodfactor_electric) {
+    if (electricity_producer) return has_transformer ? 55 : 103;
+    if (prodfactor_electric > 0) return 140;
+    return has_transformer ? 155 : 131;
 }

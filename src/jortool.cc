@@ -5,6 +5,7 @@
 #include "dataobj/tabfile.h"
 #include "jordebug.h"
 #include "jormenu.h"
+#include "jorworld.h"
 #include "jortool_add_message.h"
 #include "obj/zeiger.h"
 
@@ -61,3 +62,8 @@ void tool_t::exit_menu() {
 }
 
 void tool_t::update_toolbars() {}
+
+bool tool_t::is_selected() const {
+    const karte_t* welt = karte_t::world;
+    return welt && welt->get_tool(welt->get_active_player_nr()) == this;
+}

@@ -29,6 +29,8 @@ public:
     enum { GENERAL_TOOL = 0x1000, SIMPLE_TOOL = 0x2000, DIALOG_TOOL = 0x4000, TOOLBAR_TOOL = 0x8000 };
     // Tool numbers the world itself uses.
     enum { TOOL_CHANGE_PLAYER = 28 | SIMPLE_TOOL, TOOL_ADD_MESSAGE = 32 | SIMPLE_TOOL };
+    // Index of the transformer tool among the general tools.
+    enum { TOOL_TRANSFORMER = 8 };
 
     explicit tool_t(uint16 id = 0) : id(id) {}
     virtual ~tool_t() = default;
@@ -50,6 +52,8 @@ public:
     virtual bool is_work_network_save() const { return false; }
     virtual bool is_work_here_network_save(player_t*, koord3d) { return false; }
     virtual waytype_t get_waytype() const { return invalid_wt; }
+    // The active company has this tool selected.
+    bool is_selected() const;
     // Sets up the map cursor for this tool: mode, image and marked area.
     virtual void init_cursor(zeiger_t* zeiger) const;
     // Whether the cursor may stay at pos for this tool.

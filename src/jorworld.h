@@ -6,7 +6,6 @@
 #pragma once
 
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
 
@@ -83,7 +82,6 @@ public:
         MISSING_BUILDING = 6,
         MISSING_WAY = 7
     };
-
     // Objects stepped by the frame clock. Adding while the list is stepped is fatal; an object
     // leaves during its own step by its return value.
     class sync_list_t {
@@ -403,6 +401,8 @@ public:
     uint16 get_timeline_year_month() const {
         return settings.get_use_timeline() ? (uint16)get_current_month() : 0;
     }
+
+    void clear_missing_paks() { missing_pak_names.clear(); }
 
     // ---- view and cursor
     viewport_t* get_viewport() const { return viewport.get(); }

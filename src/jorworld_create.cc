@@ -166,14 +166,14 @@ void karte_t::init(settings_t* sets, const sint8* h_field) {
 
     dbg->message("karte_t::init()", "Preparing startup ...");
     if (!zeiger) zeiger = new zeiger_t(koord3d::invalid, nullptr);
+    active_player_nr = 0;
+    active_player = players[0];
     if (query && active_player) local_set_tool((tool_t*)query, active_player);
     recalc_average_speed();
 
     for (uint8 i = 0; i < 16; i++) {
         if (players[i]) players[i]->set_active(settings.get_player_active(i));
     }
-    active_player_nr = 0;
-    active_player = players[0];
     set_dirty();
     step_mode = PAUSE_FLAG;
     jorloops = 60;
@@ -316,11 +316,22 @@ void karte_t::enlarge_map(const settings_t* sets, const sint8* h_field) {
     if (!enlarging && sets->is_lake()) create_lakes(old_x, old_y);
     if (!enlarging) ls->set_progress(13);
 
-    for (sint16 y = 0; y < new_y; y++) {
-        for (sint16 x = 0; x < new_x; x++) {
-            if (x < old_x - 19 && y < old_y - 19) continue;
-            calc_climate(koord(x, y), false);
+    if (enlarging) {
+        for (sint16 y = 0; y < new_y; y++) {
+            for (sint16 x = 0; x < new_x; x++) {
+                if (x < old_x - 19 && y < old_y - 19) continue;
+                calc_climate(koord(x, y), false);
+            }
         }
+    } else {
+        // Each square's climate depends only on its own and its neighbours' grounds.
+        world_xy_loop(
+            [this](sint16 x_min, sint16 x_max, sint16 y_min, sint16 y_max) {
+                for (sint16 y = y_min; y < y_max; y++) {
+                    for (sint16 x = x_min; x < x_max; x++) calc_climate(koord(x, y), false);
+                }
+            },
+            0);
     }
     if (!enlarging) ls->set_progress(14);
     create_beaches(old_x, old_y);

@@ -13,12 +13,14 @@
 #include "dataobj/environment.h"
 #include "dataobj/translator.h"
 #include "descriptor/building_desc.h"
+#include "descriptor/building_tile_desc.h"
 #include "descriptor/groundobj_desc.h"
 #include "display/viewport.h"
 #include "jorcity.h"
 #include "jorloadingscreen.h"
 #include "jorsys_s2.h"
 #include "jorworld.h"
+#include "obj/gebaeude.h"
 #include "obj/groundobj.h"
 #include "utils/jorrandom.h"
 #include "utils/log.h"
@@ -41,14 +43,34 @@ bool karte_t::remove_city(stadt_t* s) {
 
 namespace {
 
-// The road end of a city: the square in front of its town hall when it carries a road.
+bool has_road(const grund_t* gr) {
+    if (!gr) return false;
+    const weg_t* w0 = gr->get_weg_nr(0);
+    const weg_t* w1 = gr->get_weg_nr(1);
+    return (w0 && w0->get_waytype() == road_wt) || (w1 && w1->get_waytype() == road_wt);
+}
+
+// The road end of a city: the square in front of its town hall when it carries a road, else the
+// first road met walking around the town hall (east, south, west, north), else invalid.
 koord3d city_road_end(const karte_t* welt, const stadt_t* city) {
-    const koord k = city->get_townhall_road();
-    if (const grund_t* gr = welt->lookup_kartenboden(k)) {
-        const weg_t* w0 = gr->get_weg_nr(0);
-        const weg_t* w1 = gr->get_weg_nr(1);
-        if ((w0 && w0->get_waytype() == road_wt) || (w1 && w1->get_waytype() == road_wt))
-            return gr->get_pos();
+    if (const grund_t* gr = welt->lookup_kartenboden(city->get_townhall_road()); has_road(gr))
+        return gr->get_pos();
+    const grund_t* at = welt->lookup_kartenboden(city->get_pos());
+    const obj_t* o = at ? at->first_obj() : nullptr;
+    if (!o || o->get_typ() != obj_t::gebaeude) return koord3d::invalid;
+    const gebaeude_t* gb = static_cast<const gebaeude_t*>(o);
+    if (!gb->is_townhall() || !gb->get_tile()) return koord3d::invalid;
+    const building_tile_desc_t* tile = gb->get_tile();
+    const koord size = tile->get_desc()->get_size(tile->get_layout());
+    koord k = city->get_pos() - koord(1, 1);
+    const koord legs[4] = {koord(1, 0), koord(0, 1), koord(-1, 0), koord(0, -1)};
+    const sint16 lengths[4] = {(sint16)(size.x + 1), (sint16)(size.y + 1), (sint16)(size.x + 1),
+                               (sint16)(size.y + 1)};
+    for (int leg = 0; leg < 4; leg++) {
+        for (sint16 i = 0; i < lengths[leg]; i++) {
+            if (const grund_t* gr = welt->lookup_kartenboden(k); has_road(gr)) return gr->get_pos();
+            k += legs[leg];
+        }
     }
     return koord3d::invalid;
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "bauer/goods_manager.h"
+#include "bauer/hausbauer.h"
 #include "boden/grund.h"
 #include "dataobj/environment.h"
 #include "dataobj/powernet.h"
@@ -20,9 +21,13 @@
 #include "jorintr.h"
 #include "jorloadingscreen.h"
 #include "jorobj.h"
+#include "jorsys.h"
 #include "jortool.h"
 #include "jorworld.h"
 #include "network/network.h"
+#include "old_blockmanager.h"
+#include "obj/leitung2_pumpe.h"
+#include "obj/leitung2_senke.h"
 #include "obj/zeiger.h"
 #include "utils/cbuffer.h"
 #include "utils/jorrandom.h"
@@ -110,14 +115,14 @@ std::string karte_t::missing_paks_text() const {
 // ---------------------------------------------------------------- default world
 
 void karte_t::init_default_world() {
-    destroy();
     settings_t s;
     s.copy_city_road(env_t::default_settings);
     s.set_default_climates();
     s.set_size_x(64);
     s.set_size_y(64);
     s.set_use_timeline(1);
-    s.set_city_count(1);
+    s.set_city_count(3);
+    s.set_river_number(2);
     s.set_factory_count(3);
     s.set_tourist_attractions(1);
     s.set_traffic_level(7);
@@ -169,6 +174,7 @@ bool karte_t::load(loadsave_t* file) {
         if (!file->is_error()) file->set_error(LOAD_WHO, "%s", what);
         if (file->is_error()) dbg->error(LOAD_WHO, "loading stopped: %s", file->get_error());
         file->set_buffered(false);
+        old_blockmanager_t::discard();
         clear_random_mode(LOAD_RANDOM);
         load_version = own_version();
         return false;
@@ -177,6 +183,9 @@ bool karte_t::load(loadsave_t* file) {
     tile_counter = 0;
     jorloops = 60;
     powernet_t::new_world();
+    hausbauer_t::new_world();
+    pumpe_t::new_world();
+    senke_t::new_world();
 
     file->set_buffered(true);
     const uint32 v = file->get_version_int();
@@ -204,7 +213,10 @@ bool karte_t::load(loadsave_t* file) {
         return fail("settings");
     }
 
-    if (env_t::networkmode) setjorrand(settings.get_random_counter(), 0xFFFFFFFFu);
+    if (env_t::networkmode) {
+        setjorrand(settings.get_random_counter(), 0xFFFFFFFFu);
+        translator::init_custom_names(settings.get_name_language_id());
+    }
     if (!env_t::networkmode || (env_t::server && network_get_playing_clients() == 0)) {
         if (settings.get_allow_player_change() && env_t::default_settings.get_use_timeline() < 2) {
             settings.set_use_timeline(env_t::default_settings.get_use_timeline());
@@ -237,7 +249,12 @@ bool karte_t::load(loadsave_t* file) {
     file->rdwr_long(ticks);
     file->rdwr_long(last_month);
     file->rdwr_long(last_year);
-    if (v <= 86005) last_year += env_t::default_settings.get_starting_year();
+    if (v <= 86005 && last_year >= 0 && last_year < 100000)
+        last_year += env_t::default_settings.get_starting_year();
+    if (last_year < 0 || last_year > 100000) {
+        file->set_error(LOAD_WHO, "year %i is out of range", (int)last_year);
+        return fail("clock");
+    }
     if (last_month < 0) last_month = 0;
     last_month %= 12;
     set_ticks_per_world_month_shift((uint32)settings.get_bits_per_month());
@@ -277,11 +294,7 @@ bool karte_t::load(loadsave_t* file) {
     active_player_nr = 0;
     active_player = players[0];
 
-    // The power consumers' shared record.
-    if (v > 120003) {
-        uint32 payment_timer = 0;
-        file->rdwr_long(payment_timer);
-    }
+    senke_t::static_rdwr(file);
     if (v > 102002) {
         bool network = false;
         file->rdwr_bool(network);
@@ -295,10 +308,7 @@ bool karte_t::load(loadsave_t* file) {
     }
     if (v <= 88999 && !file->is_error()) {
         dbg->message(LOAD_WHO, "loading blocks");
-        sint32 blocks = 0;
-        file->rdwr_long(blocks);
-        if (blocks > 0)
-            file->set_error(LOAD_WHO, "%i old signal blocks cannot be converted yet", (int)blocks);
+        old_blockmanager_t::rdwr(this, file);
     }
     if (file->is_error()) return fail("header");
 
@@ -417,6 +427,9 @@ bool karte_t::load(loadsave_t* file) {
         msg->clear();
     }
     dbg->message(LOAD_WHO, "messages loaded");
+    if (file->is_error()) return fail("messages");
+    // Old signal pairs become signals before the objects of the squares are finished.
+    old_blockmanager_t::finish_rd(this);
     dbg->message(LOAD_WHO, "blocks loaded");
 
     sint32 view_x = 0, view_y = 0;
@@ -508,11 +521,13 @@ bool karte_t::load(const char* filename) {
         return false;
     }
     std::string name = filename;
+    bool own_server_file = false;
     if (env_t::networkmode) {
         if (env_t::server) {
             char own[64];
             snprintf(own, sizeof(own), "server%d-network.sve", env_t::server);
-            if (name != own) dbg->warning("karte_t::load", "disconnecting all clients");
+            own_server_file = name == own;
+            if (!own_server_file) dbg->warning("karte_t::load", "disconnecting all clients");
         } else {
             char own[64];
             snprintf(own, sizeof(own), "client%u-network.sve", network_get_client_id());
@@ -572,9 +587,20 @@ bool karte_t::load(const char* filename) {
     if (env_t::server) {
         step_mode = FIX_RATIO;
         settings.set_allow_player_change(1);
+        if (const translator::lang_info* lang = translator::get_lang())
+            settings.set_name_language_iso(lang->iso);
+        if (own_server_file) {
+            char pwd[64];
+            snprintf(pwd, sizeof(pwd), "server%d-pwdhash.sve", env_t::server);
+            loadsave_t pwdfile;
+            if (pwdfile.rd_open(pwd)) {
+                rdwr_player_password_hashes(&pwdfile);
+                pwdfile.close();
+            }
+        }
     } else if (env_t::networkmode) {
         step_mode = PAUSE_FLAG | FIX_RATIO;
-        switch_active_player(active_player_nr, true);
+        switch_active_player(last_active_player_nr, true);
         if (is_within_limits(remembered)) viewport->change_world_position(remembered, 0, 0);
     } else {
         step_mode = NORMAL;
@@ -603,6 +629,7 @@ bool karte_t::load(const char* filename) {
     set_dirty();
     reset_timer();
     recalc_average_speed();
+    tool_t::update_toolbars();
     if (!tool_t::general_tool.empty()) set_tool(tool_t::general_tool[0], get_active_player());
     ok = true;
     return finish();

@@ -1,6 +1,8 @@
 // Rivers of a new or enlarged map: sources sampled on high ground, mouths on sea or lake
 // squares within the settings' length limits, and a bounded number of attempts; the way
 // builder's river mode plans and lays each river.
+#include <vector>
+
 #include "bauer/wegbauer.h"
 #include "boden/grund.h"
 #include "dataobj/environment.h"
@@ -48,15 +50,67 @@ void karte_t::create_rivers(sint16 number) {
         return;
     }
 
+    // Which water body a river could climb from to each square: water bodies are numbered in
+    // scan order, then every body climbs at once, the nearest reaching a square first. Mouths
+    // of other bodies than the source's are never tried, so a source that no river can reach
+    // costs one look-up instead of a search per mouth.
+    const sint32 w = cached_grid_size.x, h = cached_grid_size.y;
+    std::vector<uint32> body((size_t)w * (size_t)h, 0);
+    way_builder_t climber(get_public_player());
+    climber.init_builder(way_builder_t::river, river_desc);
+    {
+        std::vector<uint32> queue;
+        uint32 bodies = 0;
+        for (sint32 i = 0; i < w * h; i++) {
+            const grund_t* gr = plan[i].get_kartenboden();
+            if (body[(size_t)i] || !gr->is_water()) continue;
+            body[(size_t)i] = ++bodies;
+            queue.assign(1, (uint32)i);
+            for (size_t q = 0; q < queue.size(); q++) {
+                const koord k((sint16)(queue[q] % w), (sint16)(queue[q] / w));
+                for (const koord& d : koord::nsew) {
+                    const koord n = k + d;
+                    if (!is_within_limits(n)) continue;
+                    const size_t j = (size_t)n.x + (size_t)n.y * (size_t)w;
+                    if (body[j] || !plan[j].get_kartenboden()->is_water()) continue;
+                    body[j] = bodies;
+                    queue.push_back((uint32)j);
+                }
+            }
+        }
+        queue.clear();
+        for (sint32 i = 0; i < w * h; i++) {
+            if (body[(size_t)i]) queue.push_back((uint32)i);
+        }
+        for (size_t q = 0; q < queue.size(); q++) {
+            const koord k((sint16)(queue[q] % w), (sint16)(queue[q] / w));
+            const grund_t* from = plan[queue[q]].get_kartenboden();
+            for (const koord& d : koord::nsew) {
+                const koord n = k + d;
+                if (!is_within_limits(n)) continue;
+                const size_t j = (size_t)n.x + (size_t)n.y * (size_t)w;
+                uint32 cost = 0;
+                if (body[j] || !climber.is_allowed_step(from, plan[j].get_kartenboden(), ribi_type(d), cost))
+                    continue;
+                body[j] = body[queue[q]];
+                queue.push_back((uint32)j);
+            }
+        }
+    }
+    auto body_of = [&](koord k) { return body[(size_t)k.x + (size_t)k.y * (size_t)w]; };
+
     const sint32 min_length = settings.get_min_river_length(), max_length = settings.get_max_river_length();
     sint32 retries = 2 * number;
     while (number > 0 && !mountain_tiles.empty() && retries > 0) {
         const koord source = pick_any_weighted(mountain_tiles);
         mountain_tiles.remove(source);
         vector_tpl<koord> candidates;
-        for (const koord& w : water_tiles) {
-            const sint32 dist = (sint32)koord_distance(source, w);
-            if (dist > min_length && dist < max_length) candidates.append(w);
+        const uint32 source_body = body_of(source);
+        for (const koord& m : water_tiles) {
+            const sint32 dist = (sint32)koord_distance(source, m);
+            if (dist > min_length && dist < max_length && source_body && body_of(m) == source_body) {
+                candidates.append(m);
+            }
         }
         bool success = false;
         for (int tries = 0; tries < 256 && !candidates.empty(); tries++) {

@@ -5,6 +5,7 @@
 
 #include "dataobj/environment.h"
 #include "dataobj/translator.h"
+#include "obj/leitung2_senke.h"
 #include "display/jorgraph.h"
 #include "display/viewport.h"
 #include "gui/jorwin.h"
@@ -69,7 +70,8 @@ void karte_t::save(loadsave_t* file, bool silent) {
     file->set_buffered(true);
 
     // Empty slots are stored as such, the active flags are the companies' own (as loading sets
-    // them), and the city count is the number of cities saved.
+    // them), and the city count is the number of city records that follow: none, until cities
+    // have a savegame record.
     uint8 saved_types[16];
     bool saved_active[16];
     for (uint8 i = 0; i < 16; i++) {
@@ -79,7 +81,7 @@ void karte_t::save(loadsave_t* file, bool silent) {
         settings.set_player_active(i, players[i] && players[i]->is_active());
     }
     const sint32 saved_city_count = settings.get_city_count();
-    settings.set_city_count((sint32)stadt.get_count());
+    settings.set_city_count(0);
     settings.rdwr(file);
     settings.set_city_count(saved_city_count);
     for (uint8 i = 0; i < 16; i++) {
@@ -90,20 +92,15 @@ void karte_t::save(loadsave_t* file, bool silent) {
     file->rdwr_long(ticks);
     file->rdwr_long(last_month);
     file->rdwr_long(last_year);
-    // The power consumers' shared record.
-    if (v > 120003) {
-        uint32 payment_timer = 0;
-        file->rdwr_long(payment_timer);
-    }
+    senke_t::static_rdwr(file);
     if (v > 102002) {
-        bool network = env_t::networkmode;
+        // Network games carry the city rules and speed bonuses behind this flag; until those
+        // have a record the flag says that none follow, so that every machine can read the file.
+        bool network = false;
         file->rdwr_bool(network);
-        if (network) {
-            // The city rules and speed bonuses travel with network games once they can be stored.
-            dbg->warning(SAVE_WHO, "city rules and speed bonuses are not stored yet");
-        }
+        if (env_t::networkmode) dbg->warning(SAVE_WHO, "city rules and speed bonuses are not stored yet");
     }
-    // No city has a savegame record yet; the settings above say none follow.
+    if (!stadt.empty()) dbg->warning(SAVE_WHO, "%u cities cannot be saved yet", stadt.get_count());
     dbg->message(SAVE_WHO, "saved cities ok");
 
     for (sint16 y = 0; y < cached_grid_size.y; y++) {

@@ -135,6 +135,56 @@ static void current_corners(const karte_t* welt, sint16 x, sint16 y, sint8 h0[4]
     }
 }
 
+// Queues the neighbours of tile (x, y) that must follow a raise (lower) of its corners from h0
+// to the requested heights, so that corners next to each other differ by at most max_hdiff().
+static void spread_to_neighbours(karte_t::terraformer_t& digger, bool raise, sint16 x, sint16 y,
+                                 const sint8 h0[4], sint8 hsw, sint8 hse, sint8 hne, sint8 hnw) {
+    const int m = raise ? -max_hdiff() : max_hdiff();
+    // Whether corner c moves to h.
+    auto moves = [&](int c, sint8 h) { return raise ? h0[c] < h : h < h0[c]; };
+    // The bound a neighbour's corner gets from the higher (lower) of two moved corners.
+    auto bound = [&](sint8 a, sint8 b) { return (sint8)((raise ? std::max(a, b) : std::min(a, b)) + m); };
+    auto add = [&](sint16 nx, sint16 ny, sint8 sw, sint8 se, sint8 ne, sint8 nw) {
+        if (raise) {
+            digger.add_raise_node(nx, ny, sw, se, ne, nw);
+        } else {
+            digger.add_lower_node(nx, ny, sw, se, ne, nw);
+        }
+    };
+    if (moves(SW, hsw)) {
+        const sint8 b = bound(hsw, hsw);
+        add((sint16)(x - 1), (sint16)(y + 1), b, b, hsw, b);
+    }
+    if (moves(SW, hsw) || moves(SE, hse)) {
+        const sint8 b = bound(hsw, hse);
+        add(x, (sint16)(y + 1), b, b, hse, hsw);
+    }
+    if (moves(SE, hse)) {
+        const sint8 b = bound(hse, hse);
+        add((sint16)(x + 1), (sint16)(y + 1), b, b, b, hse);
+    }
+    if (moves(SE, hse) || moves(NE, hne)) {
+        const sint8 b = bound(hse, hne);
+        add((sint16)(x + 1), y, hse, b, b, hne);
+    }
+    if (moves(NE, hne)) {
+        const sint8 b = bound(hne, hne);
+        add((sint16)(x + 1), (sint16)(y - 1), hne, b, b, b);
+    }
+    if (moves(NW, hnw) || moves(NE, hne)) {
+        const sint8 b = bound(hnw, hne);
+        add(x, (sint16)(y - 1), hnw, hne, b, b);
+    }
+    if (moves(NW, hnw)) {
+        const sint8 b = bound(hnw, hnw);
+        add((sint16)(x - 1), (sint16)(y - 1), b, hnw, b, b);
+    }
+    if (moves(SW, hsw) || moves(NW, hnw)) {
+        const sint8 b = bound(hsw, hnw);
+        add((sint16)(x - 1), y, b, hsw, hnw, b);
+    }
+}
+
 void karte_t::prepare_raise(terraformer_t& digger, sint16 x, sint16 y, sint8 hsw, sint8 hse, sint8 hne,
                             sint8 hnw) {
     if (!is_within_limits(x, y)) dbg->fatal("karte_t::prepare_raise()", "(%i,%i) outside the map", x, y);
@@ -150,27 +200,7 @@ void karte_t::prepare_raise(terraformer_t& digger, sint16 x, sint16 y, sint8 hsw
     if (!water && max4(hn) - min4(hn) > m) {
         dbg->fatal("karte_t::prepare_raise()", "corners at (%i,%i) differ by more than %i", x, y, m);
     }
-    auto s8 = [](int v) { return (sint8)v; };
-    if (h0[SW] < hsw) digger.add_raise_node(x - 1, y + 1, s8(hsw - m), s8(hsw - m), hsw, s8(hsw - m));
-    if (h0[SW] < hsw || h0[SE] < hse) {
-        const sint8 hs = s8(std::max(hsw, hse) - m);
-        digger.add_raise_node(x, y + 1, hs, hs, hse, hsw);
-    }
-    if (h0[SE] < hse) digger.add_raise_node(x + 1, y + 1, s8(hse - m), s8(hse - m), s8(hse - m), hse);
-    if (h0[SE] < hse || h0[NE] < hne) {
-        const sint8 he = s8(std::max(hse, hne) - m);
-        digger.add_raise_node(x + 1, y, hse, he, he, hne);
-    }
-    if (h0[NE] < hne) digger.add_raise_node(x + 1, y - 1, hne, s8(hne - m), s8(hne - m), s8(hne - m));
-    if (h0[NW] < hnw || h0[NE] < hne) {
-        const sint8 hn_ = s8(std::max(hnw, hne) - m);
-        digger.add_raise_node(x, y - 1, hnw, hne, hn_, hn_);
-    }
-    if (h0[NW] < hnw) digger.add_raise_node(x - 1, y - 1, s8(hnw - m), hnw, s8(hnw - m), s8(hnw - m));
-    if (h0[SW] < hsw || h0[NW] < hnw) {
-        const sint8 hw = s8(std::max(hsw, hnw) - m);
-        digger.add_raise_node(x - 1, y, hw, hsw, hnw, hw);
-    }
+    spread_to_neighbours(digger, true, x, y, h0, hsw, hse, hne, hnw);
 }
 
 void karte_t::prepare_lower(terraformer_t& digger, sint16 x, sint16 y, sint8 hsw, sint8 hse, sint8 hne,
@@ -178,28 +208,7 @@ void karte_t::prepare_lower(terraformer_t& digger, sint16 x, sint16 y, sint8 hsw
     if (!is_within_limits(x, y)) dbg->fatal("karte_t::prepare_lower()", "(%i,%i) outside the map", x, y);
     sint8 h0[4];
     current_corners(this, x, y, h0);
-    const int m = max_hdiff();
-    auto s8 = [](int v) { return (sint8)v; };
-    if (hsw < h0[SW]) digger.add_lower_node(x - 1, y + 1, s8(hsw + m), s8(hsw + m), hsw, s8(hsw + m));
-    if (hsw < h0[SW] || hse < h0[SE]) {
-        const sint8 hs = s8(std::min(hsw, hse) + m);
-        digger.add_lower_node(x, y + 1, hs, hs, hse, hsw);
-    }
-    if (hse < h0[SE]) digger.add_lower_node(x + 1, y + 1, s8(hse + m), s8(hse + m), s8(hse + m), hse);
-    if (hse < h0[SE] || hne < h0[NE]) {
-        const sint8 he = s8(std::min(hse, hne) + m);
-        digger.add_lower_node(x + 1, y, hse, he, he, hne);
-    }
-    if (hne < h0[NE]) digger.add_lower_node(x + 1, y - 1, hne, s8(hne + m), s8(hne + m), s8(hne + m));
-    if (hnw < h0[NW] || hne < h0[NE]) {
-        const sint8 hn = s8(std::min(hnw, hne) + m);
-        digger.add_lower_node(x, y - 1, hnw, hne, hn, hn);
-    }
-    if (hnw < h0[NW]) digger.add_lower_node(x - 1, y - 1, s8(hnw + m), hnw, s8(hnw + m), s8(hnw + m));
-    if (hsw < h0[SW] || hnw < h0[NW]) {
-        const sint8 hw = s8(std::min(hsw, hnw) + m);
-        digger.add_lower_node(x - 1, y, hw, hsw, hnw, hw);
-    }
+    spread_to_neighbours(digger, false, x, y, h0, hsw, hse, hne, hnw);
 }
 
 // ---------------------------------------------------------------- checks
@@ -301,6 +310,30 @@ static void refresh_tile_images(karte_t* welt, sint16 x, sint16 y) {
     }
 }
 
+// Stores the new corner heights of tile (x, y) in the grid: its own north-western point, and
+// on the eastern and southern map borders the points no other tile owns.
+static void store_corners(karte_t* welt, sint16 x, sint16 y, const sint8 hn[4]) {
+    welt->set_grid_hgt(koord(x, y), hn[NW]);
+    const koord last = welt->get_size() - koord(1, 1);
+    if (x == last.x) {
+        welt->set_grid_hgt(koord(x + 1, y), hn[NE]);
+        welt->set_grid_hgt(koord(x + 1, y + 1), hn[SE]);
+    }
+    if (y == last.y) {
+        welt->set_grid_hgt(koord(x, y + 1), hn[SW]);
+        welt->set_grid_hgt(koord(x + 1, y + 1), hn[SE]);
+    }
+}
+
+// Gives the surface at k the corner heights hn, where water at height w fills what lies below.
+static void shape_surface(grund_t* gr, koord k, const sint8 hn[4], sint8 w) {
+    const sint8 base = std::max(min4(hn), w);
+    int slope = 0;
+    for (int i = 0, weight = 1; i < 4; i++, weight *= 3) slope += (std::max(hn[i], w) - base) * weight;
+    gr->set_pos(koord3d(k, base));
+    gr->set_grund_hang((slope_t::type)slope);
+}
+
 int karte_t::raise_to(sint16 x, sint16 y, sint8 hsw, sint8 hse, sint8 hne, sint8 hnw) {
     if (!is_within_limits(x, y)) dbg->fatal("karte_t::raise_to()", "(%i,%i) outside the map", x, y);
     const koord k(x, y);
@@ -317,26 +350,13 @@ int karte_t::raise_to(sint16 x, sint16 y, sint8 hsw, sint8 hse, sint8 hne, sint8
     if (!water && hmaxneu - hneu > max_hdiff()) {
         dbg->fatal("karte_t::raise_to()", "corners at (%i,%i) differ by more than %i", x, y, max_hdiff());
     }
-    const sint8 disp_hneu = std::max(hneu, w);
-    int sneu = 0;
-    for (int i = 0, weight = 1; i < 4; i++, weight *= 3) sneu += (std::max(hn[i], w) - disp_hneu) * weight;
-
     if (!water || hmaxneu > w || (hneu == w && hmaxneu == w)) {
-        gr->set_pos(koord3d(k, disp_hneu));
-        gr->set_grund_hang((slope_t::type)sneu);
+        shape_surface(gr, k, hn, w);
         access(k)->angehoben();
         set_water_hgt(k, (sint8)(get_groundwater() - 4));
     }
-    set_grid_hgt(k, hn[NW]);
+    store_corners(this, x, y, hn);
     calc_climate(k, true);
-    if (x == cached_size.x) {
-        set_grid_hgt(koord(x + 1, y), hn[NE]);
-        set_grid_hgt(koord(x + 1, y + 1), hn[SE]);
-    }
-    if (y == cached_size.y) {
-        set_grid_hgt(koord(x, y + 1), hn[SW]);
-        set_grid_hgt(koord(x + 1, y + 1), hn[SE]);
-    }
     int n = 0;
     for (int i = 0; i < 4; i++) n += hn[i] - h0[i];
     refresh_tile_images(this, x, y);
@@ -402,22 +422,10 @@ int karte_t::lower_to(sint16 x, sint16 y, sint8 hsw, sint8 hse, sint8 hne, sint8
         }
     }
     if (!gr->is_water() || hmaxneu > w) {
-        const sint8 base = std::max(hneu, w);
-        int sneu = 0;
-        for (int i = 0, weight = 1; i < 4; i++, weight *= 3) sneu += (std::max(hn[i], w) - base) * weight;
-        gr->set_pos(koord3d(k, base));
-        gr->set_grund_hang((slope_t::type)sneu);
+        shape_surface(gr, k, hn, w);
         access(k)->abgesenkt();
     }
-    set_grid_hgt(k, hn[NW]);
-    if (x == cached_size.x) {
-        set_grid_hgt(koord(x + 1, y), hn[NE]);
-        set_grid_hgt(koord(x + 1, y + 1), hn[SE]);
-    }
-    if (y == cached_size.y) {
-        set_grid_hgt(koord(x, y + 1), hn[SW]);
-        set_grid_hgt(koord(x + 1, y + 1), hn[SE]);
-    }
+    store_corners(this, x, y, hn);
     // Water next to the lowered tile drains to its new height; its floor comes up to the old
     // water surface so that the land there keeps its shape.
     for (const koord& d : koord::neighbours) {

@@ -72,6 +72,10 @@ uint32 old_blockmanager_t::get_pending_count() {
     return signale().get_count();
 }
 
+void old_blockmanager_t::discard() {
+    clear_signale();
+}
+
 void old_blockmanager_t::rdwr(karte_t* welt, loadsave_t* file) {
     clear_signale();
     if (file->get_version_int() > 88999 || file->is_saving()) return;

@@ -18,4 +18,6 @@ public:
     static void finish_rd(karte_t* welt);
     // Half-signals read and not yet converted.
     static uint32 get_pending_count();
+    // Deletes the half-signals of a load that stopped before they were converted.
+    static void discard();
 };

@@ -69,13 +69,17 @@ TEST_F(world_cities_test, a_single_city_stands_with_its_town_hall_and_gets_no_in
     const stadt_t* city = world.get_cities()[0];
     ASSERT_FALSE(city->get_buildings().empty());
     const grund_t* hall = world.lookup_kartenboden(city->get_pos());
+    ASSERT_NE(hall, nullptr);
     const gebaeude_t* gb = static_cast<const gebaeude_t*>(hall->first_obj());
     ASSERT_NE(gb, nullptr);
     ASSERT_EQ(gb->get_typ(), obj_t::gebaeude);
     EXPECT_TRUE(gb->is_townhall());
     EXPECT_EQ(gb->get_stadt(), city);
     EXPECT_TRUE(world.lookup_kartenboden(city->get_townhall_road())->hat_weg(road_wt));
-    EXPECT_GT(city->get_einwohner(), 1);
+    // Grown as if since the first town hall: mean x 2500 / (100 .. 20099) citizens.
+    const sint32 mean = world.get_settings().get_mean_citizen_count();
+    EXPECT_GE(city->get_einwohner(), mean * 2500 / 20099);
+    EXPECT_LE(city->get_einwohner(), mean * 25);
     EXPECT_EQ(road_squares(), 1u);
 }
 
@@ -90,6 +94,18 @@ TEST_F(world_cities_test, several_cities_are_joined_by_roads_and_the_same_seed_r
     ASSERT_EQ(world.get_city_count(), first.get_count());
     for (uint32 i = 0; i < first.get_count(); i++) EXPECT_EQ(world.get_cities()[i]->get_pos(), first[i]);
     EXPECT_EQ(road_squares(), roads);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(world_cities_test, cities_farther_apart_than_the_longest_intercity_road_stay_apart) {
+    env_t::intercity_road_length = 8;
+    make(4);
+    ASSERT_GE(world.get_city_count(), 2u);
+    // Only the road squares in front of the town halls.
+    EXPECT_EQ(road_squares(), world.get_city_count());
 }
 
 } // namespace

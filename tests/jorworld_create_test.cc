@@ -153,6 +153,30 @@ TEST_F(world_create_test, enlarging_keeps_the_old_area_and_fills_the_new) {
     EXPECT_TRUE(differs);
 }
 
+TEST_F(world_create_test, the_noise_origin_follows_the_rotation_when_the_map_grows) {
+    struct case_t {
+        uint8 rotation;
+        koord after_init, after_enlarging; // origin for 64 x 48, then 96 x 80
+    } cases[] = {{0, koord(0, 0), koord(0, 0)},
+                 {1, koord(0, -48), koord(0, -80)},
+                 {2, koord(-64, -48), koord(-96, -80)},
+                 {3, koord(-48, 0), koord(-80, 0)}};
+    for (const case_t& c : cases) {
+        SCOPED_TRACE(int(c.rotation));
+        settings_t s = hilly(64, 48, 8);
+        s.set_rotation(c.rotation);
+        world.init(&s, nullptr);
+        EXPECT_EQ(koord(world.get_settings().get_origin_x(), world.get_settings().get_origin_y()),
+                  c.after_init);
+        settings_t bigger = world.get_settings();
+        bigger.set_size_x(96);
+        bigger.set_size_y(80);
+        world.enlarge_map(&bigger, nullptr);
+        EXPECT_EQ(koord(world.get_settings().get_origin_x(), world.get_settings().get_origin_y()),
+                  c.after_enlarging);
+    }
+}
+
 TEST_F(world_create_test, a_generated_ppm_height_map_imports_with_its_size) {
     const std::string path = ::testing::TempDir() + "hills.ppm";
     const int W = 12, H = 9;

@@ -219,6 +219,9 @@ TEST_F(lakes_test, basin_search_marks_what_it_reached) {
 }
 
 TEST_F(lakes_test, beaches_widen_bays_and_leave_straits_open) {
+    // A one-square inlet from the sea in columns 0 and 1.
+    const std::vector<koord> inlet = {{0, 0}, {0, 1}, {0, 2}, {0, 3}, {0, 4}, {0, 5}, {1, 0},
+                                      {1, 1}, {1, 2}, {1, 3}, {1, 4}, {1, 5}, {2, 3}};
     const struct {
         const char* what;
         sint16 w, h;
@@ -228,50 +231,9 @@ TEST_F(lakes_test, beaches_widen_bays_and_leave_straits_open) {
         bool water_after;
         bool desert_after;
     } cases[] = {
-        // A one-square inlet from the sea in columns 0 and 1.
-        {"inlet",
-         6,
-         6,
-         {{0, 0},
-          {0, 1},
-          {0, 2},
-          {0, 3},
-          {0, 4},
-          {0, 5},
-          {1, 0},
-          {1, 1},
-          {1, 2},
-          {1, 3},
-          {1, 4},
-          {1, 5},
-          {2, 3}},
-         0,
-         0,
-         koord(2, 3),
-         false,
-         true},
+        {"inlet", 6, 6, inlet, 0, 0, koord(2, 3), false, true},
         // The same inlet in the old part of an enlarged map, farther than 19 from its edges.
-        {"inlet in the old map",
-         30,
-         30,
-         {{0, 0},
-          {0, 1},
-          {0, 2},
-          {0, 3},
-          {0, 4},
-          {0, 5},
-          {1, 0},
-          {1, 1},
-          {1, 2},
-          {1, 3},
-          {1, 4},
-          {1, 5},
-          {2, 3}},
-         28,
-         28,
-         koord(2, 3),
-         true,
-         false},
+        {"inlet in the old map", 30, 30, inlet, 28, 28, koord(2, 3), true, false},
         // A channel between two seas: water on opposite sides counts double.
         {"strait",
          7,

@@ -15,7 +15,11 @@
 #include "generated_world.h"
 #include "gui/help_frame.h"
 #include "gui/jorwin.h"
+#include "jortool.h"
 #include "savegame_writer.h"
+#include "../fuzz/old_blocks_stream.h"
+#include "obj/signal.h"
+#include "old_blockmanager.h"
 #include "utils/log_capture.h"
 #include "world_fixture.h"
 
@@ -246,6 +250,37 @@ TEST_F(world_save_test, old_layouts_are_converted) {
         }
 }
 
+TEST_F(world_save_test, old_signal_blocks_become_signals_on_the_track) {
+    make_game();
+    // A flat square island (old maps are square) with a short north-south track.
+    world.init_tiles(16, 16);
+    const sint8 land = (sint8)(world.get_groundwater() + 1);
+    for (sint16 y = 0; y <= 16; y++)
+        for (sint16 x = 0; x <= 16; x++) world.set_grid_hgt(koord(x, y), land);
+    world.create_flat_grounds();
+    if (!world.get_player(0)) world.init_new_player(0, player_t::HUMAN);
+    if (!world.get_player(1)) world.init_new_player(1, player_t::HUMAN);
+    const koord first(5, 5);
+    for (sint16 y = 4; y <= 7; y++) {
+        world.lookup_kartenboden(5, y)->neuen_weg_bauen(weg_t::alloc(track_wt), ribi_t::northsouth,
+                                                        world.get_player(0));
+    }
+    const koord second = first + koord(0, 1);
+    savegame_writer::old_game_t game;
+    game.blocks = [&](loadsave_t& f) {
+        write_old_blocks(f, {{{world.lookup_kartenboden(first)->get_pos(), ribi_t::south},
+                              {world.lookup_kartenboden(second)->get_pos(), ribi_t::north}}});
+    };
+    ASSERT_TRUE(savegame_writer::write(file("v86005_blocks.sve"), "0.86.5", world, game));
+    ASSERT_TRUE(world.load(file("v86005_blocks.sve").c_str()));
+    EXPECT_EQ(old_blockmanager_t::get_pending_count(), 0u);
+    const grund_t* gr = world.lookup_kartenboden(second);
+    const signal_t* sig = static_cast<const signal_t*>(gr->suche_obj(obj_t::signal));
+    ASSERT_NE(sig, nullptr);
+    EXPECT_EQ(sig->get_dir(), ribi_t::northsouth);
+    EXPECT_EQ(world.lookup_kartenboden(first)->suche_obj(obj_t::signal), nullptr);
+}
+
 TEST_F(world_save_test, old_versions_are_written_with_their_own_records) {
     make_game();
     const census_t before = census(world);
@@ -307,4 +342,51 @@ TEST_F(world_save_test, the_message_of_the_day_travels_with_the_game) {
     static std::string kept;
     kept = saved_user_dir;
     env_t::user_dir = kept.empty() ? nullptr : kept.c_str();
+}
+
+TEST_F(world_save_test, the_file_loader_sets_the_step_mode_of_local_and_server_games) {
+    make_game();
+    ASSERT_TRUE(save(file("a.sve")));
+    // Joining a server that cannot be reached keeps the game running as it was.
+    world.set_step_mode(karte_t::PAUSE_FLAG);
+    EXPECT_FALSE(world.load("net:127.0.0.1:1"));
+    EXPECT_EQ(world.get_step_mode(), karte_t::NORMAL);
+    EXPECT_EQ(world.get_size(), koord(40, 28));
+    // A server loading any other file than its own drops its clients and runs in fixed ratio.
+    become_server();
+    {
+        log_capture_t log;
+        ASSERT_TRUE(world.load(file("a.sve").c_str()));
+        EXPECT_NE(log.text().find("disconnecting all clients"), std::string::npos);
+    }
+    EXPECT_EQ(world.get_step_mode(), karte_t::FIX_RATIO);
+    EXPECT_EQ(world.get_settings().get_allow_player_change(), 1);
+    // What a server writes for its clients loads again.
+    ASSERT_TRUE(save(file("server.sve")));
+    ASSERT_TRUE(world.load(file("server.sve").c_str()));
+    env_t::networkmode = false;
+    network_server_port = 0;
+    ASSERT_TRUE(world.load(file("a.sve").c_str()));
+    EXPECT_EQ(world.get_step_mode(), karte_t::NORMAL);
+    EXPECT_EQ(world.get_tool(0), tool_t::general_tool.empty() ? nullptr : tool_t::general_tool[0]);
+}
+
+TEST_F(world_save_test, the_generated_default_world_saves_and_loads_with_its_buildings) {
+    world.init_default_world();
+    ASSERT_TRUE(save(file("a.sve")));
+    ASSERT_TRUE(world.load(file("a.sve").c_str()));
+    EXPECT_EQ(world.get_size(), koord(64, 64));
+    const census_t first = census(world);
+    ASSERT_TRUE(save(file("b.sve")));
+    ASSERT_TRUE(world.load(file("b.sve").c_str()));
+    EXPECT_EQ(census(world), first);
+    ASSERT_TRUE(save(file("c.sve")));
+    EXPECT_TRUE(bytes_of(file("b.sve")) == bytes_of(file("c.sve")));
+    // Four turns of a world with buildings give its savegame back. A tree on an odd x offset
+    // loses that bit on its first half turn, so the comparison starts after one full turn.
+    for (int i = 0; i < 4; i++) world.rotate90();
+    ASSERT_TRUE(save(file("d.sve")));
+    for (int i = 0; i < 4; i++) world.rotate90();
+    ASSERT_TRUE(save(file("e.sve")));
+    EXPECT_TRUE(bytes_of(file("d.sve")) == bytes_of(file("e.sve")));
 }

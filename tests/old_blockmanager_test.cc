@@ -7,54 +7,19 @@
 #include "obj/signal.h"
 #include "obj/sign_world.h"
 #include "old_blockmanager.h"
+#include "../fuzz/old_blocks_stream.h"
 #include "test_objects.h"
 #include "utils/log_capture.h"
 
 namespace {
-// One half-signal as an old savegame stores it.
-struct half_t {
-    koord3d pos;
-    ribi_t::ribi dir;
-    bool blockend = false;
-    sint16 type = obj_t::signal;
-};
-
-// The common object record of a half-signal.
-class half_record_t : public obj_t {
-public:
-    explicit half_record_t(koord3d p) : obj_t(p) { set_flag(not_on_map); }
-    typ get_typ() const override { return signal; }
-    image_id get_image() const override { return IMG_EMPTY; }
-};
+using half_t = old_half_signal_t;
 
 // Writes an old block list of the given blocks in that savegame version, then the marker 4711.
 void write_blocks(const std::string& path, const char* version,
                   const std::vector<std::vector<half_t>>& blocks) {
     loadsave_t f;
     ASSERT_TRUE(f.wr_open(path.c_str(), loadsave_t::binary, "pak/", version));
-    sint32 b = (sint32)blocks.size();
-    f.rdwr_long(b);
-    for (const auto& block : blocks) {
-        sint32 n = (sint32)block.size();
-        f.rdwr_long(n);
-        for (const half_t& h : block) {
-            f.wr_obj_id(h.type);
-            half_record_t rec(h.pos);
-            rec.obj_t::rdwr(&f);
-            uint8 blockend = h.blockend, state = 0, dir = h.dir;
-            f.rdwr_byte(blockend);
-            f.rdwr_byte(state);
-            f.rdwr_byte(dir);
-        }
-        if (f.is_version_less(88, 6)) {
-            uint32 ignored = 0;
-            f.rdwr_long(ignored);
-            f.rdwr_long(ignored);
-        } else {
-            uint16 ignored = 0;
-            f.rdwr_short(ignored);
-        }
-    }
+    write_old_blocks(f, blocks);
     sint32 marker = 4711;
     f.rdwr_long(marker);
     ASSERT_EQ(f.close(), nullptr);

@@ -3,6 +3,7 @@
 // from the start year, line management in the world record).
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,8 @@ struct old_game_t {
     sint32 month = 4;
     // Raw grid values; empty writes the world's own grid in the version's form.
     std::vector<sint32> raw_grid;
+    // Writes the signal block list of versions before 0.89.0; unset writes an empty list.
+    std::function<void(loadsave_t&)> blocks;
 };
 
 // Writes world as a savegame of version (below 0.101.0); false when the file cannot be written.
@@ -42,8 +45,12 @@ inline bool write(const std::string& path, const char* version, karte_t& world, 
     f.rdwr_long(month);
     f.rdwr_long(year);
     if (v <= 88999) {
-        sint32 blocks = 0;
-        f.rdwr_long(blocks);
+        if (game.blocks) {
+            game.blocks(f);
+        } else {
+            sint32 blocks = 0;
+            f.rdwr_long(blocks);
+        }
     }
     for (sint16 y = 0; y < size.y; y++)
         for (sint16 x = 0; x < size.x; x++) world.access(koord(x, y))->rdwr(&f, koord(x, y));

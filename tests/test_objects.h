@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdio>
+#include <functional>
 #include <gtest/gtest.h>
 #include <string>
 #include <unistd.h>
@@ -89,3 +90,23 @@ struct temp_save_t {
     }
     ~temp_save_t() { remove(path.c_str()); }
 };
+
+// Writes with write to a temp file named after tag, reads it back with read; false when the
+// stream reports an error.
+inline bool save_round_trip(const char* tag, loadsave_t::mode_t mode, const char* version,
+                            const std::function<void(loadsave_t*)>& write,
+                            const std::function<void(loadsave_t*)>& read) {
+    temp_save_t file(tag);
+    {
+        loadsave_t f;
+        if (!f.wr_open(file.path.c_str(), mode, "pak/", version)) return false;
+        write(&f);
+        if (f.close() != nullptr) return false;
+    }
+    loadsave_t f;
+    if (!f.rd_open(file.path.c_str())) return false;
+    read(&f);
+    const bool ok = !f.is_error();
+    f.close();
+    return ok;
+}

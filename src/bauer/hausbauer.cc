@@ -6,6 +6,7 @@
 #include "boden/fundament.h"
 #include "boden/wasser.h"
 #include "jordebug.h"
+#include "jorhalt.h"
 #include "jorplan.h"
 #include "jorworld.h"
 #include "obj/gebaeude.h"
@@ -428,7 +429,13 @@ gebaeude_t* hausbauer_t::build(player_t* owner, koord3d pos, int org_layout, con
             if (desc->is_type(building_desc_t::attraction_city) ||
                 desc->is_type(building_desc_t::attraction_land))
                 welt->add_attraction(gb);
-            if (dock) gb->set_yoff(0);
+            if (!desc->is_city_building()) {
+                if (param && station_building.is_contained(desc)) {
+                    const halthandle_t halt = *static_cast<const halthandle_t*>(param);
+                    if (halt.is_bound()) halt->add_grund(gr);
+                }
+                if (dock) gb->set_yoff(0);
+            }
             gr->calc_image();
         }
     }
@@ -444,6 +451,9 @@ void hausbauer_t::remove(player_t* player, gebaeude_t* gb) {
     const int layout = tile->get_layout();
     const koord3d origin = gb->get_pos() - koord3d(tile->get_offset(), 0);
     const koord dim = bdsc->get_size(layout);
+    if (bdsc->is_type(building_desc_t::headquarters)) {
+        if (player_t* owner = gb->get_owner()) owner->add_headquarter(0, koord::invalid);
+    }
     if (bdsc->is_type(building_desc_t::monument)) unbuilt_monuments.append_unique(bdsc);
     if (gb->get_fabrik()) {
         for (sint16 y = 0; y < dim.y; y++) {

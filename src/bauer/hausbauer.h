@@ -56,8 +56,9 @@ public:
                                                  koord minsize, koord maxsize);
 
     // Places every tile of the building in the layout from the north-west origin pos for the
-    // owner (param: the owning factory for factory buildings), each on a foundation unless on
-    // water or a dock; returns the first tile placed, or null when none was.
+    // owner (param: the owning factory for factory buildings, a halthandle_t* whose stop takes
+    // the tiles of station buildings), each on a foundation unless on water or a dock; returns
+    // the first tile placed, or null when none was.
     static gebaeude_t* build(player_t* owner, koord3d pos, int org_layout, const building_desc_t* desc,
                              void* param = nullptr);
     // Removes the whole building gb belongs to, booking the removal on player, and gives the

@@ -1,7 +1,6 @@
 #include "bauer/wegbauer.h"
 
 #include <queue>
-#include <unordered_map>
 #include <vector>
 
 #include "boden/grund.h"
@@ -201,14 +200,25 @@ sint32 way_builder_t::calc_route(koord3d start, koord3d end) {
         uint32 f, seq, node;
         bool operator<(const open_t& o) const { return f != o.f ? f > o.f : seq > o.seq; }
     };
-    auto key = [](koord k) { return (uint32)(uint16)k.x | ((uint32)(uint16)k.y << 16); };
+    // Square -> node with the lowest cost so far, valid where its stamp is this search's.
+    // The table lives across searches (main thread only) so that it is not cleared each time.
+    static std::vector<uint32> best_node, best_stamp;
+    static uint32 generation = 0;
+    const koord size = welt->get_size();
+    const size_t squares = (size_t)size.x * (size_t)size.y;
+    if (best_stamp.size() != squares || ++generation == 0) {
+        best_node.assign(squares, 0);
+        best_stamp.assign(squares, 0);
+        generation = 1;
+    }
+    auto key = [&](koord k) { return (size_t)k.x + (size_t)k.y * (size_t)size.x; };
     auto h = [&](koord k) { return (uint32)(7 * koord_distance(k, end.get_2d())); };
     std::vector<node_t> nodes;
-    std::unordered_map<uint32, uint32> best; // square -> node with the lowest cost so far
     std::priority_queue<open_t> open;
     uint32 seq = 0;
     nodes.push_back({start, 0xFFFFFFFFu, 0, 1});
-    best[key(start.get_2d())] = 0;
+    best_node[key(start.get_2d())] = 0;
+    best_stamp[key(start.get_2d())] = generation;
     open.push({h(start.get_2d()), seq++, 0});
     // The search is bounded by the squares a route of maximum length can reach.
     const uint64 budget = 4096 + 16 * (uint64)(maximum > 0 ? maximum : 0);
@@ -218,7 +228,7 @@ sint32 way_builder_t::calc_route(koord3d start, koord3d end) {
         const open_t top = open.top();
         open.pop();
         const node_t cur = nodes[top.node];
-        if (best[key(cur.pos.get_2d())] != top.node) continue; // superseded
+        if (best_node[key(cur.pos.get_2d())] != top.node) continue; // superseded
         if (cur.pos.get_2d() == end.get_2d()) {
             found = top.node;
             break;
@@ -231,12 +241,12 @@ sint32 way_builder_t::calc_route(koord3d start, koord3d end) {
             uint32 cost = 0;
             if (!next || !is_allowed_step(gr, next, ribi_type(d), cost)) continue;
             const uint32 g = cur.g + cost;
-            const uint32 k = key(next->get_pos().get_2d());
-            auto it = best.find(k);
-            if (it != best.end() && nodes[it->second].g <= g) continue;
+            const size_t k = key(next->get_pos().get_2d());
+            if (best_stamp[k] == generation && nodes[best_node[k]].g <= g) continue;
             const uint32 index = (uint32)nodes.size();
             nodes.push_back({next->get_pos(), top.node, g, cur.depth + 1});
-            best[k] = index;
+            best_node[k] = index;
+            best_stamp[k] = generation;
             open.push({g + h(next->get_pos().get_2d()), seq++, index});
         }
     }

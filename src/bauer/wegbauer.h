@@ -67,10 +67,11 @@ public:
     // Forgets all descriptors and defaults without deleting them (tests and pak reloads).
     static void clear_descs();
 
-private:
     // Whether the route may go from one surface ground to the next in direction dir; cost
     // gets the price of the step.
     bool is_allowed_step(const grund_t* from, const grund_t* to, ribi_t::ribi dir, uint32& cost) const;
+
+private:
 
     player_t* player;
     uint32 bautyp = strasse;

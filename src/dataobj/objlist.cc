@@ -113,11 +113,11 @@ const bool scenery_loaders_registered = [] {
     roadsign_t::register_loader();
     crossing_t::register_loader();
     wolke_t::register_loader();
-    movingobj_t::register_loader();
     bruecke_t::register_loader();
     pillar_t::register_loader();
     tunnel_t::register_loader();
     wayobj_t::register_loader();
+    movingobj_t::register_loader();
     return true;
 }();
 

@@ -4,8 +4,27 @@
 #include "network/checksum.h"
 
 namespace {
-// Slope to index in the slope list: single slopes 0-3, double slopes 4-7; -1 for others.
-int slope_index(slope_t::type slope) {
+// Which of the five junction images (north-south-east, north-east-west, north-south-west,
+// south-east-west, all) a ribi is; -1 for no junction.
+int junction_index(ribi_t::ribi ribi) {
+    switch (ribi) {
+    case 7:
+        return 0;
+    case 11:
+        return 1;
+    case 13:
+        return 2;
+    case 14:
+        return 3;
+    case 15:
+        return 4;
+    default:
+        return -1;
+    }
+}
+} // namespace
+
+int way_desc_t::slope_list_index(slope_t::type slope) {
     switch (slope) {
     case 4:
         return 0;
@@ -28,26 +47,6 @@ int slope_index(slope_t::type slope) {
     }
 }
 
-// Which of the five junction images (north-south-east, north-east-west, north-south-west,
-// south-east-west, all) a ribi is; -1 for no junction.
-int junction_index(ribi_t::ribi ribi) {
-    switch (ribi) {
-    case 7:
-        return 0;
-    case 11:
-        return 1;
-    case 13:
-        return 2;
-    case 14:
-        return 3;
-    case 15:
-        return 4;
-    default:
-        return -1;
-    }
-}
-} // namespace
-
 image_id way_desc_t::list_image_id(uint16 list, sint32 i) const {
     if (i < 0 || i > 0xFFFF) return IMG_EMPTY;
     const image_list_t* images = find_child<image_list_t>(list, obj_imagelist);
@@ -61,7 +60,7 @@ uint16 way_desc_t::list_count(uint16 list) const {
 
 image_id way_desc_t::get_slope_image_id(slope_t::type slope, bool snow, bool front) const {
     if (front && !front_images) return IMG_EMPTY;
-    const int index = slope_index(slope);
+    const int index = slope_list_index(slope);
     if (index < 0) return IMG_EMPTY;
     const uint16 list = image_list_base_index(snow, front) + 1;
     image_id id = list_image_id(list, index);

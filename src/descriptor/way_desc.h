@@ -48,6 +48,9 @@ public:
         if (front && !front_images) return IMG_EMPTY;
         return list_image_id(image_list_base_index(snow, front), ribi);
     }
+    // Index of a way slope in a slope image list, the way objects' lists too: single slopes 0-3,
+    // double slopes 4-7; -1 for slopes without an image.
+    static int slope_list_index(slope_t::type slope);
     // Image of the way on that slope; double slopes fall back to single ones in short lists.
     image_id get_slope_image_id(slope_t::type slope, bool snow, bool front = false) const;
     // Image of the diagonal bend with those direction bits (3, 6, 9 or 12).

@@ -19,6 +19,7 @@
 #include "display/image_store.h"
 #include "display/jorgraph.h"
 #include "display/viewport.h"
+#include "gui/jorwin.h"
 #include "jorcity.h"
 #include "jordebug.h"
 #include "jorfab.h"
@@ -26,7 +27,6 @@
 #include "jorworld.h"
 #include "player/jorplay.h"
 #include "utils/cbuffer.h"
-#include "utils/jorrandom.h"
 
 std::mutex gebaeude_t::sync_mutex;
 std::mutex gebaeude_t::add_to_city_mutex;
@@ -47,6 +47,12 @@ image_id construction_image(uint32 i = 0) {
 
 bool is_attraction(const building_desc_t* desc) {
     return desc->is_type(building_desc_t::attraction_city) || desc->is_type(building_desc_t::attraction_land);
+}
+
+// A value that differs between places and tiles, the same everywhere.
+uint32 first_phase(koord3d p, uint16 index) {
+    return (uint32(uint16(p.x)) * 73856093u) ^ (uint32(uint16(p.y)) * 19349663u) ^
+           (uint32(uint8(p.z)) * 83492791u) ^ (uint32(index) * 2654435761u);
 }
 
 // Types 0 (unknown) to 5 (town hall), which "hide all buildings" replaces by type pictures.
@@ -210,9 +216,9 @@ void gebaeude_t::set_tile(const building_tile_desc_t* new_tile, bool start_with_
         }
     } else if ((phases > 1 && (!is_factory || factory_producing())) || zeige_baugrube) {
         std::lock_guard<std::mutex> lock(sync_mutex);
-        // The free-running generator: equal buildings should not animate in step, and the
-        // game's random state must not depend on drawing.
-        anim_frame = uint8(jor_async_rand(phases));
+        // Equal buildings should not animate in step; a value spread over the place keeps the
+        // game's random state out of drawing and is the same on every machine and run.
+        anim_frame = phases ? uint8(first_phase(get_pos(), new_tile->get_index()) % phases) : 0;
         anim_time = 0;
         if (welt) welt->sync_eyecandy_add(this);
         sync = 1;
@@ -626,7 +632,8 @@ void gebaeude_t::rdwr(loadsave_t* file) {
     name[0] = 0;
     sint16 idx = 0;
     if (file->is_saving()) {
-        if (is_factory) dbg->fatal("gebaeude_t::rdwr()", "!is_factory");
+        // Factories rebuild their tiles; the object list never writes a linked one.
+        if (get_fabrik()) dbg->fatal("gebaeude_t::rdwr()", "!is_factory");
         strncpy(name, tile ? tile->get_desc()->get_name() : "", sizeof(name) - 1);
         name[sizeof(name) - 1] = 0;
         idx = sint16(tile ? tile->get_index() : 0);
@@ -774,10 +781,12 @@ void gebaeude_t::show_info() {
         fab->open_info_window();
         return;
     }
+    const int old_count = win_get_open_count();
     const bool special = is_headquarter() || is_townhall();
-    // No headquarters window exists yet; a town hall opens its city's.
+    // The headquarters window does not exist yet in this build; a town hall opens its city's.
     if (is_townhall() && get_stadt()) get_stadt()->open_info_window();
     if (tile->get_desc()->get_flags() & building_desc_t::FLAG_NO_INFO) return;
-    if (special && !env_t::townhall_info) return;
-    get_first_tile()->obj_t::show_info();
+    if (!special || (env_t::townhall_info && old_count == win_get_open_count())) {
+        get_first_tile()->obj_t::show_info();
+    }
 }

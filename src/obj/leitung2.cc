@@ -209,14 +209,26 @@ void leitung_t::verbinde() {
 
 void leitung_t::finish_rd() {
     {
+        // Joining and the directions stay under one lock: a join in another loading thread may
+        // change the nets that the directions are read from.
         std::lock_guard<std::mutex> lock(verbinde_mutex);
         verbinde();
-    }
-    {
-        std::lock_guard<std::mutex> lock(calc_image_mutex);
+        std::lock_guard<std::mutex> image_lock(calc_image_mutex);
         calc_neighbourhood();
     }
     if (get_owner() && desc) player_t::add_maintenance(get_owner(), desc->get_maintenance(), powerline_wt);
+}
+
+fabrik_t* leitung_t::link_factory() {
+    const grund_t* gr = welt ? welt->lookup(get_pos()) : nullptr;
+    if (!gr) return nullptr;
+    const koord k = get_pos().get_2d();
+    // Two transformers of one factory may be finished by different loading threads.
+    std::lock_guard<std::mutex> lock(verbinde_mutex);
+    fabrik_t* f = gr->ist_karten_boden() ? suche_fab_4(k) : fabrik_t::get_fab(k);
+    if (!f || f->get_transformer()) return nullptr;
+    f->set_transformer(this);
+    return f;
 }
 
 void leitung_t::calc_neighbourhood() {

@@ -80,6 +80,9 @@ protected:
     void set_image(image_id i) { image = i; }
     image_id get_line_image() const { return image; }
     void clear_crossing() { is_crossing = false; }
+    // The factory a transformer belongs to, linked to this piece: beside a surface transformer,
+    // right above an underground one; null when there is none or it has a transformer already.
+    fabrik_t* link_factory();
     // The ground of the piece while it is on a living map; null while the world is destroyed,
     // when the ground is gone or for a piece that never joined a net.
     grund_t* live_ground() const;

@@ -162,16 +162,8 @@ void senke_t::finish_rd() {
     leitung_t::finish_rd();
     player_t::add_maintenance(get_owner(), -welt->get_settings().get_cst_maintain_transformer(),
                               powerline_wt);
-    if (!fab) {
-        const grund_t* gr = welt->lookup(get_pos());
-        const koord k = get_pos().get_2d();
-        fabrik_t* f = gr && gr->ist_karten_boden() ? suche_fab_4(k) : fabrik_t::get_fab(k);
-        // A factory keeps one transformer; a second one stays unlinked and goes.
-        if (f && !f->get_transformer()) {
-            f->set_transformer(this);
-            fab = f;
-        }
-    }
+    // A factory keeps one transformer; a second one stays unlinked.
+    if (!fab) fab = link_factory();
     {
         // Finishing again (a rebuilt line) must not list the consumer twice.
         std::lock_guard<std::mutex> lock(senke_list_mutex);

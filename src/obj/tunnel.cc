@@ -13,6 +13,7 @@
 #include "jordebug.h"
 #include "jorplan.h"
 #include "jorworld.h"
+#include "obj/leitung2.h"
 #include "player/jorplay.h"
 
 namespace {
@@ -149,6 +150,12 @@ void tunnel_t::finish_rd() {
         weg->set_max_speed(desc->get_topspeed());
         if (const way_desc_t* wd = weg->get_desc()) {
             player_t::add_maintenance(owner, -wd->get_maintenance(), wd->get_finance_waytype());
+        }
+    }
+    // A power line through the tunnel costs nothing of its own; removal does not give it back.
+    if (const leitung_t* lt = static_cast<const leitung_t*>(gr->get_leitung())) {
+        if (const way_desc_t* ld = lt->get_desc()) {
+            player_t::add_maintenance(owner, -ld->get_maintenance(), powerline_wt);
         }
     }
     player_t::add_maintenance(owner, desc->get_maintenance(), desc->get_finance_waytype());

@@ -55,30 +55,6 @@ bool has_diagonal_image(const way_obj_desc_t* d) {
     return d->get_front_slope_image_id(0) != IMG_EMPTY || d->get_back_slope_image_id(0) != IMG_EMPTY;
 }
 
-// The slope image list index of a way slope; -1 for slopes without an image.
-int slope_index(uint8 hang) {
-    switch (hang) {
-    case 4:
-        return 0;
-    case 12:
-        return 1;
-    case 28:
-        return 2;
-    case 36:
-        return 3;
-    case 8:
-        return 4;
-    case 24:
-        return 5;
-    case 56:
-        return 6;
-    case 72:
-        return 7;
-    default:
-        return -1;
-    }
-}
-
 waytype_t search_type(waytype_t wt) {
     return wt == tram_wt ? track_wt : wt;
 }
@@ -302,7 +278,7 @@ void wayobj_t::set_dir(ribi_t::ribi d) {
 image_id wayobj_t::layer_image(bool front) const {
     if (!desc) return IMG_EMPTY;
     if (hang != 0) {
-        const int i = slope_index(hang);
+        const int i = way_desc_t::slope_list_index((slope_t::type)hang);
         if (i < 0) return IMG_EMPTY;
         auto slope_image = [&](int k) {
             return front ? desc->get_front_slope_image_id((uint16)k)

@@ -4,10 +4,11 @@
 #include <mutex>
 
 #include <cstdlib>
+
+#include "dataobj/loadsave.h"
 #include "descriptor/sound_desc.h"
 #include "display/colors.h"
 #include "display/jorgraph.h"
-#include "dataobj/loadsave.h"
 #include "display/palette.h"
 #include "display/text.h"
 #include "display/viewport.h"
@@ -124,9 +125,7 @@ void player_t::rdwr_empty_linemanagement(loadsave_t* file) {
     }
 }
 
-void player_t::rotate90(sint16 y_size) {
-    headquarter_pos.rotate90(y_size);
-}
+void player_t::rotate90(sint16 y_size) { headquarter_pos.rotate90(y_size); }
 
 player_t::~player_t() {
     while (!messages.empty()) delete messages.remove_first();

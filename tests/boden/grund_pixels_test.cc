@@ -16,8 +16,12 @@
 #include "display/blit.h"
 #include "display/jorgraph.h"
 #include "display/viewport.h"
+#include "boden/fundament.h"
 #include "display/colors.h"
+#include "jorfab.h"
 #include "jorhalt.h"
+#include "jortool.h"
+#include "obj/gebaeude.h"
 #include "jorplan.h"
 #include "jorworld.h"
 #include "utils/log_capture.h"
@@ -325,3 +329,51 @@ TEST_F(ground_pixels, the_stop_status_bar_shows_above_the_base_tile_only_even_wi
 }
 
 } // namespace
+
+TEST_F(ground_pixels, factory_buildings_show_their_power_status_under_the_transformer_tool) {
+    world->set_player(0, new player_t(0));
+    world->switch_active_player(0, true);
+    // General tools up to the transformer's index; the test owns them.
+    const uint32 saved_tools = tool_t::general_tool.get_count();
+    std::vector<std::unique_ptr<tool_t>> tools;
+    while (tool_t::general_tool.get_count() <= tool_t::TOOL_TRANSFORMER) {
+        tools.push_back(std::make_unique<tool_t>());
+        tool_t::general_tool.append(tools.back().get());
+    }
+    tool_t* transformer = tool_t::general_tool[tool_t::TOOL_TRANSFORMER];
+
+    planquadrat_t* pl = world->access(koord(2, 2));
+    grund_t* gr = pl->get_kartenboden();
+    grund_t* foundation = new fundament_t(gr->get_pos(), gr->get_grund_hang());
+    pl->boden_ersetzen(gr, foundation);
+    foundation->calc_image();
+    fabrik_t fab(nullptr);
+    gebaeude_t* gb = new gebaeude_t(foundation->get_pos(), nullptr, nullptr);
+    gb->set_fab(&fab);
+    foundation->obj_add(gb);
+
+    auto drawn = [&](uint8 ugm) {
+        grund_t::set_underground_mode(ugm, 0);
+        clear();
+        pl->display_overlay(100, 50);
+        grund_t::set_underground_mode(grund_t::ugm_none, 0);
+        std::vector<PIXVAL> changed;
+        for (PIXVAL p : fake_platform_t::buffer)
+            if (p != 0x1234) changed.push_back(p);
+        return changed;
+    };
+    EXPECT_TRUE(drawn(grund_t::ugm_all).empty()) << "the tool is not selected";
+    world->local_set_tool(transformer, world->get_player(0));
+    ASSERT_TRUE(transformer->is_selected());
+    EXPECT_TRUE(drawn(grund_t::ugm_none).empty()) << "only underground";
+    const std::vector<PIXVAL> unsupplied = drawn(grund_t::ugm_all);
+    EXPECT_FALSE(unsupplied.empty());
+    fab.set_prodfactor_electric(16);
+    const std::vector<PIXVAL> supplied = drawn(grund_t::ugm_all);
+    EXPECT_EQ(supplied.size(), unsupplied.size()) << "the same tile shape";
+    EXPECT_NE(supplied, unsupplied) << "in another colour";
+
+    gb->set_fab(nullptr);
+    while (tool_t::general_tool.get_count() > saved_tools)
+        tool_t::general_tool.remove_at(tool_t::general_tool.get_count() - 1);
+}

@@ -68,6 +68,17 @@ TEST(freelist_test, large_blocks_come_from_the_allocator) {
     freelist_t::putback_node(100000, q);
 }
 
+// Empties every list; the number of chunks free_all_nodes listed, its text in out.
+size_t free_all_counting_chunks(std::string& out) {
+    testing::internal::CaptureStdout();
+    freelist_t::free_all_nodes();
+    out = testing::internal::GetCapturedStdout();
+    size_t chunks = 0;
+    for (size_t at = out.find("free node "); at != std::string::npos; at = out.find("free node ", at + 1))
+        chunks++;
+    return chunks;
+}
+
 // Blocks of a fresh class: the highest address first, one block size apart, and a
 // chunk holds 32764 / size blocks. Runs in a child process with all lists emptied, so
 // it sees chunks no other code has touched.
@@ -84,12 +95,8 @@ void check_fresh_chunks(size_t size) {
         }
     }
     // The next request starts a second chunk, which free_all_nodes lists.
-    testing::internal::CaptureStdout();
-    freelist_t::free_all_nodes();
-    const std::string out = testing::internal::GetCapturedStdout();
-    size_t chunks = 0;
-    for (size_t at = out.find("free node "); at != std::string::npos; at = out.find("free node ", at + 1))
-        chunks++;
+    std::string out;
+    const size_t chunks = free_all_counting_chunks(out);
     if (chunks != 2) {
         fprintf(stderr, "%zu chunks instead of 2 for %zu blocks of size %zu\n%s", chunks, per_chunk + 1, size,
                 out.c_str());
@@ -212,13 +219,8 @@ void check_leaving_thread_hands_back() {
         freelist_t::putback_node(40, b);
     }).join();
     for (size_t i = 0; i < 32764 / 40; i++) freelist_t::gimme_node(40);
-    testing::internal::CaptureStdout();
-    freelist_t::free_all_nodes();
-    const std::string out = testing::internal::GetCapturedStdout();
-    size_t chunks = 0;
-    for (size_t at = out.find("free node "); at != std::string::npos; at = out.find("free node ", at + 1))
-        chunks++;
-    if (chunks != 1) exit(1);
+    std::string out;
+    if (free_all_counting_chunks(out) != 1) exit(1);
     fprintf(stderr, "handed back");
     exit(0);
 }

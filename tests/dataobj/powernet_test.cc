@@ -38,6 +38,17 @@ TEST(powernet, RatiosOfSupplyAndDemand) {
     }
 }
 
+TEST(powernet, CountsItsPiecesUntilTheLastLeaves) {
+    powernet_t net;
+    EXPECT_FALSE(net.remove_piece()) << "an empty net has nothing to lose";
+    net.add_piece();
+    net.add_piece();
+    EXPECT_EQ(net.get_piece_count(), 2u);
+    EXPECT_FALSE(net.remove_piece());
+    EXPECT_TRUE(net.remove_piece());
+    EXPECT_EQ(net.get_piece_count(), 0u);
+}
+
 TEST(powernet, NewWorldDeletesEveryNet) {
     new powernet_t;
     new powernet_t;

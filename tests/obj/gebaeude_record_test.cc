@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "building_fixture.h"
+#include "dataobj/translator.h"
 #include "jorcity.h"
 #include "utils/cbuffer.h"
 #include "utils/log_capture.h"
@@ -201,4 +202,77 @@ TEST_F(building_record_test, the_info_text) {
         EXPECT_NE(text.find(part), std::string::npos) << part << " in " << text;
     }
     EXPECT_EQ(text.find("Bauzeit bis"), std::string::npos) << "never retired";
+}
+
+TEST_F(building_record_test, city_building_choice_takes_the_lowest_fitting_level) {
+    struct def_t {
+        const char* name;
+        uint16 level;
+        sint16 sx, sy;
+        uint8 weight;
+        uint32 cluster;
+    } defs[] = {{"L1", 1, 1, 1, 10, 0}, {"L2", 2, 1, 1, 10, 0},     {"L5big", 5, 2, 2, 10, 0},
+                {"L6", 6, 1, 1, 10, 0}, {"L7wide", 7, 2, 1, 10, 0}, {"L8", 8, 1, 1, 5, 0}};
+    for (const def_t& d : defs) {
+        building_def_t def;
+        def.name = d.name;
+        def.type = building_desc_t::city_res;
+        def.level = d.level;
+        def.sx = d.sx;
+        def.sy = d.sy;
+        def.weight = d.weight;
+        def.extra = d.cluster;
+        add_building(def);
+    }
+    struct case_t {
+        int level;
+        koord maxsize;
+        uint32 clusters;
+        const char* chosen;
+    } cases[] = {
+        {3, koord(2, 2), 0, "L5big"}, // level 5 is the lowest at or above 3 with a candidate
+        {3, koord(1, 1), 0, "L6"},    // too large: the next level is examined
+        {7, koord(2, 1), 0, "L7wide"},
+        {7, koord(1, 1), 0, "L8"},
+        // Outside any matching cluster a weight of 5 becomes 0: the last fitting building of
+        // the climate is taken instead.
+        {8, koord(1, 1), 1, "L8"},
+        {9, koord(3, 3), 0, "L8"},
+    };
+    for (const case_t& c : cases) {
+        SCOPED_TRACE(c.level);
+        const building_desc_t* d =
+            hausbauer_t::get_residential(c.level, 0, temperate_climate, c.clusters, koord(1, 1), c.maxsize);
+        ASSERT_NE(d, nullptr);
+        EXPECT_STREQ(d->get_name(), c.chosen);
+    }
+    EXPECT_EQ(hausbauer_t::get_residential(9, 0, MAX_CLIMATES, 0, koord(1, 1), koord(3, 3)), nullptr)
+        << "any climate records no fallback";
+    EXPECT_EQ(hausbauer_t::get_commercial(1, 0, MAX_CLIMATES, 0, koord(1, 1), koord(3, 3)), nullptr);
+}
+
+TEST_F(building_record_test, a_compatibility_name_replaces_a_renamed_building) {
+    building_def_t def;
+    def.name = "Hall";
+    def.sx = 2;
+    add_building(def);
+    const std::string path = ::testing::TempDir() + "building_compat_" + std::to_string(getpid()) + ".tab";
+    {
+        FILE* f = fopen(path.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        fputs("OldHall\nHall\n", f);
+        fclose(f);
+    }
+    FILE* f = fopen(path.c_str(), "rb");
+    translator::load_compatibility(f);
+    fclose(f);
+    remove(path.c_str());
+    log_capture_t log;
+    gebaeude_t* gb =
+        load_one(loadsave_t::binary, 3, 3, [&](loadsave_t* w) { raw_record(w, "OldHall", 1, 0, -1); });
+    translator::free_all();
+    ASSERT_NE(gb, nullptr);
+    EXPECT_STREQ(gb->get_tile()->get_desc()->get_name(), "Hall");
+    EXPECT_EQ(gb->get_tile()->get_index(), 1);
+    EXPECT_NE(log.text().find("OldHall replaced by Hall, tile 1"), std::string::npos) << log.text();
 }

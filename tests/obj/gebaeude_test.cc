@@ -10,6 +10,7 @@
 #include "display/colors.h"
 #include "jorcity.h"
 #include "jorfab.h"
+#include "utils/jorrandom.h"
 
 namespace {
 
@@ -61,6 +62,22 @@ TEST_F(building_test, the_pit_stands_5000_ms_then_a_still_building_leaves_the_li
     }
 }
 
+TEST_F(building_test, the_frame_clock_takes_a_finished_pit_out_of_the_eyecandy_list) {
+    building_def_t def;
+    def.name = "Shed";
+    const building_desc_t* desc = add_building(def);
+    world.set_ticks(2000);
+    gebaeude_t* gb = place(3, 3, desc->get_tile(0u));
+    ASSERT_EQ(world.get_sync_eyecandy_list().get_count(), 1u);
+    world.sync_step(5000, true, false);
+    EXPECT_TRUE(gb->is_construction_shown()) << "exactly 5000 ms: still the pit";
+    EXPECT_EQ(world.get_sync_eyecandy_list().get_count(), 1u);
+    world.sync_step(1, true, false);
+    EXPECT_FALSE(gb->is_construction_shown());
+    EXPECT_FALSE(gb->is_sync());
+    EXPECT_EQ(world.get_sync_eyecandy_list().get_count(), 0u);
+}
+
 TEST_F(building_test, animation_advances_one_phase_per_period_and_keeps_the_rest) {
     building_def_t def;
     def.name = "Mill";
@@ -68,9 +85,15 @@ TEST_F(building_test, animation_advances_one_phase_per_period_and_keeps_the_rest
     def.anim = 100;
     def.flags = building_desc_t::FLAG_NO_PIT;
     const building_desc_t* desc = add_building(def);
+    const uint32 seed = get_random_seed();
     gebaeude_t* gb = place(1, 1, desc->get_tile(0u));
     ASSERT_TRUE(gb->is_sync());
+    EXPECT_EQ(get_random_seed(), seed) << "the first phase draws no game random number";
     const uint8 start = gb->get_anim_frame();
+    {
+        gebaeude_t again(gb->get_pos(), nullptr, desc->get_tile(0u));
+        EXPECT_EQ(again.get_anim_frame(), start) << "the same place starts in the same phase";
+    }
     struct step_t {
         uint32 delta;
         uint8 advanced;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 
 #include "../boden/way_world.h"
 #include "../test_objects.h"
@@ -11,6 +12,7 @@
 #include "boden/brueckenboden.h"
 #include "boden/tunnelboden.h"
 #include "dataobj/loadsave.h"
+#include "dataobj/objlist.h"
 #include "descriptor/bridge_desc.h"
 #include "descriptor/reader/bridge_reader.h"
 #include "descriptor/reader/tunnel_reader.h"
@@ -71,6 +73,13 @@ protected:
         return d;
     }
 
+    // The n image numbers first, first + 1, ...
+    static std::vector<image_id> numbered(image_id first, int n) {
+        std::vector<image_id> v;
+        for (int i = 0; i < n; i++) v.push_back((image_id)(first + i));
+        return v;
+    }
+
     struct bridge_spec_t {
         const char* name = "bridge";
         waytype_t wt = track_wt;
@@ -89,16 +98,10 @@ protected:
         b.u16(0).u16(65535).u8(s.asymmetric ? 1 : 0).u8(7).s8(s.snow ? 1 : 0);
         bridge_desc_t* d = infra_test::read_bytes<bridge_desc_t>(bridge_reader_t::the_instance, b.take());
         const int kinds = s.doubles ? 24 : 12;
-        std::vector<image_id> back, front, snow;
-        for (int i = 0; i < kinds; i++) {
-            back.push_back(100 + i);
-            front.push_back(200 + i);
-            snow.push_back(500 + i);
-        }
-        infra_test::set_children(d, {infra_test::text(s.name), nullptr, infra_test::image_list(back),
-                                     infra_test::image_list(front), infra_test::cursor_skin(1, 2, s.name),
-                                     infra_test::image_list(s.snow ? snow : std::vector<image_id>{}),
-                                     infra_test::image_list({})});
+        infra_test::set_children(
+            d, {infra_test::text(s.name), nullptr, infra_test::image_list(numbered(100, kinds)),
+                infra_test::image_list(numbered(200, kinds)), infra_test::cursor_skin(1, 2, s.name),
+                infra_test::image_list(numbered(500, s.snow ? kinds : 0)), infra_test::image_list({})});
         bridge_builder_t::register_desc(d);
         return keep(d);
     }
@@ -110,13 +113,9 @@ protected:
         b.version(5).s32(speed).s32(price).s32(maintenance).u8((uint8)wt).u16(0).u16(65535).u16(0).s8(0);
         b.u8(0).u8(broad ? 1 : 0);
         tunnel_desc_t* d = infra_test::read_bytes<tunnel_desc_t>(tunnel_reader_t::the_instance, b.take());
-        std::vector<image_id> back, front;
-        for (image_id i = 0; i < 16; i++) {
-            back.push_back(10 + i);
-            front.push_back(40 + i);
-        }
-        infra_test::set_children(d, {infra_test::text(name), nullptr, infra_test::image_list(back),
-                                     infra_test::image_list(front), infra_test::cursor_skin()});
+        infra_test::set_children(d,
+                                 {infra_test::text(name), nullptr, infra_test::image_list(numbered(10, 16)),
+                                  infra_test::image_list(numbered(40, 16)), infra_test::cursor_skin()});
         tunnel_builder_t::register_desc(d);
         return keep(d);
     }
@@ -140,11 +139,6 @@ protected:
         b.version(1).s32(s.price).s32(s.maintenance).s32(s.speed).u16(s.intro).u16(s.retire);
         b.u8((uint8)s.wt).u8(s.own_wt);
         way_obj_desc_t* d = infra_test::read_bytes<way_obj_desc_t>(way_obj_reader_t::the_instance, b.take());
-        auto numbered = [](image_id first, int n) {
-            std::vector<image_id> v;
-            for (int i = 0; i < n; i++) v.push_back(first + i);
-            return v;
-        };
         const int slopes = s.diagonals ? 4 : 0;
         infra_test::set_children(
             d,
@@ -160,18 +154,21 @@ protected:
     static bool round_trip(const char* version, const std::function<void(loadsave_t*)>& write,
                            const std::function<void(loadsave_t*)>& read,
                            loadsave_t::mode_t mode = loadsave_t::binary) {
-        temp_save_t file("infra");
-        {
-            loadsave_t f;
-            if (!f.wr_open(file.path.c_str(), mode, "pak/", version)) return false;
-            write(&f);
-            if (f.close() != nullptr) return false;
-        }
-        loadsave_t f;
-        if (!f.rd_open(file.path.c_str())) return false;
-        read(&f);
-        const bool ok = !f.is_error();
-        f.close();
-        return ok;
+        return save_round_trip("infra", mode, version, write, read);
+    }
+
+    // Saves obj alone in an object list at pos (the list takes it) and reads the list back into
+    // loaded at read_at (pos when invalid); false when the stream reports an error.
+    static bool list_round_trip(const char* version, obj_t* obj, koord3d pos, objlist_t& loaded,
+                                koord3d read_at = koord3d::invalid) {
+        std::unique_ptr<obj_t> owned(obj);
+        return round_trip(
+            version,
+            [&](loadsave_t* f) {
+                objlist_t list;
+                list.add(owned.release());
+                list.rdwr(f, pos);
+            },
+            [&](loadsave_t* f) { loaded.rdwr(f, read_at == koord3d::invalid ? pos : read_at); });
     }
 };

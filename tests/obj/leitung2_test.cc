@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <string>
+#include <thread>
 
 #include "bauer/wegbauer.h"
 #include "boden/brueckenboden.h"
@@ -12,6 +13,7 @@
 #include "dataobj/powernet.h"
 #include "descriptor/reader/infra_node_util.h"
 #include "descriptor/skinverwaltung.h"
+#include "gui/jorwin.h"
 #include "jorfab.h"
 #include "map_obj_fixture.h"
 #include "obj/leitung2_pumpe.h"
@@ -290,6 +292,30 @@ TEST_F(leitung_test, flooding_a_huge_net_needs_no_deep_recursion) {
     EXPECT_EQ(net(0, N - 1)->get_piece_count(), (uint32)(N * N / 2 + N / 2 - N - 1));
 }
 
+TEST_F(leitung_test, pieces_finished_in_parallel_bands_form_one_net) {
+    constexpr sint16 N = 48;
+    world.init_tiles(N, N);
+    for (sint16 y = 0; y < N; y++)
+        for (sint16 x = 0; x < N; x++) {
+            grund_t* gr = new boden_t(koord3d(x, y, 0), slope_t::flat);
+            world.access(koord(x, y))->kartenboden_setzen(gr, true);
+            gr->obj_add(new leitung_t(gr->get_pos(), player(0)));
+        }
+    // As the loader does: each thread finishes a band of rows.
+    std::vector<std::thread> threads;
+    for (sint16 band = 0; band < 4; band++) {
+        threads.emplace_back([&, band] {
+            for (sint16 y = band * N / 4; y < (band + 1) * N / 4; y++)
+                for (sint16 x = 0; x < N; x++) at(x, y)->finish_rd();
+        });
+    }
+    for (std::thread& t : threads) t.join();
+    EXPECT_EQ(powernet_t::get_net_count(), 1u);
+    EXPECT_EQ(net(0, 0)->get_piece_count(), (uint32)(N * N));
+    for (sint16 y = 1; y < N - 1; y++)
+        for (sint16 x = 1; x < N - 1; x++) ASSERT_EQ(at(x, y)->get_ribi(), ribi_t::all) << x << "," << y;
+}
+
 TEST_F(leitung_test, records_round_trip_and_unknown_types_are_replaced) {
     way_desc_t* thick = make_line("Thick", 9);
     way_builder_t::register_desc(thick);
@@ -453,6 +479,19 @@ TEST_F(leitung_test, revenue_is_paid_once_per_period) {
     EXPECT_EQ(player(2)->get_revenue(2), 56);
 }
 
+TEST_F(leitung_test, the_world_step_drives_nets_and_consumers) {
+    factory(4, 3);
+    pumpe_t* plant = build<pumpe_t>(3, 2);
+    senke_t* user = build<senke_t>(3, 3);
+    plant->set_power_supply(MW);
+    user->set_power_demand(2 * MW);
+    world.set_ticks(world.get_ticks() + 1000);
+    world.step();
+    EXPECT_EQ(user->get_power_satisfaction(), 32768);
+    EXPECT_EQ(user->get_energy_acc(), 1000u * 4) << "half of 2 MW for 1000 ms";
+    EXPECT_EQ(senke_t::get_payment_timer(), 1000u);
+}
+
 TEST_F(leitung_test, transformers_link_the_neighbouring_factory) {
     skinverwaltung_t::pumpe = make_skin({20, 21});
     fabrik_t* f = factory(5, 5, 2, 2);
@@ -467,6 +506,18 @@ TEST_F(leitung_test, transformers_link_the_neighbouring_factory) {
     EXPECT_EQ(plant->get_image(), 21u);
     EXPECT_EQ(f->get_power(), 8 * MW) << "nobody uses it: the net's usage ratio is 1.0 before a step";
 
+    // The covered area turns with the map.
+    fabrik_t* wide = factory(1, 0, 3, 2);
+    wide->rotate90(SIZE - 1);
+    EXPECT_EQ(wide->get_pos(), koord3d(6, 1, 0));
+    EXPECT_EQ(wide->get_size(), koord(2, 3));
+    for (koord k : {koord(1, 0), koord(3, 1)}) {
+        koord turned = k;
+        turned.rotate90(SIZE - 1);
+        EXPECT_EQ(fabrik_t::get_fab(turned), wide) << k.x << "," << k.y;
+    }
+    world.rem_fab(wide);
+
     // A second transformer at the same factory stays unlinked.
     pumpe_t* other = build<pumpe_t>(7, 5);
     EXPECT_EQ(other->get_factory(), nullptr);
@@ -480,7 +531,7 @@ TEST_F(leitung_test, transformers_link_the_neighbouring_factory) {
     senke_t* user = build<senke_t>(4, 6);
     EXPECT_EQ(user->get_factory(), f);
     world.rem_fab(f);
-    factories.clear();
+    std::erase(factories, f);
     delete f;
     EXPECT_EQ(user->get_factory(), nullptr);
     EXPECT_EQ(user->sync_step(10), SYNC_DELETE);
@@ -516,6 +567,35 @@ TEST_F(leitung_test, info_texts_show_the_net_figures) {
     EXPECT_EQ(tail(l), "Demand: 2 MW\nGeneration: 8 MW\nUsage: 25 %");
     EXPECT_EQ(tail(plant), "Generation: 8 MW\nUsage: 25 %\n");
     EXPECT_EQ(tail(user), "Demand: 2 MW\nSupplied: 100 %\n");
+}
+
+TEST_F(leitung_test, a_saved_world_loads_its_nets_back) {
+    skinverwaltung_t::senke = make_skin({10, 11});
+    pumpe_t* plant = build<pumpe_t>(1, 1);
+    for (sint16 x = 2; x <= 4; x++) build(x, 1);
+    senke_t* user = build<senke_t>(5, 1);
+    build(1, 5);
+    plant->set_power_supply(6 * MW);
+    user->set_power_demand(3 * MW);
+    senke_t::step_all(777);
+    temp_save_t file("world");
+    ASSERT_TRUE(world.save(file.path.c_str(), loadsave_t::binary, "0.120.8", true));
+
+    senke_t::step_all(100);
+    const bool loaded = world.load(file.path.c_str());
+    destroy_all_win(true);
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(senke_t::get_payment_timer(), 777u);
+    EXPECT_EQ(powernet_t::get_net_count(), 2u);
+    powernet_t* n = net(1, 1);
+    ASSERT_NE(n, nullptr);
+    EXPECT_EQ(net(5, 1), n);
+    EXPECT_NE(net(1, 5), n);
+    EXPECT_EQ(n->get_supply(), 6 * MW);
+    EXPECT_EQ(n->get_demand(), 3 * MW);
+    EXPECT_EQ(at(3, 1)->get_ribi(), ribi_t::eastwest);
+    EXPECT_EQ(pumpe_t::get_list().get_count(), 1u);
+    EXPECT_EQ(senke_t::get_list().get_count(), 1u);
 }
 
 TEST_F(leitung_test, transformer_records_round_trip) {

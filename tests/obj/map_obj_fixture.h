@@ -44,18 +44,6 @@ protected:
     static bool round_trip(loadsave_t::mode_t mode, const char* version,
                            const std::function<void(loadsave_t*)>& write,
                            const std::function<void(loadsave_t*)>& read) {
-        temp_save_t file("obj");
-        {
-            loadsave_t f;
-            if (!f.wr_open(file.path.c_str(), mode, "pak/", version)) return false;
-            write(&f);
-            if (f.close() != nullptr) return false;
-        }
-        loadsave_t f;
-        if (!f.rd_open(file.path.c_str())) return false;
-        read(&f);
-        const bool ok = !f.is_error();
-        f.close();
-        return ok;
+        return save_round_trip("obj", mode, version, write, read);
     }
 };

@@ -93,14 +93,8 @@ TEST_F(pillar_test, the_object_list_keeps_only_pillars_with_a_bridge_that_has_pi
         const koord3d pos(1, 1, 0);
         log_capture_t log(2);
         objlist_t loaded;
-        EXPECT_TRUE(round_trip(
-            c.version,
-            [&](loadsave_t* f) {
-                objlist_t list;
-                list.add(new pillar_t(pos, nullptr, c.saved_desc, bridge_desc_t::NS_Pillar, 8));
-                list.rdwr(f, pos);
-            },
-            [&](loadsave_t* f) { loaded.rdwr(f, pos); }));
+        EXPECT_TRUE(list_round_trip(
+            c.version, new pillar_t(pos, nullptr, c.saved_desc, bridge_desc_t::NS_Pillar, 8), pos, loaded));
         if (!c.loaded_name) {
             EXPECT_EQ(loaded.get_top(), 0);
             continue;

@@ -267,8 +267,6 @@ TEST_F(roadsign_test, sign_of_a_missing_type_is_reported_and_dropped_by_the_map)
     build(road, 2, 2, ribi_t::eastwest);
     const roadsign_desc_t* plain = add_sign({.name = "vanishing"});
     place(new roadsign_t(nullptr, at(2, 2), ribi_t::east, plain));
-    static std::string missing;
-    roadsign_t::missing_desc_hook = [](const char* name) { missing = name; };
     temp_save_t file("map");
     {
         loadsave_t f;
@@ -288,8 +286,7 @@ TEST_F(roadsign_test, sign_of_a_missing_type_is_reported_and_dropped_by_the_map)
         EXPECT_FALSE(f.is_error());
         EXPECT_NE(log.text().find("description vanishing for roadsign/signal at"), std::string::npos);
     }
-    roadsign_t::missing_desc_hook = nullptr;
-    EXPECT_EQ(missing, "vanishing");
+    EXPECT_EQ(world->get_missing_level("vanishing"), karte_t::MISSING_SIGN);
     ASSERT_NE(ground(2, 2), nullptr);
     EXPECT_NE(ground(2, 2)->get_weg(road_wt), nullptr);
     EXPECT_EQ(ground(2, 2)->suche_obj(obj_t::roadsign), nullptr);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "infra_obj_fixture.h"
+#include "bauer/wegbauer.h"
+#include "obj/leitung2.h"
 #include "obj/tunnel.h"
 #include "utils/log_capture.h"
 
@@ -117,4 +119,25 @@ TEST_F(tunnel_test, an_owned_tunnel_carries_the_maintenance_and_sets_the_way_spe
     lone->cleanup(company);
     EXPECT_EQ(company->get_construction_costs(), -5000);
     EXPECT_EQ(lone->is_deletable(nullptr), nullptr);
+}
+
+TEST_F(tunnel_test, a_power_line_through_an_owned_tunnel_costs_no_maintenance_of_its_own) {
+    way_desc_t* line = infra_test::make_way({.name = "line", .wtyp = powerline_wt, .maintenance = 7});
+    way_builder_t::leitung_desc = line;
+    const tunnel_desc_t* desc = add_tunnel("cable", powerline_wt, 0, false, 30, 1000);
+    tunnel_t* t = portal(desc, 3, 3, 4, company);
+    leitung_t* piece = new leitung_t(ground(3, 3)->get_pos(), company);
+    ground(3, 3)->obj_add(piece);
+    piece->finish_rd();
+    EXPECT_EQ(company->get_maintenance(any_wt), 7);
+    t->finish_rd();
+    EXPECT_EQ(company->get_maintenance(any_wt), 30);
+
+    // Removing the tunnel leaves the line's own maintenance off.
+    t->cleanup(company);
+    EXPECT_EQ(company->get_maintenance(any_wt), 0);
+    ground(3, 3)->obj_remove(piece);
+    delete piece;
+    way_builder_t::leitung_desc = nullptr;
+    infra_test::free_tree(line);
 }

@@ -222,16 +222,9 @@ TEST_F(wayobj_test, records_load_old_games_replacements_and_drop_unknown_types) 
         const koord3d pos = ground(x, 3)->get_pos();
         log_capture_t log(2);
         objlist_t loaded;
-        EXPECT_TRUE(round_trip(
-            c.version,
-            [&](loadsave_t* f) {
-                objlist_t list;
-                wayobj_t* w = new wayobj_t(pos, nullptr, ribi_t::north, c.saved);
-                w->set_flag(obj_t::not_on_map);
-                list.add(w);
-                list.rdwr(f, pos);
-            },
-            [&](loadsave_t* f) { loaded.rdwr(f, pos); }));
+        wayobj_t* saved = new wayobj_t(pos, nullptr, ribi_t::north, c.saved);
+        saved->set_flag(obj_t::not_on_map);
+        EXPECT_TRUE(list_round_trip(c.version, saved, pos, loaded));
         if (c.log) {
             EXPECT_NE(log.text().find(c.log), std::string::npos);
         }
@@ -353,15 +346,9 @@ TEST_F(wayobj_test, a_record_refused_by_the_object_list_changes_nothing_on_the_m
     ASSERT_TRUE(way->is_electrified());
     // An old record holds its position; read at another square it is dropped.
     objlist_t loaded;
-    EXPECT_TRUE(round_trip(
-        "0.99.17",
-        [&](loadsave_t* f) {
-            objlist_t list;
-            wayobj_t* w = new wayobj_t(ground(2, 2)->get_pos(), company, ribi_t::north, wire);
-            list.add(w);
-            list.rdwr(f, ground(2, 2)->get_pos());
-        },
-        [&](loadsave_t* f) { loaded.rdwr(f, ground(3, 3)->get_pos()); }));
+    const koord3d pos = ground(2, 2)->get_pos();
+    EXPECT_TRUE(list_round_trip("0.99.17", new wayobj_t(pos, company, ribi_t::north, wire), pos, loaded,
+                                ground(3, 3)->get_pos()));
     EXPECT_EQ(loaded.get_top(), 0);
     EXPECT_TRUE(way->is_electrified());
     EXPECT_EQ(company->get_maintenance(track_wt), 7);

@@ -1,0 +1,144 @@
+// Generating new worlds with the demo set: 256², 1024² and 2048² landscapes on 1 and 8 threads,
+// split by phase (counters in ms: heights, grounds and clean-up, water and lakes, climates with
+// beaches, transitions and ground textures, rivers, trees and ground objects, cities with their
+// roads). Counter "ratio" is the whole generation against a 256² world on the same threads in
+// the same run, "area" the ratio of the areas: ratio / area below 1 means a phase grows slower
+// than the map. The same phases run in the order of karte_t::enlarge_map.
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <memory>
+#include <string>
+
+#include "dataobj/environment.h"
+#include "descriptor/ground_desc.h"
+#include "descriptor/reader/obj_reader.h"
+#include "boden/grund.h"
+#include "jorworld.h"
+#include "obj/baum.h"
+#include "utils/jorrandom.h"
+
+namespace {
+
+using clock_type = std::chrono::steady_clock;
+
+std::string pak_folder() {
+    return std::string(JOR_BUILD_DIR) + "/pak/";
+}
+
+bool load_demo_set() {
+    // Another benchmark of this program may have loaded the pak set already.
+    static const bool loaded =
+        ground_desc_t::outside ||
+        (obj_reader_t::load(pak_folder().c_str(), "Loading the demo set") && obj_reader_t::finish_loading());
+    return loaded;
+}
+
+struct phases_t {
+    double heights = 0, grounds = 0, water = 0, climates = 0, rivers = 0, trees = 0, cities = 0;
+    // Squares with a river, and towns built.
+    long river_squares = 0, towns = 0;
+    double total() const { return heights + grounds + water + climates + rivers + trees + cities; }
+};
+
+// One world of size x size through every phase; seconds per phase.
+phases_t generate(sint16 size, uint8 threads) {
+    env_t::num_threads = threads;
+    env_t::river_types = 1;
+    env_t::river_type[0] = "River";
+    env_t::ground_object_probability = 10;
+    env_t::moving_object_probability = 1000;
+    env_t::intercity_road_length = 200;
+    phases_t p;
+    karte_t world;
+    settings_t& s = world.get_settings();
+    s.set_default_climates();
+    s.set_map_number(33);
+    s.set_size_x(size);
+    s.set_size_y(size);
+    // Rivers and towns as the new-world dialog proposes them for the map's size.
+    s.set_river_number((sint16)(size / 64));
+    s.set_city_count(size / 64);
+    auto phase = [](double& into, auto&& f) {
+        const auto start = clock_type::now();
+        f();
+        into = std::chrono::duration<double>(clock_type::now() - start).count();
+    };
+    setjorrand(1234, 33);
+    phase(p.heights, [&] {
+        world.init_tiles(size, size);
+        init_perlin_map(size, size);
+        world.world_xy_loop(&karte_t::perlin_hoehe_loop, karte_t::GRIDS_FLAG);
+        exit_perlin_map();
+    });
+    phase(p.grounds, [&] {
+        world.world_xy_loop(&karte_t::create_grounds_loop, 0);
+        world.cleanup_karte(0, 0);
+    });
+    phase(p.water, [&] { world.create_lakes(0, 0); });
+    phase(p.climates, [&] {
+        world.init_height_to_climate();
+        world.world_xy_loop(
+            [&world](sint16 x_min, sint16 x_max, sint16 y_min, sint16 y_max) {
+                for (sint16 y = y_min; y < y_max; y++)
+                    for (sint16 x = x_min; x < x_max; x++) world.calc_climate(koord(x, y), false);
+            },
+            0);
+        world.create_beaches(0, 0);
+        ground_desc_t::init_ground_textures(&world);
+        world.world_xy_loop(&karte_t::recalc_transitions_loop, 0);
+    });
+    phase(p.rivers, [&] { world.create_rivers(s.get_river_number()); });
+    for (sint16 y = 0; y < size; y++)
+        for (sint16 x = 0; x < size; x++)
+            p.river_squares += world.lookup_kartenboden(x, y)->hat_weg(water_wt);
+    env_t::river_types = 0;
+    phase(p.cities, [&] {
+        env_t::ground_object_probability = env_t::moving_object_probability = 0;
+        world.distribute_groundobjs_cities(s.get_city_count(), 1600, 0, 0);
+    });
+    p.towns = world.get_city_count();
+    phase(p.trees, [&] {
+        env_t::ground_object_probability = 10;
+        env_t::moving_object_probability = 1000;
+        world.distribute_groundobjs_cities(0, 1600, 0, 0);
+        baum_t::distribute_trees(3);
+    });
+    return p;
+}
+
+void BM_world_create(benchmark::State& state) {
+    if (!load_demo_set()) {
+        state.SkipWithError("demo pak set not found");
+        return;
+    }
+    const sint16 size = (sint16)state.range(0);
+    const uint8 threads = (uint8)state.range(1);
+    phases_t p, base;
+    for (auto _ : state) {
+        base = generate(256, threads);
+        p = generate(size, threads);
+    }
+    state.counters["heights_ms"] = p.heights * 1e3;
+    state.counters["grounds_ms"] = p.grounds * 1e3;
+    state.counters["water_ms"] = p.water * 1e3;
+    state.counters["climates_ms"] = p.climates * 1e3;
+    state.counters["rivers_ms"] = p.rivers * 1e3;
+    state.counters["trees_ms"] = p.trees * 1e3;
+    state.counters["cities_ms"] = p.cities * 1e3;
+    state.counters["total_ms"] = p.total() * 1e3;
+    state.counters["river_squares"] = (double)p.river_squares;
+    state.counters["towns"] = (double)p.towns;
+    state.counters["ratio"] = p.total() / base.total();
+    state.counters["area"] = ((double)size * size) / (256.0 * 256.0);
+}
+BENCHMARK(BM_world_create)
+    ->Args({256, 1})
+    ->Args({256, 8})
+    ->Args({1024, 1})
+    ->Args({1024, 8})
+    ->Args({2048, 1})
+    ->Args({2048, 8})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+} // namespace

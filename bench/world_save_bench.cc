@@ -1,0 +1,205 @@
+// Saving and loading a generated 1024 x 1024 world (hills, seas, forests, a road and a railway)
+// in each stream mode, beside the bare compressor (or plain file transfer) of the very same
+// uncompressed bytes in the same run. Counter "ratio" is the world's time over the bare one.
+#include <benchmark/benchmark.h>
+#include <bzlib.h>
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+#include <unistd.h>
+#include <vector>
+#include <zlib.h>
+
+#include "../tests/generated_world.h"
+#include "bench_screen.h"
+#include "dataobj/environment.h"
+#include "descriptor/ground_desc.h"
+#include "descriptor/reader/obj_reader.h"
+#include "gui/jorwin.h"
+#include "jorworld.h"
+
+namespace {
+
+constexpr sint16 MAP = 1024;
+constexpr size_t CHUNK = 1 << 20;
+using clock_type = std::chrono::steady_clock;
+
+double seconds_since(clock_type::time_point start) {
+    return std::chrono::duration<double>(clock_type::now() - start).count();
+}
+
+std::string path_of(int mode, const char* what) {
+    const char* dir = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+    return std::string(dir) + "/jor_world_bench_" + std::to_string(getpid()) + "_" + std::to_string(mode) +
+           what;
+}
+
+struct save_scene_t {
+    bool ready = false;
+    std::unique_ptr<karte_t> world;
+
+    save_scene_t() {
+        bench_screen::start_renderer();
+        if (!ground_desc_t::outside) {
+            const std::string pak = bench_screen::pak_folder();
+            if (!obj_reader_t::load(pak.c_str(), "Loading the demo set") || !obj_reader_t::finish_loading())
+                return;
+        }
+        world = std::make_unique<karte_t>();
+        generated_world::make(*world, MAP, MAP);
+        ready = true;
+    }
+};
+
+save_scene_t& scene() {
+    static save_scene_t s;
+    return s;
+}
+
+double world_save(int mode) {
+    auto start = clock_type::now();
+    const bool ok = scene().world->save(path_of(mode, ".sve").c_str(), (loadsave_t::mode_t)mode,
+                                        env_t::savegame_version_str, true);
+    return ok ? seconds_since(start) : -1;
+}
+
+double world_load(int mode) {
+    auto start = clock_type::now();
+    const bool ok = scene().world->load(path_of(mode, ".sve").c_str());
+    const double s = seconds_since(start);
+    destroy_all_win(true);
+    return ok ? s : -1;
+}
+
+// The uncompressed bytes of the world's file, read once per mode.
+const std::string& world_bytes(int mode) {
+    static std::map<int, std::string> cache;
+    auto it = cache.find(mode);
+    if (it != cache.end()) return it->second;
+    std::string out;
+    std::vector<char> buf(CHUNK);
+    const std::string path = path_of(mode, ".sve");
+    if (mode & loadsave_t::bzip2) {
+        FILE* fp = fopen(path.c_str(), "rb");
+        int bse;
+        BZFILE* bz = BZ2_bzReadOpen(&bse, fp, 0, 0, nullptr, 0);
+        while (bse == BZ_OK) {
+            const int n = BZ2_bzRead(&bse, bz, buf.data(), (int)CHUNK);
+            if (bse == BZ_OK || bse == BZ_STREAM_END) out.append(buf.data(), (size_t)n);
+        }
+        BZ2_bzReadClose(&bse, bz);
+        fclose(fp);
+    } else {
+        gzFile gz = gzopen(path.c_str(), "rb");
+        int n;
+        while ((n = gzread(gz, buf.data(), (unsigned)CHUNK)) > 0) out.append(buf.data(), (size_t)n);
+        gzclose(gz);
+    }
+    return cache[mode] = out;
+}
+
+double raw_save(int mode) {
+    const std::string& bytes = world_bytes(mode);
+    const std::string path = path_of(mode, ".raw");
+    auto start = clock_type::now();
+    if (mode & loadsave_t::zipped) {
+        gzFile gz = gzopen(path.c_str(), "wb");
+        for (size_t pos = 0; pos < bytes.size(); pos += CHUNK)
+            gzwrite(gz, bytes.data() + pos, (unsigned)std::min(CHUNK, bytes.size() - pos));
+        gzclose(gz);
+    } else {
+        FILE* fp = fopen(path.c_str(), "wb");
+        if (mode & loadsave_t::bzip2) {
+            int bse;
+            BZFILE* bz = BZ2_bzWriteOpen(&bse, fp, 9, 0, 30);
+            for (size_t pos = 0; pos < bytes.size(); pos += CHUNK)
+                BZ2_bzWrite(&bse, bz, const_cast<char*>(bytes.data() + pos),
+                            (int)std::min(CHUNK, bytes.size() - pos));
+            BZ2_bzWriteClose(&bse, bz, 0, nullptr, nullptr);
+        } else {
+            for (size_t pos = 0; pos < bytes.size(); pos += CHUNK)
+                fwrite(bytes.data() + pos, 1, std::min(CHUNK, bytes.size() - pos), fp);
+        }
+        fclose(fp);
+    }
+    return seconds_since(start);
+}
+
+double raw_load(int mode) {
+    const std::string path = path_of(mode, ".raw");
+    std::vector<char> buf(CHUNK);
+    size_t total = 0;
+    auto start = clock_type::now();
+    if (mode & loadsave_t::bzip2) {
+        FILE* fp = fopen(path.c_str(), "rb");
+        int bse;
+        BZFILE* bz = BZ2_bzReadOpen(&bse, fp, 0, 0, nullptr, 0);
+        while (bse == BZ_OK) total += (size_t)BZ2_bzRead(&bse, bz, buf.data(), (int)CHUNK);
+        BZ2_bzReadClose(&bse, bz);
+        fclose(fp);
+    } else {
+        gzFile gz = gzopen(path.c_str(), "rb");
+        int n;
+        while ((n = gzread(gz, buf.data(), (unsigned)CHUNK)) > 0) total += (size_t)n;
+        gzclose(gz);
+    }
+    benchmark::DoNotOptimize(total);
+    return seconds_since(start);
+}
+
+void report(benchmark::State& state, int mode, double world_s, double raw_s) {
+    const double mb = (double)world_bytes(mode).size() / 1e6;
+    state.SetIterationTime(world_s);
+    state.counters["MB"] = mb;
+    state.counters["raw_s"] = raw_s;
+    state.counters["ratio"] = world_s / raw_s;
+}
+
+void BM_world_save(benchmark::State& state) {
+    const int mode = (int)state.range(0);
+    if (!scene().ready) {
+        state.SkipWithError("demo pak set not found");
+        return;
+    }
+    for (auto _ : state) {
+        const double world_s = world_save(mode);
+        if (world_s < 0) {
+            state.SkipWithError("saving failed");
+            return;
+        }
+        report(state, mode, world_s, raw_save(mode));
+    }
+}
+
+void BM_world_load(benchmark::State& state) {
+    const int mode = (int)state.range(0);
+    if (!scene().ready) {
+        state.SkipWithError("demo pak set not found");
+        return;
+    }
+    if (access(path_of(mode, ".sve").c_str(), F_OK) != 0) world_save(mode);
+    if (access(path_of(mode, ".raw").c_str(), F_OK) != 0) raw_save(mode);
+    for (auto _ : state) {
+        const double world_s = world_load(mode);
+        if (world_s < 0) {
+            state.SkipWithError("loading failed");
+            return;
+        }
+        report(state, mode, world_s, raw_load(mode));
+    }
+    remove(path_of(mode, ".sve").c_str());
+    remove(path_of(mode, ".raw").c_str());
+}
+
+void all_modes(benchmark::internal::Benchmark* b) {
+    for (int mode : {loadsave_t::binary, loadsave_t::zipped, loadsave_t::bzip2, loadsave_t::xml})
+        b->Arg(mode);
+    b->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+}
+
+} // namespace
+
+BENCHMARK(BM_world_save)->Apply(all_modes);
+BENCHMARK(BM_world_load)->Apply(all_modes);
