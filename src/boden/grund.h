@@ -310,11 +310,23 @@ private:
     koord3d pos;
     uint8 slope;
     sint8 back_imageid;
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+// GCC 12 warns about the atomic load on paths where a caller's ground pointer may be null.
+#pragma GCC diagnostic ignored "-Wstringop-overflow"
+#endif
     uint8 load_flags() const {
         return std::atomic_ref<uint8>(const_cast<uint8&>(flags)).load(std::memory_order_relaxed);
     }
-    void or_flags(uint8 f) { std::atomic_ref<uint8>(flags).fetch_or(f, std::memory_order_relaxed); }
-    void and_flags(uint8 m) { std::atomic_ref<uint8>(flags).fetch_and(m, std::memory_order_relaxed); }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+    void or_flags(uint8 f) {
+        std::atomic_ref<uint8>(flags).fetch_or(f, std::memory_order_relaxed);
+    }
+    void and_flags(uint8 m) {
+        std::atomic_ref<uint8>(flags).fetch_and(m, std::memory_order_relaxed);
+    }
     // Only through load_flags, or_flags and and_flags once the ground is shared.
     uint8 flags;
 };

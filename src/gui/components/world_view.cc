@@ -15,6 +15,7 @@
 #include "jorobj.h"
 #include "jorplan.h"
 #include "jorworld.h"
+#include "vehicle/jorvehicle.h"
 
 vector_tpl<world_view_t*> world_view_t::view_list;
 
@@ -87,6 +88,12 @@ void world_view_t::internal_draw(scr_coord offset, const obj_t* obj) {
         fine.x = (sint16)((-xoff * raster) >> 6);
         fine.y = (sint16)((((-yoff) % 32) * raster) >> 6);
         shift = (sint16)(yoff / 32);
+        if (obj->is_moving()) {
+            int vx = 0, vy = 0;
+            static_cast<const vehicle_base_t*>(obj)->get_screen_offset(vx, vy, raster);
+            fine.x = (sint16)(fine.x - vx);
+            fine.y = (sint16)(fine.y - vy);
+        }
     }
     const grund_t* top = welt->lookup_kartenboden(here.get_2d());
     if (!top) return;
@@ -116,7 +123,8 @@ void world_view_t::internal_draw(scr_coord offset, const obj_t* obj) {
                                                                              : env_t::background_color;
     display_fillbox_wh_clip_rgb(ix, iy, iw, ih, background, false);
 
-    const sint16 yoff_anchor = (sint16)(ih - raster);
+    const bool vehicle = obj && obj->is_moving();
+    const sint16 yoff_anchor = vehicle ? (sint16)(ih / 2 - (raster * 3) / 4) : (sint16)(ih - raster);
     const sint16 dx = (sint16)((iw - raster) / 2 + fine.x);
     const sint16 dy = (sint16)(yoff_anchor + hgt + fine.y);
 

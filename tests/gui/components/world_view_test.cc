@@ -16,6 +16,8 @@
 #include "display/main_view.h"
 #include "display/viewport.h"
 #include "gui/components/location_view.h"
+#include "gui/components/obj_view.h"
+#include "obj/zeiger.h"
 #include "jorevent.h"
 #include "jorplan.h"
 #include "jorworld.h"
@@ -151,6 +153,22 @@ TEST_F(world_view_test, AChangedUndergroundModePreparesEveryViewAgain) {
     EXPECT_TRUE(a.get_prepared_rect().has_no_area());
     EXPECT_TRUE(b.get_prepared_rect().has_no_area());
     EXPECT_EQ(world_view_t::get_view_list().get_count(), 2u);
+}
+
+TEST_F(world_view_test, AnObjectViewFollowsItsObject) {
+    zeiger_t* cursor = world->get_zeiger();
+    cursor->change_pos(koord3d(5, 5, 0));
+    obj_view_t follow(cursor, scr_size(64, 56));
+    location_view_t fixed(koord3d(5, 5, 0), scr_size(64, 56));
+    EXPECT_EQ(follow.get_location(), koord3d(5, 5, 0));
+    follow.draw(scr_coord(0, 0));
+    const std::vector<PIXVAL> by_object = fake_platform_t::buffer;
+    std::fill(fake_platform_t::buffer.begin(), fake_platform_t::buffer.end(), 0x1234);
+    fixed.draw(scr_coord(0, 0));
+    // An object without pixel offsets is centred like its tile.
+    EXPECT_TRUE(fake_platform_t::buffer == by_object);
+    cursor->change_pos(koord3d(7, 2, 0));
+    EXPECT_EQ(follow.get_location(), koord3d(7, 2, 0));
 }
 
 } // namespace
