@@ -6,6 +6,7 @@
 // than the map. The same phases run in the order of karte_t::enlarge_map.
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -37,6 +38,9 @@ struct phases_t {
     double heights = 0, grounds = 0, water = 0, climates = 0, rivers = 0, trees = 0, cities = 0;
     // Squares with a river, and towns built.
     long river_squares = 0, towns = 0;
+    // A digest of every square's ground, climate, water and objects: equal digests mean the
+    // same world.
+    uint32 digest = 0;
     double total() const { return heights + grounds + water + climates + rivers + trees + cities; }
 };
 
@@ -103,6 +107,25 @@ phases_t generate(sint16 size, uint8 threads) {
         world.distribute_groundobjs_cities(0, 1600, 0, 0);
         baum_t::distribute_trees(3);
     });
+    uint64 d = 1469598103934665603ull;
+    auto mix = [&d](sint64 v) { d = (d ^ (uint64)v) * 1099511628211ull; };
+    for (sint16 y = 0; y < size; y++) {
+        for (sint16 x = 0; x < size; x++) {
+            const grund_t* gr = world.lookup_kartenboden(x, y);
+            mix(gr->get_hoehe());
+            mix(gr->get_grund_hang());
+            mix(gr->get_typ());
+            mix(world.get_climate(koord(x, y)));
+            mix(world.get_water_hgt(koord(x, y)));
+            for (uint8 i = 0; i < gr->obj_count(); i++) {
+                const obj_t* o = gr->obj_bei(i);
+                mix(o->get_typ());
+                mix(o->get_xoff());
+                mix(o->get_yoff());
+            }
+        }
+    }
+    p.digest = (uint32)(d ^ (d >> 32));
     return p;
 }
 
@@ -128,6 +151,8 @@ void BM_world_create(benchmark::State& state) {
     state.counters["total_ms"] = p.total() * 1e3;
     state.counters["river_squares"] = (double)p.river_squares;
     state.counters["towns"] = (double)p.towns;
+    std::fprintf(stderr, "world %d on %d threads: digest %08x\n", (int)size, (int)threads,
+                 (unsigned)p.digest);
     state.counters["ratio"] = p.total() / base.total();
     state.counters["area"] = ((double)size * size) / (256.0 * 256.0);
 }

@@ -141,41 +141,103 @@ void karte_t::flood_to_depth(sint8 new_water_height, const sint8* stage) {
 void karte_t::create_lakes(int xoff, int yoff) {
     if (xoff > 0 || yoff > 0) return;
     const sint16 w = cached_grid_size.x, hgt_rows = cached_grid_size.y;
-    const size_t n = (size_t)w * (size_t)hgt_rows;
     const sint8 max_lake = (sint8)(get_groundwater() + 8);
-    std::vector<uint8> max_water_hgt(n, 1);
-    std::vector<sint8> stage(n), local_stage(n, -1);
-    std::vector<sint32> visited;
+    // The basin searches run on flat arrays with a one-square frame around the map, so that a
+    // step needs no bounds check and no square lookup. A square can be entered at height h when
+    // both its water and its ground lie below h: level holds the larger of the two.
+    const sint32 pw = w + 2;
+    const size_t pn = (size_t)pw * (size_t)(hgt_rows + 2);
+    enum : uint8 { free_square = 0, seen = 1, frame = 2 };
+    std::vector<sint8> level(pn, 0);
+    std::vector<uint8> mark(pn, frame);
+    world_xy_loop(
+        [&](sint16 x_min, sint16 x_max, sint16 y_min, sint16 y_max) {
+            for (sint16 y = y_min; y < y_max; y++) {
+                for (sint16 x = x_min; x < x_max; x++) {
+                    const size_t p = (size_t)(x + 1) + (size_t)(y + 1) * (size_t)pw;
+                    level[p] = std::max(get_water_hgt(koord(x, y)), lookup_kartenboden(x, y)->get_hoehe());
+                    mark[p] = free_square;
+                }
+            }
+        },
+        0);
+    sint32 step[8];
+    for (int d = 0; d < 8; d++) step[d] = koord::neighbours[d].x + koord::neighbours[d].y * pw;
+
+    std::vector<uint8> max_water_hgt(pn, 1);
+    std::vector<uint8> stage(pn);
+    std::vector<sint32> visited, todo;
+    // The basin of start s at height h: s and everything reachable from its first enterable
+    // neighbour without passing s again (the depth-first search this replaces stopped when it
+    // came back to its start). False when the basin touches the map edge.
+    auto search = [&](sint32 s, sint8 h) {
+        bool closed = true;
+        mark[(size_t)s] = seen;
+        visited.push_back(s);
+        for (int d = 0; d < 8; d++) {
+            const sint32 n = s + step[d];
+            if (mark[(size_t)n] == frame) {
+                closed = false;
+            } else if (mark[(size_t)n] == free_square && level[(size_t)n] < h) {
+                mark[(size_t)n] = seen;
+                visited.push_back(n);
+                todo.push_back(n);
+                break;
+            }
+        }
+        while (!todo.empty()) {
+            const sint32 here = todo.back();
+            todo.pop_back();
+            for (int d = 0; d < 8; d++) {
+                const sint32 n = here + step[d];
+                const uint8 m = mark[(size_t)n];
+                if (m == frame) {
+                    closed = false;
+                } else if (m == free_square && level[(size_t)n] < h) {
+                    mark[(size_t)n] = seen;
+                    visited.push_back(n);
+                    todo.push_back(n);
+                }
+            }
+        }
+        return closed;
+    };
     for (sint8 h = (sint8)(get_groundwater() + 1); h < max_lake; h++) {
-        std::fill(stage.begin(), stage.end(), (sint8)-1);
+        std::fill(stage.begin(), stage.end(), (uint8)0);
         bool need_to_flood = false;
         for (sint16 y = 1; y < hgt_rows - 1; y++) {
             for (sint16 x = 1; x < w - 1; x++) {
-                const sint32 i = x + y * (sint32)w;
-                if (max_water_hgt[(size_t)i] != 1 || stage[(size_t)i] != -1) continue;
+                const sint32 i = (x + 1) + (y + 1) * pw;
+                if (max_water_hgt[(size_t)i] != 1 || stage[(size_t)i] != 0) continue;
                 const koord k(x, y);
                 const sint8 here = std::max(lookup_hgt(k), get_water_hgt(k));
                 if (here > max_lake) {
                     max_water_hgt[(size_t)i] = 0;
                 } else if (here < h) {
-                    // A failed search leaves the stage untouched, so the basin is marked only
-                    // after it proved closed; local_stage is cleaned through the visited list.
+                    // An open basin stays dry at every height; a closed one is flooded.
                     visited.clear();
-                    const bool closed = search_basin(*this, k, h, local_stage.data(), visited);
+                    const bool closed = search(i, h);
                     for (const sint32 v : visited) {
                         if (closed) {
-                            stage[(size_t)v] = 0;
+                            stage[(size_t)v] = 1;
                         } else {
                             max_water_hgt[(size_t)v] = 0;
                         }
-                        local_stage[(size_t)v] = -1;
+                        mark[(size_t)v] = free_square;
                     }
                     need_to_flood |= closed;
                 }
             }
         }
         if (!need_to_flood) break;
-        flood_to_depth(h, stage.data());
+        for (sint16 y = 0; y < hgt_rows; y++) {
+            for (sint16 x = 0; x < w; x++) {
+                const size_t p = (size_t)(x + 1) + (size_t)(y + 1) * (size_t)pw;
+                if (!stage[p]) continue;
+                set_water_hgt(koord(x, y), h);
+                level[p] = std::max(level[p], h);
+            }
+        }
     }
     for (sint16 y = 0; y < hgt_rows; y++) {
         for (sint16 x = 0; x < w; x++) access_nocheck(koord(x, y))->correct_water();

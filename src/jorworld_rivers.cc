@@ -59,21 +59,63 @@ void karte_t::create_rivers(sint16 number) {
     way_builder_t climber(get_public_player());
     climber.init_builder(way_builder_t::river, river_desc);
     {
+        // The grounds and their water flags in one flat array each: both searches touch every
+        // water square and its neighbours.
+        const size_t n = (size_t)w * (size_t)h;
+        std::vector<const grund_t*> ground(n);
+        std::vector<uint8> water(n);
+        // The loop lifts the interactive guard when it ends: keep a caller's.
+        const bool interactive = (get_random_mode() & INTERACTIVE_RANDOM) != 0;
+        world_xy_loop(
+            [&](sint16 x_min, sint16 x_max, sint16 y_min, sint16 y_max) {
+                for (sint32 y = y_min; y < y_max; y++) {
+                    for (sint32 x = x_min; x < x_max; x++) {
+                        const size_t i = (size_t)x + (size_t)y * (size_t)w;
+                        ground[i] = plan[i].get_kartenboden();
+                        water[i] = ground[i]->is_water() ? 1 : 0;
+                    }
+                }
+            },
+            0);
+        // Neighbour d of square (x, y), or -1 outside the map.
+        auto neighbour = [w, h](sint32 x, sint32 y, int d) -> sint32 {
+            const sint32 nx = x + koord::nsew[d].x, ny = y + koord::nsew[d].y;
+            return nx < 0 || ny < 0 || nx >= w || ny >= h ? -1 : nx + ny * w;
+        };
+        ribi_t::ribi dirs[4];
+        for (int d = 0; d < 4; d++) dirs[d] = ribi_type(koord::nsew[d]);
+        // Whether the river may climb from a square onto its land neighbour d: the step test
+        // only reads the map, so it runs on all threads ahead of the climb.
+        std::vector<uint8> climbs(4 * n, 0);
+        world_xy_loop(
+            [&](sint16 x_min, sint16 x_max, sint16 y_min, sint16 y_max) {
+                for (sint32 y = y_min; y < y_max; y++) {
+                    for (sint32 x = x_min; x < x_max; x++) {
+                        const size_t f = (size_t)x + (size_t)y * (size_t)w;
+                        for (int d = 0; d < 4; d++) {
+                            const sint32 j = neighbour(x, y, d);
+                            if (j < 0 || water[(size_t)j]) continue;
+                            uint32 cost = 0;
+                            climbs[4 * f + (size_t)d] =
+                                climber.is_allowed_step(ground[f], ground[(size_t)j], dirs[d], cost) ? 1 : 0;
+                        }
+                    }
+                }
+            },
+            0);
+        if (interactive) set_random_mode(INTERACTIVE_RANDOM);
         std::vector<uint32> queue;
         uint32 bodies = 0;
         for (sint32 i = 0; i < w * h; i++) {
-            const grund_t* gr = plan[i].get_kartenboden();
-            if (body[(size_t)i] || !gr->is_water()) continue;
+            if (body[(size_t)i] || !water[(size_t)i]) continue;
             body[(size_t)i] = ++bodies;
             queue.assign(1, (uint32)i);
             for (size_t q = 0; q < queue.size(); q++) {
-                const koord k((sint16)(queue[q] % w), (sint16)(queue[q] / w));
-                for (const koord& d : koord::nsew) {
-                    const koord n = k + d;
-                    if (!is_within_limits(n)) continue;
-                    const size_t j = (size_t)n.x + (size_t)n.y * (size_t)w;
-                    if (body[j] || !plan[j].get_kartenboden()->is_water()) continue;
-                    body[j] = bodies;
+                const sint32 x = (sint32)(queue[q] % (uint32)w), y = (sint32)(queue[q] / (uint32)w);
+                for (int d = 0; d < 4; d++) {
+                    const sint32 j = neighbour(x, y, d);
+                    if (j < 0 || body[(size_t)j] || !water[(size_t)j]) continue;
+                    body[(size_t)j] = bodies;
                     queue.push_back((uint32)j);
                 }
             }
@@ -83,16 +125,12 @@ void karte_t::create_rivers(sint16 number) {
             if (body[(size_t)i]) queue.push_back((uint32)i);
         }
         for (size_t q = 0; q < queue.size(); q++) {
-            const koord k((sint16)(queue[q] % w), (sint16)(queue[q] / w));
-            const grund_t* from = plan[queue[q]].get_kartenboden();
-            for (const koord& d : koord::nsew) {
-                const koord n = k + d;
-                if (!is_within_limits(n)) continue;
-                const size_t j = (size_t)n.x + (size_t)n.y * (size_t)w;
-                uint32 cost = 0;
-                if (body[j] || !climber.is_allowed_step(from, plan[j].get_kartenboden(), ribi_type(d), cost))
-                    continue;
-                body[j] = body[queue[q]];
+            const sint32 x = (sint32)(queue[q] % (uint32)w), y = (sint32)(queue[q] / (uint32)w);
+            for (int d = 0; d < 4; d++) {
+                const sint32 j = neighbour(x, y, d);
+                // Every water square belongs to a body already: j is land here.
+                if (j < 0 || body[(size_t)j] || !climbs[4 * (size_t)queue[q] + (size_t)d]) continue;
+                body[(size_t)j] = body[queue[q]];
                 queue.push_back((uint32)j);
             }
         }

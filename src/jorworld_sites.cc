@@ -1,7 +1,10 @@
 // Site search: whether a rectangle of flat, natural, clearable land of some climates is free,
 // and the list of all such rectangles in the new part of a map.
+#include <vector>
+
 #include "boden/grund.h"
 #include "jorworld.h"
+#include "utils/jorrandom.h"
 #include "utils/log.h"
 
 bool karte_t::square_is_free(koord k, sint16 w, sint16 h, sint32* last_y, climate_bits cl) const {
@@ -47,9 +50,78 @@ slist_tpl<koord>* karte_t::find_squares(sint16 w, sint16 h, climate_bits cl, sin
     dbg->message("karte_t::finde_plaetze()", "for size (%i,%i) in map (%i,%i)", w, h, cached_grid_size.x,
                  cached_grid_size.y);
     auto* list = new slist_tpl<koord>();
-    for (sint16 x = 0; x < cached_grid_size.x - w; x++) {
-        for (sint16 y = (x < old_x ? old_y : (sint16)0); y < cached_grid_size.y - h; y++) {
-            if (square_is_free(koord(x, y), w, h, nullptr, cl)) list->insert(koord(x, y));
+    const sint32 sx = cached_grid_size.x, sy = cached_grid_size.y;
+    if (w < 1 || h < 1 || sx - w <= 0 || sy - h <= 0) return list;
+    // What square_is_free asks of every square of a site except the common height does not
+    // depend on the site: judge each square once, then count for each square how many
+    // squares from it eastwards are usable at the same top height.
+    const size_t n = (size_t)sx * (size_t)sy;
+    // The wanted climates may hold more bits than the enumeration names.
+    const uint32 climates = (uint32)cl;
+    const bool water_allowed = (climates & (1u << water_climate)) != 0;
+    std::vector<sint16> top(n);
+    std::vector<uint8> usable(n);
+    // Only reads the map: the squares are judged on all threads.
+    // The loop lifts the interactive guard when it ends: keep a caller's.
+    const bool interactive = (get_random_mode() & INTERACTIVE_RANDOM) != 0;
+    const_cast<karte_t*>(this)->world_xy_loop(
+        [&](sint16 x_min, sint16 x_max, sint16 y_min, sint16 y_max) {
+            for (sint16 y = y_min; y < y_max; y++) {
+                for (sint16 x = x_min; x < x_max; x++) {
+                    const koord pos(x, y);
+                    const size_t i = (size_t)x + (size_t)y * (size_t)sx;
+                    const planquadrat_t* pl = access(pos);
+                    const grund_t* gr = pl->get_kartenboden();
+                    usable[i] = 0;
+                    if (!gr) continue;
+                    uint8 test_climate = (uint8)pl->get_climate();
+                    if (water_allowed && test_climate != water_climate) {
+                        for (const koord& d : koord::neighbours) {
+                            if (is_within_limits(pos + d) && get_climate(pos + d) == water_climate) {
+                                test_climate = water_climate;
+                                break;
+                            }
+                        }
+                    }
+                    const slope_t::type slope = gr->get_grund_hang();
+                    top[i] = (sint16)(gr->get_hoehe() + slope_t::max_diff(slope));
+                    bool ok = gr->ist_natur() && (climates & (1u << test_climate)) != 0 &&
+                              !gr->kann_alle_obj_entfernen(nullptr);
+                    if (ok && slope != slope_t::flat) {
+                        ok = !pl->get_boden_in_hoehe((sint16)(gr->get_hoehe() + 1)) &&
+                             (slope_t::max_diff(slope) < 2 ||
+                              !pl->get_boden_in_hoehe((sint16)(gr->get_hoehe() + 2)));
+                    }
+                    usable[i] = ok ? 1 : 0;
+                }
+            }
+        },
+        0);
+    if (interactive) set_random_mode(INTERACTIVE_RANDOM);
+    std::vector<uint16> run(n);
+    for (sint32 y = 0; y < sy; y++) {
+        for (sint32 x = sx - 1; x >= 0; x--) {
+            const size_t i = (size_t)x + (size_t)y * (size_t)sx;
+            if (!usable[i]) {
+                run[i] = 0;
+                continue;
+            }
+            const bool joins = x + 1 < sx && run[i + 1] > 0 && top[i + 1] == top[i];
+            run[i] = (uint16)(joins ? run[i + 1] + 1 : 1);
+        }
+    }
+    for (sint16 x = 0; x < sx - w; x++) {
+        for (sint16 y = (x < old_x ? old_y : (sint16)0); y < sy - h; y++) {
+            const grund_t* first = lookup_kartenboden(x, y);
+            if (!first) continue;
+            const sint16 platz_h =
+                first->get_grund_hang() == slope_t::flat ? first->get_hoehe() : max_hgt(koord(x, y));
+            bool free = true;
+            for (sint16 r = 0; r < h && free; r++) {
+                const size_t i = (size_t)x + (size_t)(y + r) * (size_t)sx;
+                free = run[i] >= (uint16)w && top[i] == platz_h;
+            }
+            if (free) list->insert(koord(x, y));
         }
     }
     return list;

@@ -2,9 +2,11 @@
 // it reports, coastal squares for sites that allow water, and the places find_squares offers.
 #include <gtest/gtest.h>
 #include <memory>
+#include <vector>
 
 #include "boden/boden.h"
 #include "boden/wasser.h"
+#include "dataobj/environment.h"
 #include "jorworld.h"
 #include "world_fixture.h"
 
@@ -89,6 +91,51 @@ TEST_F(world_sites_test,
     // The old rectangle (4, 4) is skipped in its columns.
     std::unique_ptr<slist_tpl<koord>> fresh(world.find_squares(1, 1, land, 4, 4));
     for (const koord& k : *fresh) EXPECT_TRUE(k.x >= 4 || k.y >= 4) << k.x << "," << k.y;
+}
+
+using world_sites_generated_test = world_test_t;
+
+// On generated hills with water, slopes and trees, the list equals asking square_is_free for
+// every corner in the scan order, on one thread and on several.
+TEST_F(world_sites_generated_test, find_squares_offers_exactly_the_free_rectangles) {
+    const uint8 saved_threads = env_t::num_threads;
+    settings_t s;
+    s.set_default_climates();
+    s.set_size_x(72);
+    s.set_size_y(56);
+    s.set_map_number(99);
+    s.set_city_count(0);
+    s.set_factory_count(0);
+    s.set_tourist_attractions(0);
+    world.init(&s, nullptr);
+    const koord size = world.get_size();
+    // Town halls ask with more bits than the enumeration names: kept as plain numbers here.
+    const uint32 masks[] = {all_but_water_climate, 0xFFFE, (1u << water_climate) | (1u << temperate_climate)};
+    const koord rects[] = {koord(1, 1), koord(2, 3), koord(5, 5)};
+    const koord olds[] = {koord(0, 0), koord(30, 20)};
+    size_t offered = 0;
+    for (const uint8 threads : {1, 4}) {
+        env_t::num_threads = threads;
+        for (const uint32 bits : masks)
+            for (const koord& r : rects)
+                for (const koord& old : olds) {
+                    SCOPED_TRACE(testing::Message()
+                                 << int(threads) << " threads, climates " << bits << ", " << r.x << "x" << r.y
+                                 << ", old " << old.x << "," << old.y);
+                    std::vector<koord> expected;
+                    for (sint16 x = 0; x < size.x - r.x; x++)
+                        for (sint16 y = (x < old.x ? old.y : (sint16)0); y < size.y - r.y; y++)
+                            if (world.square_is_free(koord(x, y), r.x, r.y, nullptr, (climate_bits)bits))
+                                expected.insert(expected.begin(), koord(x, y));
+                    std::unique_ptr<slist_tpl<koord>> got(
+                        world.find_squares(r.x, r.y, (climate_bits)bits, old.x, old.y));
+                    const std::vector<koord> listed(got->begin(), got->end());
+                    EXPECT_EQ(listed, expected);
+                    offered += listed.size();
+                }
+    }
+    EXPECT_GT(offered, 0u);
+    env_t::num_threads = saved_threads;
 }
 
 } // namespace

@@ -335,17 +335,24 @@ uint32 baum_t::create_forest(koord centre, koord size) {
     const sint64 h = size.y;
     const uint8 max_trees = welt->get_settings().get_max_no_of_trees_on_square();
     uint32 total = 0;
+    const sint64 area = 8 * (w * w + h * h);
+    // p = area / (1 + isqrt(q)) reaches 38 exactly when q < reach²: most squares of the
+    // bounding box are rejected without a square root.
+    const sint64 reach = area / 38;
+    const uint64 reach_sq = uint64(reach) * uint64(reach);
     for (sint16 i = sint16(-(w / 2)); i < -(w / 2) + w; i++) {
         for (sint16 j = sint16(-(h / 2)); j < -(h / 2) + h; j++) {
-            const sint64 distance = 1 + sint64(sqrt_i64(uint64(i * i * h * h + j * j * w * w)));
-            const sint64 p = 8 * (w * w + h * h) / distance;
+            const uint64 q = uint64(i * i * h * h + j * j * w * w);
+            if (reach < 1 || q >= reach_sq) continue;
+            const sint64 distance = 1 + sint64(sqrt_i64(q));
+            const sint64 p = area / distance;
             if (p < 38) continue;
             const sint64 max_here = std::min<sint64>(max_trees, (p - 37) / 2);
             uint8 number = 0;
             for (sint64 c = 0; c < max_here; c++) {
                 if (sint64(jorrand(10)) + 38 + 2 * c < p) number++;
             }
-            total += plant_tree_on_coordinate(centre + koord(i, j), max_trees, number);
+            if (number > 0) total += plant_tree_on_coordinate(centre + koord(i, j), max_trees, number);
         }
     }
     return total;

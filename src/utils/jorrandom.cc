@@ -23,6 +23,11 @@ uint32 noise_seed = 0;
 float* map = nullptr;
 sint32 map_w = 0;
 sint32 map_h = 0;
+// The smoothed noise from x = -1, y = -1 on: the octaves sample at most half the map's
+// coordinates, so it covers a quarter of the map.
+float* smooth_map = nullptr;
+sint32 smooth_w = 0;
+sint32 smooth_h = 0;
 
 void init_twister(uint32 seed) {
     mersenne_twister[0] = seed;
@@ -79,6 +84,13 @@ float smoothed_noise(sint32 x, sint32 y) {
     return corners + sides + center;
 }
 
+float cached_smoothed_noise(sint32 x, sint32 y) {
+    if (smooth_map && x >= -1 && y >= -1 && x < smooth_w - 1 && y < smooth_h - 1) {
+        return smooth_map[(y + 1) * smooth_w + (x + 1)];
+    }
+    return smoothed_noise(x, y);
+}
+
 double interpolated_noise(double x, double y) {
     const double fx = floor(x);
     const double fy = floor(y);
@@ -87,10 +99,10 @@ double interpolated_noise(double x, double y) {
     const double wx = x - fx;
     const double wy = y - fy;
 
-    const double v1 = smoothed_noise(ix, iy);
-    const double v2 = smoothed_noise(ix + 1, iy);
-    const double v3 = smoothed_noise(ix, iy + 1);
-    const double v4 = smoothed_noise(ix + 1, iy + 1);
+    const double v1 = cached_smoothed_noise(ix, iy);
+    const double v2 = cached_smoothed_noise(ix + 1, iy);
+    const double v3 = cached_smoothed_noise(ix, iy + 1);
+    const double v4 = cached_smoothed_noise(ix + 1, iy + 1);
 
     const double i1 = v1 + (v2 - v1) * wx;
     const double i2 = v3 + (v4 - v3) * wx;
@@ -156,9 +168,22 @@ void init_perlin_map(sint32 w, sint32 h) {
     for (sint32 y = -1; y <= h; y++) {
         for (sint32 x = -1; x <= w; x++) map[(y + 1) * tw + (x + 1)] = int_noise(x, y);
     }
+    const sint32 sw = w / 2 + 4;
+    const sint32 sh = h / 2 + 4;
+    float* smooth = new float[(size_t)sw * (size_t)sh];
+    for (sint32 y = -1; y < sh - 1; y++) {
+        for (sint32 x = -1; x < sw - 1; x++) smooth[(y + 1) * sw + (x + 1)] = smoothed_noise(x, y);
+    }
+    smooth_map = smooth;
+    smooth_w = sw;
+    smooth_h = sh;
 }
 
 void exit_perlin_map() {
+    delete[] smooth_map;
+    smooth_map = nullptr;
+    smooth_w = 0;
+    smooth_h = 0;
     delete[] map;
     map = nullptr;
     map_w = 0;
@@ -206,17 +231,9 @@ uint32 sqrt_i32(uint32 n) {
 }
 
 uint64 sqrt_i64(uint64 n) {
-    uint64 result = 0;
-    uint64 bit = (uint64)1 << 62;
-    while (bit > n) bit >>= 2;
-    while (bit != 0) {
-        if (n >= result + bit) {
-            n -= result + bit;
-            result = (result >> 1) + bit;
-        } else {
-            result >>= 1;
-        }
-        bit >>= 2;
-    }
-    return result;
+    // The floating point root is off by at most a little; the integer steps make it exact.
+    uint64 r = (uint64)std::sqrt((double)n);
+    while (r > 0xFFFFFFFFull || r * r > n) r--;
+    while (r < 0xFFFFFFFFull && (r + 1) * (r + 1) <= n) r++;
+    return r;
 }

@@ -180,6 +180,15 @@ TEST(integer_math, logs_and_roots) {
         const uint32 r = sqrt_i32(n);
         ASSERT_TRUE(r * r <= n && (r + 1) * (r + 1) > n) << n;
     }
+    // Just below, at and just above large squares, where a floating point root rounds wrongly.
+    for (uint64 r = 3; r < 0xFFFFFFFFull; r = r * 3 + 1) {
+        for (const uint64 q : {r - 1, r, r + 1}) {
+            const uint64 sq = q * q;
+            EXPECT_EQ(sqrt_i64(sq - 1), q - 1) << sq;
+            EXPECT_EQ(sqrt_i64(sq), q) << sq;
+            EXPECT_EQ(sqrt_i64(sq + 2 * q), q) << sq;
+        }
+    }
 }
 
 } // namespace
