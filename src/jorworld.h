@@ -280,6 +280,8 @@ public:
     bool is_nosave() const { return nosave; }
     bool is_nosave_warning() const { return nosave_warning; }
     scenario_t* get_scenario() const { return scenario.get(); }
+    // Installs a scenario the world takes ownership of; the one it replaces is deleted.
+    void set_scenario(scenario_t* s);
 
     // ---- tool calls and network commands
     // Selects a tool for a player (runs its init), locally or through the server.

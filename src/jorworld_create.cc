@@ -420,6 +420,13 @@ void karte_t::enlarge_map(const settings_t* sets, const sint8* h_field) {
     }
 }
 
+void karte_t::set_scenario(scenario_t* s) {
+    // Installing the same scenario again must not delete it under its owner; saving and
+    // rotating expect a scenario, so null installs an empty one.
+    if (!s) s = new scenario_t(this);
+    if (scenario.get() != s) scenario.reset(s);
+}
+
 bool karte_t::load_heightfield(settings_t* sets) {
     height_map_loader_t loader(true);
     sint8* h_field = nullptr;

@@ -109,3 +109,44 @@ TEST_F(world_cities_test, cities_farther_apart_than_the_longest_intercity_road_s
 }
 
 } // namespace
+
+namespace {
+
+// The old city loses the road in front of its town hall; with a road elsewhere on the walk
+// around the town hall the new city is joined to it, without one the old city has no road end
+// and the road to it is given up.
+TEST_F(world_cities_test, a_town_hall_without_a_road_in_front_uses_one_around_it_or_gets_none) {
+    env_t::intercity_road_length = 1000;
+    for (bool road_around : {true, false}) {
+        SCOPED_TRACE(road_around);
+        make(1);
+        ASSERT_EQ(world.get_city_count(), 1u);
+        const stadt_t* city = world.get_cities()[0];
+        grund_t* front = world.lookup_kartenboden(city->get_townhall_road());
+        ASSERT_TRUE(front->hat_weg(road_wt));
+        const way_desc_t* desc = front->get_weg(road_wt)->get_desc();
+        front->weg_entfernen(road_wt, true);
+        ASSERT_EQ(road_squares(), 0u);
+        if (road_around) {
+            // The corner where the walk around the town hall starts.
+            grund_t* corner = world.lookup_kartenboden(city->get_pos() - koord(1, 1));
+            ASSERT_NE(corner, nullptr);
+            weg_t* w = weg_t::alloc(road_wt);
+            w->set_desc(desc);
+            corner->neuen_weg_bauen(w, ribi_t::all, world.get_public_player());
+        }
+        const uint32 before = road_squares();
+        settings_t bigger = world.get_settings();
+        bigger.set_size_x(192);
+        world.enlarge_map(&bigger, nullptr);
+        ASSERT_EQ(world.get_city_count(), 2u);
+        // The new city always has the road in front of its town hall.
+        if (road_around) {
+            EXPECT_GT(road_squares(), before + 1);
+        } else {
+            EXPECT_EQ(road_squares(), before + 1);
+        }
+    }
+}
+
+} // namespace

@@ -9,7 +9,10 @@
 #include "boden/grund.h"
 #include "dataobj/environment.h"
 #include "dataobj/height_map_loader.h"
+#include "dataobj/scenario.h"
 #include "gui/jorwin.h"
+#include "jorhalt.h"
+#include "jorplan.h"
 #include "jorworld.h"
 #include "utils/log_capture.h"
 #include "world_fixture.h"
@@ -236,6 +239,76 @@ TEST_F(world_create_test, a_missing_height_map_leaves_the_world_unchanged) {
     destroy_all_win(true);
     EXPECT_EQ(world.get_size(), koord(64, 48));
     EXPECT_TRUE(snapshot(world) == before);
+}
+
+bool covers(const karte_t& w, koord k, halthandle_t halt) {
+    const planquadrat_t* pl = w.access(k);
+    if (!pl) return false;
+    for (uint8 i = 0; i < pl->get_haltlist_count(); i++)
+        if (pl->get_haltlist()[i] == halt) return true;
+    return false;
+}
+
+// A stop on the old map near its east edge (east) and one near its south edge (south); only
+// their tiles are bound, so any coverage found around them comes from the enlargement.
+TEST_F(world_create_test, enlarging_spreads_stop_coverage_only_by_the_pass_whose_condition_holds) {
+    struct case_t {
+        koord new_size;
+        bool east_spread, south_spread;
+    } cases[] = {// Only in x: the south strip is covered, the east strip needs new_y > old_y.
+                 {koord(96, 48), false, true},
+                 {koord(64, 80), true, false},
+                 {koord(96, 80), true, true}};
+    for (const case_t& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.new_size.x << "x" << c.new_size.y);
+        settings_t s = hilly(64, 48, 12);
+        s.set_station_coverage(2);
+        world.init(&s, nullptr);
+        const halthandle_t east = haltestelle_t::create(world.get_public_player(), haltestelle_t::busstop);
+        const halthandle_t south = haltestelle_t::create(world.get_public_player(), haltestelle_t::busstop);
+        east->add_grund(world.lookup_kartenboden(koord(62, 10)));
+        south->add_grund(world.lookup_kartenboden(koord(10, 46)));
+        ASSERT_FALSE(covers(world, koord(63, 10), east));
+        ASSERT_FALSE(covers(world, koord(11, 47), south));
+
+        settings_t bigger = world.get_settings();
+        bigger.set_size_x(c.new_size.x);
+        bigger.set_size_y(c.new_size.y);
+        world.enlarge_map(&bigger, nullptr);
+        EXPECT_EQ(covers(world, koord(63, 10), east), c.east_spread);
+        EXPECT_EQ(covers(world, koord(64, 12), east), c.east_spread && c.new_size.x > 64);
+        EXPECT_EQ(covers(world, koord(11, 47), south), c.south_spread);
+        EXPECT_EQ(covers(world, koord(12, 44), south), c.south_spread);
+        // Coverage goes no farther than the coverage size, and never to the other side.
+        EXPECT_FALSE(covers(world, koord(63, 13), east));
+        EXPECT_FALSE(covers(world, koord(9, 46), south));
+    }
+}
+
+TEST_F(world_create_test, without_any_placeable_factory_the_world_records_the_factories_it_has) {
+    settings_t s = hilly(64, 48, 2);
+    s.set_factory_count(10);
+    world.init(&s, nullptr); // ends although no factory kind exists
+    EXPECT_EQ(world.get_settings().get_factory_count(), 0);
+    EXPECT_EQ(world.get_finance_history_month(0, karte_t::WORLD_FACTORIES), 0);
+    EXPECT_EQ(world.get_finance_history_year(0, karte_t::WORLD_FACTORIES), 0);
+}
+
+// Installing deletes the replaced scenario (the leak checker sees one left behind) and keeps
+// the one installed again; null leaves an empty scenario rather than none.
+TEST_F(world_create_test, set_scenario_replaces_and_deletes_the_older_scenario) {
+    scenario_t* first = new scenario_t(&world);
+    world.set_scenario(first);
+    EXPECT_EQ(world.get_scenario(), first);
+    world.set_scenario(first);
+    EXPECT_EQ(world.get_scenario(), first);
+    EXPECT_EQ(world.get_scenario()->get_state(), scenario_t::INACTIVE);
+    scenario_t* second = new scenario_t(&world);
+    world.set_scenario(second);
+    EXPECT_EQ(world.get_scenario(), second);
+    world.set_scenario(nullptr);
+    ASSERT_NE(world.get_scenario(), nullptr);
+    EXPECT_FALSE(world.get_scenario()->is_scripted());
 }
 
 } // namespace
