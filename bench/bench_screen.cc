@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include "dataobj/environment.h"
+#include "descriptor/ground_desc.h"
+#include "descriptor/reader/obj_reader.h"
 #include "display/jorgraph.h"
 
 namespace bench_screen {
@@ -42,6 +44,12 @@ void start_renderer() {
     env_t::fontname = font;
     jorgraph_init(W, H, 0);
     remove(font.c_str());
+}
+
+bool load_demo_pakset() {
+    if (ground_desc_t::outside) return true;
+    const std::string pak = pak_folder();
+    return obj_reader_t::load(pak.c_str(), "Loading the demo set") && obj_reader_t::finish_loading();
 }
 
 } // namespace bench_screen

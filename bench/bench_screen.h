@@ -22,4 +22,8 @@ inline std::string pak_folder() {
     return std::string(JOR_BUILD_DIR) + "/pak/";
 }
 
+// Loads the demo pak set unless another benchmark of this program already has; false when it
+// cannot be read.
+bool load_demo_pakset();
+
 } // namespace bench_screen

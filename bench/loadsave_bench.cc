@@ -2,20 +2,17 @@
 // plain file transfer of the very same bytes in the same run. The stream's I/O thread should
 // hide the encoding, so its time stays close to the library's own (counter "ratio").
 #include <benchmark/benchmark.h>
-#include <bzlib.h>
 #include <chrono>
 #include <cstdio>
 #include <map>
 #include <string>
 #include <unistd.h>
-#include <vector>
-#include <zlib.h>
 
 #include "dataobj/loadsave.h"
+#include "raw_transfer.h"
 
 namespace {
 
-constexpr size_t CHUNK = 1 << 20;
 // Values for about 64 MB of binary data; XML writes each value as a line of text, so its modes
 // use a quarter of the values (still about 80 MB of text).
 constexpr uint32 BINARY_RECORDS = 64u * 1000 * 1000 / 40;
@@ -29,11 +26,8 @@ std::string stream_path(int mode) {
     return folder() + "/jor_bench_" + std::to_string(getpid()) + "_" + std::to_string(mode);
 }
 
-using clock_type = std::chrono::steady_clock;
-
-double seconds_since(clock_type::time_point start) {
-    return std::chrono::duration<double>(clock_type::now() - start).count();
-}
+using raw_transfer::clock_type;
+using raw_transfer::seconds_since;
 
 // A record shaped like map data: a position, counters, money, flags, a ratio and now and
 // then a name; the same sequence writes and reads.
@@ -123,26 +117,7 @@ const std::string& stream_bytes(int mode) {
     static std::map<int, std::string> cache;
     auto it = cache.find(mode);
     if (it != cache.end()) return it->second;
-    std::string out;
-    const std::string path = stream_path(mode);
-    std::vector<char> buf(CHUNK);
-    if (mode & loadsave_t::bzip2) {
-        FILE* fp = fopen(path.c_str(), "rb");
-        int bse;
-        BZFILE* bz = BZ2_bzReadOpen(&bse, fp, 0, 0, nullptr, 0);
-        while (bse == BZ_OK) {
-            int n = BZ2_bzRead(&bse, bz, buf.data(), (int)CHUNK);
-            if (bse == BZ_OK || bse == BZ_STREAM_END) out.append(buf.data(), (size_t)n);
-        }
-        BZ2_bzReadClose(&bse, bz);
-        fclose(fp);
-    } else {
-        gzFile gz = gzopen(path.c_str(), "rb");
-        int n;
-        while ((n = gzread(gz, buf.data(), (unsigned)CHUNK)) > 0) out.append(buf.data(), (size_t)n);
-        gzclose(gz);
-    }
-    return cache[mode] = out;
+    return cache[mode] = raw_transfer::unpacked_bytes(stream_path(mode), mode);
 }
 
 std::string raw_path(int mode) {
@@ -150,55 +125,11 @@ std::string raw_path(int mode) {
 }
 
 double raw_save(int mode) {
-    const std::string& bytes = stream_bytes(mode);
-    const std::string path = raw_path(mode);
-    auto start = clock_type::now();
-    if (mode & loadsave_t::zipped) {
-        gzFile gz = gzopen(path.c_str(), "wb");
-        for (size_t pos = 0; pos < bytes.size(); pos += CHUNK) {
-            gzwrite(gz, bytes.data() + pos, (unsigned)std::min(CHUNK, bytes.size() - pos));
-        }
-        gzclose(gz);
-    } else {
-        FILE* fp = fopen(path.c_str(), "wb");
-        if (mode & loadsave_t::bzip2) {
-            int bse;
-            BZFILE* bz = BZ2_bzWriteOpen(&bse, fp, 9, 0, 30);
-            for (size_t pos = 0; pos < bytes.size(); pos += CHUNK) {
-                BZ2_bzWrite(&bse, bz, const_cast<char*>(bytes.data() + pos),
-                            (int)std::min(CHUNK, bytes.size() - pos));
-            }
-            BZ2_bzWriteClose(&bse, bz, 0, nullptr, nullptr);
-        } else {
-            for (size_t pos = 0; pos < bytes.size(); pos += CHUNK) {
-                fwrite(bytes.data() + pos, 1, std::min(CHUNK, bytes.size() - pos), fp);
-            }
-        }
-        fclose(fp);
-    }
-    return seconds_since(start);
+    return raw_transfer::save(stream_bytes(mode), raw_path(mode), mode);
 }
 
 double raw_load(int mode) {
-    const std::string path = raw_path(mode);
-    std::vector<char> buf(CHUNK);
-    size_t total = 0;
-    auto start = clock_type::now();
-    if (mode & loadsave_t::bzip2) {
-        FILE* fp = fopen(path.c_str(), "rb");
-        int bse;
-        BZFILE* bz = BZ2_bzReadOpen(&bse, fp, 0, 0, nullptr, 0);
-        while (bse == BZ_OK) total += (size_t)BZ2_bzRead(&bse, bz, buf.data(), (int)CHUNK);
-        BZ2_bzReadClose(&bse, bz);
-        fclose(fp);
-    } else {
-        gzFile gz = gzopen(path.c_str(), "rb");
-        int n;
-        while ((n = gzread(gz, buf.data(), (unsigned)CHUNK)) > 0) total += (size_t)n;
-        gzclose(gz);
-    }
-    benchmark::DoNotOptimize(total);
-    return seconds_since(start);
+    return raw_transfer::load(raw_path(mode), mode);
 }
 
 void report(benchmark::State& state, int mode, double stream_s, double raw_s) {

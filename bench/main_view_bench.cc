@@ -19,8 +19,6 @@
 #include "dataobj/environment.h"
 #include "dataobj/settings.h"
 #include "descriptor/building_desc.h"
-#include "descriptor/ground_desc.h"
-#include "descriptor/reader/obj_reader.h"
 #include "display/jorgraph.h"
 #include "display/main_view.h"
 #include "display/viewport.h"
@@ -48,12 +46,7 @@ struct view_scene_t {
 
     view_scene_t() {
         bench_screen::start_renderer();
-        // Another benchmark of this program may have loaded the pak set already.
-        if (!ground_desc_t::outside) {
-            const std::string pak = bench_screen::pak_folder();
-            if (!obj_reader_t::load(pak.c_str(), "Loading the demo set") || !obj_reader_t::finish_loading())
-                return;
-        }
+        if (!bench_screen::load_demo_pakset()) return;
         world = std::make_unique<karte_t>();
         view = std::make_unique<main_view_t>(world.get());
         // A generated landscape with hills, seas, forests and grown cities, as a new game has.

@@ -2,33 +2,25 @@
 // in each stream mode, beside the bare compressor (or plain file transfer) of the very same
 // uncompressed bytes in the same run. Counter "ratio" is the world's time over the bare one.
 #include <benchmark/benchmark.h>
-#include <bzlib.h>
 #include <chrono>
 #include <cstdio>
 #include <map>
 #include <memory>
 #include <string>
 #include <unistd.h>
-#include <vector>
-#include <zlib.h>
 
 #include "../tests/generated_world.h"
 #include "bench_screen.h"
 #include "dataobj/environment.h"
-#include "descriptor/ground_desc.h"
-#include "descriptor/reader/obj_reader.h"
 #include "gui/jorwin.h"
 #include "jorworld.h"
+#include "raw_transfer.h"
 
 namespace {
 
 constexpr sint16 MAP = 1024;
-constexpr size_t CHUNK = 1 << 20;
-using clock_type = std::chrono::steady_clock;
-
-double seconds_since(clock_type::time_point start) {
-    return std::chrono::duration<double>(clock_type::now() - start).count();
-}
+using raw_transfer::clock_type;
+using raw_transfer::seconds_since;
 
 std::string path_of(int mode, const char* what) {
     const char* dir = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
@@ -42,11 +34,7 @@ struct save_scene_t {
 
     save_scene_t() {
         bench_screen::start_renderer();
-        if (!ground_desc_t::outside) {
-            const std::string pak = bench_screen::pak_folder();
-            if (!obj_reader_t::load(pak.c_str(), "Loading the demo set") || !obj_reader_t::finish_loading())
-                return;
-        }
+        if (!bench_screen::load_demo_pakset()) return;
         world = std::make_unique<karte_t>();
         generated_world::make(*world, MAP, MAP);
         ready = true;
@@ -78,75 +66,15 @@ const std::string& world_bytes(int mode) {
     static std::map<int, std::string> cache;
     auto it = cache.find(mode);
     if (it != cache.end()) return it->second;
-    std::string out;
-    std::vector<char> buf(CHUNK);
-    const std::string path = path_of(mode, ".sve");
-    if (mode & loadsave_t::bzip2) {
-        FILE* fp = fopen(path.c_str(), "rb");
-        int bse;
-        BZFILE* bz = BZ2_bzReadOpen(&bse, fp, 0, 0, nullptr, 0);
-        while (bse == BZ_OK) {
-            const int n = BZ2_bzRead(&bse, bz, buf.data(), (int)CHUNK);
-            if (bse == BZ_OK || bse == BZ_STREAM_END) out.append(buf.data(), (size_t)n);
-        }
-        BZ2_bzReadClose(&bse, bz);
-        fclose(fp);
-    } else {
-        gzFile gz = gzopen(path.c_str(), "rb");
-        int n;
-        while ((n = gzread(gz, buf.data(), (unsigned)CHUNK)) > 0) out.append(buf.data(), (size_t)n);
-        gzclose(gz);
-    }
-    return cache[mode] = out;
+    return cache[mode] = raw_transfer::unpacked_bytes(path_of(mode, ".sve"), mode);
 }
 
 double raw_save(int mode) {
-    const std::string& bytes = world_bytes(mode);
-    const std::string path = path_of(mode, ".raw");
-    auto start = clock_type::now();
-    if (mode & loadsave_t::zipped) {
-        gzFile gz = gzopen(path.c_str(), "wb");
-        for (size_t pos = 0; pos < bytes.size(); pos += CHUNK)
-            gzwrite(gz, bytes.data() + pos, (unsigned)std::min(CHUNK, bytes.size() - pos));
-        gzclose(gz);
-    } else {
-        FILE* fp = fopen(path.c_str(), "wb");
-        if (mode & loadsave_t::bzip2) {
-            int bse;
-            BZFILE* bz = BZ2_bzWriteOpen(&bse, fp, 9, 0, 30);
-            for (size_t pos = 0; pos < bytes.size(); pos += CHUNK)
-                BZ2_bzWrite(&bse, bz, const_cast<char*>(bytes.data() + pos),
-                            (int)std::min(CHUNK, bytes.size() - pos));
-            BZ2_bzWriteClose(&bse, bz, 0, nullptr, nullptr);
-        } else {
-            for (size_t pos = 0; pos < bytes.size(); pos += CHUNK)
-                fwrite(bytes.data() + pos, 1, std::min(CHUNK, bytes.size() - pos), fp);
-        }
-        fclose(fp);
-    }
-    return seconds_since(start);
+    return raw_transfer::save(world_bytes(mode), path_of(mode, ".raw"), mode);
 }
 
 double raw_load(int mode) {
-    const std::string path = path_of(mode, ".raw");
-    std::vector<char> buf(CHUNK);
-    size_t total = 0;
-    auto start = clock_type::now();
-    if (mode & loadsave_t::bzip2) {
-        FILE* fp = fopen(path.c_str(), "rb");
-        int bse;
-        BZFILE* bz = BZ2_bzReadOpen(&bse, fp, 0, 0, nullptr, 0);
-        while (bse == BZ_OK) total += (size_t)BZ2_bzRead(&bse, bz, buf.data(), (int)CHUNK);
-        BZ2_bzReadClose(&bse, bz);
-        fclose(fp);
-    } else {
-        gzFile gz = gzopen(path.c_str(), "rb");
-        int n;
-        while ((n = gzread(gz, buf.data(), (unsigned)CHUNK)) > 0) total += (size_t)n;
-        gzclose(gz);
-    }
-    benchmark::DoNotOptimize(total);
-    return seconds_since(start);
+    return raw_transfer::load(path_of(mode, ".raw"), mode);
 }
 
 void report(benchmark::State& state, int mode, double world_s, double raw_s) {

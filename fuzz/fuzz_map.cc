@@ -3,9 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
-#include <unistd.h>
 
-#include "jorplan.h"
 #include "jorworld.h"
 #include "map_stream.h"
 
@@ -16,28 +14,15 @@ std::string path;
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    const char* dir = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-    path = std::string(dir) + "/jor_fuzz_map_" + std::to_string(getpid()) + ".sve";
+    path = fuzz_stream_path("map");
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size < 1 || size > 1 << 16) return 0;
-    if (!write_map_header(path, data[0])) return 0;
-    FILE* out = fopen(path.c_str(), "ab");
-    if (!out) return 0;
-    fwrite(data + 1, 1, size - 1, out);
-    fclose(out);
+    if (!write_fuzz_savegame(path, data, size)) return 0;
     {
         karte_t world;
-        world.init_tiles(3, 3);
-        loadsave_t f;
-        if (f.rd_open(path.c_str())) {
-            for (sint16 y = 0; y < 3 && !f.is_error(); y++)
-                for (sint16 x = 0; x < 3 && !f.is_error(); x++)
-                    world.access(koord(x, y))->rdwr(&f, koord(x, y));
-            f.close();
-        }
+        read_map_squares(world, path);
     }
     remove(path.c_str());
     return 0;

@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
-#include <unistd.h>
 
 #include "gui/jorwin.h"
 #include "jorworld.h"
@@ -17,20 +16,14 @@ karte_t* world = nullptr;
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    const char* dir = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-    path = std::string(dir) + "/jor_fuzz_savegame_" + std::to_string(getpid()) + ".sve";
+    path = fuzz_stream_path("savegame");
     karte_t::max_load_tiles = 256;
     world = new karte_t();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size < 1 || size > 1 << 16) return 0;
-    if (!write_map_header(path, data[0])) return 0;
-    FILE* out = fopen(path.c_str(), "ab");
-    if (!out) return 0;
-    fwrite(data + 1, 1, size - 1, out);
-    fclose(out);
+    if (!write_fuzz_savegame(path, data, size)) return 0;
     {
         // The stream loader itself: the file loader around it would build a 64 x 64 default
         // world after every refusal, which costs more than the whole input.

@@ -78,67 +78,51 @@ public:
 
 int main(int argc, char** argv) {
     if (argc < 2) return 1;
-    const std::string dir = argv[1];
-    const std::string tmp = dir + "/seed.tmp";
-    for (int v = 0; v < 4; v++) {
-        const long header = write_map_header(tmp, v);
-        if (!header) return 1;
-        {
-            karte_t world;
-            world.init_tiles(3, 3);
-            for (sint16 y = 0; y < 3; y++)
-                for (sint16 x = 0; x < 3; x++) {
-                    grund_t* gr = x == 2 ? (grund_t*)new wasser_t(koord3d(x, y, -2))
-                                         : (grund_t*)new boden_t(koord3d(x, y, 0), (slope_t::type)(y * 4));
-                    world.access(koord(x, y))->kartenboden_setzen(gr, true);
-                }
-            world.lookup_kartenboden(0, 0)->set_text("Town");
-            for (koord k : {koord(0, 1), koord(1, 0), koord(1, 2)}) {
-                grund_t* gr = world.lookup_kartenboden(k);
-                obj_t* o = k == koord(0, 1)   ? (obj_t*)new label_t(gr->get_pos(), nullptr, nullptr)
-                           : k == koord(1, 0) ? (obj_t*)new baum_t(gr->get_pos(), (const tree_desc_t*)nullptr)
-                                              : (obj_t*)new groundobj_t(gr->get_pos(), nullptr);
-                gr->obj_add(o);
+    return write_map_seeds(argv[1], "map", [](karte_t& world) {
+        for (sint16 y = 0; y < 3; y++)
+            for (sint16 x = 0; x < 3; x++) {
+                grund_t* gr = x == 2 ? (grund_t*)new wasser_t(koord3d(x, y, -2))
+                                     : (grund_t*)new boden_t(koord3d(x, y, 0), (slope_t::type)(y * 4));
+                world.access(koord(x, y))->kartenboden_setzen(gr, true);
             }
-            grund_t* site = world.lookup_kartenboden(0, 2);
-            site->obj_add(new raw_building_t(site->get_pos(), "07_WOHN", 0));
-            site->obj_add(new raw_building_t(site->get_pos(), "RES_1_3", 5));
-            world.lookup_kartenboden(1, 1)->obj_add(
-                new raw_building_t(world.lookup_kartenboden(1, 1)->get_pos(), "OldBusStop", 2));
-            // Power: a line, a feeder and a consumer in a row.
-            for (sint16 x = 0; x < 2; x++) {
-                grund_t* gr = world.lookup_kartenboden(koord(x, 2));
-                obj_t* o = x == 0 ? (obj_t*)new pumpe_t(gr->get_pos(), nullptr)
-                                  : (obj_t*)new senke_t(gr->get_pos(), nullptr);
-                gr->obj_add(o);
-            }
-            world.lookup_kartenboden(koord(1, 1))
-                ->obj_add(new leitung_t(world.lookup_kartenboden(koord(1, 1))->get_pos(), nullptr));
-            grund_t* tunnel = new tunnelboden_t(koord3d(1, 1, -1), 0);
-            world.access(koord(1, 1))->boden_hinzufuegen(tunnel);
-            tunnel->obj_add(new tunnel_record_t(tunnel->get_pos()));
-            grund_t* deck = new brueckenboden_t(koord3d(1, 1, 2), 0, 4);
-            world.access(koord(1, 1))->boden_hinzufuegen(deck);
-            deck->obj_add(new bruecke_t(deck->get_pos(), nullptr, nullptr, bridge_desc_t::S_Ramp));
-            grund_t* under = world.lookup_kartenboden(1, 1);
-            under->obj_add(new pillar_t(under->get_pos(), nullptr, nullptr, bridge_desc_t::NS_Pillar, 16));
-            grund_t* wired = world.lookup_kartenboden(0, 2);
-            wired->obj_add(new wayobj_t(wired->get_pos(), nullptr, ribi_t::north, nullptr));
-            // Sign, signal and crossing records (their types are unknown to the reader).
-            grund_t* signs = world.lookup_kartenboden(0, 2);
-            signs->obj_add(new roadsign_t(nullptr, signs->get_pos(), ribi_t::north, nullptr));
-            signs->obj_add(new signal_t(nullptr, signs->get_pos(), ribi_t::east, nullptr));
-            grund_t* last = world.lookup_kartenboden(2, 2);
-            last->obj_add(new crossing_t(nullptr, last->get_pos(), nullptr, 1));
-            world.lookup_kartenboden(0, 2)->obj_add(new movingobj_t(koord3d(0, 2, 0), nullptr));
-            loadsave_t f;
-            if (!f.wr_open(tmp.c_str(), loadsave_t::binary, "pak/", map_versions[v])) return 1;
-            for (sint16 y = 0; y < 3; y++)
-                for (sint16 x = 0; x < 3; x++) world.access(koord(x, y))->rdwr(&f, koord(x, y));
-            if (f.close()) return 1;
+        world.lookup_kartenboden(0, 0)->set_text("Town");
+        for (koord k : {koord(0, 1), koord(1, 0), koord(1, 2)}) {
+            grund_t* gr = world.lookup_kartenboden(k);
+            obj_t* o = k == koord(0, 1)   ? (obj_t*)new label_t(gr->get_pos(), nullptr, nullptr)
+                       : k == koord(1, 0) ? (obj_t*)new baum_t(gr->get_pos(), (const tree_desc_t*)nullptr)
+                                          : (obj_t*)new groundobj_t(gr->get_pos(), nullptr);
+            gr->obj_add(o);
         }
-        if (!write_stream_seed(tmp, header, {(unsigned char)v}, dir + "/map_" + std::to_string(v))) return 1;
-    }
-    remove(tmp.c_str());
-    return 0;
+        grund_t* site = world.lookup_kartenboden(0, 2);
+        site->obj_add(new raw_building_t(site->get_pos(), "07_WOHN", 0));
+        site->obj_add(new raw_building_t(site->get_pos(), "RES_1_3", 5));
+        world.lookup_kartenboden(1, 1)->obj_add(
+            new raw_building_t(world.lookup_kartenboden(1, 1)->get_pos(), "OldBusStop", 2));
+        // Power: a line, a feeder and a consumer in a row.
+        for (sint16 x = 0; x < 2; x++) {
+            grund_t* gr = world.lookup_kartenboden(koord(x, 2));
+            obj_t* o = x == 0 ? (obj_t*)new pumpe_t(gr->get_pos(), nullptr)
+                              : (obj_t*)new senke_t(gr->get_pos(), nullptr);
+            gr->obj_add(o);
+        }
+        world.lookup_kartenboden(koord(1, 1))
+            ->obj_add(new leitung_t(world.lookup_kartenboden(koord(1, 1))->get_pos(), nullptr));
+        grund_t* tunnel = new tunnelboden_t(koord3d(1, 1, -1), 0);
+        world.access(koord(1, 1))->boden_hinzufuegen(tunnel);
+        tunnel->obj_add(new tunnel_record_t(tunnel->get_pos()));
+        grund_t* deck = new brueckenboden_t(koord3d(1, 1, 2), 0, 4);
+        world.access(koord(1, 1))->boden_hinzufuegen(deck);
+        deck->obj_add(new bruecke_t(deck->get_pos(), nullptr, nullptr, bridge_desc_t::S_Ramp));
+        grund_t* under = world.lookup_kartenboden(1, 1);
+        under->obj_add(new pillar_t(under->get_pos(), nullptr, nullptr, bridge_desc_t::NS_Pillar, 16));
+        grund_t* wired = world.lookup_kartenboden(0, 2);
+        wired->obj_add(new wayobj_t(wired->get_pos(), nullptr, ribi_t::north, nullptr));
+        // Sign, signal and crossing records (their types are unknown to the reader).
+        grund_t* signs = world.lookup_kartenboden(0, 2);
+        signs->obj_add(new roadsign_t(nullptr, signs->get_pos(), ribi_t::north, nullptr));
+        signs->obj_add(new signal_t(nullptr, signs->get_pos(), ribi_t::east, nullptr));
+        grund_t* last = world.lookup_kartenboden(2, 2);
+        last->obj_add(new crossing_t(nullptr, last->get_pos(), nullptr, 1));
+        world.lookup_kartenboden(0, 2)->obj_add(new movingobj_t(koord3d(0, 2, 0), nullptr));
+    });
 }

@@ -13,44 +13,27 @@
 
 int main(int argc, char** argv) {
     if (argc < 2) return 1;
-    const std::string dir = argv[1];
-    const std::string tmp = dir + "/seed.tmp";
-    for (int v = 0; v < 4; v++) {
-        const long header = write_map_header(tmp, v);
-        if (!header) return 1;
-        {
-            karte_t world;
-            world.init_tiles(3, 3);
-            for (sint16 y = 0; y < 3; y++)
-                for (sint16 x = 0; x < 3; x++) {
-                    const slope_t::type s = x == 2 && y == 1 ? (slope_t::type)4 : slope_t::flat;
-                    world.access(koord(x, y))->kartenboden_setzen(new boden_t(koord3d(x, y, 0), s), true);
-                }
-            world.access(koord(1, 1))->boden_hinzufuegen(new tunnelboden_t(koord3d(1, 1, -1), 0));
-            world.access(koord(1, 2))->boden_hinzufuegen(new tunnelboden_t(koord3d(1, 2, -1), 0));
-            for (sint16 y = 0; y < 3; y++)
-                for (sint16 x = 0; x < 3; x++) {
-                    grund_t* gr = world.lookup_kartenboden(koord(x, y));
-                    const koord3d p = gr->get_pos();
-                    obj_t* o = x == 0 && y == 0   ? (obj_t*)new pumpe_t(p, nullptr)
-                               : x == 2 && y == 2 ? (obj_t*)new senke_t(p, nullptr)
-                                                  : (obj_t*)new leitung_t(p, nullptr);
-                    if (y == 1) o->set_player_nr(2);
-                    gr->obj_add(o);
-                }
-            for (sint16 y : {1, 2}) {
-                grund_t* gr = world.lookup(koord3d(1, y, -1));
-                gr->obj_add(new leitung_t(gr->get_pos(), nullptr));
+    return write_map_seeds(argv[1], "power", [](karte_t& world) {
+        for (sint16 y = 0; y < 3; y++)
+            for (sint16 x = 0; x < 3; x++) {
+                const slope_t::type s = x == 2 && y == 1 ? (slope_t::type)4 : slope_t::flat;
+                world.access(koord(x, y))->kartenboden_setzen(new boden_t(koord3d(x, y, 0), s), true);
             }
-            loadsave_t f;
-            if (!f.wr_open(tmp.c_str(), loadsave_t::binary, "pak/", map_versions[v])) return 1;
-            for (sint16 y = 0; y < 3; y++)
-                for (sint16 x = 0; x < 3; x++) world.access(koord(x, y))->rdwr(&f, koord(x, y));
-            if (f.close()) return 1;
+        world.access(koord(1, 1))->boden_hinzufuegen(new tunnelboden_t(koord3d(1, 1, -1), 0));
+        world.access(koord(1, 2))->boden_hinzufuegen(new tunnelboden_t(koord3d(1, 2, -1), 0));
+        for (sint16 y = 0; y < 3; y++)
+            for (sint16 x = 0; x < 3; x++) {
+                grund_t* gr = world.lookup_kartenboden(koord(x, y));
+                const koord3d p = gr->get_pos();
+                obj_t* o = x == 0 && y == 0   ? (obj_t*)new pumpe_t(p, nullptr)
+                           : x == 2 && y == 2 ? (obj_t*)new senke_t(p, nullptr)
+                                              : (obj_t*)new leitung_t(p, nullptr);
+                if (y == 1) o->set_player_nr(2);
+                gr->obj_add(o);
+            }
+        for (sint16 y : {1, 2}) {
+            grund_t* gr = world.lookup(koord3d(1, y, -1));
+            gr->obj_add(new leitung_t(gr->get_pos(), nullptr));
         }
-        if (!write_stream_seed(tmp, header, {(unsigned char)v}, dir + "/power_" + std::to_string(v)))
-            return 1;
-    }
-    remove(tmp.c_str());
-    return 0;
+    });
 }

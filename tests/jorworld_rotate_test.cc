@@ -1,29 +1,17 @@
 // Quarter turns of the whole world: positions, heights, water and climate corners move, four
 // turns give the original savegame back, and saving looks for a rotation its buildings survive.
-#include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
-#include <iterator>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
-#include "demo_pakset.h"
-#include "descriptor/ground_desc.h"
-#include "descriptor/reader/obj_reader.h"
 #include "display/viewport.h"
 #include "generated_world.h"
 #include "gui/jorwin.h"
 #include "test_objects.h"
 #include "utils/log_capture.h"
-#include "world_fixture.h"
+#include "world_save_helper.h"
 
 namespace {
-
-std::vector<char> bytes_of(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 // An object that the world cannot store well in some rotations, as some buildings.
 class fussy_obj_t : public test_obj_t {
@@ -41,26 +29,10 @@ public:
 
 } // namespace
 
-class world_rotate_test : public world_test_t {
+class world_rotate_test : public world_save_test_base_t {
 protected:
-    std::string folder;
+    world_rotate_test() : world_save_test_base_t("world_rotate_") {}
 
-    static void SetUpTestSuite() {
-        if (!ground_desc_t::outside) {
-            demo_pakset::load();
-            demo_pakset::without_leak_check([] { return obj_reader_t::finish_loading(); });
-        }
-    }
-    void SetUp() override {
-        world_test_t::SetUp();
-        folder = ::testing::TempDir() + "world_rotate_" + std::to_string(getpid()) + "/";
-        std::filesystem::create_directories(folder);
-    }
-    void TearDown() override {
-        destroy_all_win(true);
-        std::filesystem::remove_all(folder);
-        world_test_t::TearDown();
-    }
     bool save(const char* name) {
         return world.save((folder + name).c_str(), loadsave_t::binary, env_t::savegame_version_str, true);
     }

@@ -1,17 +1,11 @@
 // Saving and loading whole worlds: byte-identical round trips in every stream mode, old layouts,
 // refused and broken files, and the report of missing pak objects.
-#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <iterator>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
-#include "demo_pakset.h"
 #include "display/viewport.h"
-#include "descriptor/ground_desc.h"
-#include "descriptor/reader/obj_reader.h"
 #include "generated_world.h"
 #include "gui/help_frame.h"
 #include "gui/jorwin.h"
@@ -21,14 +15,9 @@
 #include "obj/signal.h"
 #include "old_blockmanager.h"
 #include "utils/log_capture.h"
-#include "world_fixture.h"
+#include "world_save_helper.h"
 
 namespace {
-
-std::vector<char> bytes_of(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 void write_bytes(const std::string& path, const std::vector<char>& data) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -56,28 +45,19 @@ census_t census(const karte_t& world) {
 
 } // namespace
 
-class world_save_test : public world_test_t {
+class world_save_test : public world_save_test_base_t {
 protected:
-    std::string folder;
     std::string saved_objfilename = env_t::objfilename;
 
-    static void SetUpTestSuite() {
-        if (!ground_desc_t::outside) {
-            demo_pakset::load();
-            demo_pakset::without_leak_check([] { return obj_reader_t::finish_loading(); });
-        }
-    }
+    world_save_test() : world_save_test_base_t("world_save_") {}
+
     void SetUp() override {
-        world_test_t::SetUp();
-        folder = ::testing::TempDir() + "world_save_" + std::to_string(getpid()) + "/";
-        std::filesystem::create_directories(folder);
+        world_save_test_base_t::SetUp();
         env_t::objfilename = "pak/";
     }
     void TearDown() override {
-        destroy_all_win(true);
-        std::filesystem::remove_all(folder);
         env_t::objfilename = saved_objfilename;
-        world_test_t::TearDown();
+        world_save_test_base_t::TearDown();
     }
     std::string file(const char* name) const { return folder + name; }
     bool save(const std::string& path, loadsave_t::mode_t mode = loadsave_t::binary,

@@ -126,18 +126,25 @@ bool groundobj_t::check_season(bool) {
     return true;
 }
 
+const groundobj_desc_t* groundobj_t::rdwr_desc_name(loadsave_t* file, const groundobj_desc_t* desc,
+                                                    char (&name)[128],
+                                                    const groundobj_desc_t* (*find)(const char*)) {
+    if (file->is_saving()) {
+        const char* saved = desc ? desc->get_name() : "";
+        file->rdwr_str(saved);
+        return desc;
+    }
+    file->rdwr_str(name, sizeof(name));
+    const groundobj_desc_t* found = find(name);
+    return found ? found : find(translator::compatibility_name(name));
+}
+
 void groundobj_t::rdwr(loadsave_t* file) {
     file->start_tag("groundobj_t");
     obj_t::rdwr(file);
-    if (file->is_saving()) {
-        const groundobj_desc_t* desc = get_desc();
-        const char* name = desc ? desc->get_name() : "";
-        file->rdwr_str(name);
-    } else {
-        char name[128] = {};
-        file->rdwr_str(name, sizeof(name));
-        const groundobj_desc_t* desc = find_desc(name);
-        if (!desc) desc = find_desc(translator::compatibility_name(name));
+    char name[128] = {};
+    const groundobj_desc_t* desc = rdwr_desc_name(file, get_desc(), name, find_desc);
+    if (file->is_loading()) {
         if (desc) {
             groundobjtype = desc->get_index();
         } else {

@@ -50,6 +50,12 @@ public:
     // Image row for a kind with n seasons at year_phase() phase (1 to 96).
     static uint8 season_index(uint8 n, bool snow, uint8 world_season, uint32 phase);
 
+    // The kind's name in a savegame record, shared with the animals: writes desc's name, or reads
+    // one into name and returns the kind of that or of its old name in find's registry (or null).
+    static const groundobj_desc_t* rdwr_desc_name(loadsave_t* file, const groundobj_desc_t* desc,
+                                                  char (&name)[128],
+                                                  const groundobj_desc_t* (*find)(const char*));
+
 private:
     // The image for the current ground slope, season and snow.
     image_id compute_image() const;

@@ -219,6 +219,51 @@ void leitung_t::finish_rd() {
     if (get_owner() && desc) player_t::add_maintenance(get_owner(), desc->get_maintenance(), powerline_wt);
 }
 
+void leitung_t::move_net_amount(powernet_t* n, uint32 amount, net_amount_fn add, net_amount_fn sub) {
+    if (n == get_net()) return;
+    if (get_net()) (get_net()->*sub)(amount);
+    leitung_t::set_net(n);
+    if (n) (n->*add)(amount);
+}
+
+void leitung_t::change_net_amount(uint32& amount, uint32 p, net_amount_fn add, net_amount_fn sub) {
+    if (powernet_t* n = get_net()) {
+        if (p > amount) {
+            (n->*add)(p - amount);
+        } else {
+            (n->*sub)(amount - p);
+        }
+    }
+    amount = p;
+}
+
+void leitung_t::finish_transformer(const skin_desc_t* skin) {
+    player_t::add_maintenance(get_owner(), -welt->get_settings().get_cst_maintain_transformer(),
+                              powerline_wt);
+    std::lock_guard<std::mutex> lock(calc_image_mutex);
+    clear_crossing();
+    set_image(skin ? skin->get_image_id(0) : IMG_EMPTY);
+}
+
+void leitung_t::leave_transformer(fabrik_t*& fab, uint32 amount, net_amount_fn sub, bool live) {
+    if (fab) {
+        if (fab->get_transformer() == this) fab->set_transformer(nullptr);
+        fab = nullptr;
+    }
+    if (live) {
+        (get_net()->*sub)(amount);
+        player_t::add_maintenance(get_owner(), welt->get_settings().get_cst_maintain_transformer(),
+                                  powerline_wt);
+    }
+}
+
+void leitung_t::show_skin_image(image_id img) {
+    if (img == get_line_image()) return;
+    mark_image_dirty(get_line_image(), 0);
+    set_flag(dirty);
+    set_image(img);
+}
+
 fabrik_t* leitung_t::link_factory() {
     const grund_t* gr = welt ? welt->lookup(get_pos()) : nullptr;
     if (!gr) return nullptr;

@@ -87,6 +87,20 @@ protected:
     // when the ground is gone or for a piece that never joined a net.
     grund_t* live_ground() const;
 
+    // The transformers' shared parts (feeders move supply, consumers demand).
+    using net_amount_fn = void (powernet_t::*)(uint32);
+    // Moves amount from the old net to n and the piece onto n.
+    void move_net_amount(powernet_t* n, uint32 amount, net_amount_fn add, net_amount_fn sub);
+    // Sets amount to p and the net's sum along with it.
+    void change_net_amount(uint32& amount, uint32 p, net_amount_fn add, net_amount_fn sub);
+    // After finish_rd of the line: books the transformer's maintenance and shows the skin's first image.
+    void finish_transformer(const skin_desc_t* skin);
+    // Before the line goes: unlinks fab from its factory and, on a living map, takes amount from
+    // the net and the transformer's maintenance back.
+    void leave_transformer(fabrik_t*& fab, uint32 amount, net_amount_fn sub, bool live);
+    // Shows img when it is not the image drawn, marking the old one for redraw.
+    void show_skin_image(image_id img);
+
 private:
     // Joins this piece to the nets of its neighbours (under the joining lock).
     void verbinde();

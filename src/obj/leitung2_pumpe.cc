@@ -52,38 +52,17 @@ pumpe_t::pumpe_t(loadsave_t* file) : leitung_t(koord3d::invalid, nullptr) {
 }
 
 pumpe_t::~pumpe_t() {
-    if (fab) {
-        if (fab->get_transformer() == this) fab->set_transformer(nullptr);
-        fab = nullptr;
-    }
-    const bool live = live_ground() != nullptr;
-    if (live) get_net()->sub_supply(power_supply);
-    {
-        std::lock_guard<std::mutex> lock(pumpe_list_mutex);
-        pumpe_list.remove(this);
-    }
-    if (live) {
-        player_t::add_maintenance(get_owner(), welt->get_settings().get_cst_maintain_transformer(),
-                                  powerline_wt);
-    }
+    leave_transformer(fab, power_supply, &powernet_t::sub_supply, live_ground() != nullptr);
+    std::lock_guard<std::mutex> lock(pumpe_list_mutex);
+    pumpe_list.remove(this);
 }
 
 void pumpe_t::set_net(powernet_t* n) {
-    if (n == get_net()) return;
-    if (get_net()) get_net()->sub_supply(power_supply);
-    leitung_t::set_net(n);
-    if (n) n->add_supply(power_supply);
+    move_net_amount(n, power_supply, &powernet_t::add_supply, &powernet_t::sub_supply);
 }
 
 void pumpe_t::set_power_supply(uint32 p) {
-    if (powernet_t* net = get_net()) {
-        if (p > power_supply) {
-            net->add_supply(p - power_supply);
-        } else {
-            net->sub_supply(power_supply - p);
-        }
-    }
-    power_supply = p;
+    change_net_amount(power_supply, p, &powernet_t::add_supply, &powernet_t::sub_supply);
 }
 
 sint32 pumpe_t::get_power_consumption() const {
@@ -97,18 +76,11 @@ void pumpe_t::set_factory(fabrik_t* f) {
 
 void pumpe_t::step(uint32 delta_t) {
     if (!fab || delta_t == 0) return;
-    const image_id img = skin_image(skinverwaltung_t::pumpe, power_supply != 0 ? 1 : 0, is_in_snow());
-    if (img != get_line_image()) {
-        mark_image_dirty(get_line_image(), 0);
-        set_flag(dirty);
-        set_image(img);
-    }
+    show_skin_image(skin_image(skinverwaltung_t::pumpe, power_supply != 0 ? 1 : 0, is_in_snow()));
 }
 
 void pumpe_t::finish_rd() {
     leitung_t::finish_rd();
-    player_t::add_maintenance(get_owner(), -welt->get_settings().get_cst_maintain_transformer(),
-                              powerline_wt);
     // A factory keeps one transformer; a second one stays unlinked.
     if (!fab) fab = link_factory();
     {
@@ -116,9 +88,7 @@ void pumpe_t::finish_rd() {
         std::lock_guard<std::mutex> lock(pumpe_list_mutex);
         if (!pumpe_list.is_contained(this)) pumpe_list.insert(this);
     }
-    std::lock_guard<std::mutex> lock(calc_image_mutex);
-    clear_crossing();
-    set_image(skinverwaltung_t::pumpe ? skinverwaltung_t::pumpe->get_image_id(0) : IMG_EMPTY);
+    finish_transformer(skinverwaltung_t::pumpe);
 }
 
 void pumpe_t::info(cbuffer_t& buf) const {

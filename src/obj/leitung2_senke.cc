@@ -79,37 +79,17 @@ senke_t::~senke_t() {
     const bool live = live_ground() != nullptr;
     if (live) pay_revenue();
     if (welt) welt->sync_remove(this);
-    if (fab) {
-        if (fab->get_transformer() == this) fab->set_transformer(nullptr);
-        fab = nullptr;
-    }
-    if (live) get_net()->sub_demand(power_demand);
-    {
-        std::lock_guard<std::mutex> lock(senke_list_mutex);
-        senke_list.remove(this);
-    }
-    if (live) {
-        player_t::add_maintenance(get_owner(), welt->get_settings().get_cst_maintain_transformer(),
-                                  powerline_wt);
-    }
+    leave_transformer(fab, power_demand, &powernet_t::sub_demand, live);
+    std::lock_guard<std::mutex> lock(senke_list_mutex);
+    senke_list.remove(this);
 }
 
 void senke_t::set_net(powernet_t* n) {
-    if (n == get_net()) return;
-    if (get_net()) get_net()->sub_demand(power_demand);
-    leitung_t::set_net(n);
-    if (n) n->add_demand(power_demand);
+    move_net_amount(n, power_demand, &powernet_t::add_demand, &powernet_t::sub_demand);
 }
 
 void senke_t::set_power_demand(uint32 p) {
-    if (powernet_t* net = get_net()) {
-        if (p > power_demand) {
-            net->add_demand(p - power_demand);
-        } else {
-            net->sub_demand(power_demand - p);
-        }
-    }
-    power_demand = p;
+    change_net_amount(power_demand, p, &powernet_t::add_demand, &powernet_t::sub_demand);
 }
 
 sint32 senke_t::get_power_satisfaction() const {
@@ -149,19 +129,12 @@ sync_result senke_t::sync_step(uint32 delta_t) {
     delta_sum %= 1024;
     next_t %= 64;
     const uint32 index = delta_sum < working_time(get_power_satisfaction()) ? 1 : 0;
-    const image_id img = skin_image(skinverwaltung_t::senke, index, is_in_snow());
-    if (img != get_line_image()) {
-        mark_image_dirty(get_line_image(), 0);
-        set_image(img);
-        set_flag(dirty);
-    }
+    show_skin_image(skin_image(skinverwaltung_t::senke, index, is_in_snow()));
     return SYNC_OK;
 }
 
 void senke_t::finish_rd() {
     leitung_t::finish_rd();
-    player_t::add_maintenance(get_owner(), -welt->get_settings().get_cst_maintain_transformer(),
-                              powerline_wt);
     // A factory keeps one transformer; a second one stays unlinked.
     if (!fab) fab = link_factory();
     {
@@ -169,9 +142,7 @@ void senke_t::finish_rd() {
         std::lock_guard<std::mutex> lock(senke_list_mutex);
         if (!senke_list.is_contained(this)) senke_list.insert(this);
     }
-    std::lock_guard<std::mutex> lock(calc_image_mutex);
-    clear_crossing();
-    set_image(skinverwaltung_t::senke ? skinverwaltung_t::senke->get_image_id(0) : IMG_EMPTY);
+    finish_transformer(skinverwaltung_t::senke);
 }
 
 void senke_t::info(cbuffer_t& buf) const {

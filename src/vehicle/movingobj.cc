@@ -2,7 +2,6 @@
 
 #include "dataobj/loadsave.h"
 #include "dataobj/objlist.h"
-#include "dataobj/translator.h"
 #include "descriptor/desc_table.h"
 #include "descriptor/groundobj_desc.h"
 #include "jorworld.h"
@@ -104,17 +103,9 @@ bool movingobj_t::check_season(bool) {
 void movingobj_t::rdwr(loadsave_t* file) {
     file->start_tag("movingobj_t");
     obj_t::rdwr(file);
-    if (file->is_saving()) {
-        const groundobj_desc_t* desc = get_desc();
-        const char* name = desc ? desc->get_name() : "";
-        file->rdwr_str(name);
-    } else {
-        char name[128] = {};
-        file->rdwr_str(name, sizeof(name));
-        const groundobj_desc_t* desc = find_desc(name);
-        if (!desc) desc = find_desc(translator::compatibility_name(name));
-        // A lost kind takes the first kind there is (or none, drawn as nothing).
-        movingobjtype = desc ? desc->get_index() : 0;
-    }
+    char name[128] = {};
+    const groundobj_desc_t* desc = groundobj_t::rdwr_desc_name(file, get_desc(), name, find_desc);
+    // A lost kind takes the first kind there is (or none, drawn as nothing).
+    if (file->is_loading()) movingobjtype = desc ? desc->get_index() : 0;
     file->end_tag("movingobj_t");
 }

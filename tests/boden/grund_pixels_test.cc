@@ -11,7 +11,6 @@
 #include "dataobj/environment.h"
 #include "descriptor/ground_desc.h"
 #include "descriptor/ground_desc_world.h"
-#include "descriptor/reader/obj_reader.h"
 #include "display/display_fixture.h"
 #include "display/blit.h"
 #include "display/jorgraph.h"
@@ -24,8 +23,6 @@
 #include "obj/gebaeude.h"
 #include "jorplan.h"
 #include "jorworld.h"
-#include "utils/log_capture.h"
-#include "demo_pakset.h"
 
 namespace {
 
@@ -50,22 +47,8 @@ protected:
 
     // The renderer and the pak set are started once: the loader keeps its descriptors and
     // images for the whole process.
-    static void SetUpTestSuite() {
-        font_file = start_fake_display(SCREEN_W, SCREEN_H, "ground_pixels");
-        ASSERT_TRUE(is_display_init());
-
-        log_capture_t log(4);
-        const bool found = demo_pakset::load();
-        ASSERT_TRUE(found);
-        ASSERT_TRUE(obj_reader_t::finish_loading());
-    }
-    static void TearDownTestSuite() {
-        ground_desc_t::world = nullptr;
-        jorgraph_exit();
-        remove(font_file.c_str());
-        display_set_base_raster_width(16);
-        current_tile_raster_width = 16;
-    }
+    static void SetUpTestSuite() { start_pakset_display(SCREEN_W, SCREEN_H, "ground_pixels", font_file); }
+    static void TearDownTestSuite() { stop_pakset_display(font_file); }
 
     void SetUp() override {
         ASSERT_TRUE(is_display_init());

@@ -5,6 +5,10 @@
 #include <unistd.h>
 
 #include "dataobj/environment.h"
+#include "demo_pakset.h"
+#include "descriptor/ground_desc.h"
+#include "descriptor/reader/obj_reader.h"
+#include "utils/log_capture.h"
 
 #include "display/image_store.h"
 #include "display/palette.h"
@@ -66,6 +70,22 @@ std::string start_fake_display(int w, int h, const std::string& tag) {
     env_t::fontname = font_file;
     jorgraph_init(w, h, 0);
     return font_file;
+}
+
+void start_pakset_display(int w, int h, const std::string& tag, std::string& font_file) {
+    font_file = start_fake_display(w, h, tag);
+    ASSERT_TRUE(is_display_init());
+    log_capture_t log(4);
+    ASSERT_TRUE(demo_pakset::load());
+    ASSERT_TRUE(obj_reader_t::finish_loading());
+}
+
+void stop_pakset_display(const std::string& font_file) {
+    ground_desc_t::world = nullptr;
+    jorgraph_exit();
+    remove(font_file.c_str());
+    display_set_base_raster_width(16);
+    current_tile_raster_width = 16;
 }
 
 void display_test::SetUp() {

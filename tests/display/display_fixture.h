@@ -46,6 +46,13 @@ extern const char* const MINIMAL_BDF;
 // temporary file named after tag; returns that file's path for the caller to remove.
 std::string start_fake_display(int w, int h, const std::string& tag);
 
+// start_fake_display() with the demo pak set loaded, for suites drawing worlds: call from
+// SetUpTestSuite (it asserts) and keep font_file for stop_pakset_display().
+void start_pakset_display(int w, int h, const std::string& tag, std::string& font_file);
+
+// Stops the renderer started by start_pakset_display() and restores the default raster width.
+void stop_pakset_display(const std::string& font_file);
+
 class image_t;
 
 // Builds pak images from pixel grids (CLEAR = transparent) and keeps them alive for the test.

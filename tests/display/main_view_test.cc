@@ -13,8 +13,6 @@
 #include "boden/wasser.h"
 #include "dataobj/environment.h"
 #include "dataobj/rect.h"
-#include "descriptor/ground_desc.h"
-#include "descriptor/reader/obj_reader.h"
 #include "display/display_fixture.h"
 #include "display/colors.h"
 #include "display/jorgraph.h"
@@ -25,8 +23,6 @@
 #include "obj/zeiger.h"
 #include "player/jorplay.h"
 #include "utils/jorrandom.h"
-#include "utils/log_capture.h"
-#include "demo_pakset.h"
 
 namespace {
 
@@ -47,21 +43,8 @@ protected:
     uint8 saved_threads = env_t::num_threads;
     bool saved_hide = env_t::hide_under_cursor;
 
-    static void SetUpTestSuite() {
-        font_file = start_fake_display(SCREEN_W, SCREEN_H, "main_view");
-        ASSERT_TRUE(is_display_init());
-        log_capture_t log(4);
-        const bool found = demo_pakset::load();
-        ASSERT_TRUE(found);
-        ASSERT_TRUE(obj_reader_t::finish_loading());
-    }
-    static void TearDownTestSuite() {
-        ground_desc_t::world = nullptr;
-        jorgraph_exit();
-        remove(font_file.c_str());
-        display_set_base_raster_width(16);
-        current_tile_raster_width = 16;
-    }
+    static void SetUpTestSuite() { start_pakset_display(SCREEN_W, SCREEN_H, "main_view", font_file); }
+    static void TearDownTestSuite() { stop_pakset_display(font_file); }
 
     void SetUp() override {
         ASSERT_TRUE(is_display_init());

@@ -1,19 +1,12 @@
 // Buildings of the demo pak set in a whole world: saved, loaded and saved back byte for byte,
 // and turned four times back to the same savegame.
-#include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
-#include <iterator>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
-#include "../demo_pakset.h"
 #include "../generated_world.h"
-#include "../world_fixture.h"
+#include "../world_save_helper.h"
 #include "bauer/hausbauer.h"
-#include "descriptor/ground_desc.h"
-#include "descriptor/reader/obj_reader.h"
 #include "display/viewport.h"
 #include "gui/jorwin.h"
 #include "jorhalt.h"
@@ -21,31 +14,10 @@
 
 namespace {
 
-std::vector<char> bytes_of(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-class building_world_test : public world_test_t {
+class building_world_test : public world_save_test_base_t {
 protected:
-    std::string folder;
+    building_world_test() : world_save_test_base_t("building_world_") {}
 
-    static void SetUpTestSuite() {
-        if (!ground_desc_t::outside) {
-            demo_pakset::load();
-            demo_pakset::without_leak_check([] { return obj_reader_t::finish_loading(); });
-        }
-    }
-    void SetUp() override {
-        world_test_t::SetUp();
-        folder = ::testing::TempDir() + "building_world_" + std::to_string(getpid()) + "/";
-        std::filesystem::create_directories(folder);
-    }
-    void TearDown() override {
-        destroy_all_win(true);
-        std::filesystem::remove_all(folder);
-        world_test_t::TearDown();
-    }
     bool save(const char* name, loadsave_t::mode_t mode = loadsave_t::binary) {
         return world.save((folder + name).c_str(), mode, env_t::savegame_version_str, true);
     }

@@ -34,19 +34,8 @@ protected:
     std::unique_ptr<karte_t> world;
     std::unique_ptr<main_view_t> view;
 
-    static void SetUpTestSuite() {
-        font_file = start_fake_display(SCREEN_W, SCREEN_H, "world_view");
-        log_capture_t log(4);
-        ASSERT_TRUE(demo_pakset::load());
-        ASSERT_TRUE(obj_reader_t::finish_loading());
-    }
-    static void TearDownTestSuite() {
-        ground_desc_t::world = nullptr;
-        jorgraph_exit();
-        remove(font_file.c_str());
-        display_set_base_raster_width(16);
-        current_tile_raster_width = 16;
-    }
+    static void SetUpTestSuite() { start_pakset_display(SCREEN_W, SCREEN_H, "world_view", font_file); }
+    static void TearDownTestSuite() { stop_pakset_display(font_file); }
     void SetUp() override {
         world = std::make_unique<karte_t>();
         world->init_tiles(N, N);
