@@ -45,6 +45,7 @@ void planquadrat_t::swap(planquadrat_t& o) {
     std::swap(ground_size, o.ground_size);
     std::swap(halt_list_count, o.halt_list_count);
     std::swap(climate_data, o.climate_data);
+    std::swap(transition_data, o.transition_data);
     std::swap(data, o.data);
 }
 

@@ -1,6 +1,8 @@
 // A map square: the stack of grounds at one x,y position (surface first, then by height),
 // its climate byte and the stops whose catchment reaches it. The world holds one per tile:
 // 24 bytes on 64-bit, no allocation for a single ground, stop array growing by 4 entries.
+// The climate and its transitions are kept in two bytes, so that a parallel loop may write a
+// square's transitions while its neighbours read the square's climate.
 #pragma once
 
 #include "dataobj/koord.h"
@@ -33,7 +35,8 @@ public:
     // The most stops one square's list holds (its count is 8 bits wide).
     static constexpr uint8 MAX_HALTS = 255;
 
-    planquadrat_t() : halt_list(nullptr), ground_size(0), halt_list_count(0), climate_data(0) {
+    planquadrat_t()
+        : halt_list(nullptr), ground_size(0), halt_list_count(0), climate_data(0), transition_data(0) {
         data.one = nullptr;
     }
     // Deletes the grounds from the top down and frees the stop list.
@@ -51,14 +54,15 @@ public:
     grund_t* get_boden_in_hoehe(sint16 z) const;
 
     climate get_climate() const { return (climate)(climate_data & 7); }
-    void set_climate(climate c) { climate_data = (uint8)((climate_data & 0xF8) | (c & 7)); }
-    bool get_climate_transition_flag() const { return (climate_data & 8) != 0; }
+    void set_climate(climate c) { climate_data = (uint8)(c & 7); }
+    bool get_climate_transition_flag() const { return (transition_data & 8) != 0; }
     void set_climate_transition_flag(bool on) {
-        climate_data = on ? (uint8)(climate_data | 8) : (uint8)(climate_data & ~8);
+        transition_data = on ? (uint8)(transition_data | 8) : (uint8)(transition_data & ~8);
     }
-    uint8 get_climate_corners() const { return climate_data >> 4; }
-    void set_climate_corners(uint8 c) { climate_data = (uint8)((climate_data & 0x0F) | (c << 4)); }
-    uint8 get_climate_data() const { return climate_data; }
+    uint8 get_climate_corners() const { return transition_data >> 4; }
+    void set_climate_corners(uint8 c) { transition_data = (uint8)((transition_data & 0x0F) | (c << 4)); }
+    // The climate byte as saved: climate in bits 0 to 2, transition flag bit 3, corners bits 4 to 7.
+    uint8 get_climate_data() const { return (uint8)(climate_data | transition_data); }
 
     // Makes bd the surface ground (replacing the old one); unless startup, recomputes its images.
     void kartenboden_setzen(grund_t* bd, bool startup);
@@ -129,7 +133,8 @@ private:
     halthandle_t* halt_list;
     uint8 ground_size;
     uint8 halt_list_count;
-    uint8 climate_data;
+    uint8 climate_data;    // bits 0 to 2 only
+    uint8 transition_data; // bits 3 to 7 only
     union DATA {
         grund_t* one;
         grund_t** some;

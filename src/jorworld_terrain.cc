@@ -247,6 +247,9 @@ void karte_t::rotate_transitions(koord k) {
 // ---------------------------------------------------------------- map-wide loops
 
 void karte_t::world_xy_loop(xy_loop_func function, uint8 flags) {
+    // A ground image reads the back walls of the squares north-west of it, which the band above
+    // computes: transitions recompute images, so their bands run as a staircase like update_map.
+    if (function == &karte_t::recalc_transitions_loop) flags |= SYNCX_FLAG;
     world_xy_loop([this, function](sint16 x_min, sint16 x_max, sint16 y_min,
                                    sint16 y_max) { (this->*function)(x_min, x_max, y_min, y_max); },
                   flags);
@@ -362,7 +365,9 @@ void karte_t::create_grounds_loop(sint16 x_min, sint16 x_max, sint16 y_min, sint
                 if (g < h) h = g;
             }
             const sint8 water = get_water_hgt(k);
-            pl->kartenboden_setzen(new boden_t(koord3d(k, h > water ? h : water), slope_t::flat), false);
+            // No image yet: it would read neighbours that other bands are still making, and every
+            // caller recomputes all surface images with the transitions afterwards.
+            pl->kartenboden_setzen(new boden_t(koord3d(k, h > water ? h : water), slope_t::flat), true);
         }
     }
 }
