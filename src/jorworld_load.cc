@@ -135,7 +135,8 @@ void karte_t::init_default_world() {
 // ---------------------------------------------------------------- finishing the squares
 
 void karte_t::plans_finish_rd(sint16 x_min, sint16 x_max, sint16 y_min, sint16 y_max) {
-    sint8 min_h = min_height, max_h = max_height;
+    // Other bands update the shared extremes under the lock: only merge into them there.
+    sint8 min_h = 127, max_h = -128;
     for (sint16 y = y_min; y < y_max; y++) {
         for (sint16 x = x_min; x < x_max; x++) {
             planquadrat_t* pl = access_nocheck(koord(x, y));
