@@ -209,6 +209,9 @@ void* freelist_t::gimme_node(size_t size) {
     }
     void* p = cache.head[index];
     cache.head[index] = next_of(p);
+    // The blocks of a torn-down world lie scattered: fetch the next one while the caller
+    // fills this one.
+    __builtin_prefetch(cache.head[index], 1);
     cache.count[index]--;
     return p;
 }

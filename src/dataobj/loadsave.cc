@@ -900,73 +900,33 @@ void loadsave_t::rdwr_xml_number_slow(sint64& s, const char* name) {
     s = result;
 }
 
-void loadsave_t::rdwr_byte(sint8& c) {
-    if (is_xml()) {
-        sint64 v = c;
-        rdwr_xml_number(v, "i8");
-        c = (sint8)v;
-    } else if (rdwr_bin(c) != 1 && !saving) {
-        c = -1;
-    }
+void loadsave_t::rdwr_byte_xml(sint8& c) {
+    sint64 v = c;
+    rdwr_xml_number(v, "i8");
+    c = (sint8)v;
 }
 
-void loadsave_t::rdwr_byte(uint8& c) {
-    if (is_xml()) {
-        sint64 v = (sint8)c;
-        rdwr_xml_number(v, "i8");
-        c = (uint8)v;
-    } else if (rdwr_bin(c) != 1 && !saving) {
-        c = 255;
-    }
+void loadsave_t::rdwr_byte_xml(uint8& c) {
+    sint64 v = (sint8)c;
+    rdwr_xml_number(v, "i8");
+    c = (uint8)v;
 }
 
 // An integer kept in XML as the signed number of its width, so unsigned values beyond the
 // signed range round-trip through their two's-complement text.
 template <typename T, typename Signed>
-void loadsave_t::rdwr_int(T& i, const char* name) {
-    if (is_xml()) {
-        sint64 v = (Signed)i;
-        rdwr_xml_number(v, name);
-        i = (T)v;
-    } else {
-        rdwr_bin(i);
-    }
+void loadsave_t::rdwr_int_xml(T& i, const char* name) {
+    sint64 v = (Signed)i;
+    rdwr_xml_number(v, name);
+    i = (T)v;
 }
 
-void loadsave_t::rdwr_short(sint16& i) {
-    rdwr_int<sint16, sint16>(i, "i16");
-}
+template void loadsave_t::rdwr_int_xml<sint16, sint16>(sint16&, const char*);
+template void loadsave_t::rdwr_int_xml<uint16, sint16>(uint16&, const char*);
+template void loadsave_t::rdwr_int_xml<sint32, sint32>(sint32&, const char*);
+template void loadsave_t::rdwr_int_xml<uint32, sint32>(uint32&, const char*);
 
-void loadsave_t::rdwr_short(uint16& i) {
-    rdwr_int<uint16, sint16>(i, "i16");
-}
-
-void loadsave_t::rdwr_long(sint32& i) {
-    rdwr_int<sint32, sint32>(i, "i32");
-}
-
-void loadsave_t::rdwr_long(uint32& i) {
-    rdwr_int<uint32, sint32>(i, "i32");
-}
-
-void loadsave_t::rdwr_longlong(sint64& i) {
-    if (is_xml()) {
-        rdwr_xml_number(i, "i64");
-    } else {
-        rdwr_bin(i);
-    }
-}
-
-void loadsave_t::rdwr_bool(bool& i) {
-    if (!is_xml()) {
-        char ch = i ? '1' : '0';
-        if (saving) {
-            write(&ch, 1);
-        } else {
-            i = read(&ch, 1) == 1 && ch == '1';
-        }
-        return;
-    }
+void loadsave_t::rdwr_bool_xml(bool& i) {
     if (saving) {
         write_indent(std::min(ident, 64));
         write_text(i ? "<bool>true</bool>\n" : "<bool>false</bool>\n");
@@ -1149,16 +1109,11 @@ void loadsave_t::wr_obj_id(sint16 id) {
     }
 }
 
-sint16 loadsave_t::rd_obj_id() {
+sint16 loadsave_t::rd_obj_id_slow() {
     if (saving) dbg->fatal("loadsave_t::rd_obj_id()", "must be only called during reading!");
-    if (is_xml()) {
-        sint64 v = -1;
-        rdwr_xml_number(v, "id");
-        return (sint16)v;
-    }
-    uint8 b;
-    if (read(&b, 1) != 1) return -1;
-    return (sint8)b;
+    sint64 v = -1;
+    rdwr_xml_number(v, "id");
+    return (sint16)v;
 }
 
 void loadsave_t::wr_obj_id(const char* id_text) {
@@ -1208,8 +1163,7 @@ void loadsave_t::rd_obj_id(char* id_buf, int size) {
     if (lsgetc() != '>') set_error(who, "id tag not properly closed!");
 }
 
-void loadsave_t::start_tag(const char* tag) {
-    if (!is_xml()) return;
+void loadsave_t::start_tag_xml(const char* tag) {
     if (saving) {
         write_indent(std::min(ident, 64));
         lsputc('<');
@@ -1230,8 +1184,7 @@ void loadsave_t::start_tag(const char* tag) {
     skip_past('>');
 }
 
-void loadsave_t::end_tag(const char* tag) {
-    if (!is_xml()) return;
+void loadsave_t::end_tag_xml(const char* tag) {
     if (saving) {
         if (ident > 0) ident--;
         write_indent(std::min(ident, 64));

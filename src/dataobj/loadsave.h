@@ -104,14 +104,57 @@ public:
     bool is_version_less(uint32 major, uint32 minor) const { return version < major * 1000 + minor; }
     bool is_version_equal(uint32 major, uint32 minor) const { return version == major * 1000 + minor; }
 
-    void rdwr_byte(sint8& c);
-    void rdwr_byte(uint8& c);
-    void rdwr_short(sint16& i);
-    void rdwr_short(uint16& i);
-    void rdwr_long(sint32& i);
-    void rdwr_long(uint32& i);
-    void rdwr_longlong(sint64& i);
-    void rdwr_bool(bool& i);
+    // The binary forms are inline: a square's records make a dozen of these calls each.
+    void rdwr_byte(sint8& c) {
+        if (mode & xml)
+            rdwr_byte_xml(c);
+        else if (rdwr_bin(c) != 1 && !saving)
+            c = -1;
+    }
+    void rdwr_byte(uint8& c) {
+        if (mode & xml)
+            rdwr_byte_xml(c);
+        else if (rdwr_bin(c) != 1 && !saving)
+            c = 255;
+    }
+    void rdwr_short(sint16& i) {
+        if (mode & xml)
+            rdwr_int_xml<sint16, sint16>(i, "i16");
+        else
+            rdwr_bin(i);
+    }
+    void rdwr_short(uint16& i) {
+        if (mode & xml)
+            rdwr_int_xml<uint16, sint16>(i, "i16");
+        else
+            rdwr_bin(i);
+    }
+    void rdwr_long(sint32& i) {
+        if (mode & xml)
+            rdwr_int_xml<sint32, sint32>(i, "i32");
+        else
+            rdwr_bin(i);
+    }
+    void rdwr_long(uint32& i) {
+        if (mode & xml)
+            rdwr_int_xml<uint32, sint32>(i, "i32");
+        else
+            rdwr_bin(i);
+    }
+    void rdwr_longlong(sint64& i) {
+        if (mode & xml)
+            rdwr_xml_number(i, "i64");
+        else
+            rdwr_bin(i);
+    }
+    void rdwr_bool(bool& i) {
+        if (mode & xml) return rdwr_bool_xml(i);
+        char ch = i ? '1' : '0';
+        if (saving)
+            write(&ch, 1);
+        else
+            i = read(&ch, 1) == 1 && ch == '1';
+    }
     // XML keeps three decimals, also in the variable written from.
     void rdwr_double(double& dbl);
 
@@ -125,7 +168,12 @@ public:
     // The type id of a pak or map object; only while saving.
     void wr_obj_id(sint16 id);
     // Only while loading.
-    sint16 rd_obj_id();
+    sint16 rd_obj_id() {
+        if (saving || (mode & xml)) return rd_obj_id_slow();
+        uint8 b;
+        if (read(&b, 1) != 1) return -1;
+        return (sint8)b;
+    }
     // Marker texts of old layouts; writing while loading and reading while saving do nothing.
     void wr_obj_id(const char* id_text);
     void rd_obj_id(char* id_buf, int size);
@@ -135,8 +183,12 @@ public:
     void set_error(const char* who, const char* format, ...) JOR_PRINTF(3, 4);
 
     // XML elements around a group of fields; nothing in binary modes.
-    void start_tag(const char* tag);
-    void end_tag(const char* tag);
+    void start_tag(const char* tag) {
+        if (mode & xml) start_tag_xml(tag);
+    }
+    void end_tag(const char* tag) {
+        if (mode & xml) end_tag_xml(tag);
+    }
 
 private:
     friend struct loadsave_io_t;
@@ -192,9 +244,16 @@ private:
     }
     // Writing, and reading character by character.
     void rdwr_xml_number_slow(sint64& s, const char* name);
-    // Shared body of the 16- and 32-bit integer primitives.
+    // XML body of the 16- and 32-bit integer primitives.
     template <typename T, typename Signed>
-    void rdwr_int(T& i, const char* name);
+    void rdwr_int_xml(T& i, const char* name);
+    void rdwr_byte_xml(sint8& c);
+    void rdwr_byte_xml(uint8& c);
+    void rdwr_bool_xml(bool& i);
+    // XML reading, and the misuse check while saving.
+    sint16 rd_obj_id_slow();
+    void start_tag_xml(const char* tag);
+    void end_tag_xml(const char* tag);
     void lsputc(int c) {
         char ch = (char)c;
         write(&ch, 1);

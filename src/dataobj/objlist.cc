@@ -178,6 +178,7 @@ objlist_t::objlist_t() : capacity(0), top(0) {
 objlist_t::~objlist_t() {
     for (uint8 i = 0; i < top; i++) {
         obj_t* o = bei(i);
+        if (i + 1 < top) __builtin_prefetch(bei((uint8)(i + 1)), 1);
         o->set_flag(obj_t::not_on_map);
         if (!o->has_managed_lifecycle()) delete o;
     }
