@@ -7,35 +7,44 @@
 #include "utils/jorrandom.h"
 #include "utils/log.h"
 
+namespace {
+// Everything a site asks of one of its squares except the common height: natural, clearable
+// ground of a wanted climate (a coast counts as water when water is wanted), and nothing built
+// above a slope. top receives the square's top height; false for a square without ground.
+bool site_square_usable(const karte_t& world, koord pos, uint32 climates, sint16& top) {
+    const planquadrat_t* pl = world.access(pos);
+    const grund_t* gr = pl->get_kartenboden();
+    if (!gr) return false;
+    uint8 test_climate = (uint8)pl->get_climate();
+    if ((climates & (1u << water_climate)) != 0 && test_climate != water_climate) {
+        for (const koord& d : koord::neighbours) {
+            if (world.is_within_limits(pos + d) && world.get_climate(pos + d) == water_climate) {
+                test_climate = water_climate;
+                break;
+            }
+        }
+    }
+    const slope_t::type slope = gr->get_grund_hang();
+    top = (sint16)(gr->get_hoehe() + slope_t::max_diff(slope));
+    bool ok =
+        gr->ist_natur() && (climates & (1u << test_climate)) != 0 && !gr->kann_alle_obj_entfernen(nullptr);
+    if (ok && slope != slope_t::flat) {
+        ok = !pl->get_boden_in_hoehe((sint16)(gr->get_hoehe() + 1)) &&
+             (slope_t::max_diff(slope) < 2 || !pl->get_boden_in_hoehe((sint16)(gr->get_hoehe() + 2)));
+    }
+    return ok;
+}
+} // namespace
+
 bool karte_t::square_is_free(koord k, sint16 w, sint16 h, sint32* last_y, climate_bits cl) const {
     if (k.x < 0 || k.y < 0 || k.x + w > cached_grid_size.x || k.y + h > cached_grid_size.y) return false;
     const grund_t* first = lookup_kartenboden(k);
     if (!first) return false;
     const sint16 platz_h = first->get_grund_hang() == slope_t::flat ? first->get_hoehe() : max_hgt(k);
-    const bool water_allowed = (cl & (1 << water_climate)) != 0;
-
     for (sint16 y = (sint16)(k.y + h - 1); y >= k.y; y--) {
         for (sint16 x = k.x; x < k.x + w; x++) {
-            const koord pos(x, y);
-            const planquadrat_t* pl = access(pos);
-            const grund_t* gr = pl->get_kartenboden();
-            uint8 test_climate = (uint8)pl->get_climate();
-            if (water_allowed && test_climate != water_climate) {
-                for (const koord& d : koord::neighbours) {
-                    if (is_within_limits(pos + d) && get_climate(pos + d) == water_climate) {
-                        test_climate = water_climate;
-                        break;
-                    }
-                }
-            }
-            const slope_t::type slope = gr->get_grund_hang();
-            const sint16 top = (sint16)(gr->get_hoehe() + slope_t::max_diff(slope));
-            bool ok = top == platz_h && gr->ist_natur() && !gr->kann_alle_obj_entfernen(nullptr) &&
-                      (cl & (1 << test_climate)) != 0;
-            if (ok && slope != slope_t::flat) {
-                ok = !pl->get_boden_in_hoehe((sint16)(gr->get_hoehe() + 1)) &&
-                     (slope_t::max_diff(slope) < 2 || !pl->get_boden_in_hoehe((sint16)(gr->get_hoehe() + 2)));
-            }
+            sint16 top = 0;
+            const bool ok = site_square_usable(*this, koord(x, y), (uint32)cl, top) && top == platz_h;
             if (!ok) {
                 if (last_y) *last_y = y;
                 return false;
@@ -58,7 +67,6 @@ slist_tpl<koord>* karte_t::find_squares(sint16 w, sint16 h, climate_bits cl, sin
     const size_t n = (size_t)sx * (size_t)sy;
     // The wanted climates may hold more bits than the enumeration names.
     const uint32 climates = (uint32)cl;
-    const bool water_allowed = (climates & (1u << water_climate)) != 0;
     std::vector<sint16> top(n);
     std::vector<uint8> usable(n);
     // Only reads the map: the squares are judged on all threads.
@@ -68,30 +76,10 @@ slist_tpl<koord>* karte_t::find_squares(sint16 w, sint16 h, climate_bits cl, sin
         [&](sint16 x_min, sint16 x_max, sint16 y_min, sint16 y_max) {
             for (sint16 y = y_min; y < y_max; y++) {
                 for (sint16 x = x_min; x < x_max; x++) {
-                    const koord pos(x, y);
                     const size_t i = (size_t)x + (size_t)y * (size_t)sx;
-                    const planquadrat_t* pl = access(pos);
-                    const grund_t* gr = pl->get_kartenboden();
-                    usable[i] = 0;
-                    if (!gr) continue;
-                    uint8 test_climate = (uint8)pl->get_climate();
-                    if (water_allowed && test_climate != water_climate) {
-                        for (const koord& d : koord::neighbours) {
-                            if (is_within_limits(pos + d) && get_climate(pos + d) == water_climate) {
-                                test_climate = water_climate;
-                                break;
-                            }
-                        }
-                    }
-                    const slope_t::type slope = gr->get_grund_hang();
-                    top[i] = (sint16)(gr->get_hoehe() + slope_t::max_diff(slope));
-                    bool ok = gr->ist_natur() && (climates & (1u << test_climate)) != 0 &&
-                              !gr->kann_alle_obj_entfernen(nullptr);
-                    if (ok && slope != slope_t::flat) {
-                        ok = !pl->get_boden_in_hoehe((sint16)(gr->get_hoehe() + 1)) &&
-                             (slope_t::max_diff(slope) < 2 ||
-                              !pl->get_boden_in_hoehe((sint16)(gr->get_hoehe() + 2)));
-                    }
+                    sint16 t = 0;
+                    const bool ok = site_square_usable(*this, koord(x, y), climates, t);
+                    top[i] = t;
                     usable[i] = ok ? 1 : 0;
                 }
             }
