@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "boden/grund.h"
-#include "boden/wege/weg.h"
 #include "dataobj/environment.h"
 #include "dataobj/powernet.h"
 #include "dataobj/translator.h"
@@ -35,7 +34,6 @@
 #include "network/nwc_chg_player.h"
 #include "network/nwc_step.h"
 #include "network/nwc_tool.h"
-#include "obj/roadsign.h"
 #include "descriptor/building_desc.h"
 #include "jorcity.h"
 #include "obj/gebaeude.h"
@@ -126,13 +124,6 @@ karte_t::karte_t() : settings(env_t::default_settings) {
     fix_ratio_frame_time = 200;
     tool_t* query = tool_t::general_tool.empty() ? nullptr : tool_t::general_tool[0];
     for (tool_t*& t : selected_tool) t = query;
-    // Ways and signs a savegame names but the pak set lacks land in this world's missing list.
-    weg_t::missing_desc_hook = [](const char* name) {
-        if (world) world->add_missing_paks(name, MISSING_WAY);
-    };
-    roadsign_t::missing_desc_hook = [](const char* name) {
-        if (world) world->add_missing_paks(name, MISSING_SIGN);
-    };
     if (env_t::savegame_version_str) {
         load_version = loadsave_t::int_version(env_t::savegame_version_str, nullptr).version;
     }

@@ -637,7 +637,7 @@ void roadsign_t::rdwr_fields(loadsave_t* file) {
             dbg->warning("roadsign_t::rwdr",
                          "description %s for roadsign/signal at %d,%d not found! (may be ignored)", name,
                          get_pos().x, get_pos().y);
-            if (missing_desc_hook) missing_desc_hook(name);
+            if (welt) welt->add_missing_paks(name, karte_t::MISSING_SIGN);
         }
     }
     if (desc && desc->is_private_way() && file->get_version_int() <= 110006) {

@@ -20,8 +20,6 @@ public:
 
     // The last registered plain railway signal; null when there is none.
     static const roadsign_desc_t* default_signal;
-    // Told the name of every sign type a savegame names and the pak set lacks.
-    static inline void (*missing_desc_hook)(const char* name) = nullptr;
 
     // Enters the savegame readers of signs and signals with the object lists.
     static void register_loader();

@@ -29,10 +29,6 @@ protected:
     }
 };
 
-std::vector<std::string> missing;
-void note_missing(const char* name) {
-    missing.push_back(name);
-}
 } // namespace
 
 TEST_F(way_images, alternating_bends_are_diagonal_and_a_u_turn_is_not) {
@@ -144,8 +140,6 @@ namespace {
 class way_loading : public way_world_test {
 protected:
     void TearDown() override {
-        weg_t::missing_desc_hook = nullptr;
-        missing.clear();
         loaded.clear();
         way_world_test::TearDown();
     }
@@ -172,7 +166,6 @@ protected:
 } // namespace
 
 TEST_F(way_loading, an_unknown_road_is_replaced_logged_and_reported) {
-    weg_t::missing_desc_hook = note_missing;
     way_desc_t* gravel = add_way({.name = "gravel", .wtyp = road_wt, .topspeed = 30});
     strasse_t* str = new strasse_t();
     str->set_desc(gravel);
@@ -192,14 +185,14 @@ TEST_F(way_loading, an_unknown_road_is_replaced_logged_and_reported) {
     EXPECT_TRUE(back->hat_gehweg());
     EXPECT_EQ(back->get_max_speed(), 50) << "a fast road with sidewalk ends at 50";
     EXPECT_EQ(back->get_statistics(0, weg_t::WAY_STAT_CONVOIS), 7);
-    EXPECT_EQ(missing, std::vector<std::string>{"gravel"});
+    EXPECT_EQ(world->get_missing_level("gravel"), karte_t::MISSING_WAY);
+    EXPECT_EQ(world->get_missing_pak_count(), 1u);
     EXPECT_NE(log.text().find("Unknown street gravel replaced by road (old_max_speed 40)"), std::string::npos)
         << log.text();
     delete str;
 }
 
 TEST_F(way_loading, a_known_way_loads_quietly_and_a_monorail_insists_on_its_type) {
-    weg_t::missing_desc_hook = note_missing;
     schiene_t* track = new schiene_t();
     track->set_ribi(ribi_t::northsouth);
     track->set_max_speed(0);
@@ -207,7 +200,7 @@ TEST_F(way_loading, a_known_way_loads_quietly_and_a_monorail_insists_on_its_type
     weg_t* back = round_trip<schiene_t>(track, "0.120.8");
     EXPECT_EQ(back->get_desc(), rail);
     EXPECT_EQ(back->get_max_speed(), 160);
-    EXPECT_TRUE(missing.empty());
+    EXPECT_EQ(world->get_missing_pak_count(), 0u);
 
     // Records of the other track kinds naming a rail get their own type that fits 120 km/h.
     add_way({.name = "mono_slow", .wtyp = monorail_wt, .topspeed = 60});
@@ -222,7 +215,7 @@ TEST_F(way_loading, a_known_way_loads_quietly_and_a_monorail_insists_on_its_type
                              "Unknown way replaced by narrow gauge narrow (old_max_speed 0)"}) {
         EXPECT_NE(log.text().find(text), std::string::npos) << log.text();
     }
-    EXPECT_TRUE(missing.empty()) << "the rail itself is known";
+    EXPECT_EQ(world->get_missing_pak_count(), 0u) << "the rail itself is known";
     delete track;
 }
 

@@ -380,7 +380,7 @@ const way_desc_t* weg_t::find_loaded_desc(const char* name, const way_desc_t* se
     d = second;
     if (!d) {
         d = fallback;
-        if (missing_desc_hook) missing_desc_hook(name);
+        if (welt) welt->add_missing_paks(name, karte_t::MISSING_WAY);
     }
     dbg->warning(label, fmt, name, d ? d->get_name() : "(none)", (int)old_max_speed);
     return d;

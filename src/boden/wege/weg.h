@@ -32,10 +32,6 @@ public:
     // The reader of the way type, null when there is none.
     static reader_t get_reader(waytype_t wt);
 
-    // Told the name of every way descriptor a savegame names and the pak set lacks; the
-    // world's missing-pak list is wired here.
-    static inline void (*missing_desc_hook)(const char* name) = nullptr;
-
     // A new empty way of the kind for wt with the kind's default descriptor; null for way
     // types without a way kind. The caller owns it until it is put on a ground.
     static weg_t* alloc(waytype_t wt);
