@@ -512,6 +512,8 @@ public:
     bool is_water(koord k, koord dim) const;
     // Recomputes the climate corners of k and its ground image.
     void recalc_transitions(koord k);
+    // A band of recalc_transitions. A ground image reads the back walls of the squares north-west
+    // of it, which the band above computes: run it with SYNCX_FLAG, as a staircase.
     void recalc_transitions_loop(sint16 x_min, sint16 x_max, sint16 y_min, sint16 y_max);
     // Turns the climate corners of k by one place with the map.
     void rotate_transitions(koord k);

@@ -358,7 +358,7 @@ void karte_t::enlarge_map(const settings_t* sets, const sint8* h_field) {
             }
         }
     } else {
-        world_xy_loop(&karte_t::recalc_transitions_loop, 0);
+        world_xy_loop(&karte_t::recalc_transitions_loop, SYNCX_FLAG);
         ls->set_progress(16);
     }
 

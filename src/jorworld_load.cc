@@ -443,7 +443,7 @@ bool karte_t::load(loadsave_t* file) {
 
     ls.set_progress(3 * (uint32)H / 2 + 256);
     world_xy_loop(&karte_t::plans_finish_rd, SYNCX_FLAG);
-    if (v <= 112006) world_xy_loop(&karte_t::recalc_transitions_loop, 0);
+    if (v <= 112006) world_xy_loop(&karte_t::recalc_transitions_loop, SYNCX_FLAG);
     dbg->message(LOAD_WHO, "laden_abschliesen for tiles finished");
     for (player_t* p : players) {
         if (p) p->finish_rd();

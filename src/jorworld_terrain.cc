@@ -247,9 +247,6 @@ void karte_t::rotate_transitions(koord k) {
 // ---------------------------------------------------------------- map-wide loops
 
 void karte_t::world_xy_loop(xy_loop_func function, uint8 flags) {
-    // A ground image reads the back walls of the squares north-west of it, which the band above
-    // computes: transitions recompute images, so their bands run as a staircase like update_map.
-    if (function == &karte_t::recalc_transitions_loop) flags |= SYNCX_FLAG;
     world_xy_loop([this, function](sint16 x_min, sint16 x_max, sint16 y_min,
                                    sint16 y_max) { (this->*function)(x_min, x_max, y_min, y_max); },
                   flags);
@@ -404,6 +401,6 @@ void karte_t::create_flat_grounds() {
     } else {
         ground_desc_t::world = this;
     }
-    world_xy_loop(&karte_t::recalc_transitions_loop, 0);
+    world_xy_loop(&karte_t::recalc_transitions_loop, SYNCX_FLAG);
     set_dirty();
 }
