@@ -404,8 +404,6 @@ public:
         return settings.get_use_timeline() ? (uint16)get_current_month() : 0;
     }
 
-    void clear_missing_paks() { missing_pak_names.clear(); }
-
     // ---- view and cursor
     viewport_t* get_viewport() const { return viewport.get(); }
     zeiger_t* get_zeiger() const { return zeiger; }
