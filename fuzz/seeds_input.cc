@@ -1,8 +1,9 @@
 // Writes starting inputs for fuzz_input into the folder given as argv[1]: a double click,
 // a held button, keys with modifiers, texts and a paste.
-#include <cstdio>
 #include <string>
 #include <vector>
+
+#include "seed_files.h"
 
 int main(int argc, char** argv) {
     if (argc < 2) return 1;
@@ -13,13 +14,5 @@ int main(int argc, char** argv) {
         {4, 2, 0xc3, 0xa9, 4, 6, 0xe6, 0x97, 0xa5, 0xe6, 0x9c, 0xac, 4, 3, 0xff, 0x80, 0xc3},
         {7, 10, 'a', 0xc3, 0xa4, 'b', 'c', 'd', 'e', 'f', 'g', 'h', 5, 5, 2, 6, 60, 40},
     };
-    int n = 0;
-    for (const auto& s : seeds) {
-        const std::string path = std::string(argv[1]) + "/seed" + std::to_string(n++);
-        FILE* f = fopen(path.c_str(), "wb");
-        if (!f) return 1;
-        fwrite(s.data(), 1, s.size(), f);
-        fclose(f);
-    }
-    return 0;
+    return write_seed_files(argv[1], seeds);
 }

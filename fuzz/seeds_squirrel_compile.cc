@@ -1,6 +1,7 @@
 // Writes starting inputs for fuzz_squirrel_compile: every statement and expression form.
-#include <cstdio>
 #include <string>
+
+#include "seed_files.h"
 
 int main(int argc, char** argv) {
     if (argc < 2) return 1;
@@ -18,13 +19,5 @@ int main(int argc, char** argv) {
         "local f = @(a, b) a ? b : -a; local g = clone f; typeof g instanceof A; 1 in [1] || !x && ~y",
         "function a::b::c() { yield 1; return resume g }",
     };
-    int n = 0;
-    for (const std::string& s : seeds) {
-        const std::string path = std::string(argv[1]) + "/seed" + std::to_string(n++);
-        FILE* f = fopen(path.c_str(), "wb");
-        if (!f) return 1;
-        fwrite(s.data(), 1, s.size(), f);
-        fclose(f);
-    }
-    return 0;
+    return write_seed_files(argv[1], seeds);
 }

@@ -1,6 +1,7 @@
 // Writes starting inputs for fuzz_squirrel_regexp: pattern, newline, text.
-#include <cstdio>
 #include <string>
+
+#include "seed_files.h"
 
 int main(int argc, char** argv) {
     if (argc < 2) return 1;
@@ -9,13 +10,5 @@ int main(int argc, char** argv) {
         "a{2,3}b\naaab",        "\\m()\nf(a(b)c) tail",   "((a)(b))+\nababab",
         "(?:ab)+(c)\nababc",    "[^0-9].\\b\\s\\d\na1 2", "a*a|b?c{1,}\\.x$\naac.x",
     };
-    int n = 0;
-    for (const std::string& s : seeds) {
-        const std::string path = std::string(argv[1]) + "/seed" + std::to_string(n++);
-        FILE* f = fopen(path.c_str(), "wb");
-        if (!f) return 1;
-        fwrite(s.data(), 1, s.size(), f);
-        fclose(f);
-    }
-    return 0;
+    return write_seed_files(argv[1], seeds);
 }

@@ -1,6 +1,7 @@
 // Writes starting inputs for fuzz_utf8: valid texts and the interesting invalid forms.
-#include <cstdio>
 #include <string>
+
+#include "seed_files.h"
 
 int main(int argc, char** argv) {
     if (argc < 2) return 1;
@@ -14,13 +15,5 @@ int main(int argc, char** argv) {
         "\xC3\x41\xE2\x82",
         "\x80\x80\xBF",
     };
-    int n = 0;
-    for (const std::string& s : seeds) {
-        const std::string path = std::string(argv[1]) + "/seed" + std::to_string(n++);
-        FILE* f = fopen(path.c_str(), "wb");
-        if (!f) return 1;
-        fwrite(s.data(), 1, s.size(), f);
-        fclose(f);
-    }
-    return 0;
+    return write_seed_files(argv[1], seeds);
 }
