@@ -25,18 +25,6 @@
 
 namespace {
 
-inline int digit_sw(slope_t::type s) {
-    return s % 3;
-}
-inline int digit_se(slope_t::type s) {
-    return (s / 3) % 3;
-}
-inline int digit_ne(slope_t::type s) {
-    return (s / 9) % 3;
-}
-inline int digit_nw(slope_t::type s) {
-    return s / 27;
-}
 inline int corner_digit(slope_t::type s, int i) {
     static const int div[4] = {1, 3, 9, 27};
     return (s / div[i]) % 3;
@@ -55,7 +43,8 @@ inline image_id desc_image(const ground_desc_t* desc, int list, int image = 0) {
 int vmove(const grund_t* gr, ribi_t::ribi dir) {
     int h = gr->get_hoehe();
     const slope_t::type s = gr->get_weg_hang();
-    if (s != slope_t::flat) h += (dir & (ribi_t::north | ribi_t::east)) ? digit_ne(s) : digit_sw(s);
+    if (s != slope_t::flat)
+        h += (dir & (ribi_t::north | ribi_t::east)) ? slope_t::corner_ne(s) : slope_t::corner_sw(s);
     const slope_t::type g = gr->get_grund_hang();
     if (gr->ist_bruecke() && s != g && g != slope_t::flat) {
         h++;
@@ -98,7 +87,7 @@ image_id grund_t::get_border_image(slope_t::type s) {
         const int m = light_map_index(s);
         list = (m & 1) + ((m >> 1) & 6);
     } else {
-        list = digit_sw(s) + 3 * digit_ne(s) + 9 * digit_nw(s);
+        list = slope_t::corner_sw(s) + 3 * slope_t::corner_ne(s) + 9 * slope_t::corner_nw(s);
     }
     return desc_image(ground_desc_t::borders, list);
 }
@@ -109,7 +98,8 @@ image_id grund_t::get_marker_image(slope_t::type s, bool background) {
         const int m = light_map_index(s);
         list = background ? 8 + (m & 1) + ((m >> 1) & 6) : (m & 7);
     } else {
-        list = background ? 27 + digit_sw(s) + 3 * digit_ne(s) + 9 * digit_nw(s) : s % 27;
+        list = background ? 27 + slope_t::corner_sw(s) + 3 * slope_t::corner_ne(s) + 9 * slope_t::corner_nw(s)
+                          : s % 27;
     }
     return desc_image(ground_desc_t::marker, list);
 }
@@ -164,10 +154,12 @@ void grund_t::display_border(sint16 xpos, sint16 ypos, sint16 w, sint8 clip_num)
                        clip_num);
     };
     if (pos.y == welt->get_size().y - 1) {
-        face(xpos - w / 2, digit_sw(s), digit_se(s), lookup_hgt[digit_sw(s) - digit_se(s) + 2] + 11, 15, 19);
+        face(xpos - w / 2, slope_t::corner_sw(s), slope_t::corner_se(s),
+             lookup_hgt[slope_t::corner_sw(s) - slope_t::corner_se(s) + 2] + 11, 15, 19);
     }
     if (pos.x == welt->get_size().x - 1) {
-        face(xpos + w / 2, digit_se(s), digit_ne(s), lookup_hgt[digit_se(s) - digit_ne(s) + 2], 4, 8);
+        face(xpos + w / 2, slope_t::corner_se(s), slope_t::corner_ne(s),
+             lookup_hgt[slope_t::corner_se(s) - slope_t::corner_ne(s) + 2], 4, 8);
     }
 }
 
@@ -181,7 +173,7 @@ void grund_t::display_boden(sint16 xpos, sint16 ypos, sint16 w, sint8 clip_num, 
         if (id > BIID_ENCODE_FENCE_OFFSET) {
             const int list = id - 122 + (back_imageid < 0 ? 3 : 0);
             display_normal(desc_image(ground_desc_t::fences, list), xpos,
-                           (scr_coord_val)(ypos - height_px(digit_nw(s), w)), 0, true, d, clip_num);
+                           (scr_coord_val)(ypos - height_px(slope_t::corner_nw(s), w)), 0, true, d, clip_num);
         } else {
             static const int wall_image_offset[2] = {0, 11};
             const ground_desc_t* walls = back_imageid > 0 ? ground_desc_t::slopes : ground_desc_t::fundament;
@@ -189,8 +181,8 @@ void grund_t::display_boden(sint16 xpos, sint16 ypos, sint16 w, sint8 clip_num, 
             const int dh = get_disp_height();
             const int wall_index[2] = {id % WALL_IMAGE_COUNT, id / WALL_IMAGE_COUNT};
             for (int e = 0; e < BACK_WALL_COUNT; e++) {
-                const int back_height =
-                    e == 0 ? std::min(digit_nw(ds), digit_sw(ds)) : std::min(digit_nw(ds), digit_ne(ds));
+                const int back_height = e == 0 ? std::min(slope_t::corner_nw(ds), slope_t::corner_sw(ds))
+                                               : std::min(slope_t::corner_nw(ds), slope_t::corner_ne(ds));
                 if (dh + back_height > underground_level || wall_index[e] == 0) continue;
                 int yoff = (-env_t::pak_tile_height_step * back_height * w) >> 6;
                 const grund_t* gr =
@@ -198,8 +190,8 @@ void grund_t::display_boden(sint16 xpos, sint16 ypos, sint16 w, sint8 clip_num, 
                          : nullptr;
                 if (gr) {
                     const slope_t::type gs = gr->get_disp_slope();
-                    int ca = e == 0 ? digit_se(gs) : digit_sw(gs);
-                    int cb = e == 0 ? digit_ne(gs) : digit_se(gs);
+                    int ca = e == 0 ? slope_t::corner_se(gs) : slope_t::corner_sw(gs);
+                    int cb = e == 0 ? slope_t::corner_ne(gs) : slope_t::corner_se(gs);
                     if (!visible && gr->is_visible()) {
                         ca = std::max(ca, 1);
                         cb = std::max(cb, 1);
@@ -255,7 +247,7 @@ void grund_t::display_boden(sint16 xpos, sint16 ypos, sint16 w, sint8 clip_num, 
             const ribi_t::ribi r = static_cast<const weg_t*>(way)->get_ribi_unmasked();
             clear_all_poly_clip(clip_num);
             const int non_convex = (r & ribi_t::north) && (r & ribi_t::west) ? 0 : 16;
-            const int dh = hgt_step * digit_nw(get_disp_way_slope());
+            const int dh = hgt_step * slope_t::corner_nw(get_disp_way_slope());
             if (r & ribi_t::west) {
                 add_poly_clip(xpos + w / 2 - 1, ypos + w / 2 - dh, xpos - 1, ypos + 3 * w / 4 - dh,
                               8 + non_convex, clip_num);
@@ -488,8 +480,8 @@ void grund_t::display_obj_all(sint16 xpos, sint16 ypos, sint16 w, bool is_global
     const bool tunnel_portal = ist_tunnel() && ist_karten_boden();
     if (tunnel_portal) r |= ribi_type(get_grund_hang());
     const int hgt_step = (env_t::pak_tile_height_step * w) >> 6;
-    const int dh_nw = hgt_step * digit_nw(s);
-    const int dh_se = hgt_step * digit_se(s);
+    const int dh_nw = hgt_step * slope_t::corner_nw(s);
+    const int dh_se = hgt_step * slope_t::corner_se(s);
     const int non_convex = (r & ribi_t::north) && (r & ribi_t::west) && back_imageid != 0 ? 0 : 16;
     if (r & ribi_t::west) {
         add_poly_clip(xpos + w / 2 - 1, ypos + w / 2 - dh_nw, xpos - 1, ypos + 3 * w / 4 - dh_nw,
@@ -584,7 +576,7 @@ void grund_t::display_obj_all(sint16 xpos, sint16 ypos, sint16 w, bool is_global
     }
 
     if (tunnel_portal && s != slope_t::flat) {
-        activate_ribi_clip(((digit_se(s) == 0 ? 9 : 6) & r) + 16, clip_num);
+        activate_ribi_clip(((slope_t::corner_se(s) == 0 ? 9 : 6) & r) + 16, clip_num);
         display_obj_fg(xpos, ypos, is_global, offset_fg, clip_num);
         clear_all_poly_clip(clip_num);
     } else {

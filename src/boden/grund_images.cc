@@ -10,23 +10,6 @@
 #include "jorplan.h"
 #include "jorworld.h"
 
-namespace {
-
-inline int digit_sw(slope_t::type s) {
-    return s % 3;
-}
-inline int digit_se(slope_t::type s) {
-    return (s / 3) % 3;
-}
-inline int digit_ne(slope_t::type s) {
-    return (s / 9) % 3;
-}
-inline int digit_nw(slope_t::type s) {
-    return s / 27;
-}
-
-} // namespace
-
 void grund_t::set_underground_mode(uint8 ugm, sint8 level) {
     underground_mode = ugm;
     switch (ugm) {
@@ -143,7 +126,8 @@ void grund_t::calc_back_image(sint8 hgt, slope_t::type slope_this) {
         return;
     }
     const int s = env_t::pak_tile_height_step;
-    const int sw = digit_sw(slope_this), nw = digit_nw(slope_this), ne = digit_ne(slope_this);
+    const int sw = slope_t::corner_sw(slope_this), nw = slope_t::corner_nw(slope_this),
+              ne = slope_t::corner_ne(slope_this);
     sint16 corners[BACK_CORNER_COUNT] = {(sint16)(s * (hgt + sw)), (sint16)(s * (hgt + nw)),
                                          (sint16)(s * (hgt + ne))};
     sint16 corners_add[BACK_CORNER_COUNT] = {0, 0, 0};
@@ -171,8 +155,8 @@ void grund_t::calc_back_image(sint8 hgt, slope_t::type slope_this) {
         const int H = gr->get_disp_height();
         const slope_t::type S = gr->get_disp_slope();
         // The neighbour's corners that touch corner a and corner b.
-        const int ta = i == 0 ? digit_se(S) : digit_sw(S);
-        const int tb = i == 0 ? digit_ne(S) : digit_se(S);
+        const int ta = i == 0 ? slope_t::corner_se(S) : slope_t::corner_sw(S);
+        const int tb = i == 0 ? slope_t::corner_ne(S) : slope_t::corner_se(S);
         sint8 diff1 = (sint8)(H + ta - (hgt + back_height));
         sint8 diff2 = (sint8)(H + tb - (hgt + back_height));
 
@@ -188,7 +172,7 @@ void grund_t::calc_back_image(sint8 hgt, slope_t::type slope_this) {
                 diff2 = std::max<sint8>(diff2, 1);
             }
             if (gr_visible && gr->ist_tunnel() && gr->get_hoehe() == underground_level &&
-                ist_karten_boden() && digit_se(gr->get_grund_hang()) > 0) {
+                ist_karten_boden() && slope_t::corner_se(gr->get_grund_hang()) > 0) {
                 diff1 = diff2 = 0;
             }
             if (isvisible && ist_tunnel() && get_hoehe() == underground_level && ist_karten_boden() &&
@@ -233,7 +217,8 @@ void grund_t::calc_back_image(sint8 hgt, slope_t::type slope_this) {
                 ribi_t::reverse_single(ribi_type(S)) != ribi_type(testdir[i])) {
                 S = slope_t::flat;
             }
-            const int gsw = digit_sw(S), gse = digit_se(S), gne = digit_ne(S), gnw = digit_nw(S);
+            const int gsw = slope_t::corner_sw(S), gse = slope_t::corner_se(S), gne = slope_t::corner_ne(S),
+                      gnw = slope_t::corner_nw(S);
             int lh = 2, rh = 2;
             const int gid = std::abs((int)gr->get_back_imageid());
             if (gid > 0 && gid <= 120) {

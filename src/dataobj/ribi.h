@@ -43,6 +43,12 @@ public:
     static bool is_way(type s) { return (flags[s] & (way_ns | way_ew)) != 0; }
     // Largest height step across the tile: 0 flat, 2 with a double-height corner, else 1.
     static int max_diff(type s) { return (flags[s] & doubles) + (s != 0 ? 1 : 0); }
+    // Height of one corner above the lowest (0..2): the slope's base-3 digits in the order
+    // south-west, south-east, north-east, north-west.
+    static int corner_sw(type s) { return s % 3; }
+    static int corner_se(type s) { return (s / 3) % 3; }
+    static int corner_ne(type s) { return (s / 9) % 3; }
+    static int corner_nw(type s) { return s / 27; }
     // The shape after turning the map a quarter clockwise.
     static type rotate90(type s) { return (type)((s % 3) * 27 + s / 3); }
     // For a single slope the one of equal steepness rising the other way; else flat.
