@@ -1,7 +1,10 @@
 #include "network/pakset_info.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "jordebug.h"
 #include "jormem.h"
@@ -33,7 +36,14 @@ void pakset_info_t::append(const char* name, uint32 type, checksum_t* chk) {
 
 void pakset_info_t::calculate_checksum() {
     general.reset();
-    for (const auto& entry : info) entry.value->calc_checksum(&general);
+    // The table's order depends on how the paks were loaded; byte-wise key order does not,
+    // so every machine with the same objects gets the same checksum.
+    std::vector<std::pair<const char*, const checksum_t*>> sorted;
+    sorted.reserve(info.get_count());
+    for (const auto& entry : info) sorted.emplace_back(entry.key, entry.value);
+    std::sort(sorted.begin(), sorted.end(),
+              [](const auto& a, const auto& b) { return strcmp(a.first, b.first) < 0; });
+    for (const auto& entry : sorted) entry.second->calc_checksum(&general);
     general.finish();
 }
 

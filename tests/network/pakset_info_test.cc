@@ -1,7 +1,10 @@
 #include "network/pakset_info.h"
 
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "descriptor/reader/obj_node_info.h"
 
@@ -39,6 +42,45 @@ TEST(pakset_info_test, long_names_are_cut_to_the_key_length) {
     const std::string first = digest();
     pakset_info_t::append((base + "b").c_str(), obj_good, checksum_of(1));
     EXPECT_EQ(digest(), first) << "names equal in their first 252 characters share a key";
+    pakset_info_t::clear();
+}
+
+TEST(pakset_info_test, objects_combine_in_byte_wise_key_order_whatever_the_load_order) {
+    // Names spread over the table and one with a byte above 127, which must sort last.
+    const std::vector<std::pair<const char*, uint32>> objects = {
+        {"zinc", obj_good}, {"Bus", obj_vehicle}, {"\xc3\xa9tain", obj_good}, {"ash", obj_good},
+        {"oak", obj_tree},  {"Coal", obj_good},   {"ash", obj_way},           {"mill", obj_building},
+    };
+    pakset_info_t::clear();
+    for (size_t i = 0; i < objects.size(); i++) {
+        pakset_info_t::append(objects[i].first, objects[i].second, checksum_of(uint32(i)));
+    }
+    const std::string forward = digest();
+    pakset_info_t::clear();
+    for (size_t i = objects.size(); i-- > 0;) {
+        pakset_info_t::append(objects[i].first, objects[i].second, checksum_of(uint32(i)));
+    }
+    EXPECT_EQ(digest(), forward);
+
+    // The same digests fed by hand in the order of their keys.
+    std::vector<std::pair<std::string, size_t>> keys;
+    for (size_t i = 0; i < objects.size(); i++) {
+        const uint32 t = objects[i].second;
+        keys.emplace_back(std::string{char(t), char(t >> 8), char(t >> 16)} + objects[i].first, i);
+    }
+    std::sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) {
+        return std::lexicographical_compare(a.first.begin(), a.first.end(), b.first.begin(), b.first.end(),
+                                            [](char x, char y) { return uint8(x) < uint8(y); });
+    });
+    checksum_t expected;
+    for (const auto& [key, i] : keys) {
+        checksum_t* one = checksum_of(uint32(i));
+        one->finish();
+        one->calc_checksum(&expected);
+        delete one;
+    }
+    expected.finish();
+    EXPECT_EQ(forward, std::string(expected.get_str()));
     pakset_info_t::clear();
 }
 
