@@ -13,19 +13,20 @@ public:
     // Climate bits of the trees of old paks: every climate except arctic.
     static constexpr uint16 all_but_arctic_climate = 127;
 
-    // With seasons: image [age][column]; without: image [column * 5 + age][0]. The column of
-    // season 0-4 (4 is snow) follows the number of seasons the kind has images for.
+    // With seasons: image [age][season]; without: image [season * 5 + age][0]. A season or
+    // age outside the array gives the empty image.
     image_id get_image_id(uint8 season, uint8 age) const {
         const image_array_t* images = get_images();
         if (!images) return IMG_EMPTY;
-        const uint8 n = get_seasons();
-        const uint8 column = n <= 1   ? 0
-                             : n <= 3 ? (season == 4 ? 1 : 0)
-                             : n == 4 ? (season == 4 ? 2 : season)
-                                      : season;
         const image_t* image =
-            number_of_seasons != 0 ? images->get_image(age, column) : images->get_image(column * 5 + age, 0);
+            number_of_seasons != 0 ? images->get_image(age, season) : images->get_image(season * 5 + age, 0);
         return image ? image->get_id() : IMG_EMPTY;
+    }
+    // The season whose images show season 0-4 (4 is snow), so that kinds with fewer seasons
+    // than five show their summer or snow images instead of none.
+    uint8 get_season_column(uint8 season) const {
+        const uint8 n = get_seasons();
+        return n <= 1 ? 0 : n <= 3 ? (season == 4 ? 1 : 0) : n == 4 ? (season == 4 ? 2 : season) : season;
     }
     // number_of_seasons, or for old trees the number of image lists divided by five.
     uint8 get_seasons() const {

@@ -66,7 +66,8 @@ bool baum_t::successfully_loaded() {
         }
         for (uint8 season = 0; season < 5; season++) {
             for (uint8 age = 0; age < 5; age++)
-                tree_id_to_image[t][season * 5 + age] = desc->get_image_id(season, age);
+                tree_id_to_image[t][season * 5 + age] =
+                    desc->get_image_id(desc->get_season_column(season), age);
         }
     }
     return true;

@@ -52,6 +52,7 @@ TEST_F(registry_test, tree_ids_follow_the_names_and_climates_pick_by_weight) {
     EXPECT_EQ(baum_t::get_count(4), 2u);
     EXPECT_EQ(baum_t::get_count(2), 2u);
     EXPECT_EQ(baum_t::get_tree_image(1, 0, 3), 13u);
+    EXPECT_EQ(baum_t::get_tree_image(1, 4, 3), 13u) << "one season shows its images in snow too";
     setjorrand(1, 0xFFFFFFFF);
     for (int i = 0; i < 20; i++) EXPECT_EQ(baum_t::random_tree_for_climate(4), 1) << "Birch weighs 0";
     EXPECT_EQ(baum_t::random_tree_for_climate(7), 0xFFFF);

@@ -45,10 +45,12 @@ TEST(tree_desc, old_trees_have_five_lists_per_season) {
     for (image_id i = 0; i < 10; i++) rows.push_back({100 + i});
     desc->children[2] = make_image_array(rows);
     EXPECT_EQ(desc->get_seasons(), 2);
+    EXPECT_EQ(desc->get_image_id(1, 2), 107u);
+    EXPECT_EQ(desc->get_image_id(0, 4), 104u);
+    EXPECT_EQ(desc->get_image_id(2, 0), IMG_EMPTY) << "beyond the array";
     // Two seasons are summer and snow: autumn, winter and spring show the summer row.
-    EXPECT_EQ(desc->get_image_id(1, 2), 102u);
-    EXPECT_EQ(desc->get_image_id(2, 0), 100u);
-    EXPECT_EQ(desc->get_image_id(4, 2), 107u);
+    EXPECT_EQ(desc->get_image_id(desc->get_season_column(2), 0), 100u);
+    EXPECT_EQ(desc->get_image_id(desc->get_season_column(4), 2), 107u);
     delete_tree(desc);
 }
 
@@ -57,9 +59,10 @@ TEST(tree_desc, seasoned_trees_index_age_then_season) {
         node_bytes_t(obj_tree, pak_bytes_t().version(2).u16(16).u8(1).u8(2).take()).read<tree_desc_t>();
     make_children(desc, 3);
     desc->children[2] = make_image_array({{1, 2}, {3, 4}, {5, 6}});
+    EXPECT_EQ(desc->get_image_id(1, 2), 6u);
     EXPECT_EQ(desc->get_image_id(0, 1), 3u);
-    EXPECT_EQ(desc->get_image_id(2, 2), 5u) << "winter without its own images looks like summer";
-    EXPECT_EQ(desc->get_image_id(4, 2), 6u);
+    EXPECT_EQ(desc->get_image_id(2, 2), IMG_EMPTY) << "beyond the array";
+    EXPECT_EQ(desc->get_image_id(0, 5), IMG_EMPTY) << "beyond the array";
     EXPECT_TRUE(desc->is_allowed_climate(4));
     EXPECT_FALSE(desc->is_allowed_climate(3));
     delete_tree(desc);
@@ -85,8 +88,10 @@ TEST(tree_desc, the_season_column_follows_the_number_of_seasons) {
         std::vector<image_id> row;
         for (image_id i = 0; i < c.seasons; i++) row.push_back(10 + i);
         desc->children[2] = make_image_array({row});
-        for (uint8 season = 0; season < 5; season++)
-            EXPECT_EQ(desc->get_image_id(season, 0), 10u + c.column[season]);
+        for (uint8 season = 0; season < 5; season++) {
+            EXPECT_EQ(desc->get_season_column(season), c.column[season]);
+            EXPECT_EQ(desc->get_image_id(desc->get_season_column(season), 0), 10u + c.column[season]);
+        }
         delete_tree(desc);
     }
 }
