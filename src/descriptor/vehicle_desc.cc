@@ -5,7 +5,7 @@
 #include "descriptor/xref_desc.h"
 #include "network/checksum.h"
 
-vehicle_desc_t vehicle_desc_t::any_vehicle;
+vehicle_desc_t vehicle_desc_t::any_vehicle(ignore_wt, 1, vehicle_desc_t::unknown);
 
 vehicle_desc_t::vehicle_desc_t(waytype_t wt, sint32 speed, engine_t engine) : vehicle_desc_t() {
     wtyp = uint8(wt);

@@ -235,6 +235,17 @@ TEST(vehicle_desc, coupling_lists) {
     }
 }
 
+TEST(vehicle_desc, any_vehicle_is_a_stand_alone_descriptor) {
+    const vehicle_desc_t& any = vehicle_desc_t::any_vehicle;
+    EXPECT_EQ(any.get_waytype(), ignore_wt);
+    EXPECT_EQ(any.get_topspeed(), 1);
+    EXPECT_EQ(any.get_engine_type(), vehicle_desc_t::unknown);
+    EXPECT_EQ(any.get_power(), 1u);
+    EXPECT_EQ(any.get_weight(), 1u);
+    EXPECT_EQ(any.get_axle_load(), 0);
+    EXPECT_EQ(any.node_type, uint32(obj_vehicle));
+}
+
 TEST(vehicle_desc, images_by_direction_and_freight) {
     fields_t f;
     f.fit = 2;
