@@ -11,7 +11,10 @@ constinit goods_reader_t goods_reader_t::the_instance;
 obj_desc_t* goods_reader_t::read_node(obj_node_data_t& data) {
     goods_desc_t* desc = new goods_desc_t();
     const uint16 version = data.read_version();
-    switch (version) {
+    // Version 0 proper has bit 15 clear and its first word is already the value; a version
+    // word of 0 (0x8000) is an unknown version like any other.
+    const bool unknown_zero = version == 0 && data.get_pos() != 0;
+    switch (unknown_zero ? 0xFFFF : version) {
     case 1:
     case 2:
         desc->base_value = data.read_uint16();
