@@ -233,15 +233,35 @@ void karte_t::init_tiles(sint16 w, sint16 h) {
     plan.reset(new planquadrat_t[tiles]);
     grid_hgts.reset(new sint8[points]);
     water_hgts.reset(new sint8[tiles]);
-    memset(grid_hgts.get(), get_groundwater(), points);
-    memset(water_hgts.get(), get_groundwater(), tiles);
+    memset(grid_hgts.get(), 0, points);
+    memset(water_hgts.get(), 0, tiles);
+    max_height = min_height = 0;
     settings.set_size_x(w);
     settings.set_size_y(h);
     world_maximum_height = settings.get_world_maximum_height();
     world_minimum_height = settings.get_world_minimum_height();
+    for (uint8 i = 0; i < 16; i++) {
+        delete players[i];
+        players[i] = i < 2 ? new player_t(i) : nullptr;
+    }
+    active_player_nr = 0;
+    active_player = players[0];
+    static constexpr sint32 start_speeds[4] = {60, 80, 40, 350}; // road, rail, water, air
+    for (int i = 0; i < 4; i++) average_speed[i] = start_speeds[i];
     records->clear_speed_records();
-    tile_counter = 0;
+    for (uint32& f : last_frame_ms) f = 0x7FFFFFFF;
+    for (uint32& s : last_step_nr) s = 0xFFFFFFFF;
+    last_frame_idx = 0;
     pending_season_change = pending_snowline_change = 0;
+    memset(finance_history_year, 0, sizeof(finance_history_year));
+    memset(finance_history_month, 0, sizeof(finance_history_month));
+    last_month_bev = 0;
+    tile_counter = 0;
+    // The map's convoys, lines and stops went with the previous map; fresh tables give a
+    // loaded game on a client the same next ids as on the server.
+    convoihandle_t::init(1024);
+    linehandle_t::init(1024);
+    halthandle_t::init(1024);
     if (!zeiger) zeiger = new zeiger_t(koord3d::invalid, nullptr);
     scenario = std::make_unique<scenario_t>(this);
     nosave = nosave_warning = false;

@@ -117,8 +117,10 @@ public:
     void destroy();
     bool is_destroying() const { return destroying; }
 
-    // Replaces the map by w x h empty squares; grid and water heights become the groundwater
-    // height, the speed records are cleared and a cursor is made. w and h at most 32766.
+    // Replaces the map by w x h empty squares with grid and water heights 0 and resets what
+    // belongs with a new map: companies 0 and 1 only, average speeds, frame ring, histories,
+    // speed records and the handle tables of convoys, lines and stops (so every machine
+    // hands out the same ids); a cursor is made. w and h at most 32766.
     void init_tiles(sint16 w, sint16 h);
 
     // ---- frame clock and sync lists

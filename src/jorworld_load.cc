@@ -277,6 +277,9 @@ bool karte_t::load(loadsave_t* file) {
     dbg->message(LOAD_WHO, "init player");
     for (uint8 i = 0; i < 16; i++) {
         if (v > 100999) {
+            // The map's own companies 0 and 1 give way to the saved kinds.
+            delete players[i];
+            players[i] = nullptr;
             const uint8 type = settings.get_player_type(i);
             if (type != player_t::EMPTY && init_new_player(i, type) != nullptr) {
                 file->set_error(LOAD_WHO, "company type %u in slot %u cannot be made", type, i);

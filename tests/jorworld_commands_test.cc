@@ -166,7 +166,7 @@ TEST_F(world_command_test, LocalWorkRunsAtOnce) {
 
 TEST_F(world_command_test, NetworkWorkIsStampedAndRunsAtTheNextSyncStep) {
     become_server();
-    ASSERT_EQ(world.init_new_player(0, player_t::HUMAN), nullptr);
+    ASSERT_NE(world.get_player(0), nullptr) << "a new map has company 0";
     world.switch_active_player(0, true);
     pass_at(20);
     world.set_checklist_at(20, world.generate_checklist());
@@ -202,7 +202,7 @@ TEST_F(world_command_test, ServerDropsCommandsFromTheFuture) {
 }
 
 TEST_F(world_command_test, ToolResultsReachOnlyTheActingActiveCompany) {
-    ASSERT_EQ(world.init_new_player(0, player_t::HUMAN), nullptr);
+    ASSERT_NE(world.get_player(0), nullptr) << "a new map has company 0";
     ASSERT_EQ(world.init_new_player(2, player_t::HUMAN), nullptr);
     world.switch_active_player(0, true);
     counting_tool_t tool;
@@ -228,7 +228,7 @@ TEST_F(world_command_test, SelectingAToolExitsThePreviousAndSetsUpTheCursor) {
         }
         int exits = 0;
     } first, second;
-    ASSERT_EQ(world.init_new_player(0, player_t::HUMAN), nullptr);
+    ASSERT_NE(world.get_player(0), nullptr) << "a new map has company 0";
     world.switch_active_player(0, true);
     world.set_tool(&first, world.get_player(0));
     EXPECT_EQ(world.get_tool(0), &first);

@@ -28,10 +28,11 @@ TEST_F(world_player_test, SlotsAreFilledByType) {
         const char* err;
         int ai_id; // -1: slot stays empty
     } cases[] = {
-        {0, player_t::HUMAN, nullptr, player_t::HUMAN},
-        {0, player_t::HUMAN, "Id invalid/already in use!", player_t::HUMAN},
+        {0, player_t::HUMAN, "Id invalid/already in use!", player_t::HUMAN}, // the map's own
+        {2, player_t::HUMAN, nullptr, player_t::HUMAN},
+        {2, player_t::HUMAN, "Id invalid/already in use!", player_t::HUMAN},
         {15, player_t::HUMAN, "Id invalid/already in use!", -1},
-        {2, player_t::EMPTY, nullptr, -1},
+        {7, player_t::EMPTY, nullptr, -1},
         {3, player_t::AI_GOODS, nullptr, player_t::AI_GOODS},
         {4, player_t::AI_PASSENGER, nullptr, player_t::AI_PASSENGER},
         {5, player_t::AI_SCRIPTED, nullptr, player_t::AI_SCRIPTED},
@@ -108,13 +109,12 @@ TEST_F(world_player_test, CompanyChangesAreCheckedBeforeTheyRun) {
 }
 
 TEST_F(world_player_test, SwitchingWrapsToTheNextCompany) {
-    world.init_new_player(0, player_t::HUMAN);
-    world.init_new_player(2, player_t::HUMAN);
-    world.get_player(2)->set_name("Zwei");
+    world.init_new_player(3, player_t::HUMAN);
+    world.get_player(3)->set_name("Zwei");
     world.switch_active_player(5, true);
     EXPECT_EQ(world.get_active_player_nr(), 0);
-    world.switch_active_player(1, false);
-    EXPECT_EQ(world.get_active_player_nr(), 2);
+    world.switch_active_player(2, false);
+    EXPECT_EQ(world.get_active_player_nr(), 3);
     ASSERT_GE(world.get_message()->get_count(), 1u);
     EXPECT_STREQ(world.get_message()->get_message(0).msg, "Now active as Zwei.\n");
     EXPECT_EQ(world.get_message()->get_message(0).type, message_t::ai | message_t::local_flag);

@@ -235,8 +235,12 @@ TEST_F(world_save_test, old_signal_blocks_become_signals_on_the_track) {
     // A flat square island (old maps are square) with a short north-south track.
     world.init_tiles(16, 16);
     const sint8 land = (sint8)(world.get_groundwater() + 1);
-    for (sint16 y = 0; y <= 16; y++)
-        for (sint16 x = 0; x <= 16; x++) world.set_grid_hgt(koord(x, y), land);
+    for (sint16 y = 0; y <= 16; y++) {
+        for (sint16 x = 0; x <= 16; x++) {
+            world.set_grid_hgt(koord(x, y), land);
+            if (x < 16 && y < 16) world.set_water_hgt(koord(x, y), world.get_groundwater());
+        }
+    }
     world.create_flat_grounds();
     if (!world.get_player(0)) world.init_new_player(0, player_t::HUMAN);
     if (!world.get_player(1)) world.init_new_player(1, player_t::HUMAN);

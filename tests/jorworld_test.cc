@@ -13,6 +13,8 @@
 #include "boden/boden.h"
 #include "descriptor/sound_desc.h"
 #include "jorconvoi.h"
+#include "jorhalt.h"
+#include "linehandle_t.h"
 #include "test_objects.h"
 #include "jorticker.h"
 #include "utils/jorrandom.h"
@@ -485,6 +487,45 @@ TEST_F(world_map_test, RemakingAndDestroyingTheMapDeletesItsObjects) {
     EXPECT_EQ(world.access(koord(0, 0)), nullptr);
     EXPECT_EQ(world.lookup_kartenboden(koord(0, 0)), nullptr);
     EXPECT_EQ(world.get_zeiger(), nullptr);
+}
+
+TEST_F(world_map_test, NewTilesResetWhatBelongsWithTheMap) {
+    world.get_settings().set_groundwater(-2);
+    make_map(4, 4);
+    world.buche(500, karte_t::WORLD_CONVOIS);
+    world.set_finance_history_month(3, karte_t::WORLD_TOWNS, 7);
+    ASSERT_EQ(world.init_new_player(4, player_t::HUMAN), nullptr);
+    int dummy = 0;
+    for (int i = 0; i < 3; i++) {
+        // Ids handed out and given back still move the next free id on.
+        convoihandle_t c(reinterpret_cast<convoi_t*>(&dummy));
+        linehandle_t l(reinterpret_cast<jorline_t*>(&dummy));
+        halthandle_t h(reinterpret_cast<haltestelle_t*>(&dummy));
+        c.detach();
+        l.detach();
+        h.detach();
+    }
+    ASSERT_NE(halthandle_t::get_next_check(), 1);
+
+    world.init_tiles(64, 64);
+    EXPECT_EQ(world.get_finance_history_month(0, karte_t::WORLD_CONVOIS), 0);
+    EXPECT_EQ(world.get_finance_history_year(0, karte_t::WORLD_CONVOIS), 0);
+    EXPECT_EQ(world.get_finance_history_month(3, karte_t::WORLD_TOWNS), 0);
+    for (uint8 i = 0; i < 16; i++) EXPECT_EQ(world.get_player(i) != nullptr, i < 2) << int(i);
+    EXPECT_EQ(world.get_active_player(), world.get_player(0));
+    EXPECT_EQ(convoihandle_t::get_next_check(), 1);
+    EXPECT_EQ(linehandle_t::get_next_check(), 1);
+    EXPECT_EQ(halthandle_t::get_next_check(), 1);
+    EXPECT_EQ(halthandle_t::get_size(), 1024);
+    const sint32 speeds[4] = {60, 80, 40, 350};
+    for (int i = 0; i < 4; i++) EXPECT_EQ(world.get_average_speed(i), speeds[i]) << i;
+    // The grid has one height more than squares each way, all 0 whatever the groundwater.
+    EXPECT_EQ(world.lookup_hgt(koord(64, 64)), 0);
+    EXPECT_EQ(world.lookup_hgt(koord(0, 0)), 0);
+    EXPECT_EQ(world.get_water_hgt(koord(63, 63)), 0);
+    EXPECT_EQ(world.get_min_height(), 0);
+    EXPECT_EQ(world.get_max_height(), 0);
+    EXPECT_EQ(world.get_tile_counter(), 0u);
 }
 
 TEST_F(world_map_test, ConvoysAndFactoriesAreRegisteredOnce) {

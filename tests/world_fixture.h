@@ -67,11 +67,19 @@ protected:
         network_server_port = 0;
     }
 
-    // A map of w x h squares with months of 2^shift ticks, starting at tick 0.
+    // A map of w x h squares with months of 2^shift ticks, starting at tick 0; grid and water
+    // heights stand at the groundwater, as a new world's map has them before its terrain.
     void make_map(sint16 w, sint16 h, uint32 shift = 20) {
         world.set_ticks(0);
         world.set_ticks_per_world_month_shift(shift);
         world.init_tiles(w, h);
+        const sint8 gw = world.get_groundwater();
+        for (sint16 y = 0; y <= h; y++) {
+            for (sint16 x = 0; x <= w; x++) {
+                world.set_grid_hgt(koord(x, y), gw);
+                if (x < w && y < h) world.set_water_hgt(koord(x, y), gw);
+            }
+        }
     }
     // Makes this process a server (no sockets are opened).
     static void become_server() {

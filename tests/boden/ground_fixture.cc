@@ -89,6 +89,13 @@ void ground_fixture::SetUp() {
     ground_desc_t::double_grounds = true;
     world = std::make_unique<karte_t>();
     world->init_tiles(4, 4);
+    // Grid and water at the groundwater, below the land the tests lay at height 0.
+    for (sint16 y = 0; y <= 4; y++) {
+        for (sint16 x = 0; x <= 4; x++) {
+            world->set_grid_hgt(koord(x, y), world->get_groundwater());
+            if (x < 4 && y < 4) world->set_water_hgt(koord(x, y), world->get_groundwater());
+        }
+    }
     saved_normal = display_normal;
     saved_blend = display_blend;
     saved_alpha = display_alpha;

@@ -107,7 +107,7 @@ TEST_F(announce_test, UpdateCarriesEveryFieldInOrderByteForByte) {
     const std::string body = std::string("&dns=game.example&alt_dns=&port=13353&aiv=900&st=1&rev=8794&ver=") +
                              karte_t::get_announce_version() +
                              "&pak=pak64&start=3,1950&name=A%20b%26c&comments=%C3%84rger&email=me%40example"
-                             "&pakurl=&infurl=http%3A%2F%2Fx%2Fy&time=7,1955&size=12,10&active=0&locked=0"
+                             "&pakurl=&infurl=http%3A%2F%2Fx%2Fy&time=7,1955&size=12,10&active=2&locked=0"
                              "&clients=0&towns=0&citizens=0&factories=0&convoys=0&stops=0";
     EXPECT_EQ(listener.request(), post_of(listener.address(), body));
     EXPECT_EQ(world.get_server_last_announce_time(), 123456u);

@@ -19,10 +19,13 @@ protected:
 
     void SetUp() override {
         world.init_tiles(SIZE, SIZE);
+        // Land at height 0 with the water down at the groundwater.
         for (sint16 y = 0; y < SIZE; y++)
-            for (sint16 x = 0; x < SIZE; x++)
+            for (sint16 x = 0; x < SIZE; x++) {
+                world.set_water_hgt(koord(x, y), world.get_groundwater());
                 world.access(koord(x, y))
                     ->kartenboden_setzen(new boden_t(koord3d(x, y, 0), slope_t::flat), true);
+            }
         // Arctic border and winter snow line meet, so the snow line stays put all year.
         world.get_settings().set_climate_border(arctic_climate, SNOWLINE - 1);
         world.get_settings().set_winter_snowline(SNOWLINE);

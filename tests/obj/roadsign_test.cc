@@ -87,7 +87,7 @@ TEST_F(roadsign_test, traffic_light_turns_its_phases_with_the_map) {
 
 TEST_F(roadsign_test, private_road_lets_only_its_company_pass) {
     world->get_settings().set_allow_player_change(1);
-    ASSERT_EQ(world->init_new_player(0, player_t::HUMAN), nullptr);
+    ASSERT_NE(world->get_player(0), nullptr) << "a new map has company 0";
     ASSERT_EQ(world->init_new_player(3, player_t::HUMAN), nullptr);
     build(road, 2, 2, ribi_t::northsouth);
     const roadsign_desc_t* gate = add_sign({.name = "private", .flags = roadsign_desc_t::PRIVATE_ROAD});
