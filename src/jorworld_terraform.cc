@@ -464,7 +464,8 @@ void karte_t::raise_grid_to(sint16 x, sint16 y, sint8 h) {
     const sint32 offset = x + y * (cached_grid_size.x + 1);
     if (grid_hgts[offset] >= h) return;
     grid_hgts[offset] = h;
-    const sint8 hh = (sint8)(h - max_hdiff());
+    // Computed wide: near the lowest height the neighbours' target would wrap to the top.
+    const sint8 hh = (sint8)std::max<int>(h - max_hdiff(), -128);
     for (sint16 j = -1; j <= 1; j++) {
         for (sint16 i = -1; i <= 1; i++) {
             if (i != 0 || j != 0) raise_grid_to((sint16)(x + i), (sint16)(y + j), hh);
@@ -477,7 +478,8 @@ void karte_t::lower_grid_to(sint16 x, sint16 y, sint8 h) {
     const sint32 offset = x + y * (cached_grid_size.x + 1);
     if (grid_hgts[offset] <= h) return;
     grid_hgts[offset] = h;
-    const sint8 hh = (sint8)(h + 2);
+    // Computed wide: near the highest height the neighbours' target would wrap to the bottom.
+    const sint8 hh = (sint8)std::min<int>(h + 2, 127);
     for (sint16 j = -1; j <= 1; j++) {
         for (sint16 i = -1; i <= 1; i++) {
             if (i != 0 || j != 0) lower_grid_to((sint16)(x + i), (sint16)(y + j), hh);

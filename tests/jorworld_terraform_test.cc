@@ -330,4 +330,34 @@ TEST_F(terraform_test, plain_grid_spreading_and_height_queries) {
     EXPECT_EQ(world.max_hgt(koord(6, 5)), 4);
 }
 
+TEST_F(terraform_test, plain_grid_spreading_stays_within_the_height_range) {
+    struct case_t {
+        const char* what;
+        sint8 all;
+        bool raise, doubles;
+        sint8 to, neighbour;
+    } cases[] = {
+        {"lowering below the top", 127, false, false, 126, 127},
+        {"lowering further below the top", 127, false, false, 124, 126},
+        {"raising above the bottom", -128, true, false, -127, -128},
+        {"raising above the bottom, double heights", -128, true, true, -127, -128},
+        {"raising further above the bottom, double heights", -128, true, true, -125, -127},
+    };
+    for (const case_t& c : cases) {
+        SCOPED_TRACE(c.what);
+        ground_desc_t::double_grounds = c.doubles;
+        make_map(6, 6);
+        for (sint16 y = 0; y <= 6; y++)
+            for (sint16 x = 0; x <= 6; x++) world.set_grid_hgt(koord(x, y), c.all);
+        if (c.raise) {
+            world.raise_grid_to(3, 3, c.to);
+        } else {
+            world.lower_grid_to(3, 3, c.to);
+        }
+        EXPECT_EQ(world.lookup_hgt(koord(3, 3)), c.to);
+        for (koord d : koord::neighbours) EXPECT_EQ(world.lookup_hgt(koord(3, 3) + d), c.neighbour);
+        EXPECT_EQ(world.lookup_hgt(koord(0, 0)), c.all);
+    }
+}
+
 } // namespace
