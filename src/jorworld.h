@@ -430,9 +430,9 @@ public:
         return x >= 0 && y >= 0 && x <= cached_size.x && y <= cached_size.y;
     }
     bool is_within_limits(koord k) const { return is_within_limits(k.x, k.y); }
-    // Grid points run from 0 to the map size inclusive.
+    // Grid points run from 0 to the map size inclusive; none before a map is made.
     bool is_within_grid_limits(sint16 x, sint16 y) const {
-        return x >= 0 && y >= 0 && x <= cached_grid_size.x && y <= cached_grid_size.y;
+        return x >= 0 && y >= 0 && x <= cached_grid_size.x && y <= cached_grid_size.y && grid_hgts;
     }
     bool is_within_grid_limits(koord k) const { return is_within_grid_limits(k.x, k.y); }
 
@@ -690,7 +690,8 @@ private:
 
     settings_t settings;
     koord cached_grid_size{0, 0};
-    koord cached_size{0, 0};
+    // The last tile's coordinates; (-1, -1) while there are no squares, so nothing is inside.
+    koord cached_size{-1, -1};
     sint32 cached_size_max = 0;
     tool_t* selected_tool[16] = {};
     bool dirty = true;

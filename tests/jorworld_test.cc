@@ -489,6 +489,22 @@ TEST_F(world_map_test, RemakingAndDestroyingTheMapDeletesItsObjects) {
     EXPECT_EQ(world.get_zeiger(), nullptr);
 }
 
+TEST_F(world_map_test, AWorldWithoutSquaresFindsNothing) {
+    for (int round = 0; round < 2; round++) {
+        SCOPED_TRACE(round == 0 ? "never made" : "destroyed");
+        EXPECT_FALSE(world.is_within_limits(koord(0, 0)));
+        EXPECT_FALSE(world.is_within_grid_limits(koord(0, 0)));
+        EXPECT_EQ(world.access(koord(0, 0)), nullptr);
+        EXPECT_EQ(world.lookup_kartenboden(koord(0, 0)), nullptr);
+        EXPECT_EQ(world.lookup(koord3d(0, 0, 0)), nullptr);
+        EXPECT_EQ(world.lookup_hgt(koord(0, 0)), world.get_groundwater());
+        EXPECT_EQ(world.get_water_hgt(koord(0, 0)), world.get_groundwater());
+        EXPECT_EQ(world.get_climate(koord(0, 0)), water_climate);
+        make_map(2, 2);
+        world.destroy();
+    }
+}
+
 TEST_F(world_map_test, NewTilesResetWhatBelongsWithTheMap) {
     world.get_settings().set_groundwater(-2);
     make_map(4, 4);
