@@ -93,10 +93,21 @@ sint32 settings_t::get_locality_factor(sint16 const year) const {
 
     const yearly_locality_factor_t& a = locality_factor_per_year[i];
     const yearly_locality_factor_t& b = locality_factor_per_year[i + 1];
-    const sint32 d = (sint32)b.factor - (sint32)a.factor;
-    const double e1 = exp((year - a.year) / 20.0);
-    const double e2 = exp((b.year - a.year) / 20.0);
-    return (sint32)a.factor + (sint32)(0.5 + d * (e1 - 1.0) / (e2 - 1.0));
+    // a.year <= year < b.year, so the curve's share lies in [0, 1). Years far apart (a savegame
+    // may hold any) overflow exp(): then the same share is taken with both sides scaled down.
+    const sint32 d = (sint32)(b.factor - a.factor);
+    const double x1 = (year - a.year) / 20.0;
+    const double x2 = (b.year - a.year) / 20.0;
+    double step;
+    if (x2 < 700.0) {
+        step = 0.5 + d * (exp(x1) - 1.0) / (exp(x2) - 1.0);
+    } else {
+        const double share = exp(x1 - x2) * expm1(-x1) / expm1(-x2);
+        step = 0.5 + d * (share >= 0.0 && share <= 1.0 ? share : 0.0);
+    }
+    step = std::clamp(step, -2147483648.0, 2147483647.0);
+    // Factors are unsigned: the sum wraps like them instead of overflowing a signed value.
+    return (sint32)(a.factor + (uint32)(sint32)step);
 }
 
 const way_desc_t* settings_t::get_road_type(road_timeline_t* table, uint16 count, uint16 time) {

@@ -108,6 +108,39 @@ TEST(settings, locality_factor_interpolates_exponentially) {
     EXPECT_EQ(s.get_locality_factor(1930), 100 + (sint32)(0.5 + 300 * (e1 - 1) / (e2 - 1)));
 }
 
+TEST(settings, locality_factor_stays_bounded_for_any_table) {
+    // Tables a savegame may hold: years far apart make exp() overflow, factors near the top
+    // of their range would overflow a signed sum.
+    struct case_t {
+        const char* what;
+        yearly_locality_factor_t first, second;
+        sint16 year;
+        sint32 expected;
+    } cases[] = {
+        {"years far apart, at the start", {-32000, 100}, {32000, 2000}, -32000, 100},
+        {"years far apart, one year before the end",
+         {-32000, 100},
+         {32000, 2000},
+         31999,
+         100 + (sint32)(0.5 + 1900 * exp(-1 / 20.0))},
+        {"years far apart, in the middle", {-32000, 100}, {32000, 2000}, 0, 100},
+        {"rising across the signed limit",
+         {1900, 0x7FFFFFF0u},
+         {1960, 0x80000010u},
+         1959,
+         (sint32)(0x7FFFFFF0u + (uint32)(0.5 + 32 * (exp(59 / 20.0) - 1) / (exp(3.0) - 1)))},
+        {"falling across the sign", {1900, 0x80000010u}, {1901, 0x10u}, 1900, (sint32)0x80000010u},
+    };
+    for (const case_t& c : cases) {
+        SCOPED_TRACE(c.what);
+        settings_t s;
+        yearly_locality_factor_t* table = s.access_locality_factor_table();
+        table[0] = c.first;
+        table[1] = c.second;
+        EXPECT_EQ(s.get_locality_factor(c.year), c.expected);
+    }
+}
+
 TEST(settings, road_types_by_date) {
     way_builder_t::clear_descs();
     way_desc_t* old_road_desc =
