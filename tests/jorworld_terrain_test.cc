@@ -258,7 +258,7 @@ TEST_F(terrain_test, loops_over_the_map_refresh_every_square) {
         env_t::num_threads = (uint8)threads;
         for (sint16 y = 0; y < 30; y++)
             for (sint16 x = 0; x < 40; x++) world.access(koord(x, y))->set_climate_corners(15);
-        world.world_xy_loop(&karte_t::recalc_transitions_loop, 0);
+        world.world_xy_loop(&karte_t::recalc_transitions_loop, karte_t::SYNCX_FLAG);
         int untouched = 0;
         for (sint16 y = 0; y < 30; y++)
             for (sint16 x = 0; x < 40; x++)

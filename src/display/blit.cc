@@ -102,7 +102,7 @@ inline bool has_poly_clips(sint8 clip_num) {
 }
 
 inline int slot_for(const imd& rec, sint8 player_nr) {
-    if (!(rec.recode_flags & IMG_HAS_PLAYER_COLOURS)) return 0;
+    if (!(img_recode_flags(rec) & IMG_HAS_PLAYER_COLOURS)) return 0;
     return player_nr >= 0 && player_nr < MAX_PLAYER_COUNT ? player_nr : 0;
 }
 

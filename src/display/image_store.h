@@ -34,6 +34,9 @@ struct imd {
 
 // Drawing threads test these flags outside the preparation locks; the acquire loads pair with
 // the release stores made when a copy is complete.
+inline uint8 img_recode_flags(const imd& r) {
+    return __atomic_load_n(&r.recode_flags, __ATOMIC_ACQUIRE);
+}
 inline bool img_needs_rezoom(const imd& r) {
     return __atomic_load_n(&r.recode_flags, __ATOMIC_ACQUIRE) & IMG_NEEDS_REZOOM;
 }

@@ -226,7 +226,7 @@ void rezoom_img(image_id n) {
     }
 
     const int num = zoom_num[zoom_factor], den = zoom_den[zoom_factor];
-    if (zoom_factor == ZOOM_NEUTRAL || !(rec.recode_flags & IMG_ZOOMABLE)) {
+    if (zoom_factor == ZOOM_NEUTRAL || !(img_recode_flags(rec) & IMG_ZOOMABLE)) {
         rec.x = rec.base_x;
         rec.y = rec.base_y;
         rec.w = rec.base_w;
