@@ -340,10 +340,15 @@ TEST_F(roadsign_test, menu_lists_tools_by_kind_with_choose_signals_last) {
     EXPECT_EQ(noicon->get_builder(), nullptr);
     EXPECT_EQ(roadsign_t::get_available_signs(track_wt).get_count(), 5u) << "also the type without a tool";
 
-    // A type registered again replaces the earlier tool.
-    tool_t* old_tool = roadsign_t::find_desc("zsignal")->get_builder();
+    // A type registered again replaces the earlier tool: one tool builds it, the new type's.
+    // (The old tool is freed, so its address may come back for the new one.)
     add_sign({.name = "zsignal", .flags = roadsign_desc_t::SIGN_SIGNAL, .wt = track_wt});
-    EXPECT_FALSE(tool_t::general_tool.is_contained(old_tool));
+    int zsignal_tools = 0;
+    for (tool_t* t : tool_t::general_tool) {
+        if (t && t->get_default_param() && std::string(t->get_default_param()) == "zsignal") zsignal_tools++;
+    }
+    EXPECT_EQ(zsignal_tools, 1);
+    EXPECT_TRUE(tool_t::general_tool.is_contained(roadsign_t::find_desc("zsignal")->get_builder()));
     EXPECT_STREQ(roadsign_t::default_signal->get_name(), "zsignal");
     EXPECT_EQ(names(track_wt), "asignal zsignal pre choose ");
 }

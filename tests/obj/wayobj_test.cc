@@ -312,7 +312,12 @@ TEST_F(wayobj_test, registry_tools_menus_and_the_default_line) {
     way_obj_desc_t* second = add_wire({.name = "w", .speed = 120});
     EXPECT_NE(log.text().find("wayobj::w"), std::string::npos);
     EXPECT_EQ(wayobj_t::find_desc("w"), second);
-    EXPECT_FALSE(tool_t::general_tool.is_contained(first_tool));
+    // One tool builds "w", the new type's; the old one is freed and its address may be reused.
+    int w_tools = 0;
+    for (tool_t* t : tool_t::general_tool) {
+        if (t && t->get_default_param() && std::string(t->get_default_param()) == "w") w_tools++;
+    }
+    EXPECT_EQ(w_tools, 1);
     EXPECT_TRUE(tool_t::general_tool.is_contained(second->get_builder()));
 
     add_wire({.name = "b_road", .wt = road_wt, .speed = 50});
