@@ -8,6 +8,13 @@
 
 #include "jorsound.h"
 
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    // The reader echoes every playlist entry to standard output, which over millions of
+    // inputs grows without end; what the fuzzer reports goes to standard error.
+    if (!freopen("/dev/null", "w", stdout)) return 0;
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const std::string folder = "/tmp/jor_fuzz_music_" + std::to_string(getpid()) + "/";
     static bool made = [] {
