@@ -30,6 +30,7 @@
 #include "linehandle_t.h"
 #include "network/network.h"
 #include "network/network_socket_list.h"
+#include "network/nwc_auth_player.h"
 #include "network/nwc_check.h"
 #include "network/nwc_chg_player.h"
 #include "network/nwc_step.h"
@@ -265,6 +266,8 @@ void karte_t::init_tiles(sint16 w, sint16 h) {
     if (!zeiger) zeiger = new zeiger_t(koord3d::invalid, nullptr);
     scenario = std::make_unique<scenario_t>(this);
     nosave = nosave_warning = false;
+    // The new companies start locked or open by the stored passwords.
+    if (env_t::server) nwc_auth_player_t::init_player_lock_server(this);
     recalc_season_snowline(false);
     next_month_ticks = ticks + ticks_per_world_month_v;
 }

@@ -544,6 +544,16 @@ TEST_F(world_map_test, NewTilesResetWhatBelongsWithTheMap) {
     EXPECT_EQ(world.get_tile_counter(), 0u);
 }
 
+TEST_F(world_map_test, OnAServerNewCompaniesAreLockedByTheStoredPasswords) {
+    become_server();
+    pwd_hash_t hash;
+    hash.hash[0] = 1;
+    world.store_player_password_hash(0, hash);
+    make_map(2, 2);
+    EXPECT_TRUE(world.get_player(0)->is_locked()) << "its stored password is not the company's";
+    EXPECT_FALSE(world.get_player(1)->is_locked());
+}
+
 TEST_F(world_map_test, ConvoysAndFactoriesAreRegisteredOnce) {
     make_map(4, 4);
     convoi_t* c = new convoi_t(nullptr, "Express");
