@@ -46,6 +46,11 @@
 #include "utils/cbuffer.h"
 #include "utils/jorrandom.h"
 #include "vehicle/vehicle.h"
+#include "vehicle/private_car.h"
+#include "bauer/vehikelbauer.h"
+#include "bauer/wegbauer.h"
+#include "boden/wege/weg.h"
+#include "descriptor/vehicle_desc.h"
 #include "display/colors.h"
 #include "jorevent.h"
 
@@ -895,6 +900,8 @@ void karte_t::new_month() {
     }
     dbg->message("karte_t::new_month()", "Month (%d/%d) has started", last_month, last_year);
 
+    for (weg_t* w : weg_t::get_alle_wege()) w->new_month();
+
     interrupt_check("karte_t::new_month 1");
     for (convoihandle_t cnv : convoi_array) {
         if (cnv.is_bound()) cnv->new_month();
@@ -1001,9 +1008,51 @@ void karte_t::update_history() {
 }
 
 void karte_t::recalc_average_speed() {
-    // The speed bonus table, the vehicle news and the search for a road when none is
-    // configured come with the vehicle and way registries.
-    city_road = settings.get_city_road_type(get_timeline_year_month());
+    const uint16 month_now = get_timeline_year_month();
+    private_car_t::build_timeline_list(month_now);
+
+    static const waytype_t speed_types[8] = {road_wt,     track_wt,  water_wt, air_wt,
+                                             monorail_wt, maglev_wt, tram_wt,  narrowgauge_wt};
+    for (int i = 0; i < 8; i++)
+        average_speed[i] = vehicle_builder_t::get_speedbonus(month_now, speed_types[i]);
+
+    if (settings.get_use_timeline()) {
+        struct vehicle_kind_t {
+            waytype_t wt;
+            const char* name;
+        };
+        static const vehicle_kind_t kinds[8] = {{road_wt, "road vehicle"},
+                                                {track_wt, "rail car"},
+                                                {water_wt, "water vehicle"},
+                                                {monorail_wt, "monorail vehicle"},
+                                                {maglev_wt, "maglev vehicle"},
+                                                {tram_wt, "street car"},
+                                                {narrowgauge_wt, "narrowgauge vehicle"},
+                                                {air_wt, "airplane"}};
+        for (const vehicle_kind_t& kind : kinds) {
+            for (const vehicle_desc_t* desc :
+                 vehicle_builder_t::get_info(kind.wt, vehicle_builder_t::sb_name)) {
+                const char* what = nullptr;
+                if (current_month == desc->get_intro_year_month()) {
+                    what = "New %s now available:\n%s\n";
+                } else if (current_month == desc->get_retire_year_month()) {
+                    what = "Production of %s has been stopped:\n%s\n";
+                } else {
+                    continue;
+                }
+                cbuffer_t buf;
+                buf.printf(translator::translate(what), translator::translate(kind.name),
+                           translator::translate(desc->get_name()));
+                if (msg) {
+                    msg->add_message(buf, koord::invalid, message_t::new_vehicle, color_idx_to_rgb(76),
+                                     desc->get_base_image());
+                }
+            }
+        }
+    }
+
+    city_road = settings.get_city_road_type(month_now);
+    if (!city_road) city_road = way_builder_t::weg_search(road_wt, 50, month_now, type_flat);
 }
 
 void karte_t::buche(sint64 amount, int type) {
