@@ -51,6 +51,9 @@
 #include "bauer/wegbauer.h"
 #include "boden/wege/weg.h"
 #include "descriptor/vehicle_desc.h"
+#include "descriptor/factory_desc.h"
+#include "bauer/goods_manager.h"
+#include "jorfab.h"
 #include "display/colors.h"
 #include "jorevent.h"
 
@@ -157,7 +160,14 @@ void karte_t::destroy() {
     destroying = true;
     dbg->message("karte_t::destroy()", "destroying world");
     nosave_warning = false;
+    // Buildings that cannot be stored in this rotation cannot be taken down cleanly either.
+    for (int i = 0; i < 4 && nosave; i++) {
+        dbg->message("karte_t::destroy()", "rotating");
+        rotate90();
+    }
+    if (nosave) dbg->fatal("karte_t::destroy()", "Map cannot be cleanly destroyed in any rotation!");
 
+    goods_in_game.clear();
     labels.clear();
     dbg->message("karte_t::destroy()", "label clear");
     if (zeiger) {
@@ -312,11 +322,43 @@ void karte_t::rem_convoi(convoihandle_t cnv) {
 bool karte_t::add_fab(fabrik_t* fab) {
     if (!fab) dbg->fatal("karte_t::add_fab()", "fab != NULL");
     fab_list.insert(fab);
+    goods_in_game.clear();
     return true;
 }
 
 bool karte_t::rem_fab(fabrik_t* fab) {
-    return fab_list.remove(fab);
+    if (!fab_list.remove(fab)) return false;
+    goods_in_game.clear();
+    return true;
+}
+
+const vector_tpl<const goods_desc_t*>& karte_t::get_goods_list() {
+    if (!goods_in_game.empty()) return goods_in_game;
+    // The depots' vehicle filters index this list; they are reset here once depots exist.
+    for (const fabrik_t* fab : fab_list) {
+        const factory_desc_t* desc = fab->get_desc();
+        if (!desc) continue;
+        for (uint16 i = 0; i < desc->get_product_count(); i++) {
+            const factory_product_desc_t* product = desc->get_product(i);
+            const goods_desc_t* good = product ? product->get_output_type() : nullptr;
+            if (!good || goods_in_game.is_contained(good)) continue;
+            const char* name = translator::translate(good->get_name());
+            // Bisection; an equal name goes behind the ones already there.
+            uint32 lo = 0, hi = goods_in_game.get_count();
+            while (lo < hi) {
+                const uint32 mid = (lo + hi) / 2;
+                if (strcmp(translator::translate(goods_in_game[mid]->get_name()), name) <= 0) {
+                    lo = mid + 1;
+                } else {
+                    hi = mid;
+                }
+            }
+            goods_in_game.insert_at(lo, good);
+        }
+    }
+    goods_in_game.insert_at(0, goods_manager_t::passengers);
+    goods_in_game.insert_at(1, goods_manager_t::mail);
+    return goods_in_game;
 }
 
 void karte_t::add_attraction(gebaeude_t* gb) {

@@ -15,6 +15,10 @@
 #include "boden/wege/strasse.h"
 #include "descriptor/desc_fixture.h"
 #include "descriptor/vehicle_desc.h"
+#include "bauer/goods_manager.h"
+#include "descriptor/factory_desc.h"
+#include "descriptor/goods_desc.h"
+#include "jorfab.h"
 #include "pakwriter/pak_bytes.h"
 #include "descriptor/sound_desc.h"
 #include "jorconvoi.h"
@@ -693,3 +697,74 @@ TEST_F(ambient_sound_test, ClimateBeachAndForestSounds) {
 }
 
 } // namespace
+
+namespace {
+
+// A factory kind making the given goods, without building or suppliers.
+obj_desc_t* make_producer(const std::vector<goods_desc_t*>& out) {
+    const uint16 p = uint16(out.size());
+    pak_bytes_t b;
+    b.version(4).u16(0).u16(10).u16(1).u16(1).u8(0).u8(0).u16(0).u16(p).u16(0);
+    for (int i = 0; i < 10; i++) b.u16(0);
+    b.u32(0).s8(-1);
+    obj_desc_t* f = node_bytes_t(obj_factory, b.take(), uint16(2 + p)).read<obj_desc_t>();
+    make_children(f, uint16(2 + p));
+    for (uint16 i = 0; i < p; i++) {
+        obj_desc_t* prod = node_bytes_t(obj_fproduct, pak_bytes_t().u16(10).take(), 1).read<obj_desc_t>();
+        make_children(prod, 1);
+        prod->children[0] = out[i];
+        f->children[2 + i] = prod;
+    }
+    return f;
+}
+
+goods_desc_t* make_goods(const char* name) {
+    goods_desc_t* g = new goods_desc_t();
+    g->node_type = obj_good;
+    set_name(g, name);
+    return g;
+}
+
+} // namespace
+
+TEST_F(world_map_test, GoodsListHoldsPassengersMailAndTheProductsByName) {
+    make_map(4, 4);
+    goods_desc_t* pax = make_goods("Passagiere");
+    goods_desc_t* mail = make_goods("Post");
+    const goods_desc_t* saved_pax = goods_manager_t::passengers;
+    const goods_desc_t* saved_mail = goods_manager_t::mail;
+    goods_manager_t::passengers = pax;
+    goods_manager_t::mail = mail;
+    goods_desc_t* steel = make_goods("Steel");
+    goods_desc_t* coal = make_goods("Coal");
+    goods_desc_t* other_coal = make_goods("Coal");
+    goods_desc_t* wood = make_goods("Wood");
+    obj_desc_t* mill = make_producer({wood, steel});
+    obj_desc_t* mine = make_producer({steel, coal, other_coal});
+
+    auto names = [&] {
+        std::vector<const goods_desc_t*> got;
+        for (const goods_desc_t* g : world.get_goods_list()) got.push_back(g);
+        return got;
+    };
+    using list_t = std::vector<const goods_desc_t*>;
+    EXPECT_EQ(names(), (list_t{pax, mail}));
+
+    fabrik_t a(static_cast<const factory_desc_t*>(mill)), b(static_cast<const factory_desc_t*>(mine));
+    world.add_fab(&a);
+    EXPECT_EQ(names(), (list_t{pax, mail, steel, wood}));
+    // Each descriptor once; an equal name goes behind the one already there.
+    world.add_fab(&b);
+    EXPECT_EQ(names(), (list_t{pax, mail, coal, other_coal, steel, wood}));
+    world.rem_fab(&a);
+    EXPECT_EQ(names(), (list_t{pax, mail, coal, other_coal, steel}));
+    world.rem_fab(&b);
+
+    goods_manager_t::passengers = saved_pax;
+    goods_manager_t::mail = saved_mail;
+    for (obj_desc_t* d : {mill, mine}) {
+        for (uint16 i = 2; i < d->child_count; i++) d->children[i]->children[0] = nullptr;
+        delete_tree(d);
+    }
+    for (goods_desc_t* g : {pax, mail, steel, coal, other_coal, wood}) delete_tree(g);
+}
