@@ -9,6 +9,14 @@
 #include "descriptor/crossing_desc.h"
 #include "descriptor/way_desc.h"
 #include "obj/crossing.h"
+#include "obj/groundobj.h"
+#include "obj/roadsign.h"
+#include "obj/tunnel.h"
+#include "obj/wayobj.h"
+#include "descriptor/groundobj_desc.h"
+#include "descriptor/roadsign_desc.h"
+#include "descriptor/tunnel_desc.h"
+#include "descriptor/way_obj_desc.h"
 #include "player/jorplay.h"
 #include "dataobj/environment.h"
 #include "dataobj/freelist.h"
@@ -473,8 +481,12 @@ sint64 grund_t::remove_trees() {
         delete_obj(tree);
         cost -= welt ? welt->get_settings().get_cst_remove_tree() : 0;
     }
-    // Ground objects carry their price in their descriptor; the map objects do not expose it yet.
-    while (obj_t* o = suche_obj(obj_t::groundobj)) delete_obj(o);
+    while (obj_t* o = suche_obj(obj_t::groundobj)) {
+        const groundobj_t* decoration = dynamic_cast<const groundobj_t*>(o);
+        if (const groundobj_desc_t* desc = decoration ? decoration->get_desc() : nullptr)
+            cost += desc->get_price();
+        delete_obj(o);
+    }
     return cost;
 }
 
@@ -528,7 +540,21 @@ bool grund_t::weg_erweitern(waytype_t wegtyp, ribi_t::ribi ribi) {
     if (!weg) return false;
     weg->ribi_add(ribi);
     weg->count_sign();
-    // Electrified ways: the overhead wire follows its own builder, which extends it there.
+    if (weg->is_electrified()) {
+        // The overhead wire grows with the way towards neighbours that carry one too.
+        wayobj_t* wo = static_cast<wayobj_t*>(get_wayobj(wegtyp));
+        if (wo && (wo->get_dir() & ribi) != ribi) {
+            for (ribi_t::ribi r : ribi_t::nsew) {
+                if (!(ribi & r)) continue;
+                grund_t* next_gr = nullptr;
+                if (!get_neighbour(next_gr, wegtyp, r)) continue;
+                if (wayobj_t* wo2 = static_cast<wayobj_t*>(next_gr->get_wayobj(wegtyp))) {
+                    wo->set_dir((ribi_t::ribi)(wo->get_dir() | r));
+                    wo2->set_dir((ribi_t::ribi)(wo2->get_dir() | ribi_t::backward(r)));
+                }
+            }
+        }
+    }
     calc_image();
     set_flag(dirty);
     return true;
@@ -589,16 +615,38 @@ bool grund_t::remove_everything_from_way(player_t* player, waytype_t wt, ribi_t:
         if (!o) continue;
         const obj_t::typ t = o->get_typ();
         bool gone = false;
+        sint32 price = 0;
         if (t == obj_t::roadsign || t == obj_t::signal) {
-            // Signs know their facing through their own class; without it, all of this way type go.
-            gone = o->get_waytype() == wt && (t == obj_t::signal || add == 0);
+            // A sign goes once it faces a direction that is removed; signals always go.
+            const roadsign_t* sign = dynamic_cast<const roadsign_t*>(o);
+            const bool faces_removed = add == 0 || (sign && (sign->get_dir() & ~add) != 0);
+            gone = o->get_waytype() == wt && (t == obj_t::signal || faces_removed);
+            if (gone && sign && sign->get_desc()) price = sign->get_desc()->get_price();
         } else if (t == obj_t::wayobj) {
             gone = o->get_waytype() == wt && add == 0;
+            const wayobj_t* wo = dynamic_cast<const wayobj_t*>(o);
+            if (gone && wo && wo->get_desc()) price = wo->get_desc()->get_price();
         } else if (t == obj_t::road_user || t == obj_t::pedestrian) {
             gone = wt == road_wt;
+        } else if (t == obj_t::tunnel) {
+            const tunnel_t* tunnel = dynamic_cast<const tunnel_t*>(o);
+            const tunnel_desc_t* desc = tunnel ? tunnel->get_desc() : nullptr;
+            if (desc && desc->get_waytype() == wt) {
+                if (weg_t* second = get_weg_nr(1)) {
+                    add = (ribi_t::ribi)(add | second->get_ribi_unmasked());
+                    weg->calc_image();
+                } else if (add == 0) {
+                    gone = true;
+                }
+            }
         }
         if (gone) {
-            o->cleanup(player);
+            // Signs and wires are paid with the way below; everything else settles itself.
+            if (t == obj_t::roadsign || t == obj_t::signal || t == obj_t::wayobj) {
+                costs -= price;
+            } else {
+                o->cleanup(player);
+            }
             delete_obj(o);
         }
     }
