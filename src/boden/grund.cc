@@ -10,6 +10,10 @@
 #include "descriptor/way_desc.h"
 #include "obj/crossing.h"
 #include "obj/groundobj.h"
+#include "obj/label.h"
+#include "boden/wege/monorail.h"
+#include "boden/wege/strasse.h"
+#include "bauer/wegbauer.h"
 #include "obj/roadsign.h"
 #include "obj/tunnel.h"
 #include "obj/wayobj.h"
@@ -311,11 +315,8 @@ void grund_t::rdwr(loadsave_t* file) {
         free(const_cast<char*>(text));
     }
 
-    if (file->is_version_less(99, 7)) {
-        // Old label flag; the label object comes with the label kind.
-        bool label = false;
-        file->rdwr_bool(label);
-    }
+    bool old_label = false;
+    if (file->is_version_less(99, 7)) file->rdwr_bool(old_label);
     sint8 old_owner = -1;
     if (file->is_version_less(99, 5)) file->rdwr_byte(old_owner);
 
@@ -365,7 +366,67 @@ void grund_t::rdwr(loadsave_t* file) {
 
     set_flag(dirty);
     if (!file->is_error()) objlist.rdwr(file, pos);
+    if (loading && !file->is_error()) finish_loaded_objects(old_label);
     file->end_tag("grund_t");
+}
+
+void grund_t::finish_loaded_objects(bool old_label) {
+    if (old_label) {
+        // Old games marked labels with a flag; the text is already the ground's. Loading books
+        // nothing, so the label gets its owner only once it stands.
+        label_t* label = new label_t(pos, nullptr, nullptr);
+        label->set_player_nr(0);
+        if (!objlist.add(label)) {
+            label->set_flag(obj_t::not_on_map);
+            delete label;
+        }
+    }
+    if (has_two_ways() && ist_uebergang() && !suche_obj(obj_t::crossing)) {
+        const weg_t* w0 = get_weg_nr(0);
+        const weg_t* w1 = get_weg_nr(1);
+        const crossing_desc_t* cr_desc = crossing_logic_t::get_crossing(
+            w0->get_waytype(), w1->get_waytype(), w0->get_max_speed(), w1->get_max_speed(), 0);
+        if (!cr_desc) {
+            dbg->fatal("crossing_t::crossing_t()", "requested for waytypes %i and %i but nothing defined!",
+                       w0->get_waytype(), w1->get_waytype());
+        }
+        const weg_t* second = get_weg(cr_desc->get_waytype(1));
+        const uint8 ns = second && ribi_t::is_straight_ns(second->get_ribi_unmasked()) ? 1 : 0;
+        // The crossing joins its logic in finish_rd, once the neighbours are read too.
+        crossing_t* cr = new crossing_t(w0->get_owner(), pos, cr_desc, ns);
+        if (!objlist.add(cr)) {
+            cr->set_flag(obj_t::not_on_map);
+            delete cr;
+        }
+    }
+}
+
+weg_t* grund_t::repair_loaded_way(weg_t* w, sint16 wt) {
+    const way_desc_t* desc = w->get_desc();
+    if (wt == track_wt && desc && desc->get_waytype() == monorail_wt) {
+        dbg->warning("grund_t::rdwr()", "converting railroad to monorail at (%i,%i)", pos.x, pos.y);
+        monorail_t* mono = new monorail_t();
+        mono->set_desc(monorail_t::default_monorail);
+        mono->set_desc(desc);
+        mono->set_max_speed(w->get_max_speed());
+        mono->set_ribi(w->get_ribi_unmasked());
+        w->set_flag(obj_t::not_on_map);
+        delete w;
+        return mono;
+    }
+    if (wt == tram_wt && desc && desc->get_styp() != type_tram) {
+        if (const way_desc_t* tram = way_builder_t::weg_search(tram_wt, w->get_max_speed(), 0, type_tram)) {
+            w->set_desc(tram);
+        }
+    }
+    const strasse_t* road = wt == road_wt ? dynamic_cast<const strasse_t*>(w) : nullptr;
+    if (road) {
+        const int mode = road->get_overtaking_mode();
+        if (mode < halt_mode || mode > inverted_mode) {
+            dbg->error("grund_t::rdwr()", "Road %s has illegal overtaking mode %d.", pos.get_str(), mode);
+        }
+    }
+    return w;
 }
 
 void grund_t::rdwr_ways(loadsave_t* file, sint8 old_owner) {
@@ -405,6 +466,7 @@ void grund_t::rdwr_ways(loadsave_t* file, sint8 old_owner) {
         }
         weg_t* w = reader(file);
         if (!w) continue;
+        if (!file->is_error()) w = repair_loaded_way(w, wt);
         if (file->is_error() || n >= 2 || get_typ() == fundament) {
             if (n >= 2) dbg->error("grund_t::rdwr()", "third way at %s dropped", pos.get_str());
             if (get_typ() == fundament)

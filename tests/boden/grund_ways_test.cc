@@ -1,13 +1,126 @@
 #include <gtest/gtest.h>
 
 #include "boden/tunnelboden.h"
+#include "boden/wege/monorail.h"
+#include "boden/wege/strasse.h"
 #include "boden/wege/weg.h"
+#include "dataobj/loadsave.h"
+#include "dataobj/objlist.h"
+#include "obj/label.h"
+#include "utils/log_capture.h"
 #include "obj/crossing.h"
 #include "player/jorplay.h"
 #include "test_objects.h"
 #include "way_world.h"
 
 using ways_on_ground = way_world_test;
+
+namespace {
+
+class ground_loading : public way_world_test {
+protected:
+    void SetUp() override {
+        way_world_test::SetUp();
+        // Other tests may have put their stand-ins in place of the real readers.
+        weg_t::register_reader(road_wt, nullptr);
+        weg_t::register_reader(track_wt, nullptr);
+        label_t::register_loader();
+        crossing_t::register_loader();
+    }
+    // Writes the ground and reads it back as a land ground of the same square (not put on the map).
+    grund_t* reload(grund_t* gr, const char* version = "0.120.8") {
+        temp_save_t save("ground");
+        {
+            loadsave_t f;
+            EXPECT_TRUE(f.wr_open(save.path.c_str(), loadsave_t::binary, "pak/", version));
+            gr->rdwr(&f);
+            EXPECT_EQ(f.close(), nullptr);
+        }
+        loadsave_t f;
+        EXPECT_TRUE(f.rd_open(save.path.c_str()));
+        grund_t* back = new boden_t(&f, gr->get_pos().get_2d());
+        EXPECT_FALSE(f.is_error());
+        f.close();
+        return back;
+    }
+};
+
+} // namespace
+
+TEST_F(ground_loading, two_ways_without_their_crossing_get_one_and_the_ground_is_a_crossing) {
+    build(road, 2, 2, ribi_t::eastwest);
+    build(rail, 2, 2, ribi_t::northsouth);
+    grund_t* gr = ground(2, 2);
+    EXPECT_STREQ(gr->get_name(), "Kreuzung");
+    gr->delete_obj(gr->suche_obj(obj_t::crossing));
+    std::unique_ptr<grund_t> back(reload(gr));
+    const crossing_t* cr = static_cast<const crossing_t*>(back->suche_obj(obj_t::crossing));
+    ASSERT_NE(cr, nullptr);
+    EXPECT_EQ(cr->get_desc(), level_crossing);
+    EXPECT_STREQ(back->get_name(), "Kreuzung");
+    // A tram on a road is no crossing and gets none.
+    build(road, 3, 3, ribi_t::eastwest);
+    build(tram, 3, 3, ribi_t::eastwest);
+    std::unique_ptr<grund_t> tramway(reload(ground(3, 3)));
+    EXPECT_EQ(tramway->suche_obj(obj_t::crossing), nullptr);
+    EXPECT_STREQ(tramway->get_name(), "road");
+}
+
+TEST_F(ground_loading, a_railroad_of_a_monorail_type_becomes_a_monorail) {
+    const way_desc_t* mono = add_way({.name = "mono", .wtyp = monorail_wt, .topspeed = 120});
+    monorail_t::default_monorail = mono;
+    schiene_t* track = new schiene_t();
+    track->set_desc(mono);
+    ground(3, 3)->neuen_weg_bauen(track, ribi_t::north | ribi_t::east, nullptr);
+    track->set_max_speed(90);
+    log_capture_t log(2);
+    std::unique_ptr<grund_t> back(reload(ground(3, 3)));
+    const weg_t* w = back->get_weg_nr(0);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->get_waytype(), monorail_wt);
+    EXPECT_EQ(w->get_desc(), mono);
+    EXPECT_EQ(w->get_max_speed(), 90);
+    EXPECT_EQ(w->get_ribi_unmasked(), ribi_t::north | ribi_t::east);
+    EXPECT_NE(log.text().find("converting railroad to monorail at (3,3)"), std::string::npos) << log.text();
+    monorail_t::default_monorail = nullptr;
+}
+
+TEST_F(ground_loading, an_illegal_overtaking_mode_is_reported_and_kept) {
+    strasse_t* street = static_cast<strasse_t*>(build(road, 4, 4, ribi_t::eastwest));
+    street->set_overtaking_mode((overtaking_mode_t)9);
+    log_capture_t log(1);
+    std::unique_ptr<grund_t> back(reload(ground(4, 4), "0.120.8.22"));
+    EXPECT_NE(log.text().find("Road 4,4,0 has illegal overtaking mode 9."), std::string::npos) << log.text();
+    EXPECT_EQ((int)static_cast<const strasse_t*>(back->get_weg_nr(0))->get_overtaking_mode(), 9);
+}
+
+TEST_F(ground_loading, the_label_flag_of_old_games_becomes_a_label_with_the_ground_text) {
+    temp_save_t save("old_ground");
+    {
+        loadsave_t f;
+        ASSERT_TRUE(f.wr_open(save.path.c_str(), loadsave_t::binary, "pak/", "0.99.6"));
+        koord3d pos(5, 5, 0);
+        pos.rdwr(&f);
+        const char* text = "Old Town";
+        f.rdwr_str(text);
+        bool label = true;
+        f.rdwr_bool(label);
+        uint8 corners = 0;
+        f.rdwr_byte(corners);
+        f.wr_obj_id(-1);
+        objlist_t().rdwr(&f, pos);
+        ASSERT_EQ(f.close(), nullptr);
+    }
+    loadsave_t f;
+    ASSERT_TRUE(f.rd_open(save.path.c_str()));
+    std::unique_ptr<grund_t> back(new boden_t(&f, koord(5, 5)));
+    EXPECT_FALSE(f.is_error());
+    f.close();
+    const obj_t* label = back->suche_obj(obj_t::label);
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->get_player_nr(), 0);
+    EXPECT_STREQ(back->get_text(), "Old Town");
+}
 
 TEST_F(ways_on_ground, road_plus_rail_gives_a_crossing_behind_the_ways_in_type_order) {
     weg_t* track = build(rail, 2, 2, ribi_t::northsouth);
