@@ -10,6 +10,9 @@
 #include "descriptor/way_desc.h"
 #include "obj/crossing.h"
 #include "obj/groundobj.h"
+#include "obj/bruecke.h"
+#include "descriptor/bridge_desc.h"
+#include "descriptor/ground_desc.h"
 #include "obj/label.h"
 #include "boden/wege/monorail.h"
 #include "boden/wege/strasse.h"
@@ -234,18 +237,40 @@ void grund_t::sort_trees() {
 
 void grund_t::info(cbuffer_t& buf) const {
     if (!is_water()) {
-        for (int i = 0; i < 2; i++) {
-            const weg_t* w = get_weg_nr(i);
-            if (!w) continue;
-            if (i == 1 || (!ist_tunnel() && !ist_bruecke())) {
+        if (const weg_t* w = get_weg_nr(0)) {
+            if (!ist_tunnel() && !ist_bruecke()) {
                 buf.append(translator::translate(w->get_name()));
                 buf.append("\n");
             }
             w->info(buf);
+            const char* maker = nullptr;
+            if (ist_tunnel()) {
+                const tunnel_t* tunnel = dynamic_cast<const tunnel_t*>(suche_obj(obj_t::tunnel));
+                if (tunnel && tunnel->get_desc()) maker = tunnel->get_desc()->get_copyright();
+            } else if (ist_bruecke()) {
+                const bruecke_t* bridge = dynamic_cast<const bruecke_t*>(suche_obj(obj_t::bruecke));
+                if (bridge && bridge->get_desc()) maker = bridge->get_desc()->get_copyright();
+            }
+            if (maker && *maker) {
+                buf.printf(translator::translate("Constructed by %s"), maker);
+                buf.append("\n");
+            }
             buf.append("\n");
+            if (const weg_t* second = get_weg_nr(1)) {
+                buf.append(translator::translate(second->get_name()));
+                buf.append("\n");
+                second->info(buf);
+                buf.append("\n");
+                if (ist_uebergang()) {
+                    if (const obj_t* cr = suche_obj(obj_t::crossing)) cr->info(buf);
+                }
+            }
         }
     }
-    buf.append(get_name());
+    const planquadrat_t* plan = welt ? welt->access(pos.get_2d()) : nullptr;
+    const char* climate_name = ground_desc_t::get_climate_name_from_bit(plan ? (uint8)plan->get_climate()
+                                                                             : (uint8)temperate_climate);
+    buf.printf("%s\n%s", get_name(), translator::translate(climate_name ? climate_name : ""));
 }
 
 void grund_t::rotate90() {

@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
 
+#include "../obj/infra_obj_fixture.h"
+#include "boden/monorailboden.h"
 #include "boden/tunnelboden.h"
+#include "obj/bruecke.h"
+#include "obj/tunnel.h"
 #include "boden/wege/monorail.h"
 #include "boden/wege/strasse.h"
 #include "boden/wege/weg.h"
 #include "dataobj/loadsave.h"
 #include "dataobj/objlist.h"
 #include "obj/label.h"
+#include "utils/cbuffer.h"
 #include "utils/log_capture.h"
 #include "obj/crossing.h"
 #include "player/jorplay.h"
@@ -268,4 +273,102 @@ TEST_F(ways_on_ground, signs_and_signals_of_the_way_type_are_counted) {
     EXPECT_FALSE(track->has_sign());
     track->clear_sign_flag();
     EXPECT_FALSE(track->has_signal());
+}
+
+namespace {
+
+class ground_kinds : public infra_obj_test {
+protected:
+    // Writes the ground and reads it back as a ground of kind G (not put on the map).
+    template <class G>
+    std::unique_ptr<grund_t> reload(grund_t* gr) {
+        std::unique_ptr<grund_t> back;
+        EXPECT_TRUE(round_trip(
+            "0.120.8", [&](loadsave_t* f) { gr->rdwr(f); },
+            [&](loadsave_t* f) { back.reset(new G(f, gr->get_pos().get_2d())); }));
+        return back;
+    }
+};
+
+} // namespace
+
+TEST_F(ground_kinds, tunnel_and_bridge_grounds_get_their_missing_objects_back) {
+    const tunnel_desc_t* road_tunnel = add_tunnel("road tunnel", road_wt, 100, false);
+    const tunnel_desc_t* rail_tunnel = add_tunnel("rail tunnel", track_wt, 160, false);
+    const bridge_desc_t* rail_bridge = add_bridge({});
+    grund_t* portal = set_surface(new tunnelboden_t(koord3d(2, 2, 0), slope_t::flat));
+    build_on(portal, rail, ribi_t::northsouth, company);
+    grund_t* empty = set_surface(new tunnelboden_t(koord3d(3, 3, 0), slope_t::flat));
+    grund_t* deck = add_deck(4, 4, 2);
+    build_on(deck, rail, ribi_t::northsouth, company);
+
+    log_capture_t log(4);
+    struct case_t {
+        const char* what;
+        std::unique_ptr<grund_t> loaded;
+        obj_t::typ kind;
+        const obj_desc_t* desc;
+        const player_t* owner;
+        const char* logged;
+    };
+    case_t cases[] = {
+        {"portal with a track", reload<tunnelboden_t>(portal), obj_t::tunnel, rail_tunnel, company,
+         "added tunnel to pos (2,2,0)"},
+        {"tunnel without way", reload<tunnelboden_t>(empty), obj_t::tunnel, road_tunnel, nullptr,
+         "Loading without a way at (3,3,0)! Assuming road tunnel!"},
+        {"deck with a track", reload<brueckenboden_t>(deck), obj_t::bruecke, rail_bridge, public_player,
+         "no bridge on bridge ground at (4,4,2); try replacement"},
+    };
+    for (case_t& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NE(c.loaded, nullptr);
+        const obj_t* o = c.loaded->suche_obj(c.kind);
+        ASSERT_NE(o, nullptr);
+        const obj_desc_t* desc = c.kind == obj_t::tunnel
+                                     ? (const obj_desc_t*)static_cast<const tunnel_t*>(o)->get_desc()
+                                     : static_cast<const bruecke_t*>(o)->get_desc();
+        EXPECT_EQ(desc, c.desc);
+        EXPECT_EQ(o->get_owner(), c.owner);
+        EXPECT_NE(log.text().find(c.logged), std::string::npos) << log.text();
+        c.loaded->obj_loesche_alle(nullptr);
+    }
+}
+
+TEST_F(ground_kinds, an_elevated_way_ground_widens_the_height_range) {
+    const sint8 low = world->get_min_height(), high = world->get_max_height();
+    monorailboden_t above(koord3d(1, 1, (sint8)(high + 5)), slope_t::flat);
+    monorailboden_t below(koord3d(1, 2, (sint8)(low - 3)), slope_t::flat);
+    EXPECT_EQ(world->get_max_height(), high + 5);
+    EXPECT_EQ(world->get_min_height(), low - 3);
+}
+
+TEST_F(ground_kinds, information_names_ways_maker_crossing_and_climate) {
+    tunnel_desc_t* made_by = add_tunnel("road tunnel", road_wt, 100, false);
+    made_by->children[1] = infra_test::text("Tunnel Works");
+    grund_t* portal = set_surface(new tunnelboden_t(koord3d(2, 2, 0), slope_t::flat));
+    build_on(portal, road, ribi_t::northsouth, company);
+    portal->obj_add(new tunnel_t(portal->get_pos(), company, made_by));
+    world->access(koord(2, 2))->set_climate(tundra_climate);
+    world->access(koord(5, 5))->set_climate(temperate_climate);
+    world->access(koord(6, 6))->set_climate(arctic_climate);
+    build(road, 5, 5, ribi_t::eastwest);
+    build(rail, 5, 5, ribi_t::northsouth);
+
+    struct case_t {
+        grund_t* gr;
+        std::vector<std::string> shown;
+    };
+    const case_t cases[] = {
+        {portal, {"road tunnel\n", "Constructed by Tunnel Works\n", "Tunnelboden\ntundra"}},
+        {ground(5, 5), {"road\n", "rail\n", "Kreuzung\n", "Kreuzung\ntemperate"}},
+        {ground(6, 6), {"Boden\narctic"}},
+    };
+    for (const case_t& c : cases) {
+        cbuffer_t buf;
+        c.gr->info(buf);
+        for (const std::string& part : c.shown) {
+            EXPECT_NE(std::string(buf.get_str()).find(part), std::string::npos)
+                << part << " in " << buf.get_str();
+        }
+    }
 }
