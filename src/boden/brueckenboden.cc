@@ -63,7 +63,9 @@ void brueckenboden_t::add_missing_bridge() {
         const uint8 height = surface && get_hoehe() - surface->get_hoehe() > 1 ? 2 : 1;
         img = desc->get_straight(w->get_ribi_unmasked(), height);
     }
-    bruecke_t* bridge = new bruecke_t(get_pos(), welt ? welt->get_public_player() : nullptr, desc, img);
+    // Made without owner so that loading books no price; the public company owns it.
+    bruecke_t* bridge = new bruecke_t(get_pos(), nullptr, desc, img);
+    bridge->set_owner(welt ? welt->get_public_player() : nullptr);
     if (!obj_add(bridge)) {
         bridge->set_flag(obj_t::not_on_map);
         delete bridge;

@@ -332,6 +332,7 @@ TEST_F(ground_kinds, tunnel_and_bridge_grounds_get_their_missing_objects_back) {
         EXPECT_NE(log.text().find(c.logged), std::string::npos) << log.text();
         c.loaded->obj_loesche_alle(nullptr);
     }
+    EXPECT_EQ(public_player->get_construction_costs(), 0) << "a repair on loading costs nothing";
 }
 
 TEST_F(ground_kinds, an_elevated_way_ground_widens_the_height_range) {
