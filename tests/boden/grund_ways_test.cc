@@ -90,6 +90,39 @@ TEST_F(ground_loading, a_railroad_of_a_monorail_type_becomes_a_monorail) {
     monorail_t::default_monorail = nullptr;
 }
 
+TEST_F(ground_loading, a_tram_of_a_plain_rail_type_gets_a_tram_type) {
+    schiene_t track;
+    track.set_desc(rail);
+    track.set_ribi(ribi_t::northsouth);
+    track.set_flag(obj_t::not_on_map);
+    temp_save_t save("tram_ground");
+    {
+        loadsave_t f;
+        ASSERT_TRUE(f.wr_open(save.path.c_str(), loadsave_t::binary, "pak/", "0.120.8"));
+        sint8 z = 0, z_w = 0;
+        uint8 climate = temperate_climate, slope = 0;
+        f.rdwr_byte(z);
+        f.rdwr_byte(z_w);
+        f.rdwr_byte(climate);
+        const char* text = nullptr;
+        f.rdwr_str(text);
+        f.rdwr_byte(slope);
+        f.wr_obj_id(tram_wt);
+        track.rdwr(&f);
+        f.wr_obj_id(-1);
+        objlist_t().rdwr(&f, koord3d(6, 6, 0));
+        f.wr_obj_id(-1); // no trees
+        ASSERT_EQ(f.close(), nullptr);
+    }
+    loadsave_t f;
+    ASSERT_TRUE(f.rd_open(save.path.c_str()));
+    std::unique_ptr<grund_t> back(new boden_t(&f, koord(6, 6)));
+    EXPECT_FALSE(f.is_error());
+    f.close();
+    ASSERT_NE(back->get_weg_nr(0), nullptr);
+    EXPECT_EQ(back->get_weg_nr(0)->get_desc(), tram);
+}
+
 TEST_F(ground_loading, an_illegal_overtaking_mode_is_reported_and_kept) {
     strasse_t* street = static_cast<strasse_t*>(build(road, 4, 4, ribi_t::eastwest));
     street->set_overtaking_mode((overtaking_mode_t)9);
