@@ -47,6 +47,7 @@
 #include "jorhalt.h"
 #include "jorinteraction.h"
 #include "jorintr.h"
+#include "obj/baum.h"
 #include "jormenu.h"
 #include "jormesg.h"
 #include "jorobj.h"
@@ -357,9 +358,13 @@ void modal_dialogue(gui_frame_t* frame, ptrdiff_t magic, karte_t* welt, bool (*q
     event_t ev;
     if (welt) {
         welt->set_step_mode(welt->get_step_mode() & ~karte_t::PAUSE_FLAG);
+        welt->reset_interaction();
+        welt->reset_timer();
         uint32 period = 1000 / (env_t::fps ? env_t::fps : 1);
         if (period < 25) period = 25;
         uint32 frame_start = dr_time();
+        // The game goes on behind the dialogue: a step every sixth frame period.
+        int countdown = 5;
         while (win_is_open(frame) && !env_t::quit_jorvalund) {
             if (quit()) break;
             do {
@@ -378,7 +383,14 @@ void modal_dialogue(gui_frame_t* frame, ptrdiff_t magic, karte_t* welt, bool (*q
                     dr_sleep(5);
                 }
             } while (dr_time() - frame_start < period);
-            welt->sync_step(period, true, true);
+            if (countdown == 0) {
+                intr_set_last_time(frame_start);
+                welt->step();
+                countdown = 5;
+            } else {
+                welt->sync_step(period, true, true);
+                countdown--;
+            }
             frame_start += period;
         }
     } else {
@@ -883,6 +895,8 @@ int jorv_main(int argc, char** argv) {
     auto* eventmanager = new interaction_t();
     welt->set_view(view);
     welt->set_eventmanager(eventmanager);
+    // The stored choices are given to the world before each run of its main loop.
+    welt->get_message()->set_message_flags(0, 0, 0, 0);
 
     if (const char* fps = gimme_arg(argc, argv, "-fps", 1)) {
         const int n = atoi(fps);
@@ -920,6 +934,8 @@ int jorv_main(int argc, char** argv) {
         intr_set(welt, view);
         win_set_world(welt);
         loaded = welt->load(loadgame.c_str());
+        // The loaded game keeps its own settings; -freeplay applies to it too.
+        if (loaded && gimme_arg(argc, argv, "-freeplay", 0)) welt->get_settings().set_freeplay(true);
         if (!loaded)
             dbg->warning("jorv_main()", "could not load \"%s\"; making the default world", loadgame.c_str());
         new_world = !loaded;
@@ -935,11 +951,15 @@ int jorv_main(int argc, char** argv) {
         if (!tool_t::toolbar_tool.empty()) tool_t::toolbar_tool[0]->init(welt->get_player(0));
         welt->set_step_mode(karte_t::FAST_FORWARD);
         welt->sync_step(5000, true, false);
+        welt->step_month(5);
+        welt->step();
+        welt->step();
         env_t::autosave = old_autosave;
         new_world = true;
     }
 
-    welt->set_step_mode(welt->get_step_mode() & ~karte_t::FAST_FORWARD);
+    welt->set_fast_forward(false);
+    baum_t::recalc_outline_color();
     if (gimme_arg(argc, argv, "-times", 0)) show_times(welt, view);
     sint32 quit_month = INT_MAX;
     if (const char* until = gimme_arg(argc, argv, "-until", 1)) {
@@ -952,6 +972,7 @@ int jorv_main(int argc, char** argv) {
         welt->set_step_mode(karte_t::FAST_FORWARD);
     }
 
+    welt->reset_timer();
     if (env_t::networkmode || env_t::server) {
         intr_disable();
     } else {
@@ -977,6 +998,8 @@ int jorv_main(int argc, char** argv) {
             new_world = win_get_open_count() == 0;
         }
         if (env_t::quit_jorvalund) break;
+        welt->get_message()->set_message_flags(env_t::message_flags[0], env_t::message_flags[1],
+                                               env_t::message_flags[2], env_t::message_flags[3]);
         if (!env_t::networkmode && !env_t::server) {
             if (pause_after_load) welt->set_step_mode(welt->get_step_mode() | karte_t::PAUSE_FLAG);
             pause_after_load = false;
@@ -989,6 +1012,8 @@ int jorv_main(int argc, char** argv) {
                      welt->get_step_mode() & karte_t::PAUSE_FLAG, welt->is_fast_forward());
         loadgame.clear();
         welt->interactive((uint32)quit_month);
+        welt->get_message()->get_message_flags(&env_t::message_flags[0], &env_t::message_flags[1],
+                                               &env_t::message_flags[2], &env_t::message_flags[3]);
         welt->set_step_mode(karte_t::NORMAL);
         setjorrand(dr_time(), dr_time());
         new_world = true;

@@ -47,6 +47,14 @@
 #include "utils/cbuffer.h"
 #include "utils/jorrandom.h"
 #include "vehicle/vehicle.h"
+#include "vehicle/private_car.h"
+#include "bauer/vehikelbauer.h"
+#include "bauer/wegbauer.h"
+#include "boden/wege/weg.h"
+#include "descriptor/vehicle_desc.h"
+#include "descriptor/factory_desc.h"
+#include "bauer/goods_manager.h"
+#include "jorfab.h"
 #include "display/colors.h"
 #include "jorevent.h"
 
@@ -153,7 +161,14 @@ void karte_t::destroy() {
     destroying = true;
     dbg->message("karte_t::destroy()", "destroying world");
     nosave_warning = false;
+    // Buildings that cannot be stored in this rotation cannot be taken down cleanly either.
+    for (int i = 0; i < 4 && nosave; i++) {
+        dbg->message("karte_t::destroy()", "rotating");
+        rotate90();
+    }
+    if (nosave) dbg->fatal("karte_t::destroy()", "Map cannot be cleanly destroyed in any rotation!");
 
+    goods_in_game.clear();
     labels.clear();
     dbg->message("karte_t::destroy()", "label clear");
     if (zeiger) {
@@ -330,11 +345,43 @@ void karte_t::rem_convoi(convoihandle_t cnv) {
 bool karte_t::add_fab(fabrik_t* fab) {
     if (!fab) dbg->fatal("karte_t::add_fab()", "fab != NULL");
     fab_list.insert(fab);
+    goods_in_game.clear();
     return true;
 }
 
 bool karte_t::rem_fab(fabrik_t* fab) {
-    return fab_list.remove(fab);
+    if (!fab_list.remove(fab)) return false;
+    goods_in_game.clear();
+    return true;
+}
+
+const vector_tpl<const goods_desc_t*>& karte_t::get_goods_list() {
+    if (!goods_in_game.empty()) return goods_in_game;
+    // The depots' vehicle filters index this list; they are reset here once depots exist.
+    for (const fabrik_t* fab : fab_list) {
+        const factory_desc_t* desc = fab->get_desc();
+        if (!desc) continue;
+        for (uint16 i = 0; i < desc->get_product_count(); i++) {
+            const factory_product_desc_t* product = desc->get_product(i);
+            const goods_desc_t* good = product ? product->get_output_type() : nullptr;
+            if (!good || goods_in_game.is_contained(good)) continue;
+            const char* name = translator::translate(good->get_name());
+            // Bisection; an equal name goes behind the ones already there.
+            uint32 lo = 0, hi = goods_in_game.get_count();
+            while (lo < hi) {
+                const uint32 mid = (lo + hi) / 2;
+                if (strcmp(translator::translate(goods_in_game[mid]->get_name()), name) <= 0) {
+                    lo = mid + 1;
+                } else {
+                    hi = mid;
+                }
+            }
+            goods_in_game.insert_at(lo, good);
+        }
+    }
+    goods_in_game.insert_at(0, goods_manager_t::passengers);
+    goods_in_game.insert_at(1, goods_manager_t::mail);
+    return goods_in_game;
 }
 
 void karte_t::add_attraction(gebaeude_t* gb) {
@@ -918,6 +965,8 @@ void karte_t::new_month() {
     }
     dbg->message("karte_t::new_month()", "Month (%d/%d) has started", last_month, last_year);
 
+    for (weg_t* w : weg_t::get_alle_wege()) w->new_month();
+
     interrupt_check("karte_t::new_month 1");
     for (convoihandle_t cnv : convoi_array) {
         if (cnv.is_bound()) cnv->new_month();
@@ -1024,9 +1073,51 @@ void karte_t::update_history() {
 }
 
 void karte_t::recalc_average_speed() {
-    // The speed bonus table, the vehicle news and the search for a road when none is
-    // configured come with the vehicle and way registries.
-    city_road = settings.get_city_road_type(get_timeline_year_month());
+    const uint16 month_now = get_timeline_year_month();
+    private_car_t::build_timeline_list(month_now);
+
+    static const waytype_t speed_types[8] = {road_wt,     track_wt,  water_wt, air_wt,
+                                             monorail_wt, maglev_wt, tram_wt,  narrowgauge_wt};
+    for (int i = 0; i < 8; i++)
+        average_speed[i] = vehicle_builder_t::get_speedbonus(month_now, speed_types[i]);
+
+    if (settings.get_use_timeline()) {
+        struct vehicle_kind_t {
+            waytype_t wt;
+            const char* name;
+        };
+        static const vehicle_kind_t kinds[8] = {{road_wt, "road vehicle"},
+                                                {track_wt, "rail car"},
+                                                {water_wt, "water vehicle"},
+                                                {monorail_wt, "monorail vehicle"},
+                                                {maglev_wt, "maglev vehicle"},
+                                                {tram_wt, "street car"},
+                                                {narrowgauge_wt, "narrowgauge vehicle"},
+                                                {air_wt, "airplane"}};
+        for (const vehicle_kind_t& kind : kinds) {
+            for (const vehicle_desc_t* desc :
+                 vehicle_builder_t::get_info(kind.wt, vehicle_builder_t::sb_name)) {
+                const char* what = nullptr;
+                if (current_month == desc->get_intro_year_month()) {
+                    what = "New %s now available:\n%s\n";
+                } else if (current_month == desc->get_retire_year_month()) {
+                    what = "Production of %s has been stopped:\n%s\n";
+                } else {
+                    continue;
+                }
+                cbuffer_t buf;
+                buf.printf(translator::translate(what), translator::translate(kind.name),
+                           translator::translate(desc->get_name()));
+                if (msg) {
+                    msg->add_message(buf, koord::invalid, message_t::new_vehicle, color_idx_to_rgb(76),
+                                     desc->get_base_image());
+                }
+            }
+        }
+    }
+
+    city_road = settings.get_city_road_type(month_now);
+    if (!city_road) city_road = way_builder_t::weg_search(road_wt, 50, month_now, type_flat);
 }
 
 void karte_t::buche(sint64 amount, int type) {

@@ -30,6 +30,7 @@
 #include "tpl/weighted_vector_tpl.h"
 
 class fabrik_t;
+class goods_desc_t;
 class gebaeude_t;
 class grund_t;
 class interaction_t;
@@ -381,6 +382,9 @@ public:
     // Removes the first entry of the tile.
     void remove_label(koord k) { labels.remove(k); }
     uint32 get_factory_count() const { return fab_list.get_count(); }
+    // Passengers, mail, then every factory's products sorted by translated name; cached until a
+    // factory is added or removed.
+    const vector_tpl<const goods_desc_t*>& get_goods_list();
     uint32 get_attraction_count() const { return attractions.get_count(); }
     uint32 get_city_count() const { return stadt.get_count(); }
     sint64 get_citizen_count() const { return finance_history_month[0][WORLD_CITICENS]; }
@@ -709,6 +713,7 @@ private:
     sint8 pending_snowline_change = 0;
     vector_tpl<convoihandle_t> convoi_array;
     slist_tpl<fabrik_t*> fab_list;
+    vector_tpl<const goods_desc_t*> goods_in_game;
     weighted_vector_tpl<gebaeude_t*> attractions;
     slist_tpl<koord> labels;
     weighted_vector_tpl<stadt_t*> stadt;

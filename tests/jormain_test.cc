@@ -20,6 +20,8 @@
 #include "display/jorgraph.h"
 #include "gui/gui_frame.h"
 #include "gui/jorwin.h"
+#include "display/main_view.h"
+#include "jorworld.h"
 #include "platform_fixture.h"
 
 namespace fs = std::filesystem;
@@ -206,6 +208,38 @@ TEST_F(ModalDialogueTest, closing_the_window_quits) {
     EXPECT_TRUE(env_t::quit_jorvalund);
 }
 
+// Ends the dialogue at its thirteenth look, one frame period of the test clock per look.
+int looks = 0;
+uint32* test_now = nullptr;
+bool after_twelve_periods() {
+    *test_now += 40;
+    return ++looks > 12;
+}
+
+TEST_F(ModalDialogueTest, the_world_behind_runs_a_step_every_sixth_period) {
+    open_display();
+    karte_t world;
+    main_view_t view(&world);
+    world.set_view(&view);
+    world.init_tiles(4, 4);
+    world.create_flat_grounds();
+    world.set_step_mode(karte_t::PAUSE_FLAG);
+    const uint32 saved_fps = env_t::fps;
+    const sint32 saved_autosave = env_t::autosave;
+    env_t::fps = 25;
+    env_t::autosave = 3;
+    looks = 0;
+    test_now = &now;
+    const sint32 steps = world.get_steps();
+    modal_dialogue(new click_to_close_t(), magic_none, &world, after_twelve_periods);
+    EXPECT_EQ(world.get_steps() - steps, 2);
+    EXPECT_EQ(world.get_step_mode() & karte_t::PAUSE_FLAG, 0);
+    EXPECT_EQ(env_t::autosave, 3);
+    env_t::fps = saved_fps;
+    env_t::autosave = saved_autosave;
+    destroy_all_win(true);
+}
+
 TEST(gimme_arg_test, finds_options_and_their_values) {
     char a0[] = "prog", a1[] = "-load", a2[] = "-pause", a3[] = "-debug";
     char* argv[] = {a0, a1, a2, a3, nullptr};
@@ -321,6 +355,8 @@ TEST_F(StartupTest, runs_until_the_month_clamps_options_and_keeps_settings) {
     const std::string log = read_file(user + "jorv.log");
     EXPECT_NE(log.find("Running world"), std::string::npos) << log;
     EXPECT_NE(log.find("init with default map"), std::string::npos);
+    // The default world has run five months before the player sees it.
+    EXPECT_NE(log.find("Month (5/1930) has started"), std::string::npos);
     // The user's file without pak_file_path keeps the pak set that was found.
     EXPECT_NE(log.find("Reading object data from pak/"), std::string::npos);
     for (const std::string& text : {log, r.output, read_file(user + "settings.xml")}) {

@@ -114,3 +114,27 @@ TEST_F(world_rotate_test, saving_turns_to_a_rotation_that_stores_every_building)
     ASSERT_TRUE(save("b.sve"));
     EXPECT_EQ(world.get_settings().get_rotation(), 1);
 }
+
+TEST_F(world_rotate_test, destroying_turns_to_a_rotation_that_holds_every_building) {
+    world.get_settings().set_rotation(0);
+    world.init_tiles(8, 6);
+    world.create_flat_grounds();
+    // Not placeable in rotation 1: the first turn away from it lets the map go.
+    world.lookup_kartenboden(2, 2)->obj_add(new fussy_obj_t(0x20));
+    world.rotate90();
+    ASSERT_TRUE(world.is_nosave());
+    log_capture_t log;
+    world.destroy();
+    EXPECT_EQ(world.get_settings().get_rotation(), 2);
+    EXPECT_NE(log.text().find("rotating"), std::string::npos);
+
+    world.get_settings().set_rotation(0);
+    world.init_tiles(8, 6);
+    world.create_flat_grounds();
+    world.lookup_kartenboden(2, 2)->obj_add(new fussy_obj_t(0xF0));
+    world.rotate90();
+    // The world's worker threads are running: the dying child starts afresh.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(world.destroy(), "Map cannot be cleanly destroyed in any rotation!");
+    world.init_tiles(8, 6);
+}

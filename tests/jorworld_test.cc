@@ -10,7 +10,16 @@
 #include "dataobj/loadsave.h"
 #include "display/zoom.h"
 #include "obj/zeiger.h"
+#include "bauer/vehikelbauer.h"
 #include "boden/boden.h"
+#include "boden/wege/strasse.h"
+#include "descriptor/desc_fixture.h"
+#include "descriptor/vehicle_desc.h"
+#include "bauer/goods_manager.h"
+#include "descriptor/factory_desc.h"
+#include "descriptor/goods_desc.h"
+#include "jorfab.h"
+#include "pakwriter/pak_bytes.h"
 #include "descriptor/sound_desc.h"
 #include "jorconvoi.h"
 #include "jorhalt.h"
@@ -247,6 +256,88 @@ TEST_F(world_clock_test, DecemberEndsTheYearWithNews) {
     world.step_year();
     EXPECT_EQ(world.get_current_month(), 1932u * 12);
     EXPECT_DEATH(world.buche(1, karte_t::MAX_WORLD_COST), "type < MAX_WORLD_COST");
+}
+
+// A powered road vehicle of 90 km/h on the timeline from intro to retire.
+vehicle_desc_t* make_bus(const char* name, uint16 intro, uint16 retire) {
+    const std::vector<uint8> data = pak_bytes_t()
+                                        .version(11)
+                                        .u32(1000)
+                                        .u16(20)
+                                        .u16(1000)
+                                        .u16(90)
+                                        .u32(8000)
+                                        .u16(0)
+                                        .u32(100)
+                                        .u16(10)
+                                        .u32(0)
+                                        .u16(intro)
+                                        .u16(retire)
+                                        .u16(64)
+                                        .u8(road_wt)
+                                        .s8(-1)
+                                        .u8(1)
+                                        .u8(8)
+                                        .u8(0)
+                                        .u8(0)
+                                        .u8(0)
+                                        .take();
+    vehicle_desc_t* v = node_bytes_t(obj_vehicle, data, 6).read<vehicle_desc_t>();
+    set_name(v, name, 6);
+    return v;
+}
+
+TEST_F(world_clock_test, MonthChangeShiftsWaysAndAnnouncesVehiclesOnTheTimeline) {
+    make_map(2, 2, 12);
+    world.set_date(1930, 0, 2);
+    const uint16 feb = 1930 * 12 + 1;
+    vehicle_desc_t* arriving = make_bus("Arriving bus", feb, feb + 24);
+    vehicle_desc_t* leaving = make_bus("Leaving bus", 1900 * 12, feb);
+    vehicle_builder_t::register_desc(arriving);
+    vehicle_builder_t::register_desc(leaving);
+    vehicle_builder_t::successfully_loaded();
+    strasse_t* road = new strasse_t();
+    road->book(5, weg_t::WAY_STAT_CONVOIS);
+
+    struct case_t {
+        uint8 timeline;
+        bool news;
+        sint32 road_speed;
+    };
+    // Without the timeline the reference speeds are those of month 0 and nothing is news.
+    for (const case_t c : {case_t{0, false, 60}, case_t{1, true, 90}}) {
+        SCOPED_TRACE(c.timeline);
+        world.set_date(1930, 0, 2);
+        world.get_settings().set_use_timeline(c.timeline);
+        world.get_message()->clear();
+        world.new_month();
+        EXPECT_EQ(world.get_average_speed(0), c.road_speed);
+        std::vector<std::string> news;
+        for (uint32 i = 0; i < world.get_message()->get_count(); i++) {
+            const auto& m = world.get_message()->get_message(i);
+            if (m.type == message_t::new_vehicle) news.push_back(m.msg);
+        }
+        if (c.news) {
+            ASSERT_EQ(news.size(), 2u);
+            EXPECT_NE(std::find(news.begin(), news.end(), "New road vehicle now available:\nArriving bus\n"),
+                      news.end());
+            EXPECT_NE(std::find(news.begin(), news.end(),
+                                "Production of road vehicle has been stopped:\nLeaving bus\n"),
+                      news.end());
+        } else {
+            EXPECT_TRUE(news.empty());
+        }
+    }
+    // Two month changes: last month's counters moved on and are empty again.
+    EXPECT_EQ(road->get_statistics(1, weg_t::WAY_STAT_CONVOIS), 0);
+    EXPECT_EQ(road->get_statistics(0, weg_t::WAY_STAT_CONVOIS), 0);
+    road->book(3, weg_t::WAY_STAT_CONVOIS);
+    world.new_month();
+    EXPECT_EQ(road->get_statistics(1, weg_t::WAY_STAT_CONVOIS), 3);
+    delete road;
+    vehicle_builder_t::clear_descs();
+    delete_tree(arriving);
+    delete_tree(leaving);
 }
 
 TEST_F(world_clock_test, SeasonSweepIsSpreadOverSteps) {
@@ -673,3 +764,74 @@ TEST_F(ambient_sound_test, ClimateBeachAndForestSounds) {
 }
 
 } // namespace
+
+namespace {
+
+// A factory kind making the given goods, without building or suppliers.
+obj_desc_t* make_producer(const std::vector<goods_desc_t*>& out) {
+    const uint16 p = uint16(out.size());
+    pak_bytes_t b;
+    b.version(4).u16(0).u16(10).u16(1).u16(1).u8(0).u8(0).u16(0).u16(p).u16(0);
+    for (int i = 0; i < 10; i++) b.u16(0);
+    b.u32(0).s8(-1);
+    obj_desc_t* f = node_bytes_t(obj_factory, b.take(), uint16(2 + p)).read<obj_desc_t>();
+    make_children(f, uint16(2 + p));
+    for (uint16 i = 0; i < p; i++) {
+        obj_desc_t* prod = node_bytes_t(obj_fproduct, pak_bytes_t().u16(10).take(), 1).read<obj_desc_t>();
+        make_children(prod, 1);
+        prod->children[0] = out[i];
+        f->children[2 + i] = prod;
+    }
+    return f;
+}
+
+goods_desc_t* make_goods(const char* name) {
+    goods_desc_t* g = new goods_desc_t();
+    g->node_type = obj_good;
+    set_name(g, name);
+    return g;
+}
+
+} // namespace
+
+TEST_F(world_map_test, GoodsListHoldsPassengersMailAndTheProductsByName) {
+    make_map(4, 4);
+    goods_desc_t* pax = make_goods("Passagiere");
+    goods_desc_t* mail = make_goods("Post");
+    const goods_desc_t* saved_pax = goods_manager_t::passengers;
+    const goods_desc_t* saved_mail = goods_manager_t::mail;
+    goods_manager_t::passengers = pax;
+    goods_manager_t::mail = mail;
+    goods_desc_t* steel = make_goods("Steel");
+    goods_desc_t* coal = make_goods("Coal");
+    goods_desc_t* other_coal = make_goods("Coal");
+    goods_desc_t* wood = make_goods("Wood");
+    obj_desc_t* mill = make_producer({wood, steel});
+    obj_desc_t* mine = make_producer({steel, coal, other_coal});
+
+    auto names = [&] {
+        std::vector<const goods_desc_t*> got;
+        for (const goods_desc_t* g : world.get_goods_list()) got.push_back(g);
+        return got;
+    };
+    using list_t = std::vector<const goods_desc_t*>;
+    EXPECT_EQ(names(), (list_t{pax, mail}));
+
+    fabrik_t a(static_cast<const factory_desc_t*>(mill)), b(static_cast<const factory_desc_t*>(mine));
+    world.add_fab(&a);
+    EXPECT_EQ(names(), (list_t{pax, mail, steel, wood}));
+    // Each descriptor once; an equal name goes behind the one already there.
+    world.add_fab(&b);
+    EXPECT_EQ(names(), (list_t{pax, mail, coal, other_coal, steel, wood}));
+    world.rem_fab(&a);
+    EXPECT_EQ(names(), (list_t{pax, mail, coal, other_coal, steel}));
+    world.rem_fab(&b);
+
+    goods_manager_t::passengers = saved_pax;
+    goods_manager_t::mail = saved_mail;
+    for (obj_desc_t* d : {mill, mine}) {
+        for (uint16 i = 2; i < d->child_count; i++) d->children[i]->children[0] = nullptr;
+        delete_tree(d);
+    }
+    for (goods_desc_t* g : {pax, mail, steel, coal, other_coal, wood}) delete_tree(g);
+}

@@ -19,6 +19,7 @@ boden_t::boden_t(loadsave_t* file, koord pos) : grund_t(koord3d(pos, 0)) {
 }
 
 const char* boden_t::get_name() const {
+    if (ist_uebergang()) return "Kreuzung";
     if (const weg_t* w = get_weg_nr(0)) return w->get_name();
     return "Boden";
 }

@@ -19,7 +19,12 @@ public:
     slope_t::type get_weg_hang() const override { return (slope_t::type)weg_hang; }
     // A bridge head on a sloped surface tile draws its way that much higher.
     sint8 get_weg_yoff() const override;
+    // The bridge's name, then the common ground text.
+    void info(cbuffer_t& buf) const override;
 
 private:
+    // Loading: a deck without its bridge object gets one that fits its way, when any does.
+    void add_missing_bridge();
+
     uint8 weg_hang;
 };

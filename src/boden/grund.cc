@@ -9,6 +9,21 @@
 #include "descriptor/crossing_desc.h"
 #include "descriptor/way_desc.h"
 #include "obj/crossing.h"
+#include "obj/groundobj.h"
+#include "obj/bruecke.h"
+#include "descriptor/bridge_desc.h"
+#include "descriptor/ground_desc.h"
+#include "obj/label.h"
+#include "boden/wege/monorail.h"
+#include "boden/wege/strasse.h"
+#include "bauer/wegbauer.h"
+#include "obj/roadsign.h"
+#include "obj/tunnel.h"
+#include "obj/wayobj.h"
+#include "descriptor/groundobj_desc.h"
+#include "descriptor/roadsign_desc.h"
+#include "descriptor/tunnel_desc.h"
+#include "descriptor/way_obj_desc.h"
 #include "player/jorplay.h"
 #include "dataobj/environment.h"
 #include "dataobj/freelist.h"
@@ -222,18 +237,40 @@ void grund_t::sort_trees() {
 
 void grund_t::info(cbuffer_t& buf) const {
     if (!is_water()) {
-        for (int i = 0; i < 2; i++) {
-            const weg_t* w = get_weg_nr(i);
-            if (!w) continue;
-            if (i == 1 || (!ist_tunnel() && !ist_bruecke())) {
+        if (const weg_t* w = get_weg_nr(0)) {
+            if (!ist_tunnel() && !ist_bruecke()) {
                 buf.append(translator::translate(w->get_name()));
                 buf.append("\n");
             }
             w->info(buf);
+            const char* maker = nullptr;
+            if (ist_tunnel()) {
+                const tunnel_t* tunnel = dynamic_cast<const tunnel_t*>(suche_obj(obj_t::tunnel));
+                if (tunnel && tunnel->get_desc()) maker = tunnel->get_desc()->get_copyright();
+            } else if (ist_bruecke()) {
+                const bruecke_t* bridge = dynamic_cast<const bruecke_t*>(suche_obj(obj_t::bruecke));
+                if (bridge && bridge->get_desc()) maker = bridge->get_desc()->get_copyright();
+            }
+            if (maker && *maker) {
+                buf.printf(translator::translate("Constructed by %s"), maker);
+                buf.append("\n");
+            }
             buf.append("\n");
+            if (const weg_t* second = get_weg_nr(1)) {
+                buf.append(translator::translate(second->get_name()));
+                buf.append("\n");
+                second->info(buf);
+                buf.append("\n");
+                if (ist_uebergang()) {
+                    if (const obj_t* cr = suche_obj(obj_t::crossing)) cr->info(buf);
+                }
+            }
         }
     }
-    buf.append(get_name());
+    const planquadrat_t* plan = welt ? welt->access(pos.get_2d()) : nullptr;
+    const char* climate_name = ground_desc_t::get_climate_name_from_bit(plan ? (uint8)plan->get_climate()
+                                                                             : (uint8)temperate_climate);
+    buf.printf("%s\n%s", get_name(), translator::translate(climate_name ? climate_name : ""));
 }
 
 void grund_t::rotate90() {
@@ -303,11 +340,8 @@ void grund_t::rdwr(loadsave_t* file) {
         free(const_cast<char*>(text));
     }
 
-    if (file->is_version_less(99, 7)) {
-        // Old label flag; the label object comes with the label kind.
-        bool label = false;
-        file->rdwr_bool(label);
-    }
+    bool old_label = false;
+    if (file->is_version_less(99, 7)) file->rdwr_bool(old_label);
     sint8 old_owner = -1;
     if (file->is_version_less(99, 5)) file->rdwr_byte(old_owner);
 
@@ -357,7 +391,67 @@ void grund_t::rdwr(loadsave_t* file) {
 
     set_flag(dirty);
     if (!file->is_error()) objlist.rdwr(file, pos);
+    if (loading && !file->is_error()) finish_loaded_objects(old_label);
     file->end_tag("grund_t");
+}
+
+void grund_t::finish_loaded_objects(bool old_label) {
+    if (old_label) {
+        // Old games marked labels with a flag; the text is already the ground's. Loading books
+        // nothing, so the label gets its owner only once it stands.
+        label_t* label = new label_t(pos, nullptr, nullptr);
+        label->set_player_nr(0);
+        if (!objlist.add(label)) {
+            label->set_flag(obj_t::not_on_map);
+            delete label;
+        }
+    }
+    if (has_two_ways() && ist_uebergang() && !suche_obj(obj_t::crossing)) {
+        const weg_t* w0 = get_weg_nr(0);
+        const weg_t* w1 = get_weg_nr(1);
+        const crossing_desc_t* cr_desc = crossing_logic_t::get_crossing(
+            w0->get_waytype(), w1->get_waytype(), w0->get_max_speed(), w1->get_max_speed(), 0);
+        if (!cr_desc) {
+            dbg->fatal("crossing_t::crossing_t()", "requested for waytypes %i and %i but nothing defined!",
+                       w0->get_waytype(), w1->get_waytype());
+        }
+        const weg_t* second = get_weg(cr_desc->get_waytype(1));
+        const uint8 ns = second && ribi_t::is_straight_ns(second->get_ribi_unmasked()) ? 1 : 0;
+        // The crossing joins its logic in finish_rd, once the neighbours are read too.
+        crossing_t* cr = new crossing_t(w0->get_owner(), pos, cr_desc, ns);
+        if (!objlist.add(cr)) {
+            cr->set_flag(obj_t::not_on_map);
+            delete cr;
+        }
+    }
+}
+
+weg_t* grund_t::repair_loaded_way(weg_t* w, sint16 wt) {
+    const way_desc_t* desc = w->get_desc();
+    if (wt == track_wt && desc && desc->get_waytype() == monorail_wt) {
+        dbg->warning("grund_t::rdwr()", "converting railroad to monorail at (%i,%i)", pos.x, pos.y);
+        monorail_t* mono = new monorail_t();
+        mono->set_desc(monorail_t::default_monorail);
+        mono->set_desc(desc);
+        mono->set_max_speed(w->get_max_speed());
+        mono->set_ribi(w->get_ribi_unmasked());
+        w->set_flag(obj_t::not_on_map);
+        delete w;
+        return mono;
+    }
+    if (wt == tram_wt && desc && desc->get_styp() != type_tram) {
+        if (const way_desc_t* tram = way_builder_t::weg_search(tram_wt, w->get_max_speed(), 0, type_tram)) {
+            w->set_desc(tram);
+        }
+    }
+    const strasse_t* road = wt == road_wt ? dynamic_cast<const strasse_t*>(w) : nullptr;
+    if (road) {
+        const int mode = road->get_overtaking_mode();
+        if (mode < halt_mode || mode > inverted_mode) {
+            dbg->error("grund_t::rdwr()", "Road %s has illegal overtaking mode %d.", pos.get_str(), mode);
+        }
+    }
+    return w;
 }
 
 void grund_t::rdwr_ways(loadsave_t* file, sint8 old_owner) {
@@ -397,6 +491,7 @@ void grund_t::rdwr_ways(loadsave_t* file, sint8 old_owner) {
         }
         weg_t* w = reader(file);
         if (!w) continue;
+        if (!file->is_error()) w = repair_loaded_way(w, wt);
         if (file->is_error() || n >= 2 || get_typ() == fundament) {
             if (n >= 2) dbg->error("grund_t::rdwr()", "third way at %s dropped", pos.get_str());
             if (get_typ() == fundament)
@@ -473,8 +568,12 @@ sint64 grund_t::remove_trees() {
         delete_obj(tree);
         cost -= welt ? welt->get_settings().get_cst_remove_tree() : 0;
     }
-    // Ground objects carry their price in their descriptor; the map objects do not expose it yet.
-    while (obj_t* o = suche_obj(obj_t::groundobj)) delete_obj(o);
+    while (obj_t* o = suche_obj(obj_t::groundobj)) {
+        const groundobj_t* decoration = dynamic_cast<const groundobj_t*>(o);
+        if (const groundobj_desc_t* desc = decoration ? decoration->get_desc() : nullptr)
+            cost += desc->get_price();
+        delete_obj(o);
+    }
     return cost;
 }
 
@@ -528,7 +627,21 @@ bool grund_t::weg_erweitern(waytype_t wegtyp, ribi_t::ribi ribi) {
     if (!weg) return false;
     weg->ribi_add(ribi);
     weg->count_sign();
-    // Electrified ways: the overhead wire follows its own builder, which extends it there.
+    if (weg->is_electrified()) {
+        // The overhead wire grows with the way towards neighbours that carry one too.
+        wayobj_t* wo = static_cast<wayobj_t*>(get_wayobj(wegtyp));
+        if (wo && (wo->get_dir() & ribi) != ribi) {
+            for (ribi_t::ribi r : ribi_t::nsew) {
+                if (!(ribi & r)) continue;
+                grund_t* next_gr = nullptr;
+                if (!get_neighbour(next_gr, wegtyp, r)) continue;
+                if (wayobj_t* wo2 = static_cast<wayobj_t*>(next_gr->get_wayobj(wegtyp))) {
+                    wo->set_dir((ribi_t::ribi)(wo->get_dir() | r));
+                    wo2->set_dir((ribi_t::ribi)(wo2->get_dir() | ribi_t::backward(r)));
+                }
+            }
+        }
+    }
     calc_image();
     set_flag(dirty);
     return true;
@@ -589,16 +702,38 @@ bool grund_t::remove_everything_from_way(player_t* player, waytype_t wt, ribi_t:
         if (!o) continue;
         const obj_t::typ t = o->get_typ();
         bool gone = false;
+        sint32 price = 0;
         if (t == obj_t::roadsign || t == obj_t::signal) {
-            // Signs know their facing through their own class; without it, all of this way type go.
-            gone = o->get_waytype() == wt && (t == obj_t::signal || add == 0);
+            // A sign goes once it faces a direction that is removed; signals always go.
+            const roadsign_t* sign = dynamic_cast<const roadsign_t*>(o);
+            const bool faces_removed = add == 0 || (sign && (sign->get_dir() & ~add) != 0);
+            gone = o->get_waytype() == wt && (t == obj_t::signal || faces_removed);
+            if (gone && sign && sign->get_desc()) price = sign->get_desc()->get_price();
         } else if (t == obj_t::wayobj) {
             gone = o->get_waytype() == wt && add == 0;
+            const wayobj_t* wo = dynamic_cast<const wayobj_t*>(o);
+            if (gone && wo && wo->get_desc()) price = wo->get_desc()->get_price();
         } else if (t == obj_t::road_user || t == obj_t::pedestrian) {
             gone = wt == road_wt;
+        } else if (t == obj_t::tunnel) {
+            const tunnel_t* tunnel = dynamic_cast<const tunnel_t*>(o);
+            const tunnel_desc_t* desc = tunnel ? tunnel->get_desc() : nullptr;
+            if (desc && desc->get_waytype() == wt) {
+                if (weg_t* second = get_weg_nr(1)) {
+                    add = (ribi_t::ribi)(add | second->get_ribi_unmasked());
+                    weg->calc_image();
+                } else if (add == 0) {
+                    gone = true;
+                }
+            }
         }
         if (gone) {
-            o->cleanup(player);
+            // Signs and wires are paid with the way below; everything else settles itself.
+            if (t == obj_t::roadsign || t == obj_t::signal || t == obj_t::wayobj) {
+                costs -= price;
+            } else {
+                o->cleanup(player);
+            }
             delete_obj(o);
         }
     }

@@ -303,6 +303,13 @@ private:
     void display_transitions(sint16 xpos, sint16 ypos, sint8 clip_num) const;
     // Reads the ways of the record up to -1; false when the record must be refused.
     void rdwr_ways(loadsave_t* file, sint8 old_owner);
+    // Loading repairs of one way read under savegame way type wt: a railroad of a monorail type
+    // becomes a monorail, a tram gets a tram type, odd overtaking modes are reported. May delete
+    // w and return its replacement.
+    weg_t* repair_loaded_way(weg_t* w, sint16 wt);
+    // After the object list is read: the label of an old label flag, the missing crossing of two
+    // ways.
+    void finish_loaded_objects(bool old_label);
 
     [[no_unique_address]] objlist_t objlist;
     halthandle_t this_halt;

@@ -3,9 +3,12 @@
 #include "boden/wege/weg.h"
 #include "dataobj/environment.h"
 #include "dataobj/loadsave.h"
+#include "jorworld.h"
 
 monorailboden_t::monorailboden_t(koord3d pos, slope_t::type slope) : grund_t(pos) {
     set_grund_hang(slope);
+    // An elevated way may stand above every ground: the world's height range takes it in.
+    if (welt) welt->note_ground_height(pos.z);
 }
 
 monorailboden_t::monorailboden_t(loadsave_t* file, koord pos) : grund_t(koord3d(pos, 0)) {

@@ -6,7 +6,15 @@
 #include "dataobj/loadsave.h"
 #include "descriptor/skin_desc.h"
 #include "descriptor/skinverwaltung.h"
+#include "bauer/tunnelbauer.h"
+#include "boden/wege/weg.h"
+#include "descriptor/tunnel_desc.h"
+#include "descriptor/way_desc.h"
+#include "jordebug.h"
+#include "dataobj/translator.h"
 #include "jorworld.h"
+#include "utils/cbuffer.h"
+#include "obj/tunnel.h"
 
 tunnelboden_t::tunnelboden_t(koord3d pos, slope_t::type sl) : boden_t(pos) {
     set_grund_hang(sl);
@@ -15,6 +23,7 @@ tunnelboden_t::tunnelboden_t(koord3d pos, slope_t::type sl) : boden_t(pos) {
 tunnelboden_t::tunnelboden_t(loadsave_t* file, koord pos) : boden_t(koord3d(pos, 0)) {
     set_grund_hang(slope_t::flat);
     rdwr(file);
+    if (!file->is_error()) add_missing_tunnel();
 }
 
 void tunnelboden_t::rdwr(loadsave_t* file) {
@@ -29,8 +38,40 @@ void tunnelboden_t::rdwr(loadsave_t* file) {
     if (file->is_version_equal(99, 3)) {
         char name[256] = {};
         file->rdwr_str(name, sizeof(name));
+        if (file->is_loading() && !suche_obj(obj_t::tunnel)) {
+            if (const tunnel_desc_t* desc = tunnel_builder_t::get_desc(name)) {
+                const obj_t* first = obj_bei(0);
+                add_tunnel(new tunnel_t(get_pos(), first ? first->get_owner() : nullptr, desc));
+            }
+        }
     }
     file->end_tag("tunnelboden_t");
+}
+
+void tunnelboden_t::add_tunnel(tunnel_t* tunnel) {
+    if (!obj_add(tunnel)) {
+        tunnel->set_flag(obj_t::not_on_map);
+        delete tunnel;
+    }
+}
+
+void tunnelboden_t::add_missing_tunnel() {
+    if (suche_obj(obj_t::tunnel)) return;
+    const obj_t* first = obj_bei(0);
+    const tunnel_desc_t* desc = nullptr;
+    if (first) {
+        const weg_t* w = get_weg_nr(0);
+        const waytype_t wt = w && w->get_desc() ? w->get_desc()->get_waytype() : first->get_waytype();
+        desc = tunnel_builder_t::get_tunnel_desc(wt, 450, 0);
+    } else {
+        dbg->error("tunnelboden_t::tunnelboden_t()", "Loading without a way at (%s)! Assuming road tunnel!",
+                   get_pos().get_str());
+        desc = tunnel_builder_t::get_tunnel_desc(road_wt, 450, 0);
+    }
+    if (!desc) return;
+    add_tunnel(new tunnel_t(get_pos(), first ? first->get_owner() : nullptr, desc));
+    dbg->message("tunnelboden_t::tunnelboden_t()", "added tunnel to pos (%i,%i,%i)", get_pos().x, get_pos().y,
+                 get_pos().z);
 }
 
 void tunnelboden_t::calc_image_internal(bool calc_only_snowline_change) {
@@ -62,4 +103,13 @@ void tunnelboden_t::calc_image_internal(bool calc_only_snowline_change) {
                 welt ? welt->lookup_kartenboden(get_pos().get_2d() + koord(get_grund_hang())) : nullptr)
             gr->set_flag(draw_as_obj);
     }
+}
+
+void tunnelboden_t::info(cbuffer_t& buf) const {
+    const tunnel_t* tunnel = dynamic_cast<const tunnel_t*>(suche_obj(obj_t::tunnel));
+    if (tunnel && tunnel->get_desc()) {
+        buf.append(translator::translate(tunnel->get_desc()->get_name()));
+        buf.append("\n");
+    }
+    grund_t::info(buf);
 }

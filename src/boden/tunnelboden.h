@@ -1,8 +1,10 @@
 // The floor of a tunnel, or the portal when it is the surface ground. Its record is the
-// common one with old slope forms; the tunnel object comes with the tunnel kinds.
+// common one with old slope forms; loading makes sure a tunnel object stands on it.
 #pragma once
 
 #include "boden/boden.h"
+
+class tunnel_t;
 
 class tunnelboden_t : public boden_t {
 public:
@@ -19,4 +21,11 @@ public:
     slope_t::type get_weg_hang() const override {
         return ist_karten_boden() ? (slope_t::type)slope_t::flat : get_grund_hang();
     }
+    // The tunnel's name, then the common ground text.
+    void info(cbuffer_t& buf) const override;
+
+private:
+    void add_tunnel(tunnel_t* tunnel);
+    // Loading: a ground without a tunnel object gets one for its way type (road without way).
+    void add_missing_tunnel();
 };

@@ -15,6 +15,7 @@
 #include "jorhalt.h"
 #include "jorversion.h"
 #include "jorworld.h"
+#include "network/network_socket_list.h"
 #include "network/pakset_info.h"
 #include "player/jorplay.h"
 
@@ -50,8 +51,7 @@ gameinfo_t::gameinfo_t(karte_t* welt) {
             if (!p->get_password_hash().empty()) player_type[i] |= player_t::PASSWORD_PROTECTED;
         }
     }
-    // Network clients are counted by the server's socket list once it exists.
-    clients = 0;
+    clients = (uint8)socket_list_t::get_playing_clients();
     halt_count = (uint16)haltestelle_t::alle_haltestellen.get_count();
 
     freeplay = s.is_freeplay();

@@ -10,6 +10,7 @@
 #include "dataobj/translator.h"
 #include "descriptor/desc_table.h"
 #include "descriptor/groundobj_desc.h"
+#include "display/colors.h"
 #include "descriptor/tree_desc.h"
 #include "jordebug.h"
 #include "jorplan.h"
@@ -24,6 +25,11 @@ vector_tpl<const tree_desc_t*> baum_t::tree_list;
 weighted_vector_tpl<uint32> baum_t::tree_list_per_climate[8];
 image_id baum_t::tree_id_to_image[256][25];
 uint32 baum_t::outline_color = 0;
+
+void baum_t::recalc_outline_color() {
+    outline_color =
+        env_t::hide_trees && env_t::hide_with_transparency ? color_idx_to_rgb(240) | 0x280000u : 0;
+}
 
 namespace {
 

@@ -23,6 +23,9 @@ public:
 
     // Outline colour of hidden trees.
     static uint32 outline_color;
+    // Sets outline_color from the tree hiding settings: a 50 % outline when hidden trees are
+    // drawn transparent, else none.
+    static void recalc_outline_color();
 
     // Keeps the kind by name; a same-named earlier kind is replaced (logged as doubled).
     static bool register_desc(const tree_desc_t* desc);

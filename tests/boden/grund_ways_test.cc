@@ -1,13 +1,164 @@
 #include <gtest/gtest.h>
 
+#include "../obj/infra_obj_fixture.h"
+#include "boden/monorailboden.h"
 #include "boden/tunnelboden.h"
+#include "obj/bruecke.h"
+#include "obj/tunnel.h"
+#include "boden/wege/monorail.h"
+#include "boden/wege/strasse.h"
 #include "boden/wege/weg.h"
+#include "dataobj/loadsave.h"
+#include "dataobj/objlist.h"
+#include "obj/label.h"
+#include "utils/cbuffer.h"
+#include "utils/log_capture.h"
 #include "obj/crossing.h"
 #include "player/jorplay.h"
 #include "test_objects.h"
 #include "way_world.h"
 
 using ways_on_ground = way_world_test;
+
+namespace {
+
+class ground_loading : public way_world_test {
+protected:
+    void SetUp() override {
+        way_world_test::SetUp();
+        // Other tests may have put their stand-ins in place of the real readers.
+        weg_t::register_reader(road_wt, nullptr);
+        weg_t::register_reader(track_wt, nullptr);
+        label_t::register_loader();
+        crossing_t::register_loader();
+    }
+    // Writes the ground and reads it back as a land ground of the same square (not put on the map).
+    grund_t* reload(grund_t* gr, const char* version = "0.120.8") {
+        temp_save_t save("ground");
+        {
+            loadsave_t f;
+            EXPECT_TRUE(f.wr_open(save.path.c_str(), loadsave_t::binary, "pak/", version));
+            gr->rdwr(&f);
+            EXPECT_EQ(f.close(), nullptr);
+        }
+        loadsave_t f;
+        EXPECT_TRUE(f.rd_open(save.path.c_str()));
+        grund_t* back = new boden_t(&f, gr->get_pos().get_2d());
+        EXPECT_FALSE(f.is_error());
+        f.close();
+        return back;
+    }
+};
+
+} // namespace
+
+TEST_F(ground_loading, two_ways_without_their_crossing_get_one_and_the_ground_is_a_crossing) {
+    build(road, 2, 2, ribi_t::eastwest);
+    build(rail, 2, 2, ribi_t::northsouth);
+    grund_t* gr = ground(2, 2);
+    EXPECT_STREQ(gr->get_name(), "Kreuzung");
+    gr->delete_obj(gr->suche_obj(obj_t::crossing));
+    std::unique_ptr<grund_t> back(reload(gr));
+    const crossing_t* cr = static_cast<const crossing_t*>(back->suche_obj(obj_t::crossing));
+    ASSERT_NE(cr, nullptr);
+    EXPECT_EQ(cr->get_desc(), level_crossing);
+    EXPECT_STREQ(back->get_name(), "Kreuzung");
+    // A tram on a road is no crossing and gets none.
+    build(road, 3, 3, ribi_t::eastwest);
+    build(tram, 3, 3, ribi_t::eastwest);
+    std::unique_ptr<grund_t> tramway(reload(ground(3, 3)));
+    EXPECT_EQ(tramway->suche_obj(obj_t::crossing), nullptr);
+    EXPECT_STREQ(tramway->get_name(), "road");
+}
+
+TEST_F(ground_loading, a_railroad_of_a_monorail_type_becomes_a_monorail) {
+    const way_desc_t* mono = add_way({.name = "mono", .wtyp = monorail_wt, .topspeed = 120});
+    monorail_t::default_monorail = mono;
+    schiene_t* track = new schiene_t();
+    track->set_desc(mono);
+    ground(3, 3)->neuen_weg_bauen(track, ribi_t::north | ribi_t::east, nullptr);
+    track->set_max_speed(90);
+    log_capture_t log(2);
+    std::unique_ptr<grund_t> back(reload(ground(3, 3)));
+    const weg_t* w = back->get_weg_nr(0);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->get_waytype(), monorail_wt);
+    EXPECT_EQ(w->get_desc(), mono);
+    EXPECT_EQ(w->get_max_speed(), 90);
+    EXPECT_EQ(w->get_ribi_unmasked(), ribi_t::north | ribi_t::east);
+    EXPECT_NE(log.text().find("converting railroad to monorail at (3,3)"), std::string::npos) << log.text();
+    monorail_t::default_monorail = nullptr;
+}
+
+TEST_F(ground_loading, a_tram_of_a_plain_rail_type_gets_a_tram_type) {
+    schiene_t track;
+    track.set_desc(rail);
+    track.set_ribi(ribi_t::northsouth);
+    track.set_flag(obj_t::not_on_map);
+    temp_save_t save("tram_ground");
+    {
+        loadsave_t f;
+        ASSERT_TRUE(f.wr_open(save.path.c_str(), loadsave_t::binary, "pak/", "0.120.8"));
+        sint8 z = 0, z_w = 0;
+        uint8 climate = temperate_climate, slope = 0;
+        f.rdwr_byte(z);
+        f.rdwr_byte(z_w);
+        f.rdwr_byte(climate);
+        const char* text = nullptr;
+        f.rdwr_str(text);
+        f.rdwr_byte(slope);
+        f.wr_obj_id(tram_wt);
+        track.rdwr(&f);
+        f.wr_obj_id(-1);
+        objlist_t().rdwr(&f, koord3d(6, 6, 0));
+        f.wr_obj_id(-1); // no trees
+        ASSERT_EQ(f.close(), nullptr);
+    }
+    loadsave_t f;
+    ASSERT_TRUE(f.rd_open(save.path.c_str()));
+    std::unique_ptr<grund_t> back(new boden_t(&f, koord(6, 6)));
+    EXPECT_FALSE(f.is_error());
+    f.close();
+    ASSERT_NE(back->get_weg_nr(0), nullptr);
+    EXPECT_EQ(back->get_weg_nr(0)->get_desc(), tram);
+}
+
+TEST_F(ground_loading, an_illegal_overtaking_mode_is_reported_and_kept) {
+    strasse_t* street = static_cast<strasse_t*>(build(road, 4, 4, ribi_t::eastwest));
+    street->set_overtaking_mode((overtaking_mode_t)9);
+    log_capture_t log(1);
+    std::unique_ptr<grund_t> back(reload(ground(4, 4), "0.120.8.22"));
+    EXPECT_NE(log.text().find("Road 4,4,0 has illegal overtaking mode 9."), std::string::npos) << log.text();
+    EXPECT_EQ((int)static_cast<const strasse_t*>(back->get_weg_nr(0))->get_overtaking_mode(), 9);
+}
+
+TEST_F(ground_loading, the_label_flag_of_old_games_becomes_a_label_with_the_ground_text) {
+    temp_save_t save("old_ground");
+    {
+        loadsave_t f;
+        ASSERT_TRUE(f.wr_open(save.path.c_str(), loadsave_t::binary, "pak/", "0.99.6"));
+        koord3d pos(5, 5, 0);
+        pos.rdwr(&f);
+        const char* text = "Old Town";
+        f.rdwr_str(text);
+        bool label = true;
+        f.rdwr_bool(label);
+        uint8 corners = 0;
+        f.rdwr_byte(corners);
+        f.wr_obj_id(-1);
+        objlist_t().rdwr(&f, pos);
+        ASSERT_EQ(f.close(), nullptr);
+    }
+    loadsave_t f;
+    ASSERT_TRUE(f.rd_open(save.path.c_str()));
+    std::unique_ptr<grund_t> back(new boden_t(&f, koord(5, 5)));
+    EXPECT_FALSE(f.is_error());
+    f.close();
+    const obj_t* label = back->suche_obj(obj_t::label);
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->get_player_nr(), 0);
+    EXPECT_STREQ(back->get_text(), "Old Town");
+}
 
 TEST_F(ways_on_ground, road_plus_rail_gives_a_crossing_behind_the_ways_in_type_order) {
     weg_t* track = build(rail, 2, 2, ribi_t::northsouth);
@@ -155,4 +306,103 @@ TEST_F(ways_on_ground, signs_and_signals_of_the_way_type_are_counted) {
     EXPECT_FALSE(track->has_sign());
     track->clear_sign_flag();
     EXPECT_FALSE(track->has_signal());
+}
+
+namespace {
+
+class ground_kinds : public infra_obj_test {
+protected:
+    // Writes the ground and reads it back as a ground of kind G (not put on the map).
+    template <class G>
+    std::unique_ptr<grund_t> reload(grund_t* gr) {
+        std::unique_ptr<grund_t> back;
+        EXPECT_TRUE(round_trip(
+            "0.120.8", [&](loadsave_t* f) { gr->rdwr(f); },
+            [&](loadsave_t* f) { back.reset(new G(f, gr->get_pos().get_2d())); }));
+        return back;
+    }
+};
+
+} // namespace
+
+TEST_F(ground_kinds, tunnel_and_bridge_grounds_get_their_missing_objects_back) {
+    const tunnel_desc_t* road_tunnel = add_tunnel("road tunnel", road_wt, 100, false);
+    const tunnel_desc_t* rail_tunnel = add_tunnel("rail tunnel", track_wt, 160, false);
+    const bridge_desc_t* rail_bridge = add_bridge({});
+    grund_t* portal = set_surface(new tunnelboden_t(koord3d(2, 2, 0), slope_t::flat));
+    build_on(portal, rail, ribi_t::northsouth, company);
+    grund_t* empty = set_surface(new tunnelboden_t(koord3d(3, 3, 0), slope_t::flat));
+    grund_t* deck = add_deck(4, 4, 2);
+    build_on(deck, rail, ribi_t::northsouth, company);
+
+    log_capture_t log(4);
+    struct case_t {
+        const char* what;
+        std::unique_ptr<grund_t> loaded;
+        obj_t::typ kind;
+        const obj_desc_t* desc;
+        const player_t* owner;
+        const char* logged;
+    };
+    case_t cases[] = {
+        {"portal with a track", reload<tunnelboden_t>(portal), obj_t::tunnel, rail_tunnel, company,
+         "added tunnel to pos (2,2,0)"},
+        {"tunnel without way", reload<tunnelboden_t>(empty), obj_t::tunnel, road_tunnel, nullptr,
+         "Loading without a way at (3,3,0)! Assuming road tunnel!"},
+        {"deck with a track", reload<brueckenboden_t>(deck), obj_t::bruecke, rail_bridge, public_player,
+         "no bridge on bridge ground at (4,4,2); try replacement"},
+    };
+    for (case_t& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NE(c.loaded, nullptr);
+        const obj_t* o = c.loaded->suche_obj(c.kind);
+        ASSERT_NE(o, nullptr);
+        const obj_desc_t* desc = c.kind == obj_t::tunnel
+                                     ? (const obj_desc_t*)static_cast<const tunnel_t*>(o)->get_desc()
+                                     : static_cast<const bruecke_t*>(o)->get_desc();
+        EXPECT_EQ(desc, c.desc);
+        EXPECT_EQ(o->get_owner(), c.owner);
+        EXPECT_NE(log.text().find(c.logged), std::string::npos) << log.text();
+        c.loaded->obj_loesche_alle(nullptr);
+    }
+    EXPECT_EQ(public_player->get_construction_costs(), 0) << "a repair on loading costs nothing";
+}
+
+TEST_F(ground_kinds, an_elevated_way_ground_widens_the_height_range) {
+    const sint8 low = world->get_min_height(), high = world->get_max_height();
+    monorailboden_t above(koord3d(1, 1, (sint8)(high + 5)), slope_t::flat);
+    monorailboden_t below(koord3d(1, 2, (sint8)(low - 3)), slope_t::flat);
+    EXPECT_EQ(world->get_max_height(), high + 5);
+    EXPECT_EQ(world->get_min_height(), low - 3);
+}
+
+TEST_F(ground_kinds, information_names_ways_maker_crossing_and_climate) {
+    tunnel_desc_t* made_by = add_tunnel("road tunnel", road_wt, 100, false);
+    made_by->children[1] = infra_test::text("Tunnel Works");
+    grund_t* portal = set_surface(new tunnelboden_t(koord3d(2, 2, 0), slope_t::flat));
+    build_on(portal, road, ribi_t::northsouth, company);
+    portal->obj_add(new tunnel_t(portal->get_pos(), company, made_by));
+    world->access(koord(2, 2))->set_climate(tundra_climate);
+    world->access(koord(5, 5))->set_climate(temperate_climate);
+    world->access(koord(6, 6))->set_climate(arctic_climate);
+    build(road, 5, 5, ribi_t::eastwest);
+    build(rail, 5, 5, ribi_t::northsouth);
+
+    struct case_t {
+        grund_t* gr;
+        std::vector<std::string> shown;
+    };
+    const case_t cases[] = {
+        {portal, {"road tunnel\n", "Constructed by Tunnel Works\n", "Tunnelboden\ntundra"}},
+        {ground(5, 5), {"road\n", "rail\n", "Kreuzung\n", "Kreuzung\ntemperate"}},
+        {ground(6, 6), {"Boden\narctic"}},
+    };
+    for (const case_t& c : cases) {
+        cbuffer_t buf;
+        c.gr->info(buf);
+        for (const std::string& part : c.shown) {
+            EXPECT_NE(std::string(buf.get_str()).find(part), std::string::npos)
+                << part << " in " << buf.get_str();
+        }
+    }
 }

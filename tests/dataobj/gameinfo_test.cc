@@ -3,8 +3,12 @@
 #include "boden/boden.h"
 #include "boden/wasser.h"
 #include "display/colors.h"
+#include "network/network_socket_list.h"
+#include "network/socket_info.h"
 #include "player/jorplay.h"
 #include "test_objects.h"
+
+#include <sys/socket.h>
 
 namespace {
 
@@ -57,6 +61,23 @@ TEST(gameinfo, BuiltFromTheWorldAndRoundTrips) {
         for (int i : {0, 40})
             EXPECT_EQ(back.get_map().at(i, 5), color_idx_to_rgb(info.get_map_idx().at(i, 5)));
     }
+}
+
+TEST(gameinfo, CountsOnlyThePlayingClientsOfTheSocketList) {
+    karte_t world;
+    world.init_tiles(4, 4);
+    socket_list_t::reset();
+    // Real sockets: the list closes them when its slots are reset.
+    const uint32 joining = socket_list_t::add_client(socket(AF_INET, SOCK_STREAM, 0));
+    const uint32 playing = socket_list_t::add_client(socket(AF_INET, SOCK_STREAM, 0));
+    const uint32 left = socket_list_t::add_client(socket(AF_INET, SOCK_STREAM, 0));
+    socket_list_t::change_state(playing, socket_info_t::playing);
+    socket_list_t::change_state(left, socket_info_t::has_left);
+    EXPECT_EQ(gameinfo_t(&world).get_clients(), 1);
+    socket_list_t::change_state(joining, socket_info_t::playing);
+    EXPECT_EQ(gameinfo_t(&world).get_clients(), 2);
+    socket_list_t::reset();
+    EXPECT_EQ(gameinfo_t(&world).get_clients(), 0);
 }
 
 TEST(gameinfo, PakNameFallsBackToTheFolder) {

@@ -195,3 +195,17 @@ TEST_F(groundobj_test, removal_books_the_price) {
     g.info(buf);
     EXPECT_NE(std::string(buf.get_str()).find("cost for removal"), std::string::npos);
 }
+
+TEST_F(groundobj_test, clearing_a_ground_adds_the_price_of_its_decorations) {
+    const groundobj_desc_t* rock = add_kind("Rock", 0xFF, 1, 1, 1, 250);
+    const groundobj_desc_t* bush = add_kind("Bush", 0xFF, 1, 1, 1, 40);
+    groundobj_t::successfully_loaded();
+    grund_t* gr = ground(2, 2);
+    for (const groundobj_desc_t* kind : {rock, bush}) {
+        groundobj_t* o = new groundobj_t(gr->get_pos(), kind);
+        gr->obj_add(o);
+    }
+    EXPECT_EQ(gr->remove_trees(), 290);
+    EXPECT_EQ(gr->suche_obj(obj_t::groundobj), nullptr);
+    EXPECT_EQ(gr->remove_trees(), 0);
+}

@@ -414,3 +414,24 @@ TEST_F(roadsign_test, one_way_ring_without_junction_gives_no_intersection) {
     roadsign_t* sign = place(new roadsign_t(nullptr, at(2, 2), ribi_t::south, oneway));
     EXPECT_EQ(sign->get_intersection(), koord3d::invalid);
 }
+
+TEST_F(roadsign_test, cutting_a_way_removes_and_charges_the_signs_facing_the_cut_directions) {
+    world->get_settings().set_allow_player_change(1);
+    ASSERT_EQ(world->init_new_player(3, player_t::HUMAN), nullptr);
+    player_t* company = world->get_player(3);
+    lay_junction();
+    const roadsign_desc_t* kind = add_sign({.name = "plain"});
+    roadsign_t* along = place(new roadsign_t(company, at(3, 3), ribi_t::north, kind));
+    place(new roadsign_t(company, at(3, 3), ribi_t::east, kind));
+    grund_t* gr = ground(3, 3);
+    const sint64 before = company->get_construction_costs();
+
+    ASSERT_TRUE(gr->remove_everything_from_way(company, road_wt, ribi_t::northsouth));
+    EXPECT_EQ(gr->suche_obj(obj_t::roadsign), along) << "the sign facing a kept direction stays";
+    EXPECT_EQ(company->get_construction_costs() - before, -500);
+
+    ASSERT_TRUE(gr->remove_everything_from_way(company, road_wt, ribi_t::none));
+    EXPECT_EQ(gr->suche_obj(obj_t::roadsign), nullptr);
+    EXPECT_FALSE(gr->hat_wege());
+    EXPECT_EQ(company->get_construction_costs() - before, -1000 - (sint64)road->get_price());
+}

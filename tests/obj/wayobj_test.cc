@@ -418,3 +418,35 @@ TEST(demo_infrastructure, demo_bridges_tunnels_and_overhead_lines_find_their_ima
     }
     clear();
 }
+
+TEST_F(wayobj_test, extending_an_electrified_way_extends_its_line_to_wired_neighbours) {
+    const way_obj_desc_t* wire = add_wire({});
+    weg_t* middle = build(rail, 2, 2, ribi_t::east);
+    build(rail, 2, 1, ribi_t::south | ribi_t::east);
+    build(rail, 1, 2, ribi_t::east);
+    wayobj_t::extend_wayobj(ground(2, 2)->get_pos(), company, ribi_t::east, wire, true);
+    wayobj_t::extend_wayobj(ground(2, 1)->get_pos(), company, ribi_t::east, wire, true);
+    ASSERT_TRUE(middle->is_electrified());
+    ASSERT_EQ(line_at(2, 2)->get_dir(), ribi_t::east);
+    ASSERT_EQ(line_at(2, 1)->get_dir(), ribi_t::east);
+
+    // North has a line to join, west only a bare track.
+    EXPECT_TRUE(ground(2, 2)->weg_erweitern(track_wt, ribi_t::north | ribi_t::west));
+    EXPECT_EQ(middle->get_ribi_unmasked(), ribi_t::east | ribi_t::north | ribi_t::west);
+    EXPECT_EQ(line_at(2, 2)->get_dir(), ribi_t::east | ribi_t::north);
+    EXPECT_EQ(line_at(2, 1)->get_dir(), ribi_t::east | ribi_t::south);
+    EXPECT_EQ(line_at(1, 2), nullptr);
+}
+
+TEST_F(wayobj_test, removing_a_whole_way_charges_its_line_and_keeps_it_while_directions_remain) {
+    const way_obj_desc_t* wire = add_wire({.price = 300});
+    build(rail, 2, 2, ribi_t::all);
+    wayobj_t::extend_wayobj(ground(2, 2)->get_pos(), company, ribi_t::all, wire, true);
+    const sint64 before = company->get_construction_costs();
+    ASSERT_TRUE(ground(2, 2)->remove_everything_from_way(company, track_wt, ribi_t::northsouth));
+    EXPECT_NE(line_at(2, 2), nullptr);
+    EXPECT_EQ(company->get_construction_costs(), before);
+    ASSERT_TRUE(ground(2, 2)->remove_everything_from_way(company, track_wt, ribi_t::none));
+    EXPECT_EQ(line_at(2, 2), nullptr);
+    EXPECT_EQ(company->get_construction_costs() - before, -300 - (sint64)rail->get_price());
+}

@@ -8,7 +8,8 @@
 class way_desc_t;
 class vehicle_base_t;
 
-enum overtaking_mode_t {
+// A savegame may hold any byte here; loading reports the odd ones and keeps them.
+enum overtaking_mode_t : sint8 {
     halt_mode = -1,
     oneway_mode = 0,
     twoway_mode = 1,
