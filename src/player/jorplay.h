@@ -34,6 +34,13 @@ public:
     player_t& operator=(const player_t&) = delete;
 
     uint8 get_player_nr() const { return player_nr; }
+    // The public service is company 1.
+    bool is_public_service() const { return player_nr == 1; }
+    // Whether test may use what owner owns: no owner, the same company, or test is the public
+    // service.
+    static bool check_owner(const player_t* owner, const player_t* test) {
+        return owner == nullptr || owner == test || (test && test->is_public_service());
+    }
     // The company's kind; computer players return their own.
     virtual uint8 get_ai_id() const { return HUMAN; }
 
