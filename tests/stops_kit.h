@@ -106,19 +106,25 @@ protected:
             delete p;
         }
         haltestelle_t::destroy_all();
-        for (fabrik_t* f : factories) delete f;
+        for (fabrik_t* f : factories) {
+            world.rem_fab(f);
+            delete f;
+        }
         building_test::TearDown();
         goods_manager_t::clear();
         for (goods_desc_t* d : goods) infra_test::free_tree(d);
     }
 
-    // Draws the world: '.' land, '~' water, '-' road, '=' track, 'D' a road depot; an upper-case
+    // Draws the world: '.' land, '~' water, '-' road, '=' track, '#' a road depot; an upper-case
     // letter a bus stop on a road, a lower-case one a station on a track, '0'-'9' a harbour on
     // water. Tiles with the same character join one stop, built in reading order.
     void layout(std::initializer_list<const char*> rows) {
         const sint16 h = (sint16)rows.size();
         const sint16 w = (sint16)strlen(*rows.begin());
+        // The old world's convoys and stops go with it.
         world.destroy();
+        stops.clear();
+        convoys.clear();
         world.init_tiles(w, h);
         sint16 y = 0;
         for (const char* row : rows) {
@@ -139,10 +145,10 @@ protected:
             for (sint16 x = 0; x < w; x++) {
                 const char c = row[x];
                 grund_t* gr = ground(x, y);
-                if (c == '-' || c == 'D' || (c >= 'A' && c <= 'Z' && c != 'D')) way(gr, road_wt);
+                if (c == '-' || c == '#' || (c >= 'A' && c <= 'Z')) way(gr, road_wt);
                 if (c == '=' || (c >= 'a' && c <= 'z')) way(gr, track_wt);
-                if (c == 'D') place_building(gr, road_depot);
-                if (c >= 'A' && c <= 'Z' && c != 'D') add_stop_tile(c, gr, bus_stop);
+                if (c == '#') place_building(gr, road_depot);
+                if (c >= 'A' && c <= 'Z') add_stop_tile(c, gr, bus_stop);
                 if (c >= 'a' && c <= 'z') add_stop_tile(c, gr, train_stop);
                 if (c >= '0' && c <= '9') add_stop_tile(c, gr, harbour);
             }

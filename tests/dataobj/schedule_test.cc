@@ -45,7 +45,7 @@ TEST_F(schedule_test, inserting_keeps_the_current_entry_and_appending_stops_at_2
 }
 
 TEST_F(schedule_test, each_kind_accepts_only_its_tiles) {
-    layout({".-=~D"});
+    layout({".-=~#"});
     struct case_t {
         const char* kind;
         schedule_t* s;
