@@ -37,6 +37,7 @@ binary_heap_tpl<haltestelle_t::route_node_t> haltestelle_t::open_list(4096);
 halthandle_t haltestelle_t::last_search_origin;
 uint8 haltestelle_t::last_search_ware_catg_idx = 255;
 uint16 haltestelle_t::resumable_allocation_pointer = 0;
+uint64 haltestelle_t::search_route_connections = 0;
 vector_tpl<uint16> haltestelle_t::dest_indices(16);
 uint8 haltestelle_t::reconnect_counter = 0;
 uint8 haltestelle_t::status_step = 0;
@@ -803,6 +804,7 @@ haltestelle_t::routing_result_flags haltestelle_t::search_route(const halthandle
         }
         if (cd.best_weight == 0) continue;
         if (cd.depth > max_transfers) continue;
+        search_route_connections += current->get_connections(catg).get_count();
         for (const connection_t& c : current->get_connections(catg)) {
             const halthandle_t reachable = c.halt;
             if (!reachable.is_bound()) continue;

@@ -174,6 +174,8 @@ public:
     void search_route_resumable(ware_t& ware);
     // Takes a newly routed packet in; returns its amount.
     uint32 starte_mit_route(ware_t ware);
+    // Connections search_route has looked at since the program started (for measurements).
+    static uint64 get_search_route_connections() { return search_route_connections; }
 
     // -- storage
     // Stores a packet without merging (into the first empty slot).
@@ -280,6 +282,7 @@ private:
     static halthandle_t last_search_origin;
     static uint8 last_search_ware_catg_idx;
     static uint16 resumable_allocation_pointer;
+    static uint64 search_route_connections;
     static vector_tpl<uint16> dest_indices;
     static uint8 reconnect_counter;
     static uint8 status_step;
