@@ -140,10 +140,24 @@ TEST_F(halt_test, on_water_get_halt_prefers_the_companys_own_dock) {
     const koord3d sea = ground(3, 1)->get_pos();
     EXPECT_EQ(haltestelle_t::get_halt(sea, me), own_dock);
     EXPECT_EQ(haltestelle_t::get_halt(sea, world.get_player(2)), public_dock);
-    // A land tile of another company's stop is never given.
-    layout({".A."});
-    stop('A')->set_name("x");
-    EXPECT_EQ(haltestelle_t::get_halt(ground(1, 0)->get_pos(), nullptr), stop('A'));
+    // On land only the companies that may use a stop find it: its owner, and anyone for a
+    // public stop.
+    layout({"-----"});
+    for (uint8 nr : {0, 1, 2}) world.init_new_player(nr, player_t::HUMAN);
+    auto land_stop = [&](sint16 x, player_t* who) {
+        grund_t* gr = ground(x, 0);
+        place_building(gr, bus_stop, who);
+        halthandle_t h = haltestelle_t::create(koord(x, 0), who);
+        h->add_grund(gr);
+        return gr->get_pos();
+    };
+    const koord3d theirs = land_stop(1, world.get_player(2)),
+                  pub_stop = land_stop(3, world.get_public_player());
+    EXPECT_FALSE(haltestelle_t::get_halt(theirs, world.get_player(0)).is_bound());
+    EXPECT_TRUE(haltestelle_t::get_halt(theirs, world.get_player(2)).is_bound());
+    EXPECT_TRUE(haltestelle_t::get_halt(theirs, nullptr).is_bound());
+    EXPECT_TRUE(haltestelle_t::get_halt(pub_stop, world.get_player(0)).is_bound());
+    EXPECT_FALSE(haltestelle_t::get_halt(koord3d(0, 0, 5), nullptr).is_bound());
 }
 
 TEST_F(halt_test, connections_weigh_the_stops_passed_on_each_schedule) {
@@ -475,4 +489,70 @@ TEST_F(halt_test, a_deleted_stop_unlinks_factories_and_forgets_goods_in_transit)
     EXPECT_TRUE(fab->get_halt_list().empty());
     ASSERT_EQ(fab->transit.size(), 1u);
     EXPECT_EQ(fab->transit[0].amount, 9u);
+}
+
+TEST_F(halt_test, the_base_tile_moves_to_the_buildings_centre_unless_that_ground_has_a_text) {
+    for (bool text_in_the_way : {false, true}) {
+        SCOPED_TRACE(text_in_the_way);
+        layout({".AAAAA."});
+        halthandle_t a = stop('A');
+        a->set_name("Long Quay");
+        if (text_in_the_way) ground(3, 0)->set_text("sign");
+        // Tiles 2 to 5 remain: their centre is x 3.
+        ASSERT_TRUE(haltestelle_t::remove(nullptr, ground(1, 0)->get_pos()));
+        EXPECT_EQ(a->get_basis_pos(), koord(text_in_the_way ? 2 : 3, 0));
+        EXPECT_STREQ(a->get_name(), "Long Quay");
+        EXPECT_EQ(a->get_next_pos(koord(5, 0)), koord(5, 0));
+        // Equally near tiles: the first in the list wins.
+        EXPECT_EQ(a->get_next_pos(koord(text_in_the_way ? 0 : 3, 0)), koord(text_in_the_way ? 2 : 3, 0));
+        if (text_in_the_way) ground(3, 0)->set_text(nullptr);
+    }
+}
+
+TEST_F(halt_test, removing_a_way_takes_the_stop_tile_on_it_with_it) {
+    layout({"-A-B-"});
+    for (uint8 nr : {0, 1, 2}) world.init_new_player(nr, player_t::HUMAN);
+    EXPECT_TRUE(ground(1, 0)->remove_everything_from_way(nullptr, road_wt, 0));
+    EXPECT_FALSE(stop('A').is_bound());
+    EXPECT_FALSE(ground(1, 0)->hat_weg(road_wt));
+    EXPECT_EQ(ground(1, 0)->suche_obj(obj_t::gebaeude), nullptr);
+    // Another company's stop keeps its tile and its way.
+    EXPECT_FALSE(ground(3, 0)->remove_everything_from_way(world.get_player(2), road_wt, 0));
+    EXPECT_TRUE(stop('B').is_bound());
+    EXPECT_TRUE(ground(3, 0)->hat_weg(road_wt));
+}
+
+TEST_F(halt_test, a_new_packet_naming_its_start_as_first_transfer_is_routed_again_or_dropped) {
+    two_lines();
+    log_capture_t log;
+    ware_t w = packet(pas, 6, koord(16, 1));
+    w.set_ziel(stop('E'));
+    w.set_zwischenziel(stop('A'));
+    EXPECT_EQ(stop('A')->starte_mit_route(w), 6u);
+    EXPECT_NE(log.text().find("route cannot contain us as first transfer stop"), std::string::npos);
+    EXPECT_EQ(stop('A')->get_ware_fuer_zwischenziel(pas, stop('C')), 6u);
+    ware_t coal_w = packet(coal, 2, koord(16, 1));
+    coal_w.set_ziel(stop('E'));
+    coal_w.set_zwischenziel(stop('A'));
+    stop('A')->starte_mit_route(coal_w);
+    EXPECT_NE(log.text().find("no route found!"), std::string::npos);
+    EXPECT_EQ(stop('A')->get_ware_summe(coal), 0u);
+}
+
+TEST_F(halt_test, loading_drops_a_packet_without_route_and_tells_its_factory) {
+    two_lines();
+    recording_factory_t* fab = factory_at(koord(16, 1));
+    ware_t w = packet(coal, 5, koord(16, 1));
+    w.set_to_factory(true);
+    w.set_ziel(stop('E'));
+    stop('A')->add_ware_to_halt(w);
+    slist_tpl<ware_t> load;
+    vector_tpl<halthandle_t> next;
+    next.append(stop('B'));
+    stop('A')->fetch_goods(load, coal, 10, next);
+    EXPECT_TRUE(load.empty());
+    EXPECT_EQ(stop('A')->get_ware_summe(coal), 0u);
+    ASSERT_EQ(fab->transit.size(), 1u);
+    EXPECT_EQ(fab->transit[0].amount, 5u);
+    EXPECT_FALSE(fab->transit[0].add);
 }
