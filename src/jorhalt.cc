@@ -807,11 +807,13 @@ haltestelle_t::routing_result_flags haltestelle_t::search_route(const halthandle
         search_route_connections += current->get_connections(catg).get_count();
         for (const connection_t& c : current->get_connections(catg)) {
             const halthandle_t reachable = c.halt;
-            if (!reachable.is_bound()) continue;
             const uint16 total_weight = (uint16)(cd.best_weight + c.weight);
             halt_data_t& rd = halt_data[reachable.get_id()];
+            // Closed and start stops are skipped before the handle is followed: most connections
+            // end there, and an unbound stop is skipped either way.
             if (is_marked(reachable)) {
                 if (rd.best_weight == 0 || rd.depth == 0) continue;
+                if (!reachable.is_bound()) continue;
                 if (total_weight < rd.best_weight && total_weight < best_destination_weight &&
                     allocation_pointer < max_hops) {
                     const bool oc =
@@ -831,6 +833,7 @@ haltestelle_t::routing_result_flags haltestelle_t::search_route(const halthandle
                     open_list.insert(route_node_t(reachable, node_weight));
                 }
             } else {
+                if (!reachable.is_bound()) continue;
                 mark(reachable);
                 if (c.is_transfer && allocation_pointer < max_hops &&
                     total_weight < best_destination_weight) {
