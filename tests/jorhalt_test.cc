@@ -376,7 +376,6 @@ TEST_F(halt_test, delivery_reaches_the_factory_and_routes_onwards) {
 
 TEST_F(halt_test, fetch_goods_loads_for_the_nearest_destination_first) {
     two_lines();
-    setjorrand(42, 0);
     halthandle_t a = stop('A');
     for (const auto& t : std::vector<std::pair<koord, uint32>>{{koord(4, 1), 4}, {koord(16, 1), 6}}) {
         ware_t w = packet(pas, t.second, t.first);
@@ -387,7 +386,10 @@ TEST_F(halt_test, fetch_goods_loads_for_the_nearest_destination_first) {
     vector_tpl<halthandle_t> next;
     next.append(stop('B'));
     next.append(stop('C'));
+    random_draws_t draws;
     a->fetch_goods(load, pas, 8, next);
+    // One draw of the starting packet per destination (two packets each time).
+    EXPECT_EQ(draws.count(), 2);
     ASSERT_EQ(load.get_count(), 2u);
     // Inserted at the front: the packet for C (taken second) comes first.
     EXPECT_EQ(load.front().get_zwischenziel(), stop('C'));

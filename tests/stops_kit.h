@@ -47,6 +47,26 @@ public:
     std::vector<transit_t> transit;
 };
 
+// Seeds the game's random generator and counts the draws made since: count() replays the
+// sequence from the seed until it reaches the generator's present state (which it keeps).
+class random_draws_t {
+public:
+    explicit random_draws_t(uint32 seed = 4711) : seed(seed) { setjorrand(seed, 0xFFFFFFFF); }
+    // Draws made since construction; -1 when more than limit.
+    int count(int limit = 100000) const {
+        const uint32 now = get_random_seed();
+        setjorrand(seed, 0xFFFFFFFF);
+        for (int n = 0; n <= limit; n++) {
+            if (get_random_seed() == now) return n;
+            jorrand_plain();
+        }
+        return -1;
+    }
+
+private:
+    uint32 seed;
+};
+
 class stops_test : public building_test {
 protected:
     // Goods of the six-goods set: the three special goods and Coal (category 3), Grain and
