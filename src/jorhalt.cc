@@ -658,7 +658,7 @@ void haltestelle_t::fill_connected_component(uint8 catg_idx, uint16 comp) {
         if (top.next > 0) {
             // The spread through the previous connection is done: take its stop's flag.
             connection_t& done = conns[top.next - 1];
-            if (done.halt.is_bound()) done.is_transfer = done.halt->all_links[catg_idx].is_transfer;
+            if (done.halt.is_bound()) done.is_transfer = done.halt->is_transfer(catg_idx);
         }
         if (top.next >= conns.get_count()) {
             stack.pop_back();
@@ -666,7 +666,8 @@ void haltestelle_t::fill_connected_component(uint8 catg_idx, uint16 comp) {
         }
         const halthandle_t next = conns[top.next].halt;
         top.next++;
-        if (!next.is_bound()) continue;
+        // A stop made before the goods registry grew has no link for the category.
+        if (!next.is_bound() || catg_idx >= next->all_links.get_count()) continue;
         link_t& nl = next->all_links[catg_idx];
         if (nl.catg_connected_component != UNDECIDED_COMPONENT) continue;
         nl.catg_connected_component = comp;

@@ -153,12 +153,17 @@ public:
     void fill_connected_component(uint8 catg_idx, uint16 comp);
     // 1 same component, 0 not (or no connections), 255 undecided.
     uint8 is_connected(halthandle_t halt, uint8 catg_index) const;
+    // The connections of a category; none for a category the stop was not made with.
     const vector_tpl<connection_t>& get_connections(uint8 catg_index) const {
-        return all_links[catg_index].connections;
+        static const vector_tpl<connection_t> no_connections;
+        return catg_index < all_links.get_count() ? all_links[catg_index].connections : no_connections;
     }
-    bool is_transfer(uint8 catg_index) const { return all_links[catg_index].is_transfer; }
+    bool is_transfer(uint8 catg_index) const {
+        return catg_index < all_links.get_count() && all_links[catg_index].is_transfer;
+    }
     uint16 get_catg_connected_component(uint8 catg_index) const {
-        return all_links[catg_index].catg_connected_component;
+        return catg_index < all_links.get_count() ? all_links[catg_index].catg_connected_component
+                                                  : UNDECIDED_COMPONENT;
     }
     // Convoys without a line whose schedules call here.
     const vector_tpl<convoihandle_t>& get_registered_convoys() const { return registered_convoys; }
