@@ -26,6 +26,7 @@
 #include "obj/label.h"
 #include "player/jorplay.h"
 #include "utils/jorrandom.h"
+#include "vehicle/pedestrian.h"
 
 vector_tpl<halthandle_t> haltestelle_t::alle_haltestellen;
 stringhashtable_tpl<halthandle_t> haltestelle_t::all_names;
@@ -1048,7 +1049,14 @@ uint32 haltestelle_t::liefere_an(ware_t ware) {
         if (ware.is_to_factory()) {
             liefere_an_fabrik(ware);
         }
-        // Passengers would walk on as pedestrians once road users exist.
+        if (ware.get_index() == goods_manager_t::INDEX_PAS && welt->get_settings().get_show_pax()) {
+            int left = (int)ware.get_amount();
+            for (const tile_t& t : tiles) {
+                if (left <= 0) break;
+                left = generate_pedestrians(t.grund->get_pos(), left);
+            }
+            interrupt_check("haltestelle_t::liefere_an()");
+        }
         return ware.get_amount();
     }
     if (vereinige_waren(ware)) return ware.get_amount();
@@ -1061,6 +1069,15 @@ uint32 haltestelle_t::liefere_an(ware_t ware) {
     if (ware.get_ziel() != old_ziel && vereinige_waren(ware)) return ware.get_amount();
     add_ware_to_halt(ware);
     return ware.get_amount();
+}
+
+int haltestelle_t::generate_pedestrians(koord3d pos, int count) {
+    pedestrian_t::generate_pedestrians_at(pos, count);
+    for (const koord& d : koord::nsew) {
+        if (count <= 0) break;
+        pedestrian_t::generate_pedestrians_at(pos + koord3d(d, 0), count);
+    }
+    return count;
 }
 
 void haltestelle_t::liefere_an_fabrik(const ware_t& ware) const {

@@ -210,6 +210,9 @@ public:
     bool get_resort_freight_info() const { return resort_freight_info; }
     void clear_resort_freight_info() { resort_freight_info = false; }
 
+    // Creates up to count walking pedestrians at pos, then at its four neighbours; the count left.
+    static int generate_pedestrians(koord3d pos, int count);
+
     // Rebuilds the list of factories in coverage.
     void verbinde_fabriken();
     void remove_fabriken(fabrik_t* fab) { fab_list.remove(fab); }
