@@ -558,3 +558,38 @@ TEST_F(halt_test, loading_drops_a_packet_without_route_and_tells_its_factory) {
     EXPECT_EQ(fab->transit[0].amount, 5u);
     EXPECT_FALSE(fab->transit[0].add);
 }
+
+TEST_F(halt_test, a_new_tile_registers_the_convoys_calling_there_and_losing_it_marks_them_stale) {
+    layout({"-------"});
+    convoi_t* cnv = new convoi_t(owner, "lineless");
+    schedule_t* s = new truck_schedule_t();
+    s->append(ground(1, 0));
+    s->append(ground(5, 0));
+    cnv->set_schedule(s);
+    cnv->add_goods_catg_index(0);
+    convoihandle_t h(cnv);
+    world.add_convoi(h);
+    convoys.push_back(h);
+    auto build_stop = [&](sint16 x) {
+        grund_t* gr = ground(x, 0);
+        place_building(gr, bus_stop, owner);
+        halthandle_t halt = haltestelle_t::create(koord(x, 0), owner);
+        halt->add_grund(gr);
+        return halt;
+    };
+    halthandle_t a = build_stop(1), b = build_stop(5), c = build_stop(3);
+    EXPECT_TRUE(a->get_registered_convoys().is_contained(h));
+    EXPECT_TRUE(b->get_registered_convoys().is_contained(h));
+    EXPECT_TRUE(c->get_registered_convoys().empty());
+    settle();
+    EXPECT_EQ(a->get_connections(0).get_count(), 1u);
+    // Losing its only tile on the schedule drops the convoy from a grown stop.
+    grund_t* extra = ground(2, 0);
+    place_building(extra, bus_stop, owner);
+    a->add_grund(extra);
+    ASSERT_TRUE(haltestelle_t::remove(nullptr, ground(1, 0)->get_pos()));
+    ASSERT_TRUE(a.is_bound());
+    EXPECT_FALSE(a->get_registered_convoys().is_contained(h));
+    settle();
+    EXPECT_TRUE(a->get_connections(0).empty());
+}
