@@ -19,6 +19,7 @@
 #include "jordebug.h"
 #include "jorfab.h"
 #include "jorintr.h"
+#include "jorline.h"
 #include "jorobj.h"
 #include "jorplan.h"
 #include "jorworld.h"
@@ -44,6 +45,7 @@ uint8 haltestelle_t::reconnect_counter = 0;
 uint8 haltestelle_t::status_step = 0;
 uint32 haltestelle_t::step_iter = 0;
 vector_tpl<convoihandle_t> haltestelle_t::stale_convois;
+vector_tpl<linehandle_t> haltestelle_t::stale_lines;
 
 namespace {
 karte_t* world() {
@@ -154,6 +156,7 @@ void haltestelle_t::destroy_all() {
     status_step = 0;
     step_iter = 0;
     stale_convois.clear();
+    stale_lines.clear();
     last_search_origin = halthandle_t();
 }
 
@@ -232,7 +235,21 @@ bool haltestelle_t::add_grund(grund_t* gr, bool relink_factories) {
         }
     }
     if (relink_factories) verbinde_fabriken();
-    // Lineless convoys that call here (lines register with line management, which comes later).
+    // Lines of the owner (of every company for a public stop) that call here with convoys.
+    if (welt) {
+        const bool all_companies = owner && owner->is_public_service();
+        vector_tpl<linehandle_t> lines;
+        for (uint8 nr = 0; nr < 16; nr++) {
+            player_t* p = welt->get_player(nr);
+            if (!p || (!all_companies && p != owner)) continue;
+            p->jorlinemgmt.get_lines(0, &lines);
+            for (linehandle_t l : lines) {
+                if (!l.is_bound() || registered_lines.is_contained(l) || l->count_convoys() == 0) continue;
+                if (schedule_calls_at(l->get_schedule(), l->get_owner(), self)) registered_lines.append(l);
+            }
+        }
+    }
+    // Convoys without a line that call here.
     if (welt) {
         const bool is_public = owner && owner->is_public_service();
         for (convoihandle_t cnv : welt->convoys()) {
@@ -307,6 +324,12 @@ bool haltestelle_t::rem_grund(grund_t* gr) {
         verbinde_fabriken();
     }
     recalc_station_type();
+    for (sint32 i = (sint32)registered_lines.get_count() - 1; i >= 0; i--) {
+        const linehandle_t l = registered_lines[(uint32)i];
+        if (l.is_bound() && schedule_calls_at(l->get_schedule(), l->get_owner(), self)) continue;
+        stale_lines.append_unique(l);
+        registered_lines.remove_at((uint32)i);
+    }
     for (sint32 i = (sint32)registered_convoys.get_count() - 1; i >= 0; i--) {
         const convoihandle_t cnv = registered_convoys[(uint32)i];
         if (cnv.is_bound() && schedule_calls_at(cnv->get_schedule(), cnv->get_owner(), self)) continue;
@@ -532,11 +555,9 @@ sint32 haltestelle_t::rebuild_connections() {
     sint32 connections_searched = 0;
 
     uint8 supported[256];
-    for (convoihandle_t cnv : registered_convoys) {
-        if (!cnv.is_bound()) continue;
-        const schedule_t* s = cnv->get_schedule();
-        if (!s) continue;
-        const player_t* sched_owner = cnv->get_owner();
+    // One schedule with the categories carried on it and its owner; lines first, then convoys.
+    auto scan = [&](const schedule_t* s, const minivec_tpl<uint8>& catgs, const player_t* sched_owner) {
+        if (!s) return;
         const uint8 n = s->get_count();
         uint32 start = (uint32)n + 1;
         if (n == 0) start = 1;
@@ -547,7 +568,6 @@ sint32 haltestelle_t::rebuild_connections() {
             }
         }
         uint32 n_supported = 0;
-        const minivec_tpl<uint8>& catgs = cnv->get_goods_catg_index();
         for (uint8 i = 0; i < catgs.get_count(); i++) {
             const uint8 c = catgs[i];
             if (c >= n_catg || !is_enabled(c)) continue;
@@ -555,7 +575,7 @@ sint32 haltestelle_t::rebuild_connections() {
             previous_halt[c] = self;
             consecutive_halts_schedule[c].clear();
         }
-        if (n_supported == 0) continue;
+        if (n_supported == 0) return;
         interrupt_check("haltestelle_t::rebuild_connections()");
         uint16 aggregate_weight = 8;
         for (uint32 j = 0; j < n; j++) {
@@ -606,6 +626,12 @@ sint32 haltestelle_t::rebuild_connections() {
             const uint32 size = consecutive_halts_schedule[c].get_count();
             if (size > max_consecutive_halts_schedule[c]) max_consecutive_halts_schedule[c] = (uint8)size;
         }
+    };
+    for (linehandle_t l : registered_lines) {
+        if (l.is_bound()) scan(l->get_schedule(), l->get_goods_catg_index(), l->get_owner());
+    }
+    for (convoihandle_t cnv : registered_convoys) {
+        if (cnv.is_bound()) scan(cnv->get_schedule(), cnv->get_goods_catg_index(), cnv->get_owner());
     }
     for (uint8 c = 0; c < n_catg; c++) {
         if (!consecutive_halts[c].empty() &&
@@ -1247,6 +1273,10 @@ void haltestelle_t::step_all() {
     if (!stale_convois.empty()) {
         const convoihandle_t cnv = stale_convois.pop_back();
         if (cnv.is_bound()) cnv->check_freight();
+    }
+    if (!stale_lines.empty()) {
+        const linehandle_t line = stale_lines.pop_back();
+        if (line.is_bound()) line->check_freight();
     }
     if (alle_haltestellen.empty()) return;
     sint16 units_remaining = 128;

@@ -8,6 +8,7 @@
 #include "dataobj/koord3d.h"
 #include "halthandle_t.h"
 #include "jorware.h"
+#include "linehandle_t.h"
 #include "tpl/binary_heap_tpl.h"
 #include "tpl/inthashtable_tpl.h"
 #include "tpl/slist_tpl.h"
@@ -169,6 +170,10 @@ public:
     const vector_tpl<convoihandle_t>& get_registered_convoys() const { return registered_convoys; }
     // Registers a convoy whose schedule calls here (not yet registered).
     void register_convoy(convoihandle_t cnv) { registered_convoys.append_unique(cnv); }
+    // Lines whose schedules call here.
+    const vector_tpl<linehandle_t>& get_registered_lines() const { return registered_lines; }
+    // Registers a line whose schedule calls here (not yet registered).
+    void register_line(linehandle_t line) { registered_lines.append_unique(line); }
 
     // -- routing
     // Searches a route for ware from any start stop to a stop covering its target.
@@ -267,6 +272,7 @@ private:
     uint8 overcrowded[32] = {};
     vector_tpl<vector_tpl<ware_t>*> cargo;
     vector_tpl<link_t> all_links;
+    vector_tpl<linehandle_t> registered_lines;
     vector_tpl<convoihandle_t> registered_convoys;
     vector_tpl<fabrik_t*> fab_list;
     slist_tpl<convoihandle_t> loading_here;
@@ -296,4 +302,5 @@ private:
     static uint8 status_step;
     static uint32 step_iter;
     static vector_tpl<convoihandle_t> stale_convois;
+    static vector_tpl<linehandle_t> stale_lines;
 };

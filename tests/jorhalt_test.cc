@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "jorline.h"
 #include "stops_kit.h"
 #include "utils/log_capture.h"
 
@@ -592,4 +593,50 @@ TEST_F(halt_test, a_new_tile_registers_the_convoys_calling_there_and_losing_it_m
     EXPECT_FALSE(a->get_registered_convoys().is_contained(h));
     settle();
     EXPECT_TRUE(a->get_connections(0).empty());
+}
+
+TEST_F(halt_test, lines_with_convoys_register_with_the_stops_they_call_at) {
+    layout({"---------"});
+    for (uint8 nr : {0, 1, 2}) world.init_new_player(nr, player_t::HUMAN);
+    player_t* me = world.get_player(0);
+    auto make_line = [&](player_t* who, std::initializer_list<sint16> xs, bool with_convoy) {
+        schedule_t* s = new truck_schedule_t();
+        for (sint16 x : xs) s->append(ground(x, 0));
+        jorline_t* l = new jorline_t(who, s);
+        l->add_goods_catg_index(0);
+        if (with_convoy) {
+            convoihandle_t c(new convoi_t(who, "on line"));
+            world.add_convoi(c);
+            convoys.push_back(c);
+            l->add_convoy(c);
+        }
+        who->jorlinemgmt.add_line(l->get_handle());
+        return l->get_handle();
+    };
+    const linehandle_t mine = make_line(me, {1, 4, 7}, true);
+    const linehandle_t idle = make_line(me, {1, 4}, false);
+    const linehandle_t other = make_line(world.get_player(2), {1, 7}, true);
+    auto build_stop = [&](sint16 x, player_t* who) {
+        grund_t* gr = ground(x, 0);
+        place_building(gr, bus_stop, who);
+        halthandle_t halt = haltestelle_t::create(koord(x, 0), who);
+        halt->add_grund(gr);
+        return halt;
+    };
+    halthandle_t a = build_stop(1, me), b = build_stop(4, me);
+    halthandle_t c = build_stop(7, world.get_public_player());
+    EXPECT_TRUE(a->get_registered_lines().is_contained(mine));
+    EXPECT_FALSE(a->get_registered_lines().is_contained(idle));
+    EXPECT_FALSE(a->get_registered_lines().is_contained(other));
+    // A public stop takes the lines of every company calling there.
+    EXPECT_TRUE(c->get_registered_lines().is_contained(mine));
+    EXPECT_TRUE(c->get_registered_lines().is_contained(other));
+    settle();
+    EXPECT_EQ(a->get_connections(0).get_count(), 2u);
+    EXPECT_EQ(b->get_connections(0).get_count(), 2u);
+    // The line loses its call when the stop's tile goes; the check of stale lines follows.
+    ASSERT_TRUE(haltestelle_t::remove(me, ground(4, 0)->get_pos()));
+    EXPECT_FALSE(b.is_bound());
+    settle();
+    EXPECT_EQ(a->get_connections(0).get_count(), 1u);
 }

@@ -6,6 +6,7 @@
 
 #include "dataobj/koord3d.h"
 #include "dataobj/koord.h"
+#include "jorlinemgmt.h"
 #include "jortypes.h"
 #include "tpl/slist_tpl.h"
 
@@ -132,6 +133,9 @@ public:
         headquarter_pos = pos;
     }
     uint16 get_player_age() const { return player_age; }
+
+    // The company's lines.
+    jorlinemgmt_t jorlinemgmt;
 
     // Reports a tool's result to this company: the success sound, or an error sound and a
     // news window for a non-empty error text. Shown only when this is the active company.
