@@ -1,11 +1,14 @@
-// A convoy: a train of vehicles with a name and an owner. So far what the speed records read and
-// the world's periodic calls; schedules, driving and loading build on this class. The convoy
-// owns no vehicles yet.
+// A convoy: a train of vehicles with a name and an owner. So far what the speed records read,
+// the world's periodic calls and what stops read (schedule, goods categories, loading state);
+// driving and loading build on this class. The convoy owns its schedule, no vehicles yet.
 #pragma once
 
 #include <string>
 
+#include "dataobj/schedule.h"
+#include "halthandle_t.h"
 #include "jortypes.h"
+#include "tpl/minivec_tpl.h"
 #include "tpl/vector_tpl.h"
 
 class player_t;
@@ -14,6 +17,9 @@ class vehicle_t;
 class convoi_t {
 public:
     convoi_t(player_t* owner, const char* name) : owner(owner), name(name ? name : "") {}
+    ~convoi_t() { delete schedule; }
+    convoi_t(const convoi_t&) = delete;
+    convoi_t& operator=(const convoi_t&) = delete;
 
     // The first vehicle; a convoy passed to the speed records has at least one.
     vehicle_t* front() const { return vehicles.empty() ? nullptr : vehicles[0]; }
@@ -24,14 +30,30 @@ public:
     void new_month() {}
     void new_year() {}
 
-    // Convoy states; only the route search is entered so far.
-    enum states { INITIAL = 0, STATE_ROUTING_1 = 18 };
+    // Convoy states; only the route search and loading are entered so far.
+    enum states { INITIAL = 0, ROUTING_1 = 2, LOADING = 7, COUPLED_LOADING = 18 };
+    static constexpr states STATE_ROUTING_1 = ROUTING_1;
     // Searches a new route at the next step.
     void suche_neue_route() {
         state = STATE_ROUTING_1;
         wait_lock = 0;
     }
     states get_state() const { return state; }
+    void set_state(states s) { state = s; }
+
+    // The schedule the convoy follows (owned; null until it has one). Replacing deletes the old.
+    schedule_t* get_schedule() const { return schedule; }
+    void set_schedule(schedule_t* s) {
+        if (s != schedule) delete schedule;
+        schedule = s;
+    }
+    // The goods category indices the convoy's vehicles carry, each once.
+    const minivec_tpl<uint8>& get_goods_catg_index() const { return goods_catg_index; }
+    void add_goods_catg_index(uint8 catg_index) { goods_catg_index.append_unique(catg_index); }
+    // The stop's loading pass for this convoy (unloading and loading come with the vehicles).
+    void hat_gehalten(halthandle_t) {}
+    // Drops cargo whose route has gone (nothing to drop until vehicles carry cargo).
+    void check_freight() {}
 
     const char* get_name() const { return name.c_str(); }
     player_t* get_owner() const { return owner; }
@@ -41,5 +63,7 @@ private:
     std::string name;
     vector_tpl<vehicle_t*> vehicles;
     states state = INITIAL;
+    schedule_t* schedule = nullptr;
+    minivec_tpl<uint8> goods_catg_index;
     sint32 wait_lock = 0;
 };

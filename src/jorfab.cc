@@ -1,6 +1,7 @@
 #include "jorfab.h"
 
 #include "dataobj/powernet.h"
+#include "jorware.h"
 #include "jorworld.h"
 #include "obj/leitung2.h"
 #include "obj/leitung2_pumpe.h"
@@ -62,4 +63,32 @@ uint32 fabrik_t::get_power() const {
                         leitung_t::FRACTION_PRECISION);
     }
     return 0;
+}
+
+vector_tpl<fabrik_t*> fabrik_t::sind_da_welche(koord min, koord max) {
+    vector_tpl<fabrik_t*> found;
+    const karte_t* welt = karte_t::world;
+    if (!welt) return found;
+    for (fabrik_t* fab : welt->get_fab_list()) {
+        if (fab->pos == koord3d::invalid) continue;
+        const koord o = fab->pos.get_2d();
+        if (o.x <= max.x && o.y <= max.y && o.x + fab->size.x - 1 >= min.x &&
+            o.y + fab->size.y - 1 >= min.y) {
+            found.append(fab);
+        }
+    }
+    return found;
+}
+
+void fabrik_t::liefere_an(const goods_desc_t*, uint32 amount) {
+    delivered += amount;
+}
+
+void fabrik_t::update_transit(const ware_t* ware, bool add) {
+    if (!ware || !ware->is_to_factory()) return;
+    if (fabrik_t* fab = get_fab(ware->get_zielpos())) fab->add_transit(*ware, add);
+}
+
+void fabrik_t::add_transit(const ware_t& ware, bool add) {
+    in_transit += add ? (sint64)ware.get_amount() : -(sint64)ware.get_amount();
 }

@@ -1,22 +1,26 @@
-// A factory on the map. For now the part its field tiles and its power transformer need: the
-// descriptor, the covered area, the field tiles, the transformer link and the information window
-// hook; production and delivery grow here.
+// A factory on the map. For now the part its field tiles, its power transformer and the stops
+// need: the descriptor, the covered area, the field tiles, the transformer link, the serving
+// stops, deliveries and goods in transit, and the information window hook; production grows here.
 #pragma once
 
 #include <string>
 
 #include "dataobj/koord.h"
 #include "dataobj/koord3d.h"
+#include "halthandle_t.h"
+#include "jortypes.h"
 #include "tpl/vector_tpl.h"
 
 class factory_desc_t;
+class goods_desc_t;
 class leitung_t;
+class ware_t;
 
 class fabrik_t {
 public:
     explicit fabrik_t(const factory_desc_t* desc) : desc(desc) {}
     // Unlinks the transformer, which then supplies or draws nothing for this factory.
-    ~fabrik_t();
+    virtual ~fabrik_t();
     fabrik_t(const fabrik_t&) = delete;
     fabrik_t& operator=(const fabrik_t&) = delete;
 
@@ -28,6 +32,22 @@ public:
     koord get_size() const { return size; }
     // The factory of the world's list whose area covers k, or null. Walks the factory list.
     static fabrik_t* get_fab(koord k);
+
+    // The factories with a tile in the rectangle min..max (both included), in the world's order.
+    static vector_tpl<fabrik_t*> sind_da_welche(koord min, koord max);
+    // Adds or removes a stop in the list of stops serving the factory.
+    void link_halt(halthandle_t halt) { halt_list.append_unique(halt); }
+    void unlink_halt(halthandle_t halt) { halt_list.remove(halt); }
+    const vector_tpl<halthandle_t>& get_halt_list() const { return halt_list; }
+    // Goods arriving for the factory's input storage.
+    virtual void liefere_an(const goods_desc_t* desc, uint32 amount);
+    // A factory-bound packet starts (add) or stops being under way to the factory at its target.
+    static void update_transit(const ware_t* ware, bool add);
+    // Counts the packet's amount in (add) or out of the goods under way to this factory.
+    virtual void add_transit(const ware_t& ware, bool add);
+    // Amount received through liefere_an and amount now under way to the factory.
+    uint64 get_delivered() const { return delivered; }
+    sint64 get_in_transit() const { return in_transit; }
 
     // Enters a field tile; false when the tile is already one of the factory's fields.
     bool add_field(koord k);
@@ -66,6 +86,9 @@ private:
     std::string name;
     bool currently_producing = false;
     leitung_t* transformer = nullptr;
+    vector_tpl<halthandle_t> halt_list;
+    uint64 delivered = 0;
+    sint64 in_transit = 0;
     // Production boost from electricity (0: none), set by the factory's power step.
     uint32 prodfactor_electric = 0;
 };

@@ -1,14 +1,22 @@
-// A stop: the tiles that gather into one station with an owner and its facilities. So far only
-// its tiles, owner, station type and its status bar over the base tile, which the map squares
-// and grounds need; goods, routing and the stop windows build on this class. A stop is reached
-// through its halthandle_t.
+// A stop: the tiles that gather into one station with an owner, the goods waiting there, its
+// connections to the stops its schedules reach and the goods route search over them. Reached
+// through its halthandle_t; the route search keeps shared scratch state and is not reentrant.
 #pragma once
 
+#include "convoihandle_t.h"
 #include "dataobj/koord.h"
 #include "dataobj/koord3d.h"
 #include "halthandle_t.h"
+#include "jorware.h"
+#include "linehandle_t.h"
+#include "tpl/binary_heap_tpl.h"
+#include "tpl/inthashtable_tpl.h"
+#include "tpl/slist_tpl.h"
+#include "tpl/stringhashtable_tpl.h"
 #include "tpl/vector_tpl.h"
 
+class fabrik_t;
+class goods_desc_t;
 class grund_t;
 class player_t;
 
@@ -27,53 +35,272 @@ public:
         maglevstop = 128,
         narrowgaugestop = 256
     };
+    // Services of a stop (bits of enables).
+    enum station_flags { NOT_ENABLED = 0, PAX = 1, POST = 2, WARE = 4, CROWDED = 8 };
+    // Results of search_route.
+    enum routing_result_flags { NO_ROUTE = 0, ROUTE_OK = 1, ROUTE_WALK = 2, ROUTE_OVERCROWDED = 8 };
 
-    // Every stop in existence.
+    // A stop reachable on some schedule, with the ride's weight.
+    struct connection_t {
+        halthandle_t halt;
+        uint16 weight : 15;
+        uint16 is_transfer : 1;
+        connection_t() : weight(0), is_transfer(0) {}
+        connection_t(halthandle_t h, uint16 w) : halt(h), weight(w & 0x7FFF), is_transfer(0) {}
+    };
+    // The connections of one goods category.
+    struct link_t {
+        vector_tpl<connection_t> connections;
+        bool is_transfer = false;
+        // 65535: undecided.
+        uint16 catg_connected_component = UNDECIDED_COMPONENT;
+    };
+    static constexpr uint16 UNDECIDED_COMPONENT = 65535;
+
+    // A tile of the stop with its two lane reservations.
+    struct tile_t {
+        grund_t* grund;
+        convoihandle_t reservation[2];
+        explicit tile_t(grund_t* gr = nullptr) : grund(gr) {}
+        bool operator==(const tile_t& o) const { return grund == o.grund; }
+    };
+
+    // Every stop in existence, in creation order.
     static vector_tpl<halthandle_t> alle_haltestellen;
 
-    // Creates a stop without tiles and binds a handle to it.
-    static halthandle_t create(player_t* owner, uint16 station_type);
-    // Unbinds and deletes the stop; its grounds are left alone.
+    // Creates a stop without tiles at k for the player and binds a handle to it.
+    static halthandle_t create(koord k, player_t* player);
+    // Deletes the stop when the handle is bound.
     static void destroy(halthandle_t halt);
-    // Deletes every stop.
+    // Deletes every stop, the last first.
     static void destroy_all();
-    // The stops' share of a world step: connection rebuilding and rerouting within a budget
-    // (nothing to do until stops route goods).
-    static void step_all() {}
+    // Removes the stop tile at pos with its building, and the stop with its last tile.
+    static bool remove(player_t* player, koord3d pos);
+    // The stop the player may use at pos (on water: the player's dock in reach, else a public one).
+    static halthandle_t get_halt(koord3d pos, const player_t* player);
+    // Old savegames name stops by a tile: the stop recorded for k (a placeholder is made when
+    // none is); null off the map or when no old savegame is being read.
+    static halthandle_t get_halt_koord_index(koord k);
+    // Starts and ends the table of get_halt_koord_index around loading an old savegame.
+    static void start_load_koord_index();
+    static void end_load_koord_index();
+
+    // The stops' share of a world step: connection rebuilding and rerouting within 128 units.
+    static void step_all();
+    // One stop's share of phase what, charging units_remaining; false when units ran out.
+    bool step(uint8 what, sint16& units_remaining);
+    // Reroutes waiting goods category by category while units remain; true when all are done.
+    bool reroute_goods(sint16& units_remaining);
+    // Makes the next step_all start a new pass.
+    static void reset_routing();
+    // 0 resting, 1 rebuilding connections, 2 rerouting goods.
+    static uint8 get_rerouting_status() { return status_step; }
     // A stop's monthly work (none until stops keep statistics).
     void new_month() {}
+
     // Marks (or unmarks) the catchment area around every tile of the stop.
     void mark_unmark_coverage(bool mark) const;
 
-    // Binds the ground to this stop and makes it one of its tiles.
-    void add_grund(grund_t* gr);
-    // Removes a ground tile (called when a ground bound to the stop is destroyed).
-    void rem_grund(grund_t* gr);
+    // Adds a tile; false when the ground is one already.
+    bool add_grund(grund_t* gr, bool relink_factories = true);
+    // Removes a tile; false for a null ground or one that is not a tile of the stop.
+    bool rem_grund(grund_t* gr);
+    // Picks the tile nearest the buildings' weighted centre as the base tile.
+    void recalc_basis_pos();
+    // Adds the kinds, services and capacity of the building on gr.
+    void add_to_station_type(grund_t* gr);
+    // Derives kinds, services and capacities again from every tile.
+    void recalc_station_type();
 
+    koord get_basis_pos() const { return tiles.empty() ? koord::invalid : get_init_pos(); }
     // The position of the first (base) tile, koord3d::invalid without tiles.
     koord3d get_basis_pos3d() const;
+    koord get_init_pos() const { return init_pos; }
+    // The tile ground nearest to k (first wins ties); null without tiles.
+    grund_t* get_ground_closest_to(koord k) const;
     // The position of the tile nearest to start, or koord::invalid without tiles.
     koord get_next_pos(koord start) const;
-    // Draws the waiting-goods bars (one per goods category with waiting cargo; none until stops
-    // hold goods) and the status bar above the base tile drawn at (xpos, ypos), marking only
-    // what changed since the last drawing dirty.
+    bool existiert_in_welt() const { return !tiles.empty(); }
+    player_t* get_owner() const { return owner; }
+    const slist_tpl<tile_t>& get_tiles() const { return tiles; }
+    uint32 get_tile_count() const { return tiles.get_count(); }
+    uint16 get_station_type() const { return station_type; }
+    uint8 get_enables() const { return enables; }
+    // Capacity for 0 passengers, 1 mail, 2 freight.
+    uint32 get_capacity(int i) const { return i >= 0 && i < 3 ? capacity[i] : 0; }
+    // Whether the stop serves a goods category index.
+    bool is_enabled(uint8 catg_index) const;
+    bool is_enabled(const goods_desc_t* desc) const;
+    // Whether goods of goods index i exceed their capacity here.
+    bool is_overcrowded(uint8 i) const { return (overcrowded[i / 8] & (1 << (i % 8))) != 0; }
+    // Marks goods index i as over (or within) capacity; the stop status sets it.
+    void set_overcrowded(uint8 i, bool on);
+
+    // The stop's name: the text of its base ground ("" without).
+    const char* get_name() const;
+    // Gives the stop a name (null: none), kept in the table of all names.
+    void set_name(const char* name);
+    // The stop carrying that name, or null.
+    static halthandle_t get_halt_by_name(const char* name) { return all_names.get(name); }
+
+    // -- connections
+    // Rebuilds this stop's connections from its schedules; returns the entries scanned.
+    sint32 rebuild_connections();
+    // Rebuilds the connections of every stop this one is connected to.
+    void rebuild_linked_connections();
+    // Numbers the connected components of every category.
+    static void rebuild_connected_components();
+    // Spreads the component number comp to every stop reachable from this one (iteratively).
+    void fill_connected_component(uint8 catg_idx, uint16 comp);
+    // 1 same component, 0 not (or no connections), 255 undecided.
+    uint8 is_connected(halthandle_t halt, uint8 catg_index) const;
+    // The connections of a category; none for a category the stop was not made with.
+    const vector_tpl<connection_t>& get_connections(uint8 catg_index) const {
+        static const vector_tpl<connection_t> no_connections;
+        return catg_index < all_links.get_count() ? all_links[catg_index].connections : no_connections;
+    }
+    bool is_transfer(uint8 catg_index) const {
+        return catg_index < all_links.get_count() && all_links[catg_index].is_transfer;
+    }
+    uint16 get_catg_connected_component(uint8 catg_index) const {
+        return catg_index < all_links.get_count() ? all_links[catg_index].catg_connected_component
+                                                  : UNDECIDED_COMPONENT;
+    }
+    // Convoys without a line whose schedules call here.
+    const vector_tpl<convoihandle_t>& get_registered_convoys() const { return registered_convoys; }
+    // Registers a convoy whose schedule calls here (not yet registered).
+    void register_convoy(convoihandle_t cnv) { registered_convoys.append_unique(cnv); }
+    // Lines whose schedules call here.
+    const vector_tpl<linehandle_t>& get_registered_lines() const { return registered_lines; }
+    // Registers a line whose schedule calls here (not yet registered).
+    void register_line(linehandle_t line) { registered_lines.append_unique(line); }
+
+    // -- routing
+    // Searches a route for ware from any start stop to a stop covering its target.
+    static routing_result_flags search_route(const halthandle_t* start_halts, uint16 start_halt_count,
+                                             bool no_routing_over_overcrowding, ware_t& ware,
+                                             ware_t* return_ware = nullptr);
+    // Routes ware from this stop, reusing the previous exploration of the same origin and category.
+    void search_route_resumable(ware_t& ware);
+    // Takes a newly routed packet in; returns its amount.
+    uint32 starte_mit_route(ware_t ware);
+    // Connections search_route has looked at since the program started (for measurements).
+    static uint64 get_search_route_connections() { return search_route_connections; }
+
+    // -- storage
+    // Stores a packet without merging (into the first empty slot).
+    void add_ware_to_halt(ware_t ware);
+    // Merges the packet into a stored one of the same destination; false when none matches.
+    bool vereinige_waren(const ware_t& ware);
+    // Accepts an unloaded packet: delivers, merges or reroutes it; returns its amount.
+    uint32 liefere_an(ware_t ware);
+    // Delivers a packet to the factory at its target.
+    void liefere_an_fabrik(const ware_t& ware) const;
+    // Loads packets whose next transfer is one of destination_halts (nearest first) into load.
+    void fetch_goods(slist_tpl<ware_t>& load, const goods_desc_t* good_category, uint32 requested_amount,
+                     const vector_tpl<halthandle_t>& destination_halts);
+    // Queues the convoy for loading and runs the loading pass once per world step.
+    void request_loading(convoihandle_t cnv);
+    // Takes back up to menge of the stored goods matching w's goods and target; false when none.
+    bool recall_ware(ware_t& w, uint32 menge);
+    // Moves every stored packet to halt.
+    void transfer_goods(halthandle_t halt);
+    uint32 get_ware_summe(const goods_desc_t* desc) const;
+    uint32 get_ware_fuer_zielpos(const goods_desc_t* desc, koord zielpos) const;
+    uint32 get_ware_fuer_zwischenziel(const goods_desc_t* desc, halthandle_t zwischenziel) const;
+    // The packets of a category index (null when none were ever stored).
+    const vector_tpl<ware_t>* get_warray(uint8 catg_index) const {
+        return catg_index < cargo.get_count() ? cargo[catg_index] : nullptr;
+    }
+    bool get_resort_freight_info() const { return resort_freight_info; }
+    void clear_resort_freight_info() { resort_freight_info = false; }
+
+    // Creates up to count walking pedestrians at pos, then at its four neighbours; the count left.
+    static int generate_pedestrians(koord3d pos, int count);
+
+    // Rebuilds the list of factories in coverage.
+    void verbinde_fabriken();
+    void remove_fabriken(fabrik_t* fab) { fab_list.remove(fab); }
+    // Unlinks the stop from every listed factory.
+    void release_factory_links();
+    const vector_tpl<fabrik_t*>& get_fab_list() const { return fab_list; }
+
+    // Draws the waiting-goods bars and the status bar above the base tile drawn at (xpos, ypos),
+    // marking only what changed since the last drawing dirty.
     void display_status(sint16 xpos, sint16 ypos);
     // Palette index of the status colour (171 yellow: nothing waits and nothing left).
     uint8 get_status_color() const { return status_color; }
-    player_t* get_owner() const { return owner; }
-    uint16 get_station_type() const { return station_type; }
-    uint32 get_tile_count() const { return tiles.get_count(); }
+    // Recomputes the status colour from the waiting goods (stop statistics refine it).
+    void recalc_status();
 
 private:
-    haltestelle_t(player_t* owner, uint16 station_type) : owner(owner), station_type(station_type) {}
+    haltestelle_t(koord k, player_t* player);
+    ~haltestelle_t();
+    haltestelle_t(const haltestelle_t&) = delete;
+    haltestelle_t& operator=(const haltestelle_t&) = delete;
+
+    // Scratch of the route search per stop handle number.
+    struct halt_data_t {
+        halthandle_t transfer;
+        uint16 best_weight;
+        uint16 depth : 14;
+        uint16 destination : 1;
+        uint16 overcrowded : 1;
+    };
+    struct route_node_t {
+        halthandle_t halt;
+        uint16 aggregate_weight;
+        route_node_t() : aggregate_weight(0) {}
+        route_node_t(halthandle_t h, uint16 w) : halt(h), aggregate_weight(w) {}
+        bool operator<=(const route_node_t& o) const { return aggregate_weight <= o.aggregate_weight; }
+    };
+    // Starts a new search run: markers of the old runs become stale.
+    static void next_search_run();
+    static bool is_marked(halthandle_t h) { return markers[h.get_id()] == current_marker; }
+    static void mark(halthandle_t h) { markers[h.get_id()] = current_marker; }
+
+    // The vector of a category, created on demand.
+    vector_tpl<ware_t>& cargo_for(uint8 catg_index);
 
     halthandle_t self;
     player_t* owner;
-    uint16 station_type;
-    vector_tpl<grund_t*> tiles;
+    koord init_pos;
+    slist_tpl<tile_t> tiles;
+    uint16 station_type = invalid;
+    uint8 enables = NOT_ENABLED;
+    uint32 capacity[3] = {0, 0, 0};
+    uint8 overcrowded[32] = {};
+    vector_tpl<vector_tpl<ware_t>*> cargo;
+    vector_tpl<link_t> all_links;
+    vector_tpl<linehandle_t> registered_lines;
+    vector_tpl<convoihandle_t> registered_convoys;
+    vector_tpl<fabrik_t*> fab_list;
+    slist_tpl<convoihandle_t> loading_here;
+    sint32 last_loading_step = 0;
+    uint8 last_catg_index = 255;
+    bool resort_freight_info = true;
+    uint8 sortierung = 0;
+
     uint8 status_color = 171;
     // 76 at creation, so that the first drawing marks the status bar dirty.
     uint8 last_status_color = 76;
     uint32 last_bar_count = 0;
     vector_tpl<sint16> last_bar_height;
+
+    static stringhashtable_tpl<halthandle_t> all_names;
+    static inthashtable_tpl<sint32, halthandle_t>* all_koords;
+    static halt_data_t halt_data[65536];
+    static uint8 markers[65536];
+    static uint8 current_marker;
+    static binary_heap_tpl<route_node_t> open_list;
+    static halthandle_t last_search_origin;
+    static uint8 last_search_ware_catg_idx;
+    static uint16 resumable_allocation_pointer;
+    static uint64 search_route_connections;
+    static vector_tpl<uint16> dest_indices;
+    static uint8 reconnect_counter;
+    static uint8 status_step;
+    static uint32 step_iter;
+    static vector_tpl<convoihandle_t> stale_convois;
+    static vector_tpl<linehandle_t> stale_lines;
 };

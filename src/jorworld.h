@@ -233,6 +233,10 @@ public:
     sint64 get_finance_history_year(int year, int type) const;
     void set_finance_history_month(int month, int type, sint64 value);
     sint32 get_average_speed(int waytype_index) const;
+    // Sets one entry of the average speed table (the yearly speed bonus reading fills it).
+    void set_average_speed(int waytype_index, sint32 kmh) {
+        if (waytype_index >= 0 && waytype_index < 8) average_speed[waytype_index] = kmh;
+    }
     // The road type cities build now, null when none is known.
     const way_desc_t* get_city_road() const { return city_road; }
 

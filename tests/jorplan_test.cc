@@ -146,23 +146,19 @@ TEST_F(map_fixture, TextsTurnWithTheMap) {
     EXPECT_STREQ(gr->get_text(), "turn");
 }
 
-TEST_F(map_fixture, WaterJoinsOnlyDocks) {
+// Docks joining water are tested with the stops, whose kinds come from their buildings.
+TEST_F(map_fixture, WaterRefusesAStopWithoutADock) {
     grund_t* land = surface(0, 0);
     grund_t* water = new wasser_t(koord3d(1, 0, 0));
     sq(1, 0)->kartenboden_setzen(water, true);
-    halthandle_t bus = haltestelle_t::create(nullptr, haltestelle_t::busstop);
-    halthandle_t port = haltestelle_t::create(nullptr, haltestelle_t::dock);
+    halthandle_t bus = haltestelle_t::create(koord::invalid, nullptr);
     water->set_halt(bus);
     EXPECT_FALSE(water->get_halt().is_bound());
-    water->set_halt(port);
-    EXPECT_EQ(water->get_halt(), port);
     land->set_halt(bus);
     EXPECT_EQ(land->get_halt(), bus);
     EXPECT_EQ(sq(0, 0)->get_halt(nullptr), bus);
     land->set_halt(halthandle_t());
-    water->set_halt(halthandle_t());
     haltestelle_t::destroy(bus);
-    haltestelle_t::destroy(port);
 }
 
 TEST_F(map_fixture, StopListIsSortedByDistance) {
@@ -170,7 +166,7 @@ TEST_F(map_fixture, StopListIsSortedByDistance) {
     for (sint16 y = 0; y < 3; y++)
         for (sint16 x = 0; x < 8; x++) surface(x, y);
     auto stop_at = [&](sint16 x, sint16 y) {
-        halthandle_t h = haltestelle_t::create(nullptr, haltestelle_t::busstop);
+        halthandle_t h = haltestelle_t::create(koord::invalid, nullptr);
         h->add_grund(world->lookup_kartenboden(x, y));
         return h;
     };
@@ -199,7 +195,7 @@ TEST_F(map_fixture, StopListIsSortedByDistance) {
 TEST_F(map_fixture, StopListTakesAtMost255) {
     std::vector<halthandle_t> stops;
     for (int i = 0; i < 256; i++) {
-        stops.push_back(haltestelle_t::create(nullptr, haltestelle_t::busstop));
+        stops.push_back(haltestelle_t::create(koord::invalid, nullptr));
         sq(0, 0)->add_to_haltlist(stops.back(), true);
     }
     EXPECT_EQ(sq(0, 0)->get_haltlist_count(), 255);

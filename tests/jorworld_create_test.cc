@@ -264,10 +264,11 @@ TEST_F(world_create_test, enlarging_spreads_stop_coverage_only_by_the_pass_whose
         settings_t s = hilly(64, 48, 12);
         s.set_station_coverage(2);
         world.init(&s, nullptr);
-        const halthandle_t east = haltestelle_t::create(world.get_public_player(), haltestelle_t::busstop);
-        const halthandle_t south = haltestelle_t::create(world.get_public_player(), haltestelle_t::busstop);
-        east->add_grund(world.lookup_kartenboden(koord(62, 10)));
-        south->add_grund(world.lookup_kartenboden(koord(10, 46)));
+        const halthandle_t east = haltestelle_t::create(koord::invalid, world.get_public_player());
+        const halthandle_t south = haltestelle_t::create(koord::invalid, world.get_public_player());
+        // Bound directly: a stop's add_grund would cover the squares around at once.
+        world.lookup_kartenboden(koord(62, 10))->set_halt(east);
+        world.lookup_kartenboden(koord(10, 46))->set_halt(south);
         ASSERT_FALSE(covers(world, koord(63, 10), east));
         ASSERT_FALSE(covers(world, koord(11, 47), south));
 

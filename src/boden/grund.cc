@@ -689,8 +689,14 @@ bool grund_t::remove_everything_from_way(player_t* player, waytype_t wt, ribi_t:
     wt = weg->get_waytype();
     const waytype_t finance_wt = weg->get_desc() ? weg->get_desc()->get_finance_waytype() : wt;
     const koord here = pos.get_2d();
-    // The stop would keep a tile without a way: its builder must give the tile up first.
-    if (is_halt() && !has_two_ways()) return false;
+    // A stop tile without a second way goes with its way, when the player may remove it; a
+    // stop of another company keeps its tile and its way.
+    if (is_halt() && !has_two_ways()) {
+        const halthandle_t halt = get_halt();
+        const bool may =
+            halt.is_bound() && (halt->get_owner() == player || (player && player->is_public_service()));
+        if (!may || !haltestelle_t::remove(player, pos)) return false;
+    }
     const bool canal_slope =
         wt == water_wt && slope != slope_t::flat && welt && pos.z == welt->get_water_hgt(here);
     if (canal_slope) rem &= (ribi_t::ribi)~ribi_t::doubles(ribi_type((slope_t::type)slope));

@@ -6,6 +6,7 @@
 
 #include "dataobj/koord3d.h"
 #include "dataobj/koord.h"
+#include "jorlinemgmt.h"
 #include "jortypes.h"
 #include "tpl/slist_tpl.h"
 
@@ -34,6 +35,13 @@ public:
     player_t& operator=(const player_t&) = delete;
 
     uint8 get_player_nr() const { return player_nr; }
+    // The public service is company 1.
+    bool is_public_service() const { return player_nr == 1; }
+    // Whether test may use what owner owns: no owner, the same company, or test is the public
+    // service.
+    static bool check_owner(const player_t* owner, const player_t* test) {
+        return owner == nullptr || owner == test || (test && test->is_public_service());
+    }
     // The company's kind; computer players return their own.
     virtual uint8 get_ai_id() const { return HUMAN; }
 
@@ -125,6 +133,9 @@ public:
         headquarter_pos = pos;
     }
     uint16 get_player_age() const { return player_age; }
+
+    // The company's lines.
+    jorlinemgmt_t jorlinemgmt;
 
     // Reports a tool's result to this company: the success sound, or an error sound and a
     // news window for a non-empty error text. Shown only when this is the active company.

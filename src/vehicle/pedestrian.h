@@ -1,7 +1,8 @@
-// A pedestrian walking near stops. For now only the registry of its kinds by name and the
-// weighted list they are drawn from.
+// A pedestrian walking near stops. For now the registry of its kinds by name, the weighted list
+// they are drawn from, and the call that makes walkers (none yet: walking comes with road users).
 #pragma once
 
+#include "dataobj/koord3d.h"
 #include "jortypes.h"
 #include "tpl/stringhashtable_tpl.h"
 #include "tpl/weighted_vector_tpl.h"
@@ -17,6 +18,8 @@ public:
     // The kind of that name, or null.
     static const pedestrian_desc_t* find_desc(const char* name);
     static const weighted_vector_tpl<const pedestrian_desc_t*>& get_list() { return list; }
+    // Creates walking pedestrians at pos and lowers count by the number made (none yet).
+    static void generate_pedestrians_at(koord3d pos, int& count) { (void)pos, (void)count; }
     // Forgets every kind (tests and pak reloads).
     static void clear_descs();
 

@@ -173,7 +173,7 @@ TEST_F(ground_pixels, stop_coverage_squares_trail_from_the_tile_centre) {
     env_t::use_transparency_station_coverage = false;
     std::vector<halthandle_t> stops;
     for (int i = 0; i < 3; i++) {
-        stops.push_back(haltestelle_t::create(nullptr, haltestelle_t::busstop));
+        stops.push_back(haltestelle_t::create(koord::invalid, nullptr));
         stops.back()->add_grund(world->lookup_kartenboden(0, 3));
     }
     const int row = fake_platform_t::row_length;
@@ -208,7 +208,7 @@ TEST_F(ground_pixels, water_shows_the_coverage_tint_in_the_shape_of_the_outside_
     const bool saved_transparent = env_t::use_transparency_station_coverage;
     env_t::station_coverage_show = 1;
     env_t::use_transparency_station_coverage = true;
-    halthandle_t stop = haltestelle_t::create(nullptr, haltestelle_t::dock);
+    halthandle_t stop = haltestelle_t::create(koord::invalid, nullptr);
     planquadrat_t* pl = world->access(koord(3, 3));
     ASSERT_TRUE(pl->get_kartenboden()->is_water());
     pl->add_to_haltlist(stop, true);
@@ -273,7 +273,7 @@ TEST_F(ground_pixels, labels_are_drawn_by_style_and_style_three_shows_none) {
 }
 
 TEST_F(ground_pixels, the_stop_status_bar_shows_above_the_base_tile_only_even_without_a_label) {
-    halthandle_t stop = haltestelle_t::create(nullptr, haltestelle_t::busstop);
+    halthandle_t stop = haltestelle_t::create(koord::invalid, nullptr);
     grund_t* base = world->lookup_kartenboden(0, 4);
     grund_t* other = world->lookup_kartenboden(1, 4);
     stop->add_grund(base);

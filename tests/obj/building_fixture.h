@@ -30,6 +30,9 @@ struct building_def_t {
     uint16 climates = 0xFFFE;
     uint8 weight = 10;
     uint16 intro = 1900 * 12, retire = 2999 * 12;
+    // Services (passengers 1, mail 2, freight 4) and storage capacity of a stop building.
+    uint8 enables = 0;
+    uint16 capacity = 10;
     // Tile indices drawn without any image.
     std::vector<uint32> empty_tiles;
 };
@@ -59,8 +62,8 @@ protected:
         const uint16 tiles = uint16(s.sx * s.sy * s.layouts);
         pak_bytes_t b;
         b.version(8).u8(3).u8(s.type).u16(s.level).u32(s.extra).s16(s.sx).s16(s.sy).u8(s.layouts);
-        b.u16(s.climates).u8(0).u8(s.flags).u8(s.weight).u16(s.intro).u16(s.retire).u16(s.anim);
-        b.u16(10).s32(building_desc_t::PRICE_MAGIC).s32(building_desc_t::PRICE_MAGIC).u8(2);
+        b.u16(s.climates).u8(s.enables).u8(s.flags).u8(s.weight).u16(s.intro).u16(s.retire).u16(s.anim);
+        b.u16(s.capacity).s32(building_desc_t::PRICE_MAGIC).s32(building_desc_t::PRICE_MAGIC).u8(2);
         obj_desc_t* d = node_bytes_t(obj_building, b.take(), uint16(2 + tiles)).read<obj_desc_t>();
         set_name(d, s.name.c_str(), uint16(2 + tiles));
         for (uint16 i = 0; i < tiles; i++) {

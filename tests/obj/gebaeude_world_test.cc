@@ -69,7 +69,7 @@ TEST_F(building_world_test, buildings_save_load_and_turn_back_unchanged) {
 
 TEST_F(building_world_test, a_station_building_joins_the_stop_it_is_built_for) {
     generated_world::make(world, 12, 8);
-    halthandle_t halt = haltestelle_t::create(world.get_public_player(), haltestelle_t::busstop);
+    halthandle_t halt = haltestelle_t::create(koord::invalid, world.get_public_player());
     const building_desc_t* desc = hausbauer_t::get_desc("BusStop");
     ASSERT_NE(desc, nullptr);
     grund_t* gr = world.lookup_kartenboden(4, 4);

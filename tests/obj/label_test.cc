@@ -99,7 +99,7 @@ TEST_F(label_test, the_world_lists_each_labelled_tile_once_in_order_of_addition)
 }
 
 TEST_F(label_test, a_label_on_the_stop_base_tile_keeps_the_stop_name) {
-    halthandle_t halt = haltestelle_t::create(nullptr, haltestelle_t::busstop);
+    halthandle_t halt = haltestelle_t::create(koord::invalid, nullptr);
     grund_t* base = ground(5, 5);
     grund_t* other = ground(6, 5);
     for (koord k : {koord(5, 5), koord(6, 5)}) world.access(k)->set_climate(temperate_climate);

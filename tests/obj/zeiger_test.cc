@@ -82,7 +82,7 @@ TEST_F(zeiger_test, LeavingAStopRemovesItsCoverageEvenWhenNotShown) {
     env_t::station_coverage_show = 0;
     world.get_settings().set_station_coverage(1);
     world.access(koord(7, 7))->set_climate(temperate_climate);
-    halthandle_t halt = haltestelle_t::create(nullptr, haltestelle_t::busstop);
+    halthandle_t halt = haltestelle_t::create(koord::invalid, nullptr);
     halt->add_grund(world.lookup_kartenboden(koord(7, 7)));
     halt->mark_unmark_coverage(true);
     EXPECT_EQ(marked_count(), 9);
