@@ -12,6 +12,8 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include "dataobj/environment.h"
+#include "dataobj/savegame_packer.h"
 #include "jordebug.h"
 #include "jormem.h"
 #include "jorsys.h"
@@ -23,6 +25,8 @@ struct file_descriptors_t {
     gzFile gzfp = nullptr;
     BZFILE* bzfp = nullptr;
     int bse = BZ_RUN_OK;
+    // Saving compressed on several threads: the packer writes fp, gzfp and bzfp stay null.
+    savegame_packer_t* packer = nullptr;
     // Written by the I/O thread under loadsave_mutex.
     bool io_failed = false;
     bool at_end = false;
@@ -137,7 +141,9 @@ struct loadsave_io_t {
         file_descriptors_t* fd = ls->fd;
         uint32 len = ls->buf_pos[b];
         if (!fd->io_failed) {
-            if (ls->is_bzip2()) {
+            if (fd->packer) {
+                if (!fd->packer->write(ls->ls_buf[b], len)) fd->io_failed = true;
+            } else if (ls->is_bzip2()) {
                 BZ2_bzWrite(&fd->bse, fd->bzfp, ls->ls_buf[b], (int)len);
                 if (fd->bse != BZ_OK) fd->io_failed = true;
             } else if (ls->is_zipped()) {
@@ -395,7 +401,12 @@ bool loadsave_t::wr_open(const char* fname, mode_t m, const char* pak, const cha
 
     // Written aside and renamed into place by close(), so a failed save keeps the old file.
     tmp_filename = std::string(fname) + "." + std::to_string((long)getpid()) + ".tmp";
-    if (is_zipped()) {
+    if ((is_zipped() || is_bzip2()) && env_t::num_threads > 1) {
+        fd->fp = dr_fopen(tmp_filename.c_str(), "wb");
+        if (!fd->fp) return false;
+        fd->packer = new savegame_packer_t(
+            fd->fp, is_zipped() ? savegame_packer_t::gzip : savegame_packer_t::bzip2, env_t::num_threads);
+    } else if (is_zipped()) {
         fd->gzfp = dr_gzopen(tmp_filename.c_str(), "wb");
         if (!fd->gzfp) return false;
     } else {
@@ -457,8 +468,17 @@ const char* loadsave_t::close() {
     if (!fd->fp && !fd->gzfp && !fd->bzfp) return nullptr;
     std::string err;
 
-    if (is_xml() && saving && (is_bzip2() ? fd->bse == BZ_OK : (fd->fp || fd->gzfp))) {
+    if (is_xml() && saving && (fd->packer || (is_bzip2() ? fd->bse == BZ_OK : (fd->fp || fd->gzfp)))) {
         write("\n</Jorvalund>\n", 14);
+    }
+    if (fd->packer) {
+        if (is_bzip2() && fd->packer->get_error().empty()) {
+            char zero = 0;
+            fd->packer->write(&zero, 1);
+        }
+        if (!fd->packer->finish()) err = fd->packer->get_error();
+        delete fd->packer;
+        fd->packer = nullptr;
     }
     if (is_zipped() && fd->gzfp) {
         int state = Z_OK;
@@ -533,6 +553,11 @@ bool loadsave_t::is_eof_slow() {
 
 size_t loadsave_t::write_unbuffered(const void* buf, size_t len) {
     if (len == 0) return 0;
+    if (fd->packer) {
+        if (fd->packer->write(buf, len)) return len;
+        set_error("loadsave_t::write()", "%s", fd->packer->get_error().c_str());
+        return 0;
+    }
     if (is_bzip2()) {
         if (fd->bse != BZ_OK || !fd->bzfp) return 0;
         BZ2_bzWrite(&fd->bse, fd->bzfp, const_cast<void*>(buf), (int)len);

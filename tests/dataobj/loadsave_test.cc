@@ -1111,6 +1111,68 @@ TEST_F(loadsave_file, is_eof_while_buffered) {
     f.close();
 }
 
+// ---------------------------------------------------------------- compression threads
+
+// True when the system's tool accepts the file (or the tool is missing).
+bool tool_accepts(const char* tool, const std::string& path) {
+    std::string probe = std::string("command -v ") + tool + " >/dev/null 2>&1";
+    if (system(probe.c_str()) != 0) return true;
+    std::string cmd = std::string(tool) + " -t '" + path + "' >/dev/null 2>&1";
+    return system(cmd.c_str()) == 0;
+}
+
+// Saved on 1, 2 and 8 threads, every compressed mode holds the same data in one standard stream,
+// which the reader takes on one thread and on several.
+TEST_F(loadsave_file, compressed_modes_round_trip_on_every_thread_count) {
+    const uint8 saved_threads = env_t::num_threads;
+    const loadsave_t::mode_t modes[] = {loadsave_t::zipped, loadsave_t::bzip2, loadsave_t::xml_zipped,
+                                        loadsave_t::xml_bzip2};
+    for (loadsave_t::mode_t m : modes) {
+        const bool is_xml = m & loadsave_t::xml;
+        const sint32 count = is_xml ? 60000 : 700000;
+        std::string one_thread;
+        for (uint8 threads : {1, 2, 8}) {
+            SCOPED_TRACE(::testing::Message() << "mode " << m << ", " << (int)threads << " threads");
+            env_t::num_threads = threads;
+            {
+                loadsave_t f;
+                ASSERT_TRUE(f.wr_open(path.c_str(), m, "p/", "0.120.8.22"));
+                f.set_buffered(true);
+                for (sint32 i = 0; i < count; i++) {
+                    sint32 v = (i & 0x3000) ? i : 0;
+                    f.rdwr_long(v);
+                }
+                f.set_buffered(false);
+                ASSERT_EQ(f.close(), nullptr);
+            }
+            EXPECT_TRUE(tool_accepts((m & loadsave_t::bzip2) ? "bzip2" : "gzip", path));
+            const std::string data = decompressed(path, m);
+            if (threads == 1) {
+                one_thread = data;
+            } else {
+                EXPECT_TRUE(data == one_thread);
+            }
+            for (uint8 reader_threads : {1, 8}) {
+                env_t::num_threads = reader_threads;
+                loadsave_t f;
+                ASSERT_TRUE(f.rd_open(path.c_str()));
+                f.set_buffered(true);
+                bool same = true;
+                for (sint32 i = 0; i < count; i++) {
+                    sint32 v = -1;
+                    f.rdwr_long(v);
+                    same &= v == ((i & 0x3000) ? i : 0);
+                }
+                EXPECT_TRUE(same) << "read on " << (int)reader_threads << " threads";
+                EXPECT_FALSE(f.is_error()) << f.get_error();
+                f.set_buffered(false);
+                f.close();
+            }
+        }
+    }
+    env_t::num_threads = saved_threads;
+}
+
 // ---------------------------------------------------------------- atomic saving
 
 TEST_F(loadsave_file, a_save_replaces_the_old_file_only_when_complete) {
