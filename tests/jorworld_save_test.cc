@@ -1,6 +1,8 @@
 // Saving and loading whole worlds: byte-identical round trips in every stream mode, old layouts,
 // refused and broken files, and the report of missing pak objects.
+#include <algorithm>
 #include <fstream>
+#include <tuple>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -12,6 +14,7 @@
 #include "jortool.h"
 #include "savegame_writer.h"
 #include "../fuzz/old_blocks_stream.h"
+#include "obj/baum.h"
 #include "obj/signal.h"
 #include "old_blockmanager.h"
 #include "utils/log_capture.h"
@@ -349,6 +352,38 @@ TEST_F(world_save_test, the_file_loader_sets_the_step_mode_of_local_and_server_g
     ASSERT_TRUE(world.load(file("a.sve").c_str()));
     EXPECT_EQ(world.get_step_mode(), karte_t::NORMAL);
     EXPECT_EQ(world.get_tool(0), tool_t::general_tool.empty() ? nullptr : tool_t::general_tool[0]);
+}
+
+// A server leaves trees out of the object lists and writes them with their grounds instead:
+// every tree comes back with its kind and age, also after a second round.
+TEST_F(world_save_test, a_server_savegame_keeps_the_trees) {
+    make_game();
+    auto trees = [this] {
+        std::vector<std::tuple<sint16, sint16, sint8, int, uint32>> list;
+        for (sint16 y = 0; y < world.get_size().y; y++)
+            for (sint16 x = 0; x < world.get_size().x; x++) {
+                const grund_t* gr = world.lookup_kartenboden(koord(x, y));
+                for (uint8 i = 0; i < gr->get_top(); i++) {
+                    if (const baum_t* t = dynamic_cast<const baum_t*>(gr->obj_bei(i)))
+                        list.emplace_back(x, y, gr->get_hoehe(), t->get_tree_id(), t->get_age());
+                }
+            }
+        std::sort(list.begin(), list.end());
+        return list;
+    };
+    const auto before = trees();
+    ASSERT_GT(before.size(), 10u);
+    become_server();
+    ASSERT_TRUE(save(file("server.sve")));
+    ASSERT_TRUE(world.load(file("server.sve").c_str()));
+    EXPECT_EQ(trees(), before);
+    // The place inside the square is not stored: a loaded tree draws a new one, so only kinds
+    // and ages must survive a second round.
+    ASSERT_TRUE(save(file("again.sve")));
+    ASSERT_TRUE(world.load(file("again.sve").c_str()));
+    EXPECT_EQ(trees(), before);
+    env_t::networkmode = false;
+    network_server_port = 0;
 }
 
 TEST_F(world_save_test, the_generated_default_world_saves_and_loads_with_its_buildings) {
