@@ -194,6 +194,40 @@ TEST_F(world_save_test, map_sizes_beyond_the_limit_are_refused_before_any_square
     EXPECT_EQ(world.get_size(), koord(64, 64));
 }
 
+// A header claiming the largest map over a body of a few bytes: refused before the map is made,
+// in every packing, while the same claim at the size of a small map still gets to the squares.
+TEST_F(world_save_test, a_header_claiming_more_squares_than_the_file_holds_is_refused) {
+    make_game();
+    const loadsave_t::mode_t modes[] = {loadsave_t::binary, loadsave_t::zipped, loadsave_t::bzip2,
+                                        loadsave_t::xml_zipped};
+    for (loadsave_t::mode_t m : modes) {
+        for (sint32 side : {32766, 4}) {
+            SCOPED_TRACE(::testing::Message() << "mode " << m << ", side " << side);
+            settings_t claim = world.get_settings();
+            claim.set_size_x(side);
+            claim.set_size_y(side);
+            {
+                loadsave_t f;
+                ASSERT_TRUE(f.wr_open(file("claim.sve").c_str(), m, "pak/", env_t::savegame_version_str));
+                claim.rdwr(&f);
+                // Clock and a little more, far fewer bytes than a 32766 x 32766 map needs.
+                for (sint32 i = 0; i < 64; i++) f.rdwr_long(i);
+                ASSERT_EQ(f.close(), nullptr);
+            }
+            loadsave_t f;
+            ASSERT_TRUE(f.rd_open(file("claim.sve").c_str()));
+            EXPECT_FALSE(world.load(&f));
+            ASSERT_NE(f.get_error(), nullptr);
+            const bool refused = strstr(f.get_error(), "is more than the savegame holds") != nullptr;
+            EXPECT_EQ(refused, side == 32766) << f.get_error();
+            if (refused) {
+                EXPECT_STREQ(f.get_error(), "map size 32766 x 32766 is more than the savegame holds");
+            }
+            f.close();
+        }
+    }
+}
+
 TEST_F(world_save_test, old_layouts_are_converted) {
     make_game();
     // 0.99.4: grid heights in sixteenths, companies in the eight first slots only.

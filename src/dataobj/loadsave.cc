@@ -298,6 +298,7 @@ bool loadsave_t::rd_open(const char* fname) {
     pak_extension[0] = 0;
     fd->io_failed = false;
     fd->at_end = false;
+    consumed = 0;
 
     fd->fp = dr_fopen(fname, "rb");
     if (!fd->fp) {
@@ -334,6 +335,9 @@ bool loadsave_t::rd_open(const char* fname) {
                 if ((uint8)ch < 0x20) break;
             }
             if (fd->bse != BZ_OK) return fail(FILE_ERROR_BZ_CORRUPT);
+            consumed = (uint64)i;
+        } else {
+            consumed = 11;
         }
     } else {
         fclose(fd->fp);
@@ -341,6 +345,7 @@ bool loadsave_t::rd_open(const char* fname) {
         fd->gzfp = dr_gzopen(fname, "rb");
         if (!fd->gzfp) return fail(FILE_ERROR_GZ_CORRUPT);
         if (!gzgets(fd->gzfp, line, 80)) line[0] = 0;
+        consumed = (uint64)std::max<z_off_t>(gztell(fd->gzfp), 0);
     }
     saving = false;
 
@@ -579,20 +584,66 @@ size_t loadsave_t::read_unbuffered(void* buf, size_t len) {
         got = std::min(len, pending.size() - pending_pos);
         memcpy(buf, pending.data() + pending_pos, got);
         pending_pos += got;
-        if (got == len) return len;
+        if (got == len) {
+            consumed += len;
+            return len;
+        }
     }
     char* dst = static_cast<char*>(buf) + got;
     size_t want = len - got;
     if (is_bzip2()) {
-        if (fd->bse != BZ_OK || !fd->bzfp) return got;
-        BZ2_bzRead(&fd->bse, fd->bzfp, dst, (int)want);
-        // A read that reaches the end of the bzip2 stream counts as failed; every save
-        // ends with one spare byte for this.
-        return fd->bse == BZ_OK ? len : got;
+        if (fd->bse == BZ_OK && fd->bzfp) {
+            BZ2_bzRead(&fd->bse, fd->bzfp, dst, (int)want);
+            // A read that reaches the end of the bzip2 stream counts as failed; every save
+            // ends with one spare byte for this.
+            if (fd->bse == BZ_OK) got = len;
+        }
+    } else if (fd->gzfp) {
+        int r = gzread(fd->gzfp, dst, (unsigned)want);
+        if (r > 0) got += (size_t)r;
     }
-    if (!fd->gzfp) return got;
-    int r = gzread(fd->gzfp, dst, (unsigned)want);
-    return r < 0 ? got : got + (size_t)r;
+    consumed += got;
+    return got;
+}
+
+bool loadsave_t::holds_at_least(uint64 bytes) {
+    if (saving || is_error() || (!fd->fp && !fd->gzfp)) return false;
+    const uint64 position = consumed + (buffered ? buf_pos[curr_buff] : 0);
+    const uint64 needed = position + bytes;
+    if (!is_bzip2() && gzdirect(fd->gzfp)) {
+        // Read as it is: the file's size tells.
+        FILE* f = dr_fopen(filename.c_str(), "rb");
+        if (!f) return false;
+        bool ok = fseek(f, 0, SEEK_END) == 0 && ftell(f) >= 0 && (uint64)ftell(f) >= needed;
+        fclose(f);
+        return ok;
+    }
+    static constexpr int PIECE = 1 << 16;
+    std::string scratch(PIECE, 0);
+    uint64 got = 0;
+    if (is_bzip2()) {
+        FILE* f = dr_fopen(filename.c_str(), "rb");
+        if (!f) return false;
+        int bse = BZ_OK;
+        BZFILE* bz = BZ2_bzReadOpen(&bse, f, 0, 0, nullptr, 0);
+        while (bz && bse == BZ_OK && got < needed) {
+            int n = BZ2_bzRead(&bse, bz, scratch.data(), (int)std::min<uint64>(PIECE, needed - got));
+            if (bse == BZ_OK || bse == BZ_STREAM_END) got += (uint64)std::max(n, 0);
+        }
+        int close_state;
+        if (bz) BZ2_bzReadClose(&close_state, bz);
+        fclose(f);
+    } else {
+        gzFile gz = dr_gzopen(filename.c_str(), "rb");
+        if (!gz) return false;
+        while (got < needed) {
+            int n = gzread(gz, scratch.data(), (unsigned)std::min<uint64>(PIECE, needed - got));
+            if (n <= 0) break;
+            got += (uint64)n;
+        }
+        gzclose(gz);
+    }
+    return got >= needed;
 }
 
 size_t loadsave_t::write_slow(const void* buf, size_t len) {
@@ -631,6 +682,7 @@ size_t loadsave_t::read_slow(void* buf, size_t len) {
         // Give the consumed buffer back and take the one the I/O thread has filled.
         game_meetings++;
         pthread_barrier_wait(&loadsave_barrier);
+        consumed += buf_len[curr_buff];
         curr_buff ^= 1;
         if (buf_len[curr_buff] == 0) {
             // The reader found no more data and ends on its own.
@@ -691,6 +743,7 @@ void loadsave_t::set_buffered(bool enable) {
         pthread_barrier_wait(&loadsave_barrier);
     }
     pthread_join(ls_thread, nullptr);
+    if (!saving) consumed += buf_pos[curr_buff];
     if (!saving && !is_error()) {
         // Keep what was read ahead, so reading on unbuffered continues at the right byte.
         std::string rest;

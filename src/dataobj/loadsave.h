@@ -85,6 +85,11 @@ public:
         return is_eof_slow();
     }
 
+    // True when at least bytes more bytes follow the read position (while loading). Plain files
+    // compare with their size; compressed ones are decompressed ahead by a second reader of the
+    // file, in constant memory. Nothing is consumed.
+    bool holds_at_least(uint64 bytes);
+
     // Two 1 MiB buffers and an I/O thread that compresses or decompresses one buffer while
     // the caller works on the other. Only one stream can be buffered at a time.
     void set_buffered(bool enable);
@@ -301,6 +306,8 @@ private:
     char* ls_buf[2] = {nullptr, nullptr};
     // Set when the reader thread has ended on its own (no more data).
     bool io_thread_done = false;
+    // Bytes of the data consumed while loading, up to the current buffer when buffered.
+    uint64 consumed = 0;
 
     uint32 version = 0;
     uint8 QELT_version = 0;
