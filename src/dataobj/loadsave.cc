@@ -14,6 +14,7 @@
 
 #include "dataobj/environment.h"
 #include "dataobj/savegame_packer.h"
+#include "dataobj/savegame_unpacker.h"
 #include "jordebug.h"
 #include "jormem.h"
 #include "jorsys.h"
@@ -27,6 +28,14 @@ struct file_descriptors_t {
     int bse = BZ_RUN_OK;
     // Saving compressed on several threads: the packer writes fp, gzfp and bzfp stay null.
     savegame_packer_t* packer = nullptr;
+    // Loading bzip2 on several threads: it reads fp, bzfp stays null.
+    savegame_unpacker_t* unpacker = nullptr;
+
+    // BZ2_bzRead through the unpacker when there is one.
+    int bz_read(int* state, void* buf, int len) {
+        return unpacker ? unpacker->read(state, buf, len) : BZ2_bzRead(state, bzfp, buf, len);
+    }
+    bool bz_open() const { return bzfp || unpacker; }
     // Written by the I/O thread under loadsave_mutex.
     bool io_failed = false;
     bool at_end = false;
@@ -109,7 +118,7 @@ struct loadsave_io_t {
             int n;
             if (ls->is_bzip2()) {
                 if (bse != BZ_OK) break;
-                n = BZ2_bzRead(&bse, fd->bzfp, stage, want);
+                n = fd->bz_read(&bse, stage, want);
                 if (bse != BZ_OK && bse != BZ_STREAM_END) {
                     r = -1;
                     break;
@@ -317,20 +326,25 @@ bool loadsave_t::rd_open(const char* fname) {
     fseek(fd->fp, 0, SEEK_SET);
 
     char line[80] = {};
-    if (mode == bzip2) {
+    if (mode == bzip2 && env_t::num_threads > 1) {
+        fd->unpacker = new savegame_unpacker_t(fd->fp, env_t::num_threads);
+        fd->bse = BZ_OK;
+    } else if (mode == bzip2) {
         fd->bzfp = BZ2_bzReadOpen(&fd->bse, fd->fp, 0, 0, nullptr, 0);
         if (!fd->bzfp || fd->bse != BZ_OK) {
             if (fd->bzfp) BZ2_bzReadClose(&fd->bse, fd->bzfp);
             fd->bzfp = nullptr;
             return fail(FILE_ERROR_BZ_CORRUPT);
         }
-        int got = BZ2_bzRead(&fd->bse, fd->bzfp, line, 11);
+    }
+    if (mode == bzip2) {
+        int got = fd->bz_read(&fd->bse, line, 11);
         if (got != 11 || fd->bse != BZ_OK) return fail(FILE_ERROR_BZ_CORRUPT);
         if ((uint8)line[10] >= 0x20) {
             int i = 11;
             while (i < 79 && fd->bse == BZ_OK) {
                 char ch;
-                if (BZ2_bzRead(&fd->bse, fd->bzfp, &ch, 1) != 1) ch = (char)0xFF;
+                if (fd->bz_read(&fd->bse, &ch, 1) != 1) ch = (char)0xFF;
                 line[i++] = ch;
                 if ((uint8)ch < 0x20) break;
             }
@@ -498,6 +512,8 @@ const char* loadsave_t::close() {
         fd->gzfp = nullptr;
     }
     if (is_bzip2() && fd->fp) {
+        delete fd->unpacker;
+        fd->unpacker = nullptr;
         if (fd->bzfp) {
             if (saving) {
                 if (fd->bse == BZ_OK) {
@@ -592,8 +608,8 @@ size_t loadsave_t::read_unbuffered(void* buf, size_t len) {
     char* dst = static_cast<char*>(buf) + got;
     size_t want = len - got;
     if (is_bzip2()) {
-        if (fd->bse == BZ_OK && fd->bzfp) {
-            BZ2_bzRead(&fd->bse, fd->bzfp, dst, (int)want);
+        if (fd->bse == BZ_OK && fd->bz_open()) {
+            fd->bz_read(&fd->bse, dst, (int)want);
             // A read that reaches the end of the bzip2 stream counts as failed; every save
             // ends with one spare byte for this.
             if (fd->bse == BZ_OK) got = len;
