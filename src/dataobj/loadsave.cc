@@ -634,6 +634,9 @@ bool loadsave_t::holds_at_least(uint64 bytes) {
         fclose(f);
         return ok;
     }
+    // Counting ahead costs a decompression of that much; a map of a few million squares is
+    // cheaper to allocate than to prove.
+    if (bytes < COUNT_AHEAD_FROM) return true;
     static constexpr int PIECE = 1 << 16;
     std::string scratch(PIECE, 0);
     uint64 got = 0;

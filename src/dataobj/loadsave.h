@@ -86,9 +86,10 @@ public:
     }
 
     // True when at least bytes more bytes follow the read position (while loading). Plain files
-    // compare with their size; compressed ones are decompressed ahead by a second reader of the
-    // file, in constant memory. Nothing is consumed.
+    // compare with their size; compressed ones, from COUNT_AHEAD_FROM bytes on (below it is always
+    // true), are decompressed ahead by a second reader of the file in constant memory. Nothing is consumed.
     bool holds_at_least(uint64 bytes);
+    static constexpr uint64 COUNT_AHEAD_FROM = 1u << 22;
 
     // Two 1 MiB buffers and an I/O thread that compresses or decompresses one buffer while
     // the caller works on the other. Only one stream can be buffered at a time.
