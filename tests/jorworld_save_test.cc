@@ -79,6 +79,9 @@ TEST_F(world_save_test, save_load_save_gives_identical_bytes_in_every_mode) {
         make_game();
         world.get_viewport()->change_world_position(koord3d(12, 9, 0));
         world.set_ticks(123456);
+        // Grounds with a text among the many without take the slower way through the record.
+        world.lookup_kartenboden(3, 4)->set_text("Harbour");
+        world.lookup_kartenboden(4, 4)->set_text("Quay");
         const census_t before = census(world);
         ASSERT_GT(before.objects, 40);
         ASSERT_GT(before.water, 0);
@@ -87,6 +90,9 @@ TEST_F(world_save_test, save_load_save_gives_identical_bytes_in_every_mode) {
         EXPECT_EQ(census(world), before);
         EXPECT_EQ(world.get_size(), koord(40, 28));
         EXPECT_EQ(world.get_ticks(), 123456u);
+        EXPECT_STREQ(world.lookup_kartenboden(3, 4)->get_text(), "Harbour");
+        EXPECT_STREQ(world.lookup_kartenboden(4, 4)->get_text(), "Quay");
+        EXPECT_EQ(world.lookup_kartenboden(5, 4)->get_text(), nullptr);
         EXPECT_EQ(world.get_viewport()->get_world_position(), koord(12, 9));
         EXPECT_EQ(world.get_step_mode(), karte_t::NORMAL);
         ASSERT_NE(world.get_player(1), nullptr);

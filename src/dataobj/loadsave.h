@@ -171,6 +171,18 @@ public:
     // Reading gives an empty text, never null, when the file holds none.
     void rdwr_str(plainstring& s);
 
+    // Binary loading: the next n unread bytes of the current buffer, or null when they do not lie
+    // whole there (XML, saving, unbuffered, a buffer's end, after an error). The hot records read
+    // their fixed fields from here at once and consume them with skip(); on null they read value by value.
+    const uint8* peek(size_t n) const {
+        if (saving || (mode & xml) || !buffered || buf_pos[curr_buff] + n > buf_len[curr_buff] ||
+            !error_text.empty())
+            return nullptr;
+        return reinterpret_cast<const uint8*>(ls_buf[curr_buff]) + buf_pos[curr_buff];
+    }
+    // Consumes n bytes that peek(n) gave.
+    void skip(size_t n) { buf_pos[curr_buff] += (uint32)n; }
+
     // The type id of a pak or map object; only while saving.
     void wr_obj_id(sint16 id);
     // Only while loading.

@@ -1111,6 +1111,65 @@ TEST_F(loadsave_file, is_eof_while_buffered) {
     f.close();
 }
 
+// Fixed fields are taken from the buffer only while they lie whole in it; elsewhere the values
+// come one by one, and both ways give the same bytes.
+TEST_F(loadsave_file, peek_gives_fields_that_lie_whole_in_the_buffer) {
+    const uint32 filler = loadsave_t::LS_BUF_SIZE - 2;
+    for (loadsave_t::mode_t m : {loadsave_t::binary, loadsave_t::zipped, loadsave_t::xml}) {
+        SCOPED_TRACE(m);
+        {
+            loadsave_t f;
+            ASSERT_TRUE(f.wr_open(path.c_str(), m, "p/", "0.120.8.22"));
+            f.set_buffered(true);
+            EXPECT_EQ(f.peek(1), nullptr) << "nothing while saving";
+            for (uint32 i = 0; i < filler; i++) {
+                uint8 b = (uint8)i;
+                f.rdwr_byte(b);
+            }
+            for (uint8 b = 1; b <= 6; b++) f.rdwr_byte(b);
+            f.set_buffered(false);
+            ASSERT_EQ(f.close(), nullptr);
+        }
+        loadsave_t f;
+        ASSERT_TRUE(f.rd_open(path.c_str()));
+        EXPECT_EQ(f.peek(1), nullptr) << "nothing unbuffered";
+        f.set_buffered(true);
+        const bool binary = !(m & loadsave_t::xml);
+        // The first read brings in the first buffer.
+        EXPECT_EQ(f.peek(1), nullptr);
+        uint8 first = 9;
+        f.rdwr_byte(first);
+        EXPECT_EQ(first, 0);
+        if (binary) {
+            const uint8* p = f.peek(3);
+            ASSERT_NE(p, nullptr);
+            EXPECT_EQ(p[0] * 100 + p[1] * 10 + p[2], 123);
+            f.skip(3);
+        }
+        bool filler_ok = true;
+        for (uint32 i = binary ? 4 : 1; i < filler; i++) {
+            uint8 b = 0;
+            f.rdwr_byte(b);
+            filler_ok &= b == (uint8)i;
+        }
+        EXPECT_TRUE(filler_ok);
+        // Two of the six bytes are in this buffer, the rest in the next.
+        EXPECT_EQ(f.peek(6), nullptr);
+        if (binary) {
+            ASSERT_NE(f.peek(2), nullptr);
+            EXPECT_EQ(f.peek(2)[1], 2);
+        }
+        for (uint8 want = 1; want <= 6; want++) {
+            uint8 b = 0;
+            f.rdwr_byte(b);
+            EXPECT_EQ(b, want);
+        }
+        EXPECT_FALSE(f.is_error());
+        f.set_buffered(false);
+        f.close();
+    }
+}
+
 // ---------------------------------------------------------------- compression threads
 
 // True when the system's tool accepts the file (or the tool is missing).
