@@ -1,6 +1,5 @@
-// Decompresses a bzip2 savegame on several threads: blocks are found by their magic and decoded
-// ahead of the reader. Anything unusual falls back to the library's sequential reader, so what a
-// caller sees, data and errors, is exactly what BZ2_bzRead gives. Cost: the whole compressed file in memory.
+// Decodes a bzip2 savegame's blocks, found by their magic, on several threads ahead of the reader; anything
+// unusual hands over to the library's reader, so data and errors are BZ2_bzRead's. Cost: the file in memory.
 #pragma once
 
 #include <bzlib.h>

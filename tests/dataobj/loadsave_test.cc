@@ -1170,6 +1170,45 @@ TEST_F(loadsave_file, peek_gives_fields_that_lie_whole_in_the_buffer) {
     }
 }
 
+// What follows the read position is counted from wherever the reader stands: unbuffered, inside a
+// buffer, or after buffered mode ended with bytes read ahead.
+TEST_F(loadsave_file, holds_at_least_counts_from_the_read_position) {
+    const sint32 count = (sint32)(loadsave_t::COUNT_AHEAD_FROM / 4) + 300000;
+    for (loadsave_t::mode_t m : {loadsave_t::binary, loadsave_t::zipped, loadsave_t::bzip2}) {
+        {
+            loadsave_t f;
+            ASSERT_TRUE(f.wr_open(path.c_str(), m, "p/", "0.120.8.22"));
+            f.set_buffered(true);
+            for (sint32 i = 0; i < count; i++) f.rdwr_long(i);
+            f.set_buffered(false);
+            ASSERT_EQ(f.close(), nullptr);
+        }
+        // bzip2 saves end with one spare byte.
+        const uint64 spare = (m & loadsave_t::bzip2) ? 1 : 0;
+        for (bool buffered : {false, true}) {
+            SCOPED_TRACE(::testing::Message() << "mode " << m << (buffered ? " buffered" : " direct"));
+            loadsave_t f;
+            ASSERT_TRUE(f.rd_open(path.c_str()));
+            f.set_buffered(buffered);
+            sint32 v = 0;
+            for (sint32 i = 0; i < 250000; i++) f.rdwr_long(v);
+            uint64 rest = (uint64)(count - 250000) * 4 + spare;
+            EXPECT_TRUE(f.holds_at_least(rest));
+            EXPECT_FALSE(f.holds_at_least(rest + 1));
+            // Leaving buffered mode keeps what was read ahead; the position stays.
+            f.set_buffered(false);
+            f.rdwr_long(v);
+            EXPECT_EQ(v, 250000);
+            rest -= 4;
+            EXPECT_TRUE(f.holds_at_least(rest));
+            EXPECT_FALSE(f.holds_at_least(rest + 1));
+            EXPECT_TRUE(f.holds_at_least(16)) << "small counts pass unchecked in compressed files";
+            EXPECT_FALSE(f.is_error());
+            f.close();
+        }
+    }
+}
+
 // ---------------------------------------------------------------- compression threads
 
 // True when the system's tool accepts the file (or the tool is missing).
