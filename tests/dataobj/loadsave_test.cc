@@ -10,6 +10,7 @@
 #include <csignal>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sstream>
 #include <string>
@@ -1267,6 +1268,76 @@ TEST_F(loadsave_file, compressed_modes_round_trip_on_every_thread_count) {
                 f.close();
             }
         }
+    }
+    env_t::num_threads = saved_threads;
+}
+
+// Broken bzip2 files read on several threads stop where, and with the text with which, one thread stops.
+TEST_F(loadsave_file, broken_bzip2_files_fail_alike_on_every_thread_count) {
+    const uint8 saved_threads = env_t::num_threads;
+    const sint32 count = 500000;
+    env_t::num_threads = 4;
+    {
+        loadsave_t f;
+        ASSERT_TRUE(f.wr_open(path.c_str(), loadsave_t::bzip2, "p/", "0.120.8.22"));
+        f.set_buffered(true);
+        for (sint32 i = 0; i < count; i++) {
+            sint32 v = i * 7;
+            f.rdwr_long(v);
+        }
+        f.set_buffered(false);
+        ASSERT_EQ(f.close(), nullptr);
+    }
+    const std::string sound = read_file(path);
+    struct broken_case {
+        const char* name;
+        std::function<void(std::string&)> spoil;
+    } cases[] = {
+        {"cut in the last block", [](std::string& s) { s.resize(s.size() - 200); }},
+        {"cut in the first block", [](std::string& s) { s.resize(s.size() / 5); }},
+        {"wrong stream checksum", [](std::string& s) { s[s.size() - 3] ^= 0x40; }},
+        {"flipped bit in the middle", [](std::string& s) { s[s.size() / 2] ^= 0x08; }},
+        {"block magic inside data",
+         [](std::string& s) {
+             const uint8 magic[6] = {0x31, 0x41, 0x59, 0x26, 0x53, 0x59};
+             memcpy(&s[s.size() / 3], magic, sizeof(magic));
+         }},
+        {"header damaged", [](std::string& s) { s[20] ^= 0x01; }},
+    };
+    struct outcome_t {
+        bool opened;
+        int last_error;
+        sint32 good;
+        std::string error;
+        bool operator==(const outcome_t&) const = default;
+    };
+    auto read_back = [&](uint8 threads) {
+        env_t::num_threads = threads;
+        loadsave_t f;
+        outcome_t o = {f.rd_open(path.c_str()), (int)f.get_last_error(), 0, ""};
+        if (o.opened) {
+            f.set_buffered(true);
+            for (sint32 i = 0; i < count; i++) {
+                sint32 v = -1;
+                f.rdwr_long(v);
+                if (f.is_error() || v != i * 7) break;
+                o.good++;
+            }
+            f.set_buffered(false);
+            o.error = f.get_error() ? f.get_error() : "";
+            f.close();
+        }
+        return o;
+    };
+    for (const broken_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string bytes = sound;
+        c.spoil(bytes);
+        write_file(path, bytes);
+        const outcome_t one = read_back(1);
+        EXPECT_TRUE(!one.opened || one.good < count || !one.error.empty()) << "the damage shows";
+        EXPECT_EQ(read_back(2), one);
+        EXPECT_EQ(read_back(8), one);
     }
     env_t::num_threads = saved_threads;
 }
