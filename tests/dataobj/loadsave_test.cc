@@ -1248,6 +1248,15 @@ TEST_F(loadsave_file, compressed_modes_round_trip_on_every_thread_count) {
             const std::string data = decompressed(path, m);
             if (threads == 1) {
                 one_thread = data;
+                // One thread writes what the library alone makes of these bytes.
+                if (m == loadsave_t::bzip2) {
+                    std::vector<char> out(data.size() + data.size() / 100 + 1024);
+                    unsigned int len = (unsigned)out.size();
+                    ASSERT_EQ(BZ2_bzBuffToBuffCompress(out.data(), &len, const_cast<char*>(data.data()),
+                                                       (unsigned)data.size(), 9, 0, 30),
+                              BZ_OK);
+                    EXPECT_TRUE(read_file(path) == std::string(out.data(), len));
+                }
             } else {
                 EXPECT_TRUE(data == one_thread);
             }
