@@ -700,8 +700,9 @@ size_t loadsave_t::read_slow(void* buf, size_t len) {
         if (io_thread_done) break;
         // Give the consumed buffer back and take the one the I/O thread has filled.
         game_meetings++;
-        pthread_barrier_wait(&loadsave_barrier);
+        // Counted before the meeting: right after it the I/O thread refills this buffer.
         consumed += buf_len[curr_buff];
+        pthread_barrier_wait(&loadsave_barrier);
         curr_buff ^= 1;
         if (buf_len[curr_buff] == 0) {
             // The reader found no more data and ends on its own.
