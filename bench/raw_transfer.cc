@@ -87,4 +87,13 @@ double load(const std::string& path, int mode) {
     return seconds_since(start);
 }
 
+long file_size(const std::string& path) {
+    FILE* fp = fopen(path.c_str(), "rb");
+    if (!fp) return 0;
+    fseek(fp, 0, SEEK_END);
+    const long size = ftell(fp);
+    fclose(fp);
+    return size;
+}
+
 } // namespace raw_transfer

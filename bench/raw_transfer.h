@@ -20,4 +20,7 @@ double save(const std::string& bytes, const std::string& path, int mode);
 // Reads and unpacks a file written by save(); the seconds it took.
 double load(const std::string& path, int mode);
 
+// The size of the file in bytes, 0 when it is missing.
+long file_size(const std::string& path);
+
 } // namespace raw_transfer

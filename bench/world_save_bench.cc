@@ -1,6 +1,8 @@
 // Saving and loading a generated 1024 x 1024 world (hills, seas, forests, a road and a railway)
-// in each stream mode, beside the bare compressor (or plain file transfer) of the very same
-// uncompressed bytes in the same run. Counter "ratio" is the world's time over the bare one.
+// in each stream mode on 1 and 8 threads, beside the single-threaded bare compressor (or plain file
+// transfer) of the very same uncompressed bytes and a plain read of the world's file, in the same run.
+// Counter "ratio" is the world's time over the bare one; "load_over_save" a load over the save of the
+// same world just before it.
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdio>
@@ -46,6 +48,26 @@ save_scene_t& scene() {
     return s;
 }
 
+// Sets the stream's threads for one benchmark and puts the old count back.
+struct threads_t {
+    uint8 saved = env_t::num_threads;
+    explicit threads_t(int n) { env_t::num_threads = (uint8)n; }
+    ~threads_t() { env_t::num_threads = saved; }
+};
+
+// The seconds of reading the file's bytes as they are.
+double plain_read(const std::string& path) {
+    auto start = clock_type::now();
+    FILE* fp = fopen(path.c_str(), "rb");
+    if (!fp) return -1;
+    std::string buf(1 << 20, 0);
+    size_t total = 0, n;
+    while ((n = fread(buf.data(), 1, buf.size(), fp)) > 0) total += n;
+    fclose(fp);
+    benchmark::DoNotOptimize(total);
+    return seconds_since(start);
+}
+
 double world_save(int mode) {
     auto start = clock_type::now();
     const bool ok = scene().world->save(path_of(mode, ".sve").c_str(), (loadsave_t::mode_t)mode,
@@ -87,6 +109,7 @@ void report(benchmark::State& state, int mode, double world_s, double raw_s) {
 
 void BM_world_save(benchmark::State& state) {
     const int mode = (int)state.range(0);
+    threads_t threads((int)state.range(1));
     if (!scene().ready) {
         state.SkipWithError("demo pak set not found");
         return;
@@ -98,11 +121,13 @@ void BM_world_save(benchmark::State& state) {
             return;
         }
         report(state, mode, world_s, raw_save(mode));
+        state.counters["file_MB"] = (double)raw_transfer::file_size(path_of(mode, ".sve")) / 1e6;
     }
 }
 
 void BM_world_load(benchmark::State& state) {
     const int mode = (int)state.range(0);
+    threads_t threads((int)state.range(1));
     if (!scene().ready) {
         state.SkipWithError("demo pak set not found");
         return;
@@ -110,12 +135,15 @@ void BM_world_load(benchmark::State& state) {
     if (access(path_of(mode, ".sve").c_str(), F_OK) != 0) world_save(mode);
     if (access(path_of(mode, ".raw").c_str(), F_OK) != 0) raw_save(mode);
     for (auto _ : state) {
+        const double save_s = world_save(mode);
         const double world_s = world_load(mode);
-        if (world_s < 0) {
+        if (save_s < 0 || world_s < 0) {
             state.SkipWithError("loading failed");
             return;
         }
         report(state, mode, world_s, raw_load(mode));
+        state.counters["load_over_save"] = world_s / save_s;
+        state.counters["plain_read_s"] = plain_read(path_of(mode, ".sve"));
     }
     remove(path_of(mode, ".sve").c_str());
     remove(path_of(mode, ".raw").c_str());
@@ -123,7 +151,7 @@ void BM_world_load(benchmark::State& state) {
 
 void all_modes(benchmark::internal::Benchmark* b) {
     for (int mode : {loadsave_t::binary, loadsave_t::zipped, loadsave_t::bzip2, loadsave_t::xml})
-        b->Arg(mode);
+        for (int threads : {1, 8}) b->Args({mode, threads});
     b->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 }
 

@@ -1,12 +1,35 @@
 // Writes whole savegames of small worlds (hills, water, trees, texts, several companies) in each
-// fuzzed version, and one in an old layout, as seeds for the world loader.
+// fuzzed version, one in an old layout, whole compressed files, and headers claiming more squares
+// than their bodies hold, as seeds for the world loader.
 #include <cstdio>
 #include <string>
 
 #include "../tests/generated_world.h"
 #include "../tests/savegame_writer.h"
+#include "dataobj/environment.h"
 #include "jorworld.h"
 #include "map_stream.h"
+
+namespace {
+
+// A savegame of world's settings with the map size claimed, followed by a few bytes only.
+bool write_claim(karte_t& world, const std::string& tmp, int v, sint32 side, const std::string& out) {
+    const long header = write_map_header(tmp, v);
+    if (!header) return false;
+    settings_t claim = world.get_settings();
+    claim.set_size_x(side);
+    claim.set_size_y(side);
+    {
+        loadsave_t f;
+        if (!f.wr_open(tmp.c_str(), loadsave_t::binary, "pak/", map_versions[v])) return false;
+        claim.rdwr(&f);
+        for (sint32 i = 0; i < 16; i++) f.rdwr_long(i);
+        if (f.close()) return false;
+    }
+    return write_stream_seed(tmp, header, {(unsigned char)v}, out);
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     if (argc < 2) return 1;
@@ -34,6 +57,22 @@ int main(int argc, char** argv) {
     if (!header || !savegame_writer::write(tmp, map_versions[3], world, savegame_writer::old_game_t()))
         return 1;
     if (!write_stream_seed(tmp, header, {(unsigned char)3}, dir + "/savegame_old")) return 1;
+    // Whole files in each compressed mode, written on several threads.
+    generated_world::make(world, 12, 9);
+    env_t::num_threads = 4;
+    const loadsave_t::mode_t packed[] = {loadsave_t::bzip2, loadsave_t::zipped};
+    for (loadsave_t::mode_t m : packed) {
+        {
+            loadsave_t f;
+            if (!f.wr_open(tmp.c_str(), m, "pak/", map_versions[0])) return 1;
+            world.save(&f, true);
+            if (f.close()) return 1;
+        }
+        if (!write_stream_seed(tmp, 0, {0x80}, dir + "/savegame_whole_" + std::to_string((int)m))) return 1;
+    }
+    // The largest map a header may claim, and the largest whole-file map, over a body of a few bytes.
+    if (!write_claim(world, tmp, 0, 32766, dir + "/savegame_claim_largest")) return 1;
+    if (!write_claim(world, tmp, 0, 16, dir + "/savegame_claim_limit")) return 1;
     remove(tmp.c_str());
     return 0;
 }

@@ -103,6 +103,15 @@ void obj_t::info(cbuffer_t& buf) const {
 void obj_t::rdwr(loadsave_t* file) {
     file->start_tag("obj_t");
     if (file->is_version_less(101, 0)) pos.rdwr(file);
+    if (const uint8* p = file->is_version_atleast(101, 0) ? file->peek(3) : nullptr) {
+        // Offsets and owner at once: most objects of a map are read here.
+        xoff = (sint8)p[0];
+        yoff = (sint8)p[1];
+        set_player_nr(p[2]);
+        file->skip(3);
+        file->end_tag("obj_t");
+        return;
+    }
     file->rdwr_byte(xoff);
     file->rdwr_byte(yoff);
     sint8 owner = (sint8)get_player_nr();

@@ -204,6 +204,12 @@ bool karte_t::load(loadsave_t* file) {
         file->set_error(LOAD_WHO, "map size %i x %i is out of range", (int)W, (int)H);
         return fail("size");
     }
+    // Every square takes at least one byte: a header claiming more squares than the rest of the
+    // file can hold is refused before the map is allocated.
+    if (!file->holds_at_least((uint64)W * (uint64)H)) {
+        file->set_error(LOAD_WHO, "map size %i x %i is more than the savegame holds", (int)W, (int)H);
+        return fail("size");
+    }
     if (settings.get_bits_per_month() < 0 || settings.get_bits_per_month() > 30 ||
         settings.get_rotation() > 3 || settings.get_groundwater() < -128 ||
         settings.get_groundwater() > 127 || settings.get_city_count() < 0) {

@@ -1,6 +1,8 @@
 // Saving and loading whole worlds: byte-identical round trips in every stream mode, old layouts,
 // refused and broken files, and the report of missing pak objects.
+#include <algorithm>
 #include <fstream>
+#include <tuple>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -12,6 +14,7 @@
 #include "jortool.h"
 #include "savegame_writer.h"
 #include "../fuzz/old_blocks_stream.h"
+#include "obj/baum.h"
 #include "obj/signal.h"
 #include "old_blockmanager.h"
 #include "utils/log_capture.h"
@@ -76,6 +79,9 @@ TEST_F(world_save_test, save_load_save_gives_identical_bytes_in_every_mode) {
         make_game();
         world.get_viewport()->change_world_position(koord3d(12, 9, 0));
         world.set_ticks(123456);
+        // Grounds with a text among the many without take the slower way through the record.
+        world.lookup_kartenboden(3, 4)->set_text("Harbour");
+        world.lookup_kartenboden(4, 4)->set_text("Quay");
         const census_t before = census(world);
         ASSERT_GT(before.objects, 40);
         ASSERT_GT(before.water, 0);
@@ -84,6 +90,9 @@ TEST_F(world_save_test, save_load_save_gives_identical_bytes_in_every_mode) {
         EXPECT_EQ(census(world), before);
         EXPECT_EQ(world.get_size(), koord(40, 28));
         EXPECT_EQ(world.get_ticks(), 123456u);
+        EXPECT_STREQ(world.lookup_kartenboden(3, 4)->get_text(), "Harbour");
+        EXPECT_STREQ(world.lookup_kartenboden(4, 4)->get_text(), "Quay");
+        EXPECT_EQ(world.lookup_kartenboden(5, 4)->get_text(), nullptr);
         EXPECT_EQ(world.get_viewport()->get_world_position(), koord(12, 9));
         EXPECT_EQ(world.get_step_mode(), karte_t::NORMAL);
         ASSERT_NE(world.get_player(1), nullptr);
@@ -189,6 +198,40 @@ TEST_F(world_save_test, map_sizes_beyond_the_limit_are_refused_before_any_square
     EXPECT_FALSE(world.load(file("big.sve").c_str()));
     karte_t::max_load_tiles = saved_limit;
     EXPECT_EQ(world.get_size(), koord(64, 64));
+}
+
+// A header claiming the largest map over a body of a few bytes: refused before the map is made,
+// in every packing, while the same claim at the size of a small map still gets to the squares.
+TEST_F(world_save_test, a_header_claiming_more_squares_than_the_file_holds_is_refused) {
+    make_game();
+    const loadsave_t::mode_t modes[] = {loadsave_t::binary, loadsave_t::zipped, loadsave_t::bzip2,
+                                        loadsave_t::xml_zipped};
+    for (loadsave_t::mode_t m : modes) {
+        for (sint32 side : {32766, 4}) {
+            SCOPED_TRACE(::testing::Message() << "mode " << m << ", side " << side);
+            settings_t claim = world.get_settings();
+            claim.set_size_x(side);
+            claim.set_size_y(side);
+            {
+                loadsave_t f;
+                ASSERT_TRUE(f.wr_open(file("claim.sve").c_str(), m, "pak/", env_t::savegame_version_str));
+                claim.rdwr(&f);
+                // Clock and a little more, far fewer bytes than a 32766 x 32766 map needs.
+                for (sint32 i = 0; i < 64; i++) f.rdwr_long(i);
+                ASSERT_EQ(f.close(), nullptr);
+            }
+            loadsave_t f;
+            ASSERT_TRUE(f.rd_open(file("claim.sve").c_str()));
+            EXPECT_FALSE(world.load(&f));
+            ASSERT_NE(f.get_error(), nullptr);
+            const bool refused = strstr(f.get_error(), "is more than the savegame holds") != nullptr;
+            EXPECT_EQ(refused, side == 32766) << f.get_error();
+            if (refused) {
+                EXPECT_STREQ(f.get_error(), "map size 32766 x 32766 is more than the savegame holds");
+            }
+            f.close();
+        }
+    }
 }
 
 TEST_F(world_save_test, old_layouts_are_converted) {
@@ -353,6 +396,38 @@ TEST_F(world_save_test, the_file_loader_sets_the_step_mode_of_local_and_server_g
     ASSERT_TRUE(world.load(file("a.sve").c_str()));
     EXPECT_EQ(world.get_step_mode(), karte_t::NORMAL);
     EXPECT_EQ(world.get_tool(0), tool_t::general_tool.empty() ? nullptr : tool_t::general_tool[0]);
+}
+
+// A server leaves trees out of the object lists and writes them with their grounds instead:
+// every tree comes back with its kind and age, also after a second round.
+TEST_F(world_save_test, a_server_savegame_keeps_the_trees) {
+    make_game();
+    auto trees = [this] {
+        std::vector<std::tuple<sint16, sint16, sint8, int, uint32>> list;
+        for (sint16 y = 0; y < world.get_size().y; y++)
+            for (sint16 x = 0; x < world.get_size().x; x++) {
+                const grund_t* gr = world.lookup_kartenboden(koord(x, y));
+                for (uint8 i = 0; i < gr->get_top(); i++) {
+                    if (const baum_t* t = dynamic_cast<const baum_t*>(gr->obj_bei(i)))
+                        list.emplace_back(x, y, gr->get_hoehe(), t->get_tree_id(), t->get_age());
+                }
+            }
+        std::sort(list.begin(), list.end());
+        return list;
+    };
+    const auto before = trees();
+    ASSERT_GT(before.size(), 10u);
+    become_server();
+    ASSERT_TRUE(save(file("server.sve")));
+    ASSERT_TRUE(world.load(file("server.sve").c_str()));
+    EXPECT_EQ(trees(), before);
+    // The place inside the square is not stored: a loaded tree draws a new one, so only kinds
+    // and ages must survive a second round.
+    ASSERT_TRUE(save(file("again.sve")));
+    ASSERT_TRUE(world.load(file("again.sve").c_str()));
+    EXPECT_EQ(trees(), before);
+    env_t::networkmode = false;
+    network_server_port = 0;
 }
 
 TEST_F(world_save_test, the_generated_default_world_saves_and_loads_with_its_buildings) {

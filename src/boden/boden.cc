@@ -7,6 +7,7 @@
 #include "descriptor/skin_desc.h"
 #include "descriptor/skinverwaltung.h"
 #include "jorplan.h"
+#include "obj/baum.h"
 #include "jorworld.h"
 #include "jordebug.h"
 
@@ -28,7 +29,18 @@ void boden_t::rdwr(loadsave_t* file) {
     grund_t::rdwr(file);
     if (file->is_version_less(110, 1) || file->is_error()) return;
     if (file->is_saving()) {
-        // Trees are written only by a server for a ground without ways; the tree kind adds them.
+        // A server's object lists leave the trees out; they travel here as kind and age.
+        if (env_t::server != 0 && !hat_wege()) {
+            const objlist_t& list = get_objlist();
+            for (uint8 i = 0; i < list.get_top(); i++) {
+                const baum_t* tree = dynamic_cast<const baum_t*>(list.bei(i));
+                // The id is read back as a signed byte, and 255 would end the list early.
+                if (!tree || tree->get_tree_id() > 127) continue;
+                file->wr_obj_id((sint16)tree->get_tree_id());
+                sint32 age = (sint32)tree->get_age();
+                file->rdwr_long(age);
+            }
+        }
         file->wr_obj_id(-1);
         return;
     }
@@ -41,7 +53,14 @@ void boden_t::rdwr(loadsave_t* file) {
         }
         sint32 age = 0;
         file->rdwr_long(age);
-        dbg->warning("boden_t::boden_t()", "Could not restore tree type %i at (%s)", id, get_pos().get_str());
+        if (file->is_error()) break;
+        if (id >= 0 && (uint32)id < baum_t::get_count() && baum_t::get_desc((uint32)id)) {
+            baum_t* tree = new baum_t(get_pos(), (uint8)id, age, get_grund_hang());
+            if (!obj_add(tree)) delete tree;
+        } else {
+            dbg->warning("boden_t::boden_t()", "Could not restore tree type %i at (%s)", id,
+                         get_pos().get_str());
+        }
     }
 }
 

@@ -312,15 +312,29 @@ void grund_t::rdwr(loadsave_t* file) {
                 z = (sint8)(z * env_t::pak_height_conversion_factor);
             }
         }
-    } else {
-        file->rdwr_byte(z);
-        file->rdwr_byte(z_w);
+    }
+    // Loading, heights, climate, an empty text and the slope at once: nearly every ground of a
+    // map has no text. A ground with one is read value by value.
+    const uint8* fixed = loading && file->is_version_atleast(112, 7) ? file->peek(6) : nullptr;
+    if (fixed && (fixed[3] | fixed[4]) != 0) fixed = nullptr;
+    if (file->is_version_atleast(112, 7)) {
+        if (fixed) {
+            z = (sint8)fixed[0];
+            z_w = (sint8)fixed[1];
+        } else {
+            file->rdwr_byte(z);
+            file->rdwr_byte(z_w);
+        }
     }
 
     planquadrat_t* pl = welt->access(k);
     if (file->is_version_atleast(112, 7)) {
         uint8 climate_byte = pl ? (uint8)(pl->get_climate_data() & ~8) : 0;
-        file->rdwr_byte(climate_byte);
+        if (fixed) {
+            climate_byte = fixed[2];
+        } else {
+            file->rdwr_byte(climate_byte);
+        }
         if (loading) {
             if (!is_water() && pl && !pl->get_kartenboden() && z < z_w)
                 pos.z = z_w;
@@ -333,11 +347,13 @@ void grund_t::rdwr(loadsave_t* file) {
         }
     }
 
-    const char* text = get_text();
-    file->rdwr_str(text);
-    if (loading) {
-        if (text && *text) set_text(text);
-        free(const_cast<char*>(text));
+    if (!fixed) {
+        const char* text = get_text();
+        file->rdwr_str(text);
+        if (loading) {
+            if (text && *text) set_text(text);
+            free(const_cast<char*>(text));
+        }
     }
 
     bool old_label = false;
@@ -347,7 +363,12 @@ void grund_t::rdwr(loadsave_t* file) {
 
     if (file->is_version_atleast(88, 9)) {
         uint8 sl = file->is_version_less(112, 7) ? corner_mask((slope_t::type)slope) : slope;
-        file->rdwr_byte(sl);
+        if (fixed) {
+            sl = fixed[5];
+            file->skip(6);
+        } else {
+            file->rdwr_byte(sl);
+        }
         if (loading) {
             if (file->is_version_less(112, 7)) sl = (uint8)slope_from_corner_mask(sl);
             if (sl >= 81) {

@@ -12,6 +12,9 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include "dataobj/environment.h"
+#include "dataobj/savegame_packer.h"
+#include "dataobj/savegame_unpacker.h"
 #include "jordebug.h"
 #include "jormem.h"
 #include "jorsys.h"
@@ -23,6 +26,16 @@ struct file_descriptors_t {
     gzFile gzfp = nullptr;
     BZFILE* bzfp = nullptr;
     int bse = BZ_RUN_OK;
+    // Saving compressed on several threads: the packer writes fp, gzfp and bzfp stay null.
+    savegame_packer_t* packer = nullptr;
+    // Loading bzip2 on several threads: it reads fp, bzfp stays null.
+    savegame_unpacker_t* unpacker = nullptr;
+
+    // BZ2_bzRead through the unpacker when there is one.
+    int bz_read(int* state, void* buf, int len) {
+        return unpacker ? unpacker->read(state, buf, len) : BZ2_bzRead(state, bzfp, buf, len);
+    }
+    bool bz_open() const { return bzfp || unpacker; }
     // Written by the I/O thread under loadsave_mutex.
     bool io_failed = false;
     bool at_end = false;
@@ -105,7 +118,7 @@ struct loadsave_io_t {
             int n;
             if (ls->is_bzip2()) {
                 if (bse != BZ_OK) break;
-                n = BZ2_bzRead(&bse, fd->bzfp, stage, want);
+                n = fd->bz_read(&bse, stage, want);
                 if (bse != BZ_OK && bse != BZ_STREAM_END) {
                     r = -1;
                     break;
@@ -137,7 +150,9 @@ struct loadsave_io_t {
         file_descriptors_t* fd = ls->fd;
         uint32 len = ls->buf_pos[b];
         if (!fd->io_failed) {
-            if (ls->is_bzip2()) {
+            if (fd->packer) {
+                if (!fd->packer->write(ls->ls_buf[b], len)) fd->io_failed = true;
+            } else if (ls->is_bzip2()) {
                 BZ2_bzWrite(&fd->bse, fd->bzfp, ls->ls_buf[b], (int)len);
                 if (fd->bse != BZ_OK) fd->io_failed = true;
             } else if (ls->is_zipped()) {
@@ -292,6 +307,7 @@ bool loadsave_t::rd_open(const char* fname) {
     pak_extension[0] = 0;
     fd->io_failed = false;
     fd->at_end = false;
+    consumed = 0;
 
     fd->fp = dr_fopen(fname, "rb");
     if (!fd->fp) {
@@ -310,24 +326,32 @@ bool loadsave_t::rd_open(const char* fname) {
     fseek(fd->fp, 0, SEEK_SET);
 
     char line[80] = {};
-    if (mode == bzip2) {
+    if (mode == bzip2 && env_t::num_threads > 1) {
+        fd->unpacker = new savegame_unpacker_t(fd->fp, env_t::num_threads);
+        fd->bse = BZ_OK;
+    } else if (mode == bzip2) {
         fd->bzfp = BZ2_bzReadOpen(&fd->bse, fd->fp, 0, 0, nullptr, 0);
         if (!fd->bzfp || fd->bse != BZ_OK) {
             if (fd->bzfp) BZ2_bzReadClose(&fd->bse, fd->bzfp);
             fd->bzfp = nullptr;
             return fail(FILE_ERROR_BZ_CORRUPT);
         }
-        int got = BZ2_bzRead(&fd->bse, fd->bzfp, line, 11);
+    }
+    if (mode == bzip2) {
+        int got = fd->bz_read(&fd->bse, line, 11);
         if (got != 11 || fd->bse != BZ_OK) return fail(FILE_ERROR_BZ_CORRUPT);
         if ((uint8)line[10] >= 0x20) {
             int i = 11;
             while (i < 79 && fd->bse == BZ_OK) {
                 char ch;
-                if (BZ2_bzRead(&fd->bse, fd->bzfp, &ch, 1) != 1) ch = (char)0xFF;
+                if (fd->bz_read(&fd->bse, &ch, 1) != 1) ch = (char)0xFF;
                 line[i++] = ch;
                 if ((uint8)ch < 0x20) break;
             }
             if (fd->bse != BZ_OK) return fail(FILE_ERROR_BZ_CORRUPT);
+            consumed = (uint64)i;
+        } else {
+            consumed = 11;
         }
     } else {
         fclose(fd->fp);
@@ -335,6 +359,7 @@ bool loadsave_t::rd_open(const char* fname) {
         fd->gzfp = dr_gzopen(fname, "rb");
         if (!fd->gzfp) return fail(FILE_ERROR_GZ_CORRUPT);
         if (!gzgets(fd->gzfp, line, 80)) line[0] = 0;
+        consumed = (uint64)std::max<z_off_t>(gztell(fd->gzfp), 0);
     }
     saving = false;
 
@@ -395,7 +420,12 @@ bool loadsave_t::wr_open(const char* fname, mode_t m, const char* pak, const cha
 
     // Written aside and renamed into place by close(), so a failed save keeps the old file.
     tmp_filename = std::string(fname) + "." + std::to_string((long)getpid()) + ".tmp";
-    if (is_zipped()) {
+    if ((is_zipped() || is_bzip2()) && env_t::num_threads > 1) {
+        fd->fp = dr_fopen(tmp_filename.c_str(), "wb");
+        if (!fd->fp) return false;
+        fd->packer = new savegame_packer_t(
+            fd->fp, is_zipped() ? savegame_packer_t::gzip : savegame_packer_t::bzip2, env_t::num_threads);
+    } else if (is_zipped()) {
         fd->gzfp = dr_gzopen(tmp_filename.c_str(), "wb");
         if (!fd->gzfp) return false;
     } else {
@@ -457,8 +487,17 @@ const char* loadsave_t::close() {
     if (!fd->fp && !fd->gzfp && !fd->bzfp) return nullptr;
     std::string err;
 
-    if (is_xml() && saving && (is_bzip2() ? fd->bse == BZ_OK : (fd->fp || fd->gzfp))) {
+    if (is_xml() && saving && (fd->packer || (is_bzip2() ? fd->bse == BZ_OK : (fd->fp || fd->gzfp)))) {
         write("\n</Jorvalund>\n", 14);
+    }
+    if (fd->packer) {
+        if (is_bzip2() && fd->packer->get_error().empty()) {
+            char zero = 0;
+            fd->packer->write(&zero, 1);
+        }
+        if (!fd->packer->finish()) err = fd->packer->get_error();
+        delete fd->packer;
+        fd->packer = nullptr;
     }
     if (is_zipped() && fd->gzfp) {
         int state = Z_OK;
@@ -473,6 +512,8 @@ const char* loadsave_t::close() {
         fd->gzfp = nullptr;
     }
     if (is_bzip2() && fd->fp) {
+        delete fd->unpacker;
+        fd->unpacker = nullptr;
         if (fd->bzfp) {
             if (saving) {
                 if (fd->bse == BZ_OK) {
@@ -533,6 +574,11 @@ bool loadsave_t::is_eof_slow() {
 
 size_t loadsave_t::write_unbuffered(const void* buf, size_t len) {
     if (len == 0) return 0;
+    if (fd->packer) {
+        if (fd->packer->write(buf, len)) return len;
+        set_error("loadsave_t::write()", "%s", fd->packer->get_error().c_str());
+        return 0;
+    }
     if (is_bzip2()) {
         if (fd->bse != BZ_OK || !fd->bzfp) return 0;
         BZ2_bzWrite(&fd->bse, fd->bzfp, const_cast<void*>(buf), (int)len);
@@ -554,20 +600,69 @@ size_t loadsave_t::read_unbuffered(void* buf, size_t len) {
         got = std::min(len, pending.size() - pending_pos);
         memcpy(buf, pending.data() + pending_pos, got);
         pending_pos += got;
-        if (got == len) return len;
+        if (got == len) {
+            consumed += len;
+            return len;
+        }
     }
     char* dst = static_cast<char*>(buf) + got;
     size_t want = len - got;
     if (is_bzip2()) {
-        if (fd->bse != BZ_OK || !fd->bzfp) return got;
-        BZ2_bzRead(&fd->bse, fd->bzfp, dst, (int)want);
-        // A read that reaches the end of the bzip2 stream counts as failed; every save
-        // ends with one spare byte for this.
-        return fd->bse == BZ_OK ? len : got;
+        if (fd->bse == BZ_OK && fd->bz_open()) {
+            fd->bz_read(&fd->bse, dst, (int)want);
+            // A read that reaches the end of the bzip2 stream counts as failed; every save
+            // ends with one spare byte for this.
+            if (fd->bse == BZ_OK) got = len;
+        }
+    } else if (fd->gzfp) {
+        int r = gzread(fd->gzfp, dst, (unsigned)want);
+        if (r > 0) got += (size_t)r;
     }
-    if (!fd->gzfp) return got;
-    int r = gzread(fd->gzfp, dst, (unsigned)want);
-    return r < 0 ? got : got + (size_t)r;
+    consumed += got;
+    return got;
+}
+
+bool loadsave_t::holds_at_least(uint64 bytes) {
+    if (saving || is_error() || (!fd->fp && !fd->gzfp)) return false;
+    const uint64 position = consumed + (buffered ? buf_pos[curr_buff] : 0);
+    const uint64 needed = position + bytes;
+    if (!is_bzip2() && gzdirect(fd->gzfp)) {
+        // Read as it is: the file's size tells.
+        FILE* f = dr_fopen(filename.c_str(), "rb");
+        if (!f) return false;
+        bool ok = fseek(f, 0, SEEK_END) == 0 && ftell(f) >= 0 && (uint64)ftell(f) >= needed;
+        fclose(f);
+        return ok;
+    }
+    // Counting ahead costs a decompression of that much; a map of a few million squares is
+    // cheaper to allocate than to prove.
+    if (bytes < COUNT_AHEAD_FROM) return true;
+    static constexpr int PIECE = 1 << 16;
+    std::string scratch(PIECE, 0);
+    uint64 got = 0;
+    if (is_bzip2()) {
+        FILE* f = dr_fopen(filename.c_str(), "rb");
+        if (!f) return false;
+        int bse = BZ_OK;
+        BZFILE* bz = BZ2_bzReadOpen(&bse, f, 0, 0, nullptr, 0);
+        while (bz && bse == BZ_OK && got < needed) {
+            int n = BZ2_bzRead(&bse, bz, scratch.data(), (int)std::min<uint64>(PIECE, needed - got));
+            if (bse == BZ_OK || bse == BZ_STREAM_END) got += (uint64)std::max(n, 0);
+        }
+        int close_state;
+        if (bz) BZ2_bzReadClose(&close_state, bz);
+        fclose(f);
+    } else {
+        gzFile gz = dr_gzopen(filename.c_str(), "rb");
+        if (!gz) return false;
+        while (got < needed) {
+            int n = gzread(gz, scratch.data(), (unsigned)std::min<uint64>(PIECE, needed - got));
+            if (n <= 0) break;
+            got += (uint64)n;
+        }
+        gzclose(gz);
+    }
+    return got >= needed;
 }
 
 size_t loadsave_t::write_slow(const void* buf, size_t len) {
@@ -605,6 +700,8 @@ size_t loadsave_t::read_slow(void* buf, size_t len) {
         if (io_thread_done) break;
         // Give the consumed buffer back and take the one the I/O thread has filled.
         game_meetings++;
+        // Counted before the meeting: right after it the I/O thread refills this buffer.
+        consumed += buf_len[curr_buff];
         pthread_barrier_wait(&loadsave_barrier);
         curr_buff ^= 1;
         if (buf_len[curr_buff] == 0) {
@@ -666,6 +763,7 @@ void loadsave_t::set_buffered(bool enable) {
         pthread_barrier_wait(&loadsave_barrier);
     }
     pthread_join(ls_thread, nullptr);
+    if (!saving) consumed += buf_pos[curr_buff];
     if (!saving && !is_error()) {
         // Keep what was read ahead, so reading on unbuffered continues at the right byte.
         std::string rest;

@@ -85,6 +85,12 @@ public:
         return is_eof_slow();
     }
 
+    // True when at least bytes more bytes follow the read position (while loading). Plain files
+    // compare with their size; compressed ones, from COUNT_AHEAD_FROM bytes on (below it is always
+    // true), are decompressed ahead by a second reader of the file in constant memory. Nothing is consumed.
+    bool holds_at_least(uint64 bytes);
+    static constexpr uint64 COUNT_AHEAD_FROM = 1u << 22;
+
     // Two 1 MiB buffers and an I/O thread that compresses or decompresses one buffer while
     // the caller works on the other. Only one stream can be buffered at a time.
     void set_buffered(bool enable);
@@ -164,6 +170,18 @@ public:
     void rdwr_str(char* s, size_t size);
     // Reading gives an empty text, never null, when the file holds none.
     void rdwr_str(plainstring& s);
+
+    // Binary loading: the next n unread bytes of the current buffer, or null when they do not lie
+    // whole there (XML, saving, unbuffered, a buffer's end, after an error). The hot records read
+    // their fixed fields from here at once and consume them with skip(); on null they read value by value.
+    const uint8* peek(size_t n) const {
+        if (saving || (mode & xml) || !buffered || buf_pos[curr_buff] + n > buf_len[curr_buff] ||
+            !error_text.empty())
+            return nullptr;
+        return reinterpret_cast<const uint8*>(ls_buf[curr_buff]) + buf_pos[curr_buff];
+    }
+    // Consumes n bytes that peek(n) gave.
+    void skip(size_t n) { buf_pos[curr_buff] += (uint32)n; }
 
     // The type id of a pak or map object; only while saving.
     void wr_obj_id(sint16 id);
@@ -301,6 +319,8 @@ private:
     char* ls_buf[2] = {nullptr, nullptr};
     // Set when the reader thread has ended on its own (no more data).
     bool io_thread_done = false;
+    // Bytes of the data consumed while loading, up to the current buffer when buffered.
+    uint64 consumed = 0;
 
     uint32 version = 0;
     uint8 QELT_version = 0;

@@ -10,6 +10,7 @@
 #include <csignal>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sstream>
 #include <string>
@@ -1109,6 +1110,245 @@ TEST_F(loadsave_file, is_eof_while_buffered) {
     EXPECT_FALSE(f.is_error());
     f.set_buffered(false);
     f.close();
+}
+
+// Fixed fields are taken from the buffer only while they lie whole in it; elsewhere the values
+// come one by one, and both ways give the same bytes.
+TEST_F(loadsave_file, peek_gives_fields_that_lie_whole_in_the_buffer) {
+    const uint32 filler = loadsave_t::LS_BUF_SIZE - 2;
+    for (loadsave_t::mode_t m : {loadsave_t::binary, loadsave_t::zipped, loadsave_t::xml}) {
+        SCOPED_TRACE(m);
+        {
+            loadsave_t f;
+            ASSERT_TRUE(f.wr_open(path.c_str(), m, "p/", "0.120.8.22"));
+            f.set_buffered(true);
+            EXPECT_EQ(f.peek(1), nullptr) << "nothing while saving";
+            for (uint32 i = 0; i < filler; i++) {
+                uint8 b = (uint8)i;
+                f.rdwr_byte(b);
+            }
+            for (uint8 b = 1; b <= 6; b++) f.rdwr_byte(b);
+            f.set_buffered(false);
+            ASSERT_EQ(f.close(), nullptr);
+        }
+        loadsave_t f;
+        ASSERT_TRUE(f.rd_open(path.c_str()));
+        EXPECT_EQ(f.peek(1), nullptr) << "nothing unbuffered";
+        f.set_buffered(true);
+        const bool binary = !(m & loadsave_t::xml);
+        // The first read brings in the first buffer.
+        EXPECT_EQ(f.peek(1), nullptr);
+        uint8 first = 9;
+        f.rdwr_byte(first);
+        EXPECT_EQ(first, 0);
+        if (binary) {
+            const uint8* p = f.peek(3);
+            ASSERT_NE(p, nullptr);
+            EXPECT_EQ(p[0] * 100 + p[1] * 10 + p[2], 123);
+            f.skip(3);
+        }
+        bool filler_ok = true;
+        for (uint32 i = binary ? 4 : 1; i < filler; i++) {
+            uint8 b = 0;
+            f.rdwr_byte(b);
+            filler_ok &= b == (uint8)i;
+        }
+        EXPECT_TRUE(filler_ok);
+        // Two of the six bytes are in this buffer, the rest in the next.
+        EXPECT_EQ(f.peek(6), nullptr);
+        if (binary) {
+            ASSERT_NE(f.peek(2), nullptr);
+            EXPECT_EQ(f.peek(2)[1], 2);
+        }
+        for (uint8 want = 1; want <= 6; want++) {
+            uint8 b = 0;
+            f.rdwr_byte(b);
+            EXPECT_EQ(b, want);
+        }
+        EXPECT_FALSE(f.is_error());
+        f.set_buffered(false);
+        f.close();
+    }
+}
+
+// What follows the read position is counted from wherever the reader stands: unbuffered, inside a
+// buffer, or after buffered mode ended with bytes read ahead.
+TEST_F(loadsave_file, holds_at_least_counts_from_the_read_position) {
+    const sint32 count = (sint32)(loadsave_t::COUNT_AHEAD_FROM / 4) + 300000;
+    for (loadsave_t::mode_t m : {loadsave_t::binary, loadsave_t::zipped, loadsave_t::bzip2}) {
+        {
+            loadsave_t f;
+            ASSERT_TRUE(f.wr_open(path.c_str(), m, "p/", "0.120.8.22"));
+            f.set_buffered(true);
+            for (sint32 i = 0; i < count; i++) f.rdwr_long(i);
+            f.set_buffered(false);
+            ASSERT_EQ(f.close(), nullptr);
+        }
+        // bzip2 saves end with one spare byte.
+        const uint64 spare = (m & loadsave_t::bzip2) ? 1 : 0;
+        for (bool buffered : {false, true}) {
+            SCOPED_TRACE(::testing::Message() << "mode " << m << (buffered ? " buffered" : " direct"));
+            loadsave_t f;
+            ASSERT_TRUE(f.rd_open(path.c_str()));
+            f.set_buffered(buffered);
+            sint32 v = 0;
+            for (sint32 i = 0; i < 250000; i++) f.rdwr_long(v);
+            uint64 rest = (uint64)(count - 250000) * 4 + spare;
+            EXPECT_TRUE(f.holds_at_least(rest));
+            EXPECT_FALSE(f.holds_at_least(rest + 1));
+            // Leaving buffered mode keeps what was read ahead; the position stays.
+            f.set_buffered(false);
+            f.rdwr_long(v);
+            EXPECT_EQ(v, 250000);
+            rest -= 4;
+            EXPECT_TRUE(f.holds_at_least(rest));
+            EXPECT_FALSE(f.holds_at_least(rest + 1));
+            EXPECT_TRUE(f.holds_at_least(16)) << "small counts pass unchecked in compressed files";
+            EXPECT_FALSE(f.is_error());
+            f.close();
+        }
+    }
+}
+
+// ---------------------------------------------------------------- compression threads
+
+// True when the system's tool accepts the file (or the tool is missing).
+bool tool_accepts(const char* tool, const std::string& path) {
+    std::string probe = std::string("command -v ") + tool + " >/dev/null 2>&1";
+    if (system(probe.c_str()) != 0) return true;
+    std::string cmd = std::string(tool) + " -t '" + path + "' >/dev/null 2>&1";
+    return system(cmd.c_str()) == 0;
+}
+
+// Saved on 1, 2 and 8 threads, every compressed mode holds the same data in one standard stream,
+// which the reader takes on one thread and on several.
+TEST_F(loadsave_file, compressed_modes_round_trip_on_every_thread_count) {
+    const uint8 saved_threads = env_t::num_threads;
+    const loadsave_t::mode_t modes[] = {loadsave_t::zipped, loadsave_t::bzip2, loadsave_t::xml_zipped,
+                                        loadsave_t::xml_bzip2};
+    for (loadsave_t::mode_t m : modes) {
+        const bool is_xml = m & loadsave_t::xml;
+        const sint32 count = is_xml ? 60000 : 700000;
+        std::string one_thread;
+        for (uint8 threads : {1, 2, 8}) {
+            SCOPED_TRACE(::testing::Message() << "mode " << m << ", " << (int)threads << " threads");
+            env_t::num_threads = threads;
+            {
+                loadsave_t f;
+                ASSERT_TRUE(f.wr_open(path.c_str(), m, "p/", "0.120.8.22"));
+                f.set_buffered(true);
+                for (sint32 i = 0; i < count; i++) {
+                    sint32 v = (i & 0x3000) ? i : 0;
+                    f.rdwr_long(v);
+                }
+                f.set_buffered(false);
+                ASSERT_EQ(f.close(), nullptr);
+            }
+            EXPECT_TRUE(tool_accepts((m & loadsave_t::bzip2) ? "bzip2" : "gzip", path));
+            const std::string data = decompressed(path, m);
+            if (threads == 1) {
+                one_thread = data;
+                // One thread writes what the library alone makes of these bytes.
+                if (m == loadsave_t::bzip2) {
+                    std::vector<char> out(data.size() + data.size() / 100 + 1024);
+                    unsigned int len = (unsigned)out.size();
+                    ASSERT_EQ(BZ2_bzBuffToBuffCompress(out.data(), &len, const_cast<char*>(data.data()),
+                                                       (unsigned)data.size(), 9, 0, 30),
+                              BZ_OK);
+                    EXPECT_TRUE(read_file(path) == std::string(out.data(), len));
+                }
+            } else {
+                EXPECT_TRUE(data == one_thread);
+            }
+            for (uint8 reader_threads : {1, 8}) {
+                env_t::num_threads = reader_threads;
+                loadsave_t f;
+                ASSERT_TRUE(f.rd_open(path.c_str()));
+                f.set_buffered(true);
+                bool same = true;
+                for (sint32 i = 0; i < count; i++) {
+                    sint32 v = -1;
+                    f.rdwr_long(v);
+                    same &= v == ((i & 0x3000) ? i : 0);
+                }
+                EXPECT_TRUE(same) << "read on " << (int)reader_threads << " threads";
+                EXPECT_FALSE(f.is_error()) << f.get_error();
+                f.set_buffered(false);
+                f.close();
+            }
+        }
+    }
+    env_t::num_threads = saved_threads;
+}
+
+// Broken bzip2 files read on several threads stop where, and with the text with which, one thread stops.
+TEST_F(loadsave_file, broken_bzip2_files_fail_alike_on_every_thread_count) {
+    const uint8 saved_threads = env_t::num_threads;
+    const sint32 count = 500000;
+    env_t::num_threads = 4;
+    {
+        loadsave_t f;
+        ASSERT_TRUE(f.wr_open(path.c_str(), loadsave_t::bzip2, "p/", "0.120.8.22"));
+        f.set_buffered(true);
+        for (sint32 i = 0; i < count; i++) {
+            sint32 v = i * 7;
+            f.rdwr_long(v);
+        }
+        f.set_buffered(false);
+        ASSERT_EQ(f.close(), nullptr);
+    }
+    const std::string sound = read_file(path);
+    struct broken_case {
+        const char* name;
+        std::function<void(std::string&)> spoil;
+    } cases[] = {
+        {"cut in the last block", [](std::string& s) { s.resize(s.size() - 200); }},
+        {"cut in the first block", [](std::string& s) { s.resize(s.size() / 5); }},
+        {"wrong stream checksum", [](std::string& s) { s[s.size() - 3] ^= 0x40; }},
+        {"flipped bit in the middle", [](std::string& s) { s[s.size() / 2] ^= 0x08; }},
+        {"block magic inside data",
+         [](std::string& s) {
+             const uint8 magic[6] = {0x31, 0x41, 0x59, 0x26, 0x53, 0x59};
+             memcpy(&s[s.size() / 3], magic, sizeof(magic));
+         }},
+        {"header damaged", [](std::string& s) { s[20] ^= 0x01; }},
+    };
+    struct outcome_t {
+        bool opened;
+        int last_error;
+        sint32 good;
+        std::string error;
+        bool operator==(const outcome_t&) const = default;
+    };
+    auto read_back = [&](uint8 threads) {
+        env_t::num_threads = threads;
+        loadsave_t f;
+        outcome_t o = {f.rd_open(path.c_str()), (int)f.get_last_error(), 0, ""};
+        if (o.opened) {
+            f.set_buffered(true);
+            for (sint32 i = 0; i < count; i++) {
+                sint32 v = -1;
+                f.rdwr_long(v);
+                if (f.is_error() || v != i * 7) break;
+                o.good++;
+            }
+            f.set_buffered(false);
+            o.error = f.get_error() ? f.get_error() : "";
+            f.close();
+        }
+        return o;
+    };
+    for (const broken_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string bytes = sound;
+        c.spoil(bytes);
+        write_file(path, bytes);
+        const outcome_t one = read_back(1);
+        EXPECT_TRUE(!one.opened || one.good < count || !one.error.empty()) << "the damage shows";
+        EXPECT_EQ(read_back(2), one);
+        EXPECT_EQ(read_back(8), one);
+    }
+    env_t::num_threads = saved_threads;
 }
 
 // ---------------------------------------------------------------- atomic saving

@@ -1,0 +1,205 @@
+#include "dataobj/savegame_unpacker.h"
+
+#include "dataobj/savegame_packer.h"
+
+#include <bzlib.h>
+#include <cstdio>
+#include <functional>
+#include <gtest/gtest.h>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+std::string temp_file(const std::string& tag) {
+    return ::testing::TempDir() + "jor_unpacker_" + std::to_string(getpid()) + "_" + tag;
+}
+
+void write_all(const std::string& path, const std::string& bytes) {
+    FILE* f = fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    fwrite(bytes.data(), 1, bytes.size(), f);
+    fclose(f);
+}
+
+std::string read_all(const std::string& path) {
+    std::string s;
+    FILE* f = fopen(path.c_str(), "rb");
+    if (!f) return s;
+    char buf[65536];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof(buf), f)) > 0) s.append(buf, n);
+    fclose(f);
+    return s;
+}
+
+// Compressible bytes with runs and counting, different in every block.
+std::string sample_bytes(size_t n) {
+    std::string s;
+    s.reserve(n);
+    uint32 x = 99;
+    while (s.size() < n) {
+        x = x * 1103515245u + 12345u;
+        const size_t run = std::min<size_t>((x >> 8) % 500 + 1, n - s.size());
+        if (x & 0x10000) {
+            s.append(run, (char)(x >> 24));
+        } else {
+            for (size_t i = 0; i < run; i++) s.push_back((char)(i * (x >> 20)));
+        }
+    }
+    return s;
+}
+
+std::string packed_on_threads(const std::string& data) {
+    const std::string path = temp_file("pack");
+    FILE* fp = fopen(path.c_str(), "wb");
+    {
+        savegame_packer_t packer(fp, savegame_packer_t::bzip2, 4);
+        packer.write(data.data(), data.size());
+        EXPECT_TRUE(packer.finish());
+    }
+    fclose(fp);
+    std::string s = read_all(path);
+    remove(path.c_str());
+    return s;
+}
+
+std::string packed_by_library(const std::string& data) {
+    std::vector<char> out(data.size() + data.size() / 100 + 1024);
+    unsigned int len = (unsigned)out.size();
+    EXPECT_EQ(BZ2_bzBuffToBuffCompress(out.data(), &len, const_cast<char*>(data.data()),
+                                       (unsigned)data.size(), 9, 0, 30),
+              BZ_OK);
+    return std::string(out.data(), len);
+}
+
+// What one reader gives: every read's count and state, and the bytes.
+struct transcript_t {
+    std::vector<std::pair<int, int>> reads;
+    std::string bytes;
+    bool operator==(const transcript_t&) const = default;
+};
+
+template <class READ>
+transcript_t transcript(READ read, const std::vector<int>& pieces) {
+    transcript_t t;
+    std::vector<char> buf(1 << 21);
+    for (size_t i = 0; i < 100000; i++) {
+        const int want = pieces[i % pieces.size()];
+        int state = BZ_OK;
+        const int got = read(&state, buf.data(), want);
+        t.reads.emplace_back(got, state);
+        if (got > 0) t.bytes.append(buf.data(), (size_t)got);
+        if (state != BZ_OK) break;
+    }
+    return t;
+}
+
+transcript_t sequential(const std::string& path, const std::vector<int>& pieces) {
+    FILE* fp = fopen(path.c_str(), "rb");
+    int state = BZ_OK;
+    BZFILE* bz = BZ2_bzReadOpen(&state, fp, 0, 0, nullptr, 0);
+    transcript_t t = transcript([bz](int* s, void* b, int n) { return BZ2_bzRead(s, bz, b, n); }, pieces);
+    BZ2_bzReadClose(&state, bz);
+    fclose(fp);
+    return t;
+}
+
+transcript_t parallel(const std::string& path, const std::vector<int>& pieces, bool* fell_back) {
+    FILE* fp = fopen(path.c_str(), "rb");
+    transcript_t t;
+    {
+        savegame_unpacker_t u(fp, 8);
+        t = transcript([&u](int* s, void* b, int n) { return u.read(s, b, n); }, pieces);
+        *fell_back = u.is_sequential();
+    }
+    fclose(fp);
+    return t;
+}
+
+// Sets 48 bits at bit pos to the block magic.
+void put_magic(std::string& s, uint64 pos) {
+    const uint64 magic = 0x314159265359ull;
+    for (int i = 0; i < 48; i++, pos++) {
+        const uint8 bit = (uint8)((magic >> (47 - i)) & 1);
+        uint8& byte = reinterpret_cast<uint8&>(s[(size_t)(pos >> 3)]);
+        byte = (uint8)((byte & ~(0x80 >> (pos & 7))) | (bit << (7 - (pos & 7))));
+    }
+}
+
+TEST(savegame_unpacker, gives_what_the_library_gives_for_sound_and_broken_streams) {
+    const std::string data = sample_bytes(3 * savegame_packer_t::BZIP2_CHUNK + 12345);
+    const std::string ours = packed_on_threads(data);
+    const std::string library = packed_by_library(data);
+    struct stream_case {
+        const char* name;
+        std::function<std::string()> make;
+        bool sound;
+    } cases[] = {
+        {"spliced blocks", [&] { return ours; }, true},
+        {"library blocks", [&] { return library; }, true},
+        {"trailing bytes after the stream", [&] { return ours + "garbage after"; }, true},
+        {"magic inside a block",
+         [&] {
+             std::string s = ours;
+             put_magic(s, (uint64)s.size() * 4 + 3);
+             return s;
+         },
+         false},
+        {"truncated last block", [&] { return ours.substr(0, ours.size() - 300); }, false},
+        {"cut inside the end marker", [&] { return ours.substr(0, ours.size() - 5); }, false},
+        {"wrong stream checksum",
+         [&] {
+             std::string s = ours;
+             s[s.size() - 2] ^= 0x10;
+             return s;
+         },
+         false},
+        {"wrong block checksum",
+         [&] {
+             std::string s = ours;
+             s[12] ^= 0x01;
+             return s;
+         },
+         false},
+        {"flipped bit in the middle",
+         [&] {
+             std::string s = ours;
+             s[s.size() / 2] ^= 0x04;
+             return s;
+         },
+         false},
+        {"bad block size",
+         [&] {
+             std::string s = ours;
+             s[3] = '0';
+             return s;
+         },
+         false},
+        {"header only", [] { return std::string("BZh9"); }, false},
+        {"empty stream", [] { return packed_by_library(""); }, false},
+    };
+    const std::string path = temp_file("stream");
+    // Reads that end inside blocks, and ones that end exactly at a block's end.
+    const std::vector<std::vector<int>> patterns = {
+        {65536}, {(int)savegame_packer_t::BZIP2_CHUNK}, {1, 1000000, 7}};
+    for (const stream_case& c : cases) {
+        write_all(path, c.make());
+        for (const std::vector<int>& pieces : patterns) {
+            SCOPED_TRACE(::testing::Message() << c.name << ", reads of " << pieces[0]);
+            bool fell_back = false;
+            const transcript_t want = sequential(path, pieces);
+            const transcript_t got = parallel(path, pieces, &fell_back);
+            EXPECT_EQ(got.reads, want.reads);
+            EXPECT_TRUE(got.bytes == want.bytes);
+            if (c.sound) {
+                EXPECT_TRUE(got.bytes == data);
+                EXPECT_FALSE(fell_back) << "sound streams decode in parallel";
+            }
+        }
+    }
+    remove(path.c_str());
+}
+
+} // namespace
