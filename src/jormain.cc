@@ -624,6 +624,7 @@ int jorv_main(int argc, char** argv) {
     dbg->message("jormain", ".. results in disp_width=%d, disp_height=%d", display_get_width(),
                  display_get_height());
     env_t_rgb_to_system_colors();
+    gui_theme_t::init_gui_defaults();
 
     if (found_program_config) {
         apply_config(program_config, false, true, true, false, disp_width, disp_height, fullscreen);
@@ -778,6 +779,8 @@ int jorv_main(int argc, char** argv) {
         }
     }
     obj_reader_t::finish_loading();
+    // The skins of the pak set give the window toolkit its images and the sizes they set.
+    gui_theme_t::init_gui_from_images();
     pakset_info_t::calculate_checksum();
     pakset_info_t::debug();
     if (!overlay_warning.empty() && (show_overlay || env_t::server)) {
