@@ -25,6 +25,7 @@ protected:
                                      &skinverwaltung_t::back,         &skinverwaltung_t::gadget};
     void SetUp() override {
         display_test::SetUp();
+        gui_theme_t::init_gui_defaults();
         for (auto* slot : slots) {
             saved.push_back(*slot);
             *slot = nullptr;
