@@ -391,8 +391,8 @@ void modal_dialogue(gui_frame_t* frame, ptrdiff_t magic, karte_t* welt, bool (*q
             dr_sleep(50);
             if (quit()) break;
             dr_prepare_flush();
-            const scr_coord pos = win_get_pos(frame);
-            frame->draw(pos, frame->get_windowsize());
+            // Through the window manager, so the dialogue has its title bar and gadgets.
+            display_all_win();
             dr_flush();
             display_poll_event(&ev);
             if (ev.ev_class == EV_SYSTEM) {
