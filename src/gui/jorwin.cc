@@ -1030,6 +1030,12 @@ void draw_status_bar(double konto) {
         }
     }
 
+    if (env_t::verbose_debug > 3 && !skinverwaltung_t::compass_iso) {
+        static const char* const directions[] = {"North", "East", "South", "West"};
+        const uint8 rotation = live_world()->get_settings().get_rotation() & 3;
+        if (rotation) add(" %s", translator::translate(directions[4 - rotation]));
+    }
+
     const char* time = tick_to_string(live_world()->get_ticks());
     const int time_w = display_text_proportional_len_clip_rgb(
         20, text_y, time, ALIGN_LEFT | DT_CLIP, gui_theme_t::gui_color_statusbar_text, true, -1);
@@ -1084,6 +1090,15 @@ void win_display_flush(double konto) {
     } else {
         show_ticker = true;
         tooltip_ypos = std::min(tooltip_ypos, H - 41);
+    }
+
+    if (live_world() && skinverwaltung_t::compass_iso && env_t::compass_screen_position) {
+        const image_id compass =
+            skinverwaltung_t::compass_iso->get_image_id(live_world()->get_settings().get_rotation());
+        if (compass != IMG_EMPTY) {
+            const scr_rect area(4, mh + 4, W - 8, H - mh - (show_ticker ? ticker_height() : 0) - 23);
+            display_img_aligned(compass, area, env_t::compass_screen_position, true);
+        }
     }
 
     display_set_clip_wh(0, mh, W, H - mh - win_get_statusbar_height() - (show_ticker ? ticker_height() : 0));

@@ -164,6 +164,48 @@ TEST_F(window_draw_test, the_status_bar_shows_the_date_and_the_money_below_the_w
     EXPECT_EQ(minus, 0);
 }
 
+TEST_F(window_draw_test, events_over_the_status_bar_never_reach_the_world_or_windows) {
+    gui_kit::script_t s;
+    EXPECT_EQ(s.press(100, H - 3).run(), std::vector<bool>{false}); // no world: no bar
+    open_world();
+    EXPECT_EQ(s.press(100, H - 3).move(100, H - 2).run(), (std::vector<bool>{true, true}));
+    EXPECT_EQ(s.press(100, H / 2).run(), std::vector<bool>{false}); // the world's part
+}
+
+TEST_F(window_draw_test, a_font_change_reaches_every_window_which_follow_their_minimum) {
+    struct box_t : gui_component_t {
+        scr_size want{100, 50};
+        scr_size get_min_size() const override { return want; }
+        void draw(scr_coord) override {}
+    };
+    struct sized_t : gui_frame_t {
+        box_t body;
+        scr_size& want = body.want;
+        sized_t() {
+            set_table_layout(1, 0);
+            set_margin(scr_size(0, 0), scr_size(0, 0));
+            add_component(&body);
+        }
+    };
+    auto* a = new sized_t();
+    auto* b = new sized_t();
+    for (sized_t* f : {a, b}) {
+        f->reset_min_windowsize();
+        f->set_windowsize(f->get_min_windowsize());
+        create_win(10, 40, f, w_info, magic_none);
+    }
+    a->want = scr_size(140, 70);
+    b->want = scr_size(120, 60);
+    event_t* ev = new event_t(EV_SYSTEM);
+    ev->ev_code = SYSCODE_BROADCAST;
+    queue_event(ev);
+    event_t got;
+    win_poll_event(&got);
+    EXPECT_EQ(got.ev_class, (uint32)EV_NONE); // handled here
+    EXPECT_EQ(a->get_windowsize(), scr_size(140, 70 + gui_theme_t::gui_titlebar_height));
+    EXPECT_EQ(b->get_windowsize(), scr_size(120, 60 + gui_theme_t::gui_titlebar_height));
+}
+
 uint64 fnv1a(const std::vector<PIXVAL>& px) {
     uint64 h = 1469598103934665603ull;
     for (PIXVAL p : px) {
