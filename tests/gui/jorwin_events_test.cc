@@ -129,6 +129,31 @@ TEST_F(window_events_test, a_title_drag_snaps_to_the_neighbour_and_stays_on_scre
     }
 }
 
+TEST_F(window_events_test, automatic_places_follow_the_mouse_or_stack_at_the_left) {
+    const scr_coord_val menu = env_t::iconsize.h;
+    struct case_t {
+        wintype type;
+        scr_coord mouse;
+        scr_coord expected;
+    } const cases[] = {
+        {w_info, {320, 300}, {320 - 100, 300 - 100 - menu}}, // centred above the mouse
+        {w_info, {630, 10}, {W - 200, menu}},                // kept on the screen, below the menu bar
+        {w_no_overlap, {320, 300}, {0, menu}},
+        {w_no_overlap, {320, 300}, {0, menu + 100}}, // below the other one at the left edge
+    };
+    for (const case_t& c : cases) {
+        sys_event.mx = c.mouse.x;
+        sys_event.my = c.mouse.y;
+        auto* f = new counting_t();
+        create_win(f, c.type, magic_none);
+        EXPECT_EQ(win_get_pos(f), c.expected) << c.type << " " << c.mouse.x;
+    }
+    gui_frame_t* top = win_get_top();
+    EXPECT_TRUE(win_set_magic(top, magic_jump));
+    EXPECT_FALSE(win_set_magic(top, magic_none));
+    EXPECT_EQ(win_get_magic(magic_jump), top);
+}
+
 // Closes itself when it comes to the top.
 struct shy_t : counting_t {
     bool infowin_event(const event_t* ev) override {
