@@ -27,6 +27,7 @@ enum event_class_t : uint32 {
 constexpr uint32 WINCODE_OPEN = 1;
 constexpr uint32 WINCODE_CLOSE = 2;
 constexpr uint32 WINCODE_TOP = 3;
+constexpr uint32 WINCODE_FOCUS_LOST = 4;
 constexpr uint32 WINCODE_NEXT = 1;
 constexpr uint32 WINCODE_PREV = 2;
 

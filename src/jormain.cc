@@ -403,8 +403,8 @@ void modal_dialogue(gui_frame_t* frame, ptrdiff_t magic, karte_t* welt, bool (*q
             dr_sleep(50);
             if (quit()) break;
             dr_prepare_flush();
-            const scr_coord pos = win_get_pos(frame);
-            frame->draw(pos, frame->get_windowsize());
+            // Through the window manager, so the dialogue has its title bar and gadgets.
+            display_all_win();
             dr_flush();
             display_poll_event(&ev);
             if (ev.ev_class == EV_SYSTEM) {
@@ -636,6 +636,7 @@ int jorv_main(int argc, char** argv) {
     dbg->message("jormain", ".. results in disp_width=%d, disp_height=%d", display_get_width(),
                  display_get_height());
     env_t_rgb_to_system_colors();
+    gui_theme_t::init_gui_defaults();
 
     if (found_program_config) {
         apply_config(program_config, false, true, true, false, disp_width, disp_height, fullscreen);
@@ -790,6 +791,8 @@ int jorv_main(int argc, char** argv) {
         }
     }
     obj_reader_t::finish_loading();
+    // The skins of the pak set give the window toolkit its images and the sizes they set.
+    gui_theme_t::init_gui_from_images();
     pakset_info_t::calculate_checksum();
     pakset_info_t::debug();
     if (!overlay_warning.empty() && (show_overlay || env_t::server)) {

@@ -69,9 +69,10 @@ TEST_F(interaction_test, CursorFollowsTheMouseAndAClickAppliesTheTool) {
     noting_tool_t tool;
     world->set_tool(&tool, world->get_player(0));
     ASSERT_EQ(world->get_zeiger()->get_yoff(), zeiger_t::TILE_MODE_YOFF);
-    send(EV_MOVE, middle_of(koord(31, 30)));
-    EXPECT_EQ(world->get_zeiger()->get_pos(), koord3d(31, 30, 0));
-    EXPECT_TRUE(world->lookup_kartenboden(koord(31, 30))->get_flag(grund_t::marked));
+    // A tile above the status bar, which takes the events over it.
+    send(EV_MOVE, middle_of(koord(30, 29)));
+    EXPECT_EQ(world->get_zeiger()->get_pos(), koord3d(30, 29, 0));
+    EXPECT_TRUE(world->lookup_kartenboden(koord(30, 29))->get_flag(grund_t::marked));
     send(EV_PRESS, middle_of(koord(30, 31)), BUTTON_LEFT, BUTTON_LEFT);
     EXPECT_EQ(tool.works, 1);
     EXPECT_EQ(tool.player, world->get_player(0));

@@ -188,8 +188,9 @@ TEST_F(ModalDialogueTest, without_display_the_program_quits) {
 
 TEST_F(ModalDialogueTest, the_closing_click_is_not_seen_afterwards) {
     open_display();
-    push_button(true, SDL_BUTTON_LEFT, 10, 10);
-    push_button(false, SDL_BUTTON_LEFT, 10, 10);
+    // The dialogue of 200 x 100 sits at (60, 70), centred: the click is on its body.
+    push_button(true, SDL_BUTTON_LEFT, 100, 120);
+    push_button(false, SDL_BUTTON_LEFT, 100, 120);
     modal_dialogue(new click_to_close_t(), magic_none, nullptr, never);
     EXPECT_FALSE(env_t::quit_jorvalund);
     EXPECT_EQ(win_get_open_count(), 0);

@@ -16,6 +16,11 @@ enum control_alignments_t {
     ALIGN_CENTER_H = 8,
     ALIGN_RIGHT = 12,
     ALIGN_INTERNAL_H = 12,
+    // Outside the target (below or above, right or left) and taking the target's height or width.
+    ALIGN_EXTERIOR_V = 16,
+    ALIGN_STRETCH_V = 32,
+    ALIGN_EXTERIOR_H = 64,
+    ALIGN_STRETCH_H = 128,
 };
 
 // A nine-patch is indexed [column][row]; IMG_EMPTY marks a missing piece.

@@ -38,7 +38,8 @@ private:
 class news_loc : public news_window {
 public:
     news_loc(const char* text, koord pos, uint32 color = 0);
-    koord get_pos() const { return pos; }
+    // The map position the news is about.
+    koord get_map_pos() const { return pos; }
 
 private:
     koord pos;

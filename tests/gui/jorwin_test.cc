@@ -45,17 +45,24 @@ protected:
 TEST_F(WindowManagerTest, windows_stack_and_close_in_order) {
     auto* a = new probe_frame_t(&log, "a");
     auto* b = new probe_frame_t(&log, "b");
-    create_win(10, 20, a, w_info, magic_none);
-    create_win(30, 40, b, w_do_not_delete, magic_welt_gui_t);
+    create_win(10, 40, a, w_info, magic_none);
+    create_win(30, 40, b, w_info, magic_welt_gui_t);
     EXPECT_EQ(win_get_open_count(), 2);
     EXPECT_TRUE(win_is_top(b));
-    EXPECT_EQ(win_get_pos(a), scr_coord(10, 20));
+    EXPECT_EQ(win_get_pos(a), scr_coord(10, 40));
 
     // A second window of an open kind is not opened.
     create_win(0, 0, new probe_frame_t(&log, "c"), w_info, magic_welt_gui_t);
     EXPECT_EQ(win_get_open_count(), 2);
 
-    destroy_all_win(false); // the sticky one stays
+    // Pin b with its gadget (the last box from the left edge: close, then pin).
+    event_t press(EV_PRESS), release(EV_RELEASE);
+    press.ev_code = release.ev_code = BUTTON_LEFT;
+    press.cx = press.mx = release.cx = release.mx = 30 + 16 + 4;
+    press.cy = press.my = release.cy = release.my = 44;
+    check_pos_win(&press);
+    check_pos_win(&release);
+    destroy_all_win(false); // the pinned one stays
     EXPECT_FALSE(win_is_open(a));
     EXPECT_TRUE(win_is_open(b));
     EXPECT_TRUE(destroy_win(magic_welt_gui_t));
@@ -76,10 +83,12 @@ TEST_F(WindowManagerTest, a_window_closing_itself_goes_after_its_event) {
     create_win(0, 0, clicked, w_info, magic_none);
     event_t press(EV_PRESS);
     press.ev_code = 1;
+    press.cx = press.mx = 5;
+    press.cy = press.my = 60; // below the title bar
     EXPECT_TRUE(check_pos_win(&press));
     EXPECT_FALSE(win_is_open(clicked));
     EXPECT_EQ(log, (std::vector<std::string>{"banner open", "banner close", "banner deleted", "dialog open",
-                                             "dialog close", "dialog handled press", "dialog deleted"}));
+                                             "dialog handled press", "dialog close", "dialog deleted"}));
 }
 
 } // namespace

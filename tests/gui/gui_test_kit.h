@@ -1,0 +1,56 @@
+// Test kit of the window toolkit: an off-screen 16-bit frame (the fake platform of the renderer
+// tests) with a PNG dump, a fixed-metric font (every printable ASCII glyph 6 pixels wide, a
+// filled 4 x 7 block) and a scripted event queue driven by a fake clock.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "../display/display_fixture.h"
+#include "jorevent.h"
+
+namespace gui_kit {
+
+constexpr int GLYPH_ADVANCE = 6;
+
+// A BDF font of the glyphs 32 to 126 (space empty), each GLYPH_ADVANCE wide.
+std::string fixed_metric_bdf();
+
+// Starts the renderer on an off-screen frame of w x h with the fixed-metric font; returns the
+// font file to remove.
+std::string start_screen(int w, int h, const std::string& tag);
+void stop_screen(const std::string& font_file);
+
+// The frame's pixels row by row (w x h, without the row padding).
+std::vector<PIXVAL> frame_pixels();
+PIXVAL frame_pixel(int x, int y);
+// Writes pixels (RGB565) as a PNG; false when the file cannot be written.
+bool write_png(const std::string& path, int w, int h, const std::vector<PIXVAL>& pixels);
+// Reads a PNG written by write_png back into RGB565 pixels; false on anything else.
+bool read_png(const std::string& path, int& w, int& h, std::vector<PIXVAL>& pixels);
+
+// The milliseconds the window manager and the event layer read while installed.
+struct fake_clock_t {
+    static uint32 now;
+    fake_clock_t();
+    ~fake_clock_t();
+    static uint32 read() { return now; }
+};
+
+// Builds the events of a mouse gesture at screen positions.
+struct script_t {
+    std::vector<event_t> events;
+    script_t& press(int x, int y, uint32 button = BUTTON_LEFT);
+    script_t& release(int x, int y, uint32 button = BUTTON_LEFT);
+    script_t& drag_to(int x, int y);
+    script_t& move(int x, int y);
+    script_t& key(uint32 code, uint32 mod = 0);
+    // Hands each event to check_pos_win; the results in order.
+    std::vector<bool> run();
+
+private:
+    int cx = -1, cy = -1;
+    sint32 buttons = 0;
+};
+
+} // namespace gui_kit

@@ -1,0 +1,113 @@
+// Theme values: the built-in defaults and what the skin images of the pak set change, with the
+// defaults kept and a warning naming the skin when images are missing.
+#include "gui/gui_theme.h"
+
+#include <gtest/gtest.h>
+
+#include "../descriptor/desc_fixture.h"
+#include "../display/display_fixture.h"
+#include "descriptor/skin_desc.h"
+#include "descriptor/skinverwaltung.h"
+#include "display/colors.h"
+#include "display/text.h"
+#include "utils/log_capture.h"
+
+namespace {
+
+class gui_theme_test : public display_test {
+protected:
+    std::vector<const skin_desc_t*> saved;
+    std::vector<skin_desc_t*> made;
+    const skin_desc_t** slots[10] = {&skinverwaltung_t::button,       &skinverwaltung_t::round_button,
+                                     &skinverwaltung_t::check_button, &skinverwaltung_t::posbutton,
+                                     &skinverwaltung_t::scrollbar,    &skinverwaltung_t::divider,
+                                     &skinverwaltung_t::editfield,    &skinverwaltung_t::listbox,
+                                     &skinverwaltung_t::back,         &skinverwaltung_t::gadget};
+    void SetUp() override {
+        display_test::SetUp();
+        gui_theme_t::init_gui_defaults();
+        for (auto* slot : slots) {
+            saved.push_back(*slot);
+            *slot = nullptr;
+        }
+    }
+    void TearDown() override {
+        for (size_t i = 0; i < 10; i++) *slots[i] = saved[i];
+        for (skin_desc_t* s : made) delete_tree(s);
+        gui_theme_t::init_gui_defaults();
+        display_test::TearDown();
+    }
+    // A skin of n images numbered first.., image k sized w x h at offset (1, 2).
+    skin_desc_t* skin(const char* name, uint32 n, image_id first, scr_size s) {
+        std::vector<image_id> ids;
+        for (uint32 i = 0; i < n; i++) ids.push_back(first + i);
+        auto* d = new skin_desc_t();
+        d->node_type = obj_menu;
+        set_name(d, name, 3);
+        image_list_t* list = make_image_list(ids);
+        for (uint32 i = 0; i < n; i++) {
+            auto* img = static_cast<image_t*>(list->children[i]);
+            img->x = 1;
+            img->y = 2;
+            img->w = s.w;
+            img->h = s.h;
+        }
+        d->children[2] = list;
+        made.push_back(d);
+        return d;
+    }
+};
+
+TEST_F(gui_theme_test, defaults_follow_the_font_and_the_palette) {
+    gui_theme_t::gui_titlebar_height = 3;
+    gui_theme_t::gui_drop_shadows = true;
+    gui_theme_t::init_gui_defaults();
+    EXPECT_EQ(gui_theme_t::gui_titlebar_height, 16);
+    EXPECT_FALSE(gui_theme_t::gui_drop_shadows);
+    EXPECT_EQ(gui_theme_t::gui_color_statusbar_background, color_idx_to_rgb(230));
+    EXPECT_EQ(gui_theme_t::gui_color_text_minus, color_idx_to_rgb(131));
+    EXPECT_EQ(gui_theme_t::gui_label_size, scr_size(92, large_font_total_height));
+    EXPECT_EQ(gui_theme_t::gui_edit_size.h, std::max(large_font_total_height + 2, 14));
+}
+
+TEST_F(gui_theme_test, skin_images_set_sizes_and_tiles) {
+    skinverwaltung_t::divider = skin("Divider", 3, 100, scr_size(20, 3));
+    skinverwaltung_t::check_button = skin("Checkbutton", 3, 200, scr_size(11, 12));
+    skinverwaltung_t::button = skin("Button", 36, 300, scr_size(4, 4)); // coloured state 0 only
+    skinverwaltung_t::scrollbar = skin("Scrollbar", 24, 400, scr_size(9, 9));
+    skinverwaltung_t::gadget = skin("Gadget", 9, 500, scr_size(13, 14));
+    log_capture_t log(3);
+    gui_theme_t::init_gui_from_images();
+    EXPECT_EQ(gui_theme_t::gui_checkbox_size, scr_size(12, 14)); // offset plus dimensions
+    EXPECT_EQ(gui_theme_t::check_button_img[2], 202u);
+    EXPECT_EQ(gui_theme_t::gui_divider_size, scr_size(21, 5));
+    EXPECT_EQ(gui_theme_t::divider[1][0], 101u);
+    EXPECT_EQ(gui_theme_t::divider[1][1], IMG_EMPTY);
+    EXPECT_EQ(gui_theme_t::button_tiles[1][2][1], 300u + 9 + 5); // image k to [k mod 3][k div 3]
+    EXPECT_EQ(gui_theme_t::button_color_tiles[1][0][0], gui_theme_t::button_color_tiles[0][0][0]);
+    EXPECT_EQ(gui_theme_t::button_color_tiles[0][0][0], 327u);
+    EXPECT_EQ(gui_theme_t::gui_scrollbar_size, scr_size(10, 11));
+    EXPECT_EQ(gui_theme_t::gui_min_scrollbar_size, scr_size(20, 22));
+    EXPECT_EQ(gui_theme_t::v_scroll_knob_tiles[0][2], 423u);
+    EXPECT_EQ(gui_theme_t::gui_gadget_size, scr_size(14, 16));
+    // The skins that are missing keep their defaults and are named.
+    EXPECT_EQ(gui_theme_t::gui_pos_button_size, scr_size(14, large_font_total_height));
+    EXPECT_NE(log.text().find("Skin \"Posbutton\" is missing"), std::string::npos) << log.text();
+    EXPECT_NE(log.text().find("Skin \"Back\" is missing"), std::string::npos);
+}
+
+TEST_F(gui_theme_test, short_or_empty_skins_keep_the_defaults) {
+    skinverwaltung_t::divider = skin("Divider", 1, 100, scr_size(20, 3)); // no image 1
+    skinverwaltung_t::button = skin("Button", 27, 300, scr_size(4, 4));
+    skinverwaltung_t::gadget = skin("Gadget", 1, 500, scr_size(-1, -2)); // offset 1, 2 cancels out
+    log_capture_t log(3);
+    gui_theme_t::init_gui_from_images();
+    EXPECT_EQ(gui_theme_t::gui_divider_size, scr_size(92, 8));
+    EXPECT_NE(log.text().find("Skin \"Divider\" has no image 1"), std::string::npos) << log.text();
+    EXPECT_EQ(gui_theme_t::button_color_tiles[0][1][1], IMG_EMPTY);
+    EXPECT_EQ(gui_theme_t::button_color_tiles[1][1][1], IMG_EMPTY);
+    EXPECT_EQ(gui_theme_t::gui_gadget_size, scr_size(16, 16)); // an empty gadget would stack the boxes
+    EXPECT_NE(log.text().find("Gadget"), std::string::npos);
+}
+
+} // namespace

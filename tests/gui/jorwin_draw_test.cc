@@ -1,0 +1,264 @@
+// Window drawing on an off-screen frame: time-limited windows, tooltips and their group delay,
+// the status bar's pixels over a world, and one golden frame of stacked windows, dumped as PNG.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "dataobj/environment.h"
+#include "display/colors.h"
+#include "display/text.h"
+#include "gui/gui_frame.h"
+#include "gui/gui_theme.h"
+#include "gui/jorwin.h"
+#include "gui_test_kit.h"
+#include "jorevent.h"
+#include "jorintr.h"
+#include "jorworld.h"
+#include "player/jorplay.h"
+
+namespace {
+
+// A window asking for a tooltip while it is drawn.
+struct tipping_t : gui_frame_t {
+    const char* tip = nullptr;
+    const void* owner = nullptr;
+    const void* group = nullptr;
+    scr_coord at{500, 300};
+    const char* help = nullptr;
+    explicit tipping_t(const char* name = "Window") : gui_frame_t(name) {}
+    const char* get_help_filename() const override { return help; }
+    void draw(scr_coord pos, scr_size size) override {
+        gui_frame_t::draw(pos, size);
+        if (tip) win_set_tooltip(at.x, at.y, tip, owner, group);
+    }
+};
+
+class window_draw_test : public ::testing::Test {
+protected:
+    int W = 640, H = 480;
+    std::string font;
+    karte_t* world = nullptr;
+    bool saved_right = env_t::window_buttons_right;
+    void start(int w, int h) {
+        W = w;
+        H = h;
+        font = gui_kit::start_screen(W, H, "draw");
+        gui_theme_t::init_gui_defaults();
+        env_t::window_buttons_right = false;
+        env_t::show_tooltips = true;
+        env_t::tooltip_delay = 500;
+        env_t::tooltip_duration = 5000;
+        env_t::tooltip_color = 0x07E0;
+        env_t::tooltip_textcolor = 0xF800;
+        env_t::default_window_title_color = get_system_color(0xD7, 0x6B, 0x00);
+        env_t::front_window_text_color = 0xFFFF;
+        env_t::bottom_window_text_color = get_system_color(0xDD, 0xDD, 0xDD);
+        env_t::bottom_window_darkness = 50;
+        win_set_world(nullptr);
+    }
+    void SetUp() override { start(640, 480); }
+    void TearDown() override {
+        destroy_all_win(true);
+        win_set_world(nullptr);
+        intr_set(nullptr, nullptr);
+        delete world;
+        world = nullptr;
+        env_t::window_buttons_right = saved_right;
+        gui_kit::stop_screen(font);
+    }
+    void open_world() {
+        world = new karte_t();
+        world->init_tiles(8, 8);
+        world->init_new_player(0, player_t::HUMAN);
+        world->switch_active_player(0, true);
+        win_set_world(world);
+        intr_set(world, nullptr); // the date text reads the world from there
+    }
+    void frame(uint32 at_ms) {
+        gui_kit::fake_clock_t::now = at_ms;
+        std::fill(fake_platform_t::buffer.begin(), fake_platform_t::buffer.end(), 0);
+        win_display_flush(0.0);
+    }
+    bool tooltip_shown_at(int x, int y) { return gui_kit::frame_pixel(x + 1, y + 1) == env_t::tooltip_color; }
+    void mouse_at(int x, int y) {
+        sys_event.mx = x;
+        sys_event.my = y;
+    }
+};
+
+TEST_F(window_draw_test, a_time_limited_window_closes_after_80_frames_and_others_never) {
+    auto* timed = new tipping_t();
+    auto* lasting = new tipping_t();
+    create_win(0, 40, lasting, w_info, magic_none);
+    create_win(0, 40, timed, w_time_delete, magic_none);
+    for (int i = 0; i < 79; i++) win_display_flush(0.0);
+    EXPECT_TRUE(win_is_open(timed));
+    win_display_flush(0.0);
+    EXPECT_FALSE(win_is_open(timed));
+    EXPECT_EQ(win_get_record(lasting)->dauer, 4294967295u);
+}
+
+TEST_F(window_draw_test, tooltips_wait_for_the_delay_and_a_neighbour_of_the_group_for_a_quarter) {
+    gui_kit::fake_clock_t clock;
+    auto* w = new tipping_t();
+    create_win(100, 100, w, w_info, magic_none);
+    mouse_at(150, 150);
+    int button_a = 0, button_b = 0, toolbar = 0;
+    w->tip = "tip";
+    w->owner = &button_a;
+    w->group = &toolbar;
+    const uint32 t0 = 200000;
+    struct step_t {
+        uint32 at;
+        const void* owner;
+        bool shown;
+    } const steps[] = {
+        {t0, &button_a, false},
+        {t0 + 500, &button_a, false}, // not above the delay yet
+        {t0 + 501, &button_a, true},
+        {t0 + 700, &button_b, false}, // the neighbour starts three quarters into the delay
+        {t0 + 825, &button_b, false},
+        {t0 + 826, &button_b, true},
+        {t0 + 826 + 5500, &button_b, false}, // past delay and duration
+    };
+    for (const step_t& s : steps) {
+        w->owner = s.owner;
+        frame(s.at);
+        EXPECT_EQ(tooltip_shown_at(500, 300), s.shown) << s.at - t0;
+    }
+    // Without an owner at once; pushed left at the right edge and kept below the menu bar.
+    w->owner = nullptr;
+    w->at = scr_coord(W - 2, 0);
+    frame(t0 + 100000);
+    const int box_w = display_calc_proportional_string_len_width("tip", 3) + 7;
+    EXPECT_TRUE(tooltip_shown_at(W - box_w, env_t::iconsize.h + 7));
+    // Only the window under the mouse may ask.
+    mouse_at(5, 460);
+    w->at = scr_coord(500, 300);
+    frame(t0 + 200000);
+    EXPECT_FALSE(tooltip_shown_at(500, 300));
+}
+
+TEST_F(window_draw_test, the_status_bar_shows_the_date_and_the_money_below_the_world_views_clip) {
+    open_world();
+    const scr_coord_val h = win_get_statusbar_height(), y0 = H - h;
+    // The world view leaves its own clip behind, which excludes the bar.
+    display_set_clip_wh(0, env_t::iconsize.h, W, y0 - env_t::iconsize.h);
+    std::fill(fake_platform_t::buffer.begin(), fake_platform_t::buffer.end(), 0xFFFF);
+    win_display_flush(-5.0);
+    const scr_coord_val text_y = y0 + (h - large_font_total_height) / 2;
+    EXPECT_EQ(gui_kit::frame_pixel(W - 2, y0 + 1), gui_theme_t::gui_color_statusbar_background);
+    EXPECT_EQ(gui_kit::frame_pixel(5, y0 - 1), gui_theme_t::gui_color_statusbar_divider);
+    int date = 0, minus = 0;
+    for (int y = text_y; y < text_y + large_font_total_height; y++) {
+        for (int x = 20; x < 20 + 6 * 10; x++)
+            date += gui_kit::frame_pixel(x, y) == gui_theme_t::gui_color_statusbar_text;
+        for (int x = 0; x < W; x++) minus += gui_kit::frame_pixel(x, y) == gui_theme_t::gui_color_text_minus;
+    }
+    EXPECT_GT(date, 0) << "no date in the status bar";
+    EXPECT_GT(minus, 0) << "a negative amount is drawn in the minus colour";
+    win_display_flush(5.0);
+    minus = 0;
+    for (int y = text_y; y < text_y + large_font_total_height; y++) {
+        for (int x = 0; x < W; x++) minus += gui_kit::frame_pixel(x, y) == gui_theme_t::gui_color_text_minus;
+    }
+    EXPECT_EQ(minus, 0);
+}
+
+TEST_F(window_draw_test, events_over_the_status_bar_never_reach_the_world_or_windows) {
+    gui_kit::script_t s;
+    EXPECT_EQ(s.press(100, H - 3).run(), std::vector<bool>{false}); // no world: no bar
+    open_world();
+    EXPECT_EQ(s.press(100, H - 3).move(100, H - 2).run(), (std::vector<bool>{true, true}));
+    EXPECT_EQ(s.press(100, H / 2).run(), std::vector<bool>{false}); // the world's part
+}
+
+TEST_F(window_draw_test, a_font_change_reaches_every_window_which_follow_their_minimum) {
+    struct box_t : gui_component_t {
+        scr_size want{100, 50};
+        scr_size get_min_size() const override { return want; }
+        void draw(scr_coord) override {}
+    };
+    struct sized_t : gui_frame_t {
+        box_t body;
+        scr_size& want = body.want;
+        sized_t() {
+            set_table_layout(1, 0);
+            set_margin(scr_size(0, 0), scr_size(0, 0));
+            add_component(&body);
+        }
+    };
+    auto* a = new sized_t();
+    auto* b = new sized_t();
+    for (sized_t* f : {a, b}) {
+        f->reset_min_windowsize();
+        f->set_windowsize(f->get_min_windowsize());
+        create_win(10, 40, f, w_info, magic_none);
+    }
+    a->want = scr_size(140, 70);
+    b->want = scr_size(120, 60);
+    event_t* ev = new event_t(EV_SYSTEM);
+    ev->ev_code = SYSCODE_BROADCAST;
+    queue_event(ev);
+    event_t got;
+    win_poll_event(&got);
+    EXPECT_EQ(got.ev_class, (uint32)EV_NONE); // handled here
+    EXPECT_EQ(a->get_windowsize(), scr_size(140, 70 + gui_theme_t::gui_titlebar_height));
+    EXPECT_EQ(b->get_windowsize(), scr_size(120, 60 + gui_theme_t::gui_titlebar_height));
+}
+
+uint64 fnv1a(const std::vector<PIXVAL>& px) {
+    uint64 h = 1469598103934665603ull;
+    for (PIXVAL p : px) {
+        h = (h ^ (p & 0xFF)) * 1099511628211ull;
+        h = (h ^ (p >> 8)) * 1099511628211ull;
+    }
+    return h;
+}
+
+TEST_F(window_draw_test, golden_frame_of_stacked_windows_with_gadgets_a_tooltip_and_the_status_bar) {
+    TearDown();
+    start(320, 240);
+    gui_kit::fake_clock_t clock;
+    open_world();
+    auto* back = new tipping_t("Back");
+    back->help = "general.txt";
+    back->set_resizemode(gui_frame_t::diagonal_resize);
+    back->set_windowsize(scr_size(160, 90));
+    auto* front = new tipping_t("Front");
+    front->set_windowsize(scr_size(150, 80));
+    front->tip = "Tip";
+    front->at = scr_coord(200, 60);
+    create_win(20, 40, back, w_info, magic_none);
+    create_win(110, 90, front, w_info, magic_none);
+    mouse_at(150, 140);
+    frame(300000);
+
+    const std::vector<PIXVAL> px = gui_kit::frame_pixels();
+    const std::string png = ::testing::TempDir() + "jor_gui_golden_" + std::to_string(getpid()) + ".png";
+    ASSERT_TRUE(gui_kit::write_png(png, W, H, px));
+    int w = 0, h = 0;
+    std::vector<PIXVAL> back_from_png;
+    ASSERT_TRUE(gui_kit::read_png(png, w, h, back_from_png));
+    if (const char* keep = getenv("JOR_KEEP_GOLDEN")) {
+        gui_kit::write_png(keep, W, H, px);
+    }
+    remove(png.c_str());
+    EXPECT_EQ(w, W);
+    EXPECT_EQ(h, H);
+    EXPECT_TRUE(back_from_png == px) << "the PNG dump must give the frame back";
+
+    // By hand: the front title bar, its close letter, the tooltip box and the status bar.
+    const PIXVAL title = PIXVAL(front->get_titlecolor());
+    EXPECT_EQ(gui_kit::frame_pixel(110 + 140, 90 + 8), title);
+    EXPECT_EQ(gui_kit::frame_pixel(110 + 5, 90 + 8), color_idx_to_rgb(COL_BLACK)); // the "X" fallback letter
+    EXPECT_EQ(gui_kit::frame_pixel(110 + 16 + 5, 90 + 8), color_idx_to_rgb(COL_BLACK)); // "s": not pinned
+    EXPECT_EQ(gui_kit::frame_pixel(110 + 2 * 16 + 5, 90 + 8), 0xFFFF); // the title text, front colour
+    EXPECT_EQ(gui_kit::frame_pixel(201, 61), env_t::tooltip_color);
+    EXPECT_EQ(gui_kit::frame_pixel(W - 2, H - 2), gui_theme_t::gui_color_statusbar_background);
+    // The back window lies below: its title is darkened toward black.
+    EXPECT_NE(gui_kit::frame_pixel(20 + 80, 40 + 8), title);
+    // Pinned after looking at the dump (JOR_KEEP_GOLDEN=file.png writes it).
+    EXPECT_EQ(fnv1a(px), 14250535597182171146ull);
+}
+
+} // namespace
