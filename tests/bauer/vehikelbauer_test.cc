@@ -126,3 +126,23 @@ TEST_F(vehikelbauer_test, without_a_timeline_the_reference_speed_is_the_engine_a
     EXPECT_EQ(vehicle_builder_t::get_speedbonus(1, road_wt), 120);
     EXPECT_EQ(vehicle_builder_t::get_speedbonus(0, road_wt), 60) << "month 0: the default";
 }
+
+// The example engine scores 9533 (+50 when matching); a rival of the same score loses the tie
+// to the earlier name, one point more wins it.
+TEST_F(vehikelbauer_test, the_example_engine_scores_9533) {
+    struct case_t {
+        uint32 rival_price; // 225000 costs the rival 9 points, 200000 only 8
+        const char* expected;
+    } cases[] = {{225000, "A example"}, {200000, "B rival"}};
+    for (const case_t& c : cases) {
+        vehicle_builder_t::clear_descs();
+        add({"A example", road_wt, 0, 100, 1000, 8000, 9, 25000});
+        // 976 * 100 / 10 + 120 - 0 - price / 25000, and 976 / 6 = 162 < 500 adds -338.
+        add({"B rival", road_wt, 0, 120, 976, 0, 9, c.rival_price});
+        vehicle_builder_t::successfully_loaded();
+        const vehicle_desc_t* engine =
+            vehicle_builder_t::get_best_matching(road_wt, 0, 500, 0, 120, nullptr, false, nullptr, false);
+        ASSERT_NE(engine, nullptr);
+        EXPECT_STREQ(engine->get_name(), c.expected) << c.rival_price;
+    }
+}
