@@ -165,7 +165,9 @@ TEST_F(world_save_test, files_that_break_while_loading_leave_a_fresh_default_wor
     }
     cases.push_back({"cut zip", std::vector<char>(zipped.begin(), zipped.begin() + (long)zipped.size() / 2)});
     std::vector<char> flipped = plain;
-    for (size_t i = plain.size() / 2; i < plain.size() / 2 + 40; i++) flipped[i] = (char)0xFF;
+    // In the squares: the company accounts behind them fill most of the file, and any bytes
+    // make valid figures there.
+    for (size_t i = plain.size() / 10; i < plain.size() / 10 + 40; i++) flipped[i] = (char)0xFF;
     cases.push_back({"overwritten", flipped});
     for (const damage_t& d : cases) {
         SCOPED_TRACE(d.name);
