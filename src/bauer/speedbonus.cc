@@ -74,9 +74,10 @@ sint32 vehicle_builder_t::get_speedbonus(sint32 monthyear, waytype_t wt) {
             if (records[i].year > monthyear) {
                 const bonus_record_t& a = records[i - 1];
                 const bonus_record_t& b = records[i];
-                // In 64 bits: any pair of stored speeds and months interpolates without overflow.
-                const sint64 step =
-                    sint64(monthyear - a.year) * (sint64(b.speed) - a.speed) / (sint64(b.year) - a.year);
+                // Wide enough that any pair of stored speeds and months interpolates without
+                // overflow; the step stays below the speeds' difference.
+                const sint64 step = sint64(__int128(sint64(monthyear) - a.year) *
+                                           (sint64(b.speed) - a.speed) / (sint64(b.year) - a.year));
                 return sint32(a.speed + step);
             }
         }

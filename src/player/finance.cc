@@ -15,6 +15,10 @@ sint64 add(sint64 a, sint64 b) {
     return sint64(uint64(a) + uint64(b));
 }
 
+sint64 sub(sint64 a, sint64 b) {
+    return sint64(uint64(a) - uint64(b));
+}
+
 // Operating profit per revenue in hundredths of a percent; 0 without revenue.
 sint64 margin(sint64 operating_profit, sint64 revenue) {
     if (revenue == 0) return 0;
@@ -96,40 +100,41 @@ transport_type finance_t::translate_waytype_to_tt(waytype_t wt) {
 }
 
 void finance_t::book(transport_type tt, int type, sint64 amount) {
-    veh_month[tt][0][type] += amount;
-    veh_year[tt][0][type] += amount;
+    // Loaded figures may be anything: sums wrap rather than overflow.
+    veh_month[tt][0][type] = add(veh_month[tt][0][type], amount);
+    veh_year[tt][0][type] = add(veh_year[tt][0][type], amount);
 }
 
 void finance_t::book_revenue(sint64 amount, waytype_t wt, sint32 index) {
     book(translate_waytype_to_tt(wt), goods_type(ATV_REVENUE_PASSENGER, index), amount);
-    account_balance += amount;
+    account_balance = add(account_balance, amount);
 }
 
 void finance_t::book_running_costs(sint64 amount, waytype_t wt) {
     book(translate_waytype_to_tt(wt), ATV_RUNNING_COST, amount);
-    account_balance += amount;
+    account_balance = add(account_balance, amount);
 }
 
 void finance_t::book_toll_paid(sint64 amount, waytype_t wt) {
     book(translate_waytype_to_tt(wt), ATV_TOLL_PAID, amount);
-    account_balance += amount;
+    account_balance = add(account_balance, amount);
 }
 
 void finance_t::book_toll_received(sint64 amount, waytype_t wt) {
     book(translate_waytype_to_tt(wt), ATV_TOLL_RECEIVED, amount);
-    account_balance += amount;
+    account_balance = add(account_balance, amount);
 }
 
 void finance_t::book_new_vehicle(sint64 amount, waytype_t wt) {
     const transport_type tt = translate_waytype_to_tt(wt);
     book(tt, ATV_NEW_VEHICLE, amount);
     book(tt, ATV_NON_FINANCIAL_ASSETS, -amount);
-    account_balance += amount;
+    account_balance = add(account_balance, amount);
 }
 
 void finance_t::book_construction_costs(sint64 amount, waytype_t wt) {
     book(translate_waytype_to_tt(wt), ATV_CONSTRUCTION_COST, amount);
-    account_balance += amount;
+    account_balance = add(account_balance, amount);
 }
 
 void finance_t::book_transported(sint64 amount, waytype_t wt, sint32 index) {
@@ -141,8 +146,8 @@ void finance_t::book_delivered(sint64 amount, waytype_t wt, sint32 index) {
 }
 
 void finance_t::book_convoi_number(sint32 count) {
-    com_month[0][ATC_ALL_CONVOIS] += count;
-    com_year[0][ATC_ALL_CONVOIS] += count;
+    com_month[0][ATC_ALL_CONVOIS] = add(com_month[0][ATC_ALL_CONVOIS], count);
+    com_year[0][ATC_ALL_CONVOIS] = add(com_year[0][ATC_ALL_CONVOIS], count);
 }
 
 sint64 finance_t::book_maintenance(sint64 change, waytype_t wt) {
@@ -163,8 +168,8 @@ void finance_t::set_assets(const sint64 (&assets)[TT_MAX]) {
 void finance_t::update_assets(sint64 delta, waytype_t wt) {
     book(translate_waytype_to_tt(wt), ATV_NON_FINANCIAL_ASSETS, delta);
     book(TT_ALL, ATV_NON_FINANCIAL_ASSETS, delta);
-    com_month[0][ATC_NETWEALTH] += delta;
-    com_year[0][ATC_NETWEALTH] += delta;
+    com_month[0][ATC_NETWEALTH] = add(com_month[0][ATC_NETWEALTH], delta);
+    com_year[0][ATC_NETWEALTH] = add(com_year[0][ATC_NETWEALTH], delta);
 }
 
 void finance_t::calc_finance_history() {
@@ -211,15 +216,17 @@ void finance_t::new_month() {
     if (world && world->get_last_month() == 0) roll_history_year();
     for (int tt = 0; tt < TT_MAX; tt++) {
         const sint64 m = get_maintenance_with_bits(transport_type(tt));
-        veh_month[tt][0][ATV_INFRASTRUCTURE_MAINTENANCE] -= m;
-        veh_year[tt][0][ATV_INFRASTRUCTURE_MAINTENANCE] -= m;
+        veh_month[tt][0][ATV_INFRASTRUCTURE_MAINTENANCE] =
+            sub(veh_month[tt][0][ATV_INFRASTRUCTURE_MAINTENANCE], m);
+        veh_year[tt][0][ATV_INFRASTRUCTURE_MAINTENANCE] =
+            sub(veh_year[tt][0][ATV_INFRASTRUCTURE_MAINTENANCE], m);
     }
 }
 
 void finance_t::charge_maintenance(sint64 m) {
-    account_balance -= m;
-    com_month[0][ATC_NETWEALTH] -= m;
-    com_year[0][ATC_NETWEALTH] -= m;
+    account_balance = sub(account_balance, m);
+    com_month[0][ATC_NETWEALTH] = sub(com_month[0][ATC_NETWEALTH], m);
+    com_year[0][ATC_NETWEALTH] = sub(com_year[0][ATC_NETWEALTH], m);
     com_month[0][ATC_CASH] = com_year[0][ATC_CASH] = account_balance;
 }
 
@@ -381,9 +388,9 @@ void finance_t::rdwr_compatibility(loadsave_t* file) {
 
     if (v <= 99017) {
         const sint64 m = cost_month[1][COST_MAINTENANCE];
-        cost_month[0][COST_MAINTENANCE] -= m;
-        cost_year[0][COST_MAINTENANCE] -= m;
-        account_balance -= m;
+        cost_month[0][COST_MAINTENANCE] = sub(cost_month[0][COST_MAINTENANCE], m);
+        cost_year[0][COST_MAINTENANCE] = sub(cost_year[0][COST_MAINTENANCE], m);
+        account_balance = sub(account_balance, m);
     }
     for (auto* table : {&cost_year, &cost_month}) {
         for (auto& row : *table) {

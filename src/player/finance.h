@@ -141,7 +141,9 @@ public:
     void set_account_balance(sint64 v) { account_balance = v; }
     sint32 get_account_overdrawn() const { return account_overdrawn; }
     void set_account_overdrawn(sint32 v) { account_overdrawn = v; }
-    void increase_account_overdrawn() { account_overdrawn++; }
+    void increase_account_overdrawn() {
+        if (account_overdrawn < 0x7FFFFFFF) account_overdrawn++;
+    }
     sint64 get_starting_money() const { return starting_money; }
     void set_starting_money(sint64 v) { starting_money = v; }
 

@@ -27,6 +27,8 @@
 #include "player/finance.h"
 
 player_t::player_t(uint8 nr) : player_nr(nr), finance(new finance_t(this, karte_t::world)) {
+    // Slots are 0 to 15; a number beyond them would read past the colour tables.
+    if (nr >= MAX_PLAYER_COUNT) dbg->fatal("player_t::player_t()", "company number %i outside 0-15", (int)nr);
     (karte_t::world ? karte_t::world->get_settings() : env_t::default_settings)
         .set_player_color_to_default(this);
     char buf[32];
@@ -78,8 +80,9 @@ void player_t::rdwr(loadsave_t* file) {
         if (v <= 99008) {
             sint32 c = c1 / 2;
             file->rdwr_long(c);
-            c1 = (uint8)(c * 2);
-            c2 = (uint8)(c * 2 + 24);
+            // Any stored number makes a colour byte (unsigned: no overflow).
+            c1 = (uint8)((uint32)c * 2);
+            c2 = (uint8)((uint32)c * 2 + 24);
         } else {
             file->rdwr_byte(c1);
             file->rdwr_byte(c2);
@@ -309,7 +312,7 @@ sint64 player_t::get_revenue(sint32 index) const {
 bool player_t::can_afford(sint64 cost) const {
     const karte_t* welt = karte_t::world;
     if (is_public_service() || (welt && welt->get_settings().is_freeplay())) return true;
-    return finance->get_netwealth() + cost >= 0;
+    return __int128(finance->get_netwealth()) + cost >= 0;
 }
 
 bool player_t::has_money_or_assets() const {
@@ -372,7 +375,7 @@ bool player_t::check_overdraft() {
             create_win(display_get_width() / 2 - 128, 40, new news_img(text), w_info, magic_none);
             ticker::add_msg(text, koord::invalid, 0x800000 + player_color_1 + 1);
             welt->stop(false);
-        } else if (netwealth * 10 < start) {
+        } else if (__int128(netwealth) * 10 < start) {
             if (msg)
                 msg->add_message(translator::translate("Net wealth less than 10% of starting capital!"),
                                  koord::invalid, message_t::problems, player_nr, IMG_EMPTY);
@@ -386,7 +389,7 @@ bool player_t::check_overdraft() {
     if (finance->get_maintenance(TT_ALL) != 0 || finance->has_convoi()) {
         if (netwealth < 0) return false;
         if (own && msg) {
-            if (netwealth * 10 < start) {
+            if (__int128(netwealth) * 10 < start) {
                 msg->add_message(translator::translate("Net wealth near zero"), koord::invalid,
                                  message_t::problems, player_nr, IMG_EMPTY);
             } else {

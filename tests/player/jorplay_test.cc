@@ -135,3 +135,8 @@ TEST_F(company_test, network_dummies_go_and_abandoned_companies_lose_their_passw
         EXPECT_EQ(p->is_locked(), nr != 3) << int(nr);
     }
 }
+
+TEST(company_death, a_number_beyond_the_slots_stops_the_program) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(player_t(16), "outside 0-15");
+}
