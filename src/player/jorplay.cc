@@ -112,6 +112,7 @@ void player_t::rdwr(loadsave_t* file) {
         k = koord::invalid;
         k.rdwr(file);
     }
+    if (loading) dbg->message("player_t::rdwr()", "player %i: loading %i halts.", player_nr, (int)halt_count);
     if (loading && halt_count != 0) {
         // Stops inside company records are not readable until stops have a savegame record.
         file->set_error("player_t::rdwr()", "player %i: %i stops in the company record cannot be read",

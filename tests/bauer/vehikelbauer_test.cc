@@ -3,6 +3,7 @@
 
 #include "../descriptor/desc_fixture.h"
 #include "bauer/vehikelbauer.h"
+#include "dataobj/translator.h"
 #include "descriptor/vehicle_desc.h"
 #include "pakwriter/pak_bytes.h"
 #include "utils/log_capture.h"
@@ -145,4 +146,27 @@ TEST_F(vehikelbauer_test, the_example_engine_scores_9533) {
         ASSERT_NE(engine, nullptr);
         EXPECT_STREQ(engine->get_name(), c.expected) << c.rival_price;
     }
+}
+
+// The choices walk raw names, so machines showing different languages choose alike; only the
+// display list follows the translation.
+TEST_F(vehikelbauer_test, choices_ignore_the_language_shown) {
+    translator::free_all();
+    const char text[] = "\xC2\xA7Test\nBeta Engine\nAaa first when translated\n";
+    FILE* f = fmemopen((void*)text, sizeof(text) - 1, "rb");
+    ASSERT_NE(f, nullptr);
+    ASSERT_TRUE(translator::load_language_from(f, "tt"));
+    fclose(f);
+    translator::set_language("tt");
+    // Equal engines: the first candidate keeps the choice.
+    add({"Alpha Engine", road_wt, 0, 100, 1000, 8000, 9, 25000});
+    add({"Beta Engine", road_wt, 0, 100, 1000, 8000, 9, 25000});
+    vehicle_builder_t::successfully_loaded();
+    EXPECT_EQ(names(road_wt, vehicle_builder_t::sb_name),
+              (std::vector<std::string>{"Beta Engine", "Alpha Engine"}));
+    const vehicle_desc_t* engine =
+        vehicle_builder_t::get_best_matching(road_wt, 0, 500, 0, 120, nullptr, false, nullptr, false);
+    ASSERT_NE(engine, nullptr);
+    EXPECT_STREQ(engine->get_name(), "Alpha Engine");
+    translator::free_all();
 }

@@ -140,3 +140,27 @@ TEST(company_death, a_number_beyond_the_slots_stops_the_program) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_DEATH(player_t(16), "outside 0-15");
 }
+
+// In January outside freeplay the world removes companies of slot 2 and above that have
+// nothing left: no wealth, no maintenance, no convoys.
+TEST_F(company_test, the_world_removes_spent_companies_in_january) {
+    struct case_t {
+        const char* name;
+        uint8 nr;
+        sint64 cash;
+        uint8 month; // before the change
+        bool removed;
+    } cases[] = {
+        {"spent in December", 3, 0, 11, true},
+        {"spent in May", 3, 0, 4, false},
+        {"some cash left", 3, 1, 11, false},
+        {"the user's company", 0, 0, 11, false},
+    };
+    for (const case_t& c : cases) {
+        player_t* p = company(c.nr);
+        p->get_finance()->set_account_balance(c.cash);
+        world.set_date(1950, c.month, 0);
+        world.step_month();
+        EXPECT_EQ(world.get_player(c.nr) == nullptr, c.removed) << c.name;
+    }
+}
