@@ -44,6 +44,7 @@
 #include "player/ai_goods.h"
 #include "player/ai_passenger.h"
 #include "player/ai_scripted.h"
+#include "player/finance.h"
 #include "utils/cbuffer.h"
 #include "utils/jorrandom.h"
 #include "vehicle/vehicle.h"
@@ -974,7 +975,8 @@ void karte_t::new_month() {
     interrupt_check("karte_t::new_month 2");
 
     for (uint8 i = 0; i < 16; i++) {
-        if (i >= 2 && last_month == 0 && !settings.is_freeplay() && players[i] && players[i]->is_bankrupt()) {
+        if (i >= 2 && last_month == 0 && !settings.is_freeplay() && players[i] &&
+            players[i]->get_finance()->is_bancrupted()) {
             remove_player(i);
         }
         if (players[i] && !players[i]->new_month()) remove_player(i);

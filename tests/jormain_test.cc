@@ -76,7 +76,12 @@ protected:
             for (const auto& entry : fs::directory_iterator(build + "pak")) {
                 fs::path target = fs::path(program + "pak") / entry.path().filename();
                 if (entry.is_directory()) {
-                    fs::create_directory_symlink(entry.path(), target);
+                    // Folders are made, their files linked: a test writing a file there
+                    // (pak/config/jorvconf.tab) must not write into the build's pak set.
+                    fs::create_directories(target);
+                    for (const auto& file : fs::directory_iterator(entry.path())) {
+                        fs::create_symlink(file.path(), target / file.path().filename());
+                    }
                 } else {
                     fs::create_symlink(entry.path(), target);
                 }

@@ -17,6 +17,7 @@
 #include "obj/baum.h"
 #include "obj/signal.h"
 #include "old_blockmanager.h"
+#include "player/finance.h"
 #include "utils/log_capture.h"
 #include "world_save_helper.h"
 
@@ -103,6 +104,35 @@ TEST_F(world_save_test, save_load_save_gives_identical_bytes_in_every_mode) {
     }
 }
 
+// The companies' accounts travel with the world, in the current and in an old layout, and a
+// second save gives the same bytes.
+TEST_F(world_save_test, company_accounts_survive_save_and_load) {
+    for (const char* version : {env_t::savegame_version_str, "0.111.0"}) {
+        SCOPED_TRACE(version);
+        make_game();
+        world.get_viewport()->change_world_position(koord3d(12, 9, 0));
+        world.init_new_player(2, player_t::HUMAN);
+        player_t* p = world.get_player(2);
+        p->book_revenue(43210, koord::invalid, track_wt, 2);
+        p->add_maintenance(55, road_wt);
+        p->book_convoi_number(1);
+        p->get_finance()->set_account_overdrawn(2);
+        const sint64 cash = p->get_finance()->get_account_balance();
+        ASSERT_TRUE(save(file("a.sve"), loadsave_t::binary, version));
+        ASSERT_TRUE(world.load(file("a.sve").c_str()));
+        const finance_t* f = world.get_player(2)->get_finance();
+        EXPECT_EQ(f->get_account_balance(), cash);
+        EXPECT_EQ(f->get_account_overdrawn(), 2);
+        EXPECT_EQ(f->get_history_veh_year(TT_ALL, 0, ATV_REVENUE_GOOD), 43210);
+        EXPECT_EQ(f->get_history_com_month(0, ATC_ALL_CONVOIS), 1);
+        ASSERT_TRUE(save(file("b.sve"), loadsave_t::binary, version));
+        // Old layouts convert on loading; the current one comes back byte for byte.
+        if (version == env_t::savegame_version_str) {
+            EXPECT_TRUE(bytes_of(file("a.sve")) == bytes_of(file("b.sve")));
+        }
+    }
+}
+
 TEST_F(world_save_test, loading_restores_clock_companies_and_view_and_finishes_every_square) {
     make_game();
     world.init_new_player(2, player_t::AI_GOODS);
@@ -174,7 +204,9 @@ TEST_F(world_save_test, files_that_break_while_loading_leave_a_fresh_default_wor
     }
     cases.push_back({"cut zip", std::vector<char>(zipped.begin(), zipped.begin() + (long)zipped.size() / 2)});
     std::vector<char> flipped = plain;
-    for (size_t i = plain.size() / 2; i < plain.size() / 2 + 40; i++) flipped[i] = (char)0xFF;
+    // In the squares: the company accounts behind them fill most of the file, and any bytes
+    // make valid figures there.
+    for (size_t i = plain.size() / 10; i < plain.size() / 10 + 40; i++) flipped[i] = (char)0xFF;
     cases.push_back({"overwritten", flipped});
     for (const damage_t& d : cases) {
         SCOPED_TRACE(d.name);

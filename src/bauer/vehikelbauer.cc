@@ -16,6 +16,9 @@ constexpr int SLOTS = 9;
 
 stringhashtable_tpl<const vehicle_desc_t*> name_fahrzeuge;
 vector_tpl<const vehicle_desc_t*> typ_fahrzeuge[vehicle_builder_t::sb_length][SLOTS];
+// The lists the choices walk while drawing game random numbers, ordered by raw names: every
+// machine of a network game must walk them alike, whatever language it shows.
+vector_tpl<const vehicle_desc_t*> search_fahrzeuge[SLOTS];
 
 // Lists of road_wt (1) to narrowgauge_wt (8) have their number; air and the rest share 0.
 int slot_of(waytype_t wt) {
@@ -31,15 +34,16 @@ sint32 sort_power(const vehicle_desc_t* v) {
     return v->get_power() == 0 ? 134217727 : sint32(v->get_power());
 }
 
-int compare_names(const vehicle_desc_t* a, const vehicle_desc_t* b) {
+int compare_names(const vehicle_desc_t* a, const vehicle_desc_t* b, bool translated) {
+    if (!translated) return strcmp(a->get_name(), b->get_name());
     return strcmp(translator::translate(a->get_name()), translator::translate(b->get_name()));
 }
 
-int compare_by_key(const vehicle_desc_t* a, const vehicle_desc_t* b, uint8 key) {
+int compare_by_key(const vehicle_desc_t* a, const vehicle_desc_t* b, uint8 key, bool translated) {
     int d = 0;
     switch (key) {
     case vehicle_builder_t::sb_name:
-        return compare_names(a, b);
+        return compare_names(a, b, translated);
     case vehicle_builder_t::sb_price:
         d = a->get_price() - b->get_price();
         return d ? d : a->get_running_cost() - b->get_running_cost();
@@ -106,23 +110,38 @@ bool same_category(const vehicle_desc_t* v, const goods_desc_t* freight) {
     return own && own->get_catg_index() == freight->get_catg_index();
 }
 
+bool compare(const vehicle_desc_t* a, const vehicle_desc_t* b, uint8 sortkey, bool translated);
+
+// The candidates of a way type's choices, in raw name order.
+const vector_tpl<const vehicle_desc_t*>& search_list(waytype_t wt) {
+    return search_fahrzeuge[slot_of(wt)];
+}
+
 } // namespace
 
 bool vehicle_builder_t::compare_vehicles(const vehicle_desc_t* a, const vehicle_desc_t* b, uint8 sortkey) {
+    return compare(a, b, sortkey, true);
+}
+
+namespace {
+
+bool compare(const vehicle_desc_t* a, const vehicle_desc_t* b, uint8 sortkey, bool translated) {
     const goods_desc_t* ga = a->get_freight_type();
     const goods_desc_t* gb = b->get_freight_type();
     const int ca = ga ? ga->get_catg() : 0, cb = gb ? gb->get_catg() : 0;
     int d = ca - cb;
     if (d == 0 && ca == 0) d = (ga ? ga->get_index() : 0) - (gb ? gb->get_index() : 0);
-    if (d == 0) d = compare_by_key(a, b, sortkey);
+    if (d == 0) d = compare_by_key(a, b, sortkey, translated);
     if (d == 0) d = a->get_capacity() - b->get_capacity();
     if (d == 0) d = sort_engine_type(a) - sort_engine_type(b);
     if (d == 0) d = a->get_topspeed() - b->get_topspeed();
     if (d == 0) d = sort_power(a) - sort_power(b);
     if (d == 0) d = a->get_intro_year_month() - b->get_intro_year_month();
-    if (d == 0) d = compare_names(a, b);
+    if (d == 0) d = compare_names(a, b, translated);
     return d < 0;
 }
+
+} // namespace
 
 bool vehicle_builder_t::register_desc(const vehicle_desc_t* desc) {
     const vehicle_desc_t* old = name_fahrzeuge.remove(desc->get_name());
@@ -135,6 +154,8 @@ bool vehicle_builder_t::register_desc(const vehicle_desc_t* desc) {
         }
         lists[slot].append(desc);
     }
+    if (old) search_fahrzeuge[slot_of(old->get_waytype())].remove(old);
+    search_fahrzeuge[slot].append(desc);
     return true;
 }
 
@@ -146,6 +167,11 @@ bool vehicle_builder_t::successfully_loaded() {
                 return compare_vehicles(a, b, key);
             });
         }
+    }
+    for (auto& list : search_fahrzeuge) {
+        std::sort(list.begin(), list.end(), [](const vehicle_desc_t* a, const vehicle_desc_t* b) {
+            return compare(a, b, sb_name, false);
+        });
     }
     return true;
 }
@@ -165,7 +191,7 @@ const vehicle_desc_t* vehicle_builder_t::vehikel_search(waytype_t wt, uint16 mon
     if (!target_freight && target_weight == 0) return nullptr;
     const vehicle_desc_t* choice = nullptr;
     sint32 best = -100000;
-    for (const vehicle_desc_t* v : get_info(wt, sb_name)) {
+    for (const vehicle_desc_t* v : search_list(wt)) {
         if (wt == track_wt && v->get_trailer_count()) continue;
         if (wt == road_wt && !v->can_lead(nullptr)) continue;
         if (target_weight && (v->get_power() == 0 || !v->can_follow(nullptr) ||
@@ -202,7 +228,7 @@ const vehicle_desc_t* vehicle_builder_t::get_best_matching(
     const goods_desc_t* target_freight, bool not_obsolete, const vehicle_desc_t* prev_veh, bool is_last) {
     const vehicle_desc_t* choice = nullptr;
     sint32 best = -100000;
-    for (const vehicle_desc_t* v : get_info(wt, sb_name)) {
+    for (const vehicle_desc_t* v : search_list(wt)) {
         if (target_power && v->get_power() == 0) continue;
         if (!v->can_follow(prev_veh)) continue;
         if (is_last && v->get_trailer_count() && v->get_trailer(0)) continue;
@@ -252,4 +278,5 @@ void vehicle_builder_t::clear_descs() {
     name_fahrzeuge.clear();
     for (auto& lists : typ_fahrzeuge)
         for (auto& list : lists) list.clear();
+    for (auto& list : search_fahrzeuge) list.clear();
 }

@@ -5,7 +5,10 @@
 
 #include <cstdlib>
 
+#include "dataobj/environment.h"
 #include "dataobj/loadsave.h"
+#include "dataobj/settings.h"
+#include "dataobj/translator.h"
 #include "descriptor/sound_desc.h"
 #include "display/colors.h"
 #include "display/jorgraph.h"
@@ -15,8 +18,36 @@
 #include "utils/jorstring.h"
 #include "gui/jorwin.h"
 #include "gui/messagebox.h"
+#include "jorconvoi.h"
+#include "jordebug.h"
+#include "jormesg.h"
+#include "jorticker.h"
 #include "jortool.h"
 #include "jorworld.h"
+#include "player/finance.h"
+
+player_t::player_t(uint8 nr) : player_nr(nr), finance(new finance_t(this, karte_t::world)) {
+    // Slots are 0 to 15; a number beyond them would read past the colour tables.
+    if (nr >= MAX_PLAYER_COUNT) dbg->fatal("player_t::player_t()", "company number %i outside 0-15", (int)nr);
+    (karte_t::world ? karte_t::world->get_settings() : env_t::default_settings)
+        .set_player_color_to_default(this);
+    char buf[32];
+    snprintf(buf, sizeof(buf), "player %i", int(nr) - 1);
+    name = buf;
+}
+
+const char* player_t::get_name() const {
+    return translator::translate(name.c_str());
+}
+
+void player_t::set_name(const char* n) {
+    name = n ? n : "";
+    if (name.size() > 255) name.resize(255);
+}
+
+bool player_t::check_owner(const player_t* owner, const player_t* test) {
+    return owner == test || owner == nullptr || (test && test->is_public_service());
+}
 
 void player_t::set_player_color(uint8 color1, uint8 color2) {
     player_color_1 = color1;
@@ -34,10 +65,14 @@ void player_t::rdwr(loadsave_t* file) {
     const bool loading = file->is_loading();
     uint8 c1 = player_color_1, c2 = player_color_2;
     if (v <= 112004) {
-        sint64 balance = 0;
-        sint32 overdrawn = 0;
+        sint64 balance = finance->get_account_balance();
+        sint32 overdrawn = finance->get_account_overdrawn();
         file->rdwr_longlong(balance);
         file->rdwr_long(overdrawn);
+        if (loading) {
+            finance->set_account_balance(balance);
+            finance->set_account_overdrawn(overdrawn);
+        }
         if (v <= 100999) {
             sint32 dummy = 0;
             file->rdwr_long(dummy);
@@ -45,8 +80,9 @@ void player_t::rdwr(loadsave_t* file) {
         if (v <= 99008) {
             sint32 c = c1 / 2;
             file->rdwr_long(c);
-            c1 = (uint8)(c * 2);
-            c2 = (uint8)(c * 2 + 24);
+            // Any stored number makes a colour byte (unsigned: no overflow).
+            c1 = (uint8)((uint32)c * 2);
+            c2 = (uint8)((uint32)c * 2 + 24);
         } else {
             file->rdwr_byte(c1);
             file->rdwr_byte(c2);
@@ -61,6 +97,7 @@ void player_t::rdwr(loadsave_t* file) {
         sint32 dummy = 0;
         file->rdwr_long(dummy);
     }
+    finance->rdwr(file);
     file->rdwr_bool(active);
     if (v < 99014) {
         sint32 dummy = 0;
@@ -75,6 +112,7 @@ void player_t::rdwr(loadsave_t* file) {
         k = koord::invalid;
         k.rdwr(file);
     }
+    if (loading) dbg->message("player_t::rdwr()", "player %i: loading %i halts.", player_nr, (int)halt_count);
     if (loading && halt_count != 0) {
         // Stops inside company records are not readable until stops have a savegame record.
         file->set_error("player_t::rdwr()", "player %i: %i stops in the company record cannot be read",
@@ -99,7 +137,7 @@ void player_t::rdwr(loadsave_t* file) {
     if (v > 102003) {
         plainstring n(name.c_str());
         file->rdwr_str(n);
-        if (loading) name = n.c_str() ? n.c_str() : "";
+        if (loading) set_name(n.c_str() ? n.c_str() : "");
     }
     if (v > 112001) file->rdwr_short(player_age);
     if (loading && !file->is_error()) set_player_color(c1, c2);
@@ -125,10 +163,13 @@ void player_t::rdwr_empty_linemanagement(loadsave_t* file) {
     }
 }
 
-void player_t::rotate90(sint16 y_size) { headquarter_pos.rotate90(y_size); }
+void player_t::rotate90(sint16 y_size) {
+    headquarter_pos.rotate90(y_size);
+}
 
 player_t::~player_t() {
     while (!messages.empty()) delete messages.remove_first();
+    delete finance;
 }
 
 void player_t::age_messages(uint32) {
@@ -198,36 +239,190 @@ void player_t::tell_tool_result(tool_t* tool, koord3d pos, const char* err) {
 }
 
 namespace {
+// One lock for all companies: objects loaded by the parallel map loops book from workers.
 std::mutex maintenance_mutex;
-
-// Account index of a way type; unknown types book to the total only.
-int maintenance_slot(waytype_t wt) {
-    return wt >= 0 && wt <= 16 ? (int)wt : -1;
-}
 } // namespace
 
 sint64 player_t::add_maintenance(sint64 amount, waytype_t wt) {
     std::lock_guard<std::mutex> lock(maintenance_mutex);
-    maintenance[17] += amount;
-    const int slot = maintenance_slot(wt);
-    if (slot < 0) return maintenance[17];
-    maintenance[slot] += amount;
-    return maintenance[slot];
+    return finance->book_maintenance(amount, wt);
 }
 
 sint64 player_t::get_maintenance(waytype_t wt) const {
-    if (wt == any_wt) return maintenance[17];
-    const int slot = maintenance_slot(wt);
-    return slot < 0 ? 0 : maintenance[slot];
+    return finance->get_maintenance(wt == any_wt ? TT_ALL : finance_t::translate_waytype_to_tt(wt));
 }
 
-void player_t::book_construction_costs(player_t* player, sint64 amount, koord tile, waytype_t) {
+void player_t::book_construction_costs(player_t* player, sint64 amount, koord tile, waytype_t wt) {
     if (!player) return;
-    player->construction_costs += amount;
+    player->finance->book_construction_costs(amount, wt);
     if (tile != koord::invalid) player->show_amount(amount, tile);
 }
 
-void player_t::book_revenue(sint64 amount, koord, waytype_t, sint32 category) {
-    if (category < 0 || category > 2) category = 2;
-    revenue[category] += amount;
+void player_t::book_revenue(sint64 amount, koord tile, waytype_t wt, sint32 index) {
+    finance->book_revenue(amount, wt, index);
+    show_amount(amount, tile);
+}
+
+void player_t::book_new_vehicle(sint64 amount, koord tile, waytype_t wt) {
+    finance->book_new_vehicle(amount, wt);
+    show_amount(amount, tile);
+}
+
+void player_t::book_running_costs(sint64 amount, waytype_t wt) {
+    finance->book_running_costs(amount, wt);
+}
+void player_t::book_toll_paid(sint64 amount, waytype_t wt) {
+    finance->book_toll_paid(amount, wt);
+}
+void player_t::book_toll_received(sint64 amount, waytype_t wt) {
+    finance->book_toll_received(amount, wt);
+}
+void player_t::book_transported(sint64 amount, waytype_t wt, sint32 index) {
+    finance->book_transported(amount, wt, index);
+}
+void player_t::book_delivered(sint64 amount, waytype_t wt, sint32 index) {
+    finance->book_delivered(amount, wt, index);
+}
+void player_t::book_convoi_number(sint32 count) {
+    finance->book_convoi_number(count);
+}
+void player_t::update_assets(sint64 delta, waytype_t wt) {
+    finance->update_assets(delta, wt);
+}
+void player_t::set_scenario_completion(sint64 percent) {
+    finance->set_scenario_completed(percent);
+}
+sint64 player_t::get_scenario_completion() const {
+    return finance->get_scenario_completed();
+}
+
+sint64 player_t::get_construction_costs() const {
+    sint64 sum = 0;
+    for (int tt = TT_ROAD; tt < TT_MAX; tt++)
+        sum += finance->get_history_veh_month(tt, 0, ATV_CONSTRUCTION_COST);
+    return sum;
+}
+
+sint64 player_t::get_revenue(sint32 index) const {
+    const int type = index == 0 ? ATV_REVENUE_PASSENGER : index == 1 ? ATV_REVENUE_MAIL : ATV_REVENUE_GOOD;
+    sint64 sum = 0;
+    for (int tt = TT_ROAD; tt < TT_MAX; tt++) sum += finance->get_history_veh_month(tt, 0, type);
+    return sum;
+}
+
+bool player_t::can_afford(sint64 cost) const {
+    const karte_t* welt = karte_t::world;
+    if (is_public_service() || (welt && welt->get_settings().is_freeplay())) return true;
+    return __int128(finance->get_netwealth()) + cost >= 0;
+}
+
+bool player_t::has_money_or_assets() const {
+    return finance->has_money_or_assets();
+}
+
+void player_t::calc_assets() {
+    // Summed in 64 bits: many vehicles of large sale values overflow 32.
+    sint64 assets[TT_MAX] = {};
+    // Convoys and depot vehicles carry no resale value yet; their sums join here with them.
+    finance->set_assets(assets);
+}
+
+double player_t::get_account_balance_as_double() const {
+    return double(finance->get_account_balance()) / 100.0;
+}
+sint32 player_t::get_account_overdrawn() const {
+    return finance->get_account_overdrawn();
+}
+
+void player_t::finish_rd() {
+    display_set_player_color_scheme(player_nr, player_color_1, player_color_2);
+    calc_assets();
+    finance->calc_finance_history();
+}
+
+bool player_t::is_idle_for(uint16 months, int type, bool common) const {
+    const int month_rows = months < MAX_PLAYER_HISTORY_MONTHS ? months : MAX_PLAYER_HISTORY_MONTHS;
+    const int year_rows = std::min((months - 1) / 12, MAX_PLAYER_HISTORY_YEARS);
+    for (int m = 0; m < month_rows; m++) {
+        if ((common ? finance->get_history_com_month(m, type)
+                    : finance->get_history_veh_month(TT_ALL, m, type)) != 0)
+            return false;
+    }
+    for (int y = 0; y < year_rows; y++) {
+        if ((common ? finance->get_history_com_year(y, type)
+                    : finance->get_history_veh_year(TT_ALL, y, type)) != 0)
+            return false;
+    }
+    return true;
+}
+
+bool player_t::check_overdraft() {
+    karte_t* welt = karte_t::world;
+    if (finance->get_account_balance() >= 0) {
+        finance->set_account_overdrawn(0);
+        return true;
+    }
+    finance->increase_account_overdrawn();
+    if (!welt || welt->get_settings().is_freeplay() || is_public_service()) return true;
+    const sint64 netwealth = finance->get_netwealth();
+    const sint64 start = welt->get_settings().get_starting_money(sint16(welt->get_last_year()));
+    const bool own = welt->get_active_player() == this;
+    message_t* msg = welt->get_message();
+    char buf[256];
+    if (own && !env_t::networkmode) {
+        if (netwealth < 0) {
+            destroy_all_win(true);
+            const char* text = translator::translate("Bankrott:\n\nDu bist bankrott.\n");
+            create_win(display_get_width() / 2 - 128, 40, new news_img(text), w_info, magic_none);
+            ticker::add_msg(text, koord::invalid, 0x800000 + player_color_1 + 1);
+            welt->stop(false);
+        } else if (__int128(netwealth) * 10 < start) {
+            if (msg)
+                msg->add_message(translator::translate("Net wealth less than 10% of starting capital!"),
+                                 koord::invalid, message_t::problems, player_nr, IMG_EMPTY);
+        } else if (msg) {
+            snprintf(buf, sizeof(buf), translator::translate("On loan since %i month(s)"),
+                     (int)finance->get_account_overdrawn());
+            msg->add_message(buf, koord::invalid, message_t::ai, player_nr, IMG_EMPTY);
+        }
+        return true;
+    }
+    if (finance->get_maintenance(TT_ALL) != 0 || finance->has_convoi()) {
+        if (netwealth < 0) return false;
+        if (own && msg) {
+            if (__int128(netwealth) * 10 < start) {
+                msg->add_message(translator::translate("Net wealth near zero"), koord::invalid,
+                                 message_t::problems, player_nr, IMG_EMPTY);
+            } else {
+                snprintf(buf, sizeof(buf), translator::translate("On loan since %i month(s)"),
+                         (int)finance->get_account_overdrawn());
+                msg->add_message(buf, koord::invalid, message_t::ai, player_nr, IMG_EMPTY);
+            }
+        }
+    }
+    return true;
+}
+
+bool player_t::new_month() {
+    karte_t* welt = karte_t::world;
+    finance->new_month();
+    calc_assets();
+    finance->calc_finance_history();
+    if (!check_overdraft()) return false;
+    if (welt && env_t::networkmode && player_nr >= 2 && !(get_ai_id() != HUMAN && active)) {
+        const uint16 d = welt->get_settings().get_remove_dummy_player_months();
+        if (d > 0 && player_age >= d && is_idle_for(d, ATC_ALL_CONVOIS, true)) return false;
+        const uint16 u = welt->get_settings().get_unprotect_abandoned_player_months();
+        if (u > 0 && player_age >= u && is_idle_for(u, ATV_NEW_VEHICLE, false) &&
+            is_idle_for(u, ATV_CONSTRUCTION_COST, false)) {
+            pwd_hash = pwd_hash_t();
+            locked = false;
+            unlock_pending = false;
+        }
+    }
+    // The month's infrastructure maintenance leaves the cash.
+    const sint64 m = finance->get_maintenance_with_bits(TT_ALL);
+    finance->charge_maintenance(m);
+    player_age++;
+    return true;
 }

@@ -1,5 +1,5 @@
-// A company: its slot number, kind, colours, password lock and the tool results it is told.
-// The accounts and the computer players' planning build on this class.
+// A company: its slot number, kind, name, colours, password lock, its accounts and the money
+// it books, the floating money texts, and its month change. Computer players build on it.
 #pragma once
 
 #include <string>
@@ -10,6 +10,7 @@
 #include "jortypes.h"
 #include "tpl/slist_tpl.h"
 
+class finance_t;
 class loadsave_t;
 class tool_t;
 
@@ -29,7 +30,8 @@ public:
     enum { EMPTY = 0, HUMAN = 1, AI_GOODS = 2, AI_PASSENGER = 3, AI_SCRIPTED = 4, MAX_AI = 5 };
     enum { PASSWORD_PROTECTED = 128 };
 
-    explicit player_t(uint8 nr) : player_nr(nr) {}
+    // A new company with fresh accounts, the default colours and the name "player %i" of nr - 1.
+    explicit player_t(uint8 nr);
     virtual ~player_t();
     player_t(const player_t&) = delete;
     player_t& operator=(const player_t&) = delete;
@@ -45,31 +47,59 @@ public:
     // The company's kind; computer players return their own.
     virtual uint8 get_ai_id() const { return HUMAN; }
 
-    const char* get_name() const { return name.c_str(); }
-    void set_name(const char* n) { name = n ? n : ""; }
+    // The translation of the stored name.
+    const char* get_name() const;
+    // Keeps at most 255 characters.
+    void set_name(const char* n);
+    bool is_public_service() const { return player_nr == 1; }
+    // True when test may use what owner owns: the same company, no owner, or the public service.
+    static bool check_owner(const player_t* owner, const player_t* test);
+
+    finance_t* get_finance() const { return finance; }
 
     pwd_hash_t& access_password_hash() { return pwd_hash; }
     const pwd_hash_t& get_password_hash() const { return pwd_hash; }
 
-    // Adds to the maintenance account of that way type and to the total; returns the account.
+    // Adds to the monthly maintenance of the way type's transport type and to the total under
+    // the companies' maintenance lock; returns the type's new maintenance.
     sint64 add_maintenance(sint64 amount, waytype_t wt);
     // The same for a company that may be null (then nothing).
     static void add_maintenance(player_t* player, sint64 amount, waytype_t wt) {
         if (player) player->add_maintenance(amount, wt);
     }
-    // Monthly maintenance of that way type (any_wt: the total).
+    // Monthly maintenance of the way type's transport type (any_wt: the total).
     sint64 get_maintenance(waytype_t wt) const;
-    // Books construction costs (negative: an expense) at a tile; nothing for no company.
+
+    // Bookings: amounts in hundredths, costs negative. Those with a tile show a floating
+    // text near the view and play the cash sound for large incomes.
     static void book_construction_costs(player_t* player, sint64 amount, koord tile, waytype_t wt);
-    // Construction costs booked so far.
-    sint64 get_construction_costs() const { return construction_costs; }
-    // Books revenue (hundredths) of goods category 0 passengers, 1 mail or 2 other goods,
-    // earned at a tile with a way type.
-    void book_revenue(sint64 amount, koord tile, waytype_t wt, sint32 category);
-    // Revenue booked so far in a category (0 to 2).
-    sint64 get_revenue(sint32 category) const {
-        return category >= 0 && category < 3 ? revenue[category] : 0;
-    }
+    // Revenue of goods index 0 passengers, 1 mail or any other goods.
+    void book_revenue(sint64 amount, koord tile, waytype_t wt, sint32 index);
+    void book_new_vehicle(sint64 amount, koord tile, waytype_t wt);
+    void book_running_costs(sint64 amount, waytype_t wt);
+    void book_toll_paid(sint64 amount, waytype_t wt);
+    void book_toll_received(sint64 amount, waytype_t wt);
+    void book_transported(sint64 amount, waytype_t wt, sint32 index);
+    void book_delivered(sint64 amount, waytype_t wt, sint32 index);
+    // +1 when a convoy is created, -1 when destroyed.
+    void book_convoi_number(sint32 count);
+    // Changes the non-financial assets and the net wealth.
+    void update_assets(sint64 delta, waytype_t wt);
+    void set_scenario_completion(sint64 percent);
+    sint64 get_scenario_completion() const;
+
+    // Construction costs of the running month over all transport types.
+    sint64 get_construction_costs() const;
+    // Revenue of the running month of goods index 0, 1 or any other over all transport types.
+    sint64 get_revenue(sint32 index) const;
+
+    // True in freeplay, for the public service, or when cash + assets + cost stays >= 0.
+    bool can_afford(sint64 cost) const;
+    bool has_money_or_assets() const;
+    // Sums the resale values of the company's convoys and depot vehicles into its assets.
+    void calc_assets();
+    double get_account_balance_as_double() const;
+    sint32 get_account_overdrawn() const;
 
     // Current colours: palette values that are multiples of 8.
     uint8 get_player_color1() const { return player_color_1; }
@@ -85,20 +115,23 @@ public:
     void set_unlock_pending(bool p) { unlock_pending = p; }
     // Locks the company exactly when its own password hash differs from hash.
     void check_unlock(const pwd_hash_t& hash);
+    // The network password protocol's answer: locked is the opposite of unlocked.
+    void unlock(bool unlocked, bool pending) {
+        locked = !unlocked;
+        unlock_pending = pending;
+    }
 
     // Computer players plan and act here; a human company does nothing.
     virtual void step() {}
-    // False when the company must be removed (a bankrupt computer player).
-    virtual bool new_month() { return true; }
+    // Rolls the accounts, charges maintenance and watches the overdraft; false when the
+    // company is bankrupt or an abandoned dummy and the world must remove it.
+    virtual bool new_month();
     virtual void new_year() {}
     // Computer players start or stop acting.
     virtual void set_active(bool on) { active = on; }
     bool is_active() const { return active; }
     // Closes the company down: its property goes.
     virtual void ai_bankrupt() {}
-    // True when the accounts say the company is bankrupt.
-    bool is_bankrupt() const { return bankrupt; }
-    void set_bankrupt(bool b) { bankrupt = b; }
     // Ages the floating income texts (every call by the same amount); old ones vanish.
     void age_messages(uint32 ms);
     // Adds a floating money text at a tile; a fresh text of the same tile takes the amount.
@@ -115,14 +148,14 @@ public:
     };
     const slist_tpl<income_message_t*>& get_messages() const { return messages; }
 
-    // The company record of a savegame: colours, active flag, headquarters, password hash,
-    // name and age. The accounts and line management join it when they exist.
+    // The company record of a savegame: colours, accounts, active flag, headquarters, line
+    // management, password hash, name and age.
     virtual void rdwr(loadsave_t* file);
     // The line management record of a company without lines (lines have no record yet):
     // the old header text up to version 100999, then the count; a stored line refuses the stream.
     static void rdwr_empty_linemanagement(loadsave_t* file);
-    // After the whole world is loaded (computer players resume their plans here).
-    virtual void finish_rd() {}
+    // After the whole world is loaded: colours to the display, assets and history recomputed.
+    virtual void finish_rd();
     // Turns the company's positions with the map (y_size: the old map's last y index).
     virtual void rotate90(sint16 y_size);
 
@@ -150,7 +183,6 @@ protected:
     bool locked = false;
     bool unlock_pending = false;
     bool active = false;
-    bool bankrupt = false;
     sint32 headquarter_level = 0;
     koord headquarter_pos = koord::invalid;
     uint16 player_age = 0;
@@ -160,9 +192,14 @@ private:
     // large incomes the cash sound.
     void show_amount(sint64 amount, koord pos);
 
+    // Reads or writes the old layout's cash, overdraft and colours (versions up to 112004).
+    void rdwr_old_head(loadsave_t* file, uint8& c1, uint8& c2);
+    // The month change's overdraft warnings and bankruptcy; false when the company must go.
+    bool check_overdraft();
+    // True when the TT_ALL figure (or, with common, the company-wide one) is 0 in monthly rows
+    // 0 to min(months, 25) - 1 and yearly rows 0 to min((months - 1) / 12, 25) - 1.
+    bool is_idle_for(uint16 months, int type, bool common) const;
+
+    finance_t* finance;
     slist_tpl<income_message_t*> messages;
-    // Maintenance by way type (index 0..16); slot 17 is the total.
-    sint64 maintenance[18] = {};
-    sint64 construction_costs = 0;
-    sint64 revenue[3] = {};
 };

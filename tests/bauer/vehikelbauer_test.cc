@@ -3,6 +3,7 @@
 
 #include "../descriptor/desc_fixture.h"
 #include "bauer/vehikelbauer.h"
+#include "dataobj/translator.h"
 #include "descriptor/vehicle_desc.h"
 #include "pakwriter/pak_bytes.h"
 #include "utils/log_capture.h"
@@ -125,4 +126,47 @@ TEST_F(vehikelbauer_test, without_a_timeline_the_reference_speed_is_the_engine_a
     add({"Trailer", road_wt, 10, 300, 0, 8000, 1, 1});
     EXPECT_EQ(vehicle_builder_t::get_speedbonus(1, road_wt), 120);
     EXPECT_EQ(vehicle_builder_t::get_speedbonus(0, road_wt), 60) << "month 0: the default";
+}
+
+// The example engine scores 9533 (+50 when matching); a rival of the same score loses the tie
+// to the earlier name, one point more wins it.
+TEST_F(vehikelbauer_test, the_example_engine_scores_9533) {
+    struct case_t {
+        uint32 rival_price; // 225000 costs the rival 9 points, 200000 only 8
+        const char* expected;
+    } cases[] = {{225000, "A example"}, {200000, "B rival"}};
+    for (const case_t& c : cases) {
+        vehicle_builder_t::clear_descs();
+        add({"A example", road_wt, 0, 100, 1000, 8000, 9, 25000});
+        // 976 * 100 / 10 + 120 - 0 - price / 25000, and 976 / 6 = 162 < 500 adds -338.
+        add({"B rival", road_wt, 0, 120, 976, 0, 9, c.rival_price});
+        vehicle_builder_t::successfully_loaded();
+        const vehicle_desc_t* engine =
+            vehicle_builder_t::get_best_matching(road_wt, 0, 500, 0, 120, nullptr, false, nullptr, false);
+        ASSERT_NE(engine, nullptr);
+        EXPECT_STREQ(engine->get_name(), c.expected) << c.rival_price;
+    }
+}
+
+// The choices walk raw names, so machines showing different languages choose alike; only the
+// display list follows the translation.
+TEST_F(vehikelbauer_test, choices_ignore_the_language_shown) {
+    translator::free_all();
+    const char text[] = "\xC2\xA7Test\nBeta Engine\nAaa first when translated\n";
+    FILE* f = fmemopen((void*)text, sizeof(text) - 1, "rb");
+    ASSERT_NE(f, nullptr);
+    ASSERT_TRUE(translator::load_language_from(f, "tt"));
+    fclose(f);
+    translator::set_language("tt");
+    // Equal engines: the first candidate keeps the choice.
+    add({"Alpha Engine", road_wt, 0, 100, 1000, 8000, 9, 25000});
+    add({"Beta Engine", road_wt, 0, 100, 1000, 8000, 9, 25000});
+    vehicle_builder_t::successfully_loaded();
+    EXPECT_EQ(names(road_wt, vehicle_builder_t::sb_name),
+              (std::vector<std::string>{"Beta Engine", "Alpha Engine"}));
+    const vehicle_desc_t* engine =
+        vehicle_builder_t::get_best_matching(road_wt, 0, 500, 0, 120, nullptr, false, nullptr, false);
+    ASSERT_NE(engine, nullptr);
+    EXPECT_STREQ(engine->get_name(), "Alpha Engine");
+    translator::free_all();
 }

@@ -17,6 +17,7 @@ bool write_demo_buildings(const demo_pakset_t& set);
 bool write_demo_factories(const demo_pakset_t& set);
 bool write_demo_vehicles(const demo_pakset_t& set);
 bool write_demo_scenery(const demo_pakset_t& set);
+bool write_demo_config(const demo_pakset_t& set);
 
 static const demo_family_t demo_families[] = {
     {"grounds", write_demo_grounds},     {"skins", write_demo_skins},
@@ -24,7 +25,7 @@ static const demo_family_t demo_families[] = {
     {"ways", write_demo_ways},           {"bridges", write_demo_bridges},
     {"crossings", write_demo_crossings}, {"buildings", write_demo_buildings},
     {"factories", write_demo_factories}, {"vehicles", write_demo_vehicles},
-    {"scenery", write_demo_scenery},
+    {"scenery", write_demo_scenery},     {"config", write_demo_config},
 };
 
 int main(int argc, char** argv) {
