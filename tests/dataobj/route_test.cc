@@ -462,6 +462,22 @@ TEST(route_pool, releasing_a_free_pool_is_fatal) {
     EXPECT_DEATH(route_t::RELEASE_NODE(pool), "called while list free");
 }
 
+TEST_F(route_search, a_search_finds_every_pool_held_and_fails_without_harm) {
+    draw({"####"});
+    std::vector<route_t::node_pool_t*> held;
+    while (route_t::node_pool_t* p = route_t::GET_NODE()) held.push_back(p);
+    EXPECT_EQ(held.size(), (size_t)route_t::MAX_POOLS);
+    route_t r;
+    {
+        log_capture_t log(1);
+        EXPECT_EQ(r.calc_route(world.get(), at(0, 0), at(3, 0), &driver, 100, 1), route_t::no_route);
+        EXPECT_FALSE(r.find_route(world.get(), at(0, 0), &driver, 100, ribi_t::all, 10));
+        EXPECT_NE(log.text().find("in use"), std::string::npos);
+    }
+    for (route_t::node_pool_t* p : held) route_t::RELEASE_NODE(p);
+    EXPECT_EQ(r.calc_route(world.get(), at(0, 0), at(3, 0), &driver, 100, 1), route_t::valid_route);
+}
+
 uint32 fake_now = 0;
 uint32 ticking_time() {
     return fake_now += 100;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "boden/boden.h"
+#include "boden/tunnelboden.h"
 #include "dataobj/environment.h"
 #include "jorplan.h"
 #include "jorworld.h"
@@ -20,6 +21,7 @@ public:
     koord3d refused = koord3d::invalid;
 
     typ get_typ() const override { return road_vehicle; }
+    void calc_image() override { image = 7; }
     grund_t* hop_check() override {
         if (pos_next == refused || index >= route.size()) return nullptr;
         return welt->lookup(pos_next);
@@ -210,6 +212,36 @@ TEST_F(mover_test, uphill_the_height_grows_from_the_entry_edge) {
         EXPECT_EQ(mover.zoff_end, 2) << (int)slope;
         gr->set_grund_hang(slope_t::flat);
     }
+}
+
+TEST_F(mover_test, a_tunnel_portal_hides_the_half_inside) {
+    test_mover_t& mover = *mover_storage;
+    planquadrat_t* plan = world->access(koord(4, 4));
+    plan->boden_ersetzen(plan->get_kartenboden(), new tunnelboden_t(koord3d(4, 4, 0), slope_t::north));
+    grund_t* portal = plan->get_kartenboden();
+    ASSERT_TRUE(portal->ist_tunnel() && portal->ist_karten_boden());
+    const ribi_t::ribi in = ribi_type(slope_t::north);
+    mover.set_pos(portal->get_pos());
+    struct {
+        ribi_t::ribi dir;
+        uint8 steps;
+        bool visible;
+    } cases[] = {{in, 10, true},
+                 {in, 200, false},
+                 {ribi_t::backward(in), 10, false},
+                 {ribi_t::backward(in), 200, true}};
+    for (const auto& c : cases) {
+        mover.direction = c.dir;
+        mover.steps = c.steps;
+        mover.image = 3;
+        mover.calc_height(portal);
+        EXPECT_EQ(mover.get_image() != IMG_EMPTY, c.visible) << (int)c.dir << " " << (int)c.steps;
+        EXPECT_TRUE(mover.use_calc_height) << "redone every frame on the portal";
+    }
+    // Out on open ground again, the mover shows itself.
+    mover.calc_height(world->lookup_kartenboden(koord(4, 5)));
+    EXPECT_EQ(mover.get_image(), 7);
+    EXPECT_FALSE(mover.use_calc_height);
 }
 
 TEST_F(mover_test, a_mover_that_is_not_where_it_says_is_searched_for) {
