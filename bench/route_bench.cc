@@ -21,11 +21,20 @@
 #include "jorplan.h"
 #include "jorworld.h"
 
-// Counts the calls of the C allocator on this thread (new[] and malloc both end there).
+// Counts the calls of the C allocator on this thread (new[] and malloc both end there). Under
+// the address sanitizer its allocation hook counts; otherwise malloc is wrapped.
+static thread_local __attribute__((tls_model("initial-exec"))) uint64_t thread_allocations = 0;
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*)(const volatile void*, size_t),
+                                                         void (*)(const volatile void*));
+static void count_allocation(const volatile void*, size_t) {
+    thread_allocations++;
+}
+static const int hooks_installed = __sanitizer_install_malloc_and_free_hooks(count_allocation, nullptr);
+#else
 extern "C" void* __libc_malloc(size_t);
 extern "C" void* __libc_calloc(size_t, size_t);
 extern "C" void* __libc_realloc(void*, size_t);
-static thread_local __attribute__((tls_model("initial-exec"))) uint64_t thread_allocations = 0;
 extern "C" void* malloc(size_t n) {
     thread_allocations++;
     return __libc_malloc(n);
@@ -38,6 +47,7 @@ extern "C" void* realloc(void* p, size_t n) {
     thread_allocations++;
     return __libc_realloc(p, n);
 }
+#endif
 
 namespace {
 
