@@ -65,9 +65,9 @@ protected:
     void TearDown() override { remove(path.c_str()); }
 
     template <class F>
-    void write(F fn) {
+    void write(F fn, loadsave_t::mode_t mode = loadsave_t::binary) {
         loadsave_t f;
-        ASSERT_TRUE(f.wr_open(path.c_str(), loadsave_t::binary, "pak/", "0.120.8"));
+        ASSERT_TRUE(f.wr_open(path.c_str(), mode, "pak/", "0.120.8"));
         fn(f);
         ASSERT_EQ(f.close(), nullptr);
     }
@@ -120,6 +120,22 @@ TEST_F(route_record, impossible_counts_are_refused_and_leave_an_empty_route) {
         EXPECT_TRUE(f.is_error()) << c.stored;
         EXPECT_TRUE(r.empty()) << c.stored;
         f.close();
+    }
+}
+
+TEST_F(route_record, routes_round_trip_in_every_stream_mode) {
+    const route_t r = make({{1, 2, 3}, {1, 3, 3}, {2, 3, -4}});
+    for (loadsave_t::mode_t mode :
+         {loadsave_t::binary, loadsave_t::xml, loadsave_t::zipped, loadsave_t::bzip2}) {
+        write([&](loadsave_t& f) { const_cast<route_t&>(r).rdwr(&f); }, mode);
+        route_t back;
+        loadsave_t f;
+        ASSERT_TRUE(f.rd_open(path.c_str()));
+        back.rdwr(&f);
+        EXPECT_FALSE(f.is_error()) << mode;
+        f.close();
+        EXPECT_EQ(route_search_world::text(back), "1,2 1,3 2,3") << mode;
+        EXPECT_EQ(back.back().z, -4) << mode;
     }
 }
 
