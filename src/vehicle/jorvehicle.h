@@ -1,15 +1,19 @@
-// Common base of everything that drives from tile to tile: a map object with a direction
-// and a drawing lane, and the step geometry of diagonal tiles set from the pak set and the loaded game.
+// Common base of everything that drives from tile to tile: a map object with a direction, its
+// progress in steps across the current tile, the next tile, and the height offsets on slopes.
+// do_drive and the screen offset run for every mover every frame: integer arithmetic only.
 #pragma once
 
+#include "dataobj/koord3d.h"
 #include "dataobj/ribi.h"
 #include "jorobj.h"
 #include "jortypes.h"
 
+class grund_t;
+
 class vehicle_base_t : public obj_t {
 public:
-    vehicle_base_t() { set_flag(is_vehicle); }
-    explicit vehicle_base_t(koord3d pos) : obj_t(pos) { set_flag(is_vehicle); }
+    vehicle_base_t();
+    explicit vehicle_base_t(koord3d pos);
 
     // The lane (0 to 7) in which the object is drawn; 5 to 7 stand for no lane on the ground.
     virtual uint8 get_disp_lane() const { return 1; }
@@ -20,11 +24,44 @@ public:
         x = y = 0;
         add_screen_offset(x, y, raster_width);
     }
-    // Takes the vehicle off its tile without deleting it.
+    // Adds the offset of the progress across the tile and of the height on a slope.
+    void add_screen_offset(int& x, int& y, int raster_width) const override;
+    // The vertical screen offset of the height offsets.
+    sint16 get_hoff(sint16 raster_width) const;
+
+    using obj_t::get_image;
+    image_id get_image() const override { return image; }
+    void rotate90() override;
+
+    // The ground of pos_next when the mover may go there now, else null (it stops at the end
+    // of its tile). Movers that drive decide; the base never hops.
+    virtual grund_t* hop_check() { return nullptr; }
+    // Moves onto gr: leaves the old tile, takes gr's position and enters it. The kinds also set
+    // the next tile and direction.
+    virtual void hop(grund_t* gr);
+    // Drives distance (1/4096 steps) on, hopping tiles while hop_check allows; returns the
+    // distance really driven, a multiple of 4096.
+    virtual uint32 do_drive(uint32 distance);
+    // True: vehicles of convoys answer from their convoy.
+    virtual bool is_stuck() { return true; }
+    // Adds the mover to gr's objects; with no ground, to the top ground of its square (logged).
+    virtual void enter_tile(grund_t* gr);
+    // Takes the vehicle off its tile without deleting it; a mover that is not where it says is
+    // searched on its square, then on the whole map (logged and counted).
     virtual void leave_tile();
 
-    // The current direction bits.
-    ribi_t::ribi direction = ribi_t::none;
+    // The direction from start to ende; sets dx, dy and steps_next for it.
+    ribi_t::ribi calc_set_direction(const koord3d& start, const koord3d& ende);
+    // Recomputes the height offsets on gr (null: the ground at pos).
+    void calc_height(grund_t* gr = nullptr);
+    // On a diagonal tile whose step count changed since the game was saved.
+    bool need_realignment() const;
+    // Whether stored offsets lie at a tile edge (city road users of loaded games).
+    static bool is_about_to_hop(sint8 neu_xoff, sint8 neu_yoff);
+    // Whether the turns of two movers that come from current_direction on different lanes cross.
+    static bool judge_lane_crossing(ribi_t::ribi current_direction, ribi_t::ribi next_direction,
+                                    ribi_t::ribi other_next_direction, bool is_overtaking,
+                                    bool forced_to_change_lane);
 
     // Stores the pak set's diagonal multiplier and the one of the loaded game, and derives
     // the steps per diagonal tile of both (130560 / multiplier + 1).
@@ -32,10 +69,35 @@ public:
     static uint16 get_diagonal_multiplier() { return diagonal_multiplier; }
     static uint16 get_diagonal_vehicle_steps_per_tile() { return diagonal_vehicle_steps_per_tile; }
     static uint16 get_old_diagonal_vehicle_steps_per_tile() { return old_diagonal_vehicle_steps_per_tile; }
+    // Fills the overtaking lane offsets for right- or left-hand traffic.
+    static void set_overtaking_offsets(bool driving_on_the_left);
+    static const sint8 dxdy[8][2];
+    static const sint8 driveleft_base_offsets[8][2];
+    static sint8 overtaking_base_offsets[8][2];
+    // How often leave_tile had to search the map for a mover; never in normal driving.
+    static uint32 get_leave_tile_searches() { return leave_tile_searches; }
+
+    // The current direction bits.
+    ribi_t::ribi direction = ribi_t::none;
+    sint8 dx = 0;
+    sint8 dy = 0;
+    // Progress on the current tile, 0 to steps_next.
+    uint8 steps = 0;
+    // The last step of the current tile; 0 for a tile that is left again at once.
+    uint8 steps_next = 255;
+    koord3d pos_next;
+    // Height offsets in half height steps at the exit and at the entry edge.
+    uint8 zoff_start = 0;
+    uint8 zoff_end = 0;
+    bool use_calc_height = true;
+    // The lane of the next road tile: 0 from the overtaking state, 1 passing, -1 normal.
+    sint8 next_lane = 0;
+    image_id image = IMG_EMPTY;
 
 private:
     static uint16 diagonal_multiplier;
     static uint16 old_diagonal_multiplier;
     static uint16 diagonal_vehicle_steps_per_tile;
     static uint16 old_diagonal_vehicle_steps_per_tile;
+    static uint32 leave_tile_searches;
 };

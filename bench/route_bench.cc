@@ -1,0 +1,252 @@
+// The vehicle route search against a plain binary-heap A* over the same grounds, in the same
+// run: road lattices of about 10k and 100k way tiles with walls that make the routes about
+// 500 tiles long (the same walls on both, so the searches differ only in the map size), and ships over 200 x
+// 200 tiles of water (the plain search expands every water tile in all directions, the ship search prunes
+// open water). Counters: "nodes_per_s" (neighbours examined per second), "ratio" (plain nodes/s over route_t
+// nodes/s, target at most 3), "ns_per_node", and "allocs_per_search" of warm searches (target 0). Compare
+// ns_per_node of the 100k network with the 10k one (target at most 1.5 times).
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <queue>
+#include <vector>
+
+#include "boden/boden.h"
+#include "boden/grund.h"
+#include "boden/wasser.h"
+#include "boden/wege/weg.h"
+#include "dataobj/route.h"
+#include "dataobj/test_driver.h"
+#include "jorplan.h"
+#include "jorworld.h"
+
+// Counts the calls of the C allocator on this thread (new[] and malloc both end there). Under
+// the address sanitizer its allocation hook counts; otherwise malloc is wrapped.
+static thread_local __attribute__((tls_model("initial-exec"))) uint64_t thread_allocations = 0;
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*)(const volatile void*, size_t),
+                                                         void (*)(const volatile void*));
+static void count_allocation(const volatile void*, size_t) {
+    thread_allocations++;
+}
+static const int hooks_installed = __sanitizer_install_malloc_and_free_hooks(count_allocation, nullptr);
+#else
+extern "C" void* __libc_malloc(size_t);
+extern "C" void* __libc_calloc(size_t, size_t);
+extern "C" void* __libc_realloc(void*, size_t);
+extern "C" void* malloc(size_t n) {
+    thread_allocations++;
+    return __libc_malloc(n);
+}
+extern "C" void* calloc(size_t n, size_t s) {
+    thread_allocations++;
+    return __libc_calloc(n, s);
+}
+extern "C" void* realloc(void* p, size_t n) {
+    thread_allocations++;
+    return __libc_realloc(p, n);
+}
+#endif
+
+namespace {
+
+using clock_type = std::chrono::steady_clock;
+
+// Enters road or water grounds; every step costs 1. Counts the neighbours examined.
+class bench_driver_t : public test_driver_t {
+public:
+    explicit bench_driver_t(waytype_t wt) : wt(wt) {}
+    mutable uint64_t examined = 0;
+    bool check_next_tile(const grund_t* gr) const override {
+        examined++;
+        return wt == water_wt ? gr->is_water() : gr->hat_weg(wt);
+    }
+    ribi_t::ribi get_ribi(const grund_t* gr) const override { return gr->get_weg_ribi(wt); }
+    waytype_t get_waytype() const override { return wt; }
+    int get_cost(const grund_t*, const weg_t*, sint32, ribi_t::ribi) override { return 1; }
+    bool is_target(const grund_t*, const grund_t*) override { return false; }
+    waytype_t wt;
+};
+
+bool lattice_road(sint16 x, sint16 y) {
+    // Streets every fourth row and column; walls every 32 columns, reaching alternately down
+    // from the top edge to row 108 and from row 4 to row 300 (past the bottom of the small map;
+    // on the large one the way round below is longer), so routes zigzag the same on both.
+    if (x % 64 == 16 && y < 108) return false;
+    if (x % 64 == 48 && y >= 4 && y < 300) return false;
+    return x % 4 == 0 || y % 4 == 0;
+}
+
+std::unique_ptr<karte_t> make_world(sint16 size, bool water) {
+    auto world = std::make_unique<karte_t>();
+    world->get_settings().set_max_route_steps(1000000);
+    world->init_tiles(size, size);
+    for (sint16 y = 0; y < size; y++)
+        for (sint16 x = 0; x < size; x++) {
+            planquadrat_t* plan = world->access(koord(x, y));
+            plan->set_climate(water ? water_climate : temperate_climate);
+            grund_t* gr = water ? (grund_t*)new wasser_t(koord3d(x, y, world->get_groundwater()))
+                                : (grund_t*)new boden_t(koord3d(x, y, 0), slope_t::flat);
+            plan->kartenboden_setzen(gr, true);
+        }
+    for (sint16 y = 0; y < size; y++)
+        for (sint16 x = 0; x < size; x++) {
+            grund_t* gr = world->lookup_kartenboden(koord(x, y));
+            if (water) {
+                gr->calc_image();
+                continue;
+            }
+            if (!lattice_road(x, y)) continue;
+            ribi_t::ribi r = 0;
+            for (ribi_t::ribi d : ribi_t::nsew) {
+                const koord n = koord(x, y) + koord(d);
+                if (world->is_within_limits(n) && lattice_road(n.x, n.y)) r |= d;
+            }
+            gr->neuen_weg_bauen(weg_t::alloc(road_wt), r, nullptr);
+        }
+    return world;
+}
+
+// A textbook A* over the same grounds: a std::priority_queue of (f, tile), g and closed flags
+// per tile, no turn costs; storage kept between searches.
+class plain_astar_t {
+public:
+    explicit plain_astar_t(const karte_t* world)
+        : world(world), w(world->get_size().x), g(w * world->get_size().y), closed(g.size()) {}
+
+    uint32 search(koord3d from, koord3d to, bench_driver_t& driver) {
+        std::fill(g.begin(), g.end(), UINT32_MAX);
+        std::fill(closed.begin(), closed.end(), 0);
+        std::vector<entry_t> storage;
+        storage.swap(heap_storage);
+        storage.clear();
+        std::priority_queue<entry_t, std::vector<entry_t>, std::greater<entry_t>> open(
+            std::greater<entry_t>(), std::move(storage));
+        const koord goal = to.get_2d();
+        auto h = [&](koord k) { return (uint32)(std::abs(k.x - goal.x) + std::abs(k.y - goal.y)); };
+        g[index(from.get_2d())] = 0;
+        open.push({h(from.get_2d()), index(from.get_2d())});
+        uint32 result = UINT32_MAX;
+        while (!open.empty()) {
+            const entry_t e = open.top();
+            open.pop();
+            if (closed[e.tile]) continue;
+            closed[e.tile] = 1;
+            const koord k((sint16)(e.tile % w), (sint16)(e.tile / w));
+            if (k == goal) {
+                result = g[e.tile];
+                break;
+            }
+            const grund_t* gr = world->lookup_kartenboden(k);
+            const ribi_t::ribi ribi = driver.get_ribi(gr);
+            for (ribi_t::ribi d : ribi_t::nsew) {
+                if (!(ribi & d)) continue;
+                grund_t* to_gr = nullptr;
+                if (!gr->get_neighbour(to_gr, driver.wt, d) || !driver.check_next_tile(to_gr)) continue;
+                const uint32 t = index(to_gr->get_pos().get_2d());
+                const uint32 ng = g[e.tile] + 1;
+                if (closed[t] || ng >= g[t]) continue;
+                g[t] = ng;
+                open.push({ng + h(to_gr->get_pos().get_2d()), t});
+            }
+        }
+        // Keep the heap's storage for the next search.
+        struct drain_t : std::priority_queue<entry_t, std::vector<entry_t>, std::greater<entry_t>> {
+            static std::vector<entry_t>&
+            of(std::priority_queue<entry_t, std::vector<entry_t>, std::greater<entry_t>>& q) {
+                return q.*(&drain_t::c);
+            }
+        };
+        heap_storage.swap(drain_t::of(open));
+        return result;
+    }
+
+private:
+    struct entry_t {
+        uint32 f;
+        uint32 tile;
+        bool operator>(const entry_t& o) const { return f > o.f || (f == o.f && tile > o.tile); }
+    };
+    uint32 index(koord k) const { return (uint32)k.x + (uint32)k.y * w; }
+    const karte_t* world;
+    uint32 w;
+    std::vector<uint32> g;
+    std::vector<uint8> closed;
+    std::vector<entry_t> heap_storage;
+};
+
+struct pair_t {
+    koord from, to;
+};
+
+// Runs route_t and the plain A* over the same pairs; reports both as counters.
+void compare(benchmark::State& state, sint16 size, bool water, const std::vector<pair_t>& pairs) {
+    auto world = make_world(size, water);
+    const waytype_t wt = water ? water_wt : road_wt;
+    bench_driver_t ours(wt), plain_driver(wt);
+    plain_astar_t plain(world.get());
+    route_t route;
+    auto pos = [&](koord k) { return world->lookup_kartenboden(k)->get_pos(); };
+    // Warm up pools, heaps, the marker and the route's storage.
+    for (const pair_t& p : pairs) {
+        if (route.calc_route(world.get(), pos(p.from), pos(p.to), &ours, 100, 1) != route_t::valid_route)
+            state.SkipWithError("no route");
+        plain.search(pos(p.from), pos(p.to), plain_driver);
+    }
+    ours.examined = plain_driver.examined = 0;
+    double ours_s = 0, plain_s = 0;
+    uint64_t allocations = 0, searches = 0, route_tiles = 0;
+    for (auto _ : state) {
+        for (const pair_t& p : pairs) {
+            const uint64_t before = thread_allocations;
+            const auto t0 = clock_type::now();
+            route.calc_route(world.get(), pos(p.from), pos(p.to), &ours, 100, 1);
+            const auto t1 = clock_type::now();
+            allocations += thread_allocations - before;
+            route_tiles += route.get_count();
+            searches++;
+            plain.search(pos(p.from), pos(p.to), plain_driver);
+            const auto t2 = clock_type::now();
+            ours_s += std::chrono::duration<double>(t1 - t0).count();
+            plain_s += std::chrono::duration<double>(t2 - t1).count();
+        }
+    }
+    const double ours_rate = (double)ours.examined / ours_s;
+    const double plain_rate = (double)plain_driver.examined / plain_s;
+    state.counters["searches_per_s"] = (double)searches / ours_s;
+    state.counters["route_tiles"] = (double)route_tiles / (double)searches;
+    state.counters["nodes_per_search"] = (double)ours.examined / (double)searches;
+    state.counters["plain_nodes_per_search"] = (double)plain_driver.examined / (double)searches;
+    state.counters["nodes_per_s"] = ours_rate;
+    state.counters["plain_nodes_per_s"] = plain_rate;
+    state.counters["ratio"] = plain_rate / ours_rate;
+    state.counters["time_ratio"] = ours_s / plain_s;
+    state.counters["ns_per_node"] = 1e9 * ours_s / (double)ours.examined;
+    state.counters["allocs_per_search"] = (double)allocations / (double)searches;
+}
+
+std::vector<pair_t> lattice_pairs() {
+    std::vector<pair_t> pairs;
+    for (sint16 j = 0; j < 4; j++)
+        pairs.push_back({koord((sint16)(4 * j), 0), koord((sint16)(4 * j + 96), 0)});
+    return pairs;
+}
+
+void BM_route_roads_10k(benchmark::State& state) {
+    compare(state, 152, false, lattice_pairs()); // 152² × 7/16 ≈ 10.1k road tiles
+}
+void BM_route_roads_100k(benchmark::State& state) {
+    compare(state, 480, false, lattice_pairs()); // 480² × 7/16 ≈ 100.8k road tiles
+}
+void BM_route_ships_200(benchmark::State& state) {
+    compare(
+        state, 200, true,
+        {{koord(0, 0), koord(199, 199)}, {koord(10, 190), koord(190, 10)}, {koord(0, 100), koord(199, 90)}});
+}
+
+BENCHMARK(BM_route_roads_10k)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_route_roads_100k)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_route_ships_200)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+} // namespace

@@ -1,0 +1,564 @@
+#include "dataobj/route.h"
+
+#include <cassert>
+#include <cstdlib>
+#include <memory>
+
+#include "boden/grund.h"
+#include "boden/wasser.h"
+#include "boden/wege/weg.h"
+#include "dataobj/loadsave.h"
+#include "dataobj/marker.h"
+#include "dataobj/settings.h"
+#include "dataobj/test_driver.h"
+#include "jorintr.h"
+#include "jormem.h"
+#include "jorworld.h"
+#include "tpl/binary_heap_tpl.h"
+#include "utils/log.h"
+
+uint32 route_t::MAX_STEP = 0;
+
+struct route_t::node_pool_t {
+    ANode* nodes = nullptr;
+    uint32 capacity = 0;
+    bool in_use = false;
+    binary_heap_tpl<ANode*> heap;
+    marker_t marker;
+
+    ~node_pool_t() { free(nodes); }
+};
+
+namespace {
+
+// The pools of the outermost search and of searches nested through the frame check; freed
+// when the program ends.
+std::unique_ptr<route_t::node_pool_t> pools[route_t::MAX_POOLS];
+
+uint32 manhattan(koord a, koord b) {
+    return (uint32)(std::abs(a.x - b.x) + std::abs(a.y - b.y));
+}
+
+// The eighth of the compass (north 0, clockwise) of a single or diagonal direction.
+int octant(ribi_t::ribi r) {
+    switch (r) {
+    case ribi_t::north:
+        return 0;
+    case ribi_t::northeast:
+        return 1;
+    case ribi_t::east:
+        return 2;
+    case ribi_t::southeast:
+        return 3;
+    case ribi_t::south:
+        return 4;
+    case ribi_t::southwest:
+        return 5;
+    case ribi_t::west:
+        return 6;
+    default:
+        return 7; // northwest
+    }
+}
+
+// Gives the pool back on every way out of a search.
+class pool_guard_t {
+public:
+    explicit pool_guard_t(route_t::node_pool_t* p) : pool(p) {}
+    ~pool_guard_t() {
+        if (pool) route_t::RELEASE_NODE(pool);
+    }
+    pool_guard_t(const pool_guard_t&) = delete;
+    pool_guard_t& operator=(const pool_guard_t&) = delete;
+
+private:
+    route_t::node_pool_t* pool;
+};
+
+} // namespace
+
+void route_t::set_max_step(const karte_t* welt) {
+    const sint32 steps = welt ? welt->get_settings().get_max_route_steps() : 0;
+    MAX_STEP = steps > 0 ? (uint32)steps : 1;
+}
+
+route_t::node_pool_t* route_t::GET_NODE() {
+    const uint32 wanted = MAX_STEP + MAX_EXPANSION;
+    for (auto& slot : pools) {
+        if (!slot) slot = std::make_unique<node_pool_t>();
+        node_pool_t* pool = slot.get();
+        if (pool->in_use) continue;
+        if (pool->capacity < wanted) {
+            free(pool->nodes);
+            pool->nodes = MALLOCN<ANode>(wanted);
+            pool->capacity = wanted;
+        }
+        pool->in_use = true;
+        return pool;
+    }
+    dbg->error("GET_NODE", "called while all %u lists are in use", (unsigned)MAX_POOLS);
+    return nullptr;
+}
+
+void route_t::RELEASE_NODE(node_pool_t* pool) {
+    if (!pool || !pool->in_use) dbg->fatal("RELEASE_NODE", "called while list free");
+    pool->in_use = false;
+}
+
+route_t::ANode* route_t::get_nodes(node_pool_t* pool) {
+    return pool->nodes;
+}
+
+uint32 route_t::get_node_capacity(const node_pool_t* pool) {
+    return pool->capacity;
+}
+
+uint32 route_t::get_pools_in_use() {
+    uint32 n = 0;
+    for (const auto& slot : pools) n += slot && slot->in_use;
+    return n;
+}
+
+const ribi_t::ribi* get_next_dirs(const koord3d& pos, const koord3d& target) {
+    static ribi_t::ribi dirs[4];
+    const ribi_t::ribi x = target.x > pos.x ? ribi_t::east : ribi_t::west;
+    const ribi_t::ribi y = target.y > pos.y ? ribi_t::south : ribi_t::north;
+    const bool x_first = std::abs(pos.x - target.x) > std::abs(pos.y - target.y);
+    dirs[0] = x_first ? x : y;
+    dirs[1] = x_first ? y : x;
+    dirs[2] = ribi_t::reverse_single(dirs[1]);
+    dirs[3] = ribi_t::reverse_single(dirs[0]);
+    return dirs;
+}
+
+uint32 route_t::turn_cost(const ANode* tmp, uint8 new_dir) {
+    if (!tmp->parent || new_dir == tmp->dir) return 0;
+    // A second change of direction in a row finishes a corner.
+    if (tmp->dir != tmp->parent->dir && tmp->parent->parent) return 13;
+    return ribi_t::is_perpendicular(tmp->dir, new_dir) ? 28 : 3;
+}
+
+// ---------------------------------------------------------------- editing
+
+void route_t::append(const route_t* other) {
+    assert(other != nullptr);
+    assert(!other->empty());
+    route.resize(route.get_count() + other->get_count());
+    while (!route.empty() && route.back() == other->front()) route.pop_back();
+    for (const koord3d& k : other->route) route.append(k);
+}
+
+void route_t::remove_koord_from(uint32 index) {
+    while (route.get_count() > index + 1) route.pop_back();
+}
+
+bool route_t::append_straight_route(karte_t* welt, koord3d dest) {
+    if (!welt->is_within_limits(dest.get_2d())) return false;
+    assert(!route.empty());
+    koord pos = route.back().get_2d();
+    const koord ziel = dest.get_2d();
+    route.resize(route.get_count() + manhattan(pos, ziel) + 2);
+    dbg->message("route_t::append_straight_route()", "start from (%i,%i) to (%i,%i)", pos.x, pos.y, ziel.x,
+                 ziel.y);
+    while (pos != ziel) {
+        if (std::abs(pos.x - ziel.x) >= std::abs(pos.y - ziel.y)) {
+            pos.x += pos.x > ziel.x ? -1 : 1;
+        } else {
+            pos.y += pos.y > ziel.y ? -1 : 1;
+        }
+        const grund_t* gr = welt->lookup_kartenboden(pos);
+        if (!gr) break;
+        route.append(gr->get_pos());
+    }
+    dbg->message("route_t::append_straight_route()", "to (%i,%i) found.", ziel.x, ziel.y);
+    return pos == ziel;
+}
+
+void route_t::rdwr(loadsave_t* file) {
+    file->start_tag("route_t");
+    sint32 max_n = (sint32)route.get_count() - 1;
+    file->rdwr_long(max_n);
+    if (file->is_loading()) {
+        route.clear();
+        // Checked before anything is allocated: a broken count must not reserve gigabytes.
+        if (max_n < -1 || max_n > 65534 || file->is_error()) {
+            if (!file->is_error()) {
+                file->set_error("route_t::rdwr()", "a route of %lld points cannot be read",
+                                (long long)max_n + 1);
+            }
+            file->end_tag("route_t");
+            return;
+        }
+        const uint32 count = (uint32)(max_n + 1);
+        // A count longer than the data must not reserve its length up front either.
+        route.resize(count + 1 < 1024 ? count + 1 : 1024);
+        for (uint32 i = 0; i < count; i++) {
+            koord3d k;
+            k.rdwr(file);
+            if (file->is_error() || (file->is_eof() && i + 1 < count)) {
+                route.clear();
+                if (!file->is_error()) {
+                    file->set_error("route_t::rdwr()", "a route of %u points ends after %u", count, i + 1);
+                }
+                break;
+            }
+            route.append(k);
+        }
+    } else {
+        for (koord3d& k : route) k.rdwr(file);
+    }
+    file->end_tag("route_t");
+}
+
+// ---------------------------------------------------------------- searches
+
+bool route_t::intern_calc_route(karte_t* welt, koord3d ziel, koord3d start, test_driver_t* tdriver,
+                                sint32 max_speed, uint32 max_cost) {
+    const grund_t* start_gr = welt->lookup(start);
+    const grund_t* ziel_gr = welt->lookup(ziel);
+    if (!start_gr || !ziel_gr) return false;
+    route.clear();
+    if (!tdriver->check_next_tile(start_gr)) return false;
+
+    const waytype_t wegtyp = tdriver->get_waytype();
+    const bool is_airplane = wegtyp == air_wt;
+    const uint32 cost_upslope = tdriver->get_cost_upslope();
+    const bool is_ship = wegtyp == water_wt;
+
+    set_max_step(welt);
+    interrupt_check("route_t::intern_calc_route()");
+    node_pool_t* pool = GET_NODE();
+    if (!pool) return false;
+    pool_guard_t guard(pool);
+    ANode* const nodes = pool->nodes;
+    const uint32 capacity = pool->capacity;
+    binary_heap_tpl<ANode*>& open = pool->heap;
+    marker_t& marker = pool->marker;
+
+    ANode* tmp = &nodes[0];
+    tmp->parent = nullptr;
+    tmp->gr = start_gr;
+    tmp->g = 0;
+    tmp->f = manhattan(start.get_2d(), ziel.get_2d());
+    tmp->dir = 0;
+    tmp->ribi_from = ribi_t::none;
+    tmp->count = 0;
+    tmp->jps_ribi = ribi_t::all;
+    uint32 step = 1;
+
+    marker.init(welt->get_size().x, welt->get_size().y);
+    open.clear();
+    open.insert(tmp);
+    ANode* held = nullptr;
+    bool found = false;
+    uint32 pass = 0;
+
+    do {
+        pass++;
+        if (pass > 1 && pass % 4096 == 0) interrupt_check("route_t::intern_calc_route()");
+        if (held) {
+            tmp = held;
+            held = nullptr;
+            marker.mark(tmp->gr);
+        } else {
+            tmp = open.pop();
+            if (marker.test_and_mark(tmp->gr)) continue;
+        }
+        const grund_t* gr = tmp->gr;
+        if (gr->get_pos() == ziel) {
+            found = true;
+            break;
+        }
+        uint32 topnode_f = open.empty() ? max_cost : open.front()->f;
+        const ribi_t::ribi ribi_here = tdriver->get_ribi(gr);
+        // Only the half-turn of the step that entered is barred; the start bars nothing.
+        const ribi_t::ribi permitted =
+            ribi_here & (ribi_t::ribi)~ribi_t::reverse_single(tmp->ribi_from) & tmp->jps_ribi;
+        const ribi_t::ribi* next_dirs = get_next_dirs(gr->get_pos(), ziel);
+        for (int r = 0; r < 4; r++) {
+            const ribi_t::ribi d = next_dirs[r];
+            if (!(permitted & d)) continue;
+            const grund_t* to = nullptr;
+            if (is_airplane) {
+                const koord p = gr->get_pos().get_2d() + koord(d);
+                if (welt->is_within_limits(p)) to = welt->lookup_kartenboden(p);
+            }
+            if (!to) {
+                grund_t* n = nullptr;
+                if (!gr->get_neighbour(n, wegtyp, d)) continue;
+                to = n;
+            }
+            if (!tdriver->check_next_tile(to) || marker.is_marked(to)) continue;
+            const weg_t* w = to->get_weg(wegtyp);
+            // A sign lets the way go on only back where we came from.
+            if (w && w->get_ribi_maske() && w->get_ribi() == ribi_t::reverse_single(d)) continue;
+
+            const uint8 new_dir = tmp->parent ? (uint8)(d | tmp->ribi_from) : d;
+            uint32 new_g = tmp->g + (w ? (uint32)tdriver->get_cost(to, w, max_speed, d) : 1u);
+            new_g += turn_cost(tmp, new_dir);
+
+            const koord3d to_pos = to->get_pos();
+            const uint32 dist = manhattan(to_pos.get_2d(), ziel.get_2d());
+            uint32 estimate = dist;
+            if (dist > 1) {
+                const ribi_t::ribi ziel_dir = ribi_type(to_pos, ziel);
+                if (ziel_dir != ribi_t::none && ziel_dir != new_dir) {
+                    int turns = (octant(new_dir) - octant(ziel_dir) + 8) % 8;
+                    if (turns > 4) turns = 8 - turns;
+                    estimate += 3 * (uint32)turns;
+                }
+            }
+            if (cost_upslope) {
+                const sint32 climb = (sint32)ziel.z - to->get_vmove(d);
+                if (climb > 0) estimate += cost_upslope * (uint32)climb;
+            }
+
+            if (step >= capacity) break; // never past the pool, whatever an expansion adds
+            ANode* k = &nodes[step++];
+            k->parent = tmp;
+            k->gr = to;
+            k->g = new_g;
+            k->f = new_g + estimate;
+            k->dir = new_dir;
+            k->ribi_from = d;
+            k->count = (uint16)(tmp->count + 1);
+            k->jps_ribi = ribi_t::all;
+            if (is_ship && to->is_water() && tmp->parent) {
+                // Over open water go on straight, towards canals, or where the parent was closed.
+                uint8 jps = (uint8)((~ribi_here & ribi_t::all) |
+                                    static_cast<const wasser_t*>(to)->get_canal_ribi() | new_dir);
+                if (gr->is_water()) jps |= static_cast<const wasser_t*>(gr)->get_canal_ribi();
+                k->jps_ribi = jps;
+            }
+            if (k->f <= topnode_f) {
+                if (held) open.insert(held);
+                held = k;
+                topnode_f = k->f;
+            } else {
+                open.insert(k);
+            }
+        }
+    } while ((!open.empty() || held) && step < MAX_STEP && tmp->g < max_cost);
+
+    interrupt_check("route_t::intern_calc_route()");
+    if (step >= MAX_STEP) {
+        dbg->warning("route_t::intern_calc_route()",
+                     "Too many steps (%i>=max %i) in route (too long/complex)", (int)step, (int)MAX_STEP);
+        return false;
+    }
+    if (!found || tmp->g >= max_cost || !tmp->parent) return false;
+
+    const ANode* target = tmp;
+    for (const ANode* n = target; n; n = n->parent) {
+        route.store_at(n->count, n->gr->get_pos());
+        if (n->f > target->g) {
+            const uint32 dist = manhattan(n->gr->get_pos().get_2d(), ziel.get_2d());
+            dbg->warning("route_t::intern_calc_route()",
+                         "Problem with heuristic:  from %s to %s at %s, best = %d, cost = %d, heur = %d, "
+                         "dist = %d, turns = %d",
+                         start.get_2d().get_str(), ziel.get_fullstr(), n->gr->get_pos().get_2d().get_str(),
+                         (int)target->g, (int)n->g, (int)n->f, (int)dist, (int)(n->f - n->g - dist));
+        }
+    }
+    if (is_ship) postprocess_water_route(welt);
+    return true;
+}
+
+route_t::route_result_t route_t::calc_route(karte_t* welt, koord3d start, koord3d ziel,
+                                            test_driver_t* tdriver, sint32 max_khm, sint32 max_len) {
+    route.clear();
+    interrupt_check("route_t::calc_route()");
+    const bool ok = intern_calc_route(welt, ziel, start, tdriver, max_khm, 0xFFFFFFFFu);
+    interrupt_check("route_t::calc_route()");
+    if (!ok) {
+        dbg->message("route_t::calc_route()", "No route from %d,%d to %d,%d found", ziel.x, ziel.y, start.x,
+                     start.y);
+        route.clear();
+        route.append(ziel);
+        return no_route;
+    }
+    if (max_len <= 1) return valid_route;
+    const grund_t* gr = welt->lookup(ziel);
+    const halthandle_t halt = gr ? gr->get_halt() : halthandle_t();
+    if (!halt.is_bound()) return valid_route;
+
+    for (sint32 i = (sint32)route.get_count() - 1; i >= 0; i--) {
+        const grund_t* on = welt->lookup(route[(uint32)i]);
+        if (!on || !(on->get_halt() == halt)) break;
+        if (--max_len == 0) return valid_route;
+    }
+
+    const uint32 n = route.get_count();
+    const ribi_t::ribi dir = n >= 2 ? ribi_type(route[n - 2], route[n - 1]) : (ribi_t::ribi)ribi_t::none;
+    if (!ribi_t::is_single(dir)) return valid_route_halt_too_short;
+    const waytype_t wt = tdriver->get_waytype();
+    ribi_t::ribi permitted = tdriver->get_ribi(gr);
+    for (;;) {
+        if (!(permitted & dir)) return valid_route_halt_too_short;
+        grund_t* next = nullptr;
+        if (!gr->get_neighbour(next, wt, dir)) return valid_route_halt_too_short;
+        if (!(next->get_halt() == halt) || !tdriver->check_next_tile(next)) return valid_route_halt_too_short;
+        const weg_t* w = next->get_weg(wt);
+        if (!w || (w->get_ribi_maske() & dir)) return valid_route_halt_too_short;
+        route.append(next->get_pos());
+        permitted = tdriver->get_ribi(next);
+        gr = next;
+        if (--max_len == 0) return valid_route;
+    }
+}
+
+bool route_t::find_route(karte_t* welt, koord3d start, test_driver_t* tdriver, uint32 max_khm,
+                         uint8 start_dir, uint32 max_depth, bool coupling) {
+    const grund_t* start_gr = welt->lookup(start);
+    if (!start_gr) return false;
+    assert(start_dir == ribi_t::all || ribi_t::is_single(start_dir));
+    const waytype_t wegtyp = tdriver->get_waytype();
+    set_max_step(welt);
+    interrupt_check("route_t::find_route()");
+    route.clear();
+    if (!tdriver->check_next_tile(start_gr)) return false;
+
+    node_pool_t* pool = GET_NODE();
+    if (!pool) return false;
+    pool_guard_t guard(pool);
+    ANode* const nodes = pool->nodes;
+    const uint32 capacity = pool->capacity;
+    binary_heap_tpl<ANode*>& open = pool->heap;
+    marker_t& marker = pool->marker;
+
+    ANode* tmp = &nodes[0];
+    tmp->parent = nullptr;
+    tmp->gr = start_gr;
+    tmp->count = 0;
+    tmp->f = tmp->g = 0;
+    tmp->dir = 0;
+    // The start's barred half-turns leave start_dir as the only first step.
+    tmp->ribi_from = start_dir == ribi_t::all ? (uint8)ribi_t::none
+                                              : (uint8)(~ribi_t::reverse_single(start_dir) & ribi_t::all);
+    tmp->jps_ribi = ribi_t::all;
+    uint32 step = 1;
+    sint16 coupling_steps = 0;
+    marker.init(welt->get_size().x, welt->get_size().y);
+    open.clear();
+    open.insert(tmp);
+    const koord start_2d = start.get_2d();
+    bool found = false;
+    uint32 pass = 0;
+
+    do {
+        pass++;
+        if (pass > 1 && step % 4096 == 0) interrupt_check("route_t::find_route()");
+        tmp = open.pop();
+        if (marker.test_and_mark(tmp->gr)) continue;
+        const grund_t* gr = tmp->gr;
+        const grund_t* prev = tmp->parent ? tmp->parent->gr : nullptr;
+        if (coupling ? tdriver->is_coupling_target(gr, prev, coupling_steps) : tdriver->is_target(gr, prev)) {
+            found = true;
+            break;
+        }
+        const ribi_t::ribi permitted =
+            tdriver->get_ribi(gr) & (ribi_t::ribi)~ribi_t::reverse_single(tmp->ribi_from);
+        for (const ribi_t::ribi d : ribi_t::nsew) {
+            if (!(permitted & d)) continue;
+            if (manhattan(gr->get_pos().get_2d() + koord(d), start_2d) >= max_depth) continue;
+            grund_t* to = nullptr;
+            if (!gr->get_neighbour(to, wegtyp, d)) continue;
+            if (marker.is_marked(to) || !tdriver->check_next_tile(to, true)) continue;
+            const uint8 new_dir = tmp->parent ? (uint8)(d | tmp->ribi_from) : d;
+            if (step >= capacity) break;
+            ANode* k = &nodes[step++];
+            k->parent = tmp;
+            k->gr = to;
+            k->count = (uint16)(tmp->count + 1);
+            k->f = 0;
+            k->g = tmp->g + (uint32)tdriver->get_cost(to, to->get_weg(wegtyp), (sint32)max_khm, d) +
+                   turn_cost(tmp, new_dir);
+            k->ribi_from = d;
+            k->dir = new_dir;
+            k->jps_ribi = ribi_t::all;
+            open.insert(k);
+        }
+    } while (!open.empty() && step < MAX_STEP && open.get_count() < max_depth);
+
+    interrupt_check("route_t::find_route()");
+    if (step >= MAX_STEP) {
+        dbg->warning("route_t::find_route()", "Too many steps (%i>=max %i) in route (too long/complex)",
+                     (int)step, (int)MAX_STEP);
+        return false;
+    }
+    if (!found) return false;
+    for (const ANode* n = tmp; n; n = n->parent) route.store_at(n->count, n->gr->get_pos());
+    return true;
+}
+
+void route_t::postprocess_water_route(karte_t* welt) {
+    if (route.get_count() < 5) return;
+    // Kept between calls so that smoothing allocates nothing once warm.
+    static vector_tpl<koord3d> made;
+    ribi_t::ribi straight_ribi = ribi_type(route[0], route[1]);
+    uint32 straight_end = 0;
+    int phase = 0; // 0 straight, 1 diagonal after it, 2 straight again in the old direction
+    for (uint32 i = 1; i + 1 < route.get_count(); i++) {
+        const ribi_t::ribi r = ribi_type(route[i - 1], route[i + 1]);
+        if (ribi_t::is_single(r)) {
+            if (r == straight_ribi) {
+                if (phase == 1) {
+                    phase = 2;
+                } else if (phase == 0) {
+                    straight_end = i;
+                }
+            } else {
+                straight_ribi = r;
+                straight_end = i;
+                phase = 0;
+            }
+            continue;
+        }
+        if (phase == 0) {
+            phase = 1;
+            continue;
+        }
+        if (phase == 1) continue;
+        if (ribi_type(route[straight_end], route[i + 1]) != r) {
+            straight_end = i - 1;
+            phase = 0;
+            continue;
+        }
+        const koord3d goal = route[i];
+        koord3d p = route[straight_end];
+        made.clear();
+        bool ok = true;
+        for (uint32 k = straight_end; k < i; k++) {
+            const sint16 dx = (sint16)(goal.x - p.x);
+            const sint16 dy = (sint16)(goal.y - p.y);
+            const ribi_t::ribi xdir = dx > 0 ? ribi_t::east : ribi_t::west;
+            if (std::abs(dx) > std::abs(dy) ||
+                (std::abs(dx) == std::abs(dy) && dx != 0 && xdir != straight_ribi)) {
+                p.x += dx > 0 ? 1 : -1;
+            } else if (dy != 0) {
+                p.y += dy > 0 ? 1 : -1;
+            } else {
+                ok = false;
+                break;
+            }
+            const grund_t* gr = welt->lookup(p);
+            if (!gr || !gr->is_water()) {
+                ok = false;
+                break;
+            }
+            made.append(p);
+        }
+        // An attempt that changes nothing would be tried again for ever.
+        bool changes = false;
+        for (uint32 k = 1; ok && k < i - straight_end; k++)
+            changes |= !(route[straight_end + k] == made[k - 1]);
+        if (!ok || !changes) {
+            straight_end = i - 1;
+            phase = 0;
+            continue;
+        }
+        for (uint32 k = 1; k < i - straight_end; k++) route[straight_end + k] = made[k - 1];
+        i = straight_end;
+        phase = 0;
+    }
+}
