@@ -45,10 +45,6 @@ void player_t::set_name(const char* n) {
     if (name.size() > 255) name.resize(255);
 }
 
-bool player_t::check_owner(const player_t* owner, const player_t* test) {
-    return owner == test || owner == nullptr || (test && test->is_public_service());
-}
-
 void player_t::set_player_color(uint8 color1, uint8 color2) {
     player_color_1 = color1;
     player_color_2 = color2;

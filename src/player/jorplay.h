@@ -51,9 +51,6 @@ public:
     const char* get_name() const;
     // Keeps at most 255 characters.
     void set_name(const char* n);
-    bool is_public_service() const { return player_nr == 1; }
-    // True when test may use what owner owns: the same company, no owner, or the public service.
-    static bool check_owner(const player_t* owner, const player_t* test);
 
     finance_t* get_finance() const { return finance; }
 

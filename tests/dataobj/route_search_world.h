@@ -105,7 +105,7 @@ protected:
                 weg->set_desc(road);
                 gr->neuen_weg_bauen(weg, r, nullptr);
                 if (at(x, y) == 'H') {
-                    if (!stop.is_bound()) stop = haltestelle_t::create(nullptr, haltestelle_t::busstop);
+                    if (!stop.is_bound()) stop = haltestelle_t::create(koord(x, y), nullptr);
                     stop->add_grund(gr);
                 }
             }

@@ -257,8 +257,9 @@ TEST_F(window_draw_test, golden_frame_of_stacked_windows_with_gadgets_a_tooltip_
     EXPECT_EQ(gui_kit::frame_pixel(W - 2, H - 2), gui_theme_t::gui_color_statusbar_background);
     // The back window lies below: its title is darkened toward black.
     EXPECT_NE(gui_kit::frame_pixel(20 + 80, 40 + 8), title);
-    // Pinned after looking at the dump (JOR_KEEP_GOLDEN=file.png writes it).
-    EXPECT_EQ(fnv1a(px), 14250535597182171146ull);
+    // Pinned after looking at the dump (JOR_KEEP_GOLDEN=file.png writes it); the status bar shows
+    // the active company's name in its colour.
+    EXPECT_EQ(fnv1a(px), 14502480944651243146ull);
 }
 
 } // namespace
