@@ -7,6 +7,7 @@
 #include "dataobj/environment.h"
 #include "dataobj/powernet.h"
 #include "dataobj/translator.h"
+#include "descriptor/ground_desc.h"
 #include "descriptor/skin_desc.h"
 #include "descriptor/skinverwaltung.h"
 #include "descriptor/sound_desc.h"
@@ -145,6 +146,8 @@ karte_t::~karte_t() {
     msg.reset();
     records.reset();
     if (world == this) world = nullptr;
+    // The grounds ask their world for the snow line; a next world sets itself.
+    if (ground_desc_t::world == this) ground_desc_t::world = nullptr;
 }
 
 void karte_t::destroy() {
