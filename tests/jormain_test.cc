@@ -267,6 +267,32 @@ TEST_F(StartupTest, malformed_screen_size_ends_with_1) {
     }
     const run_result_t last = run({"-screensize"});
     EXPECT_EQ(last.status, 1);
+    // Well formed but beyond what 16-bit screen coordinates hold: the limit is named instead.
+    const run_result_t large = run({"-screensize", "100000x100000"});
+    EXPECT_EQ(large.status, 1);
+    EXPECT_NE(large.output.find("may be at most 32767"), std::string::npos) << large.output;
+    EXPECT_EQ(large.output.find("format like"), std::string::npos) << large.output;
+}
+
+TEST_F(StartupTest, empty_program_folder_names_itself_and_what_it_lacks) {
+    const run_result_t r = run({});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.output.find("the program folder " + program +
+                            " lacks config/, text/, font/, a pak set (a folder with ground.Outside.pak)"),
+              std::string::npos)
+        << r.output;
+    EXPECT_EQ(r.output.find("No fonts found"), std::string::npos) << r.output;
+}
+
+TEST_F(StartupTest, unreadable_savegame_given_by_name_says_why_and_starts_afresh) {
+    make_program_folder(true);
+    write_file(user + "save/broken.sve", "no savegame at all\n");
+    for (const char* name : {"broken.sve", "missing.sve"}) {
+        const run_result_t r = run({"-until", "1930.1", "-load", name});
+        EXPECT_EQ(r.status, 0) << r.output;
+        EXPECT_NE(r.output.find(std::string("Could not load the savegame ") + name + ": "), std::string::npos)
+            << r.output;
+    }
 }
 
 TEST_F(StartupTest, missing_pak_set_names_the_searched_folder) {
