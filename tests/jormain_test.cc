@@ -284,6 +284,22 @@ TEST_F(StartupTest, empty_program_folder_names_itself_and_what_it_lacks) {
     EXPECT_EQ(r.output.find("No fonts found"), std::string::npos) << r.output;
 }
 
+TEST_F(StartupTest, cut_outside_ground_stops_once_naming_the_file_and_the_ground) {
+    make_program_folder(true);
+    const std::string whole = read_file(JOR_BUILD_DIR "/pak/ground.Outside.pak");
+    ASSERT_GT(whole.size(), 300u);
+    fs::remove(program + "pak/ground.Outside.pak");
+    write_file(program + "pak/ground.Outside.pak", whole.substr(0, 300));
+    const run_result_t r = run({"-until", "1930.1"});
+    EXPECT_NE(r.status, 0);
+    const std::string text =
+        "The ground Outside is missing: the pak set pak/ has no readable ground.Outside.pak";
+    const size_t first = r.output.find(text);
+    EXPECT_NE(first, std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find(text, first + 1), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("ground_desc_t-object"), std::string::npos) << r.output;
+}
+
 TEST_F(StartupTest, unreadable_savegame_given_by_name_says_why_and_starts_afresh) {
     make_program_folder(true);
     write_file(user + "save/broken.sve", "no savegame at all\n");
