@@ -1073,6 +1073,8 @@ int jorv_main(int argc, char** argv) {
     remove_port_forwarding(env_t::server);
     network_core_shutdown();
     jorgraph_exit();
+    // The pak set after the renderer, which held its images' data.
+    obj_reader_t::unload_all();
     close_midi();
     // Frees what the leak check would otherwise report once the static tables are gone.
     translator::free_all();

@@ -97,10 +97,11 @@ protected:
             setenv("HOME", home.c_str(), 1);
             setenv("SDL_VIDEODRIVER", video_driver, 1);
             setenv("SDL_AUDIODRIVER", "dummy", 1);
-            // Pak descriptors live until the process ends by design; the readers' own tests
-            // check their memory.
+            // A whole start and quit frees what it made: under the address sanitizer a leak
+            // fails the run (its exit code is 23 then).
             const char* asan = getenv("ASAN_OPTIONS");
-            setenv("ASAN_OPTIONS", (std::string(asan ? asan : "") + ":detect_leaks=0").c_str(), 1);
+            setenv("ASAN_OPTIONS", (std::string(asan ? asan : "") + ":detect_leaks=1:exitcode=23").c_str(),
+                   1);
             FILE* f = freopen(out.c_str(), "w", stdout);
             if (!f || dup2(fileno(stdout), 2) < 0) _exit(121);
             std::vector<char*> argv;

@@ -152,6 +152,17 @@ bool ground_desc_t::successfully_loaded() {
     return true;
 }
 
+void ground_desc_t::clear_descs() {
+    // The tile size came from Outside: without a pak set the renderer's start value holds again.
+    if (outside) display_set_base_raster_width(16);
+    for (const special_obj_tpl<ground_desc_t>* so = grounds; so->name; ++so) *so->desc = nullptr;
+    ground_image_list.clear();
+    image_offset = IMG_EMPTY;
+    water_animation_stages = 1;
+    water_depth_levels = 0;
+    double_grounds = true;
+}
+
 image_id ground_desc_t::get_ground_tile(koord3d pos, slope_t::type slope) {
     if (!world) return IMG_EMPTY;
     const sint16 h = pos.z;
