@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <gtest/gtest.h>
 #include <string>
 #include <unistd.h>
@@ -11,7 +12,10 @@
 #include "display/zoom.h"
 #include "obj/zeiger.h"
 #include "boden/boden.h"
+#include "descriptor/ground_desc.h"
 #include "descriptor/sound_desc.h"
+#include "gui/jorwin.h"
+#include "jorintr.h"
 #include "jorconvoi.h"
 #include "test_objects.h"
 #include "jorticker.h"
@@ -603,6 +607,30 @@ TEST_F(ambient_sound_test, ClimateBeachAndForestSounds) {
     high->set_pos(koord3d(2, 2, (sint8)world.get_snowline()));
     EXPECT_EQ(world.get_sound_id(high), 9);
     high->set_pos(koord3d(2, 2, 1));
+}
+
+} // namespace
+
+namespace {
+
+// A second world in the same process (a new game, a load) must not meet pointers to the first.
+TEST(world_lifetime_test, a_destroyed_world_is_forgotten_by_grounds_windows_and_frame_check) {
+    auto world = std::make_unique<karte_t>();
+    world->init_tiles(2, 2);
+    ground_desc_t::world = world.get();
+    win_set_world(world.get());
+    intr_set(world.get(), nullptr);
+    karte_t other;
+    world.reset();
+    EXPECT_EQ(ground_desc_t::world, nullptr);
+    EXPECT_EQ(win_get_world(), nullptr);
+    EXPECT_EQ(intr_get_world(), nullptr);
+    interrupt_check("after the world"); // nothing left to step
+    // Another world's pointers stay.
+    win_set_world(&other);
+    { karte_t third; }
+    EXPECT_EQ(win_get_world(), &other);
+    win_set_world(nullptr);
 }
 
 } // namespace

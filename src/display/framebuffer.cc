@@ -330,7 +330,9 @@ void jorgraph_exit() {
 }
 
 void display_snapshot(int x, int y, int w, int h) {
-    static int number = 0;
+    // From 0 each time: the first free number, also after files were removed or in a second
+    // session of the same process.
+    int number = 0;
     char png[64], bmp[64];
     while (true) {
         snprintf(png, sizeof(png), "screenshot/jorscr%02d.png", number);
@@ -338,7 +340,6 @@ void display_snapshot(int x, int y, int w, int h) {
         if (access(png, W_OK) == -1 && access(bmp, W_OK) == -1) break;
         number++;
     }
-    number++;
     if (backend.screenshot) backend.screenshot(bmp, x, y, w, h);
 }
 

@@ -172,6 +172,10 @@ void win_set_world(karte_t* world) {
     wl = world;
 }
 
+karte_t* win_get_world() {
+    return wl;
+}
+
 void win_display_flush(double) {
     ticker::draw();
     if (ticker::empty() && wl) wl->set_background_dirty();

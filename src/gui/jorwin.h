@@ -52,6 +52,7 @@ bool check_pos_win(event_t* ev);
 
 // The world the window manager draws over.
 void win_set_world(karte_t* world);
+karte_t* win_get_world();
 // Draws all windows, the tooltip, the status bar (with the money amount) and the ticker.
 void win_display_flush(double konto);
 // Height of the status bar: font height + 2, at least 15.
