@@ -1,8 +1,8 @@
 // Reads the input as one pak file and then asks every way, way-object, bridge, tunnel,
 // crossing and sign descriptor it registered for all its images and choices, so that broken
 // children (missing, short or of the wrong kind) are looked up, never read out of bounds.
-// The registries are emptied before each input; descriptors are never freed by design, so
-// leak checks are off while a file is read.
+// The pak set is unloaded after each input, so memory stays flat and the leak check covers
+// every descriptor.
 #include <cstddef>
 #include <cstdint>
 
@@ -21,13 +21,6 @@
 #include "display/image_store.h"
 #include "obj/roadsign.h"
 #include "obj/wayobj.h"
-
-#if defined(__has_include)
-#if __has_include(<sanitizer/lsan_interface.h>)
-#include <sanitizer/lsan_interface.h>
-#define JOR_HAVE_LSAN 1
-#endif
-#endif
 
 namespace {
 
@@ -111,21 +104,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         env_t::verbose_debug = 0;
         obj_reader_t::fatal_hook = note_fatal;
     }
-    way_builder_t::clear_descs();
-    wayobj_t::clear_descs();
-    bridge_builder_t::clear_descs();
-    tunnel_builder_t::clear_descs();
-    crossing_logic_t::clear_descs();
-    roadsign_t::clear_descs();
     const image_id images_before = get_image_count();
-    {
-#ifdef JOR_HAVE_LSAN
-        __lsan::ScopedDisabler lasting_descriptors;
-#endif
-        obj_reader_t::read_memory("fuzz.pak", data, size);
-        obj_reader_t::resolve_xrefs();
-        ask_everything();
-    }
+    obj_reader_t::read_memory("fuzz.pak", data, size);
+    obj_reader_t::resolve_xrefs();
+    ask_everything();
     display_free_all_images_above(images_before);
+    obj_reader_t::unload_all();
     return 0;
 }

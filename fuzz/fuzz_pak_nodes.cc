@@ -2,22 +2,14 @@
 // references. The errors that stop the program by design (a ROOT with data, an unknown image
 // version, a reference that must resolve) go to the loader's fatal hook here: it ends the
 // current file, so the fuzzer explores on instead of stopping at the first such input.
-// Leak checks are off while a file is read: descriptors are never freed by design, and the
-// registries replace an object of the same name without freeing the earlier one (references
-// resolved before may still point at it). Bounds and use-after-free checks stay on.
+// After each input the pak set is unloaded, so that memory stays flat however many inputs
+// run, and the leak check covers every replaced and refused descriptor.
 #include <cstddef>
 #include <cstdint>
 
 #include "dataobj/environment.h"
 #include "descriptor/reader/obj_reader.h"
 #include "display/image_store.h"
-
-#if defined(__has_include)
-#if __has_include(<sanitizer/lsan_interface.h>)
-#include <sanitizer/lsan_interface.h>
-#define JOR_HAVE_LSAN 1
-#endif
-#endif
 
 namespace {
 
@@ -33,14 +25,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         obj_reader_t::fatal_hook = note_fatal;
     }
     const image_id images_before = get_image_count();
-    {
-#ifdef JOR_HAVE_LSAN
-        __lsan::ScopedDisabler lasting_descriptors;
-#endif
-        obj_reader_t::read_memory("fuzz.pak", data, size);
-        obj_reader_t::resolve_xrefs();
-    }
-    // Image numbers are not needed afterwards; keep the renderer's table from growing.
+    obj_reader_t::read_memory("fuzz.pak", data, size);
+    obj_reader_t::resolve_xrefs();
+    // The renderer's records point into the images: released before the images are.
     display_free_all_images_above(images_before);
+    obj_reader_t::unload_all();
     return 0;
 }

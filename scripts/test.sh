@@ -15,6 +15,26 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 ctest --test-dir build/asan --output-on-failure -j "$jobs" --timeout 300 | tee build/asan/ctest.log
 
+# The test binary once more as whole processes: each shard runs all its tests in one process,
+# twice, so that state one test (or one world, or one pak set) leaves behind breaks the next.
+shards=4
+start=$(date +%s)
+pids=()
+for ((i = 0; i < shards; i++)); do
+    GTEST_TOTAL_SHARDS=$shards GTEST_SHARD_INDEX=$i \
+        build/asan/tests/jorvalund_tests --gtest_repeat=2 --gtest_brief=1 > "build/asan/shard_$i.log" 2>&1 &
+    pids+=($!)
+done
+shard_failures=0
+for ((i = 0; i < shards; i++)); do
+    if ! wait "${pids[$i]}"; then
+        tail -n 60 "build/asan/shard_$i.log"
+        echo "one-process shard $i failed"
+        shard_failures=$((shard_failures + 1))
+    fi
+done
+echo "one-process shards: $shards, $shard_failures failed, $(($(date +%s) - start)) s"
+
 # The players' optimised build must stay warning-free too (the optimiser warns differently).
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DJOR_WERROR=ON
 cmake --build build/release -j "$jobs"
@@ -27,3 +47,4 @@ echo "$summary"
 total=$(sed -E 's/.* out of ([0-9]+)/\1/' <<<"$summary")
 failed=$(sed -E 's/.*, ([0-9]+) tests failed.*/\1/' <<<"$summary")
 echo "$((total - failed)) passed, $failed failed"
+[ "$shard_failures" -eq 0 ]

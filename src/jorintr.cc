@@ -52,6 +52,10 @@ void intr_set(karte_t* welt, main_view_t* view) {
     enabled = true;
 }
 
+karte_t* intr_get_world() {
+    return welt_modell;
+}
+
 void intr_set_last_time(uint32 ms) {
     last_time = ms;
 }

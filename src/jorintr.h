@@ -19,6 +19,8 @@ bool increase_frame_time();
 
 // Remembers world and view and enables the check.
 void intr_set(karte_t* welt, main_view_t* view);
+// The world given to intr_set, or null.
+karte_t* intr_get_world();
 void intr_set_last_time(uint32 ms);
 void intr_enable();
 void intr_disable();

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <new>
 #include <string>
 
@@ -258,6 +259,52 @@ void report_no_pakset() {
     }
     text += ".\n";
     dr_fatal_notify(text.c_str());
+}
+
+// Without a readable font no window can show anything: names the program folder and every
+// part of an installation it lacks, so that an empty or wrong folder is recognised at once.
+bool report_missing_program_parts() {
+    const std::string dir = env_t::program_dir;
+    auto readable = [](const std::string& path) {
+        FILE* f = dr_fopen(path.c_str(), "rb");
+        if (f) fclose(f);
+        return f != nullptr;
+    };
+    const std::string font = env_t::fontname;
+    if (readable(font[0] == '/' ? font : dir + font) || readable(dir + "font/prop.fnt")) return false;
+    std::error_code error;
+    std::string missing;
+    for (const char* part : {"config/", "text/", "font/"}) {
+        if (!std::filesystem::is_directory(dir + part, error)) {
+            missing += std::string(missing.empty() ? "" : ", ") + part;
+        }
+    }
+    bool pakset = false;
+    for (const auto& entry : std::filesystem::directory_iterator(dir, error)) {
+        if (readable((entry.path() / "ground.Outside.pak").string())) pakset = true;
+    }
+    if (!pakset)
+        missing += std::string(missing.empty() ? "" : ", ") + "a pak set (a folder with ground.Outside.pak)";
+    if (missing.empty()) missing = "a readable font (" + font + " or font/prop.fnt)";
+    fprintf(stderr, "Cannot start: the program folder %s lacks %s.\n", dir.c_str(), missing.c_str());
+    return true;
+}
+
+// Why a savegame named on the command line could not be loaded, in a few words.
+std::string describe_unloadable(const std::string& name) {
+    FILE* f = dr_fopen(name.c_str(), "rb");
+    if (f == nullptr) return "the file cannot be opened";
+    fclose(f);
+    loadsave_t file;
+    if (!file.rd_open(name.c_str())) {
+        return file.get_last_error() == loadsave_t::FILE_ERROR_FUTURE_VERSION
+                   ? "it was saved by a newer version"
+                   : "it is not a savegame";
+    }
+    std::string why = std::string("it is broken or not made for the pak set ") + env_t::objfilename +
+                      " (saved for " + file.get_pak_extension() + ")";
+    file.close();
+    return why;
 }
 
 // Times a drawing or stepping routine and logs how long count runs took.
@@ -603,15 +650,23 @@ int jorv_main(int argc, char** argv) {
     if (gimme_arg(argc, argv, "-fullscreen", 0)) fullscreen = 1;
     if (gimme_arg(argc, argv, "-screensize", 0)) {
         const char* size = gimme_arg(argc, argv, "-screensize", 1);
-        sint16 w = 0, h = 0;
+        int w = 0, h = 0;
         // A window needs a positive size; zero or negative values count as malformed.
-        if (!size || sscanf(size, "%hdx%hd", &w, &h) != 2 || w <= 0 || h <= 0) {
+        if (!size || sscanf(size, "%dx%d", &w, &h) != 2 || w <= 0 || h <= 0) {
             fprintf(stderr,
                     "invalid argument for -screensize option\nargument must be of format like 800x600\n");
             return 1;
         }
-        disp_width = w;
-        disp_height = h;
+        // Screen coordinates are 16-bit: a larger value is well formed but cannot be drawn.
+        if (w > 32767 || h > 32767) {
+            fprintf(stderr,
+                    "invalid argument for -screensize option\n%dx%d is too large: width and height "
+                    "may be at most 32767\n",
+                    w, h);
+            return 1;
+        }
+        disp_width = (sint16)w;
+        disp_height = (sint16)h;
     }
     if (gimme_arg(argc, argv, "-autodpi", 0)) dr_auto_scale(true);
     const int os_flags[2] = {gimme_arg(argc, argv, "-async", 0) != nullptr,
@@ -630,6 +685,7 @@ int jorv_main(int argc, char** argv) {
             disp_height = (sint16)(screen.h < 560 ? screen.h : 560);
         }
     }
+    if (report_missing_program_parts()) return 1;
     dbg->message("jormain", "jorgraph_init disp_width=%d, disp_height=%d, fullscreen=%d", disp_width,
                  disp_height, fullscreen);
     jorgraph_init(disp_width, disp_height, fullscreen);
@@ -939,8 +995,14 @@ int jorv_main(int argc, char** argv) {
         loaded = welt->load(loadgame.c_str());
         // The loaded game keeps its own settings; -freeplay applies to it too.
         if (loaded && gimme_arg(argc, argv, "-freeplay", 0)) welt->get_settings().set_freeplay(true);
-        if (!loaded)
+        if (!loaded) {
             dbg->warning("jorv_main()", "could not load \"%s\"; making the default world", loadgame.c_str());
+            // A game the player asked for by name must not be replaced silently.
+            if (const char* load = gimme_arg(argc, argv, "-load", 1)) {
+                fprintf(stderr, "Could not load the savegame %s: %s. Starting a new world instead.\n", load,
+                        describe_unloadable(loadgame).c_str());
+            }
+        }
         new_world = !loaded;
     }
     if (!loaded) {
@@ -1039,6 +1101,8 @@ int jorv_main(int argc, char** argv) {
     remove_port_forwarding(env_t::server);
     network_core_shutdown();
     jorgraph_exit();
+    // The pak set after the renderer, which held its images' data.
+    obj_reader_t::unload_all();
     close_midi();
     // Frees what the leak check would otherwise report once the static tables are gone.
     translator::free_all();

@@ -7,6 +7,7 @@
 #include "dataobj/environment.h"
 #include "dataobj/powernet.h"
 #include "dataobj/translator.h"
+#include "descriptor/ground_desc.h"
 #include "descriptor/skin_desc.h"
 #include "descriptor/skinverwaltung.h"
 #include "descriptor/sound_desc.h"
@@ -155,6 +156,15 @@ karte_t::~karte_t() {
     msg.reset();
     records.reset();
     if (world == this) world = nullptr;
+    // The grounds ask their world for the snow line, the windows and the frame check draw and
+    // step it: none may keep a destroyed world (a next world sets itself).
+    if (ground_desc_t::world == this) ground_desc_t::world = nullptr;
+    if (win_get_world() == this) win_set_world(nullptr);
+    if (intr_get_world() == this) {
+        intr_disable();
+        intr_set(nullptr, nullptr);
+        intr_disable();
+    }
 }
 
 void karte_t::destroy() {

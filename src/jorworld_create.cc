@@ -140,7 +140,7 @@ void karte_t::init(settings_t* sets, const sint8* h_field) {
 
     nosave = false;
     nosave_warning = false;
-    dbg->error("karte_t::init()", "Creating factories ...");
+    dbg->message("karte_t::init()", "Creating factories ...");
     factory_builder_t::new_world();
 
     {

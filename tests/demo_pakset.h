@@ -1,15 +1,12 @@
 // Test helper: reads the demo pak set the build generates (${build}/pak/), whole or some of
-// its files. Leak checking pauses meanwhile: descriptors live until the process ends by design.
+// its files, each time into empty registries, as a fresh start of the program would.
 #pragma once
 
 #include <initializer_list>
 #include <string>
 
 #include "descriptor/reader/obj_reader.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
+#include "display/image_store.h"
 
 namespace demo_pakset {
 
@@ -17,31 +14,23 @@ inline std::string folder() {
     return std::string(JOR_BUILD_DIR) + "/pak/";
 }
 
-// Runs read with leak checking paused.
-template <class F>
-auto without_leak_check(F read) {
-#if defined(__SANITIZE_ADDRESS__)
-    __lsan_disable();
-#endif
-    auto result = read();
-#if defined(__SANITIZE_ADDRESS__)
-    __lsan_enable();
-#endif
-    return result;
+// Forgets and frees whatever pak objects an earlier test left, with their images.
+inline void unload() {
+    display_free_all_images_above(0);
+    obj_reader_t::unload_all();
 }
 
 // Loads the whole folder like start-up does; false when no pak file was found.
 inline bool load() {
-    return without_leak_check([] { return obj_reader_t::load(folder().c_str(), "Loading the demo set"); });
+    unload();
+    return obj_reader_t::load(folder().c_str(), "Loading the demo set");
 }
 
 // Reads the named files of the set in order, then resolves their references.
 inline void read_and_resolve(std::initializer_list<const char*> files) {
-    without_leak_check([&] {
-        for (const char* file : files) obj_reader_t::read_file((folder() + file).c_str());
-        obj_reader_t::resolve_xrefs();
-        return true;
-    });
+    unload();
+    for (const char* file : files) obj_reader_t::read_file((folder() + file).c_str());
+    obj_reader_t::resolve_xrefs();
 }
 
 } // namespace demo_pakset

@@ -104,10 +104,11 @@ protected:
             setenv("HOME", home.c_str(), 1);
             setenv("SDL_VIDEODRIVER", video_driver, 1);
             setenv("SDL_AUDIODRIVER", "dummy", 1);
-            // Pak descriptors live until the process ends by design; the readers' own tests
-            // check their memory.
+            // A whole start and quit frees what it made: under the address sanitizer a leak
+            // fails the run (its exit code is 23 then).
             const char* asan = getenv("ASAN_OPTIONS");
-            setenv("ASAN_OPTIONS", (std::string(asan ? asan : "") + ":detect_leaks=0").c_str(), 1);
+            setenv("ASAN_OPTIONS", (std::string(asan ? asan : "") + ":detect_leaks=1:exitcode=23").c_str(),
+                   1);
             FILE* f = freopen(out.c_str(), "w", stdout);
             if (!f || dup2(fileno(stdout), 2) < 0) _exit(121);
             std::vector<char*> argv;
@@ -307,6 +308,48 @@ TEST_F(StartupTest, malformed_screen_size_ends_with_1) {
     }
     const run_result_t last = run({"-screensize"});
     EXPECT_EQ(last.status, 1);
+    // Well formed but beyond what 16-bit screen coordinates hold: the limit is named instead.
+    const run_result_t large = run({"-screensize", "100000x100000"});
+    EXPECT_EQ(large.status, 1);
+    EXPECT_NE(large.output.find("may be at most 32767"), std::string::npos) << large.output;
+    EXPECT_EQ(large.output.find("format like"), std::string::npos) << large.output;
+}
+
+TEST_F(StartupTest, empty_program_folder_names_itself_and_what_it_lacks) {
+    const run_result_t r = run({});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.output.find("the program folder " + program +
+                            " lacks config/, text/, font/, a pak set (a folder with ground.Outside.pak)"),
+              std::string::npos)
+        << r.output;
+    EXPECT_EQ(r.output.find("No fonts found"), std::string::npos) << r.output;
+}
+
+TEST_F(StartupTest, cut_outside_ground_stops_once_naming_the_file_and_the_ground) {
+    make_program_folder(true);
+    const std::string whole = read_file(JOR_BUILD_DIR "/pak/ground.Outside.pak");
+    ASSERT_GT(whole.size(), 300u);
+    fs::remove(program + "pak/ground.Outside.pak");
+    write_file(program + "pak/ground.Outside.pak", whole.substr(0, 300));
+    const run_result_t r = run({"-until", "1930.1"});
+    EXPECT_NE(r.status, 0);
+    const std::string text =
+        "The ground Outside is missing: the pak set pak/ has no readable ground.Outside.pak";
+    const size_t first = r.output.find(text);
+    EXPECT_NE(first, std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find(text, first + 1), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("ground_desc_t-object"), std::string::npos) << r.output;
+}
+
+TEST_F(StartupTest, unreadable_savegame_given_by_name_says_why_and_starts_afresh) {
+    make_program_folder(true);
+    write_file(user + "save/broken.sve", "no savegame at all\n");
+    for (const char* name : {"broken.sve", "missing.sve"}) {
+        const run_result_t r = run({"-until", "1930.1", "-load", name});
+        EXPECT_EQ(r.status, 0) << r.output;
+        EXPECT_NE(r.output.find(std::string("Could not load the savegame ") + name + ": "), std::string::npos)
+            << r.output;
+    }
 }
 
 TEST_F(StartupTest, missing_pak_set_names_the_searched_folder) {

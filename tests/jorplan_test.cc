@@ -17,6 +17,7 @@ struct map_fixture : ::testing::Test {
         register_test_loaders();
         world->init_tiles(3, 3);
     }
+    ~map_fixture() override { restore_builtin_loaders(); }
     planquadrat_t* sq(sint16 x, sint16 y) { return world->access(koord(x, y)); }
     grund_t* surface(sint16 x, sint16 y, sint8 z = 0) {
         grund_t* gr = new boden_t(koord3d(x, y, z), slope_t::flat);

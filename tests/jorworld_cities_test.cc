@@ -28,6 +28,7 @@ protected:
         ASSERT_TRUE(demo_pakset::load());
         ASSERT_TRUE(obj_reader_t::finish_loading());
     }
+    static void TearDownTestSuite() { demo_pakset::unload(); }
     void SetUp() override {
         world_test_t::SetUp();
         env_t::river_types = 0;

@@ -78,7 +78,13 @@ protected:
 
 TEST_F(world_create_test, a_new_world_is_paused_with_fresh_clocks_and_the_two_first_companies) {
     settings_t s = hilly(64, 64, 7);
-    world.init(&s, nullptr);
+    {
+        log_capture_t log;
+        world.init(&s, nullptr);
+        // A normal step of every new world: a plain message, no error with the tracker footer.
+        EXPECT_NE(log.text().find("Message: karte_t::init():\tCreating factories"), std::string::npos);
+        EXPECT_EQ(log.text().find("ERROR"), std::string::npos);
+    }
     EXPECT_EQ(world.get_size(), koord(64, 64));
     EXPECT_TRUE(world.is_paused());
     EXPECT_EQ(world.get_ticks(), 0u);

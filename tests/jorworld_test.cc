@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <gtest/gtest.h>
 #include <string>
 #include <unistd.h>
@@ -20,7 +21,10 @@
 #include "descriptor/goods_desc.h"
 #include "jorfab.h"
 #include "pakwriter/pak_bytes.h"
+#include "descriptor/ground_desc.h"
 #include "descriptor/sound_desc.h"
+#include "gui/jorwin.h"
+#include "jorintr.h"
 #include "jorconvoi.h"
 #include "jorhalt.h"
 #include "linehandle_t.h"
@@ -835,3 +839,27 @@ TEST_F(world_map_test, GoodsListHoldsPassengersMailAndTheProductsByName) {
     }
     for (goods_desc_t* g : {pax, mail, steel, coal, other_coal, wood}) delete_tree(g);
 }
+
+namespace {
+
+// A second world in the same process (a new game, a load) must not meet pointers to the first.
+TEST(world_lifetime_test, a_destroyed_world_is_forgotten_by_grounds_windows_and_frame_check) {
+    auto world = std::make_unique<karte_t>();
+    world->init_tiles(2, 2);
+    ground_desc_t::world = world.get();
+    win_set_world(world.get());
+    intr_set(world.get(), nullptr);
+    karte_t other;
+    world.reset();
+    EXPECT_EQ(ground_desc_t::world, nullptr);
+    EXPECT_EQ(win_get_world(), nullptr);
+    EXPECT_EQ(intr_get_world(), nullptr);
+    interrupt_check("after the world"); // nothing left to step
+    // Another world's pointers stay.
+    win_set_world(&other);
+    { karte_t third; }
+    EXPECT_EQ(win_get_world(), &other);
+    win_set_world(nullptr);
+}
+
+} // namespace

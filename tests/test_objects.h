@@ -78,6 +78,13 @@ inline void register_test_loaders() {
     weg_t::register_reader(track_wt, load_test_way<track_wt>);
 }
 
+// Puts the program's own loaders back, so that tests after this one read real savegames.
+inline void restore_builtin_loaders() {
+    objlist_t::register_builtin_loaders();
+    weg_t::register_reader(road_wt, nullptr);
+    weg_t::register_reader(track_wt, nullptr);
+}
+
 // A unique temp file that is removed with the object.
 struct temp_save_t {
     std::string path;

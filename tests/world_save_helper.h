@@ -28,12 +28,12 @@ protected:
     // prefix names the scratch folder, so suites running side by side keep apart.
     explicit world_save_test_base_t(const char* prefix) : prefix(prefix) {}
 
+    // The whole set each time: an earlier suite may have left only some of its files.
     static void SetUpTestSuite() {
-        if (!ground_desc_t::outside) {
-            demo_pakset::load();
-            demo_pakset::without_leak_check([] { return obj_reader_t::finish_loading(); });
-        }
+        demo_pakset::load();
+        obj_reader_t::finish_loading();
     }
+    static void TearDownTestSuite() { demo_pakset::unload(); }
     void SetUp() override {
         world_test_t::SetUp();
         folder = ::testing::TempDir() + prefix + std::to_string(getpid()) + "/";

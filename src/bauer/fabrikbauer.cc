@@ -26,26 +26,6 @@ const char* goods_name(const goods_desc_t* ware) {
     return ware ? translator::translate(ware->get_name()) : "";
 }
 
-// Deletes a factory with the parts only it owns: inputs, outputs, smoke and the field group
-// with its classes (goods, buildings and skins belong to their registries).
-void delete_factory(factory_desc_t* desc) {
-    for (uint16 i = 1; i < desc->child_count; i++) {
-        obj_desc_t* child = desc->children[i];
-        if (!child) continue;
-        if (child->node_type == obj_ffield) {
-            for (uint16 j = 0; j < child->child_count; j++) {
-                obj_desc_t* fc = child->children[j];
-                if (fc && fc->node_type == obj_ffldclass) delete fc;
-            }
-            delete static_cast<field_group_desc_t*>(child);
-        } else if (child->node_type == obj_fsupplier || child->node_type == obj_fproduct ||
-                   child->node_type == obj_fsmoke) {
-            delete child;
-        }
-    }
-    delete desc;
-}
-
 bool tile_visible(const building_tile_desc_t* tile) {
     return tile && (tile->get_background(0, 0, 0) != IMG_EMPTY || tile->get_foreground(0, 0) != IMG_EMPTY);
 }
@@ -171,8 +151,8 @@ int factory_builder_t::count_producers(const goods_desc_t* ware, uint16 timeline
 }
 
 void factory_builder_t::clear_descs() {
-    for (auto& entry : desc_table) delete_factory(entry.value);
-    for (factory_desc_t* old : retired) delete_factory(old);
+    // Forgets only: the descriptors, replaced ones too, are freed by the pak loader's unload
+    // (children may be shared between objects of broken files).
     retired.clear();
     desc_table.clear();
 }

@@ -33,7 +33,7 @@ public:
     // Whether desc and every factory that can supply it (and so on) can be built rotated. A
     // factory met again along a supply path counts as passing, so cyclic chains end.
     static bool can_factory_tree_rotate(const factory_desc_t* desc);
-    // Deletes every factory, replaced ones included (tests and pak reloads).
+    // Forgets every factory, replaced ones included; obj_reader_t::unload_all frees them.
     static void clear_descs();
 
     // Forgets the placement data of the previous world.

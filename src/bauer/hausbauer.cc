@@ -48,20 +48,6 @@ bool by_station(const building_desc_t* a, const building_desc_t* b) {
     return by_level(a, b);
 }
 
-// Deletes a building with the children only it owns (texts and tiles; images are shared).
-void delete_building(building_desc_t* desc) {
-    for (uint16 i = 0; i < desc->child_count; i++) {
-        obj_desc_t* child = desc->children[i];
-        if (!child) continue;
-        if (child->node_type == obj_tile) {
-            delete static_cast<building_tile_desc_t*>(child);
-        } else if (child->node_type == obj_text) {
-            delete child;
-        }
-    }
-    delete desc;
-}
-
 } // namespace
 
 bool hausbauer_t::register_desc(building_desc_t* desc) {
@@ -295,8 +281,8 @@ const building_desc_t* hausbauer_t::get_random_desc(const vector_tpl<const build
 }
 
 void hausbauer_t::clear_descs() {
-    for (auto& entry : desc_table) delete_building(entry.value);
-    for (building_desc_t* old : retired) delete_building(old);
+    // Forgets only: the descriptors, replaced ones too, are freed by the pak loader's unload
+    // (children may be shared between objects of broken files).
     retired.clear();
     desc_table.clear();
     for (vector_tpl<const building_desc_t*>* list :

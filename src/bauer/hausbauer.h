@@ -68,7 +68,7 @@ public:
     // Weight factor of city buildings within a matching cluster (city rules).
     static uint32 cluster_factor;
 
-    // Deletes every building, replaced ones included (tests and pak reloads).
+    // Forgets every building, replaced ones included; obj_reader_t::unload_all frees them.
     static void clear_descs();
 
     static vector_tpl<const building_desc_t*> attractions_city;

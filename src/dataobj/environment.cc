@@ -1,5 +1,6 @@
 #include "dataobj/environment.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "dataobj/loadsave.h"
@@ -434,7 +435,18 @@ bool env_t::read_settings_xml(const char* path) {
     if (!file.rd_open(path)) {
         // A missing or unreadable file leaves the defaults; one of a newer program is kept.
         newer = file.get_last_error() == loadsave_t::FILE_ERROR_FUTURE_VERSION;
-        if (!newer) return false;
+        if (!newer) {
+            // A file that is there but no settings stream at all would be overwritten at exit:
+            // kept aside like one broken inside its records.
+            FILE* there = dr_fopen(path, "rb");
+            if (there == nullptr) return false;
+            fclose(there);
+            const std::string aside = std::string(path) + ".broken";
+            dr_rename(path, aside.c_str());
+            dbg->error(who, "%s is no settings file; kept as %s, starting with defaults", path,
+                       aside.c_str());
+            return false;
+        }
     } else {
         const loadsave_t::combined_version ours = loadsave_t::int_version(savegame_version_str, nullptr);
         const uint32 v = file.get_version_int();

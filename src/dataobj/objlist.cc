@@ -105,19 +105,7 @@ objlist_t::loader_t loaders[256] = {};
 // The scenery kinds read their own records; named here so that every program that reads
 // object lists links them.
 const bool scenery_loaders_registered = [] {
-    baum_t::register_loader();
-    gebaeude_t::register_loader();
-    groundobj_t::register_loader();
-    label_t::register_loader();
-    leitung_t::register_loader();
-    roadsign_t::register_loader();
-    crossing_t::register_loader();
-    wolke_t::register_loader();
-    bruecke_t::register_loader();
-    pillar_t::register_loader();
-    tunnel_t::register_loader();
-    wayobj_t::register_loader();
-    movingobj_t::register_loader();
+    objlist_t::register_builtin_loaders();
     return true;
 }();
 
@@ -166,6 +154,22 @@ void drop(obj_t* o) {
 }
 
 } // namespace
+
+void objlist_t::register_builtin_loaders() {
+    baum_t::register_loader();
+    gebaeude_t::register_loader();
+    groundobj_t::register_loader();
+    label_t::register_loader();
+    leitung_t::register_loader();
+    roadsign_t::register_loader();
+    crossing_t::register_loader();
+    wolke_t::register_loader();
+    bruecke_t::register_loader();
+    pillar_t::register_loader();
+    tunnel_t::register_loader();
+    wayobj_t::register_loader();
+    movingobj_t::register_loader();
+}
 
 void objlist_t::register_loader(sint16 id, loader_t loader) {
     if (id >= 0 && id < 256) loaders[id] = loader;

@@ -20,6 +20,9 @@ public:
     // is consumed either way). The object kinds register theirs by savegame id.
     typedef obj_t* (*loader_t)(loadsave_t* file);
     static void register_loader(sint16 id, loader_t loader);
+    // (Re)enters the loaders of every object kind the program has, replacing any other
+    // loader put in their place (tests put fakes there).
+    static void register_builtin_loaders();
 
     objlist_t();
     // Deletes the objects whose lifecycle is not managed elsewhere.

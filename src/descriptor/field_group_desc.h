@@ -12,6 +12,9 @@ class field_group_desc_t : public obj_desc_t {
     friend class factory_field_group_reader_t;
 
 public:
+    // Its kind from the start: unload frees the weighted list by it, even of a dropped node.
+    field_group_desc_t() { node_type = obj_ffield; }
+
     // Class i, or null.
     const field_class_desc_t* get_field_class(uint16 i) const {
         return i < field_classes ? find_child<field_class_desc_t>(i, obj_ffldclass) : nullptr;

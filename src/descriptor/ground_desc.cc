@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 #include <cstring>
+#include <string>
 
 #include "dataobj/environment.h"
 #include "descriptor/ground_desc_world.h"
@@ -136,7 +137,30 @@ bool ground_desc_t::register_desc(const ground_desc_t* desc) {
 
 bool ground_desc_t::successfully_loaded() {
     dbg->message("ground_desc_t::successfully_loaded()", "boden");
-    return ::successfully_loaded(grounds + 1);
+    // Each ground comes in a file of its own name: a missing one names that file (a cut or
+    // absent file is the usual cause) in the players' words.
+    for (const special_obj_tpl<ground_desc_t>* so = grounds + 1; so->name; ++so) {
+        if (*so->desc) continue;
+        const std::string folder =
+            env_t::objfilename.empty() ? std::string("the pak set") : "the pak set " + env_t::objfilename;
+        obj_reader_t::fatal("ground_desc_t::successfully_loaded()",
+                            "The ground %s is missing: %s has no readable ground.%s.pak.\n"
+                            "*** PLEASE INSTALL PROPER BASE FILE AND CHECK PATH ***",
+                            so->name, folder.c_str(), so->name);
+        return false;
+    }
+    return true;
+}
+
+void ground_desc_t::clear_descs() {
+    // The tile size came from Outside: without a pak set the renderer's start value holds again.
+    if (outside) display_set_base_raster_width(16);
+    for (const special_obj_tpl<ground_desc_t>* so = grounds; so->name; ++so) *so->desc = nullptr;
+    ground_image_list.clear();
+    image_offset = IMG_EMPTY;
+    water_animation_stages = 1;
+    water_depth_levels = 0;
+    double_grounds = true;
 }
 
 image_id ground_desc_t::get_ground_tile(koord3d pos, slope_t::type slope) {

@@ -62,6 +62,9 @@ public:
     static bool register_desc(const ground_desc_t* desc);
     // Stops the program when a required special ground is missing.
     static bool successfully_loaded();
+    // Forgets every special ground and generated ground picture (freeing is the caller's, see
+    // obj_reader_t::unload_all); the world pointer stays, it belongs to the world.
+    static void clear_descs();
 
     // The picture of a natural ground at pos (its height in pos.z) with that slope.
     static image_id get_ground_tile(koord3d pos, slope_t::type slope);

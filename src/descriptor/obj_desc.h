@@ -1,5 +1,7 @@
 // Base of every descriptor read from a pak file: the array of child descriptors (texts,
-// images, sub-descriptors). No virtual functions; only the children array is owned.
+// images, sub-descriptors). Every descriptor on the heap is known until it is deleted, so that
+// free_all can release a whole pak set at once whoever points at whom; a set lookup per new.
+// No virtual functions; only the children array is owned.
 #pragma once
 
 #include <cstddef>
@@ -21,6 +23,8 @@ public:
     obj_desc_t() = default;
     obj_desc_t(const obj_desc_t&) = delete;
     obj_desc_t& operator=(const obj_desc_t&) = delete;
+    // Not virtual: the few classes with more to free are deleted as themselves (free_all tells
+    // them by node_type), and no vtable lets a broken file's wrong kind pass for another.
     ~obj_desc_t() { delete[] children; }
 
     // Descriptors come from the C heap so that variable-length data can live inline behind
@@ -28,6 +32,13 @@ public:
     static void* operator new(size_t size);
     static void* operator new(size_t, void* where) { return where; }
     static void operator delete(void* p);
+
+    // Frees every descriptor still on the heap (children arrays, texts, images, placeholders
+    // alike) without following any child pointer. Whoever still holds one must forget it first:
+    // obj_reader_t::unload_all empties the registries and then calls this.
+    static void free_all();
+    // Descriptors on the heap right now.
+    static size_t live_count();
 
     // A new T with extra_bytes of zeroed room behind it (inline texts and names).
     template <class T>

@@ -165,6 +165,14 @@ const slot_t* table_of(skinverwaltung_t::skintyp_t kind) {
 
 } // namespace
 
+void skinverwaltung_t::clear_descs() {
+    for (const slot_t* table :
+         {menu_objekte, cursor_objekte, symbol_objekte, misc_objekte, fakultative_objekte}) {
+        for (const slot_t* so = table; so->name; ++so) *so->desc = nullptr;
+    }
+    extra_obj.clear();
+}
+
 bool skinverwaltung_t::register_desc(skintyp_t kind, const skin_desc_t* skin) {
     if (kind == nothing) return true;
     const slot_t* table = table_of(kind);

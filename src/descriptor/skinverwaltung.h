@@ -81,6 +81,8 @@ public:
 
     // Puts a skin of that kind into its slot; unknown menu skins become extras.
     static bool register_desc(skintyp_t kind, const skin_desc_t* skin);
+    // Empties every slot and the extras (freeing is the caller's, see obj_reader_t::unload_all).
+    static void clear_descs();
     // Stops the program at the first missing mandatory skin of that kind.
     static bool successfully_loaded(skintyp_t kind);
     // The newest extra skin whose name agrees with name in the first len characters, or null.

@@ -78,6 +78,16 @@ bool sound_desc_t::register_desc(sound_desc_t* desc) {
     return true;
 }
 
+void sound_desc_t::clear_descs() {
+    for (auto& entry : name_sound) delete entry.value;
+    name_sound.clear();
+    sound_on = false;
+    sound_path.clear();
+    for (sint16& id : compatible_sound_id) id = NO_SOUND;
+    beach_sound = forest_sound = 0;
+    for (sint16& id : climate_sounds) id = 0;
+}
+
 void sound_desc_t::init() {
     sound_on = true;
     sound_path = std::string(env_t::program_dir) + env_t::objfilename + "sound/";

@@ -27,4 +27,6 @@ public:
     static bool register_desc(sound_desc_t* desc);
     // Entry nr mod 16 of the compatible table.
     static sint16 get_compatible_sound_id(sint16 nr);
+    // Back to the start: no sample folder, no known samples, the tables as before init.
+    static void clear_descs();
 };

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <unistd.h>
 #include <vector>
 
@@ -256,8 +257,9 @@ void jorgraph_init(int width, int height, int full_screen) {
 
     const int row_length = backend.os_open ? backend.os_open(width, height, full_screen != 0) : 0;
     if (row_length <= 0) {
-        dr_fatal_notify("Error: can't open window!");
-        fprintf(stderr, "Error: can't open window!\n");
+        char text[128];
+        snprintf(text, sizeof(text), "Error: can't open window of %dx%d!\n", width, height);
+        dr_fatal_notify(text);
         exit(-1);
     }
     disp_width = scr_coord_val(row_length);
@@ -266,8 +268,11 @@ void jorgraph_init(int width, int height, int full_screen) {
     large_font = font_t();
     if (display_load_font(env_t::fontname.c_str(), false) == 0 &&
         display_load_font("font/prop.fnt", false) == 0) {
-        dr_fatal_notify("No fonts found!");
-        fprintf(stderr, "Error: No fonts found!\n");
+        std::string text = "Error: No fonts found! Neither " + env_t::fontname + " nor font/prop.fnt";
+        char here[4096];
+        if (getcwd(here, sizeof(here))) text += std::string(" in ") + here;
+        text += " could be read.\n";
+        dr_fatal_notify(text.c_str());
         exit(-1);
     }
 
@@ -320,10 +325,14 @@ void jorgraph_exit() {
     display_free_image_table();
     display_zoom_exit();
     textur = nullptr;
+    // Without a window there is nothing to draw on: dialogues and views see a size of 0.
+    disp_width = disp_actual_width = disp_height = 0;
 }
 
 void display_snapshot(int x, int y, int w, int h) {
-    static int number = 0;
+    // From 0 each time: the first free number, also after files were removed or in a second
+    // session of the same process.
+    int number = 0;
     char png[64], bmp[64];
     while (true) {
         snprintf(png, sizeof(png), "screenshot/jorscr%02d.png", number);
@@ -331,7 +340,6 @@ void display_snapshot(int x, int y, int w, int h) {
         if (access(png, W_OK) == -1 && access(bmp, W_OK) == -1) break;
         number++;
     }
-    number++;
     if (backend.screenshot) backend.screenshot(bmp, x, y, w, h);
 }
 

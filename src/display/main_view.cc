@@ -135,8 +135,10 @@ void main_view_t::display(bool force_dirty) {
 
     if (grund_t::underground_mode != grund_t::ugm_none) {
         display_fillbox_wh_rgb(0, menu_height, disp_width, disp_height, color_idx_to_rgb(240), false);
-    } else if (welt->is_background_dirty() && outside_visible) {
-        display_background(0, menu_height, disp_width, disp_height, true);
+    } else if (outside_visible || welt->is_background_dirty()) {
+        // Nothing of the map draws beyond its edge: without painting there every frame, the
+        // pixels of older frames (trees, say) stay and show wherever the area is sent again.
+        display_background(0, menu_height, disp_width, disp_height, welt->is_background_dirty());
         welt->unset_background_dirty();
         outside_visible = false;
     }

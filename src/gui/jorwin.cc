@@ -433,6 +433,10 @@ void win_rotate90(sint16 new_ysize) {
     for (const jorwin_t& w : wins()) w.gui->map_rotate90(new_ysize);
 }
 
+karte_t* win_get_world() {
+    return wl;
+}
+
 scr_coord_val win_get_statusbar_height() {
     const int h = large_font_total_height + 2;
     return (scr_coord_val)(h < 15 ? 15 : h);

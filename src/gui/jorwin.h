@@ -172,6 +172,8 @@ bool win_load_font(const char* fname, uint16 fontsize);
 
 // The world the window manager draws over; forgets remembered positions.
 void win_set_world(karte_t* world);
+// The world set last, also when it is no longer the current one.
+karte_t* win_get_world();
 // Draws the menu bar, ticker, windows, tooltip and status bar (with konto as the money).
 void win_display_flush(double konto);
 // Draws the windows from the bottom to the top.

@@ -19,6 +19,8 @@ public:
     // Enters a smoke skin; one of the same name already there is replaced in place. False when
     // desc itself is already there.
     static bool register_desc(const skin_desc_t* desc);
+    // Forgets every cloud kind.
+    static void clear_descs() { all_clouds.clear(); }
     // Enters the reader of old saved clouds with the object lists.
     static void register_loader();
 

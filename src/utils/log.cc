@@ -168,6 +168,8 @@ void log_t::fatal(const char* who, const char* format, ...) {
     if (tee && tee != log) fputs(fatal_text, tee);
     if (!log && !tee) fputs(fatal_text, stderr);
     fflush(nullptr);
+    // The platform's notice is standard error as well: the text is shown there once.
+    const bool on_stderr = log == stderr || tee == stderr || (!log && !tee);
 
     env_t::verbose_debug = 0;
 
@@ -177,6 +179,6 @@ void log_t::fatal(const char* who, const char* format, ...) {
         snprintf(window_text, sizeof(window_text), "%sPRESS ANY KEY\n", fatal_text);
         shown = show_fatal_window(window_text);
     }
-    if (!shown) dr_fatal_notify(fatal_text);
+    if (!shown && !on_stderr) dr_fatal_notify(fatal_text);
     abort();
 }

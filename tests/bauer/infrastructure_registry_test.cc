@@ -25,13 +25,18 @@ namespace {
 // Descriptors made here are freed at the end of each test.
 class infra_registry : public ::testing::Test {
 protected:
+    // Empty before too: an earlier test in the same process may have loaded a pak set.
+    void SetUp() override { clear(); }
     void TearDown() override {
+        clear();
+        for (obj_desc_t* d : made) free_tree(d);
+    }
+    static void clear() {
         bridge_builder_t::clear_descs();
         tunnel_builder_t::clear_descs();
         crossing_logic_t::clear_descs();
         roadsign_t::clear_descs();
         wayobj_t::clear_descs();
-        for (obj_desc_t* d : made) free_tree(d);
     }
     template <class T>
     T* keep(T* d) {

@@ -50,6 +50,8 @@ vehicle_desc_t* make_vehicle(const spec_t& s) {
 
 class vehikelbauer_test : public ::testing::Test {
 protected:
+    // Empty before too: an earlier test in the same process may have loaded a pak set.
+    void SetUp() override { vehicle_builder_t::clear_descs(); }
     void TearDown() override {
         vehicle_builder_t::clear_descs();
         for (vehicle_desc_t* v : made) delete_tree(v);

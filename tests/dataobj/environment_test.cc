@@ -190,6 +190,20 @@ TEST(environment, missing_and_broken_settings_xml_leave_defaults) {
     EXPECT_EQ(env_t::default_settings.get_size_x(), 256);
     EXPECT_TRUE(exists(path + ".broken"));
     remove((path + ".broken").c_str());
+
+    // Files that are no settings stream at all, not even a header, are kept aside too instead
+    // of being overwritten at exit.
+    for (const char* text : {"not xml at all\n", "", "<?xml version=\"1.0\"?>\n<other/>\n"}) {
+        SCOPED_TRACE(text);
+        FILE* f = fopen(path.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        fputs(text, f);
+        fclose(f);
+        EXPECT_FALSE(env_t::read_settings_xml(path.c_str()));
+        EXPECT_FALSE(exists(path));
+        EXPECT_TRUE(exists(path + ".broken"));
+        remove((path + ".broken").c_str());
+    }
 }
 
 } // namespace

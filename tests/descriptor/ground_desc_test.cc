@@ -118,7 +118,8 @@ TEST_F(ground_desc_test, final_check_needs_every_ground_but_shore_and_names_the_
         fatal_catcher_t fatals;
         EXPECT_FALSE(ground_desc_t::successfully_loaded());
         ASSERT_EQ(fatals.texts().size(), 1u);
-        EXPECT_EQ(fatals.texts()[0], "13ground_desc_t-object Basement not found.\n"
+        EXPECT_EQ(fatals.texts()[0], "The ground Basement is missing: the pak set has no readable "
+                                     "ground.Basement.pak.\n"
                                      "*** PLEASE INSTALL PROPER BASE FILE AND CHECK PATH ***");
     }
     read_pak_nodes({ground_with_lists("Basement", 1, 500)});

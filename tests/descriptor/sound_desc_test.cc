@@ -24,6 +24,8 @@ class sound_desc_test : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dr_init_sound());
+        saved_program_dir = env_t::program_dir;
+        saved_objfilename = env_t::objfilename;
         base = ::testing::TempDir() + "jor_sound_" + std::to_string(getpid()) + "/";
         for (const std::string& d : {base, base + "pak/", base + "pak/sound/"}) mkdir(d.c_str(), 0777);
         tstrncpy(env_t::program_dir, base.c_str(), sizeof(env_t::program_dir));
@@ -33,6 +35,9 @@ protected:
     void TearDown() override {
         for (const std::string& f : files) remove(f.c_str());
         for (const std::string& d : {base + "pak/sound/", base + "pak/", base}) rmdir(d.c_str());
+        // Later tests save and load games under the pak set name: leave the folders as found.
+        tstrncpy(env_t::program_dir, saved_program_dir.c_str(), sizeof(env_t::program_dir));
+        env_t::objfilename = saved_objfilename;
     }
     void write_wav(const std::string& name) {
         const std::string path = base + "pak/sound/" + name;
@@ -51,6 +56,7 @@ protected:
 
     std::string base;
     std::vector<std::string> files;
+    std::string saved_program_dir, saved_objfilename;
 };
 
 TEST_F(sound_desc_test, sound_tab_fills_the_compatible_and_ambient_sounds) {

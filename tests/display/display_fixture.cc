@@ -83,6 +83,8 @@ void start_pakset_display(int w, int h, const std::string& tag, std::string& fon
 void stop_pakset_display(const std::string& font_file) {
     ground_desc_t::world = nullptr;
     jorgraph_exit();
+    // The next suite starts without a pak set, as a new process would.
+    obj_reader_t::unload_all();
     remove(font_file.c_str());
     display_set_base_raster_width(16);
     current_tile_raster_width = 16;

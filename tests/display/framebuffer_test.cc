@@ -1,5 +1,6 @@
 #include <cstdio>
 #include <filesystem>
+#include <gmock/gmock.h>
 #include <unistd.h>
 
 #include "dataobj/environment.h"
@@ -135,7 +136,10 @@ TEST(framebuffer_death_test, window_failure_exits) {
             display_set_backend(b);
             jorgraph_init(100, 100, 0);
         },
-        ::testing::ExitedWithCode(255), "can't open window");
+        ::testing::ExitedWithCode(255),
+        // Said once, with the size that was asked for.
+        ::testing::AllOf(::testing::ContainsRegex("can't open window of 100x100!"),
+                         ::testing::Not(::testing::ContainsRegex("open window[^\n]*\n[^$]*open window"))));
 }
 
 TEST(framebuffer_death_test, missing_fonts_exit) {
@@ -149,7 +153,11 @@ TEST(framebuffer_death_test, missing_fonts_exit) {
             env_t::fontname = "/nonexistent/jorvalund/font.bdf";
             jorgraph_init(100, 100, 0);
         },
-        ::testing::ExitedWithCode(255), "No fonts found!");
+        ::testing::ExitedWithCode(255),
+        ::testing::AllOf(
+            ::testing::ContainsRegex("No fonts found! Neither /nonexistent/jorvalund/font.bdf nor "
+                                     "font/prop.fnt"),
+            ::testing::Not(::testing::ContainsRegex("fonts found[^\n]*\n[^$]*fonts found"))));
 }
 
 } // namespace

@@ -147,6 +147,15 @@ TEST_F(main_view_test, a_view_beyond_the_map_repaints_the_background) {
     frame(4);
     EXPECT_TRUE(view->is_outside_visible());
     EXPECT_FALSE(world->is_background_dirty());
+    // Pixels of an older frame beyond the map edge (nothing of the map covers the top left here)
+    // are painted over by every frame, forced or not, while the outside shows.
+    for (const bool forced : {false, true}) {
+        SCOPED_TRACE(forced);
+        std::fill(fake_platform_t::buffer.begin(), fake_platform_t::buffer.end(), 0x1234);
+        view->display(forced);
+        const size_t top_left = (size_t)(env_t::iconsize.h + 4) * fake_platform_t::row_length + 4;
+        EXPECT_EQ(fake_platform_t::buffer[top_left], env_t::background_color);
+    }
 }
 
 TEST_F(main_view_test, underground_views_draw_on_black_alike_on_all_threads) {

@@ -134,6 +134,7 @@ TEST_F(wolke_test, saved_clouds_and_smoke_records_load_as_nothing) {
                 if (list.get_top()) {
                     EXPECT_EQ(list.bei(0)->get_typ(), obj_t::gebaeude);
                 }
+                objlist_t::register_builtin_loaders();
             }));
     }
 }

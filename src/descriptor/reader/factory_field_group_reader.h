@@ -17,6 +17,7 @@ public:
 
     obj_desc_t* read_node(obj_node_data_t& data) override;
     void register_obj(obj_desc_t*& desc) override;
+    void forget_pending() override { incomplete_field_class_desc = nullptr; }
     obj_type get_type() const override { return obj_ffield; }
     const char* get_type_name() const override { return "factory field"; }
 

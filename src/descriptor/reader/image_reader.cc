@@ -275,3 +275,11 @@ obj_desc_t* image_reader_t::read_node(obj_node_data_t& data) {
 void image_reader_t::forget_shared_images() {
     images_by_checksum().clear();
 }
+
+void image_reader_t::forget_pending() {
+    forget_shared_images();
+    lasting_blocks_t& b = lasting_blocks();
+    for (uint8* block : b.blocks) munmap(block, BLOCK_BYTES);
+    b.blocks.clear();
+    b.used = BLOCK_BYTES;
+}

@@ -11,6 +11,9 @@ public:
     obj_desc_t* read_node(obj_node_data_t& data) override;
     // Forgets the table of images by checksum (tests; the images stay alive).
     static void forget_shared_images();
+    // Forgets the shared images and returns the blocks of pixel words to the system: after
+    // unload no image uses them any more.
+    void forget_pending() override;
     obj_type get_type() const override { return obj_image; }
     const char* get_type_name() const override { return "image"; }
 };

@@ -7,9 +7,18 @@
 #include <cstring>
 #include <string>
 
+#include "bauer/brueckenbauer.h"
+#include "bauer/fabrikbauer.h"
+#include "bauer/goods_manager.h"
+#include "bauer/hausbauer.h"
+#include "bauer/tunnelbauer.h"
+#include "bauer/vehikelbauer.h"
+#include "bauer/wegbauer.h"
+#include "dataobj/crossing_logic.h"
 #include "descriptor/ground_desc.h"
 #include "descriptor/obj_desc.h"
 #include "descriptor/skinverwaltung.h"
+#include "descriptor/sound_desc.h"
 #include "descriptor/xref_desc.h"
 #include "display/colors.h"
 #include "display/jorgraph.h"
@@ -19,12 +28,21 @@
 #include "jorloadingscreen.h"
 #include "jormem.h"
 #include "jorsys.h"
+#include "network/pakset_info.h"
+#include "obj/baum.h"
+#include "obj/groundobj.h"
+#include "obj/roadsign.h"
+#include "obj/wayobj.h"
+#include "obj/wolke.h"
 #include "tpl/inthashtable_tpl.h"
 #include "tpl/ptrhashtable_tpl.h"
 #include "tpl/slist_tpl.h"
 #include "tpl/stringhashtable_tpl.h"
 #include "tpl/vector_tpl.h"
 #include "utils/searchfolder.h"
+#include "vehicle/movingobj.h"
+#include "vehicle/pedestrian.h"
+#include "vehicle/private_car.h"
 
 void register_all_readers();
 
@@ -44,7 +62,8 @@ constexpr int NODE_HEADER_BYTES = 8;
 typedef stringhashtable_tpl<obj_desc_t*> name_table_t;
 typedef stringhashtable_tpl<slist_tpl<obj_desc_t**>*> slot_table_t;
 
-// The tables below are never destroyed: what they reach lives until the program ends.
+// The tables below are never destroyed (static destructors run in no fixed order); unload_all
+// empties them.
 inthashtable_tpl<uint32, obj_reader_t*>& reader_table() {
     static inthashtable_tpl<uint32, obj_reader_t*>* table = new inthashtable_tpl<uint32, obj_reader_t*>();
     static bool filled = false;
@@ -449,6 +468,49 @@ void obj_reader_t::resolve_xrefs() {
     for (auto& by_type : loaded()) delete by_type.value;
     loaded().clear();
     fatals().clear();
+}
+
+void obj_reader_t::unload_all() {
+    // The registries first: some free what only they know the shape of (buildings, factories,
+    // tools), and every static pointer into the set must be gone before the set is.
+    ground_desc_t::clear_descs();
+    skinverwaltung_t::clear_descs();
+    wolke_t::clear_descs();
+    sound_desc_t::clear_descs();
+    goods_manager_t::clear();
+    way_builder_t::clear_descs();
+    wayobj_t::clear_descs();
+    bridge_builder_t::clear_descs();
+    tunnel_builder_t::clear_descs();
+    crossing_logic_t::clear_descs();
+    roadsign_t::clear_descs();
+    hausbauer_t::clear_descs();
+    factory_builder_t::clear_descs();
+    vehicle_builder_t::clear_descs();
+    baum_t::clear_descs();
+    groundobj_t::clear_descs();
+    movingobj_t::clear_descs();
+    private_car_t::clear_descs();
+    pedestrian_t::clear_descs();
+    pakset_info_t::clear();
+
+    for (auto& by_type : unresolved()) {
+        for (auto& by_name : *by_type.value) delete by_name.value;
+        delete by_type.value;
+    }
+    unresolved().clear();
+    for (auto& by_type : loaded()) delete by_type.value;
+    loaded().clear();
+    fatals().clear();
+    orphans().clear();
+    for (obj_desc_t** slot : top_slots()) delete slot;
+    top_slots().clear();
+    for (auto& entry : reader_table()) entry.value->forget_pending();
+    guarded_free(read_buffer().bytes);
+    read_buffer() = read_buffer_t();
+    fatal_in_file = false;
+
+    obj_desc_t::free_all();
 }
 
 bool obj_reader_t::finish_loading() {

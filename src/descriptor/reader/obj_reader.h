@@ -26,6 +26,8 @@ public:
     virtual void register_obj(obj_desc_t*& /*desc*/) {}
     // The reader's final check after all files are read and references resolved.
     virtual bool successfully_loaded() { return true; }
+    // Drops any descriptor the reader keeps between nodes (unload_all frees it).
+    virtual void forget_pending() {}
     virtual obj_type get_type() const = 0;
     virtual const char* get_type_name() const = 0;
 
@@ -51,6 +53,13 @@ public:
     static void resolve_xrefs();
     // Resolves references and runs every reader's final check in the fixed order.
     static bool finish_loading();
+
+    // Unloads the pak set: empties every registry of descriptors (and the pak-set checksum
+    // list), drops the loader's pending references, then frees every descriptor, replaced and
+    // refused ones included. For the end of the program, tests and fuzzers; the renderer's
+    // images of the set must be released first (jorgraph_exit, display_free_all_images_above),
+    // and no map object, tool or window may still use a descriptor.
+    static void unload_all();
 
     // Keeps a descriptor alive that no registry holds but whose children array may hold slots
     // of pending references (references are resolved into those slots later).

@@ -9,10 +9,15 @@
 #include <unistd.h>
 #include <vector>
 
+#include "bauer/goods_manager.h"
+#include "bauer/wegbauer.h"
 #include "dataobj/environment.h"
+#include "demo_pakset.h"
+#include "descriptor/ground_desc.h"
 #include "descriptor/reader/pak_test_util.h"
 #include "descriptor/skinverwaltung.h"
 #include "descriptor/text_desc.h"
+#include "display/jorgraph.h"
 #include "pakwriter/basic_writer.h"
 #include "pakwriter/pak_bytes.h"
 #include "utils/log_capture.h"
@@ -283,6 +288,8 @@ class obj_reader_files_test : public pak_test_t {
 protected:
     void SetUp() override {
         pak_test_t::SetUp();
+        // Loading a folder reads the Outside ground first only while none is known yet.
+        ground_desc_t::clear_descs();
         folder = ::testing::TempDir() + "jor_pak_folder_" + std::to_string(getpid()) + "/";
         fs::create_directories(folder);
     }
@@ -351,6 +358,49 @@ TEST_F(obj_reader_files_test, missing_file_is_logged) {
     log_capture_t log(4);
     obj_reader_t::read_file((folder + "gone.pak").c_str());
     EXPECT_NE(log.text().find("gone.pak' failed!"), std::string::npos) << log.text();
+}
+
+} // namespace
+
+namespace {
+
+// Unloading frees every descriptor the files gave, those replaced by a later file of the same
+// names and those refused included, and leaves registries a second load fills as the first.
+TEST(obj_reader_unload_test, frees_replaced_and_refused_descriptors_and_loads_again) {
+    demo_pakset::unload();
+    const size_t before = obj_desc_t::live_count();
+    ASSERT_TRUE(demo_pakset::load());
+    ASSERT_TRUE(obj_reader_t::finish_loading());
+    const size_t loaded = obj_desc_t::live_count();
+    EXPECT_GT(loaded, before);
+    // The same files again replace every named object; a cut copy is refused half-way.
+    for (const char* file : {"goods.pak", "ways.pak", "ground.Outside.pak"}) {
+        obj_reader_t::read_file((demo_pakset::folder() + file).c_str());
+    }
+    const std::string cut = ::testing::TempDir() + "cut_" + std::to_string(getpid()) + ".pak";
+    std::filesystem::copy_file(demo_pakset::folder() + "buildings.city.pak", cut);
+    std::filesystem::resize_file(cut, std::filesystem::file_size(cut) / 2);
+    {
+        log_capture_t log;
+        obj_reader_t::read_file(cut.c_str());
+    }
+    std::filesystem::remove(cut);
+    obj_reader_t::resolve_xrefs();
+    EXPECT_GT(obj_desc_t::live_count(), loaded);
+
+    demo_pakset::unload();
+    EXPECT_EQ(obj_desc_t::live_count(), before);
+    EXPECT_EQ(ground_desc_t::outside, nullptr);
+    EXPECT_EQ(skinverwaltung_t::button, nullptr);
+    EXPECT_EQ(goods_manager_t::passengers, nullptr);
+    EXPECT_EQ(way_builder_t::get_desc("road"), nullptr);
+    EXPECT_EQ(display_get_base_raster_width(), 16);
+
+    ASSERT_TRUE(demo_pakset::load());
+    EXPECT_TRUE(obj_reader_t::finish_loading());
+    EXPECT_EQ(obj_desc_t::live_count(), loaded);
+    ASSERT_NE(ground_desc_t::outside, nullptr);
+    demo_pakset::unload();
 }
 
 } // namespace
