@@ -412,6 +412,8 @@ bool translator::load(const std::string& path_to_pakset) {
 
 void translator::free_all() {
     for (lang_info& info : langs) {
+        // The chosen language's code lives in the texts freed here.
+        if (info.iso && env_t::language_iso == info.iso) env_t::language_iso = "en";
         info.texts.clear();
         info.name = info.iso = info.iso_base = nullptr;
         info.is_latin2_based = false;

@@ -557,8 +557,9 @@ TEST_F(route_search, a_search_nested_in_the_frame_clock_gets_its_own_pool) {
 
 #if defined(JOR_COUNT_ALLOCATIONS)
 std::atomic<int> allocations{0};
+std::atomic<bool> counting{false};
 void count_malloc(const volatile void*, size_t) {
-    allocations++;
+    if (counting) allocations++;
 }
 void count_free(const volatile void*) {}
 #endif
@@ -574,8 +575,11 @@ TEST_F(route_search, warm_searches_allocate_nothing) {
     driver.targets = {{39, 39}};
     ASSERT_TRUE(r.find_route(world.get(), at(0, 0), &driver, 100, ribi_t::all, 1000));
     driver.asked.reserve(1000000);
-    ASSERT_EQ(__sanitizer_install_malloc_and_free_hooks(count_malloc, count_free), 1);
+    // The sanitizer keeps hooks for the life of the process: install once, count while asked.
+    static const int hooks = __sanitizer_install_malloc_and_free_hooks(count_malloc, count_free);
+    ASSERT_GE(hooks, 1);
     allocations = 0;
+    counting = true;
     char* volatile probe = static_cast<char*>(malloc(16));
     free(probe);
     ASSERT_EQ(allocations, 1) << "the hook counts";
@@ -585,8 +589,8 @@ TEST_F(route_search, warm_searches_allocate_nothing) {
         r.calc_route(world.get(), at(39, 0), at(0, 39), &driver, 100, 1);
         r.find_route(world.get(), at(0, 0), &driver, 100, ribi_t::all, 1000);
     }
+    counting = false;
     const int counted = allocations;
-    __sanitizer_install_malloc_and_free_hooks(nullptr, nullptr);
     EXPECT_EQ(counted, 0);
 #endif
 }

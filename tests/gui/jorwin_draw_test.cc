@@ -38,6 +38,7 @@ protected:
     std::string font;
     karte_t* world = nullptr;
     bool saved_right = env_t::window_buttons_right;
+    uint8 saved_show_month = env_t::show_month;
     void start(int w, int h) {
         W = w;
         H = h;
@@ -53,6 +54,8 @@ protected:
         env_t::front_window_text_color = 0xFFFF;
         env_t::bottom_window_text_color = get_system_color(0xDD, 0xDD, 0xDD);
         env_t::bottom_window_darkness = 50;
+        // The status bar's date follows the date format: the game's default, whatever ran before.
+        env_t::show_month = env_t::DATE_FMT_US;
         win_set_world(nullptr);
     }
     void SetUp() override { start(640, 480); }
@@ -63,6 +66,7 @@ protected:
         delete world;
         world = nullptr;
         env_t::window_buttons_right = saved_right;
+        env_t::show_month = saved_show_month;
         gui_kit::stop_screen(font);
     }
     void open_world() {
@@ -259,7 +263,7 @@ TEST_F(window_draw_test, golden_frame_of_stacked_windows_with_gadgets_a_tooltip_
     EXPECT_NE(gui_kit::frame_pixel(20 + 80, 40 + 8), title);
     // Pinned after looking at the dump (JOR_KEEP_GOLDEN=file.png writes it); the status bar shows
     // the active company's name in its colour.
-    EXPECT_EQ(fnv1a(px), 14502480944651243146ull);
+    EXPECT_EQ(fnv1a(px), 17837860375359316549ull);
 }
 
 } // namespace
