@@ -426,10 +426,13 @@ private:
             lex();
             if (op == TK_YIELD) fs->generator = true;
             if (!is_end_of_statement()) {
+                int expr_start = pc();
                 comma_expr();
                 int r = fs->pop_target();
                 if (op == TK_RETURN) {
-                    if (!fs->code.empty()) {
+                    // only a call made by the returned expression itself is a tail call: after
+                    // `local r = f(x)` the call is the last instruction too, but not the result
+                    if (pc() > expr_start) {
                         SQInstruction& last = fs->code.back();
                         if (fs->ntraps == 0 && fs->parent && !fs->generator && last.op == OP_CALL &&
                             last.a == r && fs->last_label <= pc() - 1)

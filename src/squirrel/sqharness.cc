@@ -51,10 +51,11 @@ void print_err(HSQUIRRELVM v, const char* fmt, ...) {
 
 SQHarnessResult sq_harness_run(const std::string& src, const std::string& sourcename,
                                const std::function<void(const char*, size_t)>& out,
-                               const std::function<void(const char*, size_t)>& err) {
+                               const std::function<void(const char*, size_t)>& err, SQInteger memory_limit) {
     SQHarnessResult r;
     Sinks sinks{&out, &err};
     HSQUIRRELVM v = sq_open(1024);
+    sq_setmemorylimit(v, memory_limit);
     sq_setsharedforeignptr(v, &sinks);
     sq_setprintfunc(v, print_out, print_err);
     sq_pushroottable(v);

@@ -72,10 +72,11 @@ std::vector<Case> parse_cases(const std::string& md) {
     return cases;
 }
 
-std::string run_case(const std::string& src, std::string* error = nullptr) {
+std::string run_case(const std::string& src, std::string* error = nullptr, SQInteger memory_limit = 0) {
     std::string out;
     SQHarnessResult r = sq_harness_run(
-        src, "case.nut", [&](const char* s, size_t n) { out.append(s, n); }, [](const char*, size_t) {});
+        src, "case.nut", [&](const char* s, size_t n) { out.append(s, n); }, [](const char*, size_t) {},
+        memory_limit);
     if (error) *error = r.error;
     return out;
 }
@@ -173,6 +174,52 @@ TEST(SquirrelConformance, OwnCases) {
          "-9223372036854775808 0\n"},
     };
     for (const Own& c : cases) EXPECT_EQ(run_case(c.src), c.expected) << c.src;
+}
+
+// Scripts written elsewhere that once crashed the VM or got answers the language does not give.
+TEST(SquirrelConformance, ScriptsFromElsewhere) {
+    struct Script {
+        const char* src;
+        const char* expected;
+    } cases[] = {
+        // null is never a key: reads and writes raise, nothing changes
+        {"local t = {a = 1}\nforeach (f in [@() t[null], @() t[null] = 1, @() t[null] <- 1, @() delete "
+         "t[null]])\n"
+         "  try { f() } catch (e) print(e + \";\")\nprint(t.len() + \" \" + t.rawin(null) + \"\\n\")",
+         "the index 'null' does not exist;the index 'null' does not exist;null cannot be used as "
+         "index;the index 'null' does not exist;1 false\n"},
+        {"class C { x = 1 }\nforeach (f in [@() C[null], @() C()[null], @() C()[null] = 2, @() "
+         "C.rawget(null)])\n"
+         "  try { f() } catch (e) print(e + \";\")\nprint(C.rawin(null) + \" \" + C().rawin(null) + \"\\n\")",
+         "the index 'null' does not exist;the index 'null' does not exist;the index 'null' does not "
+         "exist;the index doesn't exist;false false\n"},
+        // only `return f(x)` is a tail call: the frame of `local r = f(x); return r` stays
+        {"function f() { return getstackinfos(2).func }\nfunction g() { local r = f(); return r }\n"
+         "function h() { return f() }\nprint(g() + \" \" + h() + \"\\n\")",
+         "g main\n"},
+        // a generator holds `this` weakly: the object goes while its generator lives
+        {"class C { function gen() { yield 1 } }\n"
+         "function mk() { local c = C(); return { w = c.weakref(), g = c.gen() } }\nlocal r = mk()\n"
+         "function wipe() { local a = 0, b = 0, c = 0, d = 0, e = 0, f = 0; return a }\nwipe()\n"
+         "print((r.w == null) + \" \" + resume r.g + \"\\n\")",
+         "true 1\n"},
+        // the weak reference of a weak reference is a new one whose target is the first
+        {"local t = {}, w = t.weakref(), ww = w.weakref()\n"
+         "print((ww == w) + \" \" + (ww.ref() == w) + \" \" + (ww.ref().ref() == t) + \"\\n\")",
+         "false true true\n"},
+        // string edge cases: no start in an empty text, zero bytes kept by length
+        {"print((\"\".find(\"\") == null) + \" \" + \"abc\".find(\"\") + \" \" + (\"abc\".find(\"\", 3) == "
+         "null) + \"\\n\")\n"
+         "local f = format(\"a%cb%c\", 0, 65)\nprint(format(\"%c\", 0).len() + \" \" + f.len() + \" \" + "
+         "f[1] + f[3] + \"\\n\")\n"
+         "local s = \" a\\x00b \"\nprint(strip(s).len() + \" \" + lstrip(s).len() + \" \" + rstrip(s).len() "
+         "+ \"\\n\")",
+         "true 0 true\n1 4 065\n3 4 4\n"},
+        // an allocation no machine gives is a script error; the script runs on
+        {"try { array(1 << 40) } catch (e) print(e + \"\\n\")\nprint(array(3, 1).len() + \"\\n\")",
+         "not enough memory (17592186044416 bytes)\n3\n"},
+    };
+    for (const Script& c : cases) EXPECT_EQ(run_case(c.src), c.expected) << c.src;
 }
 
 // The endless loop of the project cases, entered from the host with a raising budget.
