@@ -215,6 +215,12 @@ TEST(SquirrelConformance, ScriptsFromElsewhere) {
          "local s = \" a\\x00b \"\nprint(strip(s).len() + \" \" + lstrip(s).len() + \" \" + rstrip(s).len() "
          "+ \"\\n\")",
          "true 0 true\n1 4 065\n3 4 4\n"},
+        // regular expressions: only a first '-' in a class is literal; empty last alternatives
+        // and patterns ending inside a class or a count
+        {"foreach (p in [\"[a-]\", \"x|\", \"[a\", \"a{1\", \"a{1,\"]) try { regexp(p) } catch (e) print(e + "
+         "\";\")\n"
+         "print(regexp(\"[-a]\").match(\"-\") + \" \" + regexp(\"x|y\").match(\"y\") + \"\\n\")",
+         "invalid range;letter expected;letter expected;, or } expected;expected paren;true true\n"},
         // an allocation no machine gives is a script error; the script runs on
         {"try { array(1 << 40) } catch (e) print(e + \"\\n\")\nprint(array(3, 1).len() + \"\\n\")",
          "not enough memory (17592186044416 bytes)\n3\n"},

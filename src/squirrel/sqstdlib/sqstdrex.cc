@@ -14,6 +14,16 @@ namespace {
 struct RexError {
     const char* msg;
 };
+// The calling VM's instruction budget ran out while matching.
+struct RexBudgetSpent {};
+
+// Matching costs one step per node tried or byte scanned; this many steps are one instruction of
+// the calling VM's budget (a step is far cheaper than an instruction).
+constexpr long long steps_per_op = 64;
+// Steps between two charges to the budget.
+constexpr long long charge_interval = 4096;
+// Steps one match or search may take at most, budget or not.
+constexpr long long step_limit = 1LL << 24;
 
 struct RexNode {
     enum Type { CHAR, ANY, CLASS, CCLASS, BOL, EOL, WORDB, NWORDB, BALANCE, GROUP, ALT, REPEAT } type;
@@ -101,6 +111,19 @@ public:
     }
     int subexpcount() const { return ncaptures; }
 
+    // The VM whose budget pays for the next match or search; null: only the step limit holds.
+    void charge_to(SQVM* v) {
+        vm = v;
+        steps = 0;
+        charged = 0;
+        next_charge = charge_interval;
+    }
+    // Charges the steps not yet paid for (after a match or search).
+    void settle() {
+        if (vm) vm->ops_remaining -= (steps - charged) / steps_per_op;
+        vm = nullptr;
+    }
+
     // Whole-text match.
     bool match(const char* s) {
         begin_text(s, strlen(s));
@@ -148,6 +171,7 @@ private:
         RexNode* seq = parse_seq();
         if (*p == '|') {
             p++;
+            if (!*p) throw RexError{"letter expected"}; // an empty last alternative
             RexNode* alt = node(RexNode::ALT);
             alt->sub = seq;
             if (++depth > 1000) throw RexError{"pattern nested too deeply"};
@@ -286,7 +310,8 @@ private:
             first = false;
             bool isc;
             int a = class_char(isc);
-            if (*p == '-' && p[1] && p[1] != ']') {
+            // only a first '-' is literal: after a character one always opens a range
+            if (*p == '-') {
                 if (isc) throw RexError{"invalid range"};
                 p++;
                 bool isc2;
@@ -299,7 +324,7 @@ private:
                 n->ranges.push_back({a, a});
             }
         }
-        if (*p != ']') throw RexError{"expected ']'"};
+        if (*p != ']') throw RexError{"letter expected"}; // the pattern ended inside the class
         p++;
         return n;
     }
@@ -333,7 +358,7 @@ private:
             } else if (*p == ',') {
                 p++;
                 hi = isdigit((unsigned char)*p) ? parse_number() : -1;
-            } else if (*p) {
+            } else {
                 throw RexError{", or } expected"};
             }
             if (*p != '}') throw RexError{"expected paren"};
@@ -351,6 +376,20 @@ private:
     }
 
     bool at_end(const char* s) const { return s >= text_end; }
+    void step(long long n = 1) {
+        steps += n;
+        if (steps >= next_charge) charge();
+    }
+    void charge() {
+        next_charge = steps + charge_interval;
+        if (steps > step_limit) throw RexError{"regular expression too costly: more than 16777216 steps"};
+        if (!vm) return;
+        vm->ops_remaining -= (steps - charged) / steps_per_op;
+        charged = steps - (steps - charged) % steps_per_op;
+        // as in a call that may not suspend: the grace amount, then the budget's error
+        if (vm->ops_remaining < 0 && (vm->throw_if_no_ops || vm->ops_remaining + vm->ops_grace_amount < 0))
+            throw RexBudgetSpent{};
+    }
     // Matches a sequence starting at n; the last node continues with cont.
     const char* m_seq(RexNode* n, const char* s, RexNode* last_cont, bool cont_none) {
         for (; n; n = n->next) {
@@ -361,6 +400,7 @@ private:
         return s;
     }
     const char* m(RexNode* n, const char* s, RexNode* cont) {
+        step();
         switch (n->type) {
         case RexNode::CHAR:
             if (at_end(s) || (unsigned char)*s != n->c1) return nullptr;
@@ -397,6 +437,7 @@ private:
             if (at_end(s) || (unsigned char)*s != n->c1) return nullptr;
             int depth = 1;
             for (const char* q = s + 1; q < text_end; q++) {
+                if (((q - s) & 255) == 0) step(256);
                 if ((unsigned char)*q == n->c2) {
                     if (--depth == 0) return q + 1;
                 } else if ((unsigned char)*q == n->c1) {
@@ -462,6 +503,8 @@ private:
     int ncaptures = 0;
     int counter = 0;
     int depth = 0;
+    SQVM* vm = nullptr;
+    long long steps = 0, charged = 0, next_charge = charge_interval;
     const char* text = nullptr;
     const char* text_end = nullptr;
     const char* origin = nullptr;
@@ -497,10 +540,32 @@ SQInteger rex_constructor(HSQUIRRELVM v) {
     return 0;
 }
 
+// Runs one match or search charged to v; false with the error raised when it could not finish.
+template <class F>
+bool run_charged(HSQUIRRELVM v, Regex* r, F&& f) {
+    r->charge_to(v);
+    try {
+        f();
+    } catch (RexError& e) {
+        r->settle();
+        sq_throwerror(v, e.msg);
+        return false;
+    } catch (RexBudgetSpent&) {
+        r->settle();
+        v->raise_error("script took too long: remain = %lld grac = %lld", v->ops_remaining,
+                       v->ops_grace_amount);
+        return false;
+    }
+    r->settle();
+    return true;
+}
+
 SQInteger rex_match(HSQUIRRELVM v) {
     Regex* r = self(v);
     if (!r) return sq_throwerror(v, "invalid regexp");
-    sq_pushbool(v, r->match(_string(arg(v, 1))->val));
+    bool matched = false;
+    if (!run_charged(v, r, [&] { matched = r->match(_string(arg(v, 1))->val); })) return SQ_ERROR;
+    sq_pushbool(v, matched);
     return 1;
 }
 
@@ -522,12 +587,20 @@ bool do_search(HSQUIRRELVM v, Regex* r, size_t& b, size_t& e, const char*& s) {
     return r->search(s, len, (size_t)start, b, e);
 }
 
+// do_search charged to v: 1 found, 0 not found, -1 error raised.
+int charged_search(HSQUIRRELVM v, Regex* r, size_t& b, size_t& e, const char*& s) {
+    bool found = false;
+    if (!run_charged(v, r, [&] { found = do_search(v, r, b, e, s); })) return -1;
+    return found ? 1 : 0;
+}
+
 SQInteger rex_search(HSQUIRRELVM v) {
     Regex* r = self(v);
     if (!r) return sq_throwerror(v, "invalid regexp");
     size_t b, e;
     const char* s;
-    if (!do_search(v, r, b, e, s)) return 0;
+    int found = charged_search(v, r, b, e, s);
+    if (found <= 0) return found < 0 ? SQ_ERROR : 0;
     push_range(v, (SQInteger)b, (SQInteger)e);
     return 1;
 }
@@ -537,7 +610,8 @@ SQInteger rex_capture(HSQUIRRELVM v) {
     if (!r) return sq_throwerror(v, "invalid regexp");
     size_t b, e;
     const char* s;
-    if (!do_search(v, r, b, e, s)) return 0;
+    int found = charged_search(v, r, b, e, s);
+    if (found <= 0) return found < 0 ? SQ_ERROR : 0;
     sq_newarray(v, 0);
     for (auto& c : r->caps) {
         if (!c.first || c.second == 0)
