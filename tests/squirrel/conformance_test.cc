@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <pthread.h>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -247,9 +248,64 @@ TEST(SquirrelConformance, DeepNestingIsACompileError) {
     std::string error;
     run_case(src, &error);
     EXPECT_EQ(error, "expression nested too deeply");
-    std::string blocks = std::string(5000, '{') + std::string(5000, '}');
+    std::string blocks = std::string(20000, '{') + std::string(20000, '}');
     run_case(blocks, &error);
     EXPECT_EQ(error, "expression nested too deeply");
+}
+
+// Scripts nest 1,000 levels of each construct, compiled and run from a thread with a stack of
+// 1 MiB (the compiler's recursion does not use the caller's stack).
+TEST(SquirrelConformance, DeepNestingRunsOnASmallStack) {
+    auto nest = [](const std::string& open, const std::string& inner, const std::string& close) {
+        std::string s;
+        for (int i = 0; i < 1000; i++) s += open;
+        s += inner;
+        for (int i = 0; i < 1000; i++) s += close;
+        return s;
+    };
+    struct Deep {
+        std::string src;
+        const char* expected;
+    };
+    std::vector<Deep> cases = {
+        {"print(" + nest("(", "7", ")") + ")", "7"},
+        {"local t = " + nest("{a = ", "1", "}") +
+             "\nlocal d = 0\nwhile (typeof t == \"table\") { t = t.a; d++ }\nprint(d)",
+         "1000"},
+        {"local x = 5, t = " + nest("[", "x", "]") +
+             "\nlocal d = 0\nwhile (typeof t == \"array\") { t = t[0]; d++ }\n"
+             "print(d + \" \" + t)",
+         "1000 5"},
+        {"local f = " + nest("function() { return ", "7", " }") +
+             "\nlocal d = 0\nwhile (typeof f == \"function\") { f = f(); d++ }\nprint(d)",
+         "1000"},
+        {nest("{ ", "print(\"in\")", " }"), "in"},
+    };
+    struct Job {
+        std::vector<Deep>* cases;
+        std::vector<std::string> out;
+    } job{&cases, {}};
+    pthread_attr_t attr;
+    pthread_attr_init(&attr);
+    pthread_attr_setstacksize(&attr, 1 << 20);
+    pthread_t t;
+    ASSERT_EQ(pthread_create(
+                  &t, &attr,
+                  [](void* p) -> void* {
+                      Job* j = static_cast<Job*>(p);
+                      for (const Deep& c : *j->cases) {
+                          std::string error;
+                          j->out.push_back(run_case(c.src, &error) + error);
+                      }
+                      return nullptr;
+                  },
+                  &job),
+              0);
+    pthread_join(t, nullptr);
+    pthread_attr_destroy(&attr);
+    ASSERT_EQ(job.out.size(), cases.size());
+    for (size_t i = 0; i < cases.size(); i++)
+        EXPECT_EQ(job.out[i], cases[i].expected) << cases[i].src.substr(0, 80);
 }
 
 // The error handlers' report: the error, then each level of the call stack with its locals.
