@@ -64,7 +64,15 @@ SQHarnessResult sq_harness_run(const std::string& src, const std::string& source
     sqstd_register_systemlib(v);
     sq_pop(v, 1);
     sqstd_seterrorhandlers(v);
-    if (SQ_FAILED(sq_compilebuffer(v, src.data(), (SQInteger)src.size(), sourcename.c_str(), SQTrue))) {
+    // the text starts after a byte-order mark, as in files loaded by scripts
+    const char* mark_error;
+    SQInteger start = sqstd_source_start(src.data(), src.size(), &mark_error);
+    if (start < 0) {
+        sq_throwerror(v, mark_error);
+        print_err(v, "%s: %s\n", sourcename.c_str(), mark_error);
+        r.exit_code = 1;
+    } else if (SQ_FAILED(sq_compilebuffer(v, src.data() + start, (SQInteger)src.size() - start,
+                                          sourcename.c_str(), SQTrue))) {
         r.exit_code = 1;
     } else {
         sq_pushroottable(v);

@@ -227,6 +227,11 @@ TEST(SquirrelConformance, ScriptsFromElsewhere) {
          "not enough memory (17592186044416 bytes)\n3\n"},
     };
     for (const Script& c : cases) EXPECT_EQ(run_case(c.src), c.expected) << c.src;
+    // the runner skips a UTF-8 byte-order mark and refuses the marks it cannot read
+    EXPECT_EQ(run_case("\xEF\xBB\xBFprint(\"marked\")"), "marked");
+    std::string error;
+    run_case("\xEF\xBBprint(1)", &error);
+    EXPECT_EQ(error, "Unrecognozed ecoding");
 }
 
 // The endless loop of the project cases, entered from the host with a raising budget.
