@@ -115,12 +115,12 @@ public:
     void charge_to(SQVM* v) {
         vm = v;
         steps = 0;
-        charged = 0;
-        next_charge = charge_interval;
+        unpaid = 0;
+        left = charge_interval;
     }
     // Charges the steps not yet paid for (after a match or search).
     void settle() {
-        if (vm) vm->ops_remaining -= (steps - charged) / steps_per_op;
+        if (vm) vm->ops_remaining -= (unpaid + charge_interval - left) / steps_per_op;
         vm = nullptr;
     }
 
@@ -377,15 +377,18 @@ private:
 
     bool at_end(const char* s) const { return s >= text_end; }
     void step(long long n = 1) {
-        steps += n;
-        if (steps >= next_charge) charge();
+        left -= n;
+        if (left < 0) charge();
     }
     void charge() {
-        next_charge = steps + charge_interval;
+        long long done = charge_interval - left;
+        steps += done;
+        left = charge_interval;
         if (steps > step_limit) throw RexError{"regular expression too costly: more than 16777216 steps"};
         if (!vm) return;
-        vm->ops_remaining -= (steps - charged) / steps_per_op;
-        charged = steps - (steps - charged) % steps_per_op;
+        unpaid += done;
+        vm->ops_remaining -= unpaid / steps_per_op;
+        unpaid %= steps_per_op;
         // as in a call that may not suspend: the grace amount, then the budget's error
         if (vm->ops_remaining < 0 && (vm->throw_if_no_ops || vm->ops_remaining + vm->ops_grace_amount < 0))
             throw RexBudgetSpent{};
@@ -504,7 +507,9 @@ private:
     int counter = 0;
     int depth = 0;
     SQVM* vm = nullptr;
-    long long steps = 0, charged = 0, next_charge = charge_interval;
+    long long left = charge_interval; // steps until the next charge
+    long long steps = 0;              // steps charged so far
+    long long unpaid = 0;             // charged steps short of a whole instruction
     const char* text = nullptr;
     const char* text_end = nullptr;
     const char* origin = nullptr;
