@@ -436,19 +436,22 @@ SQClosure* SQClosure::clone() const {
 // ---- classes ----
 
 SQClass::SQClass(SQSharedState* s, SQClass* b) : SQCollectable(OT_CLASS, s), base(b) {
-    if (b) {
-        b->refs++;
-        members = b->members->clone();
+    // references are taken once nothing can fail any more (allocations may be refused)
+    members = b ? b->members->clone() : new SQTable(s, 0);
+    members->refs++;
+    if (!b) return;
+    try {
         defaultvalues = b->defaultvalues;
         methods = b->methods;
-        for (int i = 0; i < MT_LAST; i++) metamethods[i] = b->metamethods[i];
-        constructor = b->constructor;
-        udsize = b->udsize;
-        typetag = nullptr;
-    } else {
-        members = new SQTable(s, 0);
+    } catch (...) {
+        if (--members->refs == 0) sq_free_object(members);
+        throw;
     }
-    members->refs++;
+    for (int i = 0; i < MT_LAST; i++) metamethods[i] = b->metamethods[i];
+    constructor = b->constructor;
+    udsize = b->udsize;
+    typetag = nullptr;
+    b->refs++;
 }
 
 SQClass::~SQClass() {
@@ -550,10 +553,10 @@ SQInstance* SQClass::create_instance() {
 }
 
 SQInstance::SQInstance(SQSharedState* s, SQClass* c) : SQCollectable(OT_INSTANCE, s), cls(c) {
-    c->refs++;
     values.reserve(c->defaultvalues.size());
     for (auto& d : c->defaultvalues) values.push_back(d.val);
     if (c->udsize > 0) up = udblock = new unsigned char[(size_t)c->udsize];
+    c->refs++; // last: an allocation refused above leaves no reference behind
 }
 
 SQInstance::~SQInstance() {
