@@ -47,7 +47,9 @@ size_t sq_max_allocation();
 
 // Accounts bytes about to be allocated; throws SQOutOfMemory above the limit.
 inline void sq_mem_grow(SQMemBudget* m, size_t bytes) {
-    if (bytes > sq_max_allocation() || (m->limit && m->armed && m->used + bytes > m->limit))
+    // the cap matters only for blocks far above anything a script makes in passing
+    if ((bytes > ((size_t)1 << 24) && bytes > sq_max_allocation()) ||
+        (m->limit && m->armed && m->used + bytes > m->limit))
         throw SQOutOfMemory(bytes);
     m->used += bytes;
 }

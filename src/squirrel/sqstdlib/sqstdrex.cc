@@ -17,8 +17,9 @@ struct RexError {
 // The calling VM's instruction budget ran out while matching.
 struct RexBudgetSpent {};
 
-// Matching costs one step per node tried or byte scanned; this many steps are one instruction of
-// the calling VM's budget (a step is far cheaper than an instruction).
+// Matching costs one step per node tried or byte scanned, charged where a group or alternation
+// walks its sequence and per repetition; this many steps are one instruction of the calling VM's
+// budget (a step is far cheaper than an instruction).
 constexpr long long steps_per_op = 64;
 // Steps between two charges to the budget.
 constexpr long long charge_interval = 4096;
@@ -35,6 +36,7 @@ struct RexNode {
     RexNode* sub = nullptr;                  // GROUP/ALT-left: first node of the sequence; REPEAT: the node
     RexNode* right = nullptr;                // ALT: first node of the right sequence
     int lo = 0, hi = 0;                      // REPEAT bounds (hi -1: unbounded)
+    int seqlen = 0;                          // GROUP/ALT: nodes in its sequences (the steps of a walk)
     RexNode* next = nullptr;
     explicit RexNode(Type t) : type(t) {}
 };
@@ -106,6 +108,7 @@ public:
         root = node(RexNode::GROUP);
         root->capture = ncaptures++;
         root->sub = parse_expr();
+        root->seqlen = seq_nodes(root->sub);
         if (*p == ')') throw RexError{"unexpected character"};
         if (*p) throw RexError{"unexpected character"};
     }
@@ -159,6 +162,11 @@ private:
         nodes.push_back(std::make_unique<RexNode>(t));
         return nodes.back().get();
     }
+    static int seq_nodes(const RexNode* n) {
+        int k = 0;
+        for (; n; n = n->next) k++;
+        return k;
+    }
     void begin_text(const char* s, size_t len) {
         text = s;
         text_end = s + len;
@@ -176,6 +184,7 @@ private:
             alt->sub = seq;
             if (++depth > 1000) throw RexError{"pattern nested too deeply"};
             alt->right = parse_expr();
+            alt->seqlen = seq_nodes(seq) + seq_nodes(alt->right);
             depth--;
             return alt;
         }
@@ -233,6 +242,7 @@ private:
                 g->capture = ncaptures++;
             }
             g->sub = parse_expr();
+            g->seqlen = seq_nodes(g->sub);
             if (*p != ')') throw RexError{"expected paren"};
             p++;
             depth--;
@@ -403,7 +413,6 @@ private:
         return s;
     }
     const char* m(RexNode* n, const char* s, RexNode* cont) {
-        step();
         switch (n->type) {
         case RexNode::CHAR:
             if (at_end(s) || (unsigned char)*s != n->c1) return nullptr;
@@ -450,6 +459,7 @@ private:
             return nullptr;
         }
         case RexNode::GROUP: {
+            step(n->seqlen + 1);
             // only the invocation that recorded the start owns the capture
             int idx = n->capture;
             bool recorded = idx >= 0 && idx == counter;
@@ -468,6 +478,7 @@ private:
             return e;
         }
         case RexNode::ALT: {
+            step(n->seqlen + 1);
             const char* e = m_seq(n->sub, s, nullptr, true);
             if (e) return e;
             return m_seq(n->right, s, nullptr, true);
@@ -478,6 +489,7 @@ private:
             const char* good = s;
             const char* pos = s;
             while (n->hi < 0 || count < n->hi) {
+                step(2); // the repeated node and the look at what follows
                 const char* r = m(n->sub, pos, stop);
                 if (!r) break;
                 count++;
