@@ -130,7 +130,8 @@ public:
     // Whole-text match.
     bool match(const char* s) {
         begin_text(s, strlen(s));
-        const char* e = m(root, text, nullptr);
+        step(root->seqlen + 1);
+        const char* e = m_group(root, text, nullptr);
         return e && e == text_end;
     }
     // First match at or after start; fills caps.
@@ -139,13 +140,20 @@ public:
         begin_text(s + start, len - start);
         // a pattern that starts with a plain character fails at once elsewhere: skip to candidates
         int lead = root->sub && root->sub->type == RexNode::CHAR ? root->sub->c1 : -1;
+        // the whole pattern's walk at each start is charged here in bulk, not in every try
+        const long long per_try = root->seqlen + 1;
+        int tries = 0;
         for (const char* pos = text; pos < text_end; pos++) {
             if (lead >= 0) {
                 pos = static_cast<const char*>(memchr(pos, lead, (size_t)(text_end - pos)));
                 if (!pos) return false;
             }
+            if (++tries == 64) {
+                step(64 * per_try);
+                tries = 0;
+            }
             counter = 0;
-            const char* end = m(root, pos, nullptr);
+            const char* end = m_group(root, pos, nullptr);
             if (end) {
                 b = (size_t)(pos - s);
                 e = (size_t)(end - s);
@@ -412,6 +420,25 @@ private:
         }
         return s;
     }
+    // A group's match without its charge (the whole pattern is charged by match and search).
+    const char* m_group(RexNode* n, const char* s, RexNode* cont) {
+        // only the invocation that recorded the start owns the capture
+        int idx = n->capture;
+        bool recorded = idx >= 0 && idx == counter;
+        if (recorded) {
+            caps[(size_t)idx] = {s, 0};
+            counter++;
+        }
+        int saved = counter;
+        const char* e = m_seq(n->sub, s, cont, false);
+        if (!e) {
+            if (recorded) caps[(size_t)idx] = {nullptr, 0};
+            return nullptr;
+        }
+        counter = saved;
+        if (recorded) caps[(size_t)idx].second = (size_t)(e - s);
+        return e;
+    }
     const char* m(RexNode* n, const char* s, RexNode* cont) {
         switch (n->type) {
         case RexNode::CHAR:
@@ -458,25 +485,9 @@ private:
             }
             return nullptr;
         }
-        case RexNode::GROUP: {
+        case RexNode::GROUP:
             step(n->seqlen + 1);
-            // only the invocation that recorded the start owns the capture
-            int idx = n->capture;
-            bool recorded = idx >= 0 && idx == counter;
-            if (recorded) {
-                caps[(size_t)idx] = {s, 0};
-                counter++;
-            }
-            int saved = counter;
-            const char* e = m_seq(n->sub, s, cont, false);
-            if (!e) {
-                if (recorded) caps[(size_t)idx] = {nullptr, 0};
-                return nullptr;
-            }
-            counter = saved;
-            if (recorded) caps[(size_t)idx].second = (size_t)(e - s);
-            return e;
-        }
+            return m_group(n, s, cont);
         case RexNode::ALT: {
             step(n->seqlen + 1);
             const char* e = m_seq(n->sub, s, nullptr, true);
