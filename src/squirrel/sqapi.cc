@@ -569,6 +569,16 @@ SQRESULT sq_resumevm(HSQUIRRELVM v, SQBool retval, SQInteger ops) {
     return r;
 }
 
+void sq_setmemorylimit(HSQUIRRELVM v, SQInteger bytes) {
+    v->ss->mem.limit = bytes > 0 ? (size_t)bytes : 0;
+}
+SQInteger sq_getmemorylimit(HSQUIRRELVM v) {
+    return (SQInteger)v->ss->mem.limit;
+}
+SQInteger sq_getmemoryused(HSQUIRRELVM v) {
+    return (SQInteger)v->ss->mem.used;
+}
+
 SQBool sq_canresumevm(HSQUIRRELVM v) {
     return !v->suspended || !v->pending_result_slot;
 }
@@ -708,7 +718,7 @@ SQRESULT sq_resurrectunreachable(HSQUIRRELVM v) {
         return SQ_OK;
     }
     SQArray* a = new SQArray(v->ss);
-    a->values = std::move(found);
+    for (auto& o : found) a->values.push_back(std::move(o));
     v->push(SQObjectPtr(static_cast<SQRefCounted*>(a)));
     return SQ_OK;
 }

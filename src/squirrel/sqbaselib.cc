@@ -191,7 +191,7 @@ const Reg base_funcs[] = {{"seterrorhandler", base_seterrorhandler, 2, nullptr},
 // ---- shared default-delegate methods ----
 
 SQInteger dd_weakref(HSQUIRRELVM v) {
-    return ret(v, sq_get_weakref(arg(v, 0)));
+    return ret(v, sq_get_weakref(arg(v, 0), true));
 }
 SQInteger dd_tostring(HSQUIRRELVM v) {
     SQObjectPtr s;
@@ -294,7 +294,7 @@ const Reg table_funcs[] = {{"len", dd_len, 1, "t"},
 
 // ---- array ----
 
-std::vector<SQObjectPtr>& vals(HSQUIRRELVM v) {
+SQValueVector& vals(HSQUIRRELVM v) {
     return _array(arg(v, 0))->values;
 }
 
@@ -303,7 +303,7 @@ SQInteger arr_append(HSQUIRRELVM v) {
     return 0;
 }
 SQInteger arr_extend(HSQUIRRELVM v) {
-    std::vector<SQObjectPtr> other = _array(arg(v, 1))->values;
+    SQValueVector other = _array(arg(v, 1))->values;
     for (auto& o : other) vals(v).push_back(o);
     return 0;
 }
@@ -458,7 +458,7 @@ bool sort_compare(SortCtx& c, const SQObjectPtr& x, const SQObjectPtr& y, SQInte
     return true;
 }
 
-bool sift_down(SortCtx& c, std::vector<SQObjectPtr>& a, SQInteger root, SQInteger bottom) {
+bool sift_down(SortCtx& c, SQValueVector& a, SQInteger root, SQInteger bottom) {
     SQInteger r;
     while (root * 2 <= bottom) {
         SQInteger child = root * 2;
@@ -485,7 +485,7 @@ SQInteger arr_sort(HSQUIRRELVM v) {
     SQObjectPtr self = arg(v, 0);
     SortCtx c{v, nargs(v) > 1 ? arg(v, 1) : SQObjectPtr()};
     // sort a private copy so callbacks changing the array cannot invalidate it
-    std::vector<SQObjectPtr> a = _array(self)->values;
+    SQValueVector a = _array(self)->values;
     SQInteger n = (SQInteger)a.size();
     if (n <= 1) return 0;
     for (SQInteger i = n / 2; i >= 0; i--)
@@ -576,8 +576,7 @@ SQInteger str_slice(HSQUIRRELVM v) {
 SQInteger str_find(HSQUIRRELVM v) {
     SQString* s = sself(v);
     SQInteger start = nargs(v) > 2 ? sq_tointeger(arg(v, 2)) : 0;
-    if (start < 0 || start > s->len) return 0;
-    if (start == s->len && s->len > 0) return 0;
+    if (start < 0 || start >= s->len) return 0; // also "".find(""): no start in an empty text
     const char* p = strstr(s->val + start, _string(arg(v, 1))->val);
     if (!p) return 0;
     return ret(v, SQObjectPtr((SQInteger)(p - s->val)));

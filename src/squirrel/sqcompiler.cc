@@ -7,14 +7,23 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <memory>
+#include <pthread.h>
 
 #include "squirrel/sqlexer.h"
 #include "squirrel/sqopcodes.h"
 
 namespace {
 
-const int max_nesting = 200;
+// Recursion guards passed at most at once: a nesting level of parentheses or table literals passes
+// four, a nested function about six, so scripts nest at least 1,500 levels of each.
+const int max_nesting = 10000;
+// Registers in use from which a nested table or array literal is built in a frame of its own.
+const size_t literal_frame_registers = 192;
+// The compiler runs on a thread of its own with this much stack (reserved, used as touched), so the
+// depth it allows never depends on the stack of the thread that asks for a compile.
+const size_t compiler_stack_bytes = (size_t)512 << 20;
 
 struct LocalSlot {
     SQObjectPtr name; // null for temporaries
@@ -170,8 +179,8 @@ struct ExpState {
 
 struct DepthGuard {
     int& d;
-    explicit DepthGuard(int& depth) : d(depth) {
-        if (++d > max_nesting) throw SQCompileError{"expression nested too deeply"};
+    DepthGuard(int& depth, int max_depth) : d(depth) {
+        if (++d > max_depth) throw SQCompileError{"expression nested too deeply"};
     }
     ~DepthGuard() { d--; }
 };
@@ -182,6 +191,7 @@ class SQCompiler {
 public:
     SQCompiler(SQVM* v, const char* src, SQInteger len, const char* sourcename)
         : vm(v), lex_(src, len), source(sourcename ? sourcename : "") {}
+    void set_max_depth(int d) { max_depth = d; }
 
     bool compile(SQObjectPtr& out, std::string& err, SQInteger& line, SQInteger& col) {
         std::vector<std::unique_ptr<FuncState>> keep;
@@ -222,6 +232,7 @@ private:
     FuncState* fs = nullptr;
     ExpState es;
     int depth = 0;
+    int max_depth = max_nesting;
 
     int tok() const { return lex_.token; }
     void lex() { lex_.lex(); }
@@ -390,7 +401,7 @@ private:
 
     // ---- statements ----
     void statement() {
-        DepthGuard g(depth);
+        DepthGuard g(depth, max_depth);
         if (vm->ss->debuginfo && lex_.token_line != fs->lastline) {
             fs->lastline = lex_.token_line;
             emit(OP_LINE, 0, 0, 0, (int32_t)fs->lastline);
@@ -426,10 +437,13 @@ private:
             lex();
             if (op == TK_YIELD) fs->generator = true;
             if (!is_end_of_statement()) {
+                int expr_start = pc();
                 comma_expr();
                 int r = fs->pop_target();
                 if (op == TK_RETURN) {
-                    if (!fs->code.empty()) {
+                    // only a call made by the returned expression itself is a tail call: after
+                    // `local r = f(x)` the call is the last instruction too, but not the result
+                    if (pc() > expr_start) {
                         SQInstruction& last = fs->code.back();
                         if (fs->ntraps == 0 && fs->parent && !fs->generator && last.op == OP_CALL &&
                             last.a == r && fs->last_label <= pc() - 1)
@@ -878,7 +892,7 @@ private:
         }
     }
     void expression() {
-        DepthGuard g(depth);
+        DepthGuard g(depth, max_depth);
         ExpState saved = es;
         es = ExpState();
         logical_or();
@@ -949,7 +963,7 @@ private:
         es = saved;
     }
     void logical_or() {
-        DepthGuard g(depth);
+        DepthGuard g(depth, max_depth);
         logical_and();
         if (tok() == TK_OR) {
             deref();
@@ -967,7 +981,7 @@ private:
         }
     }
     void logical_and() {
-        DepthGuard g(depth);
+        DepthGuard g(depth, max_depth);
         bitwise_or();
         if (tok() == TK_AND) {
             deref();
@@ -1113,7 +1127,7 @@ private:
         es.kind = E_EXPR;
     }
     void prefix_exp() {
-        DepthGuard g(depth);
+        DepthGuard g(depth, max_depth);
         switch (tok()) {
         case '-':
             lex();
@@ -1421,6 +1435,7 @@ private:
             break;
         }
         case '[': {
+            if (literal_in_own_frame()) break;
             lex();
             int d = fs->push_target();
             int at = emit(OP_NEWARRAY, d, 0, 0, 0);
@@ -1440,6 +1455,7 @@ private:
             break;
         }
         case '{': {
+            if (literal_in_own_frame()) break;
             lex();
             int d = fs->push_target();
             int at = emit(OP_NEWTABLE, d, 0, 0, 0);
@@ -1607,6 +1623,38 @@ private:
         }
         lex();
     }
+    // Each nested table or array literal holds a register while its contents are built; where a
+    // function's 255 registers would run out, the literal is built by an implicit function called
+    // with the same this (the enclosing locals stay reachable as its free variables).
+    bool literal_in_own_frame() {
+        if (fs->vlocals.size() < literal_frame_registers) return false;
+        auto child = std::make_unique<FuncState>(vm->ss, fs);
+        child->name = str("literal");
+        child->sourcename = str(source);
+        child->params.push_back(str("this"));
+        child->push_local(str("this"));
+        FuncState* parent = fs;
+        fs = child.get();
+        ExpState saved = es;
+        es = ExpState();
+        factor();
+        emit(OP_RETURN, fs->pop_target(), 0, 0, 0);
+        es = saved;
+        fs = parent;
+        SQFunctionProto* p = child->build();
+        fs->functions.push_back(SQObjectPtr(static_cast<SQRefCounted*>(p)));
+        int f = fs->push_target();
+        emit(OP_CLOSURE, f, 0, 0, (int32_t)fs->functions.size() - 1);
+        int self = fs->push_target();
+        emit(OP_MOVE, self, 0, 0, 0);
+        fs->pop_target();
+        fs->pop_target();
+        int d = fs->push_target();
+        emit(OP_CALL, d, f, 1, 0);
+        es.kind = E_EXPR;
+        return true;
+    }
+
     void create_function(const SQObjectPtr& name, bool lambda) {
         expect('(');
         auto child = std::make_unique<FuncState>(vm->ss, fs);
@@ -1666,8 +1714,48 @@ private:
     }
 };
 
+namespace {
+struct CompileJob {
+    SQCompiler* compiler;
+    SQObjectPtr* out;
+    std::string* err;
+    SQInteger* line;
+    SQInteger* col;
+    bool ok = false;
+    std::exception_ptr failure; // an allocation that failed, passed on to the caller's thread
+};
+
+void* run_compile_job(void* p) {
+    CompileJob* j = static_cast<CompileJob*>(p);
+    try {
+        j->ok = j->compiler->compile(*j->out, *j->err, *j->line, *j->col);
+    } catch (...) {
+        j->failure = std::current_exception();
+    }
+    return nullptr;
+}
+} // namespace
+
 bool sq_compile(SQVM* v, const char* src, SQInteger len, const char* sourcename, SQObjectPtr& out,
                 std::string& err, SQInteger& line, SQInteger& col) {
     SQCompiler c(v, src, len, sourcename);
-    return c.compile(out, err, line, col);
+    CompileJob job{&c, &out, &err, &line, &col, false, nullptr};
+    // the caller waits, so the VM is never used by two threads at once
+    pthread_attr_t attr;
+    pthread_t thread;
+    bool started = pthread_attr_init(&attr) == 0;
+    if (started) {
+        started = pthread_attr_setstacksize(&attr, compiler_stack_bytes) == 0 &&
+                  pthread_create(&thread, &attr, run_compile_job, &job) == 0;
+        pthread_attr_destroy(&attr);
+    }
+    if (started) {
+        pthread_join(thread, nullptr);
+    } else {
+        // no thread to be had: compile here, with the guards of a small stack
+        c.set_max_depth(200);
+        run_compile_job(&job);
+    }
+    if (job.failure) std::rethrow_exception(job.failure);
+    return job.ok;
 }

@@ -51,10 +51,11 @@ void print_err(HSQUIRRELVM v, const char* fmt, ...) {
 
 SQHarnessResult sq_harness_run(const std::string& src, const std::string& sourcename,
                                const std::function<void(const char*, size_t)>& out,
-                               const std::function<void(const char*, size_t)>& err) {
+                               const std::function<void(const char*, size_t)>& err, SQInteger memory_limit) {
     SQHarnessResult r;
     Sinks sinks{&out, &err};
     HSQUIRRELVM v = sq_open(1024);
+    sq_setmemorylimit(v, memory_limit);
     sq_setsharedforeignptr(v, &sinks);
     sq_setprintfunc(v, print_out, print_err);
     sq_pushroottable(v);
@@ -63,7 +64,15 @@ SQHarnessResult sq_harness_run(const std::string& src, const std::string& source
     sqstd_register_systemlib(v);
     sq_pop(v, 1);
     sqstd_seterrorhandlers(v);
-    if (SQ_FAILED(sq_compilebuffer(v, src.data(), (SQInteger)src.size(), sourcename.c_str(), SQTrue))) {
+    // the text starts after a byte-order mark, as in files loaded by scripts
+    const char* mark_error;
+    SQInteger start = sqstd_source_start(src.data(), src.size(), &mark_error);
+    if (start < 0) {
+        sq_throwerror(v, mark_error);
+        print_err(v, "%s: %s\n", sourcename.c_str(), mark_error);
+        r.exit_code = 1;
+    } else if (SQ_FAILED(sq_compilebuffer(v, src.data() + start, (SQInteger)src.size() - start,
+                                          sourcename.c_str(), SQTrue))) {
         r.exit_code = 1;
     } else {
         sq_pushroottable(v);

@@ -1,20 +1,39 @@
 // Lifetime of script objects: freeing by type, weak references, the collectable chain.
 #include "squirrel/sqobject.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <unistd.h>
 
 #include "squirrel/sqclass.h"
 #include "squirrel/sqclosure.h"
 #include "squirrel/sqstate.h"
 #include "squirrel/sqvm.h"
 
+static size_t machine_allocation_cap() {
+    long pages = sysconf(_SC_PHYS_PAGES), page = sysconf(_SC_PAGESIZE);
+    size_t cap = (size_t)1 << 36;
+    if (pages > 0 && page > 0 && (size_t)pages / 4 < cap / (size_t)page)
+        cap = (size_t)pages / 4 * (size_t)page;
+    return cap;
+}
+size_t sq_max_allocation() {
+    static const size_t cap = machine_allocation_cap();
+    return cap;
+}
+
+// What every object is counted with, beyond the blocks it grows (nodes, slots).
+static constexpr size_t object_bytes = 64;
+
 SQCollectable::SQCollectable(SQObjectType t, SQSharedState* s) : SQRefCounted(t), ss(s) {
+    sq_mem_grow(&ss->mem, object_bytes);
     gc_next = ss->gc_chain;
     if (gc_next) gc_next->gc_prev = this;
     ss->gc_chain = this;
 }
 
 SQCollectable::~SQCollectable() {
+    sq_mem_shrink(&ss->mem, object_bytes);
     if (gc_prev)
         gc_prev->gc_next = gc_next;
     else
@@ -22,12 +41,8 @@ SQCollectable::~SQCollectable() {
     if (gc_next) gc_next->gc_prev = gc_prev;
 }
 
-void sq_free_object(SQRefCounted* o) {
-    if (o->weak) {
-        o->weak->target._type = OT_NULL;
-        o->weak->target._unVal.raw = 0;
-        o->weak = nullptr;
-    }
+// Frees one object; what it held and drops to zero is queued by sq_free_object.
+static void destroy(SQRefCounted* o) {
     switch (o->otype) {
     case OT_STRING: {
         SQString* s = static_cast<SQString*>(o);
@@ -83,9 +98,51 @@ void sq_free_object(SQRefCounted* o) {
     }
 }
 
-SQObjectPtr sq_get_weakref(const SQObject& o) {
+namespace {
+// Objects whose count reached zero while another one was being freed. The outermost free works
+// through them, so freeing a chain of any length never nests on the C stack; taking the first
+// queued child next keeps the order of the release hooks that nested freeing would give.
+struct ReleaseQueue {
+    std::vector<SQRefCounted*> pending;
+    bool active = false;
+};
+thread_local ReleaseQueue release_queue;
+} // namespace
+
+void sq_free_object(SQRefCounted* o) {
+    // a weak reference must never reach an object that is about to go
+    if (o->weak) {
+        o->weak->target._type = OT_NULL;
+        o->weak->target._unVal.raw = 0;
+        o->weak = nullptr;
+    }
+    ReleaseQueue& q = release_queue;
+    // strings and weak references hold nothing, and both can still be found by address
+    // (string table, target's weak field): they go at once
+    if (q.active && o->otype != OT_STRING && o->otype != OT_WEAKREF) {
+        q.pending.push_back(o);
+        return;
+    }
+    if (q.active) {
+        destroy(o);
+        return;
+    }
+    q.active = true;
+    destroy(o);
+    std::reverse(q.pending.begin(), q.pending.end());
+    while (!q.pending.empty()) {
+        SQRefCounted* next = q.pending.back();
+        q.pending.pop_back();
+        size_t mark = q.pending.size();
+        destroy(next);
+        std::reverse(q.pending.begin() + (std::ptrdiff_t)mark, q.pending.end());
+    }
+    q.active = false;
+}
+
+SQObjectPtr sq_get_weakref(const SQObject& o, bool of_weakref) {
     if (!SQ_ISREF(o._type)) return SQObjectPtr(o);
-    if (o._type == OT_WEAKREF) return SQObjectPtr(o);
+    if (o._type == OT_WEAKREF && !of_weakref) return SQObjectPtr(o);
     SQRefCounted* r = o._unVal.pRefCounted;
     if (!r->weak) {
         r->weak = new SQWeakRef();
@@ -154,7 +211,13 @@ SQString* SQStringTable::add(const char* s, SQInteger len) {
     SQInteger slot = intern_slot(h, numslots);
     for (SQString* t = strings[slot]; t; t = t->next)
         if (t->len == len && t->hash == h && memcmp(t->val, s, (size_t)len) == 0) return t;
-    void* mem = malloc(sizeof(SQString) + (size_t)len);
+    size_t bytes = sizeof(SQString) + (size_t)len;
+    sq_mem_grow(&ss->mem, bytes);
+    void* mem = malloc(bytes);
+    if (!mem) {
+        sq_mem_shrink(&ss->mem, bytes);
+        throw SQOutOfMemory(bytes);
+    }
     SQString* ns = new (mem) SQString();
     ns->ss = ss;
     ns->len = len;
@@ -170,6 +233,7 @@ SQString* SQStringTable::add(const char* s, SQInteger len) {
 }
 
 void SQStringTable::remove(SQString* s) {
+    sq_mem_shrink(&ss->mem, sizeof(SQString) + (size_t)s->len);
     *s->pprev = s->next;
     if (s->next) s->next->pprev = s->pprev;
     count--;
@@ -192,6 +256,12 @@ SQTable::SQTable(SQSharedState* s, SQInteger nsize) : SQCollectable(OT_TABLE, s)
 SQTable::~SQTable() {
     if (delegate && --delegate->refs == 0) sq_free_object(delegate);
     delete[] nodes;
+    sq_mem_shrink(&ss->mem, (size_t)numnodes * sizeof(Node));
+}
+
+SQArray::SQArray(SQSharedState* s, SQInteger n)
+    : SQCollectable(OT_ARRAY, s), values(SQAccountingAllocator<SQObjectPtr>(&s->mem)) {
+    if (n > 0) values.resize((size_t)n);
 }
 
 void SQTable::release_contents() {
@@ -207,7 +277,14 @@ void SQTable::release_contents() {
 }
 
 void SQTable::alloc_nodes(SQInteger n) {
-    nodes = new Node[(size_t)n];
+    size_t bytes = (size_t)n * sizeof(Node);
+    sq_mem_grow(&ss->mem, bytes);
+    try {
+        nodes = new Node[(size_t)n];
+    } catch (const std::bad_alloc&) {
+        sq_mem_shrink(&ss->mem, bytes);
+        throw SQOutOfMemory(bytes);
+    }
     numnodes = n;
     firstfree = &nodes[n - 1];
 }
@@ -231,6 +308,7 @@ void SQTable::rehash(bool force) {
         if (o.key._type != OT_NULL) insert_new(o.key, o.val); // keys of the old array are unique
     }
     delete[] old;
+    sq_mem_shrink(&ss->mem, (size_t)oldn * sizeof(Node));
 }
 
 void SQTable::newslot(const SQObject& key, const SQObject& val) {
@@ -273,7 +351,12 @@ void SQTable::insert_new(const SQObject& key, const SQObject& val) {
     }
     // keep the value alive across the rehash (it may be held only by the caller's raw object)
     SQObjectPtr k(key), v(val);
-    rehash(true);
+    try {
+        rehash(true);
+    } catch (const std::bad_alloc&) {
+        mp->key.null(); // no room for the new node: the table stays as it was
+        throw;
+    }
     newslot(k, v);
 }
 
@@ -353,19 +436,22 @@ SQClosure* SQClosure::clone() const {
 // ---- classes ----
 
 SQClass::SQClass(SQSharedState* s, SQClass* b) : SQCollectable(OT_CLASS, s), base(b) {
-    if (b) {
-        b->refs++;
-        members = b->members->clone();
+    // references are taken once nothing can fail any more (allocations may be refused)
+    members = b ? b->members->clone() : new SQTable(s, 0);
+    members->refs++;
+    if (!b) return;
+    try {
         defaultvalues = b->defaultvalues;
         methods = b->methods;
-        for (int i = 0; i < MT_LAST; i++) metamethods[i] = b->metamethods[i];
-        constructor = b->constructor;
-        udsize = b->udsize;
-        typetag = nullptr;
-    } else {
-        members = new SQTable(s, 0);
+    } catch (...) {
+        if (--members->refs == 0) sq_free_object(members);
+        throw;
     }
-    members->refs++;
+    for (int i = 0; i < MT_LAST; i++) metamethods[i] = b->metamethods[i];
+    constructor = b->constructor;
+    udsize = b->udsize;
+    typetag = nullptr;
+    b->refs++;
 }
 
 SQClass::~SQClass() {
@@ -467,10 +553,10 @@ SQInstance* SQClass::create_instance() {
 }
 
 SQInstance::SQInstance(SQSharedState* s, SQClass* c) : SQCollectable(OT_INSTANCE, s), cls(c) {
-    c->refs++;
     values.reserve(c->defaultvalues.size());
     for (auto& d : c->defaultvalues) values.push_back(d.val);
     if (c->udsize > 0) up = udblock = new unsigned char[(size_t)c->udsize];
+    c->refs++; // last: an allocation refused above leaves no reference behind
 }
 
 SQInstance::~SQInstance() {

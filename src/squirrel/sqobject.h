@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "squirrel/squirrel.h"
@@ -22,6 +23,73 @@ struct SQClass;
 struct SQInstance;
 struct SQWeakRef;
 struct SQOuter;
+
+// Bytes a shared state holds for scripts (objects, strings, table nodes, array and stack slots)
+// and the host's limit on them. The limit holds only while scripts run, so host calls never fail.
+struct SQMemBudget {
+    size_t used = 0;
+    size_t limit = 0; // 0: no limit
+    int armed = 0;    // scripts or natives running
+};
+
+// An allocation above the limit, or one the machine cannot give; the interpreter turns it into
+// the script error "not enough memory" with the size, and the VM stays usable.
+struct SQOutOfMemory : std::bad_alloc {
+    size_t size;
+    explicit SQOutOfMemory(size_t bytes) : size(bytes) {}
+    const char* what() const noexcept override { return "not enough memory"; }
+};
+
+// Larger single blocks are refused even without a limit: a quarter of the machine's memory (at
+// most 64 GiB). The system would promise more and end the process when it is used, and
+// sanitizers end it at once instead of failing the allocation.
+size_t sq_max_allocation();
+
+// Accounts bytes about to be allocated; throws SQOutOfMemory above the limit.
+inline void sq_mem_grow(SQMemBudget* m, size_t bytes) {
+    // the cap matters only for blocks far above anything a script makes in passing
+    if ((bytes > ((size_t)1 << 24) && bytes > sq_max_allocation()) ||
+        (m->limit && m->armed && m->used + bytes > m->limit))
+        throw SQOutOfMemory(bytes);
+    m->used += bytes;
+}
+inline void sq_mem_shrink(SQMemBudget* m, size_t bytes) {
+    m->used -= bytes;
+}
+
+// Allocator of the growable value vectors (arrays, VM stacks): every block is accounted.
+template <class T>
+struct SQAccountingAllocator {
+    using value_type = T;
+    SQMemBudget* budget;
+    explicit SQAccountingAllocator(SQMemBudget* b) : budget(b) {}
+    template <class U>
+    SQAccountingAllocator(const SQAccountingAllocator<U>& o) : budget(o.budget) {}
+    T* allocate(size_t n) {
+        if (n > sq_max_allocation() / sizeof(T))
+            throw SQOutOfMemory(n > SIZE_MAX / sizeof(T) ? SIZE_MAX : n * sizeof(T));
+        size_t bytes = n * sizeof(T);
+        sq_mem_grow(budget, bytes);
+        void* p = ::operator new(bytes, std::nothrow);
+        if (!p) {
+            sq_mem_shrink(budget, bytes);
+            throw SQOutOfMemory(bytes);
+        }
+        return static_cast<T*>(p);
+    }
+    void deallocate(T* p, size_t n) noexcept {
+        ::operator delete(p);
+        sq_mem_shrink(budget, n * sizeof(T));
+    }
+    template <class U>
+    bool operator==(const SQAccountingAllocator<U>& o) const {
+        return budget == o.budget;
+    }
+    template <class U>
+    bool operator!=(const SQAccountingAllocator<U>& o) const {
+        return budget != o.budget;
+    }
+};
 
 #define SQ_ISREF(t) (((t)&SQOBJECT_REF_COUNTED) != 0)
 
@@ -214,7 +282,9 @@ struct SQWeakRef : SQRefCounted {
     SQWeakRef() : SQRefCounted(OT_WEAKREF) {}
 };
 
-SQObjectPtr sq_get_weakref(const SQObject& o);
+// The weak reference of o (one per target). A weak reference itself is returned as it is,
+// unless of_weakref asks for a weak reference to the weak reference object.
+SQObjectPtr sq_get_weakref(const SQObject& o, bool of_weakref = false);
 // Target of a weak value; the value itself for others.
 inline const SQObject& sq_deref_weak(const SQObject& o) {
     return o._type == OT_WEAKREF ? o._unVal.pWeakRef->target : o;
@@ -230,9 +300,11 @@ struct SQOuter : SQCollectable {
     explicit SQOuter(SQSharedState* s) : SQCollectable(OT_OUTER, s) { valptr = &value; }
 };
 
+using SQValueVector = std::vector<SQObjectPtr, SQAccountingAllocator<SQObjectPtr>>;
+
 struct SQArray : SQCollectable {
-    std::vector<SQObjectPtr> values;
-    explicit SQArray(SQSharedState* s, SQInteger n = 0) : SQCollectable(OT_ARRAY, s), values((size_t)n) {}
+    SQValueVector values;
+    explicit SQArray(SQSharedState* s, SQInteger n = 0);
 };
 
 struct SQUserData : SQCollectable {

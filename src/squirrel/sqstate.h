@@ -28,6 +28,7 @@ struct SQSharedState {
     // The default delegate slot of a type, or null for types without one.
     const SQObjectPtr* default_delegate_of(SQObjectType t) const;
 
+    SQMemBudget mem; // first: everything below may allocate through it
     SQStringTable* strings;
     SQCollectable* gc_chain = nullptr;
     std::vector<SQObjectPtr> metamethodnames;

@@ -32,7 +32,9 @@ struct SQTable : SQCollectable {
             return (SQHash)(((uintptr_t)key._unVal.pUserPointer) >> 3);
         }
     }
+    // Null is never a key: a free node's null key must not match it.
     Node* find_node(const SQObject& key) const {
+        if (key._type == OT_NULL) return nullptr;
         Node* n = &nodes[hash_key(key) & (numnodes - 1)];
         do {
             if (n->key._type == key._type && n->key._unVal.raw == key._unVal.raw) return n;

@@ -370,3 +370,11 @@ const char* sq_get_suspend_blocker(HSQUIRRELVM v);
 // Direct access to the budget counters of a VM (for hosts and tests).
 void sq_set_ops_remaining(HSQUIRRELVM v, SQInteger n);
 SQInteger sq_ops_remaining(HSQUIRRELVM v);
+
+// Memory limit of a VM and its threads, in bytes of script data (0: none, the default of sq_open).
+// A script allocating past it gets the error "not enough memory" and the VM runs on.
+#define SQ_DEFAULT_HOST_MEMORY_LIMIT ((SQInteger)256 << 20) // what game hosts set
+void sq_setmemorylimit(HSQUIRRELVM v, SQInteger bytes);
+SQInteger sq_getmemorylimit(HSQUIRRELVM v);
+// Bytes of script data the VM holds now.
+SQInteger sq_getmemoryused(HSQUIRRELVM v);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
+#include <stdexcept>
 
 #include "squirrel/sqopcodes.h"
 
@@ -76,7 +77,8 @@ void sq_float_to_text(float f, char* buf, size_t n) {
     snprintf(buf, n, "%g", (double)f);
 }
 
-SQVM::SQVM(SQSharedState* s) : SQCollectable(OT_THREAD, s) {}
+SQVM::SQVM(SQSharedState* s)
+    : SQCollectable(OT_THREAD, s), stack(SQAccountingAllocator<SQObjectPtr>(&s->mem)) {}
 
 SQVM::~SQVM() {
     finalize();
@@ -221,6 +223,24 @@ void SQVM::call_error_handler(const SQObjectPtr& e) {
     lasterror = saved;
 }
 
+// Scripts or natives of this shared state are running while one lives: the memory limit holds.
+struct SQMemArm {
+    SQMemBudget& m;
+    explicit SQMemArm(SQMemBudget& b) : m(b) { m.armed++; }
+    ~SQMemArm() { m.armed--; }
+};
+
+void SQVM::raise_memory_error(const std::exception& e) {
+    const SQOutOfMemory* oom = dynamic_cast<const SQOutOfMemory*>(&e);
+    int armed = ss->mem.armed;
+    ss->mem.armed = 0; // the error text itself must not fail
+    if (oom)
+        raise_error("not enough memory (%zu bytes)", oom->size);
+    else
+        raise_error("not enough memory");
+    ss->mem.armed = armed;
+}
+
 // ---- calls ----
 
 bool SQVM::start_call(SQClosure* closure, SQInteger target, SQInteger nargs, SQInteger base, bool) {
@@ -345,7 +365,17 @@ bool SQVM::call_native(SQNativeClosure* nc, SQInteger nargs, SQInteger base, SQO
     stackbase = base;
     top = base + nargs + nouters;
     nnativecalls++;
-    SQInteger ret = nc->function(this);
+    SQInteger ret;
+    try {
+        SQMemArm arm(ss->mem);
+        ret = nc->function(this);
+    } catch (const std::bad_alloc& e) {
+        raise_memory_error(e);
+        ret = SQ_ERROR;
+    } catch (const std::length_error& e) {
+        raise_memory_error(e);
+        ret = SQ_ERROR;
+    }
     nnativecalls--;
     if (ret == SQ_SUSPEND_FLAG) {
         susp = true;
@@ -769,6 +799,8 @@ bool SQVM::arith(int op, SQObjectPtr& dest, const SQObjectPtr& a, const SQObject
             }
         }
         std::string& buf = ss->scratch;
+        sq_mem_grow(&ss->mem, plen[0] + plen[1]); // the joined text must fit before it is built
+        sq_mem_shrink(&ss->mem, plen[0] + plen[1]);
         buf.assign(part[0], plen[0]);
         buf.append(part[1], plen[1]);
         dest = SQObjectPtr(static_cast<SQRefCounted*>(sq_newstring(ss, buf.data(), (SQInteger)buf.size())));
@@ -1134,6 +1166,7 @@ bool SQVM::make_generator(SQClosure* closure, SQInteger nargs, SQInteger base, S
     SQInteger n = closure->proto->stacksize;
     g->regs.resize((size_t)n);
     for (SQInteger k = 0; k < n; k++) g->regs[(size_t)k] = stack[(size_t)(base + k)];
+    if (n > 0) g->regs[0] = sq_get_weakref(g->regs[0], true); // a generator holds `this` weakly
     leave_frame();
     out = std::move(go);
     return true;
@@ -1154,6 +1187,7 @@ bool SQVM::resume_generator(SQGenerator* g, SQObjectPtr& out) {
     SQInteger base = top;
     ensure_stack(base + p->stacksize + 8);
     for (SQInteger k = 0; k < p->stacksize; k++) stack[(size_t)(base + k)] = std::move(g->regs[(size_t)k]);
+    if (p->stacksize > 0) stack[(size_t)base] = SQObjectPtr(sq_deref_weak(stack[(size_t)base]));
     g->regs.clear();
     callinfos.emplace_back();
     SQCallInfo& ci = callinfos.back();
@@ -1201,6 +1235,7 @@ bool SQVM::execute(const SQObjectPtr& closure, SQInteger nargs, SQInteger base, 
         suspended = false;
     }
     nnativecalls++;
+    SQMemArm arm(ss->mem);
 
     SQCallInfo* ci;
     SQObjectPtr* R;
@@ -1239,7 +1274,7 @@ bool SQVM::execute(const SQObjectPtr& closure, SQInteger nargs, SQInteger base, 
                 goto exception;
             }
         }
-        {
+        try {
             const SQInstruction i = *ci->ip++;
             switch (i.op) {
             case OP_LOADNULL:
@@ -1830,6 +1865,7 @@ bool SQVM::execute(const SQObjectPtr& closure, SQInteger nargs, SQInteger base, 
                 if (openouters && openouters->idx >= fb) close_outers(fb);
                 g->regs.resize((size_t)n);
                 for (SQInteger k = 0; k < n; k++) g->regs[(size_t)k] = std::move(stack[(size_t)(fb + k)]);
+                if (n > 0) g->regs[0] = sq_get_weakref(g->regs[0], true);
                 g->ip = ci->ip - _closure(ci->closure)->proto->code.data();
                 g->traps.assign(traps.end() - ci->ntraps, traps.end());
                 for (auto& t : g->traps) t.stackbase = 0;
@@ -1929,6 +1965,15 @@ bool SQVM::execute(const SQObjectPtr& closure, SQInteger nargs, SQInteger base, 
                 raise_error("invalid instruction");
                 goto exception;
             }
+        } catch (const std::bad_alloc& e) {
+            // an instruction could not get its memory: a script error at that instruction
+            raise_memory_error(e);
+            RELOAD();
+            goto exception;
+        } catch (const std::length_error& e) {
+            raise_memory_error(e);
+            RELOAD();
+            goto exception;
         }
     exception : {
         SQObjectPtr err = lasterror;
@@ -1938,12 +1983,15 @@ bool SQVM::execute(const SQObjectPtr& closure, SQInteger nargs, SQInteger base, 
                 call_error_handler(err);
             }
             SQExceptionTrap t = traps.back();
+            // what the frames ended by the error held goes now, not when their slots are reused
+            SQInteger dead_top = top;
             while ((SQInteger)callinfos.size() - 1 > t.cidx) leave_frame();
             traps.pop_back();
             callinfos.back().ntraps--;
             callinfos.back().ip = t.ip;
             SQCallInfo& c = callinfos.back();
             top = c.stackbase + _closure(c.closure)->proto->stacksize;
+            for (SQInteger k = top; k < dead_top && k < (SQInteger)stack.size(); k++) stack[(size_t)k].null();
             stack[(size_t)(t.stackbase + t.target)] = err;
             RELOAD();
             continue;

@@ -93,6 +93,8 @@ struct SQVM : SQCollectable {
 
     void raise_error(const char* fmt, ...) __attribute__((format(printf, 2, 3)));
     void raise_error_obj(const SQObjectPtr& o);
+    // The script error of a failed allocation, with its size when known.
+    void raise_memory_error(const std::exception& e);
     void raise_idx_error(const SQObject& key);
     void raise_compare_error(const SQObject& a, const SQObject& b);
     void raise_param_count_error(SQClosure* c, SQInteger nargs);
@@ -121,7 +123,7 @@ struct SQVM : SQCollectable {
     SQOuter* find_outer(SQInteger stackidx);
     void leave_frame();
 
-    std::vector<SQObjectPtr> stack;
+    SQValueVector stack;
     SQInteger top = 0;
     SQInteger stackbase = 0;
     std::vector<SQCallInfo> callinfos;

@@ -677,3 +677,80 @@ TEST_F(SquirrelApi, ClosureEnvironmentsMembersAndWeakReferences) {
     EXPECT_TRUE(SQ_FAILED(sq_getdefaultdelegate(v, OT_USERPOINTER)));
     EXPECT_EQ(last_error(), "the type doesn't have a default delegate");
 }
+
+// Freeing works through a queue, not the C stack, yet the hooks keep the nested order: each
+// object's hook before its contents', contents in their order.
+TEST_F(SquirrelApi, ReleaseHooksRunInNestedOrder) {
+    static std::string order;
+    order.clear();
+    sq_pushroottable(v);
+    sq_pushstring(v, "mark", -1);
+    sq_newclosure(
+        v,
+        [](HSQUIRRELVM vm) -> SQInteger {
+            SQInteger n = 0;
+            sq_getinteger(vm, 2, &n);
+            *static_cast<SQInteger*>(sq_newuserdata(vm, sizeof(SQInteger))) = n;
+            sq_setreleasehook(vm, -1, [](SQUserPointer p, SQInteger) -> SQInteger {
+                order += std::to_string(*static_cast<SQInteger*>(p));
+                return 1;
+            });
+            return 1;
+        },
+        0);
+    sq_newslot(v, -3, SQFalse);
+    sq_pop(v, 1);
+    run("local r = [mark(1), [mark(2), [mark(3)], mark(4)], mark(5)]\nr = null\n");
+    EXPECT_EQ(order, "12345");
+}
+
+// Chains far longer than the C stack could free recursively, dropped by the script and left
+// for the VM's close.
+TEST_F(SquirrelApi, LongChainsAreFreed) {
+    const char* scripts[] = {
+        "local t = null\nfor (local i = 0; i < 1000000; i++) t = {next = t}\nt = null",
+        "local a = null\nfor (local i = 0; i < 300000; i++) a = [a]\na = null",
+        "local f = null\nfor (local i = 0; i < 300000; i++) { local p = f; f = @() p }\nf = null",
+        "::kept <- null\nfor (local i = 0; i < 300000; i++) kept = {next = kept}",
+    };
+    SQInteger before = sq_getmemoryused(v);
+    sq_set_ops_remaining(v, INT64_MAX / 2);
+    for (const char* src : scripts) {
+        ASSERT_TRUE(SQ_SUCCEEDED(sq_compilebuffer(v, src, (SQInteger)strlen(src), "chain.nut", SQTrue)));
+        sq_pushroottable(v);
+        ASSERT_TRUE(SQ_SUCCEEDED(sq_call(v, 1, SQFalse, SQTrue))) << last_error();
+        sq_pop(v, 1);
+    }
+    // the kept chain (and the compiled scripts' strings) remain; the dropped ones are gone
+    EXPECT_LT(sq_getmemoryused(v) - before, 300000 * 400);
+    // TearDown closes the VM with the kept chain in it
+}
+
+// Past the limit a script gets an error it can catch; the VM and its memory stay usable.
+TEST_F(SquirrelApi, MemoryLimitRaisesCatchableErrors) {
+    sq_setmemorylimit(v, 8 << 20);
+    EXPECT_EQ(sq_getmemorylimit(v), 8 << 20);
+    sq_set_ops_remaining(v, INT64_MAX / 2);
+    run("::log <- []\n"
+        "try { local s = \"ab\"; while (true) s += s } catch (e) log.append(e.slice(0, 17))\n"
+        "try { local a = [1]; while (true) a.extend(a) } catch (e) log.append(e.slice(0, 17))\n"
+        "try { local t = {}; for (local i = 0; ; i++) t[i] <- i } catch (e) log.append(e.slice(0, 17))\n"
+        "try { array(1 << 24) } catch (e) log.append(e)\n"
+        "function fill() { local k = null; while (true) k = [k, k, k, k] }\n"
+        "try { fill() } catch (e) log.append(e.slice(0, 17))\n"
+        "log.append(array(1000, 1).len())\n");
+    run("::joined <- \"\"\nforeach (e in log) joined += e + \";\"\n");
+    sq_pushroottable(v);
+    sq_pushstring(v, "joined", -1);
+    ASSERT_TRUE(SQ_SUCCEEDED(sq_get(v, -2)));
+    const SQChar* s = "";
+    sq_getstring(v, -1, &s);
+    EXPECT_STREQ(s, "not enough memory;not enough memory;not enough memory;not enough memory (268435456 "
+                    "bytes);not enough memory;1000;");
+    sq_pop(v, 2);
+    EXPECT_LT(sq_getmemoryused(v), 8 << 20);
+    // the host itself is never refused: outside scripts the limit does not apply
+    sq_newarray(v, 1 << 20);
+    EXPECT_EQ(sq_getsize(v, -1), 1 << 20);
+    sq_pop(v, 1);
+}

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "squirrel/sqstdlib/sqstdlib.h"
 #include "squirrel/squirrel.h"
 
 namespace {
@@ -167,5 +168,41 @@ TEST_F(SquirrelBudget, SuspendBlockerIsKeptPerRegisteredVm) {
     unregister_vm(v);
     sq_block_suspend(v, "step");
     EXPECT_EQ(sq_get_suspend_blocker(v), nullptr);
+    sq_pop(v, 1);
+}
+
+// A costly regular expression runs inside one native call: its steps are charged to the budget,
+// so it stops like a script loop would; a suspending budget suspends right after the call.
+TEST_F(SquirrelBudget, RegexpSearchPaysFromTheBudget) {
+    sq_pushroottable(v);
+    sqstd_register_stringlib(v);
+    sq_pop(v, 1);
+    const char* src = "local s = \"\"\nfor (local i = 0; i < 2000; i++) s += \"(\"\n"
+                      "::found <- regexp(@\".*\\m(x\").search(s)\n::after <- 1\n";
+    compile(src);
+    sq_pushroottable(v);
+    sq_set_ops_remaining(v, 0);
+    EXPECT_TRUE(SQ_FAILED(sq_call_restricted(v, 1, SQFalse, SQTrue, 50000)));
+    std::string e = last_error();
+    EXPECT_EQ(e.rfind("script took too long: remain = ", 0), 0u) << e;
+    EXPECT_EQ(global_int("after"), -1);
+    sq_pop(v, 1);
+
+    // a short search that overruns a suspending budget: the grace amount lets it finish
+    compile(
+        "::n <- regexp(\"b\").search(\"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaab\").begin\n");
+    sq_pushroottable(v);
+    sq_set_ops_remaining(v, 0);
+    EXPECT_TRUE(SQ_SUCCEEDED(sq_call_restricted(v, 1, SQFalse, SQFalse, 5)));
+    while (sq_getvmstate(v) == SQ_VMSTATE_SUSPENDED) ASSERT_TRUE(SQ_SUCCEEDED(sq_resumevm(v, SQFalse, 5)));
+    EXPECT_EQ(global_int("n"), 56);
+    sq_pop(v, 1);
+
+    // without a budget the matcher stops at its own step limit
+    compile(src);
+    sq_pushroottable(v);
+    sq_set_ops_remaining(v, INT64_MAX / 2);
+    EXPECT_TRUE(SQ_FAILED(sq_call(v, 1, SQFalse, SQFalse)));
+    EXPECT_EQ(last_error(), "regular expression too costly: more than 16777216 steps");
     sq_pop(v, 1);
 }

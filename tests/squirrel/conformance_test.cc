@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <pthread.h>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -72,10 +73,11 @@ std::vector<Case> parse_cases(const std::string& md) {
     return cases;
 }
 
-std::string run_case(const std::string& src, std::string* error = nullptr) {
+std::string run_case(const std::string& src, std::string* error = nullptr, SQInteger memory_limit = 0) {
     std::string out;
     SQHarnessResult r = sq_harness_run(
-        src, "case.nut", [&](const char* s, size_t n) { out.append(s, n); }, [](const char*, size_t) {});
+        src, "case.nut", [&](const char* s, size_t n) { out.append(s, n); }, [](const char*, size_t) {},
+        memory_limit);
     if (error) *error = r.error;
     return out;
 }
@@ -175,6 +177,63 @@ TEST(SquirrelConformance, OwnCases) {
     for (const Own& c : cases) EXPECT_EQ(run_case(c.src), c.expected) << c.src;
 }
 
+// Scripts written elsewhere that once crashed the VM or got answers the language does not give.
+TEST(SquirrelConformance, ScriptsFromElsewhere) {
+    struct Script {
+        const char* src;
+        const char* expected;
+    } cases[] = {
+        // null is never a key: reads and writes raise, nothing changes
+        {"local t = {a = 1}\nforeach (f in [@() t[null], @() t[null] = 1, @() t[null] <- 1, @() delete "
+         "t[null]])\n"
+         "  try { f() } catch (e) print(e + \";\")\nprint(t.len() + \" \" + t.rawin(null) + \"\\n\")",
+         "the index 'null' does not exist;the index 'null' does not exist;null cannot be used as "
+         "index;the index 'null' does not exist;1 false\n"},
+        {"class C { x = 1 }\nforeach (f in [@() C[null], @() C()[null], @() C()[null] = 2, @() "
+         "C.rawget(null)])\n"
+         "  try { f() } catch (e) print(e + \";\")\nprint(C.rawin(null) + \" \" + C().rawin(null) + \"\\n\")",
+         "the index 'null' does not exist;the index 'null' does not exist;the index 'null' does not "
+         "exist;the index doesn't exist;false false\n"},
+        // only `return f(x)` is a tail call: the frame of `local r = f(x); return r` stays
+        {"function f() { return getstackinfos(2).func }\nfunction g() { local r = f(); return r }\n"
+         "function h() { return f() }\nprint(g() + \" \" + h() + \"\\n\")",
+         "g main\n"},
+        // a generator holds `this` weakly: the object goes while its generator lives
+        {"class C { function gen() { yield 1 } }\n"
+         "function mk() { local c = C(); return { w = c.weakref(), g = c.gen() } }\nlocal r = mk()\n"
+         "function wipe() { local a = 0, b = 0, c = 0, d = 0, e = 0, f = 0; return a }\nwipe()\n"
+         "print((r.w == null) + \" \" + resume r.g + \"\\n\")",
+         "true 1\n"},
+        // the weak reference of a weak reference is a new one whose target is the first
+        {"local t = {}, w = t.weakref(), ww = w.weakref()\n"
+         "print((ww == w) + \" \" + (ww.ref() == w) + \" \" + (ww.ref().ref() == t) + \"\\n\")",
+         "false true true\n"},
+        // string edge cases: no start in an empty text, zero bytes kept by length
+        {"print((\"\".find(\"\") == null) + \" \" + \"abc\".find(\"\") + \" \" + (\"abc\".find(\"\", 3) == "
+         "null) + \"\\n\")\n"
+         "local f = format(\"a%cb%c\", 0, 65)\nprint(format(\"%c\", 0).len() + \" \" + f.len() + \" \" + "
+         "f[1] + f[3] + \"\\n\")\n"
+         "local s = \" a\\x00b \"\nprint(strip(s).len() + \" \" + lstrip(s).len() + \" \" + rstrip(s).len() "
+         "+ \"\\n\")",
+         "true 0 true\n1 4 065\n3 4 4\n"},
+        // regular expressions: only a first '-' in a class is literal; empty last alternatives
+        // and patterns ending inside a class or a count
+        {"foreach (p in [\"[a-]\", \"x|\", \"[a\", \"a{1\", \"a{1,\"]) try { regexp(p) } catch (e) print(e + "
+         "\";\")\n"
+         "print(regexp(\"[-a]\").match(\"-\") + \" \" + regexp(\"x|y\").match(\"y\") + \"\\n\")",
+         "invalid range;letter expected;letter expected;, or } expected;expected paren;true true\n"},
+        // an allocation no machine gives is a script error; the script runs on
+        {"try { array(1 << 40) } catch (e) print(e + \"\\n\")\nprint(array(3, 1).len() + \"\\n\")",
+         "not enough memory (17592186044416 bytes)\n3\n"},
+    };
+    for (const Script& c : cases) EXPECT_EQ(run_case(c.src), c.expected) << c.src;
+    // the runner skips a UTF-8 byte-order mark and refuses the marks it cannot read
+    EXPECT_EQ(run_case("\xEF\xBB\xBFprint(\"marked\")"), "marked");
+    std::string error;
+    run_case("\xEF\xBBprint(1)", &error);
+    EXPECT_EQ(error, "Unrecognozed ecoding");
+}
+
 // The endless loop of the project cases, entered from the host with a raising budget.
 TEST(SquirrelConformance, EndlessLoopWithRaisingBudget) {
     HSQUIRRELVM v = sq_open(1024);
@@ -194,9 +253,64 @@ TEST(SquirrelConformance, DeepNestingIsACompileError) {
     std::string error;
     run_case(src, &error);
     EXPECT_EQ(error, "expression nested too deeply");
-    std::string blocks = std::string(5000, '{') + std::string(5000, '}');
+    std::string blocks = std::string(20000, '{') + std::string(20000, '}');
     run_case(blocks, &error);
     EXPECT_EQ(error, "expression nested too deeply");
+}
+
+// Scripts nest 1,000 levels of each construct, compiled and run from a thread with a stack of
+// 1 MiB (the compiler's recursion does not use the caller's stack).
+TEST(SquirrelConformance, DeepNestingRunsOnASmallStack) {
+    auto nest = [](const std::string& open, const std::string& inner, const std::string& close) {
+        std::string s;
+        for (int i = 0; i < 1000; i++) s += open;
+        s += inner;
+        for (int i = 0; i < 1000; i++) s += close;
+        return s;
+    };
+    struct Deep {
+        std::string src;
+        const char* expected;
+    };
+    std::vector<Deep> cases = {
+        {"print(" + nest("(", "7", ")") + ")", "7"},
+        {"local t = " + nest("{a = ", "1", "}") +
+             "\nlocal d = 0\nwhile (typeof t == \"table\") { t = t.a; d++ }\nprint(d)",
+         "1000"},
+        {"local x = 5, t = " + nest("[", "x", "]") +
+             "\nlocal d = 0\nwhile (typeof t == \"array\") { t = t[0]; d++ }\n"
+             "print(d + \" \" + t)",
+         "1000 5"},
+        {"local f = " + nest("function() { return ", "7", " }") +
+             "\nlocal d = 0\nwhile (typeof f == \"function\") { f = f(); d++ }\nprint(d)",
+         "1000"},
+        {nest("{ ", "print(\"in\")", " }"), "in"},
+    };
+    struct Job {
+        std::vector<Deep>* cases;
+        std::vector<std::string> out;
+    } job{&cases, {}};
+    pthread_attr_t attr;
+    pthread_attr_init(&attr);
+    pthread_attr_setstacksize(&attr, 1 << 20);
+    pthread_t t;
+    ASSERT_EQ(pthread_create(
+                  &t, &attr,
+                  [](void* p) -> void* {
+                      Job* j = static_cast<Job*>(p);
+                      for (const Deep& c : *j->cases) {
+                          std::string error;
+                          j->out.push_back(run_case(c.src, &error) + error);
+                      }
+                      return nullptr;
+                  },
+                  &job),
+              0);
+    pthread_join(t, nullptr);
+    pthread_attr_destroy(&attr);
+    ASSERT_EQ(job.out.size(), cases.size());
+    for (size_t i = 0; i < cases.size(); i++)
+        EXPECT_EQ(job.out[i], cases[i].expected) << cases[i].src.substr(0, 80);
 }
 
 // The error handlers' report: the error, then each level of the call stack with its locals.

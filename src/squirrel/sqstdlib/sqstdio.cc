@@ -6,6 +6,27 @@
 #include "squirrel/sqstdlib/sqstdlib.h"
 #include "squirrel/sqvm.h"
 
+SQInteger sqstd_source_start(const char* data, size_t size, const char** error) {
+    const unsigned char* b = reinterpret_cast<const unsigned char*>(data);
+    *error = nullptr;
+    if (size >= 2 && b[0] == 0xFA && b[1] == 0xFA) {
+        *error = "invalid stream";
+        return -1;
+    }
+    if (size >= 2 && b[0] == 0xEF && b[1] == 0xBB) {
+        if (size < 3 || b[2] != 0xBF) {
+            *error = "Unrecognozed ecoding";
+            return -1;
+        }
+        return 3;
+    }
+    if (size >= 2 && ((b[0] == 0xFF && b[1] == 0xFE) || (b[0] == 0xFE && b[1] == 0xFF))) {
+        *error = "Unrecognozed ecoding";
+        return -1;
+    }
+    return 0;
+}
+
 SQRESULT sqstd_loadfile(HSQUIRRELVM v, const SQChar* filename, SQBool printerror) {
     FILE* f = fopen(filename, "rb");
     if (!f) {
@@ -16,23 +37,13 @@ SQRESULT sqstd_loadfile(HSQUIRRELVM v, const SQChar* filename, SQBool printerror
     char buf[4096];
     for (size_t n; (n = fread(buf, 1, sizeof buf, f)) > 0;) src.append(buf, n);
     fclose(f);
-    size_t start = 0;
-    const unsigned char* b = reinterpret_cast<const unsigned char*>(src.data());
-    if (src.size() >= 2 && b[0] == 0xFA && b[1] == 0xFA) {
-        v->raise_error("invalid stream");
+    const char* error;
+    SQInteger start = sqstd_source_start(src.data(), src.size(), &error);
+    if (start < 0) {
+        v->raise_error("%s", error);
         return SQ_ERROR;
     }
-    if (src.size() >= 2 && b[0] == 0xEF && b[1] == 0xBB) {
-        if (src.size() < 3 || b[2] != 0xBF) {
-            v->raise_error("Unrecognozed ecoding");
-            return SQ_ERROR;
-        }
-        start = 3;
-    } else if (src.size() >= 2 && ((b[0] == 0xFF && b[1] == 0xFE) || (b[0] == 0xFE && b[1] == 0xFF))) {
-        v->raise_error("Unrecognozed ecoding");
-        return SQ_ERROR;
-    }
-    return sq_compilebuffer(v, src.data() + start, (SQInteger)(src.size() - start), filename, printerror);
+    return sq_compilebuffer(v, src.data() + start, (SQInteger)src.size() - start, filename, printerror);
 }
 
 SQRESULT sqstd_dofile(HSQUIRRELVM v, const SQChar* filename, SQBool retval, SQBool printerror) {

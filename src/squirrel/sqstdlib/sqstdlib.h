@@ -14,6 +14,9 @@ SQRESULT sqstd_register_mathlib(HSQUIRRELVM v);
 SQRESULT sqstd_register_systemlib(HSQUIRRELVM v);
 void sqstd_seterrorhandlers(HSQUIRRELVM v);
 void sqstd_printcallstack(HSQUIRRELVM v);
+// Where the script text of a file's bytes starts: after a UTF-8 byte-order mark, else 0; -1 and
+// *error for bytecode and marks that cannot be read.
+SQInteger sqstd_source_start(const char* data, size_t size, const char** error);
 // Compiles a script file and pushes its main closure.
 SQRESULT sqstd_loadfile(HSQUIRRELVM v, const SQChar* filename, SQBool printerror);
 // Loads a file and runs it with this = the value on top of the stack; 1 on success.

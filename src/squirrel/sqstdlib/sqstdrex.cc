@@ -14,6 +14,17 @@ namespace {
 struct RexError {
     const char* msg;
 };
+// The calling VM's instruction budget ran out while matching.
+struct RexBudgetSpent {};
+
+// Matching costs one step per node tried or byte scanned, charged where a group or alternation
+// walks its sequence and per repetition; this many steps are one instruction of the calling VM's
+// budget (a step is far cheaper than an instruction).
+constexpr long long steps_per_op = 64;
+// Steps between two charges to the budget.
+constexpr long long charge_interval = 4096;
+// Steps one match or search may take at most, budget or not.
+constexpr long long step_limit = 1LL << 24;
 
 struct RexNode {
     enum Type { CHAR, ANY, CLASS, CCLASS, BOL, EOL, WORDB, NWORDB, BALANCE, GROUP, ALT, REPEAT } type;
@@ -25,6 +36,7 @@ struct RexNode {
     RexNode* sub = nullptr;                  // GROUP/ALT-left: first node of the sequence; REPEAT: the node
     RexNode* right = nullptr;                // ALT: first node of the right sequence
     int lo = 0, hi = 0;                      // REPEAT bounds (hi -1: unbounded)
+    int seqlen = 0;                          // GROUP/ALT: nodes in its sequences (the steps of a walk)
     RexNode* next = nullptr;
     explicit RexNode(Type t) : type(t) {}
 };
@@ -96,15 +108,30 @@ public:
         root = node(RexNode::GROUP);
         root->capture = ncaptures++;
         root->sub = parse_expr();
+        root->seqlen = seq_nodes(root->sub);
         if (*p == ')') throw RexError{"unexpected character"};
         if (*p) throw RexError{"unexpected character"};
     }
     int subexpcount() const { return ncaptures; }
 
+    // The VM whose budget pays for the next match or search; null: only the step limit holds.
+    void charge_to(SQVM* v) {
+        vm = v;
+        steps = 0;
+        unpaid = 0;
+        left = charge_interval;
+    }
+    // Charges the steps not yet paid for (after a match or search).
+    void settle() {
+        if (vm) vm->ops_remaining -= (unpaid + charge_interval - left) / steps_per_op;
+        vm = nullptr;
+    }
+
     // Whole-text match.
     bool match(const char* s) {
         begin_text(s, strlen(s));
-        const char* e = m(root, text, nullptr);
+        step(root->seqlen + 1);
+        const char* e = m_group(root, text, nullptr);
         return e && e == text_end;
     }
     // First match at or after start; fills caps.
@@ -113,13 +140,20 @@ public:
         begin_text(s + start, len - start);
         // a pattern that starts with a plain character fails at once elsewhere: skip to candidates
         int lead = root->sub && root->sub->type == RexNode::CHAR ? root->sub->c1 : -1;
+        // the whole pattern's walk at each start is charged here in bulk, not in every try
+        const long long per_try = root->seqlen + 1;
+        int tries = 0;
         for (const char* pos = text; pos < text_end; pos++) {
             if (lead >= 0) {
                 pos = static_cast<const char*>(memchr(pos, lead, (size_t)(text_end - pos)));
                 if (!pos) return false;
             }
+            if (++tries == 64) {
+                step(64 * per_try);
+                tries = 0;
+            }
             counter = 0;
-            const char* end = m(root, pos, nullptr);
+            const char* end = m_group(root, pos, nullptr);
             if (end) {
                 b = (size_t)(pos - s);
                 e = (size_t)(end - s);
@@ -136,6 +170,11 @@ private:
         nodes.push_back(std::make_unique<RexNode>(t));
         return nodes.back().get();
     }
+    static int seq_nodes(const RexNode* n) {
+        int k = 0;
+        for (; n; n = n->next) k++;
+        return k;
+    }
     void begin_text(const char* s, size_t len) {
         text = s;
         text_end = s + len;
@@ -148,10 +187,12 @@ private:
         RexNode* seq = parse_seq();
         if (*p == '|') {
             p++;
+            if (!*p) throw RexError{"letter expected"}; // an empty last alternative
             RexNode* alt = node(RexNode::ALT);
             alt->sub = seq;
             if (++depth > 1000) throw RexError{"pattern nested too deeply"};
             alt->right = parse_expr();
+            alt->seqlen = seq_nodes(seq) + seq_nodes(alt->right);
             depth--;
             return alt;
         }
@@ -209,6 +250,7 @@ private:
                 g->capture = ncaptures++;
             }
             g->sub = parse_expr();
+            g->seqlen = seq_nodes(g->sub);
             if (*p != ')') throw RexError{"expected paren"};
             p++;
             depth--;
@@ -286,7 +328,8 @@ private:
             first = false;
             bool isc;
             int a = class_char(isc);
-            if (*p == '-' && p[1] && p[1] != ']') {
+            // only a first '-' is literal: after a character one always opens a range
+            if (*p == '-') {
                 if (isc) throw RexError{"invalid range"};
                 p++;
                 bool isc2;
@@ -299,7 +342,7 @@ private:
                 n->ranges.push_back({a, a});
             }
         }
-        if (*p != ']') throw RexError{"expected ']'"};
+        if (*p != ']') throw RexError{"letter expected"}; // the pattern ended inside the class
         p++;
         return n;
     }
@@ -333,7 +376,7 @@ private:
             } else if (*p == ',') {
                 p++;
                 hi = isdigit((unsigned char)*p) ? parse_number() : -1;
-            } else if (*p) {
+            } else {
                 throw RexError{", or } expected"};
             }
             if (*p != '}') throw RexError{"expected paren"};
@@ -351,6 +394,23 @@ private:
     }
 
     bool at_end(const char* s) const { return s >= text_end; }
+    void step(long long n = 1) {
+        left -= n;
+        if (left < 0) charge();
+    }
+    void charge() {
+        long long done = charge_interval - left;
+        steps += done;
+        left = charge_interval;
+        if (steps > step_limit) throw RexError{"regular expression too costly: more than 16777216 steps"};
+        if (!vm) return;
+        unpaid += done;
+        vm->ops_remaining -= unpaid / steps_per_op;
+        unpaid %= steps_per_op;
+        // as in a call that may not suspend: the grace amount, then the budget's error
+        if (vm->ops_remaining < 0 && (vm->throw_if_no_ops || vm->ops_remaining + vm->ops_grace_amount < 0))
+            throw RexBudgetSpent{};
+    }
     // Matches a sequence starting at n; the last node continues with cont.
     const char* m_seq(RexNode* n, const char* s, RexNode* last_cont, bool cont_none) {
         for (; n; n = n->next) {
@@ -359,6 +419,25 @@ private:
             if (!s) return nullptr;
         }
         return s;
+    }
+    // A group's match without its charge (the whole pattern is charged by match and search).
+    const char* m_group(RexNode* n, const char* s, RexNode* cont) {
+        // only the invocation that recorded the start owns the capture
+        int idx = n->capture;
+        bool recorded = idx >= 0 && idx == counter;
+        if (recorded) {
+            caps[(size_t)idx] = {s, 0};
+            counter++;
+        }
+        int saved = counter;
+        const char* e = m_seq(n->sub, s, cont, false);
+        if (!e) {
+            if (recorded) caps[(size_t)idx] = {nullptr, 0};
+            return nullptr;
+        }
+        counter = saved;
+        if (recorded) caps[(size_t)idx].second = (size_t)(e - s);
+        return e;
     }
     const char* m(RexNode* n, const char* s, RexNode* cont) {
         switch (n->type) {
@@ -397,6 +476,7 @@ private:
             if (at_end(s) || (unsigned char)*s != n->c1) return nullptr;
             int depth = 1;
             for (const char* q = s + 1; q < text_end; q++) {
+                if (((q - s) & 255) == 0) step(256);
                 if ((unsigned char)*q == n->c2) {
                     if (--depth == 0) return q + 1;
                 } else if ((unsigned char)*q == n->c1) {
@@ -405,25 +485,11 @@ private:
             }
             return nullptr;
         }
-        case RexNode::GROUP: {
-            // only the invocation that recorded the start owns the capture
-            int idx = n->capture;
-            bool recorded = idx >= 0 && idx == counter;
-            if (recorded) {
-                caps[(size_t)idx] = {s, 0};
-                counter++;
-            }
-            int saved = counter;
-            const char* e = m_seq(n->sub, s, cont, false);
-            if (!e) {
-                if (recorded) caps[(size_t)idx] = {nullptr, 0};
-                return nullptr;
-            }
-            counter = saved;
-            if (recorded) caps[(size_t)idx].second = (size_t)(e - s);
-            return e;
-        }
+        case RexNode::GROUP:
+            step(n->seqlen + 1);
+            return m_group(n, s, cont);
         case RexNode::ALT: {
+            step(n->seqlen + 1);
             const char* e = m_seq(n->sub, s, nullptr, true);
             if (e) return e;
             return m_seq(n->right, s, nullptr, true);
@@ -434,6 +500,7 @@ private:
             const char* good = s;
             const char* pos = s;
             while (n->hi < 0 || count < n->hi) {
+                step(2); // the repeated node and the look at what follows
                 const char* r = m(n->sub, pos, stop);
                 if (!r) break;
                 count++;
@@ -462,6 +529,10 @@ private:
     int ncaptures = 0;
     int counter = 0;
     int depth = 0;
+    SQVM* vm = nullptr;
+    long long left = charge_interval; // steps until the next charge
+    long long steps = 0;              // steps charged so far
+    long long unpaid = 0;             // charged steps short of a whole instruction
     const char* text = nullptr;
     const char* text_end = nullptr;
     const char* origin = nullptr;
@@ -497,10 +568,32 @@ SQInteger rex_constructor(HSQUIRRELVM v) {
     return 0;
 }
 
+// Runs one match or search charged to v; false with the error raised when it could not finish.
+template <class F>
+bool run_charged(HSQUIRRELVM v, Regex* r, F&& f) {
+    r->charge_to(v);
+    try {
+        f();
+    } catch (RexError& e) {
+        r->settle();
+        sq_throwerror(v, e.msg);
+        return false;
+    } catch (RexBudgetSpent&) {
+        r->settle();
+        v->raise_error("script took too long: remain = %lld grac = %lld", v->ops_remaining,
+                       v->ops_grace_amount);
+        return false;
+    }
+    r->settle();
+    return true;
+}
+
 SQInteger rex_match(HSQUIRRELVM v) {
     Regex* r = self(v);
     if (!r) return sq_throwerror(v, "invalid regexp");
-    sq_pushbool(v, r->match(_string(arg(v, 1))->val));
+    bool matched = false;
+    if (!run_charged(v, r, [&] { matched = r->match(_string(arg(v, 1))->val); })) return SQ_ERROR;
+    sq_pushbool(v, matched);
     return 1;
 }
 
@@ -522,12 +615,20 @@ bool do_search(HSQUIRRELVM v, Regex* r, size_t& b, size_t& e, const char*& s) {
     return r->search(s, len, (size_t)start, b, e);
 }
 
+// do_search charged to v: 1 found, 0 not found, -1 error raised.
+int charged_search(HSQUIRRELVM v, Regex* r, size_t& b, size_t& e, const char*& s) {
+    bool found = false;
+    if (!run_charged(v, r, [&] { found = do_search(v, r, b, e, s); })) return -1;
+    return found ? 1 : 0;
+}
+
 SQInteger rex_search(HSQUIRRELVM v) {
     Regex* r = self(v);
     if (!r) return sq_throwerror(v, "invalid regexp");
     size_t b, e;
     const char* s;
-    if (!do_search(v, r, b, e, s)) return 0;
+    int found = charged_search(v, r, b, e, s);
+    if (found <= 0) return found < 0 ? SQ_ERROR : 0;
     push_range(v, (SQInteger)b, (SQInteger)e);
     return 1;
 }
@@ -537,7 +638,8 @@ SQInteger rex_capture(HSQUIRRELVM v) {
     if (!r) return sq_throwerror(v, "invalid regexp");
     size_t b, e;
     const char* s;
-    if (!do_search(v, r, b, e, s)) return 0;
+    int found = charged_search(v, r, b, e, s);
+    if (found <= 0) return found < 0 ? SQ_ERROR : 0;
     sq_newarray(v, 0);
     for (auto& c : r->caps) {
         if (!c.first || c.second == 0)

@@ -1,4 +1,5 @@
 // String library: format, strip/lstrip/rstrip, split, startswith, endswith.
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -60,6 +61,7 @@ SQRESULT format_text(HSQUIRRELVM v, SQInteger fmtslot, std::string& out) {
         std::string directive(start, (size_t)(p - start - 1));
         const SQObjectPtr& a = arg(v, argi++);
         char buf[512];
+        int n = 0;
         switch (conv) {
         case 's':
             if (a._type != OT_STRING) return sq_throwerror(v, "string expected for the specified format");
@@ -82,21 +84,22 @@ SQRESULT format_text(HSQUIRRELVM v, SQInteger fmtslot, std::string& out) {
                 return sq_throwerror(v, "integer expected for the specified format");
             if (conv == 'c') {
                 directive += 'c';
-                snprintf(buf, sizeof buf, directive.c_str(), (int)sq_tointeger(a));
+                n = snprintf(buf, sizeof buf, directive.c_str(), (int)sq_tointeger(a));
             } else {
                 directive += "ll";
                 directive += conv;
-                snprintf(buf, sizeof buf, directive.c_str(), (long long)sq_tointeger(a));
+                n = snprintf(buf, sizeof buf, directive.c_str(), (long long)sq_tointeger(a));
             }
             break;
         default:
             if (!(a._type & SQOBJECT_NUMERIC))
                 return sq_throwerror(v, "float expected for the specified format");
             directive += conv;
-            snprintf(buf, sizeof buf, directive.c_str(), (double)sq_tofloat(a));
+            n = snprintf(buf, sizeof buf, directive.c_str(), (double)sq_tofloat(a));
             break;
         }
-        out += buf;
+        // by length: %c of 0 is one zero byte
+        if (n > 0) out.append(buf, std::min((size_t)n, sizeof buf - 1));
     }
     return SQ_OK;
 }
