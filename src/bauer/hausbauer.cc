@@ -8,8 +8,12 @@
 #include "jordebug.h"
 #include "jorhalt.h"
 #include "jorplan.h"
+#include "jortool_build_depot.h"
+#include "jortool_build_station.h"
+#include "jortool_headquarter.h"
 #include "jorworld.h"
 #include "obj/gebaeude.h"
+#include "descriptor/skin_desc.h"
 #include "tpl/weighted_vector_tpl.h"
 #include "utils/jorrandom.h"
 
@@ -48,8 +52,41 @@ bool by_station(const building_desc_t* a, const building_desc_t* b) {
     return by_level(a, b);
 }
 
+// Takes the building's tool out of the general tools and deletes it.
+void delete_builder(building_desc_t* desc) {
+    tool_t* tool = desc->get_builder();
+    if (!tool) return;
+    tool_t::general_tool.remove(tool);
+    desc->set_builder(nullptr);
+    delete tool;
+}
+
+// A builder tool for a building whose cursor skin has an icon (image 1), else null.
+tool_t* make_builder(const building_desc_t* desc) {
+    const skin_desc_t* cursor = desc->get_cursor();
+    if (!cursor || cursor->get_count() < 2 || cursor->get_image_id(1) == IMG_EMPTY) return nullptr;
+    tool_t* tool;
+    if (desc->get_type() == building_desc_t::depot) {
+        auto* t = new tool_build_depot_t();
+        t->icon = cursor->get_image_id(1);
+        tool = t;
+    } else if (desc->get_type() == building_desc_t::headquarters) {
+        auto* t = new tool_headquarter_t();
+        t->icon = cursor->get_image_id(1);
+        tool = t;
+    } else {
+        auto* t = new tool_build_station_t();
+        t->icon = cursor->get_image_id(1);
+        tool = t;
+    }
+    tool->cursor = cursor->get_image_id(0);
+    tool->set_default_param(desc->get_name());
+    return tool;
+}
+
 // Deletes a building with the children only it owns (texts and tiles; images are shared).
 void delete_building(building_desc_t* desc) {
+    delete_builder(desc);
     for (uint16 i = 0; i < desc->child_count; i++) {
         obj_desc_t* child = desc->children[i];
         if (!child) continue;
@@ -84,11 +121,13 @@ bool hausbauer_t::register_desc(building_desc_t* desc) {
             return false;
         }
         desc_table.remove(name);
+        delete_builder(old);
         if (elevated_foundation_desc == old) elevated_foundation_desc = desc;
         // A parent node (a factory, say) may still hold the old one: it stays allocated.
         retired.append(old);
     }
-    desc->set_builder(nullptr);
+    desc->set_builder(make_builder(desc));
+    if (desc->get_builder()) tool_t::general_tool.append(desc->get_builder());
     desc_table.put(desc->get_name(), desc);
     for (uint32 i = 0; i < desc->get_tile_count(); i++) {
         if (const building_tile_desc_t* tile = desc->get_tile(i))
@@ -229,6 +268,28 @@ const building_desc_t* hausbauer_t::get_headquarters(int level, uint16 time) {
         if (desc->get_extra() == uint32(level) && desc->is_available(time)) return desc;
     }
     return nullptr;
+}
+
+void hausbauer_t::fill_menu(vector_tpl<tool_t*>& tools, building_desc_t::btype type, waytype_t wt,
+                            sint16 /*sound_ok*/) {
+    // Scenarios cannot forbid tools yet; every company may build these.
+    const karte_t* welt = karte_t::world;
+    const uint16 month = welt ? welt->get_timeline_year_month() : 0;
+    if (type == building_desc_t::headquarters) {
+        // Headquarters keep their own list and carry a level, not a waytype, in extra_data:
+        // their entry lists every headquarters tool in the list's order.
+        for (const building_desc_t* desc : headquarters) {
+            if (desc->get_builder() && desc->is_available(month)) tools.append(desc->get_builder());
+        }
+        return;
+    }
+    dbg->debug("hausbauer_t::fill_menu()", "maximum %i", int(station_building.get_count()));
+    for (const building_desc_t* desc : station_building) {
+        if (desc->get_type() == type && desc->get_builder() && uint16(desc->get_extra()) == uint16(wt) &&
+            desc->is_available(month)) {
+            tools.append(desc->get_builder());
+        }
+    }
 }
 
 namespace {
