@@ -6,6 +6,7 @@
 #include "boden/fundament.h"
 #include "boden/wasser.h"
 #include "jordebug.h"
+#include "jorcity.h"
 #include "jorhalt.h"
 #include "jorplan.h"
 #include "jortool_build_depot.h"
@@ -369,8 +370,6 @@ void hausbauer_t::clear_descs() {
     largest_city_building_area = 1;
 }
 
-uint32 hausbauer_t::cluster_factor = 10;
-
 namespace {
 
 bool fits(const building_desc_t* d, koord minsize, koord maxsize) {
@@ -402,10 +401,11 @@ const building_desc_t* city_building_from_list(const vector_tpl<const building_d
             continue;
         uint32 weight = d->get_distribution_weight();
         if (clusters) {
+            const uint32 factor = stadt_t::cluster_factor ? stadt_t::cluster_factor : 1;
             if (d->is_city_building() && (d->get_extra() & clusters))
-                weight *= hausbauer_t::cluster_factor;
+                weight *= factor;
             else
-                weight = hausbauer_t::cluster_factor ? weight / hausbauer_t::cluster_factor : weight;
+                weight /= factor;
         }
         candidates.append(d, weight);
     }

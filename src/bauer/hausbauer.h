@@ -70,9 +70,6 @@ public:
     // land back its natural shape.
     static void remove(player_t* player, gebaeude_t* gb);
 
-    // Weight factor of city buildings within a matching cluster (city rules).
-    static uint32 cluster_factor;
-
     // Deletes every building, replaced ones included (tests and pak reloads).
     static void clear_descs();
 

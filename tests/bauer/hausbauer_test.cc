@@ -2,9 +2,16 @@
 // limits, factory overlays, sorted lists and tile lookup.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <cstring>
+
 #include "../descriptor/desc_fixture.h"
 #include "../descriptor/reader/infra_node_util.h"
 #include "bauer/hausbauer.h"
+#include "jorcity.h"
 #include "jortool.h"
 #include "descriptor/building_desc.h"
 #include "network/pakset_info.h"
@@ -292,4 +299,106 @@ TEST_F(hausbauer_test, builder_tools_and_menus) {
     EXPECT_TRUE(tool_t::general_tool.is_contained(hausbauer_t::get_desc("Stop")->get_builder()));
     hausbauer_t::clear_descs();
     EXPECT_EQ(tool_t::general_tool.get_count(), tools_before);
+}
+
+namespace {
+
+// Draws of the game generator made by f, replayed from a fixed seed.
+template <class F>
+int draws_of(F f) {
+    setjorrand(4711, 0xFFFFFFFF);
+    f();
+    const uint32 now = get_random_seed();
+    setjorrand(4711, 0xFFFFFFFF);
+    for (int n = 0; n < 100; n++) {
+        if (get_random_seed() == now) return n;
+        jorrand_plain();
+    }
+    return -1;
+}
+
+} // namespace
+
+TEST_F(hausbauer_test, choices_draw_only_where_the_weights_leave_a_choice) {
+    add({"Stop", building_desc_t::generic_stop, 1, road_wt});
+    add({"Huge", building_desc_t::generic_stop, 1, water_wt, 4, 4, 1, 1}); // 16 - 16 weighs 1
+    add({"Pier", building_desc_t::generic_stop, 1, water_wt, 1, 1, 1, 2});
+    add({"Hall", building_desc_t::townhall, 1, 0});
+    add({"Big", building_desc_t::townhall, 2, 1000});
+    add({"Bigger", building_desc_t::townhall, 3, 1000});
+    add({"Res1", building_desc_t::city_res, 1, 1});
+    add({"Res2a", building_desc_t::city_res, 2, 1});
+    add({"Res2b", building_desc_t::city_res, 2, 2});
+    hausbauer_t::successfully_loaded();
+    const auto station = [](waytype_t wt, uint8 enables) {
+        return [=] { hausbauer_t::get_random_station(building_desc_t::generic_stop, wt, 0, enables); };
+    };
+    const auto special = [](uint32 bev) {
+        return [=] { hausbauer_t::get_special(bev, building_desc_t::townhall, 0, false, MAX_CLIMATES); };
+    };
+    const auto res = [](int level) {
+        return [=] { hausbauer_t::get_residential(level, 0, MAX_CLIMATES, 0, koord(1, 1), koord(3, 3)); };
+    };
+    struct case_t {
+        const char* what;
+        std::function<void()> choice;
+        int draws;
+    } cases[] = {
+        {"one station of weight 15 is still drawn", station(road_wt, 0), 1},
+        {"one station of weight 1 needs no draw", station(water_wt, 1), 0},
+        {"two stations", station(water_wt, 0), 1},
+        {"no station", station(air_wt, 0), 0},
+        {"one town hall", special(0), 0},
+        {"two town halls", special(1000), 1},
+        {"no town hall", special(7), 0},
+        {"three list entries", [] { hausbauer_t::get_random_desc(hausbauer_t::townhalls, 0, false, 8); }, 1},
+        {"one city building of the level", res(1), 0},
+        {"two of the next level", res(2), 1},
+        {"none at or above", res(3), 0},
+    };
+    for (const case_t& c : cases) EXPECT_EQ(draws_of(c.choice), c.draws) << c.what;
+}
+
+TEST_F(hausbauer_test, cluster_weights_and_a_zero_factor) {
+    add({"Plain", building_desc_t::city_res, 1, 1});
+    add({"Clustered", building_desc_t::city_res, 1, 2});
+    hausbauer_t::successfully_loaded();
+    const uint32 saved = stadt_t::cluster_factor;
+    auto share = [](uint32 factor) {
+        stadt_t::cluster_factor = factor;
+        setjorrand(3, 0xFFFFFFFF);
+        int clustered = 0;
+        for (int i = 0; i < 1000; i++) {
+            const building_desc_t* d =
+                hausbauer_t::get_residential(1, 0, temperate_climate, 2, koord(1, 1), koord(1, 1));
+            clustered += strcmp(d->get_name(), "Clustered") == 0;
+        }
+        return clustered;
+    };
+    EXPECT_NEAR(share(10), 990, 15) << "10 x 10 against 10 / 10: weights 100 and 1";
+    EXPECT_NEAR(share(1), 500, 80) << "a factor of 1 leaves the weights as they are";
+    EXPECT_NEAR(share(0), 500, 80) << "a factor of 0 counts as 1";
+    stadt_t::cluster_factor = saved;
+
+    // The city rules never keep a factor below 1.
+    const std::filesystem::path dir =
+        std::filesystem::path(::testing::TempDir()) / ("cityrules_" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir / "config");
+    struct rule_t {
+        const char* text;
+        uint32 factor;
+        bool logged;
+    } rules[] = {{"cluster_factor=0\n", 1, true},
+                 {"cluster_factor=-3\n", 1, true},
+                 {"cluster_factor=7\n", 7, false},
+                 {"# none\nother=1\n", 10, false}};
+    for (const rule_t& r : rules) {
+        std::ofstream(dir / "config" / "cityrules.tab") << r.text;
+        log_capture_t log;
+        ASSERT_TRUE(stadt_t::cityrules_init(dir.string() + "/"));
+        EXPECT_EQ(stadt_t::cluster_factor, r.factor) << r.text;
+        EXPECT_EQ(log.text().find("read as 1") != std::string::npos, r.logged) << r.text;
+    }
+    std::filesystem::remove_all(dir);
+    stadt_t::cluster_factor = saved;
 }
