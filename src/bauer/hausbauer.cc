@@ -14,6 +14,9 @@
 #include "jortool_headquarter.h"
 #include "jorworld.h"
 #include "obj/gebaeude.h"
+#include "obj/leitung2_pumpe.h"
+#include "obj/leitung2_senke.h"
+#include "jorfab.h"
 #include "descriptor/skin_desc.h"
 #include "tpl/weighted_vector_tpl.h"
 #include "utils/jorrandom.h"
@@ -504,36 +507,109 @@ gebaeude_t* hausbauer_t::build(player_t* owner, koord3d pos, int org_layout, con
     return first;
 }
 
-void hausbauer_t::remove(player_t* player, gebaeude_t* gb) {
+namespace {
+
+const char* const NOTE_OWNED_BY_OTHER_PLAYER = "Das Feld gehoert\neinem anderen Spieler\n";
+
+// Deletes the transformers of fab and an otherwise empty tunnel ground at gr's square.
+void remove_factory_remains(karte_t* welt, grund_t* gr, fabrik_t* fab) {
+    if (!gr) return;
+    for (obj_t::typ t : {obj_t::senke, obj_t::pumpe}) {
+        obj_t* o = gr->suche_obj(t);
+        if (!o) continue;
+        const fabrik_t* owner_fab = t == obj_t::senke ? static_cast<senke_t*>(o)->get_factory()
+                                                      : static_cast<pumpe_t*>(o)->get_factory();
+        if (owner_fab != fab) continue;
+        o->mark_image_dirty(o->get_image(), 0);
+        gr->obj_remove(o);
+        delete o;
+    }
+    if (gr->ist_im_tunnel() && gr->obj_count() <= 1) {
+        if (obj_t* tunnel = gr->suche_obj(obj_t::tunnel)) {
+            tunnel->cleanup(tunnel->get_owner());
+            gr->obj_remove(tunnel);
+            delete tunnel;
+        }
+        planquadrat_t* plan = welt->access(gr->get_pos().get_2d());
+        if (grund_t* surface = plan->get_kartenboden()) surface->clear_flag(grund_t::marked);
+        if (plan->boden_entfernen(gr)) delete gr;
+    }
+}
+
+} // namespace
+
+const char* hausbauer_t::remove(player_t* player, gebaeude_t* gb) {
     karte_t* welt = karte_t::world;
-    if (!welt || !gb || !gb->get_tile()) return;
+    if (!welt || !gb || !gb->get_tile()) return nullptr;
     const building_tile_desc_t* tile = gb->get_tile();
     const building_desc_t* bdsc = tile->get_desc();
     const int layout = tile->get_layout();
     const koord3d origin = gb->get_pos() - koord3d(tile->get_offset(), 0);
     const koord dim = bdsc->get_size(layout);
+    // The tile of this building at k, or null.
+    auto tile_at = [&](koord k) -> gebaeude_t* {
+        const grund_t* gr = welt->lookup(origin + k);
+        gebaeude_t* t = gr ? static_cast<gebaeude_t*>(gr->suche_obj(obj_t::gebaeude)) : nullptr;
+        return t && t->get_tile() == bdsc->get_tile(layout, k.x, k.y) ? t : nullptr;
+    };
+    // A company removes a building whole or not at all: every tile must be its own to touch.
+    if (player) {
+        for (sint16 y = 0; y < dim.y; y++) {
+            for (sint16 x = 0; x < dim.x; x++) {
+                const gebaeude_t* t = tile_at(koord(x, y));
+                if (t && !player_t::check_owner(t->get_owner(), player)) return NOTE_OWNED_BY_OTHER_PLAYER;
+            }
+        }
+    }
     if (bdsc->is_type(building_desc_t::headquarters)) {
         if (player_t* owner = gb->get_owner()) owner->add_headquarter(0, koord::invalid);
     }
     if (bdsc->is_type(building_desc_t::monument)) unbuilt_monuments.append_unique(bdsc);
-    if (gb->get_fabrik()) {
+    if (fabrik_t* fab = gb->get_fabrik()) {
         for (sint16 y = 0; y < dim.y; y++) {
             for (sint16 x = 0; x < dim.x; x++) {
-                const grund_t* gr = welt->lookup(origin + koord(x, y));
-                gebaeude_t* t = gr ? static_cast<gebaeude_t*>(gr->suche_obj(obj_t::gebaeude)) : nullptr;
-                if (t && t->get_tile() == bdsc->get_tile(layout, x, y)) t->set_fab(nullptr);
+                gebaeude_t* t = tile_at(koord(x, y));
+                if (!t) continue;
+                t->set_fab(nullptr);
+                planquadrat_t* plan = welt->access(origin.get_2d() + koord(x, y));
+                // The square's list changes while its stops leave it (one still covering the
+                // square comes back): walk a copy, from the last to the first.
+                vector_tpl<halthandle_t> halts;
+                for (uint8 i = 0; i < plan->get_haltlist_count(); i++) halts.append(plan->get_haltlist()[i]);
+                for (uint32 i = halts.get_count(); i-- > 0;) {
+                    if (halts[i].is_bound()) halts[i]->remove_fabriken(fab);
+                    plan->remove_from_haltlist(halts[i]);
+                }
             }
         }
+        // The transformers may stand on the ring around the footprint, on anybody's ground.
+        for (sint16 y = -1; y <= dim.y; y++) {
+            for (sint16 x = -1; x <= dim.x; x++) {
+                const koord k = origin.get_2d() + koord(x, y);
+                if (!welt->is_within_limits(k)) continue;
+                const bool inside = x >= 0 && y >= 0 && x < dim.x && y < dim.y;
+                grund_t* gr =
+                    inside ? welt->lookup(koord3d(k, sint8(origin.z - 1))) : welt->lookup_kartenboden(k);
+                remove_factory_remains(welt, gr, fab);
+            }
+        }
+        if (welt->rem_fab(fab)) delete fab;
     }
     for (sint16 y = 0; y < dim.y; y++) {
         for (sint16 x = 0; x < dim.x; x++) {
             const koord newk = origin.get_2d() + koord(x, y);
             grund_t* gr = welt->lookup(koord3d(newk, origin.z));
-            gebaeude_t* t = gr ? static_cast<gebaeude_t*>(gr->suche_obj(obj_t::gebaeude)) : nullptr;
-            if (!t || t->get_tile() != bdsc->get_tile(layout, x, y)) continue;
+            gebaeude_t* t = tile_at(koord(x, y));
+            if (!t) continue;
             t->cleanup(player);
             gr->obj_remove(t);
             delete t;
+            if (gr->get_halt().is_bound()) {
+                // The stop may replace the ground while it lets the tile go.
+                haltestelle_t::remove(player, gr->get_pos());
+                gr = welt->lookup(koord3d(newk, origin.z));
+                if (!gr) continue;
+            }
             if (gr->get_typ() != grund_t::fundament) continue;
             sint8 new_hgt = 0;
             const slope_t::type new_slope = welt->recalc_natural_slope(newk, new_hgt);
@@ -560,4 +636,5 @@ void hausbauer_t::remove(player_t* player, gebaeude_t* gb) {
             }
         }
     }
+    return nullptr;
 }

@@ -67,8 +67,10 @@ public:
     static gebaeude_t* build(player_t* owner, koord3d pos, int org_layout, const building_desc_t* desc,
                              void* param = nullptr);
     // Removes the whole building gb belongs to, booking the removal on player, and gives the
-    // land back its natural shape.
-    static void remove(player_t* player, gebaeude_t* gb);
+    // land back its natural shape; a factory goes with its transformers, its stop links and an
+    // empty tunnel ground below it. Null on success; when a tile belongs to a company player
+    // may not touch, the error text, and nothing is removed (player null: no check).
+    static const char* remove(player_t* player, gebaeude_t* gb);
 
     // Deletes every building, replaced ones included (tests and pak reloads).
     static void clear_descs();
