@@ -2,6 +2,7 @@
 // translation fixture (city, landmarks, streets, districts, numbers).
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <unistd.h>
 
 #include "bauer/hausbauer.h"
@@ -206,4 +207,36 @@ TEST_F(halt_naming_test, the_shipped_english_texts_name_stops) {
     char* far = stop('A')->create_name(koord(22, 22), "BF");
     EXPECT_STREQ(far, "Testburg Southeast Fields Station");
     delete[] far;
+}
+
+TEST_F(halt_naming_test, a_stop_is_named_after_its_factories_the_nearest_first) {
+    language(PATTERNS);
+    // Stop A stands at (1, 12) and covers one square around it.
+    struct site_t {
+        koord pos;
+        const char* name;
+    } sites[] = {{koord(0, 11), "Brewery"}, {koord(1, 11), "Tannery"}, {koord(2, 13), "Sawmill"}};
+    for (const site_t& s : sites) {
+        recording_factory_t* fab = factory_at(s.pos);
+        fab->set_name(s.name);
+    }
+    stop('A')->verbinde_fabriken();
+    ASSERT_EQ(stop('A')->get_fab_list().get_count(), 3u);
+    // A's names for (2, 12), each taken by another stop: the nearest factory (Sawmill, 1 away)
+    // comes first, then the others, then what the town offers.
+    names_t names;
+    for (char c : {'B', 'C', 'D', 'E'}) {
+        char* name = stop('A')->create_name(koord(2, 12), "H");
+        stop(c)->set_name(name);
+        names.push_back(name);
+        delete[] name;
+    }
+    EXPECT_EQ(names[0], "Testburg Sawmill Stop");
+    EXPECT_EQ(
+        std::set<std::string>(names.begin(), names.begin() + 3),
+        (std::set<std::string>{"Testburg Sawmill Stop", "Testburg Tannery Stop", "Testburg Brewery Stop"}));
+    EXPECT_EQ(names[3], "Testburg Outer Stop") << "near the town";
+    char* other = stop('F')->create_name(koord(2, 12), "H");
+    EXPECT_STREQ(other, "Testburg Far Stop") << "F covers no factory";
+    delete[] other;
 }
