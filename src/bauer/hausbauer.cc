@@ -5,6 +5,7 @@
 #include "boden/boden.h"
 #include "boden/fundament.h"
 #include "boden/wasser.h"
+#include "dataobj/environment.h"
 #include "jordebug.h"
 #include "jorcity.h"
 #include "jorhalt.h"
@@ -505,6 +506,108 @@ gebaeude_t* hausbauer_t::build(player_t* owner, koord3d pos, int org_layout, con
     }
     if (desc->is_type(building_desc_t::monument)) unbuilt_monuments.remove(desc);
     return first;
+}
+
+namespace {
+
+// The ground of the square at height h, else one or two steps lower when that ground's way
+// rises by as many steps there (a bridge ramp); null when there is none.
+grund_t* ground_at_way_height(const karte_t* welt, koord k, sint16 h) {
+    const planquadrat_t* plan = welt->access(k);
+    if (!plan) return nullptr;
+    if (grund_t* gr = plan->get_boden_in_hoehe(h)) return gr;
+    const sint8 step = env_t::pak_tile_height_step;
+    for (sint16 down = 1; down <= 2; down++) {
+        grund_t* gr = plan->get_boden_in_hoehe(sint16(h - down));
+        if (gr && gr->get_weg_yoff() == down * step) return gr;
+    }
+    return nullptr;
+}
+
+gebaeude_t* building_on(const grund_t* gr) {
+    return gr ? static_cast<gebaeude_t*>(gr->suche_obj(obj_t::gebaeude)) : nullptr;
+}
+
+// The stop ground of a square: its first ground of a bound stop, else its last ground.
+grund_t* stop_ground(const karte_t* welt, koord k) {
+    const planquadrat_t* plan = welt->access(k);
+    if (!plan || plan->get_boden_count() == 0) return nullptr;
+    for (uint8 i = 0; i < plan->get_boden_count(); i++) {
+        if (plan->get_boden_bei(i)->get_halt().is_bound()) return plan->get_boden_bei(i);
+    }
+    return plan->get_boden_bei(uint8(plan->get_boden_count() - 1));
+}
+
+} // namespace
+
+gebaeude_t* hausbauer_t::build_station_extension_depot(player_t* player, koord3d pos, int built_layout,
+                                                       const building_desc_t* desc, void* param) {
+    karte_t* welt = karte_t::world;
+    if (!welt || !desc) return nullptr;
+    if (desc->is_type(building_desc_t::depot)) {
+        // Depot objects of their own kind are not part of this build yet.
+        dbg->error("hausbauer_t::build_station_extension_depot()", "depot %s cannot be built yet",
+                   desc->get_name());
+        return nullptr;
+    }
+    grund_t* gr = welt->lookup(pos);
+    if (!gr) return nullptr;
+    // Bits 2 and 4 of a platform's layout: no transport building adjoins on that side.
+    int corner_layout = 6;
+    if (desc->is_transport_building() && desc->get_all_layouts() > 1) {
+        const int layout = built_layout & 9;
+        const sint8 step = env_t::pak_tile_height_step;
+        const sint16 h = sint16(pos.z + (step ? gr->get_weg_yoff() / step : 0));
+        const bool odd = layout & 1;
+        const koord east_south = pos.get_2d() + (odd ? koord::east : koord::south);
+        grund_t* next = ground_at_way_height(welt, east_south, h);
+        if (next && !building_on(next)) next = stop_ground(welt, east_south);
+        if (gebaeude_t* gb = building_on(next)) {
+            const building_tile_desc_t* tile = gb->get_tile();
+            if (tile && tile->get_desc()->is_transport_building()) {
+                corner_layout &= ~2;
+                const building_desc_t* nd = tile->get_desc();
+                if (nd->get_all_layouts() > 4 && (tile->get_layout() & 1) == (layout & 1)) {
+                    const koord off = tile->get_offset();
+                    gb->set_tile(nd->get_tile(tile->get_layout() & 11, off.x, off.y), false);
+                }
+            }
+        }
+        const koord west_north = pos.get_2d() + (odd ? koord::west : koord::north);
+        if (gebaeude_t* gb = building_on(ground_at_way_height(welt, west_north, h))) {
+            const building_tile_desc_t* tile = gb->get_tile();
+            if (tile && tile->get_desc()->is_transport_building()) {
+                corner_layout &= ~4;
+                const building_desc_t* nd = tile->get_desc();
+                if (nd->get_all_layouts() > 4 && (tile->get_layout() & 1) == (layout & 1)) {
+                    const koord off = tile->get_offset();
+                    gb->set_tile(nd->get_tile(tile->get_layout() & 13, off.x, off.y), false);
+                }
+            }
+        }
+    }
+    if (desc->get_all_layouts() > 4)
+        built_layout = ((built_layout & 9) | corner_layout) % desc->get_all_layouts();
+    const building_tile_desc_t* tile = desc->get_tile(desc->adjust_layout(built_layout), 0, 0);
+    if (!tile) return nullptr;
+    gebaeude_t* gb = new gebaeude_t(pos, player, tile);
+    if (obj_t* cursor = gr->suche_obj(obj_t::zeiger)) {
+        gr->obj_remove(cursor);
+        cursor->set_flag(obj_t::not_on_map);
+    }
+    gr->obj_add(gb);
+    if (station_building.is_contained(desc)) {
+        if (param) {
+            const halthandle_t halt = *static_cast<const halthandle_t*>(param);
+            if (halt.is_bound()) halt->add_grund(gr);
+        }
+        gr->calc_image();
+    } else {
+        gb->calc_image();
+    }
+    if (desc->is_type(building_desc_t::attraction_city) || desc->is_type(building_desc_t::attraction_land))
+        welt->add_attraction(gb);
+    return gb;
 }
 
 namespace {

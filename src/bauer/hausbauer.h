@@ -66,6 +66,12 @@ public:
     // the first tile placed, or null when none was.
     static gebaeude_t* build(player_t* owner, koord3d pos, int org_layout, const building_desc_t* desc,
                              void* param = nullptr);
+    // Places one stop or station extension tile on the ground at pos (exact height) for the
+    // stop *param (a halthandle_t*); platforms of more than four layouts take the corner
+    // layout their transport neighbours leave and turn those neighbours to match. Depots are
+    // refused (null) until they have objects of their own.
+    static gebaeude_t* build_station_extension_depot(player_t* player, koord3d pos, int built_layout,
+                                                     const building_desc_t* desc, void* param);
     // Removes the whole building gb belongs to, booking the removal on player, and gives the
     // land back its natural shape; a factory goes with its transformers, its stop links and an
     // empty tunnel ground below it. Null on success; when a tile belongs to a company player

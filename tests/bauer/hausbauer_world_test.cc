@@ -138,3 +138,41 @@ TEST_F(hausbauer_world_test, a_factory_goes_with_its_tiles_and_stop_links) {
     EXPECT_EQ(tile_at(1, 1), nullptr);
     EXPECT_EQ(ground(2, 2)->get_typ(), grund_t::boden);
 }
+
+TEST_F(hausbauer_world_test, platform_tiles_take_the_corners_their_neighbours_leave) {
+    building_def_t d;
+    d.name = "Platform";
+    d.type = building_desc_t::generic_stop;
+    d.extra = road_wt;
+    d.enables = 1;
+    d.layouts = 8;
+    const building_desc_t* platform = add_building(d);
+    halthandle_t halt = haltestelle_t::create(koord(4, 4), owner);
+    auto place = [&](sint16 x, sint16 y) {
+        gebaeude_t* gb =
+            hausbauer_t::build_station_extension_depot(owner, ground(x, y)->get_pos(), 0, platform, &halt);
+        EXPECT_NE(gb, nullptr);
+        return gb;
+    };
+    auto layout_at = [&](sint16 x, sint16 y) { return int(tile_at(x, y)->get_tile()->get_layout()); };
+    place(4, 4);
+    place(4, 6);
+    EXPECT_EQ(layout_at(4, 4), 6) << "alone: both ends open";
+    place(4, 5);
+    struct case_t {
+        sint16 y;
+        int layout;
+    } cases[] = {{4, 4}, {5, 0}, {6, 2}};
+    for (const case_t& c : cases) EXPECT_EQ(layout_at(4, c.y), c.layout) << c.y;
+    EXPECT_EQ(halt->get_tile_count(), 3u);
+    EXPECT_EQ(ground(4, 5)->get_halt(), halt);
+
+    building_def_t depot;
+    depot.name = "Garage";
+    depot.type = building_desc_t::depot;
+    depot.extra = road_wt;
+    const building_desc_t* garage = add_building(depot);
+    EXPECT_EQ(hausbauer_t::build_station_extension_depot(owner, ground(6, 6)->get_pos(), 0, garage, nullptr),
+              nullptr);
+    EXPECT_EQ(tile_at(6, 6), nullptr);
+}
