@@ -75,7 +75,12 @@ protected:
         if (fs::exists(build + "pak/ground.Outside.pak")) {
             for (const auto& entry : fs::directory_iterator(build + "pak")) {
                 fs::path target = fs::path(program + "pak") / entry.path().filename();
-                if (entry.is_directory()) {
+                if (entry.is_directory() && entry.path().filename() == "config") {
+                    // Tests write the pak configuration: a folder of links keeps the build's own.
+                    fs::create_directories(target);
+                    for (const auto& file : fs::directory_iterator(entry.path()))
+                        fs::create_symlink(file.path(), target / file.path().filename());
+                } else if (entry.is_directory()) {
                     fs::create_directory_symlink(entry.path(), target);
                 } else {
                     fs::create_symlink(entry.path(), target);
