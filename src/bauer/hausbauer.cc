@@ -6,6 +6,7 @@
 #include "boden/fundament.h"
 #include "boden/wasser.h"
 #include "dataobj/environment.h"
+#include "gui/reliefkarte.h"
 #include "jordebug.h"
 #include "jorcity.h"
 #include "jorhalt.h"
@@ -502,6 +503,7 @@ gebaeude_t* hausbauer_t::build(player_t* owner, koord3d pos, int org_layout, con
                 if (dock) gb->set_yoff(0);
             }
             gr->calc_image();
+            if (reliefkarte_t* map = reliefkarte_t::get_karte()) map->calc_map_pixel(p);
         }
     }
     if (desc->is_type(building_desc_t::monument)) unbuilt_monuments.remove(desc);
@@ -607,6 +609,7 @@ gebaeude_t* hausbauer_t::build_station_extension_depot(player_t* player, koord3d
     }
     if (desc->is_type(building_desc_t::attraction_city) || desc->is_type(building_desc_t::attraction_land))
         welt->add_attraction(gb);
+    if (reliefkarte_t* map = reliefkarte_t::get_karte()) map->calc_map_pixel(pos.get_2d());
     return gb;
 }
 
@@ -731,6 +734,7 @@ const char* hausbauer_t::remove(player_t* player, gebaeude_t* gb) {
             const bool water = ground->is_water();
             const bool slope_changed = ground->get_grund_hang() != gr->get_grund_hang();
             plan->kartenboden_setzen(ground, false);
+            if (reliefkarte_t* map = reliefkarte_t::get_karte()) map->calc_map_pixel(newk);
             if (water) welt->calc_climate(newk, true);
             if (water || slope_changed) {
                 for (koord d : {koord::east, koord::south}) {
