@@ -19,8 +19,20 @@ bool stadt_t::cityrules_init(const std::string& pak_folder) {
         dbg->warning("stadt_t::cityrules_init()", "Can't read cityrules from %s", path.c_str());
         return false;
     }
+    tabfileobj_t contents;
+    cityconf.read(contents);
+    const int factor = contents.get_int("cluster_factor", 10);
+    // The city building choice divides by the factor: nothing below 1 can stand.
+    if (factor < 1) {
+        dbg->warning("stadt_t::cityrules_init()", "cluster_factor %i read as 1", factor);
+        cluster_factor = 1;
+    } else {
+        cluster_factor = uint32(factor);
+    }
     return true;
 }
+
+uint32 stadt_t::cluster_factor = 10;
 
 vector_tpl<koord>* stadt_t::random_place(sint32 count, sint16 old_x, sint16 old_y) {
     auto* result = new vector_tpl<koord>();

@@ -20,6 +20,8 @@ public:
     // Reads pak_folder + "config/cityrules.tab"; false when the pak set has none (the built-in
     // rules stay).
     static bool cityrules_init(const std::string& pak_folder);
+    // Weight factor of city buildings within a matching cluster (city rules, at least 1).
+    static uint32 cluster_factor;
 
     // At most count town-hall positions among the free 5 x 5 places of the town-hall climates
     // outside the old rectangle, at least the settings' minimum city distance apart. A new

@@ -15,6 +15,7 @@
 #include "display/jorgraph.h"
 #include "display/shapes.h"
 #include "gui/reliefkarte.h"
+#include "jorcity.h"
 #include "jorconvoi.h"
 #include "jordebug.h"
 #include "jorfab.h"
@@ -26,7 +27,9 @@
 #include "obj/gebaeude.h"
 #include "obj/label.h"
 #include "player/jorplay.h"
+#include "utils/cbuffer.h"
 #include "utils/jorrandom.h"
+#include "utils/jorstring.h"
 #include "vehicle/pedestrian.h"
 
 vector_tpl<halthandle_t> haltestelle_t::alle_haltestellen;
@@ -522,18 +525,225 @@ void haltestelle_t::set_overcrowded(uint8 i, bool on) {
 }
 
 const char* haltestelle_t::get_name() const {
-    const char* t = tiles.empty() ? nullptr : tiles.front().grund->get_text();
-    return t ? t : "";
+    if (tiles.empty()) return "Unnamed";
+    const karte_t* welt = world();
+    const grund_t* gr = welt ? welt->lookup(get_basis_pos3d()) : tiles.front().grund;
+    const char* t = gr ? gr->get_text() : nullptr;
+    return t ? t : "Unknown";
 }
 
-void haltestelle_t::set_name(const char* name) {
+void haltestelle_t::set_name(const char* new_name) {
     if (tiles.empty()) return;
-    grund_t* gr = tiles.front().grund;
+    const karte_t* welt = world();
+    grund_t* gr = welt ? welt->lookup(get_basis_pos3d()) : tiles.front().grund;
+    if (!gr) return;
     if (const char* old = gr->get_text()) {
-        if (all_names.get(old) == self) all_names.remove(old);
+        if (all_names.remove(old) != self)
+            dbg->message("haltestelle_t::set_name()", "removing name %s already used!", old);
     }
-    gr->set_text(name);
-    if (name && *name) all_names.set(gr->get_text(), self);
+    // A map label keeps its text; the stop's name is only gone from the table.
+    if (gr->suche_obj(obj_t::label)) return;
+    gr->set_text(new_name);
+    if (new_name) {
+        const halthandle_t previous = all_names.set(gr->get_text(), self);
+        if (previous.is_bound() && previous != self)
+            dbg->message("haltestelle_t::set_name()", "name %s already used!", new_name);
+    }
+}
+
+namespace {
+
+// The translation of a pattern in lang when it takes the same parameters as master; else null.
+// Patterns come from text files: one taking other parameters must never reach printf.
+const char* checked_pattern(const char* key, const char* master, int lang) {
+    const char* t = translator::translate(key, lang);
+    if (t == key) return nullptr;
+    return cbuffer_t::check_format_strings(master, t) ? t : nullptr;
+}
+
+// Conversion specifications of a format ("%%" is none).
+int count_conversions(const char* f) {
+    int n = 0;
+    for (; *f; f++) {
+        if (*f != '%') continue;
+        if (f[1] == '%') {
+            f++;
+            continue;
+        }
+        n++;
+    }
+    return n;
+}
+
+char* duplicate(const char* text) {
+    const size_t n = strlen(text) + 1;
+    char* copy = new char[n];
+    memcpy(copy, text, n);
+    return copy;
+}
+
+} // namespace
+
+bool haltestelle_t::name_is_free(const char* name) {
+    return !all_names.get(name).is_bound();
+}
+
+char* haltestelle_t::create_name(koord k, const char* typ) const {
+    static const koord next_building[24] = {
+        koord(0, -1),  koord(1, 0),   koord(0, 1),  koord(-1, 0), koord(1, -1), koord(1, 1),
+        koord(-1, 1),  koord(-1, -1), koord(0, -2), koord(2, 0),  koord(0, 2),  koord(-2, 0),
+        koord(1, -2),  koord(2, -1),  koord(2, 1),  koord(1, 2),  koord(-1, 2), koord(-2, 1),
+        koord(-2, -1), koord(-1, -2), koord(2, -2), koord(2, 2),  koord(-2, 2), koord(-2, -2)};
+    static const uint16 some_primes[19] = {19,   31,   109,  199,  409,  571,  631,  829,  1489, 1999,
+                                           2341, 2971, 3529, 4621, 4789, 7039, 7669, 8779, 9721};
+    static const char* const direction_name[4] = {"nord", "ost", "sued", "west"};
+    static const char* const diagonal_name[4] = {"nordwest", "nordost", "suedost", "suedwest"};
+
+    const karte_t* welt = world();
+    const int lang = welt ? welt->get_settings().get_name_language_id() : translator::get_language();
+    const char* stop = translator::translate(typ, lang);
+    cbuffer_t buf;
+
+    const stadt_t* city = welt ? welt->find_nearest_city(k) : nullptr;
+    if (!city) {
+        const char* pattern = checked_pattern("land stop %i %s", "land stop %i %s", lang);
+        if (!pattern) pattern = "land stop %i %s";
+        for (int i = 1; i < 65536; i++) {
+            buf.clear();
+            buf.printf(pattern, i, stop);
+            if (name_is_free(buf)) return duplicate(buf);
+        }
+        return duplicate("Unnamed");
+    }
+    const char* city_name = city->get_name();
+    const koord lo = city->get_linksoben() - koord(2, 2);
+    const koord ur = city->get_rechtsunten() + koord(2, 2);
+    const bool inside = lo.x < k.x && k.x < ur.x && lo.y < k.y && k.y < ur.y;
+    const bool far = !inside && (k.x < lo.x - 5 || k.x > ur.x + 5 || k.y < lo.y - 5 || k.y > ur.y + 5);
+    const bool near = !inside && !far;
+
+    const char* numbered = inside ? "%s city %d %s" : "%s land %d %s";
+    if (!welt->get_settings().is_numbered_stations()) {
+        // Factories of the stop, the nearest first.
+        if (const char* pattern = checked_pattern("%s factory %s %s", "%s factory %s %s", lang)) {
+            if (self.is_bound()) {
+                vector_tpl<const fabrik_t*> fabs;
+                uint32 nearest = 999;
+                for (const fabrik_t* fab : fab_list) {
+                    const uint32 d = shortest_distance(fab->get_pos().get_2d(), k);
+                    if (d < nearest) {
+                        nearest = d;
+                        fabs.insert_at(0, fab);
+                    } else {
+                        fabs.append(fab);
+                    }
+                }
+                for (const fabrik_t* fab : fabs) {
+                    buf.clear();
+                    buf.printf(pattern, city_name, fab->get_name(), stop);
+                    if (name_is_free(buf)) return duplicate(buf);
+                }
+            }
+        }
+        // Landmarks nearby.
+        if (const char* pattern = checked_pattern("%s building %s %s", "%s building %s %s", lang)) {
+            for (const koord& offset : next_building) {
+                const grund_t* gr = welt->lookup_kartenboden(k + offset);
+                if (!gr || gr->get_typ() != grund_t::fundament) continue;
+                const gebaeude_t* gb = static_cast<const gebaeude_t*>(gr->suche_obj(obj_t::gebaeude));
+                const building_tile_desc_t* tile = gb ? gb->get_tile() : nullptr;
+                const building_desc_t* desc = tile ? tile->get_desc() : nullptr;
+                if (!desc) continue;
+                const char* building_name;
+                if (desc->is_type(building_desc_t::monument)) {
+                    building_name = translator::translate(desc->get_name(), lang);
+                } else if (desc->is_type(building_desc_t::townhall) ||
+                           desc->is_type(building_desc_t::attraction_city) ||
+                           desc->is_type(building_desc_t::attraction_land)) {
+                    building_name = make_single_line_string(translator::translate(desc->get_name(), lang), 2);
+                } else {
+                    continue;
+                }
+                buf.clear();
+                buf.printf(pattern, city_name, building_name, stop);
+                if (name_is_free(buf)) return duplicate(buf);
+            }
+        }
+        // Streets, from a random start through the whole list.
+        if (inside || near) {
+            const vector_tpl<char*>& streets = translator::get_street_name_list();
+            const uint32 count = streets.get_count();
+            if (count > 0) {
+                uint32 idx = jorrand(count);
+                uint32 step = 1;
+                for (uint16 prime : some_primes) {
+                    if (count % prime != 0) {
+                        step = prime;
+                        break;
+                    }
+                }
+                for (uint32 i = 0; i < count; i++) {
+                    if (cbuffer_t::check_format_strings("%s %s", streets[idx])) {
+                        buf.clear();
+                        buf.printf(streets[idx], city_name, stop);
+                        if (name_is_free(buf)) return duplicate(buf);
+                    }
+                    idx = (idx + step) % count;
+                }
+            } else {
+                // The generator advances as if a street had been drawn.
+                jorrand(5);
+            }
+        }
+        // Districts by the compass direction from the city.
+        bool diagonal = false;
+        int base;
+        if (k.y < lo.y || (inside && 3 * k.y < 2 * lo.y + ur.y)) {
+            diagonal = k.x < lo.x || k.x > ur.x;
+            base = k.x > ur.x ? 5 : 4;
+        } else if (k.y > ur.y || (inside && 3 * k.y > lo.y + 2 * ur.y)) {
+            diagonal = k.x < lo.x || k.x > ur.x;
+            base = k.x < lo.x ? 3 : 6;
+        } else {
+            base = k.x <= city->get_pos().x ? 3 : 5;
+        }
+        const int index = ((base - welt->get_settings().get_rotation()) % 4 + 4) % 4;
+        const char* direction =
+            translator::translate(diagonal ? diagonal_name[index] : direction_name[index], lang);
+        const char* district = inside ? "center" : (near ? "suburb" : "extern");
+        while (district) {
+            for (int c = 0; c < 36; c++) {
+                char key[16];
+                snprintf(key, sizeof key, "%c%s", c < 10 ? '0' + c : 'A' + c - 10, district);
+                const char* t = translator::translate(key, lang);
+                if (t == key || !*t) continue;
+                buf.clear();
+                if (count_conversions(t) == 3 && cbuffer_t::check_format_strings("%s %s %s", t)) {
+                    buf.printf(t, city_name, direction, stop);
+                } else if (cbuffer_t::check_format_strings("%s %s", t)) {
+                    buf.printf(t, city_name, stop);
+                } else {
+                    continue;
+                }
+                if (name_is_free(buf)) return duplicate(buf);
+            }
+            if (strcmp(district, "center") == 0) {
+                district = "suburb";
+            } else if (strcmp(district, "suburb") == 0) {
+                district = inside ? nullptr : "extern";
+            } else {
+                district = nullptr;
+            }
+        }
+    }
+    const char* pattern = checked_pattern(numbered, numbered, lang);
+    if (!pattern) pattern = numbered;
+    for (int i = 1; i < 65536; i++) {
+        buf.clear();
+        buf.printf(pattern, city_name, i, stop);
+        if (name_is_free(buf)) return duplicate(buf);
+    }
+    return duplicate("Unnamed");
 }
 
 // ---------------------------------------------------------------- connections

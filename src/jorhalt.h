@@ -136,10 +136,17 @@ public:
     // Marks goods index i as over (or within) capacity; the stop status sets it.
     void set_overcrowded(uint8 i, bool on);
 
-    // The stop's name: the text of its base ground ("" without).
+    // The stop's name: the text of its base ground; "Unnamed" without tiles, "Unknown" when
+    // the base ground carries no text.
     const char* get_name() const;
-    // Gives the stop a name (null: none), kept in the table of all names.
-    void set_name(const char* name);
+    // Gives the stop a name (null: none), kept in the table of all names; a map label on the
+    // base ground keeps its text. A name another stop has is taken over (logged).
+    void set_name(const char* new_name);
+    // A new name for a stop at k that no bound stop has: from the nearest city, the stop's
+    // factories, landmarks, streets and districts through the name patterns, numbered as the
+    // last resort; typ is the key of the stop word. May draw a game random number; the
+    // caller deletes it with delete[].
+    char* create_name(koord k, const char* typ) const;
     // The stop carrying that name, or null.
     static halthandle_t get_halt_by_name(const char* name) { return all_names.get(name); }
 
@@ -288,6 +295,8 @@ private:
     vector_tpl<sint16> last_bar_height;
 
     static stringhashtable_tpl<halthandle_t> all_names;
+    // No bound stop is called name.
+    static bool name_is_free(const char* name);
     static inthashtable_tpl<sint32, halthandle_t>* all_koords;
     static halt_data_t halt_data[65536];
     static uint8 markers[65536];

@@ -5,11 +5,21 @@
 #include "boden/boden.h"
 #include "boden/fundament.h"
 #include "boden/wasser.h"
+#include "dataobj/environment.h"
+#include "gui/reliefkarte.h"
 #include "jordebug.h"
+#include "jorcity.h"
 #include "jorhalt.h"
 #include "jorplan.h"
+#include "jortool_build_depot.h"
+#include "jortool_build_station.h"
+#include "jortool_headquarter.h"
 #include "jorworld.h"
 #include "obj/gebaeude.h"
+#include "obj/leitung2_pumpe.h"
+#include "obj/leitung2_senke.h"
+#include "jorfab.h"
+#include "descriptor/skin_desc.h"
 #include "tpl/weighted_vector_tpl.h"
 #include "utils/jorrandom.h"
 
@@ -48,6 +58,38 @@ bool by_station(const building_desc_t* a, const building_desc_t* b) {
     return by_level(a, b);
 }
 
+// Takes the building's tool out of the general tools and deletes it.
+void delete_builder(building_desc_t* desc) {
+    tool_t* tool = desc->get_builder();
+    if (!tool) return;
+    tool_t::general_tool.remove(tool);
+    desc->set_builder(nullptr);
+    delete tool;
+}
+
+// A builder tool for a building whose cursor skin has an icon (image 1), else null.
+tool_t* make_builder(const building_desc_t* desc) {
+    const skin_desc_t* cursor = desc->get_cursor();
+    if (!cursor || cursor->get_count() < 2 || cursor->get_image_id(1) == IMG_EMPTY) return nullptr;
+    tool_t* tool;
+    if (desc->get_type() == building_desc_t::depot) {
+        auto* t = new tool_build_depot_t();
+        t->icon = cursor->get_image_id(1);
+        tool = t;
+    } else if (desc->get_type() == building_desc_t::headquarters) {
+        auto* t = new tool_headquarter_t();
+        t->icon = cursor->get_image_id(1);
+        tool = t;
+    } else {
+        auto* t = new tool_build_station_t();
+        t->icon = cursor->get_image_id(1);
+        tool = t;
+    }
+    tool->cursor = cursor->get_image_id(0);
+    tool->set_default_param(desc->get_name());
+    return tool;
+}
+
 } // namespace
 
 bool hausbauer_t::register_desc(building_desc_t* desc) {
@@ -70,11 +112,13 @@ bool hausbauer_t::register_desc(building_desc_t* desc) {
             return false;
         }
         desc_table.remove(name);
+        delete_builder(old);
         if (elevated_foundation_desc == old) elevated_foundation_desc = desc;
         // A parent node (a factory, say) may still hold the old one: it stays allocated.
         retired.append(old);
     }
-    desc->set_builder(nullptr);
+    desc->set_builder(make_builder(desc));
+    if (desc->get_builder()) tool_t::general_tool.append(desc->get_builder());
     desc_table.put(desc->get_name(), desc);
     for (uint32 i = 0; i < desc->get_tile_count(); i++) {
         if (const building_tile_desc_t* tile = desc->get_tile(i))
@@ -217,6 +261,28 @@ const building_desc_t* hausbauer_t::get_headquarters(int level, uint16 time) {
     return nullptr;
 }
 
+void hausbauer_t::fill_menu(vector_tpl<tool_t*>& tools, building_desc_t::btype type, waytype_t wt,
+                            sint16 /*sound_ok*/) {
+    // Scenarios cannot forbid tools yet; every company may build these.
+    const karte_t* welt = karte_t::world;
+    const uint16 month = welt ? welt->get_timeline_year_month() : 0;
+    if (type == building_desc_t::headquarters) {
+        // Headquarters keep their own list and carry a level, not a waytype, in extra_data:
+        // their entry lists every headquarters tool in the list's order.
+        for (const building_desc_t* desc : headquarters) {
+            if (desc->get_builder() && desc->is_available(month)) tools.append(desc->get_builder());
+        }
+        return;
+    }
+    dbg->debug("hausbauer_t::fill_menu()", "maximum %i", int(station_building.get_count()));
+    for (const building_desc_t* desc : station_building) {
+        if (desc->get_type() == type && desc->get_builder() && uint16(desc->get_extra()) == uint16(wt) &&
+            desc->is_available(month)) {
+            tools.append(desc->get_builder());
+        }
+    }
+}
+
 namespace {
 
 bool available(const building_desc_t* d, uint16 time, bool ignore_retire) {
@@ -282,7 +348,8 @@ const building_desc_t* hausbauer_t::get_random_desc(const vector_tpl<const build
 
 void hausbauer_t::clear_descs() {
     // Forgets only: the descriptors, replaced ones too, are freed by the pak loader's unload
-    // (children may be shared between objects of broken files).
+    // (children may be shared between objects of broken files). Their tools are ours.
+    for (auto& entry : desc_table) delete_builder(entry.value);
     retired.clear();
     desc_table.clear();
     for (vector_tpl<const building_desc_t*>* list :
@@ -293,8 +360,6 @@ void hausbauer_t::clear_descs() {
     elevated_foundation_desc = nullptr;
     largest_city_building_area = 1;
 }
-
-uint32 hausbauer_t::cluster_factor = 10;
 
 namespace {
 
@@ -327,10 +392,11 @@ const building_desc_t* city_building_from_list(const vector_tpl<const building_d
             continue;
         uint32 weight = d->get_distribution_weight();
         if (clusters) {
+            const uint32 factor = stadt_t::cluster_factor ? stadt_t::cluster_factor : 1;
             if (d->is_city_building() && (d->get_extra() & clusters))
-                weight *= hausbauer_t::cluster_factor;
+                weight *= factor;
             else
-                weight = hausbauer_t::cluster_factor ? weight / hausbauer_t::cluster_factor : weight;
+                weight /= factor;
         }
         candidates.append(d, weight);
     }
@@ -423,42 +489,219 @@ gebaeude_t* hausbauer_t::build(player_t* owner, koord3d pos, int org_layout, con
                 if (dock) gb->set_yoff(0);
             }
             gr->calc_image();
+            if (reliefkarte_t* map = reliefkarte_t::get_karte()) map->calc_map_pixel(p);
         }
     }
     if (desc->is_type(building_desc_t::monument)) unbuilt_monuments.remove(desc);
     return first;
 }
 
-void hausbauer_t::remove(player_t* player, gebaeude_t* gb) {
+namespace {
+
+// The ground of the square at height h, else one or two steps lower when that ground's way
+// rises by as many steps there (a bridge ramp); null when there is none.
+grund_t* ground_at_way_height(const karte_t* welt, koord k, sint16 h) {
+    const planquadrat_t* plan = welt->access(k);
+    if (!plan) return nullptr;
+    if (grund_t* gr = plan->get_boden_in_hoehe(h)) return gr;
+    const sint8 step = env_t::pak_tile_height_step;
+    for (sint16 down = 1; down <= 2; down++) {
+        grund_t* gr = plan->get_boden_in_hoehe(sint16(h - down));
+        if (gr && gr->get_weg_yoff() == down * step) return gr;
+    }
+    return nullptr;
+}
+
+gebaeude_t* building_on(const grund_t* gr) {
+    return gr ? static_cast<gebaeude_t*>(gr->suche_obj(obj_t::gebaeude)) : nullptr;
+}
+
+// The stop ground of a square: its first ground of a bound stop, else its last ground.
+grund_t* stop_ground(const karte_t* welt, koord k) {
+    const planquadrat_t* plan = welt->access(k);
+    if (!plan || plan->get_boden_count() == 0) return nullptr;
+    for (uint8 i = 0; i < plan->get_boden_count(); i++) {
+        if (plan->get_boden_bei(i)->get_halt().is_bound()) return plan->get_boden_bei(i);
+    }
+    return plan->get_boden_bei(uint8(plan->get_boden_count() - 1));
+}
+
+} // namespace
+
+gebaeude_t* hausbauer_t::build_station_extension_depot(player_t* player, koord3d pos, int built_layout,
+                                                       const building_desc_t* desc, void* param) {
     karte_t* welt = karte_t::world;
-    if (!welt || !gb || !gb->get_tile()) return;
+    if (!welt || !desc) return nullptr;
+    if (desc->is_type(building_desc_t::depot)) {
+        // Depot objects of their own kind are not part of this build yet.
+        dbg->error("hausbauer_t::build_station_extension_depot()", "depot %s cannot be built yet",
+                   desc->get_name());
+        return nullptr;
+    }
+    grund_t* gr = welt->lookup(pos);
+    if (!gr) return nullptr;
+    // Bits 2 and 4 of a platform's layout: no transport building adjoins on that side.
+    int corner_layout = 6;
+    if (desc->is_transport_building() && desc->get_all_layouts() > 1) {
+        const int layout = built_layout & 9;
+        const sint8 step = env_t::pak_tile_height_step;
+        const sint16 h = sint16(pos.z + (step ? gr->get_weg_yoff() / step : 0));
+        const bool odd = layout & 1;
+        const koord east_south = pos.get_2d() + (odd ? koord::east : koord::south);
+        grund_t* next = ground_at_way_height(welt, east_south, h);
+        if (next && !building_on(next)) next = stop_ground(welt, east_south);
+        if (gebaeude_t* gb = building_on(next)) {
+            const building_tile_desc_t* tile = gb->get_tile();
+            if (tile && tile->get_desc()->is_transport_building()) {
+                corner_layout &= ~2;
+                const building_desc_t* nd = tile->get_desc();
+                if (nd->get_all_layouts() > 4 && (tile->get_layout() & 1) == (layout & 1)) {
+                    const koord off = tile->get_offset();
+                    gb->set_tile(nd->get_tile(tile->get_layout() & 11, off.x, off.y), false);
+                }
+            }
+        }
+        const koord west_north = pos.get_2d() + (odd ? koord::west : koord::north);
+        if (gebaeude_t* gb = building_on(ground_at_way_height(welt, west_north, h))) {
+            const building_tile_desc_t* tile = gb->get_tile();
+            if (tile && tile->get_desc()->is_transport_building()) {
+                corner_layout &= ~4;
+                const building_desc_t* nd = tile->get_desc();
+                if (nd->get_all_layouts() > 4 && (tile->get_layout() & 1) == (layout & 1)) {
+                    const koord off = tile->get_offset();
+                    gb->set_tile(nd->get_tile(tile->get_layout() & 13, off.x, off.y), false);
+                }
+            }
+        }
+    }
+    if (desc->get_all_layouts() > 4)
+        built_layout = ((built_layout & 9) | corner_layout) % desc->get_all_layouts();
+    const building_tile_desc_t* tile = desc->get_tile(desc->adjust_layout(built_layout), 0, 0);
+    if (!tile) return nullptr;
+    gebaeude_t* gb = new gebaeude_t(pos, player, tile);
+    if (obj_t* cursor = gr->suche_obj(obj_t::zeiger)) {
+        gr->obj_remove(cursor);
+        cursor->set_flag(obj_t::not_on_map);
+    }
+    gr->obj_add(gb);
+    if (station_building.is_contained(desc)) {
+        if (param) {
+            const halthandle_t halt = *static_cast<const halthandle_t*>(param);
+            if (halt.is_bound()) halt->add_grund(gr);
+        }
+        gr->calc_image();
+    } else {
+        gb->calc_image();
+    }
+    if (desc->is_type(building_desc_t::attraction_city) || desc->is_type(building_desc_t::attraction_land))
+        welt->add_attraction(gb);
+    if (reliefkarte_t* map = reliefkarte_t::get_karte()) map->calc_map_pixel(pos.get_2d());
+    return gb;
+}
+
+namespace {
+
+const char* const NOTE_OWNED_BY_OTHER_PLAYER = "Das Feld gehoert\neinem anderen Spieler\n";
+
+// Deletes the transformers of fab and an otherwise empty tunnel ground at gr's square.
+void remove_factory_remains(karte_t* welt, grund_t* gr, fabrik_t* fab) {
+    if (!gr) return;
+    for (obj_t::typ t : {obj_t::senke, obj_t::pumpe}) {
+        obj_t* o = gr->suche_obj(t);
+        if (!o) continue;
+        const fabrik_t* owner_fab = t == obj_t::senke ? static_cast<senke_t*>(o)->get_factory()
+                                                      : static_cast<pumpe_t*>(o)->get_factory();
+        if (owner_fab != fab) continue;
+        o->mark_image_dirty(o->get_image(), 0);
+        gr->obj_remove(o);
+        delete o;
+    }
+    if (gr->ist_im_tunnel() && gr->obj_count() <= 1) {
+        if (obj_t* tunnel = gr->suche_obj(obj_t::tunnel)) {
+            tunnel->cleanup(tunnel->get_owner());
+            gr->obj_remove(tunnel);
+            delete tunnel;
+        }
+        planquadrat_t* plan = welt->access(gr->get_pos().get_2d());
+        if (grund_t* surface = plan->get_kartenboden()) surface->clear_flag(grund_t::marked);
+        if (plan->boden_entfernen(gr)) delete gr;
+    }
+}
+
+} // namespace
+
+const char* hausbauer_t::remove(player_t* player, gebaeude_t* gb) {
+    karte_t* welt = karte_t::world;
+    if (!welt || !gb || !gb->get_tile()) return nullptr;
     const building_tile_desc_t* tile = gb->get_tile();
     const building_desc_t* bdsc = tile->get_desc();
     const int layout = tile->get_layout();
     const koord3d origin = gb->get_pos() - koord3d(tile->get_offset(), 0);
     const koord dim = bdsc->get_size(layout);
+    // The tile of this building at k, or null.
+    auto tile_at = [&](koord k) -> gebaeude_t* {
+        const grund_t* gr = welt->lookup(origin + k);
+        gebaeude_t* t = gr ? static_cast<gebaeude_t*>(gr->suche_obj(obj_t::gebaeude)) : nullptr;
+        return t && t->get_tile() == bdsc->get_tile(layout, k.x, k.y) ? t : nullptr;
+    };
+    // A company removes a building whole or not at all: every tile must be its own to touch.
+    if (player) {
+        for (sint16 y = 0; y < dim.y; y++) {
+            for (sint16 x = 0; x < dim.x; x++) {
+                const gebaeude_t* t = tile_at(koord(x, y));
+                if (t && !player_t::check_owner(t->get_owner(), player)) return NOTE_OWNED_BY_OTHER_PLAYER;
+            }
+        }
+    }
     if (bdsc->is_type(building_desc_t::headquarters)) {
         if (player_t* owner = gb->get_owner()) owner->add_headquarter(0, koord::invalid);
     }
     if (bdsc->is_type(building_desc_t::monument)) unbuilt_monuments.append_unique(bdsc);
-    if (gb->get_fabrik()) {
+    if (fabrik_t* fab = gb->get_fabrik()) {
         for (sint16 y = 0; y < dim.y; y++) {
             for (sint16 x = 0; x < dim.x; x++) {
-                const grund_t* gr = welt->lookup(origin + koord(x, y));
-                gebaeude_t* t = gr ? static_cast<gebaeude_t*>(gr->suche_obj(obj_t::gebaeude)) : nullptr;
-                if (t && t->get_tile() == bdsc->get_tile(layout, x, y)) t->set_fab(nullptr);
+                gebaeude_t* t = tile_at(koord(x, y));
+                if (!t) continue;
+                t->set_fab(nullptr);
+                planquadrat_t* plan = welt->access(origin.get_2d() + koord(x, y));
+                // The square's list changes while its stops leave it (one still covering the
+                // square comes back): walk a copy, from the last to the first.
+                vector_tpl<halthandle_t> halts;
+                for (uint8 i = 0; i < plan->get_haltlist_count(); i++) halts.append(plan->get_haltlist()[i]);
+                for (uint32 i = halts.get_count(); i-- > 0;) {
+                    if (halts[i].is_bound()) halts[i]->remove_fabriken(fab);
+                    plan->remove_from_haltlist(halts[i]);
+                }
             }
         }
+        // The transformers may stand on the ring around the footprint, on anybody's ground.
+        for (sint16 y = -1; y <= dim.y; y++) {
+            for (sint16 x = -1; x <= dim.x; x++) {
+                const koord k = origin.get_2d() + koord(x, y);
+                if (!welt->is_within_limits(k)) continue;
+                const bool inside = x >= 0 && y >= 0 && x < dim.x && y < dim.y;
+                grund_t* gr =
+                    inside ? welt->lookup(koord3d(k, sint8(origin.z - 1))) : welt->lookup_kartenboden(k);
+                remove_factory_remains(welt, gr, fab);
+            }
+        }
+        if (welt->rem_fab(fab)) delete fab;
     }
     for (sint16 y = 0; y < dim.y; y++) {
         for (sint16 x = 0; x < dim.x; x++) {
             const koord newk = origin.get_2d() + koord(x, y);
             grund_t* gr = welt->lookup(koord3d(newk, origin.z));
-            gebaeude_t* t = gr ? static_cast<gebaeude_t*>(gr->suche_obj(obj_t::gebaeude)) : nullptr;
-            if (!t || t->get_tile() != bdsc->get_tile(layout, x, y)) continue;
+            gebaeude_t* t = tile_at(koord(x, y));
+            if (!t) continue;
             t->cleanup(player);
             gr->obj_remove(t);
             delete t;
+            if (gr->get_halt().is_bound()) {
+                // The stop may replace the ground while it lets the tile go.
+                haltestelle_t::remove(player, gr->get_pos());
+                gr = welt->lookup(koord3d(newk, origin.z));
+                if (!gr) continue;
+            }
             if (gr->get_typ() != grund_t::fundament) continue;
             sint8 new_hgt = 0;
             const slope_t::type new_slope = welt->recalc_natural_slope(newk, new_hgt);
@@ -477,6 +720,7 @@ void hausbauer_t::remove(player_t* player, gebaeude_t* gb) {
             const bool water = ground->is_water();
             const bool slope_changed = ground->get_grund_hang() != gr->get_grund_hang();
             plan->kartenboden_setzen(ground, false);
+            if (reliefkarte_t* map = reliefkarte_t::get_karte()) map->calc_map_pixel(newk);
             if (water) welt->calc_climate(newk, true);
             if (water || slope_changed) {
                 for (koord d : {koord::east, koord::south}) {
@@ -485,4 +729,5 @@ void hausbauer_t::remove(player_t* player, gebaeude_t* gb) {
             }
         }
     }
+    return nullptr;
 }

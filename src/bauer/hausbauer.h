@@ -11,6 +11,7 @@
 
 class gebaeude_t;
 class player_t;
+class tool_t;
 
 class hausbauer_t {
 public:
@@ -33,6 +34,10 @@ public:
     static const vector_tpl<const building_desc_t*>* get_citybuilding_list(building_desc_t::btype type);
     // The first headquarters of that level available in the month (0: any), or null.
     static const building_desc_t* get_headquarters(int level, uint16 time);
+    // Appends the builder tools of the station buildings of that kind and waytype available this
+    // month, in list order; for headquarters every headquarters tool, in list order.
+    static void fill_menu(vector_tpl<tool_t*>& tools, building_desc_t::btype type, waytype_t wt,
+                          sint16 sound_ok);
     // A random station building of the kind for the way type serving one of the enabled
     // goods (any for 0), not underground-only, available in the month (0: any); small,
     // low-level buildings weigh more. Draws game random numbers; null when none.
@@ -61,12 +66,17 @@ public:
     // the first tile placed, or null when none was.
     static gebaeude_t* build(player_t* owner, koord3d pos, int org_layout, const building_desc_t* desc,
                              void* param = nullptr);
+    // Places one stop or station extension tile on the ground at pos (exact height) for the
+    // stop *param (a halthandle_t*); platforms of more than four layouts take the corner
+    // layout their transport neighbours leave and turn those neighbours to match. Depots are
+    // refused (null) until they have objects of their own.
+    static gebaeude_t* build_station_extension_depot(player_t* player, koord3d pos, int built_layout,
+                                                     const building_desc_t* desc, void* param);
     // Removes the whole building gb belongs to, booking the removal on player, and gives the
-    // land back its natural shape.
-    static void remove(player_t* player, gebaeude_t* gb);
-
-    // Weight factor of city buildings within a matching cluster (city rules).
-    static uint32 cluster_factor;
+    // land back its natural shape; a factory goes with its transformers, its stop links and an
+    // empty tunnel ground below it. Null on success; when a tile belongs to a company player
+    // may not touch, the error text, and nothing is removed (player null: no check).
+    static const char* remove(player_t* player, gebaeude_t* gb);
 
     // Forgets every building, replaced ones included; obj_reader_t::unload_all frees them.
     static void clear_descs();

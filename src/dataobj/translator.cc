@@ -122,6 +122,17 @@ bool arguments_fit(const char* key, const char* translation) {
     return memcmp(key_args, translation_args, need) == 0;
 }
 
+// The stop district patterns ("0center" to "Zextern") are formats under plain keys: the stop
+// naming passes them the city, a compass word and the stop word at most, and checks each again.
+const char* district_pattern_master(const char* key) {
+    const char c = key[0];
+    if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z'))) return key;
+    const char* rest = key + 1;
+    if (strcmp(rest, "center") == 0 || strcmp(rest, "suburb") == 0 || strcmp(rest, "extern") == 0)
+        return "%s %s %s";
+    return key;
+}
+
 // Copy of text converted between UTF-8 and the 8-bit form; a backslash and the character after
 // it become a line break and control characters 1 to 12 are dropped. Allocated with malloc.
 char* recode(const char* src, bool from_utf8, bool to_utf8, bool latin2) {
@@ -207,8 +218,9 @@ void load_language_file_body(FILE* file, stringhashtable_tpl<const char*>* table
             value = recode(value_line, file_is_utf8, true, latin2);
             // The key's conversions are all a caller passes: a translation may use fewer, never
             // more. A key without any is not checked by the format comparison, so check it here.
-            bool fits = cbuffer_t::check_format_strings(key, value);
-            if (fits && !arguments_fit(key, value)) {
+            const char* master = district_pattern_master(key);
+            bool fits = cbuffer_t::check_format_strings(master, value);
+            if (fits && !arguments_fit(master, value)) {
                 dbg->warning("translator::load_language_file_body()",
                              "Translation '%s' of '%s' reads other arguments than its key passes; dropped",
                              value, key);

@@ -2,8 +2,17 @@
 // limits, factory overlays, sorted lists and tile lookup.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <cstring>
+
 #include "../descriptor/desc_fixture.h"
+#include "../descriptor/reader/infra_node_util.h"
 #include "bauer/hausbauer.h"
+#include "jorcity.h"
+#include "jortool.h"
 #include "descriptor/building_desc.h"
 #include "network/pakset_info.h"
 #include "pakwriter/pak_bytes.h"
@@ -19,6 +28,8 @@ struct building_t {
     uint32 extra = 0;
     sint16 sx = 1, sy = 1;
     uint8 layouts = 1, enables = 0, version = 8;
+    bool cursor = false;          // carries a cursor skin with an icon
+    uint16 intro = 0, retire = 0; // months; 0 and 0: always
 };
 
 // A building node of version 3 (enables) or 8 with tile children, as the loader hands it.
@@ -27,11 +38,13 @@ obj_desc_t* make(const building_t& s) {
     pak_bytes_t b;
     b.version(s.version).u8(3).u8(s.type).u16(s.level).u32(s.extra).s16(s.sx).s16(s.sy).u8(s.layouts);
     if (s.version >= 4) b.u16(0xFFFE);
-    b.u8(s.enables).u8(0).u8(10).u16(0).u16(0);
+    b.u8(s.enables).u8(s.cursor ? building_desc_t::FLAG_HAS_CURSOR : 0).u8(10).u16(s.intro).u16(s.retire);
     if (s.version >= 5) b.u16(300);
     if (s.version >= 8) b.u16(10).s32(1).s32(1).u8(0);
-    obj_desc_t* d = node_bytes_t(obj_building, b.take(), uint16(2 + tiles)).read<obj_desc_t>();
-    set_name(d, s.name, uint16(2 + tiles));
+    const uint16 children = uint16(2 + tiles + (s.cursor ? 1 : 0));
+    obj_desc_t* d = node_bytes_t(obj_building, b.take(), children).read<obj_desc_t>();
+    set_name(d, s.name, children);
+    if (s.cursor) d->children[2 + tiles] = infra_test::cursor_skin(1, 2, s.name);
     for (uint16 i = 0; i < tiles; i++) {
         d->children[2 + i] = node_bytes_t(obj_tile, pak_bytes_t().version(1).u16(1).u16(i).take(), 2)
                                  .read<building_tile_desc_t>();
@@ -44,10 +57,14 @@ protected:
     void TearDown() override {
         hausbauer_t::clear_descs();
         pakset_info_t::clear();
+        for (obj_desc_t* skin : skins) infra_test::free_tree(skin);
     }
+    // Cursor skins are shared nodes the registry does not own.
+    std::vector<obj_desc_t*> skins;
     // Registers through the reader; the slot as the reader left it.
     const building_desc_t* add(const building_t& s) {
         obj_desc_t* d = make(s);
+        if (s.cursor) skins.push_back(d->children[d->child_count - 1]);
         obj_reader_t::find_reader(obj_building)->register_obj(d);
         return static_cast<const building_desc_t*>(d);
     }
@@ -223,4 +240,165 @@ TEST_F(hausbauer_test, special_buildings_draw_only_between_several) {
     EXPECT_EQ(hausbauer_t::get_special(0, building_desc_t::townhall, 0, false, 0), nullptr) << "not on water";
     EXPECT_NE(hausbauer_t::get_random_desc(hausbauer_t::townhalls, 0, false, 8), nullptr);
     EXPECT_EQ(hausbauer_t::get_random_desc(hausbauer_t::monuments, 0, false, 8), nullptr) << "empty list";
+}
+
+TEST_F(hausbauer_test, builder_tools_and_menus) {
+    const size_t tools_before = tool_t::general_tool.get_count();
+    building_t stop{"Stop", building_desc_t::generic_stop, 1, road_wt};
+    stop.cursor = true;
+    building_t old_stop{"OldStop", building_desc_t::generic_stop, 2, road_wt};
+    old_stop.cursor = true;
+    old_stop.intro = 1;
+    old_stop.retire = 100;
+    building_t rail_stop{"RailStop", building_desc_t::generic_stop, 1, track_wt};
+    rail_stop.cursor = true;
+    building_t depot{"Depot", building_desc_t::depot, 1, road_wt};
+    depot.cursor = true;
+    building_t hq2{"HQ2", building_desc_t::headquarters, 1, 2};
+    hq2.cursor = true;
+    building_t hq1{"HQ1", building_desc_t::headquarters, 5, 1};
+    hq1.cursor = true;
+    building_t plain{"NoCursor", building_desc_t::generic_stop, 1, road_wt};
+    for (const building_t& b : {stop, old_stop, rail_stop, depot, hq2, hq1, plain}) add(b);
+    hausbauer_t::successfully_loaded();
+    EXPECT_EQ(tool_t::general_tool.get_count(), tools_before + 6);
+
+    struct case_t {
+        const char* name;
+        uint16 id;
+    };
+    for (const case_t& c :
+         {case_t{"Stop", 19 | tool_t::GENERAL_TOOL}, case_t{"Depot", 21 | tool_t::GENERAL_TOOL},
+          case_t{"HQ1", 27 | tool_t::GENERAL_TOOL}}) {
+        const tool_t* tool = hausbauer_t::get_desc(c.name)->get_builder();
+        ASSERT_NE(tool, nullptr) << c.name;
+        EXPECT_EQ(tool->get_id(), c.id) << c.name;
+        EXPECT_STREQ(tool->get_default_param(), c.name);
+        EXPECT_EQ(tool->cursor, 1u);
+    }
+    EXPECT_EQ(hausbauer_t::get_desc("NoCursor")->get_builder(), nullptr);
+
+    auto menu = [](building_desc_t::btype type, waytype_t wt) {
+        vector_tpl<tool_t*> tools;
+        hausbauer_t::fill_menu(tools, type, wt, -1);
+        std::string names;
+        for (const tool_t* t : tools) names += std::string(t->get_default_param()) + " ";
+        return names;
+    };
+    // Without a world there is no timeline: retired buildings are listed too.
+    EXPECT_EQ(menu(building_desc_t::generic_stop, road_wt), "Stop OldStop ");
+    EXPECT_EQ(menu(building_desc_t::generic_stop, track_wt), "RailStop ");
+    EXPECT_EQ(menu(building_desc_t::depot, road_wt), "Depot ");
+    EXPECT_EQ(menu(building_desc_t::depot, track_wt), "");
+    EXPECT_EQ(menu(building_desc_t::headquarters, invalid_wt), "HQ1 HQ2 ") << "headquarters level first";
+
+    // A later building of the same name replaces the tool of the earlier one.
+    add(stop);
+    hausbauer_t::successfully_loaded();
+    EXPECT_EQ(tool_t::general_tool.get_count(), tools_before + 6);
+    EXPECT_TRUE(tool_t::general_tool.is_contained(hausbauer_t::get_desc("Stop")->get_builder()));
+    hausbauer_t::clear_descs();
+    EXPECT_EQ(tool_t::general_tool.get_count(), tools_before);
+}
+
+namespace {
+
+// Draws of the game generator made by f, replayed from a fixed seed.
+template <class F>
+int draws_of(F f) {
+    setjorrand(4711, 0xFFFFFFFF);
+    f();
+    const uint32 now = get_random_seed();
+    setjorrand(4711, 0xFFFFFFFF);
+    for (int n = 0; n < 100; n++) {
+        if (get_random_seed() == now) return n;
+        jorrand_plain();
+    }
+    return -1;
+}
+
+} // namespace
+
+TEST_F(hausbauer_test, choices_draw_only_where_the_weights_leave_a_choice) {
+    add({"Stop", building_desc_t::generic_stop, 1, road_wt});
+    add({"Huge", building_desc_t::generic_stop, 1, water_wt, 4, 4, 1, 1}); // 16 - 16 weighs 1
+    add({"Pier", building_desc_t::generic_stop, 1, water_wt, 1, 1, 1, 2});
+    add({"Hall", building_desc_t::townhall, 1, 0});
+    add({"Big", building_desc_t::townhall, 2, 1000});
+    add({"Bigger", building_desc_t::townhall, 3, 1000});
+    add({"Res1", building_desc_t::city_res, 1, 1});
+    add({"Res2a", building_desc_t::city_res, 2, 1});
+    add({"Res2b", building_desc_t::city_res, 2, 2});
+    hausbauer_t::successfully_loaded();
+    const auto station = [](waytype_t wt, uint8 enables) {
+        return [=] { hausbauer_t::get_random_station(building_desc_t::generic_stop, wt, 0, enables); };
+    };
+    const auto special = [](uint32 bev) {
+        return [=] { hausbauer_t::get_special(bev, building_desc_t::townhall, 0, false, MAX_CLIMATES); };
+    };
+    const auto res = [](int level) {
+        return [=] { hausbauer_t::get_residential(level, 0, MAX_CLIMATES, 0, koord(1, 1), koord(3, 3)); };
+    };
+    struct case_t {
+        const char* what;
+        std::function<void()> choice;
+        int draws;
+    } cases[] = {
+        {"one station of weight 15 is still drawn", station(road_wt, 0), 1},
+        {"one station of weight 1 needs no draw", station(water_wt, 1), 0},
+        {"two stations", station(water_wt, 0), 1},
+        {"no station", station(air_wt, 0), 0},
+        {"one town hall", special(0), 0},
+        {"two town halls", special(1000), 1},
+        {"no town hall", special(7), 0},
+        {"three list entries", [] { hausbauer_t::get_random_desc(hausbauer_t::townhalls, 0, false, 8); }, 1},
+        {"one city building of the level", res(1), 0},
+        {"two of the next level", res(2), 1},
+        {"none at or above", res(3), 0},
+    };
+    for (const case_t& c : cases) EXPECT_EQ(draws_of(c.choice), c.draws) << c.what;
+}
+
+TEST_F(hausbauer_test, cluster_weights_and_a_zero_factor) {
+    add({"Plain", building_desc_t::city_res, 1, 1});
+    add({"Clustered", building_desc_t::city_res, 1, 2});
+    hausbauer_t::successfully_loaded();
+    const uint32 saved = stadt_t::cluster_factor;
+    auto share = [](uint32 factor) {
+        stadt_t::cluster_factor = factor;
+        setjorrand(3, 0xFFFFFFFF);
+        int clustered = 0;
+        for (int i = 0; i < 1000; i++) {
+            const building_desc_t* d =
+                hausbauer_t::get_residential(1, 0, temperate_climate, 2, koord(1, 1), koord(1, 1));
+            clustered += strcmp(d->get_name(), "Clustered") == 0;
+        }
+        return clustered;
+    };
+    EXPECT_NEAR(share(10), 990, 15) << "10 x 10 against 10 / 10: weights 100 and 1";
+    EXPECT_NEAR(share(1), 500, 80) << "a factor of 1 leaves the weights as they are";
+    EXPECT_NEAR(share(0), 500, 80) << "a factor of 0 counts as 1";
+    stadt_t::cluster_factor = saved;
+
+    // The city rules never keep a factor below 1.
+    const std::filesystem::path dir =
+        std::filesystem::path(::testing::TempDir()) / ("cityrules_" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir / "config");
+    struct rule_t {
+        const char* text;
+        uint32 factor;
+        bool logged;
+    } rules[] = {{"cluster_factor=0\n", 1, true},
+                 {"cluster_factor=-3\n", 1, true},
+                 {"cluster_factor=7\n", 7, false},
+                 {"# none\nother=1\n", 10, false}};
+    for (const rule_t& r : rules) {
+        std::ofstream(dir / "config" / "cityrules.tab") << r.text;
+        log_capture_t log;
+        ASSERT_TRUE(stadt_t::cityrules_init(dir.string() + "/"));
+        EXPECT_EQ(stadt_t::cluster_factor, r.factor) << r.text;
+        EXPECT_EQ(log.text().find("read as 1") != std::string::npos, r.logged) << r.text;
+    }
+    std::filesystem::remove_all(dir);
+    stadt_t::cluster_factor = saved;
 }

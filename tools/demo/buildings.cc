@@ -234,5 +234,8 @@ bool write_demo_buildings(const demo_pakset_t& set) {
         pak_node_t cursor = cursor_of(b.name, d.wall);
         transport.push_back(building_writer_t::building(b, tiles(b, look_of, &look), &cursor));
     }
-    return set.write_pak("buildings.transport.pak", std::move(transport));
+    if (!set.write_pak("buildings.transport.pak", std::move(transport))) return false;
+    // The city rules: neighbours of one cluster attract each other's kind.
+    const std::string rules = "# City rules of the generated demo set\ncluster_factor=10\n";
+    return set.write_file("config/cityrules.tab", std::vector<uint8>(rules.begin(), rules.end()));
 }

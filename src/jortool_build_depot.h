@@ -1,0 +1,15 @@
+// The tool that builds the depot named by its default parameter; one per depot building with a
+// cursor skin, kept in tool_t::general_tool.
+#pragma once
+
+#include "jortool.h"
+
+class tool_build_depot_t : public tool_t {
+public:
+    enum { TOOL_BUILD_DEPOT = 21 | GENERAL_TOOL };
+
+    tool_build_depot_t() : tool_t(TOOL_BUILD_DEPOT) {}
+
+    // The menu icon (cursor image 1 of the depot).
+    image_id icon = IMG_EMPTY;
+};
