@@ -4,6 +4,8 @@
 
 #include "../dataobj/route_search_world.h"
 #include "descriptor/vehicle_desc.h"
+#include "jorconvoi.h"
+#include "player/jorplay.h"
 #include "vehicle/air_vehicle.h"
 #include "vehicle/rail_vehicle.h"
 #include "vehicle/road_vehicle.h"
@@ -92,6 +94,45 @@ TEST_F(vehicle_kinds, a_road_vehicle_finds_its_way_over_the_roads_only) {
     ASSERT_EQ(r.calc_route(world.get(), at(0, 2), at(4, 2), &car, 100, 0), route_t::valid_route);
     EXPECT_EQ(text(r), "0,2 0,1 0,0 1,0 2,0 3,0 4,0 4,1 4,2");
     EXPECT_EQ(r.calc_route(world.get(), at(0, 2), at(2, 1), &car, 100, 0), route_t::no_route);
+}
+
+// A mover of its own convoy drives east along a straight road through (2,1); another road
+// vehicle stands on that tile.
+TEST_F(vehicle_kinds, road_users_that_block_a_mover_going_straight_on) {
+    draw({".....", "#####", "....."});
+    player_t owner(3);
+    convoi_t own(&owner, "Own"), other(&owner, "Other");
+    struct {
+        const char* what;
+        ribi_t::ribi dir;
+        koord next;
+        bool other_overtaking, same_convoy;
+        sint8 lane;
+        bool blocks;
+    } cases[] = {
+        {"ahead in the same lane", ribi_t::east, koord(3, 1), false, false, 0, true},
+        {"ahead on the passing lane", ribi_t::east, koord(3, 1), true, false, 0, false},
+        {"ahead on the passing lane, mover forced there", ribi_t::east, koord(3, 1), true, false, 1, true},
+        {"ahead in the same lane, mover forced to the passing lane", ribi_t::east, koord(3, 1), false, false,
+         1, false},
+        {"oncoming", ribi_t::west, koord(1, 1), false, false, 0, false},
+        {"crossing", ribi_t::north, koord(2, 0), false, false, 0, true},
+        {"a vehicle of the mover's own convoy", ribi_t::east, koord(3, 1), false, true, 0, false},
+    };
+    for (const auto& c : cases) {
+        other.set_tiles_overtaking(c.other_overtaking ? 3 : 0);
+        road_vehicle_t car(at(2, 1), &bus, nullptr, c.same_convoy ? &own : &other);
+        car.direction = c.dir;
+        car.pos_next = koord3d(c.next, 0);
+        car.enter_tile(ground(2, 1));
+        const vehicle_base_t* found = vehicle_base_t::no_cars_blocking(ground(2, 1), &own, ribi_t::east,
+                                                                       ribi_t::east, ribi_t::east, c.lane);
+        EXPECT_EQ(found, c.blocks ? &car : nullptr) << c.what;
+        car.leave_tile();
+    }
+    EXPECT_EQ(
+        vehicle_base_t::no_cars_blocking(ground(2, 1), &own, ribi_t::east, ribi_t::east, ribi_t::east, 0),
+        nullptr);
 }
 
 } // namespace
