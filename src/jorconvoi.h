@@ -55,6 +55,13 @@ public:
     // Drops cargo whose route has gone (nothing to drop until vehicles carry cargo).
     void check_freight() {}
 
+    // On the passing lane: tiles left to overtake (the lane logic comes with driving).
+    bool is_overtaking() const { return tiles_overtaking > 0; }
+    void set_tiles_overtaking(sint8 v) { tiles_overtaking = v; }
+    // The current speed in speed units.
+    sint32 get_akt_speed() const { return akt_speed; }
+    void set_akt_speed(sint32 v) { akt_speed = v; }
+
     const char* get_name() const { return name.c_str(); }
     player_t* get_owner() const { return owner; }
 
@@ -66,4 +73,6 @@ private:
     schedule_t* schedule = nullptr;
     minivec_tpl<uint8> goods_catg_index;
     sint32 wait_lock = 0;
+    sint32 akt_speed = 0;
+    sint8 tiles_overtaking = 0;
 };

@@ -7,14 +7,17 @@
 #include "bauer/brueckenbauer.h"
 #include "bauer/hausbauer.h"
 #include "bauer/tunnelbauer.h"
+#include "bauer/vehikelbauer.h"
 #include "bauer/wegbauer.h"
 #include "boden/grund.h"
 #include "boden/wege/weg.h"
 #include "dataobj/environment.h"
+#include "dataobj/route.h"
 #include "dataobj/translator.h"
 #include "descriptor/building_desc.h"
 #include "descriptor/building_tile_desc.h"
 #include "descriptor/groundobj_desc.h"
+#include "descriptor/vehicle_desc.h"
 #include "display/viewport.h"
 #include "jorcity.h"
 #include "jorloadingscreen.h"
@@ -25,6 +28,7 @@
 #include "utils/jorrandom.h"
 #include "utils/log.h"
 #include "vehicle/movingobj.h"
+#include "vehicle/vehicle.h"
 
 void karte_t::add_city(stadt_t* s) {
     settings.set_city_count(settings.get_city_count() + 1);
@@ -194,8 +198,12 @@ void karte_t::distribute_groundobjs_cities(sint32 new_city_count, sint32 new_mea
             if (old == 0) conn_comp[0] = 1;
             uint8 current = 1;
             int phase = 0;
-            // Without vehicle routes the existing road network is never searched: every
-            // shortcut may be as long as a new road.
+            // A road vehicle off the map only drives the searches over the existing roads.
+            const vehicle_desc_t driver_desc(road_wt, 500, vehicle_desc_t::diesel);
+            vehicle_t* driver =
+                vehicle_builder_t::build(koord3d::invalid, get_public_player(), nullptr, &driver_desc);
+            driver->set_flag(obj_t::not_on_map);
+            route_t verbindung;
             while (true) {
                 sint32 ci = -1, cj = -1;
                 sint32 best = L;
@@ -254,7 +262,13 @@ void karte_t::distribute_groundobjs_cities(sint32 new_city_count, sint32 new_mea
                     }
                 }
                 if (ci >= 0) {
-                    bauigel.set_maximum(L);
+                    // A shortcut must be at most half as long as the way over the roads there are.
+                    sint32 maximum = L;
+                    if (phase == 1 &&
+                        verbindung.calc_route(this, ends[(uint32)ci], ends[(uint32)cj], driver,
+                                              driver_desc.get_topspeed(), 0) != route_t::no_route)
+                        maximum = (sint32)verbindung.get_count() / 2;
+                    bauigel.set_maximum(maximum);
                     bauigel.calc_route(ends[(uint32)ci], ends[(uint32)cj]);
                     if (bauigel.get_count() > 1) {
                         bauigel.build();
@@ -281,6 +295,7 @@ void karte_t::distribute_groundobjs_cities(sint32 new_city_count, sint32 new_mea
                     phase = 1;
                 }
             }
+            delete driver;
         }
     }
 

@@ -6,13 +6,18 @@
 
 #include "boden/grund.h"
 #include "boden/wege/weg.h"
+#include "dataobj/route.h"
 #include "dataobj/environment.h"
 #include "descriptor/reader/obj_reader.h"
+#include "descriptor/vehicle_desc.h"
 #include "jorcity.h"
 #include "jorworld.h"
 #include "obj/gebaeude.h"
+#include "player/finance.h"
+#include "player/jorplay.h"
 #include "utils/jorrandom.h"
 #include "utils/log_capture.h"
+#include "vehicle/road_vehicle.h"
 #include "demo_pakset.h"
 #include "world_fixture.h"
 
@@ -100,6 +105,33 @@ TEST_F(world_cities_test, several_cities_are_joined_by_roads_and_the_same_seed_r
 } // namespace
 
 namespace {
+
+// The generator asks a road vehicle whether the roads already join two cities before it builds a
+// shortcut; the same search finds every pair of cities joined, and the vehicle leaves no trace.
+TEST_F(world_cities_test, the_roads_join_every_city_for_a_road_vehicle_and_its_search_leaves_nothing) {
+    make(4);
+    const uint32 n = world.get_city_count();
+    ASSERT_GE(n, 3u);
+    const vehicle_desc_t desc(road_wt, 500, vehicle_desc_t::diesel);
+    road_vehicle_t car(koord3d::invalid, &desc, nullptr, nullptr);
+    for (uint32 i = 0; i < n; i++) {
+        const koord3d from = world.lookup_kartenboden(world.get_cities()[i]->get_townhall_road())->get_pos();
+        for (uint32 j = i + 1; j < n; j++) {
+            const koord3d to =
+                world.lookup_kartenboden(world.get_cities()[j]->get_townhall_road())->get_pos();
+            route_t r;
+            EXPECT_EQ(r.calc_route(&world, from, to, &car, 500, 0), route_t::valid_route) << i << "-" << j;
+        }
+    }
+    const finance_t* f = world.get_public_player()->get_finance();
+    EXPECT_EQ(f->get_history_veh_month(TT_ROAD, 0, ATV_NEW_VEHICLE), 0);
+    for (sint16 y = 0; y < world.get_size().y; y++)
+        for (sint16 x = 0; x < world.get_size().x; x++) {
+            const grund_t* gr = world.lookup_kartenboden(x, y);
+            for (uint8 k = 0; k < gr->get_top(); k++)
+                ASSERT_NE(gr->obj_bei(k)->get_typ(), obj_t::road_vehicle) << x << "," << y;
+        }
+}
 
 TEST_F(world_cities_test, cities_farther_apart_than_the_longest_intercity_road_stay_apart) {
     env_t::intercity_road_length = 8;

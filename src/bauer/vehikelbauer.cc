@@ -7,8 +7,15 @@
 #include "descriptor/goods_desc.h"
 #include "descriptor/vehicle_desc.h"
 #include "jordebug.h"
+#include "player/jorplay.h"
 #include "tpl/stringhashtable_tpl.h"
 #include "utils/jorrandom.h"
+#include "vehicle/air_vehicle.h"
+#include "vehicle/maglev_vehicle.h"
+#include "vehicle/monorail_vehicle.h"
+#include "vehicle/narrowgauge_vehicle.h"
+#include "vehicle/road_vehicle.h"
+#include "vehicle/water_vehicle.h"
 
 namespace {
 
@@ -279,4 +286,37 @@ void vehicle_builder_t::clear_descs() {
     for (auto& lists : typ_fahrzeuge)
         for (auto& list : lists) list.clear();
     for (auto& list : search_fahrzeuge) list.clear();
+}
+
+vehicle_t* vehicle_builder_t::build(koord3d k, player_t* player, convoi_t* cnv, const vehicle_desc_t* vb) {
+    vehicle_t* v = nullptr;
+    switch (vb->get_waytype()) {
+    case road_wt:
+        v = new road_vehicle_t(k, vb, player, cnv);
+        break;
+    case track_wt:
+    case tram_wt:
+        v = new rail_vehicle_t(k, vb, player, cnv);
+        break;
+    case water_wt:
+        v = new water_vehicle_t(k, vb, player, cnv);
+        break;
+    case monorail_wt:
+        v = new monorail_vehicle_t(k, vb, player, cnv);
+        break;
+    case maglev_wt:
+        v = new maglev_vehicle_t(k, vb, player, cnv);
+        break;
+    case narrowgauge_wt:
+        v = new narrowgauge_vehicle_t(k, vb, player, cnv);
+        break;
+    case air_wt:
+        v = new air_vehicle_t(k, vb, player, cnv);
+        break;
+    default:
+        dbg->fatal("vehicle_builder_t::build()", "cannot built a vehicle with waytype %i", vb->get_waytype());
+    }
+    // A vehicle without a company (a generator's driver) has nobody to pay.
+    if (player) player->book_new_vehicle(-(sint64)vb->get_price(), k.get_2d(), vb->get_waytype());
+    return v;
 }

@@ -5,12 +5,16 @@
 
 #include <string>
 
+#include "dataobj/koord3d.h"
 #include "jortypes.h"
 #include "tpl/vector_tpl.h"
 
+class convoi_t;
 class goods_desc_t;
 class loadsave_t;
+class player_t;
 class vehicle_desc_t;
+class vehicle_t;
 
 class vehicle_builder_t {
 public:
@@ -53,6 +57,9 @@ public:
                                             bool allow_obsolete);
     // Ordering of two kinds in a sort order: true when a comes first.
     static bool compare_vehicles(const vehicle_desc_t* a, const vehicle_desc_t* b, uint8 sortkey);
+    // A new vehicle of vb's way type at k for player (and convoy cnv, may be null); books the
+    // price for player. A way type without vehicles is fatal.
+    static vehicle_t* build(koord3d k, player_t* player, convoi_t* cnv, const vehicle_desc_t* vb);
     // Forgets every kind (tests and pak reloads).
     static void clear_descs();
 

@@ -4,10 +4,12 @@
 
 #include "boden/grund.h"
 #include "dataobj/environment.h"
+#include "jorconvoi.h"
 #include "jorplan.h"
 #include "jorworld.h"
 #include "obj/crossing.h"
 #include "utils/log.h"
+#include "vehicle/vehicle.h"
 
 uint16 vehicle_base_t::diagonal_multiplier = 724;
 uint16 vehicle_base_t::old_diagonal_multiplier = 724;
@@ -289,4 +291,62 @@ void vehicle_base_t::leave_tile() {
             if (remove_from(welt->access(koord(x, y)), x, y)) return;
     dbg->error("vehicle_base_t::leave_tile()", "'%s' %p was not found on any map square!", get_name(),
                (void*)this);
+}
+
+const vehicle_base_t* vehicle_base_t::no_cars_blocking(const grund_t* gr, const convoi_t* cnv,
+                                                       ribi_t::ribi current_direction,
+                                                       ribi_t::ribi next_direction,
+                                                       ribi_t::ribi next_90direction,
+                                                       sint8 lane_on_the_tile) {
+    bool own_lane = cnv && cnv->is_overtaking();
+    if (lane_on_the_tile == -1) own_lane = false;
+    if (lane_on_the_tile == 1) own_lane = true;
+    const bool left = welt && welt->get_settings().is_drive_on_left();
+    auto turn45_of = [left](ribi_t::ribi r) { return left ? ribi_t::rotate45l(r) : ribi_t::rotate45(r); };
+    const ribi_t::ribi turn45 = turn45_of(next_90direction);
+    const ribi_t::ribi side90 =
+        left ? ribi_t::rotate90l(next_90direction) : ribi_t::rotate90(next_90direction);
+    const ribi_t::ribi from90 =
+        next_direction == next_90direction
+            ? ribi_t::backward(next_direction)
+            : (ribi_t::ribi)(~(ribi_t::backward(next_90direction) | next_direction) & ribi_t::all);
+    const bool junction = ribi_t::is_threeway(gr->get_weg_ribi(road_wt));
+    const koord here = gr->get_pos().get_2d();
+
+    // The first object is normally the way itself.
+    for (uint8 i = 1; i < gr->get_top(); i++) {
+        const obj_t* obj = gr->obj_bei(i);
+        if (!obj || !obj->is_moving() || obj->get_typ() == obj_t::pedestrian) continue;
+        const vehicle_base_t* v = static_cast<const vehicle_base_t*>(obj);
+        bool other_overtaking = false;
+        bool moving = false;
+        if (obj->get_typ() == obj_t::road_vehicle) {
+            const convoi_t* other = static_cast<const vehicle_t*>(v)->get_convoi();
+            if (other && other == cnv) continue;
+            other_overtaking = other && other->is_overtaking();
+            moving = other && other->get_akt_speed() > 12;
+        } else if (obj->get_waytype() != road_wt) {
+            continue;
+        }
+        const ribi_t::ribi dir = v->direction;
+        if (dir == 255) continue;
+        const bool same_lane = own_lane == other_overtaking;
+        const ribi_t::ribi o = v->pos_next.get_2d() == here ? dir : ribi_type(here, v->pos_next);
+        const bool mid_turn = dir == turn45_of(o);
+        const bool w = o == from90;
+
+        if (dir == next_direction && !junction && same_lane) return v;
+        if (o == next_90direction && same_lane) return v;
+        if (dir == next_direction && !mid_turn && next_direction != turn45 && same_lane) return v;
+        if (next_direction == turn45 &&
+            ((moving && ribi_t::is_perpendicular(from90, dir)) ||
+             (o == ribi_t::backward(from90) && mid_turn) || ((dir == o || mid_turn) && moving && w)))
+            return v;
+        if (next_direction == next_90direction &&
+            (ribi_t::is_perpendicular(from90, dir) ||
+             (moving && mid_turn && (o == side90 || (dir != ribi_t::backward(current_direction) && w)))))
+            return v;
+        if (same_lane && dir == current_direction && from90 == 0) return v;
+    }
+    return nullptr;
 }

@@ -8,6 +8,7 @@
 #include "jorobj.h"
 #include "jortypes.h"
 
+class convoi_t;
 class grund_t;
 
 class vehicle_base_t : public obj_t {
@@ -62,6 +63,12 @@ public:
     static bool judge_lane_crossing(ribi_t::ribi current_direction, ribi_t::ribi next_direction,
                                     ribi_t::ribi other_next_direction, bool is_overtaking,
                                     bool forced_to_change_lane);
+    // The first road user on gr that blocks a mover of convoy cnv coming from current_direction
+    // and going on in next_direction, then next_90direction (0: not known); null when none.
+    // lane_on_the_tile -1 or 1 forces the mover's lane to the normal or the passing one.
+    static const vehicle_base_t* no_cars_blocking(const grund_t* gr, const convoi_t* cnv,
+                                                  ribi_t::ribi current_direction, ribi_t::ribi next_direction,
+                                                  ribi_t::ribi next_90direction, sint8 lane_on_the_tile);
 
     // Stores the pak set's diagonal multiplier and the one of the loaded game, and derives
     // the steps per diagonal tile of both (130560 / multiplier + 1).

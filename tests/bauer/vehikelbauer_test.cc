@@ -5,7 +5,11 @@
 #include "bauer/vehikelbauer.h"
 #include "dataobj/translator.h"
 #include "descriptor/vehicle_desc.h"
+#include "jorconvoi.h"
 #include "pakwriter/pak_bytes.h"
+#include "player/finance.h"
+#include "player/jorplay.h"
+#include "vehicle/vehicle.h"
 #include "utils/log_capture.h"
 
 namespace {
@@ -171,4 +175,62 @@ TEST_F(vehikelbauer_test, choices_ignore_the_language_shown) {
     ASSERT_NE(engine, nullptr);
     EXPECT_STREQ(engine->get_name(), "Alpha Engine");
     translator::free_all();
+}
+
+TEST_F(vehikelbauer_test, build_makes_the_kind_of_the_way_type_and_books_its_price) {
+    struct {
+        waytype_t wt;
+        obj_t::typ typ;
+        waytype_t drives_on;
+    } cases[] = {
+        {road_wt, obj_t::road_vehicle, road_wt},
+        {track_wt, obj_t::rail_vehicle, track_wt},
+        {tram_wt, obj_t::rail_vehicle, track_wt},
+        {water_wt, obj_t::water_vehicle, water_wt},
+        {monorail_wt, obj_t::monorail_vehicle, monorail_wt},
+        {maglev_wt, obj_t::maglev_vehicle, maglev_wt},
+        {narrowgauge_wt, obj_t::narrowgauge_vehicle, narrowgauge_wt},
+        {air_wt, obj_t::air_vehicle, air_wt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.wt);
+        player_t owner(3);
+        convoi_t cnv(&owner, "Test");
+        const vehicle_desc_t* desc = add({"Car", (uint8)c.wt, 20, 90, 0, 7000, 5, 12345});
+        const sint64 before = owner.get_finance()->get_account_balance();
+        vehicle_t* v = vehicle_builder_t::build(koord3d(4, 5, 1), &owner, &cnv, desc);
+        ASSERT_NE(v, nullptr);
+        EXPECT_EQ(v->get_typ(), c.typ);
+        EXPECT_EQ(v->get_waytype(), c.drives_on);
+        EXPECT_EQ(v->get_desc(), desc);
+        EXPECT_EQ(v->get_convoi(), &cnv);
+        EXPECT_EQ(v->get_player_nr(), 3u);
+        EXPECT_EQ(v->get_pos(), koord3d(4, 5, 1));
+        EXPECT_EQ(v->pos_next, koord3d(4, 5, 1));
+        EXPECT_EQ(v->sum_weight, 7000u);
+        EXPECT_EQ(v->route_index, 1u);
+        EXPECT_TRUE(v->get_smoke());
+        EXPECT_FALSE(v->is_leading());
+        EXPECT_STREQ(v->is_deletable(&owner), "Fahrzeuge koennen so nicht entfernt werden");
+        EXPECT_EQ(owner.get_finance()->get_account_balance(), before - 12345);
+        const int tt = finance_t::translate_waytype_to_tt(c.wt);
+        EXPECT_EQ(owner.get_finance()->get_history_veh_month(tt, 0, ATV_NEW_VEHICLE), -12345);
+        delete v;
+        vehicle_builder_t::clear_descs();
+    }
+}
+
+TEST_F(vehikelbauer_test, build_without_a_company_books_nothing) {
+    const vehicle_desc_t* desc = add({"Driver", (uint8)road_wt, 0, 500, 1, 1, 0, 500});
+    vehicle_t* v = vehicle_builder_t::build(koord3d(0, 0, 0), nullptr, nullptr, desc);
+    EXPECT_EQ(v->get_typ(), obj_t::road_vehicle);
+    EXPECT_EQ(v->get_player_nr(), obj_t::NO_OWNER);
+    delete v;
+}
+
+TEST_F(vehikelbauer_test, build_of_a_way_type_without_vehicles_is_fatal) {
+    const vehicle_desc_t* desc = add({"Cable", (uint8)powerline_wt, 0, 10, 0, 1, 0, 1});
+    player_t owner(3);
+    EXPECT_DEATH(vehicle_builder_t::build(koord3d(0, 0, 0), &owner, nullptr, desc),
+                 "cannot built a vehicle with waytype 128");
 }
