@@ -60,6 +60,8 @@ protected:
         world.remove_city(city);
         translator::free_all();
         snprintf(env_t::program_dir, sizeof(env_t::program_dir), "%s", saved_program_dir.c_str());
+        // Loading the texts changed into the program folder: leave it before it goes.
+        fs::current_path(::testing::TempDir());
         fs::remove_all(root);
         stops_test::TearDown();
     }
