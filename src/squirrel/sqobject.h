@@ -78,8 +78,9 @@ struct SQAccountingAllocator {
         return static_cast<T*>(p);
     }
     void deallocate(T* p, size_t n) noexcept {
-        ::operator delete(p);
+        // Accounted before the block goes: n may be derived from p's old bounds.
         sq_mem_shrink(budget, n * sizeof(T));
+        ::operator delete(p);
     }
     template <class U>
     bool operator==(const SQAccountingAllocator<U>& o) const {
