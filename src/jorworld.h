@@ -417,6 +417,9 @@ public:
     // ---- view and cursor
     viewport_t* get_viewport() const { return viewport.get(); }
     zeiger_t* get_zeiger() const { return zeiger; }
+    // Start of the distance shown in the status bar; koord3d::invalid when none is shown.
+    koord3d get_show_distance() const { return show_distance; }
+    void set_show_distance(koord3d pos) { show_distance = pos; }
     void set_view(main_view_t* v) { view = v; }
     main_view_t* get_view() const { return view; }
     void set_eventmanager(interaction_t* e) { eventmanager = e; }
@@ -708,6 +711,7 @@ private:
     uint8 loaded_rotation = 0;
     std::unique_ptr<viewport_t> viewport;
     zeiger_t* zeiger = nullptr;
+    koord3d show_distance = koord3d::invalid;
     uint32 mouse_rest_time = 0;
     uint32 sound_wait_time = 13000;
     bool nosave = false;

@@ -27,6 +27,7 @@
 #include "gui/messagebox.h"
 #include "jordebug.h"
 #include "jorevent.h"
+#include "jorhalt.h"
 #include "jorintr.h"
 #include "jorsys.h"
 #include "jorsys_s2.h"
@@ -1018,11 +1019,14 @@ void draw_status_bar(double konto) {
         n = std::min(n, (int)sizeof(info) - 1);
     };
     const zeiger_t* cursor = live_world()->get_zeiger();
-    if (cursor && cursor->get_pos() != koord3d::invalid) {
-        const koord3d p = cursor->get_pos();
-        add("(%d,%d,%d)", p.x, p.y, p.z);
-    }
+    const koord3d cursor_pos = cursor ? cursor->get_pos() : koord3d::invalid;
+    if (cursor_pos != koord3d::invalid) add("(%d,%d,%d)", cursor_pos.x, cursor_pos.y, cursor_pos.z);
     if (!timeline_icon) add(" %s", translator::translate(timeline ? "timeline" : "no timeline"));
+    // Without a cursor position there is nothing to measure the distance to.
+    const koord3d origin = live_world()->get_show_distance();
+    if (origin != koord3d::invalid && cursor_pos != koord3d::invalid && origin != cursor_pos) {
+        add("-(%d,%d)", origin.x - cursor_pos.x, origin.y - cursor_pos.y);
+    }
     if (!env_t::networkmode) {
         if (live_world()->is_fast_forward()) {
             add(" %s(T~%1.2f)", skinverwaltung_t::fastforwardsymbol ? "" : ">> ",
@@ -1034,6 +1038,11 @@ void draw_status_bar(double konto) {
         }
     }
 
+    if (env_t::verbose_debug > 3) {
+        const uint8 rerouting = haltestelle_t::get_rerouting_status();
+        if (rerouting == 1) add(" +");
+        if (rerouting == 2) add(" *");
+    }
     if (env_t::verbose_debug > 3 && !skinverwaltung_t::compass_iso) {
         static const char* const directions[] = {"North", "East", "South", "West"};
         const uint8 rotation = live_world()->get_settings().get_rotation() & 3;

@@ -1,5 +1,6 @@
 #include "gui_test_kit.h"
 
+#include <SDL2/SDL.h>
 #include <cstdio>
 #include <fstream>
 #include <unistd.h>
@@ -155,6 +156,31 @@ fake_clock_t::fake_clock_t() {
 
 fake_clock_t::~fake_clock_t() {
     dr_set_time_source(nullptr);
+}
+
+fake_clipboard_t::fake_clipboard_t(const char* preset) {
+    // The dummy driver has no system clipboard: SDL keeps the text itself, nothing leaves the test.
+    if (!SDL_WasInit(SDL_INIT_VIDEO)) {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+        started_video = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    }
+    set(preset);
+}
+
+fake_clipboard_t::~fake_clipboard_t() {
+    set("");
+    if (started_video) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void fake_clipboard_t::set(const char* text) {
+    SDL_SetClipboardText(text);
+}
+
+std::string fake_clipboard_t::text() const {
+    char* clip = SDL_GetClipboardText();
+    std::string copy = clip ? clip : "";
+    SDL_free(clip);
+    return copy;
 }
 
 script_t& script_t::press(int x, int y, uint32 button) {

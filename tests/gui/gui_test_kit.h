@@ -1,6 +1,6 @@
 // Test kit of the window toolkit: an off-screen 16-bit frame (the fake platform of the renderer
 // tests) with a PNG dump, a fixed-metric font (every printable ASCII glyph 6 pixels wide, a
-// filled 4 x 7 block) and a scripted event queue driven by a fake clock.
+// filled 4 x 7 block), a scripted event queue driven by a fake clock and a fake clipboard.
 #pragma once
 
 #include <string>
@@ -35,6 +35,22 @@ struct fake_clock_t {
     fake_clock_t();
     ~fake_clock_t();
     static uint32 read() { return now; }
+};
+
+// The clipboard that the platform's dr_copy and dr_paste reach while installed: SDL's own store
+// on the dummy video driver, preset by the test and emptied again when the fake goes.
+struct fake_clipboard_t {
+    explicit fake_clipboard_t(const char* preset = "");
+    ~fake_clipboard_t();
+    fake_clipboard_t(const fake_clipboard_t&) = delete;
+    fake_clipboard_t& operator=(const fake_clipboard_t&) = delete;
+    // Puts a text on the clipboard as another program would.
+    void set(const char* text);
+    // What the clipboard holds now, e.g. after a copy.
+    std::string text() const;
+
+private:
+    bool started_video = false;
 };
 
 // Builds the events of a mouse gesture at screen positions.

@@ -11,8 +11,10 @@
 #include "gui/jorwin.h"
 #include "gui_test_kit.h"
 #include "jorevent.h"
+#include "jorhalt.h"
 #include "jorintr.h"
 #include "jorworld.h"
+#include "obj/zeiger.h"
 #include "player/jorplay.h"
 
 namespace {
@@ -166,6 +168,76 @@ TEST_F(window_draw_test, the_status_bar_shows_the_date_and_the_money_below_the_w
         for (int x = 0; x < W; x++) minus += gui_kit::frame_pixel(x, y) == gui_theme_t::gui_color_text_minus;
     }
     EXPECT_EQ(minus, 0);
+}
+
+TEST_F(window_draw_test, the_status_bars_information_text_grows_by_the_distance_and_the_rerouting_marker) {
+    open_world();
+    const scr_coord_val y0 = H - win_get_statusbar_height();
+    const scr_coord_val text_y = y0 + (win_get_statusbar_height() - large_font_total_height) / 2;
+    // The right-aligned information text: its width is the distance of its left edge to the icons.
+    // Walk left from the bar's end until a gap wider than a few glyphs (the money lies beyond).
+    auto info_left = [&]() {
+        frame(0);
+        int left = W, gap = 0;
+        for (int x = W - 1; x >= 0 && gap < 20; x--) {
+            bool text = false;
+            for (int y = text_y; y < text_y + large_font_total_height; y++)
+                text = text || gui_kit::frame_pixel(x, y) == gui_theme_t::gui_color_statusbar_text;
+            if (text) left = x;
+            gap = text ? 0 : (left < W ? gap + 1 : 0);
+        }
+        return left;
+    };
+    const int G = gui_kit::GLYPH_ADVANCE;
+    const uint8 saved_verbose = env_t::verbose_debug;
+    env_t::verbose_debug = 0;
+    world->get_zeiger()->change_pos(koord3d(3, 4, 0));
+    const int plain = info_left();
+    struct distance_case_t {
+        koord3d origin;
+        int extra_glyphs;
+    };
+    const distance_case_t cases[] = {
+        {koord3d::invalid, 0},
+        {koord3d(3, 4, 0), 0}, // at the cursor itself: no distance
+        {koord3d(5, 3, 0), 7}, // "-(2,-1)": the origin minus the cursor
+        {koord3d(0, 0, 0), 8}, // "-(-3,-4)"
+    };
+    for (const distance_case_t& c : cases) {
+        world->set_show_distance(c.origin);
+        EXPECT_EQ(plain - info_left(), c.extra_glyphs * G) << c.origin.x << "," << c.origin.y;
+    }
+    // Without a cursor position there is no distance to show.
+    world->get_zeiger()->change_pos(koord3d::invalid);
+    const int no_cursor = info_left();
+    world->set_show_distance(koord3d::invalid);
+    EXPECT_EQ(info_left(), no_cursor);
+
+    // The stops' rerouting marker, " +" while they rebuild connections and " *" while they
+    // reroute goods, shows only to a verbose debugger. Empty stops cost 2 of the step's 128 units
+    // each: 70 of them keep the rebuilding phase over the first step.
+    world->get_zeiger()->change_pos(koord3d(3, 4, 0));
+    world->set_show_distance(koord3d::invalid);
+    std::vector<halthandle_t> stops;
+    for (int i = 0; i < 70; i++)
+        stops.push_back(haltestelle_t::create(koord(i % 8, i / 8), world->get_active_player()));
+    world->set_schedule_counter();
+    struct phase_case_t {
+        uint8 status;
+        int verbose0_glyphs, verbose4_glyphs;
+    };
+    const phase_case_t phases[] = {{1, 0, 2}, {2, 0, 2}, {0, 0, 0}};
+    for (const phase_case_t& p : phases) {
+        do {
+            haltestelle_t::step_all();
+        } while (haltestelle_t::get_rerouting_status() != p.status);
+        env_t::verbose_debug = 3;
+        EXPECT_EQ(plain - info_left(), p.verbose0_glyphs * G) << int(p.status);
+        env_t::verbose_debug = 4;
+        EXPECT_EQ(plain - info_left(), p.verbose4_glyphs * G) << int(p.status);
+    }
+    env_t::verbose_debug = saved_verbose;
+    haltestelle_t::destroy_all();
 }
 
 TEST_F(window_draw_test, events_over_the_status_bar_never_reach_the_world_or_windows) {
