@@ -406,6 +406,15 @@ void grund_t::rdwr(loadsave_t* file) {
             }
         }
         file->wr_obj_id(-1);
+    } else if (const uint8* p = file->is_version_atleast(110, 1) ? file->peek(2) : nullptr;
+               p && p[0] == 0xFF && p[1] == 0) {
+        // No way and no object, as on most grounds of a map: the way list's end and the object
+        // count at once.
+        file->skip(2);
+        set_flag(dirty);
+        if (loading) finish_loaded_objects(old_label);
+        file->end_tag("grund_t");
+        return;
     } else if (!file->is_error()) {
         rdwr_ways(file, old_owner);
     }

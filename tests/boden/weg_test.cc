@@ -233,6 +233,57 @@ TEST_F(way_loading, an_old_canal_gets_the_default_and_old_flags_are_dropped) {
     kanal_t::default_kanal = nullptr;
 }
 
+TEST_F(way_loading, a_stored_record_reads_alike_at_once_and_value_by_value) {
+    // Binary reads the fixed record at once, XML value by value: both keep the same fields,
+    // drop the same bits and stop counters beyond 16 bits at the limit.
+    way_desc_t* canal = add_way({.name = "canal", .wtyp = water_wt, .topspeed = 20});
+    kanal_t::default_kanal = canal;
+    for (loadsave_t::mode_t mode : {loadsave_t::binary, loadsave_t::xml}) {
+        SCOPED_TRACE(mode);
+        temp_save_t save("way_record");
+        {
+            loadsave_t file;
+            ASSERT_TRUE(file.wr_open(save.path.c_str(), mode, "pak/", "0.120.8"));
+            uint8 lead = 7;
+            file.rdwr_byte(lead);
+            file.start_tag("weg_t");
+            sint8 owner = 3;
+            uint8 ribi = 0xF5, flags = 0xFF;
+            uint16 speed = 300;
+            file.rdwr_byte(owner);
+            file.rdwr_byte(ribi);
+            file.rdwr_short(speed);
+            file.rdwr_byte(flags);
+            for (sint32 v : {70000, -70000, 12, -1}) file.rdwr_long(v);
+            file.end_tag("weg_t");
+            const char* name = "canal";
+            file.rdwr_str(name);
+            EXPECT_EQ(file.close(), nullptr);
+        }
+        loadsave_t file;
+        ASSERT_TRUE(file.rd_open(save.path.c_str()));
+        // Buffered as a map is read; the first read brings in the buffer.
+        file.set_buffered(true);
+        uint8 lead = 0;
+        file.rdwr_byte(lead);
+        EXPECT_EQ(lead, 7);
+        kanal_t back(&file);
+        EXPECT_FALSE(file.is_error());
+        file.set_buffered(false);
+        file.close();
+        EXPECT_EQ(back.get_player_nr(), 3);
+        EXPECT_EQ(back.get_ribi_unmasked(), 5);
+        EXPECT_EQ(back.get_max_speed(), 300);
+        EXPECT_EQ(back.get_flags(), weg_t::HAS_SIDEWALK);
+        EXPECT_EQ(back.get_statistics(0, weg_t::WAY_STAT_GOODS), 32767);
+        EXPECT_EQ(back.get_statistics(1, weg_t::WAY_STAT_GOODS), -32768);
+        EXPECT_EQ(back.get_statistics(0, weg_t::WAY_STAT_CONVOIS), 12);
+        EXPECT_EQ(back.get_statistics(1, weg_t::WAY_STAT_CONVOIS), -1);
+        EXPECT_EQ(back.get_desc(), canal);
+    }
+    kanal_t::default_kanal = nullptr;
+}
+
 TEST_F(way_images, bridges_draw_their_way_and_portals_hide_theirs_above_ground) {
     give_images(road);
     // A bridge deck's first way keeps what it had: the bridge draws it.

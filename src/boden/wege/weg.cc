@@ -388,6 +388,26 @@ const way_desc_t* weg_t::find_loaded_desc(const char* name, const way_desc_t* se
 
 void weg_t::rdwr(loadsave_t* file) {
     file->start_tag("weg_t");
+    // Loading, the whole fixed record at once: owner, directions, speed, flags and the counters.
+    constexpr size_t record = 5 + 4 * MAX_WAY_STATISTICS * 2;
+    if (const uint8* p = file->is_version_atleast(99, 6) ? file->peek(record) : nullptr) {
+        set_player_nr(p[0]);
+        ribi = p[1] & 15;
+        ribi_maske = 0;
+        max_speed = (uint16)(p[2] | p[3] << 8);
+        flags = p[4] & HAS_SIDEWALK;
+        const uint8* v = p + 5;
+        for (int type = 0; type < MAX_WAY_STATISTICS; type++) {
+            for (int month = 0; month < 2; month++, v += 4) {
+                const sint32 n =
+                    (sint32)((uint32)v[0] | (uint32)v[1] << 8 | (uint32)v[2] << 16 | (uint32)v[3] << 24);
+                statistics[month][type] = saturated_add(0, n);
+            }
+        }
+        file->skip(record);
+        file->end_tag("weg_t");
+        return;
+    }
     if (file->is_version_atleast(99, 6)) {
         sint8 owner = (sint8)get_player_nr();
         file->rdwr_byte(owner);
