@@ -20,8 +20,7 @@ std::string path, out_path;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     env_t::verbose_debug = 0;
-    const char* dir = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-    path = std::string(dir) + "/jor_fuzz_company_" + std::to_string(getpid()) + ".sve";
+    path = fuzz_stream_path("company");
     out_path = path + ".out";
     return 0;
 }
@@ -29,11 +28,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 2 || size > 1 << 20) return 0;
     const char* version = company_versions[data[0] % company_version_count];
-    if (!write_stream_header(path, version)) return 0;
-    FILE* out = fopen(path.c_str(), "ab");
-    if (!out) return 0;
-    fwrite(data + 2, 1, size - 2, out);
-    fclose(out);
+    if (!write_stream_file(path, version, data + 2, size - 2)) return 0;
     player_t company(uint8(data[1] % 16));
     bool read = false;
     {

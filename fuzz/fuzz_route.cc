@@ -15,18 +15,13 @@ std::string path;
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    const char* dir = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-    path = std::string(dir) + "/jor_fuzz_route_" + std::to_string(getpid()) + ".sve";
+    path = fuzz_stream_path("route");
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1 || size > 1 << 20) return 0;
-    if (!write_route_header(path, data[0])) return 0;
-    FILE* out = fopen(path.c_str(), "ab");
-    if (!out) return 0;
-    fwrite(data + 1, 1, size - 1, out);
-    fclose(out);
+    if (!write_stream_file(path, route_versions[data[0] & 1], data + 1, size - 1)) return 0;
     route_t r;
     {
         loadsave_t f;

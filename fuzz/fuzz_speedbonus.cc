@@ -17,19 +17,14 @@ std::string path, out_path;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     env_t::verbose_debug = 0;
-    const char* dir = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-    path = std::string(dir) + "/jor_fuzz_speedbonus_" + std::to_string(getpid()) + ".sve";
+    path = fuzz_stream_path("speedbonus");
     out_path = path + ".out";
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > 1 << 16) return 0;
-    if (!write_stream_header(path, "0.120.8")) return 0;
-    FILE* out = fopen(path.c_str(), "ab");
-    if (!out) return 0;
-    fwrite(data, 1, size, out);
-    fclose(out);
+    if (!write_stream_file(path, "0.120.8", data, size)) return 0;
     vehicle_builder_t::clear_speedbonus();
     {
         loadsave_t f;

@@ -18,22 +18,11 @@ inline long write_map_header(const std::string& path, int v) {
     return write_stream_header(path, map_versions[v & 3]);
 }
 
-// A scratch savegame path for the fuzz target named, in memory where /dev/shm is writable.
-inline std::string fuzz_stream_path(const char* name) {
-    const char* dir = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-    return std::string(dir) + "/jor_fuzz_" + name + "_" + std::to_string(getpid()) + ".sve";
-}
-
 // Writes to path a savegame of the version data[0] chooses with the rest of data as its body;
 // false for an empty or oversized input or when the file cannot be written.
 inline bool write_fuzz_savegame(const std::string& path, const uint8_t* data, size_t size) {
     if (size < 1 || size > 1 << 16) return false;
-    if (!write_map_header(path, data[0])) return false;
-    FILE* out = fopen(path.c_str(), "ab");
-    if (!out) return false;
-    fwrite(data + 1, 1, size - 1, out);
-    fclose(out);
-    return true;
+    return write_stream_file(path, map_versions[data[0] & 3], data + 1, size - 1);
 }
 
 // Makes world 3 x 3 and reads its squares from the savegame at path, stopping at the first

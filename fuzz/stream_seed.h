@@ -2,8 +2,10 @@
 // given version written to a file, and a seed made of a recorded stream's body behind it.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "dataobj/loadsave.h"
@@ -21,6 +23,22 @@ inline long write_stream_header(const std::string& path, const char* version) {
     const long size = ftell(f);
     fclose(f);
     return size;
+}
+
+// A scratch savegame path for the fuzz target named, in memory where /dev/shm is writable.
+inline std::string fuzz_stream_path(const char* name) {
+    const char* dir = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+    return std::string(dir) + "/jor_fuzz_" + name + "_" + std::to_string(getpid()) + ".sve";
+}
+
+// Writes to path a header of the version with body behind it; false when it cannot.
+inline bool write_stream_file(const std::string& path, const char* version, const uint8_t* body,
+                              size_t size) {
+    if (!write_stream_header(path, version)) return false;
+    FILE* out = fopen(path.c_str(), "ab");
+    if (!out) return false;
+    const bool ok = fwrite(body, 1, size, out) == size;
+    return fclose(out) == 0 && ok;
 }
 
 // Writes to out the bytes of prefix followed by the stream file's bytes after its header.
