@@ -79,7 +79,12 @@ sint64 settings_t::get_starting_money(sint16 const year) const {
     const yearmoney& a = startingmoneyperyear[i];
     const yearmoney& b = startingmoneyperyear[i + 1];
     if (!a.interpol) return a.money;
-    return a.money + (b.money - a.money) * (sint64)(year - a.year) / (sint64)(b.year - a.year);
+    // A savegame may hold any amounts: interpolate wide and clamp so nothing overflows.
+    const __int128 v =
+        (__int128)a.money + ((__int128)b.money - a.money) * (year - a.year) / (b.year - a.year);
+    if (v > INT64_MAX) return INT64_MAX;
+    if (v < INT64_MIN) return INT64_MIN;
+    return (sint64)v;
 }
 
 sint32 settings_t::get_locality_factor(sint16 const year) const {

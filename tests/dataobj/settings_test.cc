@@ -92,6 +92,11 @@ TEST(settings, starting_money_by_year) {
     EXPECT_EQ(s.get_starting_money(2050), 200000);
     table[0].interpol = true;
     EXPECT_EQ(s.get_starting_money(1925), 150000);
+    // Amounts from a savegame may be anything: far-apart values interpolate without overflow.
+    table[0] = {1, -4496200892124935909LL, true};
+    table[1] = {32000, INT64_MAX, false};
+    EXPECT_LT(s.get_starting_money(30000), INT64_MAX);
+    EXPECT_GT(s.get_starting_money(30000), 0);
     s.set_starting_money(5);
     EXPECT_EQ(s.get_starting_money(1925), 5);
 }
