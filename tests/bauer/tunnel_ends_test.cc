@@ -147,8 +147,9 @@ TEST_F(tunnel_ends, end_search_stops_at_obstacles) {
         tunnel_builder_t::find_end_pos(company, ground(1, 0)->get_pos(), koord(1, 0), road_tunnel, true),
         koord3d::invalid);
     // A step that is no unit step finds nothing.
-    EXPECT_EQ(tunnel_builder_t::find_end_pos(company, ground(1, 0)->get_pos(), koord(2, 0), road_tunnel, true),
-              koord3d::invalid);
+    EXPECT_EQ(
+        tunnel_builder_t::find_end_pos(company, ground(1, 0)->get_pos(), koord(2, 0), road_tunnel, true),
+        koord3d::invalid);
     // Without a full tunnel the first square inside the hill ends it.
     EXPECT_EQ(
         tunnel_builder_t::find_end_pos(company, ground(1, 0)->get_pos(), koord(1, 0), road_tunnel, false),
