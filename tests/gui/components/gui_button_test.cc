@@ -45,7 +45,7 @@ event_t key(uint32 code) {
     return ev;
 }
 
-class button_test : public ::testing::Test {
+class gui_button_test : public ::testing::Test {
 protected:
     std::string font;
     recorder_t rec;
@@ -61,7 +61,7 @@ protected:
     }
 };
 
-TEST_F(button_test, sizes_follow_the_type_and_the_text) {
+TEST_F(gui_button_test, sizes_follow_the_type_and_the_text) {
     button_t b;
     EXPECT_EQ(b.get_type(), button_t::box);
     EXPECT_EQ(b.get_size().w, gui_theme_t::gui_button_size.w);
@@ -91,7 +91,7 @@ TEST_F(button_test, sizes_follow_the_type_and_the_text) {
     EXPECT_EQ(b.get_min_size(), scr_size(0, 0));
 }
 
-TEST_F(button_test, event_table_per_kind) {
+TEST_F(gui_button_test, event_table_per_kind) {
     struct step_t {
         event_t ev;
         bool used;
@@ -165,7 +165,7 @@ TEST_F(button_test, event_table_per_kind) {
     }
 }
 
-TEST_F(button_test, disabled_button_takes_nothing_and_space_needs_the_focus) {
+TEST_F(gui_button_test, disabled_button_takes_nothing_and_space_needs_the_focus) {
     button_t b;
     make(b, button_t::box);
     b.disable();
@@ -183,7 +183,7 @@ TEST_F(button_test, disabled_button_takes_nothing_and_space_needs_the_focus) {
     EXPECT_FALSE(arrow.infowin_event(&space)); // arrows never take the focus
 }
 
-TEST_F(button_test, position_button_reports_its_target) {
+TEST_F(gui_button_test, position_button_reports_its_target) {
     button_t b;
     make(b, button_t::posbutton, nullptr);
     b.set_targetpos(koord(12, -3));
@@ -198,7 +198,7 @@ TEST_F(button_test, position_button_reports_its_target) {
     EXPECT_FALSE(b.pressed);
 }
 
-TEST_F(button_test, focus_frame_has_open_corners) {
+TEST_F(gui_button_test, focus_frame_has_open_corners) {
     button_t::draw_focus_rect(scr_rect(10, 10, 20, 8));
     const PIXVAL c = color_idx_to_rgb(215);
     EXPECT_EQ(gui_kit::frame_pixel(10, 9), c); // top line starts one in
