@@ -22,10 +22,14 @@
 
 namespace {
 
-karte_t* world() { return karte_t::world; }
+karte_t* world() {
+    return karte_t::world;
+}
 
 // km/h to internal speed units.
-sint32 kmh_to_speed(sint32 k) { return k * 64 / 5; }
+sint32 kmh_to_speed(sint32 k) {
+    return k * 64 / 5;
+}
 
 bool is_rail_kind(const vehicle_t* v) {
     switch (v->get_typ()) {
@@ -143,6 +147,18 @@ convoi_t::~convoi_t() {
         w->sync_remove(this);
         if (self.is_bound()) w->rem_convoi(self);
     }
+    // Vehicles this convoy still holds (a world taken down with its convoys) go with it; rows
+    // restored without binding belong to whoever appended them.
+    for (uint32 i = 0; i < anz_vehikel; i++) {
+        vehicle_t* v = fahr[i];
+        if (!v || v->get_convoi() != this) continue;
+        if (!v->get_flag(obj_t::not_on_map)) v->leave_tile();
+        v->set_flag(obj_t::not_on_map);
+        v->set_convoi(nullptr);
+        delete v;
+        fahr[i] = nullptr;
+    }
+    anz_vehikel = 0;
     delete schedule;
     if (self.is_bound() && self.get_rep() == this) self.detach();
 }
@@ -164,7 +180,8 @@ void convoi_t::destroy() {
             v->leave_tile();
             v->set_flag(obj_t::not_on_map);
         }
-        if (v->get_desc()) player_t::add_maintenance(owner, -(sint64)v->get_desc()->get_maintenance(), v->get_waytype());
+        if (v->get_desc())
+            player_t::add_maintenance(owner, -(sint64)v->get_desc()->get_maintenance(), v->get_waytype());
         v->cleanup(owner);
         delete v;
         fahr[(uint32)i] = nullptr;
@@ -202,7 +219,8 @@ bool convoi_t::add_vehikel(vehicle_t* v, bool infront) {
         sum_running_costs -= d->get_running_cost();
         min_top_speed = std::min(min_top_speed, kmh_to_speed(d->get_topspeed()));
         const goods_desc_t* g = d->get_freight_type();
-        if (d->get_capacity() > 0 && g && g != goods_manager_t::none) goods_catg_index.append_unique(g->get_catg_index());
+        if (d->get_capacity() > 0 && g && g != goods_manager_t::none)
+            goods_catg_index.append_unique(g->get_catg_index());
         if (!has_obsolete && world() && world()->get_settings().get_use_timeline()) {
             const uint16 retire = d->get_retire_year_month();
             has_obsolete = retire != 0 && retire <= world()->get_timeline_year_month();
@@ -251,7 +269,8 @@ vehicle_t* convoi_t::remove_vehikel_bei(uint16 i) {
             const uint16 now = world()->get_timeline_year_month();
             for (uint8 k = 0; k < anz_vehikel; k++) {
                 const vehicle_desc_t* d = fahr[k]->get_desc();
-                if (d && d->get_retire_year_month() != 0 && d->get_retire_year_month() <= now) has_obsolete = true;
+                if (d && d->get_retire_year_month() != 0 && d->get_retire_year_month() <= now)
+                    has_obsolete = true;
             }
         }
     }
@@ -260,7 +279,8 @@ vehicle_t* convoi_t::remove_vehikel_bei(uint16 i) {
         is_electric = false;
         for (uint8 k = 0; k < anz_vehikel; k++) {
             const vehicle_desc_t* d = fahr[k]->get_desc();
-            if (d && d->get_power() > 0 && d->get_engine_type() == vehicle_desc_t::electric) is_electric = true;
+            if (d && d->get_power() > 0 && d->get_engine_type() == vehicle_desc_t::electric)
+                is_electric = true;
         }
     }
     return v;
@@ -297,13 +317,15 @@ void convoi_t::recalc_catg_index() {
         const vehicle_desc_t* d = fahr[i]->get_desc();
         if (!d) continue;
         const goods_desc_t* g = d->get_freight_type();
-        if (d->get_capacity() > 0 && g && g != goods_manager_t::none) goods_catg_index.append_unique(g->get_catg_index());
+        if (d->get_capacity() > 0 && g && g != goods_manager_t::none)
+            goods_catg_index.append_unique(g->get_catg_index());
     }
 }
 
 uint32 convoi_t::get_length() const {
     uint32 len = 0;
-    for (uint8 i = 0; i < anz_vehikel; i++) len += fahr[i]->get_desc() ? fahr[i]->get_desc()->get_length() : 0;
+    for (uint8 i = 0; i < anz_vehikel; i++)
+        len += fahr[i]->get_desc() ? fahr[i]->get_desc()->get_length() : 0;
     return len;
 }
 
@@ -350,13 +372,15 @@ sint64 convoi_t::calc_restwert() const {
 
 sint32 convoi_t::get_fix_cost() const {
     sint32 sum = 0;
-    for (uint8 i = 0; i < anz_vehikel; i++) sum += fahr[i]->get_desc() ? fahr[i]->get_desc()->get_maintenance() : 0;
+    for (uint8 i = 0; i < anz_vehikel; i++)
+        sum += fahr[i]->get_desc() ? fahr[i]->get_desc()->get_maintenance() : 0;
     return sum;
 }
 
 sint32 convoi_t::get_running_cost() const {
     sint32 sum = 0;
-    for (uint8 i = 0; i < anz_vehikel; i++) sum += fahr[i]->get_desc() ? fahr[i]->get_desc()->get_running_cost() : 0;
+    for (uint8 i = 0; i < anz_vehikel; i++)
+        sum += fahr[i]->get_desc() ? fahr[i]->get_desc()->get_running_cost() : 0;
     return sum;
 }
 
@@ -451,7 +475,8 @@ void convoi_t::step() {
             }
             const koord3d here = get_pos();
             const halthandle_t halt = haltestelle_t::get_halt(here, owner);
-            if (halt.is_bound() && halt == haltestelle_t::get_halt(schedule->get_current_entry().pos, owner)) {
+            if (halt.is_bound() &&
+                halt == haltestelle_t::get_halt(schedule->get_current_entry().pos, owner)) {
                 if (!route.empty()) {
                     if (haltestelle_t::get_halt(route.back(), owner) == halt) {
                         state = here == route.back() ? LOADING : DRIVING;
@@ -502,8 +527,7 @@ void convoi_t::step() {
         if (w) {
             const grund_t* gr = w->lookup(get_pos());
             const strasse_t* str = gr ? dynamic_cast<const strasse_t*>(gr->get_weg(road_wt)) : nullptr;
-            if (str && str->get_overtaking_mode() != inverted_mode &&
-                str->get_overtaking_mode() != halt_mode)
+            if (str && str->get_overtaking_mode() != inverted_mode && str->get_overtaking_mode() != halt_mode)
                 set_tiles_overtaking(0);
         }
         break;
@@ -584,7 +608,14 @@ void convoi_t::laden() {
 }
 
 void convoi_t::betrete_depot() {
-    // Storing the vehicles in the depot comes with the depots; the convoy stops here.
+    // The vehicles leave the map into the depot; storing them in the depot's list comes with
+    // the depots.
+    for (uint8 i = 0; i < anz_vehikel; i++) {
+        vehicle_t* v = fahr[i];
+        if (v->get_flag(obj_t::not_on_map)) continue;
+        v->leave_tile();
+        v->set_flag(obj_t::not_on_map);
+    }
     akt_speed = 0;
     state = INITIAL;
     wait_lock = 0;
@@ -658,7 +689,8 @@ bool convoi_t::drive_to() {
                 }
                 break;
             }
-            if (v->get_waytype() != air_wt && next_route.get_count() > 1 && route.is_contained(next_route.at(1))) {
+            if (v->get_waytype() != air_wt && next_route.get_count() > 1 &&
+                route.is_contained(next_route.at(1))) {
                 break;
             }
             route.append(&next_route);
@@ -808,7 +840,8 @@ sint32 convoi_t::limit_to_target(sint64 v, sint32 soll) {
     if (v > soll) {
         v = v <= (sint64)soll + 24 ? soll : std::min<sint64>(v - 24, (sint64)soll + 256);
     }
-    return (sint32)std::clamp<sint64>(v, std::numeric_limits<sint32>::min(), std::numeric_limits<sint32>::max());
+    return (sint32)std::clamp<sint64>(v, std::numeric_limits<sint32>::min(),
+                                      std::numeric_limits<sint32>::max());
 }
 
 void convoi_t::calc_acceleration(uint32 delta_t) {
@@ -880,15 +913,18 @@ void convoi_t::calc_acceleration(uint32 delta_t) {
         if (akt_speed_soll >= v) {
             P = sum_gear_and_power;
             convoihandle_t c = coupling_convoi;
-            for (uint32 n = 0; c.is_bound() && n < 65535; n++, c = c->coupling_convoi) P += c->sum_gear_and_power;
+            for (uint32 n = 0; c.is_bound() && n < 65535; n++, c = c->coupling_convoi)
+                P += c->sum_gear_and_power;
         }
         // 128-bit intermediates: heavy, strong or very fast chains overflow 64 bits here.
-        const __int128 res = (__int128)P - ((__int128)W * 64 / 1000 + ((__int128)F * v / 3125 + 1) * v / 2048);
+        const __int128 res =
+            (__int128)P - ((__int128)W * 64 / 1000 + ((__int128)F * v / 3125 + 1) * v / 2048);
         const sint32 R = clamp32(res);
         __int128 delta = (__int128)delta_t * R * 1000 / W + previous_delta_v;
         previous_delta_v = (sint32)(delta & 4095);
         const __int128 nv = (__int128)v + (delta >> 12);
-        v = (sint64)std::clamp<__int128>(nv, std::numeric_limits<sint32>::min(), std::numeric_limits<sint32>::max());
+        v = (sint64)std::clamp<__int128>(nv, std::numeric_limits<sint32>::min(),
+                                         std::numeric_limits<sint32>::max());
         v = std::max<sint64>(v, akt_speed_soll >> 4);
     }
     akt_speed = limit_to_target(v, akt_speed_soll);
@@ -927,7 +963,8 @@ sint32 convoi_t::calc_max_speed(uint64 total_power, uint64 total_weight, sint32 
 sint32 convoi_t::calc_min_top_speed() {
     min_top_speed = SPEED_UNLIMITED;
     for_each_chain_vehicle([this](vehicle_t* v) {
-        if (v->get_desc()) min_top_speed = std::min(min_top_speed, kmh_to_speed(v->get_desc()->get_topspeed()));
+        if (v->get_desc())
+            min_top_speed = std::min(min_top_speed, kmh_to_speed(v->get_desc()->get_topspeed()));
     });
     return min_top_speed;
 }
@@ -1021,7 +1058,8 @@ void convoi_t::vorfahren() {
                 L += c->move_to(0);
                 if (c->anz_vehikel) chain_last = c->back();
             }
-            const uint32 last_len = chain_last && chain_last->get_desc() ? chain_last->get_desc()->get_length() : 0;
+            const uint32 last_len =
+                chain_last && chain_last->get_desc() ? chain_last->get_desc()->get_length() : 0;
             uint32 t;
             if (v0->direction == ribi_t::east || v0->direction == ribi_t::south) {
                 const uint32 r = L % 16;
@@ -1048,7 +1086,8 @@ void convoi_t::vorfahren() {
                 }
             };
             lay_out(this);
-            for (convoihandle_t c = coupling_convoi; c.is_bound(); c = c->coupling_convoi) lay_out(c.get_rep());
+            for (convoihandle_t c = coupling_convoi; c.is_bound(); c = c->coupling_convoi)
+                lay_out(c.get_rep());
             v0->set_leading(true);
         }
         if (at_dest) {
@@ -1081,7 +1120,8 @@ bool convoi_t::can_go_alte_richtung() {
     karte_t* w = world();
     if (route.get_count() <= 1 || !w) return false;
     const uint32 count = route.get_count();
-    const ribi_t::ribi neue_richtung = ribi_type(route.front(), route.at((uint16)std::min<uint32>(2, count - 1)));
+    const ribi_t::ribi neue_richtung =
+        ribi_type(route.front(), route.at((uint16)std::min<uint32>(2, count - 1)));
     if (alte_richtung & ribi_t::backward(neue_richtung)) {
         akt_speed = 8;
         return false;
@@ -1099,7 +1139,8 @@ bool convoi_t::can_go_alte_richtung() {
     for_each_chain_vehicle([&](vehicle_t* v) {
         if (broken) return;
         idx++;
-        if (idx < total) convoi_length = (uint16)(convoi_length + (v->get_desc() ? v->get_desc()->get_length() : 0));
+        if (idx < total)
+            convoi_length = (uint16)(convoi_length + (v->get_desc() ? v->get_desc()->get_length() : 0));
         const grund_t* gr = w->lookup(v->get_pos());
         if (!gr || (pred && (std::abs(v->get_pos().x - pred->get_pos().x) > 1 ||
                              std::abs(v->get_pos().y - pred->get_pos().y) > 1))) {
@@ -1114,7 +1155,8 @@ bool convoi_t::can_go_alte_richtung() {
             return;
         }
         if (pred && pred->get_pos() != v->get_pos()) {
-            const sint32 d = std::abs(v->get_pos().x - pred->get_pos().x) + std::abs(v->get_pos().y - pred->get_pos().y);
+            const sint32 d =
+                std::abs(v->get_pos().x - pred->get_pos().x) + std::abs(v->get_pos().y - pred->get_pos().y);
             tiles_length = (uint16)(tiles_length + s_pred * d);
         }
         const grund_t* pg = gr;
@@ -1147,7 +1189,8 @@ bool convoi_t::can_go_alte_richtung() {
             }
         }
     }
-    if (lead()->get_pos() != route.front()) dbg->fatal("convoi_t::go_alte_richtung()", "pos == route.front()");
+    if (lead()->get_pos() != route.front())
+        dbg->fatal("convoi_t::go_alte_richtung()", "pos == route.front()");
     if (has_depot(w->lookup(route.front()))) return false;
 
     for_each_chain_vehicle([&](vehicle_t* v) {

@@ -60,8 +60,7 @@ void vehicle_t::set_convoi(convoi_t* c) {
     if (leading) {
         const uint16 ci = cnv->get_next_coupling_index();
         check_for_finish = r->get_count() <= 1 || route_index >= r->get_count() ||
-                           get_pos() == r->at(route_index) ||
-                           (ci < r->get_count() && get_pos() == r->at(ci));
+                           get_pos() == r->at(route_index) || (ci < r->get_count() && get_pos() == r->at(ci));
     }
     if (pos_next != koord3d::invalid && r->get_count() > 1 && route_index + 1u < r->get_count() && welt) {
         const grund_t* gr = welt->lookup(pos_next);
@@ -170,7 +169,8 @@ void vehicle_t::initialise_journey(uint16 start_route_index, bool recalc) {
             check_for_finish = true;
         }
         if (get_pos() != r->at(start_route_index)) {
-            dbg->fatal("vehicle_t::initialise_journey()", "vehicle is not on route point %i", (int)start_route_index);
+            dbg->fatal("vehicle_t::initialise_journey()", "vehicle is not on route point %i",
+                       (int)start_route_index);
         }
     }
     steps_next = ribi_t::is_single(direction) ? 255 : (uint8)(get_diagonal_vehicle_steps_per_tile() - 1);
@@ -385,7 +385,8 @@ void vehicle_t::display_overlay(int xpos, int ypos) const {
     const clip_dimension clip = display_get_clip_wh();
     if (y > clip.y + large_font_total_height + 32 && y < clip.yy - large_font_total_height) {
         const int width = display_calc_proportional_string_len_width(text, strlen(text)) + 7;
-        display_ddd_proportional_clip(x, y, width, 0, color_idx_to_rgb(colour), color_idx_to_rgb(240), text, true);
+        display_ddd_proportional_clip(x, y, width, 0, color_idx_to_rgb(colour), color_idx_to_rgb(240), text,
+                                      true);
     }
 }
 
