@@ -268,29 +268,13 @@ private:
     template <class F>
     void for_each_chain_vehicle(F f) const;
 
-    route_t route;
-    uint8 name_offset = 0;
-    char name_and_id[128];
-    schedule_t* schedule = nullptr;
-    koord3d schedule_target = koord3d::invalid;
-    sint32 loading_level = 0;
-    sint32 loading_limit = 0;
+    // What the frame step reads and writes, together.
     array_tpl<vehicle_t*> fahr;
     uint8 anz_vehikel = 0;
-    minivec_tpl<uint8> goods_catg_index;
-    player_t* owner = nullptr;
     convoihandle_t coupling_convoi;
-    bool withdraw = false;
-    bool no_load = false;
-    bool freight_info_resort = true;
-    bool has_obsolete = false;
-    bool is_electric = false;
     sint16 steps_driven = -1;
-    sint32 sum_running_costs = 0;
-    uint32 sum_power = 0;
     // 64 bits: power times gear overflows 32 bits for strong engines.
     sint64 sum_gear_and_power = 0;
-    sint64 sum_weight = 0;
     sint64 sum_gesamtweight = 0;
     bool recalc_data_front = true;
     bool recalc_data = true;
@@ -300,15 +284,8 @@ private:
     sint32 speed_limit = SPEED_UNLIMITED;
     sint32 min_top_speed = SPEED_UNLIMITED;
     uint16 next_stop_index = 65535;
-    uint16 next_reservation_index = 0;
-    uint16 next_coupling_index = INVALID_INDEX;
-    uint8 next_coupling_steps = 0;
-    bool coupling_done = false;
-    ribi_t::ribi next_initial_direction = ribi_t::none;
     sint32 wait_lock = 0;
-    uint32 arrived_time = 0;
     sint32 max_record_speed = 0;
-    koord record_pos = koord(0, 0);
     sint32 brake_speed_soll = SPEED_UNLIMITED;
     sint32 akt_speed_soll = 0;
     sint32 akt_speed = 0;
@@ -316,9 +293,34 @@ private:
     sint32 previous_delta_v = 0;
     uint32 next_wolke = 0;
     states state = INITIAL;
+    sint32 yielding_quit_index = -1;
+
+    route_t route;
+    uint8 name_offset = 0;
+    char name_and_id[128];
+    schedule_t* schedule = nullptr;
+    koord3d schedule_target = koord3d::invalid;
+    sint32 loading_level = 0;
+    sint32 loading_limit = 0;
+    minivec_tpl<uint8> goods_catg_index;
+    player_t* owner = nullptr;
+    bool withdraw = false;
+    bool no_load = false;
+    bool freight_info_resort = true;
+    bool has_obsolete = false;
+    bool is_electric = false;
+    sint32 sum_running_costs = 0;
+    uint32 sum_power = 0;
+    sint64 sum_weight = 0;
+    uint16 next_reservation_index = 0;
+    uint16 next_coupling_index = INVALID_INDEX;
+    uint8 next_coupling_steps = 0;
+    bool coupling_done = false;
+    ribi_t::ribi next_initial_direction = ribi_t::none;
+    uint32 arrived_time = 0;
+    koord record_pos = koord(0, 0);
     ribi_t::ribi alte_richtung = ribi_t::none;
     koord3d home_depot = koord3d::invalid;
-    sint32 yielding_quit_index = -1;
     sint8 tiles_overtaking = 0;
     convoihandle_t self;
 };

@@ -77,7 +77,7 @@ TEST_F(vehicle_test, reversing_on_a_tile_leaves_it_again_at_once) {
     convoihandle_t c = convoy(at(0, 0), {}, 1, {at(3, 0)});
     route_t* r = c->access_route();
     for (koord3d k : {at(0, 0), at(1, 0), at(0, 0), at(1, 0)}) r->append(k);
-    vehicle_t* v = c->front();
+    vehicle_t* v = c->get_vehikel(0);
     v->clear_flag(obj_t::not_on_map);
     v->set_leading(false);
     v->initialise_journey(0, true);
