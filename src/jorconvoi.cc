@@ -998,13 +998,19 @@ void convoi_t::start() {
     alte_richtung = ribi_t::none;
     no_load = false;
     state = ROUTING_1;
+    // Driven vehicles lose value: the company's assets follow.
+    sint64 value_change = 0;
     for (uint8 i = 0; i < anz_vehikel; i++) {
         vehicle_t* f = fahr[i];
         f->set_leading(false);
         f->set_last(false);
+        const sint64 before = f->calc_sale_value();
         f->set_driven();
+        value_change += f->calc_sale_value() - before;
         f->clear_flag(obj_t::not_on_map);
     }
+    if (owner && value_change != 0)
+        owner->update_assets(value_change, schedule ? schedule->get_waytype() : v->get_waytype());
     fahr[0]->set_leading(true);
     fahr[anz_vehikel - 1u]->set_last(true);
     fahr[0]->image = IMG_EMPTY;

@@ -396,3 +396,9 @@ sint64 vehicle_t::calc_sale_value() const {
     if (has_driven && welt) value -= value * welt->get_settings().get_used_vehicle_reduction() / 1000;
     return value;
 }
+
+void vehicle_t::rotate90() {
+    vehicle_base_t::rotate90();
+    previous_direction = ribi_t::rotate90(previous_direction);
+    if (welt) last_stop_pos.rotate90((sint16)(welt->get_size().y - 1));
+}

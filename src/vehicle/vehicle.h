@@ -69,6 +69,8 @@ public:
     // show_all chooses every state, else only no route and stuck.
     bool get_state_label(char* buf, size_t size, uint8& colour, bool show_all) const;
     void display_overlay(int xpos, int ypos) const override;
+    // Also turns the previous direction and the last loading position with the map.
+    void rotate90() override;
     // The price, lowered once driven (no depreciation by age until the finances land).
     sint64 calc_sale_value() const;
     // The world month in which the vehicle was bought.
