@@ -166,6 +166,27 @@ TEST_F(convoy_test, a_convoy_heading_north_stops_in_the_middle_of_its_last_tile)
     EXPECT_EQ(c->get_alte_richtung(), ribi_t::north);
 }
 
+TEST_F(convoy_test, a_schedule_edit_at_the_target_stop_resumes_without_routing) {
+    convoihandle_t c = driving();
+    run(c, 2000, 50);
+    ASSERT_EQ(c->get_state(), convoi_t::LOADING);
+    const uint32 route_tiles = c->get_route()->get_count();
+    c->set_state(convoi_t::EDIT_SCHEDULE);
+    c->set_wait_lock(0);
+    c->step();
+    EXPECT_EQ(c->get_state(), convoi_t::LOADING);
+    EXPECT_EQ(c->get_route()->get_count(), route_tiles);
+
+    // An edit that ends elsewhere routes anew.
+    c->get_schedule()->append(ground(5, 0));
+    c->get_schedule()->set_current_stop(1);
+    c->set_state(convoi_t::EDIT_SCHEDULE);
+    c->set_wait_lock(0);
+    c->step();
+    EXPECT_EQ(c->get_state(), convoi_t::ROUTING_1);
+    EXPECT_EQ(c->get_wait_lock(), 500);
+}
+
 TEST_F(convoy_test, entering_a_depot_ends_on_the_frame_clock) {
     draw({"A####D"});
     convoihandle_t c = convoy(at(0, 0), {}, 1, {at(0, 0), at(5, 0)});
