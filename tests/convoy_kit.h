@@ -1,7 +1,7 @@
 // Test kit for convoys: a flat world drawn from rows of text, a vehicle kind that drives on
 // any way of its type without reservations, vehicle descriptors of given figures, and a frame
 // driver with a fixed frame time. Row characters: '#' road (100 km/h), '5' road of 50 km/h,
-// '=' rail, 'D' road depot, 'H' road tile of stop H, 'A'/'B' road tiles of stops A and B,
+// '=' rail, 'D' road depot, 'R' rail depot, 'H' road tile of stop H, 'A'/'B' road tiles of stops A and B,
 // '.' bare land.
 #pragma once
 
@@ -59,9 +59,12 @@ private:
 // The depot building on a depot tile (the depots themselves come with their own class).
 class depot_marker_t : public obj_t {
 public:
-    explicit depot_marker_t(koord3d pos) : obj_t(pos) {}
-    typ get_typ() const override { return strassendepot; }
+    depot_marker_t(koord3d pos, typ t) : obj_t(pos), t(t) {}
+    typ get_typ() const override { return t; }
     image_id get_image() const override { return IMG_EMPTY; }
+
+private:
+    typ t;
 };
 
 struct vehicle_spec_t {
@@ -93,6 +96,7 @@ protected:
         road = infra_test::make_way({.name = "road", .wtyp = road_wt, .topspeed = 100});
         slow_road = infra_test::make_way({.name = "slow", .wtyp = road_wt, .topspeed = 50});
         rail = infra_test::make_way({.name = "rail", .wtyp = track_wt, .topspeed = 100});
+        schiene_t::default_schiene = rail;
         way_builder_t::register_desc(road);
         strasse_t::default_strasse = road;
         free_vehicle_t::blocked = koord3d::invalid;
@@ -100,6 +104,7 @@ protected:
     void TearDown() override {
         clear_world();
         strasse_t::default_strasse = nullptr;
+        schiene_t::default_schiene = nullptr;
         way_builder_t::clear_descs();
         infra_test::free_tree(road);
         infra_test::free_tree(slow_road);
@@ -145,18 +150,19 @@ protected:
             for (sint16 x = 0; x < w; x++) {
                 const char c = at(x, y);
                 grund_t* gr = ground(x, y);
-                const bool is_rail = c == '=';
+                const bool is_rail = c == '=' || c == 'R';
                 if (!is_road(c) && !is_rail) continue;
                 ribi_t::ribi r = 0;
                 for (ribi_t::ribi d : ribi_t::nsew) {
                     const koord n = koord(x, y) + koord(d);
                     const char o = at(n.x, n.y);
-                    if (is_rail ? o == '=' : is_road(o)) r |= d;
+                    if (is_rail ? o == '=' || o == 'R' : is_road(o)) r |= d;
                 }
                 weg_t* weg = weg_t::alloc(is_rail ? track_wt : road_wt);
                 weg->set_desc(is_rail ? rail : c == '5' ? slow_road : road);
                 gr->neuen_weg_bauen(weg, r, nullptr);
-                if (c == 'D') gr->obj_add(new depot_marker_t(gr->get_pos()));
+                if (c == 'D') gr->obj_add(new depot_marker_t(gr->get_pos(), obj_t::strassendepot));
+                if (c == 'R') gr->obj_add(new depot_marker_t(gr->get_pos(), obj_t::bahndepot));
                 if (c == 'H' || (c >= 'A' && c <= 'C')) {
                     halthandle_t& s = stops[c];
                     if (!s.is_bound()) s = haltestelle_t::create(koord(x, y), owner);

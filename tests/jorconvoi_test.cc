@@ -463,6 +463,48 @@ TEST_F(convoy_test, a_reversing_convoy_is_laid_out_anew) {
     EXPECT_EQ(c->get_vehikel(2)->get_pos(), at(8, 0));
 }
 
+TEST_F(convoy_test, a_train_in_its_depot_stands_in_the_middle_and_reserves_the_depot_track) {
+    draw({"R======"});
+    convoihandle_t c = convoy(at(0, 0), {.wt = track_wt}, 3, {at(6, 0)});
+    c->start();
+    c->step();
+    ASSERT_EQ(c->get_state(), convoi_t::CAN_START);
+    EXPECT_EQ(c->get_steps_driven(), 0);
+    for (uint8 i = 0; i < 3; i++) EXPECT_EQ(c->get_vehikel(i)->steps, 128);
+    const schiene_t* depot_track = static_cast<const schiene_t*>(ground(0, 0)->get_weg(track_wt));
+    EXPECT_EQ(depot_track->get_reserved_convoi(), c->get_handle());
+    run(c, 3000, 20);
+    EXPECT_EQ(c->front()->get_pos(), at(6, 0)) << "a waypoint-only schedule drives to its entry";
+}
+
+TEST_F(convoy_test, a_train_is_laid_out_one_vehicle_length_apart) {
+    // 3 vehicles of 8: heading south the front drives 24 car units, heading north 17.
+    struct {
+        const char* what;
+        sint16 from, to;
+        koord3d front_tile;
+        uint8 front_steps;
+    } cases[] = {{"south", 1, 5, koord3d(0, 2, 0), 128}, {"north", 4, 0, koord3d(0, 3, 0), 16}};
+    for (const auto& k : cases) {
+        draw({"=", "=", "=", "=", "=", "="});
+        convoihandle_t c = convoy(at(0, k.from), {.wt = track_wt}, 3, {at(0, k.to)});
+        for (uint8 i = 1; i < 3; i++) {
+            c->get_vehikel(i)->clear_flag(obj_t::not_on_map);
+            ground(0, k.from)->obj_add(c->get_vehikel(i));
+        }
+        c->start();
+        c->step();
+        EXPECT_EQ(c->front()->get_pos(), k.front_tile) << k.what;
+        EXPECT_EQ(c->front()->steps, k.front_steps) << k.what;
+        // Every vehicle's track is reserved for the train.
+        for (uint8 i = 0; i < 3; i++) {
+            const schiene_t* t =
+                static_cast<const schiene_t*>(world->lookup(c->get_vehikel(i)->get_pos())->get_weg(track_wt));
+            EXPECT_EQ(t->get_reserved_convoi(), c->get_handle()) << k.what << " " << (int)i;
+        }
+    }
+}
+
 TEST_F(convoy_test, destroying_a_convoy_frees_its_handle_and_vehicles) {
     convoihandle_t c = driving(2);
     const uint16 id = c.get_id();
