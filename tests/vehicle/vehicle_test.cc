@@ -6,10 +6,18 @@
 
 #include "../convoy_kit.h"
 #include "dataobj/environment.h"
+#include "descriptor/skin_desc.h"
+#include "obj/wolke.h"
 
 namespace {
 
-class vehicle_test : public convoy_world {};
+class vehicle_test : public convoy_world {
+protected:
+    void TearDown() override {
+        wolke_t::all_clouds.clear();
+        convoy_world::TearDown();
+    }
+};
 
 TEST_F(vehicle_test, friction_by_bend_and_slope) {
     draw({"#"});
@@ -135,6 +143,42 @@ TEST_F(vehicle_test, state_labels) {
     // Only the leading vehicle carries the label.
     v->set_leading(false);
     EXPECT_FALSE(v->get_state_label(buf, sizeof(buf), colour, true));
+}
+
+TEST_F(vehicle_test, steam_smokes_at_any_speed_diesel_only_below_seven_eighths) {
+    draw({"D####A"});
+    // A smoke kind of one image, given to the descriptors as their smoke.
+    skin_desc_t* smoke = new skin_desc_t();
+    smoke->node_type = obj_smoke;
+    set_name(smoke, "Smoke", 3);
+    smoke->children[2] = make_image_list({10});
+    ASSERT_TRUE(wolke_t::register_desc(smoke));
+    struct {
+        uint8 engine;
+        sint32 speed;
+        bool smokes;
+    } cases[] = {{vehicle_desc_t::steam, 1280, true},
+                 {vehicle_desc_t::diesel, 1280, false},
+                 {vehicle_desc_t::diesel, 1119, true}};
+    for (const auto& k : cases) {
+        vehicle_desc_t* d = const_cast<vehicle_desc_t*>(desc({.engine = k.engine}));
+        d->children[3] = smoke;
+        free_vehicle_t v(at(2, 0), d, owner);
+        v.set_flag(obj_t::not_on_map);
+        convoi_t c(owner, "smoker");
+        c.add_vehicle(&v);
+        v.set_convoi(&c);
+        c.set_speed_limit(1280);
+        c.set_akt_speed(k.speed);
+        const uint32 before = world->get_sync_way_eyecandy_list().get_count();
+        v.make_smoke();
+        EXPECT_EQ(world->get_sync_way_eyecandy_list().get_count() - before, k.smokes ? 1u : 0u)
+            << (int)k.engine << " " << k.speed;
+        v.set_convoi(nullptr);
+        d->children[3] = nullptr;
+    }
+    // The clouds go with their ground when the world does.
+    delete_tree(smoke);
 }
 
 } // namespace
