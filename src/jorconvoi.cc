@@ -624,7 +624,7 @@ void convoi_t::betrete_depot() {
 // ---------------------------------------------------------------- routing
 
 bool convoi_t::drive_to() {
-    if (anz_vehikel == 0) return false;
+    if (anz_vehikel == 0 || !schedule || schedule->empty()) return false;
     vehicle_t* v = lead();
     karte_t* w = world();
 
