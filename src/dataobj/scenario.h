@@ -4,10 +4,12 @@
 
 #include <string>
 
+#include "dataobj/koord3d.h"
 #include "jortypes.h"
 
 class karte_t;
 class loadsave_t;
+class player_t;
 
 class scenario_t {
 public:
@@ -23,6 +25,18 @@ public:
 
     uint16 get_state() const { return what_scenario; }
     bool is_scripted() const { return what_scenario == SCRIPTED || what_scenario == SCRIPTED_NETWORK; }
+    // Whether the scenario lets the player use the tool for the way type; scenario rules
+    // come with scripts, so every tool is allowed until then.
+    bool is_tool_allowed(const player_t* /*player*/, uint16 /*tool_id*/, sint16 /*waytype*/ = invalid_wt) const {
+        return true;
+    }
+    // Null when the tool may work at pos, else the text of the rule that forbids it; no
+    // rule forbids anything until scenario scripts exist.
+    const char* is_work_allowed_here(const player_t* /*player*/, uint16 /*tool_id*/, sint16 /*waytype*/,
+                                     koord3d /*pos*/) const {
+        return nullptr;
+    }
+
     // Set when the block was read but the scenario could not be restored.
     bool rdwr_error = false;
     // The text explaining rdwr_error, or null.
