@@ -46,8 +46,9 @@ bool way_builder_t::intern_calc_route_runways(koord3d start, koord3d ziel) {
         if (!to || !is_allowed_step(from, to, &cost, false)) return false;
         if (const weg_t* w = to->get_weg(air_wt)) {
             // Two directions continue a runway, four cross one; three would meet its end or bend.
-            if (w->get_desc() && w->get_desc()->get_styp() == type_runway &&
-                ribi_t::is_threeway((ribi_t::ribi)(w->get_ribi_unmasked() | axis)))
+            const ribi_t::ribi r = (ribi_t::ribi)(w->get_ribi_unmasked() | axis);
+            if (w->get_desc() && w->get_desc()->get_styp() == type_runway && r != ribi_t::all &&
+                ribi_t::is_threeway(r))
                 return false;
         }
         from = to;
