@@ -92,6 +92,10 @@ public:
     bool is_route_reversed() const { return route_reversed; }
     uint32 get_maximum() const { return maximum; }
     const vector_tpl<uint32>& get_terraform_index() const { return terraform_index; }
+    // How many nodes the tile searches of the last calc_route created, and how many neighbours
+    // they examined (for profiling).
+    uint32 get_search_nodes() const { return search_nodes; }
+    uint32 get_search_examined() const { return search_examined; }
 
     // The cheapest route from one of the starts to one of the targets; afterwards get_count()
     // is 0 when none was found. Rivers and runways take exactly one start and one target.
@@ -197,6 +201,8 @@ private:
     koord3d_vector_t route;
     vector_tpl<uint32> terraform_index;
     bool route_reversed = false;
+    uint32 search_nodes = 0;
+    uint32 search_examined = 0;
     // Stand-ins for the elevated level above tiles that have none yet; each builder has its
     // own, so a search nested in another cannot move the other's.
     mutable std::unique_ptr<monorailboden_t> placeholder[2];

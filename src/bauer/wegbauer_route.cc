@@ -147,6 +147,7 @@ sint32 way_builder_t::intern_calc_route(const vector_tpl<koord3d>& start, const 
 
         for (ribi_t::ribi d : ribi_t::nsew) {
             if (!(dirs & d)) continue;
+            search_examined++;
             grund_t* to = nullptr;
             bool reshape = false;
             if (!gr->get_neighbour(to, invalid_wt, d) || !check_slope(gr, to)) {
@@ -215,6 +216,7 @@ sint32 way_builder_t::intern_calc_route(const vector_tpl<koord3d>& start, const 
 
     interrupt_check("way_builder_t::intern_calc_route()");
     ctx->release(nodes, step, false);
+    search_nodes += step;
     route_t::RELEASE_NODE(pool);
 
     if (step >= max_step) {
@@ -315,6 +317,7 @@ sint32 way_builder_t::intern_calc_route_elevated(koord3d start, koord3d ziel) {
                 dirs &= (ribi_t::ribi)~ribi_t::backward(ribi_type(ground_pos(tmp->parent), gr->get_pos()));
             for (ribi_t::ribi d : ribi_t::nsew) {
                 if (!(dirs & d)) continue;
+                search_examined++;
                 grund_t* to = nullptr;
                 if (!gr->get_neighbour(to, invalid_wt, d) || !check_slope(gr, to)) continue;
                 if (ctx->marker[level].is_marked(to)) continue;
@@ -368,6 +371,7 @@ sint32 way_builder_t::intern_calc_route_elevated(koord3d start, koord3d ziel) {
 
     interrupt_check("way_builder_t::intern_calc_route()");
     ctx->release(nodes, step, true);
+    search_nodes += step;
     route_t::RELEASE_NODE(pool);
 
     if (step >= max_step) {
@@ -390,6 +394,7 @@ void way_builder_t::calc_route(const vector_tpl<koord3d>& start, const vector_tp
     interrupt_check("way_builder_t::calc_route()");
     route.clear();
     terraform_index.clear();
+    search_nodes = search_examined = 0;
     if (!desc || start.empty() || ziel.empty()) {
         dbg->error("way_builder_t::calc_route()", "no way, start or target to search with");
         return;
