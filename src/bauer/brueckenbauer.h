@@ -1,10 +1,15 @@
 // The bridge builder's registry: every bridge type of the pak set by name, and the choice of
-// a bridge for a way type, speed and month. find_bridge walks the whole registry.
+// a bridge for a way type, speed and month. find_bridge walks the whole registry; the end
+// search looks at a few grounds per tile it walks and changes nothing.
 #pragma once
 
+#include "dataobj/koord3d.h"
+#include "dataobj/ribi.h"
 #include "jortypes.h"
 
 class bridge_desc_t;
+class grund_t;
+class player_t;
 
 class bridge_builder_t {
 public:
@@ -19,4 +24,26 @@ public:
 
     // Forgets all types without deleting them (tests and pak reloads).
     static void clear_descs();
+
+    // ---- end search (brueckenbauer_ends.cc)
+    // Walks from the start ground at pos in the unit step zv until the bridge can come down;
+    // the end, or koord3d::invalid with error_msg set (null or "" carry no message).
+    // bridge_height gets the deck's height above the start's top (0 to 2). ai_bridge lets
+    // the search end on free tiles and stop after way_max_bridge_len; min_length is the
+    // shortest span accepted; high_bridge takes the highest possible deck.
+    static koord3d find_end_pos(player_t* player, koord3d pos, koord zv, const bridge_desc_t* desc,
+                                const char*& error_msg, sint8& bridge_height, bool ai_bridge,
+                                uint32 min_length, bool high_bridge);
+    // True when a deck at pos (heading along check_ribi) hits a way below or above or a
+    // ground that is not land or a tunnel; error_msg gets the reason.
+    static bool is_blocked(koord3d pos, ribi_t::ribi check_ribi, const char*& error_msg);
+    // True when the bridge can end on an elevated way of its own way type at pos; an
+    // elevated ground there that does not fit sets error_msg.
+    static bool is_monorail_junction(koord3d pos, player_t* player, const bridge_desc_t* desc,
+                                     const char*& error_msg);
+    // Whether a bridge ramp for way type wt facing r may stand on gr.
+    static bool can_place_ramp(player_t* player, const grund_t* gr, waytype_t wt, ribi_t::ribi r);
+    // True for a bridge ground where a bridge begins: a ramp, or a raised end next to a
+    // ground that is no bridge.
+    static bool is_start_of_bridge(const grund_t* gr);
 };

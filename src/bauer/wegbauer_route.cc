@@ -57,13 +57,51 @@ void way_builder_t::check_for_bridge(const grund_t* parent_from, const grund_t* 
     const waytype_t wt = (waytype_t)desc->get_wtyp();
     if (from->has_two_ways()) return;
     if (const weg_t* w = from->get_weg_nr(0)) {
-        if (w->get_waytype() != wt) return;
+        if (w->get_waytype() != wt || (w->get_ribi_unmasked() & ~dir) != 0) return;
     }
-    const ribi_t::ribi ways =
-        (ribi_t::ribi)(from->get_weg_ribi_unmasked(from->get_weg_nr(0) ? wt : invalid_wt));
-    if (from->hat_wege() && (ways & ~dir) != 0) return;
-    (void)ziel;
-    // Bridge and tunnel jumps come with the end searches of the bridge and tunnel builders.
+    const karte_t* welt = karte_t::world;
+    const settings_t& s = welt->get_settings();
+    const koord zv(dir);
+    const slope_t::type from_slope = from->get_grund_hang();
+    // The price of a tile of the jump against one of the way, by their maintenance.
+    auto weight_of = [&](sint32 maintenance) -> sint32 {
+        return desc->get_maintenance() <= 0 ? 16 : (maintenance * 4 + 3) / desc->get_maintenance();
+    };
+    if (bridge_desc && (from_slope == slope_t::flat || ribi_type(from_slope) == ribi_t::backward(dir)) &&
+        bridge_builder_t::can_place_ramp(player_builder, from, wt, ribi_t::backward(dir))) {
+        const sint32 weight = weight_of(bridge_desc->get_maintenance());
+        uint32 min_length = 1;
+        for (int tries = 0; tries < 8 && min_length <= s.get_way_max_bridge_len(); tries++) {
+            const char* error = nullptr;
+            sint8 height = 0;
+            const koord3d end = bridge_builder_t::find_end_pos(
+                player_builder, from->get_pos(), zv, bridge_desc, error, height, true, min_length, false);
+            const grund_t* end_gr = welt->lookup(end);
+            if (!end_gr) {
+                min_length++;
+                continue;
+            }
+            const sint32 length = koord_distance(from->get_pos().get_2d(), end.get_2d());
+            if (ziel.is_contained(end) || !bridge_builder_t::can_place_ramp(player_builder, end_gr, wt, dir))
+                break;
+            const sint32 n =
+                (from_slope == slope_t::flat ? 1 : -1) + (end_gr->get_grund_hang() == slope_t::flat ? 1 : 0);
+            next_gr.append({end_gr, length * weight + n * s.get_way_count_slope(),
+                            (uint8)(build_straight | build_tunnel_bridge)});
+            min_length = (uint32)length + 1;
+        }
+        return;
+    }
+    if (tunnel_desc && ribi_type(from_slope) == dir) {
+        const koord3d end =
+            tunnel_builder_t::find_end_pos(player_builder, from->get_pos(), zv, tunnel_desc, true);
+        if (end == koord3d::invalid || ziel.is_contained(end)) return;
+        if (const grund_t* end_gr = welt->lookup(end)) {
+            const sint32 length = koord_distance(from->get_pos().get_2d(), end.get_2d());
+            next_gr.append({end_gr, length * weight_of(tunnel_desc->get_maintenance()),
+                            (uint8)(build_straight | build_tunnel_bridge)});
+        }
+    }
 }
 
 sint32 way_builder_t::intern_calc_route(const vector_tpl<koord3d>& start, const vector_tpl<koord3d>& ziel) {
