@@ -134,7 +134,7 @@ sint32 way_builder_t::intern_calc_route(const vector_tpl<koord3d>& start, const 
     }
     route_t::ANode* const nodes = route_t::get_nodes(pool);
     const uint32 capacity = route_t::get_node_capacity(pool);
-    binary_heap_tpl<route_t::ANode*>& open = ctx->open;
+    binary_heap_tpl<way_search_context_t::open_entry_t>& open = ctx->open;
     marker_t& marker = ctx->marker[0];
 
     const settings_t& s = welt->get_settings();
@@ -157,13 +157,13 @@ sint32 way_builder_t::intern_calc_route(const vector_tpl<koord3d>& start, const 
         k->ribi_from = 0;
         k->count = 0;
         k->jps_ribi = ribi_t::all;
-        open.insert(k);
+        open.insert({k->f, k->g, k});
     }
 
     uint32 min_dist = 99999999;
     const route_t::ANode* found = nullptr;
     while (!open.empty() && step < max_step) {
-        route_t::ANode* tmp = open.pop();
+        route_t::ANode* tmp = open.pop().node;
         if (marker.test_and_mark(tmp->gr)) continue;
         const grund_t* gr = tmp->gr;
         if (ziel.is_contained(gr->get_pos())) {
@@ -248,7 +248,7 @@ sint32 way_builder_t::intern_calc_route(const vector_tpl<koord3d>& start, const 
             k->ribi_from = 0;
             k->count = c.flag;
             k->jps_ribi = ribi_t::all;
-            open.insert(k);
+            open.insert({k->f, k->g, k});
         }
     }
 
@@ -275,6 +275,11 @@ sint32 way_builder_t::intern_calc_route_elevated(koord3d start, koord3d ziel) {
     karte_t* welt = karte_t::world;
     const settings_t& s = welt->get_settings();
     const koord3d offset(0, 0, (sint8)(s.get_way_height_clearance() + height_offset));
+    const sint32 top = (start.z > ziel.z ? start.z : ziel.z) + s.get_way_height_clearance() + height_offset;
+    if (top > welt->get_world_maximum_height()) {
+        dbg->error("way_builder_t::intern_calc_route()", "the elevated level lies above the world's heights");
+        return -1;
+    }
     if (!welt->lookup(ziel) && !welt->lookup(ziel + offset)) return -1;
     const uint32 max_step = step_limit(2);
 
@@ -296,7 +301,7 @@ sint32 way_builder_t::intern_calc_route_elevated(koord3d start, koord3d ziel) {
     }
     route_t::ANode* const nodes = route_t::get_nodes(pool);
     const uint32 capacity = route_t::get_node_capacity(pool);
-    binary_heap_tpl<route_t::ANode*>& open = ctx->open;
+    binary_heap_tpl<way_search_context_t::open_entry_t>& open = ctx->open;
 
     const uint32 straight = (uint32)s.get_way_count_straight(), slope_cost = (uint32)s.get_way_count_slope(),
                  curve = (uint32)s.get_way_count_curve(),
@@ -325,13 +330,13 @@ sint32 way_builder_t::intern_calc_route_elevated(koord3d start, koord3d ziel) {
         k->ribi_from = 0;
         k->count = level ? is_upperlayer : 0;
         k->jps_ribi = ribi_t::all;
-        open.insert(k);
+        open.insert({k->f, k->g, k});
     }
 
     uint32 min_dist = 99999999;
     const route_t::ANode* found = nullptr;
     while (!open.empty() && step < max_step) {
-        route_t::ANode* tmp = open.pop();
+        route_t::ANode* tmp = open.pop().node;
         const bool upper = (tmp->count & is_upperlayer) != 0;
         if (ctx->marker[upper ? 1 : 0].test_and_mark(tmp->gr)) continue;
         const koord3d here = ground_pos(tmp);
@@ -403,7 +408,7 @@ sint32 way_builder_t::intern_calc_route_elevated(koord3d start, koord3d ziel) {
             k->ribi_from = 0;
             k->count = c.flag;
             k->jps_ribi = ribi_t::all;
-            open.insert(k);
+            open.insert({k->f, k->g, k});
         }
     }
 

@@ -164,6 +164,10 @@ bool way_builder_t::allowed_step(const grund_t* from, const grund_t* to, sint32*
     const uint32 kind = bautyp & bautyp_mask;
     const sint32 S = s.get_way_count_straight();
     const bool same = from == to;
+    // A level above the world's height range cannot exist: refused before any look-up there.
+    if (((bautyp & elevated_flag) || height_offset) &&
+        to->get_hoehe() + s.get_way_height_clearance() + height_offset + 1 > welt->get_world_maximum_height())
+        return false;
     const koord back_zv(-zv.x, -zv.y);
 
     // 1: runways and taxiways only on flat land without other ways.

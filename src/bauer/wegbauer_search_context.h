@@ -17,7 +17,15 @@ public:
     // nodes of the elevated level into the second closed set.
     void release(const route_t::ANode* nodes, uint32 count, bool two_levels);
 
-    binary_heap_tpl<route_t::ANode*> open;
+    // An open-list entry carries its node's order keys, so the heap compares without touching
+    // the nodes; the order is the nodes' own (lower f, then lower g).
+    struct open_entry_t {
+        uint32 f;
+        uint32 g;
+        route_t::ANode* node;
+        bool operator<=(const open_entry_t& o) const { return f < o.f || (f == o.f && g <= o.g); }
+    };
+    binary_heap_tpl<open_entry_t> open;
     // The ground level, and the elevated level of the two-level search.
     marker_t marker[2];
 

@@ -78,6 +78,13 @@ void way_builder_t::intern_calc_straight_route(koord3d start, koord3d ziel) {
     const koord3d offset(0, 0, (sint8)(welt->get_settings().get_way_height_clearance() + height_offset));
     const bool elevated = (bautyp & elevated_flag) != 0, underground = (bautyp & tunnel_flag) != 0;
     const uint32 kind = bautyp & bautyp_mask;
+    if (elevated && (start.z > ziel.z ? start.z : ziel.z) + welt->get_settings().get_way_height_clearance() +
+                            height_offset >
+                        welt->get_world_maximum_height()) {
+        dbg->error("way_builder_t::intern_calc_straight_route()",
+                   "the elevated level lies above the world's heights");
+        return;
+    }
     sint32 cost = 0;
     auto may_stand = [&](const grund_t* gr, bool upper) {
         return gr && is_allowed_step(gr, gr, &cost, upper);

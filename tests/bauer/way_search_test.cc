@@ -134,6 +134,14 @@ TEST_F(way_search, an_elevated_way_may_change_level_where_both_exist) {
     for (const koord3d& k : b.get_route()) EXPECT_EQ(k.z, 1) << "ground-level positions";
     // Nothing of the placeholders is left on the map.
     for (sint16 x = 0; x < 7; x++) EXPECT_EQ(world.access(koord(x, 1))->get_boden_count(), 1u);
+    // A level beyond the world's heights is refused, not wrapped around.
+    b.set_height_offset(250);
+    log_capture_t log(1);
+    b.calc_route(at(0, 1), at(6, 1));
+    EXPECT_EQ(b.get_count(), 0u);
+    b.calc_straight_route(at(0, 1), at(6, 1));
+    EXPECT_EQ(b.get_count(), 0u);
+    EXPECT_NE(log.text().find("above the world's heights"), std::string::npos);
 }
 
 TEST_F(way_search, a_straight_route_is_a_staircase_closing_the_larger_distance_first) {
