@@ -74,7 +74,8 @@ void set_road_rules(weg_t* w, overtaking_mode_t overtaking_mode, uint8 street_fl
 koord3d tunnel_builder_t::find_end_pos(player_t* player, koord3d pos, koord zv, const tunnel_desc_t* desc,
                                        bool full_tunnel, const char** msg) {
     karte_t* welt = karte_t::world;
-    if (!welt || !desc || (zv.x != 0) == (zv.y != 0)) return koord3d::invalid;
+    const bool unit_step = (zv.x == 0) != (zv.y == 0) && zv.x >= -1 && zv.x <= 1 && zv.y >= -1 && zv.y <= 1;
+    if (!welt || !desc || !unit_step) return koord3d::invalid;
     const waytype_t wt = desc->get_waytype();
     way_builder_t bauigel(player);
     const way_desc_t* way = way_builder_t::weg_search(wt, 1, 0, type_flat);
@@ -108,7 +109,7 @@ koord3d tunnel_builder_t::find_end_pos(player_t* player, koord3d pos, koord zv, 
         }
 
         const grund_t* g = welt->lookup(p);
-        if (!g) g = welt->lookup(p - koord3d(0, 0, 1));
+        if (!g && z > -128) g = welt->lookup(p - koord3d(0, 0, 1));
         if (!g) {
             const grund_t* deep = z >= -126 ? welt->lookup(p - koord3d(0, 0, 2)) : nullptr;
             if (deep && deep->get_weg_hang() != slope_t::flat) g = deep;
@@ -123,7 +124,7 @@ koord3d tunnel_builder_t::find_end_pos(player_t* player, koord3d pos, koord zv, 
         const slope_t::type s = scaled(exit_slope, welt->get_settings().get_way_height_clearance());
         if (g->ist_tunnel()) {
             // A portal facing another way would be reshaped into this tunnel's exit.
-            if (g->ist_karten_boden() && g->get_grund_hang() != s) {
+            if (g->ist_karten_boden() && ribi_type(g->get_grund_hang()) != ribi_type(exit_slope)) {
                 if (msg) *msg = MSG_SLOPE;
                 return koord3d::invalid;
             }
@@ -200,7 +201,9 @@ const char* tunnel_builder_t::build(player_t* player, koord pos, const tunnel_de
 
     if (full_tunnel) {
         const slope_t::type s = scaled(slope_type(back(zv)), factor);
-        if (eg && eg->ist_tunnel() && eg->ist_karten_boden() && eg->get_grund_hang() != s) return MSG_SLOPE;
+        if (eg && eg->ist_tunnel() && eg->ist_karten_boden() &&
+            ribi_type(eg->get_grund_hang()) != ribi_type(s))
+            return MSG_SLOPE;
         if (!eg || (eg->ist_karten_boden() && eg->get_grund_hang() != s)) {
             exit_shaper_t shaper(welt, end.get_2d(), end.z, s);
             if (const char* terr = shaper.check(player)) return terr;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "display/shapes.h"
 #include "display/stretch.h"
@@ -69,11 +70,12 @@ gui_scrolled_list_t::~gui_scrolled_list_t() {
 
 void gui_scrolled_list_t::clear_elements() {
     container.remove_all();
+    rows.clear();
 }
 
 gui_scrolled_list_t::scrollitem_t* gui_scrolled_list_t::get_element(sint32 i) const {
-    if (i < 0 || i >= (sint32)item_list.get_count()) return nullptr;
-    return dynamic_cast<scrollitem_t*>(item_list[(uint32)i]);
+    if (i < 0 || i >= (sint32)rows.get_count()) return nullptr;
+    return rows[(uint32)i];
 }
 
 gui_scrolled_list_t::scrollitem_t* gui_scrolled_list_t::focused_item() const {
@@ -81,18 +83,15 @@ gui_scrolled_list_t::scrollitem_t* gui_scrolled_list_t::focused_item() const {
 }
 
 int gui_scrolled_list_t::index_of_item(const scrollitem_t* item) const {
-    const gui_component_t* c = item;
-    for (uint32 i = 0; i < item_list.get_count(); i++) {
-        if (item_list[i] == c) return (int)i;
+    for (uint32 i = 0; i < rows.get_count(); i++) {
+        if (rows[i] == item) return (int)i;
     }
     return -1;
 }
 
 void gui_scrolled_list_t::set_selection(int s) {
     if (s < 0 || s >= get_count()) return;
-    for (uint32 i = 0; i < item_list.get_count(); i++) {
-        if (scrollitem_t* item = dynamic_cast<scrollitem_t*>(item_list[i])) item->selected = (int)i == s;
-    }
+    for (uint32 i = 0; i < rows.get_count(); i++) rows[i]->selected = (int)i == s;
     container.set_focus(item_list[(uint32)s]);
 }
 
@@ -108,9 +107,8 @@ gui_scrolled_list_t::scrollitem_t* gui_scrolled_list_t::get_selected_item() cons
 
 vector_tpl<sint32> gui_scrolled_list_t::get_selections() const {
     vector_tpl<sint32> marked;
-    for (uint32 i = 0; i < item_list.get_count(); i++) {
-        const scrollitem_t* item = dynamic_cast<const scrollitem_t*>(item_list[i]);
-        if (item && item->selected) marked.append((sint32)i);
+    for (uint32 i = 0; i < rows.get_count(); i++) {
+        if (rows[i]->selected) marked.append((sint32)i);
     }
     return marked;
 }
@@ -123,10 +121,10 @@ void gui_scrolled_list_t::show_selection(int s) {
 
 void gui_scrolled_list_t::cleanup_elements() {
     bool removed = false;
-    for (uint32 i = 0; i < item_list.get_count();) {
-        gui_component_t* c = item_list[i];
-        const scrollitem_t* item = dynamic_cast<const scrollitem_t*>(c);
-        if (item && !item->is_valid()) {
+    for (uint32 i = 0; i < rows.get_count();) {
+        if (!rows[i]->is_valid()) {
+            gui_component_t* c = item_list[i];
+            rows.remove_at(i);
             container.remove_component(c);
             removed = true;
         } else {
@@ -140,19 +138,86 @@ void gui_scrolled_list_t::sort(int offset) {
     cleanup_elements();
     if (!compare || item_list.get_count() < 2) return;
     if (offset >= 0 && offset < get_count()) {
-        std::sort(item_list.begin() + offset, item_list.end(), compare);
+        struct entry_t {
+            gui_component_t* comp;
+            scrollitem_t* item;
+            const char* text;
+        };
+        std::vector<entry_t> entries;
+        entries.reserve(rows.get_count() - (uint32)offset);
+        for (uint32 i = (uint32)offset; i < rows.get_count(); i++) {
+            entries.push_back({item_list[i], rows[i], rows[i]->get_text()});
+        }
+        if (compare == scrollitem_t::compare) {
+            // The default ordering on the texts, read once instead of at every comparison.
+            assert(std::all_of(entries.begin(), entries.end(), [](const entry_t& e) { return e.text; }));
+            std::sort(entries.begin(), entries.end(), [](const entry_t& a, const entry_t& b) {
+                return strcmp(a.text ? a.text : "", b.text ? b.text : "") < 0;
+            });
+        } else {
+            const item_compare_func cmp = compare;
+            std::sort(entries.begin(), entries.end(),
+                      [cmp](const entry_t& a, const entry_t& b) { return cmp(a.comp, b.comp); });
+        }
+        for (uint32 i = 0; i < entries.size(); i++) {
+            item_list[(uint32)offset + i] = entries[i].comp;
+            rows[(uint32)offset + i] = entries[i].item;
+        }
     }
     reset_container_size();
 }
 
 void gui_scrolled_list_t::reset_container_size() {
+    layout_container();
+}
+
+void gui_scrolled_list_t::layout_container() {
     const scr_size m = container.get_min_size();
     container.set_size(scr_size(std::min(m.w, max_width), m.h));
+    place_hidden_rows();
+}
+
+void gui_scrolled_list_t::place_hidden_rows() {
+    scr_coord_val next_top = container.get_size().h;
+    for (uint32 i = item_list.get_count(); i-- > 0;) {
+        gui_component_t* c = item_list[i];
+        if (!c->is_visible() && !c->is_rigid()) {
+            c->set_pos(scr_coord(c->get_pos().x, next_top));
+        } else {
+            next_top = c->get_pos().y;
+        }
+    }
+}
+
+void gui_scrolled_list_t::scroll_container_t::draw(scr_coord offset) {
+    const scr_coord origin = offset + pos;
+    const clip_dimension cr = display_get_clip_wh();
+    // The first row whose bottom reaches the clip's top (touching edges count, as in containers).
+    uint32 lo = 0, hi = components.get_count();
+    while (lo < hi) {
+        const uint32 mid = lo + (hi - lo) / 2;
+        const gui_component_t* c = components[mid];
+        if (origin.y + c->get_pos().y + c->get_size().h < cr.y) {
+            lo = mid + 1;
+        } else {
+            hi = mid;
+        }
+    }
+    for (uint32 i = lo; i < components.get_count(); i++) {
+        gui_component_t* c = components[i];
+        const scr_coord p = origin + c->get_pos();
+        if (p.y > cr.yy) break;
+        if (!c->is_visible()) continue;
+        const scr_size s = c->get_size();
+        if (p.x > cr.xx || p.x + s.w < cr.x) continue;
+        c->draw(origin);
+    }
 }
 
 void gui_scrolled_list_t::set_size(scr_size s) {
     cleanup_elements();
     gui_scrollpane_t::set_size(s);
+    place_hidden_rows();
     scr_coord_val widest = 0;
     for (gui_component_t* c : item_list) widest = std::max(widest, c->get_size().w);
     for (gui_component_t* c : item_list) c->set_size(scr_size(widest, c->get_size().h));
@@ -161,9 +226,7 @@ void gui_scrolled_list_t::set_size(scr_size s) {
 void gui_scrolled_list_t::calc_selection(scrollitem_t* old_item, scrollitem_t* new_item, const event_t& ev) {
     if (!new_item) return;
     if (!old_item || !multiple_selection || ev.ev_key_mod == 0) {
-        for (gui_component_t* c : item_list) {
-            if (scrollitem_t* item = dynamic_cast<scrollitem_t*>(c)) item->selected = item == new_item;
-        }
+        for (scrollitem_t* item : rows) item->selected = item == new_item;
         return;
     }
     if (ev.ev_key_mod & MOD_CTRL) {
@@ -203,14 +266,15 @@ bool gui_scrolled_list_t::infowin_event(const event_t* ev) {
 }
 
 void gui_scrolled_list_t::draw(scr_coord offset) {
-    if (scrollitem_t* focus = focused_item()) {
-        const bool list_has_focus = win_get_focus() == focus;
-        for (gui_component_t* c : item_list) {
-            if (scrollitem_t* item = dynamic_cast<scrollitem_t*>(c))
-                item->focused = item->selected && list_has_focus;
-        }
+    scrollitem_t* focus = focused_item();
+    const bool list_has_focus = focus && win_get_focus() == focus;
+    // One pass sets the focus colours and looks for rows gone invalid.
+    bool all_valid = true;
+    for (scrollitem_t* item : rows) {
+        if (focus) item->focused = item->selected && list_has_focus;
+        all_valid &= item->is_valid();
     }
-    cleanup_elements();
+    if (!all_valid) cleanup_elements();
     if (!item_list.empty()) {
         display_img_stretch(skin == listskin ? gui_theme_t::listbox : gui_theme_t::windowback,
                             scr_rect(offset + get_pos(), get_size()));

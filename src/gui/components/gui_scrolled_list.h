@@ -56,6 +56,7 @@ public:
         C* item = new C(std::forward<A>(args)...);
         item->set_focusable(true);
         container.take_component(item);
+        rows.append(item);
     }
     // Removes and deletes every item.
     void clear_elements();
@@ -86,12 +87,14 @@ public:
     void draw(scr_coord offset) override;
 
 private:
-    // The items' one-column table; it lets the list reorder its children.
+    // The items' one-column table; it lets the list reorder its children and draws only the
+    // rows inside the clip rectangle, found by halving, since they lie top to bottom in order.
     class scroll_container_t : public gui_aligned_container_t {
     public:
         scroll_container_t() : gui_aligned_container_t(1, 0) {}
         vector_tpl<gui_component_t*>& items() { return components; }
         gui_component_t* get_focused_child() const { return comp_focus; }
+        void draw(scr_coord offset) override;
     };
 
     // The focused child when it is an item of the list.
@@ -100,6 +103,11 @@ private:
     int index_of_item(const scrollitem_t* item) const;
     // Updates the marks when the focus moved from old_item to new_item by ev.
     void calc_selection(scrollitem_t* old_item, scrollitem_t* new_item, const event_t& ev);
+    // Lays the container out at its minimum size within the maximum width.
+    void layout_container();
+    // Gives hidden rows, which the layout skips, the place of the row after them, so that the
+    // rows' tops never decrease down the list.
+    void place_hidden_rows();
 
     type skin;
     scr_coord_val max_width = scr_size::inf.w;
@@ -107,4 +115,6 @@ private:
     bool multiple_selection = false;
     scroll_container_t container;
     vector_tpl<gui_component_t*>& item_list;
+    // The same rows as item interfaces, index for index with item_list.
+    vector_tpl<scrollitem_t*> rows;
 };
