@@ -6,6 +6,9 @@
 #include "../obj/infra_obj_fixture.h"
 #include "ascii_terrain.h"
 #include "bauer/wegbauer.h"
+#include "dataobj/route.h"
+#include "dataobj/settings.h"
+#include "utils/log_capture.h"
 
 namespace {
 
@@ -50,6 +53,29 @@ TEST_F(way_search_jumps, a_road_jumps_the_valley_by_bridge_but_never_onto_its_ta
     for (sint16 y = 0; y < 3; y++) landings.append(at(5, y));
     b.calc_route(starts, landings);
     EXPECT_EQ(b.get_count(), 0u);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(way_search_jumps, every_step_limit_keeps_a_full_expansion_of_bridges_in_the_pool) {
+    // One water tile and a long shore behind it: the start of the bridge offers eight lengths.
+    const std::string row = "0. 0. 0~ 0. 0. 0. 0. 0. 0. 0. 0. 0. 0.";
+    terrain({row, row, row});
+    const bridge_desc_t* bridge = add_bridge({.name = "road bridge", .wt = road_wt});
+    way_builder_t b(company);
+    b.init_builder(way_builder_t::strasse, road, nullptr, bridge);
+    log_capture_t log(1);
+    uint32 found_from = 0;
+    for (sint32 steps = 1; steps <= 120; steps++) {
+        world->get_settings().set_max_route_steps(steps);
+        b.calc_route(at(0, 1), at(12, 1));
+        if (b.get_count() > 0 && !found_from) found_from = (uint32)steps;
+        EXPECT_EQ(route_t::get_pools_in_use(), 0u);
+    }
+    EXPECT_GT(found_from, 0u);
+    world->get_settings().set_max_route_steps(1000000);
 }
 
 } // namespace
