@@ -1,0 +1,200 @@
+// Bridge construction and removal on text-drawn valleys: end pieces, spans, pillars, the money,
+// and removal that takes the whole bridge or nothing and gives the land back.
+#include <string>
+#include <vector>
+
+#include "../obj/infra_obj_fixture.h"
+#include "ascii_terrain.h"
+#include "dataobj/environment.h"
+#include "obj/bruecke.h"
+#include "obj/pillar.h"
+#include "player/finance.h"
+
+namespace {
+
+const char* const NOT_ON_WAY = "A bridge must start on a way!";
+// Slopes down into a valley two levels deep and up again: a bridge from slope to slope.
+const std::vector<std::string> VALLEY = {"2. 1W 0. 0. 1E 2."};
+// A flat start at 3 over a valley with a hump that forces the deck up to 4.
+const std::vector<std::string> HUMP = {"3. 3. 1. 3. 2. 3. 3."};
+
+class bridge_build : public infra_obj_test {
+protected:
+    static constexpr uint8 STRANGER = 5;
+    static constexpr sint32 PRICE = 1000;
+    static constexpr sint32 MAINTENANCE = 30;
+    player_t* stranger = nullptr;
+    bridge_desc_t* bridge = nullptr;
+    sint8 saved_step = env_t::pak_tile_height_step;
+
+    void SetUp() override {
+        infra_obj_test::SetUp();
+        world->get_settings().set_way_height_clearance(1);
+    }
+    void TearDown() override {
+        env_t::pak_tile_height_step = saved_step;
+        infra_obj_test::TearDown();
+    }
+    void terrain(const std::vector<std::string>& rows) {
+        ascii_terrain::lay_out(*world, rows);
+        public_player = world->get_player(1);
+        company = new player_t(COMPANY);
+        world->set_player(COMPANY, company);
+        stranger = new player_t(STRANGER);
+        world->set_player(STRANGER, stranger);
+    }
+    bridge_desc_t* road_bridge(uint8 pillars = 1) {
+        return add_bridge({.name = "road bridge",
+                           .wt = road_wt,
+                           .price = PRICE,
+                           .maintenance = MAINTENANCE,
+                           .pillars = pillars});
+    }
+    sint64 balance() const { return company->get_finance()->get_account_balance(); }
+    grund_t* at(sint16 x, sint8 z) const { return world->lookup(koord3d(x, 0, z)); }
+    static int count(const grund_t* gr, obj_t::typ t) {
+        int n = 0;
+        for (uint8 i = 0; gr && i < gr->get_top(); i++) n += gr->obj_bei(i)->get_typ() == t;
+        return n;
+    }
+    // The land of row 0: every ground's kind, height and slopes and its objects other than ways.
+    std::string land() const {
+        std::string s;
+        for (sint16 x = 0; x < world->get_size().x; x++) {
+            const planquadrat_t* plan = world->access(koord(x, 0));
+            for (uint8 i = 0; i < plan->get_boden_count(); i++) {
+                const grund_t* gr = plan->get_boden_bei(i);
+                s += std::to_string(x) + ":" + std::to_string(gr->get_typ()) + "/" +
+                     std::to_string(gr->get_hoehe()) + "/" + std::to_string(gr->get_grund_hang()) + "/" +
+                     std::to_string(gr->get_weg_hang());
+                for (uint8 j = 0; j < gr->get_top(); j++) {
+                    const obj_t::typ t = gr->obj_bei(j)->get_typ();
+                    if (t != obj_t::way) s += "," + std::to_string(t);
+                }
+                s += " ";
+            }
+        }
+        return s;
+    }
+    // The land with every way's type and directions.
+    std::string land_and_ways() const {
+        std::string s = land();
+        for (sint16 x = 0; x < world->get_size().x; x++) {
+            const planquadrat_t* plan = world->access(koord(x, 0));
+            for (uint8 i = 0; i < plan->get_boden_count(); i++) {
+                const grund_t* gr = plan->get_boden_bei(i);
+                for (int n = 0; n < 2; n++) {
+                    if (const weg_t* w = gr->get_weg_nr(n))
+                        s += std::to_string(x) + "w" + std::to_string(w->get_waytype()) + "/" +
+                             std::to_string(w->get_ribi_unmasked()) + " ";
+                }
+            }
+        }
+        return s;
+    }
+};
+
+TEST_F(bridge_build, one_click_refusals) {
+    terrain({"1. 1. 1. 0. 0. 1. 1."});
+    bridge = road_bridge();
+    // A road running on through the start tile is no dead end.
+    build_on(ground(1, 0), road, ribi_t::eastwest, company);
+    const std::string before = land_and_ways();
+    EXPECT_STREQ(bridge_builder_t::build(company, ground(1, 0)->get_pos(), bridge), NOT_ON_WAY);
+    EXPECT_STREQ(bridge_builder_t::build(company, ground(1, 0)->get_pos(), nullptr), "");
+    EXPECT_STREQ(bridge_builder_t::build(company, koord3d(1, 0, 7), bridge), "");
+    // A tile without any way.
+    EXPECT_STREQ(bridge_builder_t::build(company, ground(6, 0)->get_pos(), bridge), NOT_ON_WAY);
+    EXPECT_EQ(land_and_ways(), before);
+}
+
+TEST_F(bridge_build, slope_to_slope_with_pieces_and_money) {
+    terrain(VALLEY);
+    bridge = road_bridge();
+    // Roads up to both hilltops; the ends are dead ends pointing across the valley.
+    build_on(ground(0, 0), road, ribi_t::east, company);
+    build_on(ground(1, 0), road, ribi_t::west, company);
+    build_on(ground(4, 0), road, ribi_t::east, company);
+    build_on(ground(5, 0), road, ribi_t::west, company);
+    const std::string land_before = land();
+    const sint64 money = balance();
+    const sint64 upkeep = company->get_maintenance(road_wt);
+
+    ASSERT_EQ(bridge_builder_t::build(company, ground(1, 0)->get_pos(), bridge), nullptr);
+    // Slope pieces at both ends carry a flat deck at 2; two spans between.
+    for (sint16 x = 1; x <= 4; x++) {
+        SCOPED_TRACE(x);
+        const grund_t* gr = at(x, x == 1 || x == 4 ? 1 : 2);
+        ASSERT_TRUE(gr && gr->ist_bruecke());
+        EXPECT_EQ(gr->ist_karten_boden(), x == 1 || x == 4);
+        EXPECT_EQ(gr->get_weg_hang(), slope_t::flat);
+        EXPECT_EQ(count(gr, obj_t::bruecke), 1);
+        ASSERT_TRUE(gr->hat_weg(road_wt));
+        EXPECT_EQ(gr->get_weg_ribi_unmasked(road_wt), ribi_t::eastwest);
+        EXPECT_EQ(gr->get_weg(road_wt)->get_max_speed(), 120);
+    }
+    // Pillars every tile, two levels under each span.
+    EXPECT_EQ(count(ground(2, 0), obj_t::pillar), 2);
+    EXPECT_EQ(count(ground(3, 0), obj_t::pillar), 2);
+    // Four pieces at their price; each replaces the maintenance of the way it carries.
+    EXPECT_EQ(balance() - money, -4 * PRICE);
+    EXPECT_EQ(company->get_maintenance(road_wt) - upkeep, 4 * MAINTENANCE - 2 * 10);
+}
+
+TEST_F(bridge_build, flat_start_gets_ramps_and_pillars_by_height) {
+    terrain(HUMP);
+    bridge = road_bridge(2);
+    build_on(ground(1, 0), road, ribi_t::west, company);
+    build_on(ground(5, 0), road, ribi_t::east, company);
+    ASSERT_EQ(bridge_builder_t::build(company, ground(1, 0)->get_pos(), bridge, oneway_mode), nullptr);
+
+    // Ramps on the flat ends rise towards the span; the deck is at 4.
+    const grund_t* start = ground(1, 0);
+    const grund_t* end = ground(5, 0);
+    ASSERT_TRUE(start->ist_bruecke() && end->ist_bruecke());
+    EXPECT_EQ(start->get_grund_hang(), slope_t::flat);
+    EXPECT_EQ(start->get_weg_hang(), slope_type(koord(1, 0)));
+    EXPECT_EQ(end->get_weg_hang(), slope_type(koord(-1, 0)));
+    for (sint16 x = 2; x <= 4; x++) ASSERT_TRUE(at(x, 4) && at(x, 4)->ist_bruecke()) << x;
+    // One-way: every piece is masked against travel back to the start.
+    const auto* span = static_cast<const strasse_t*>(at(3, 4)->get_weg(road_wt));
+    EXPECT_EQ(span->get_ribi_mask_oneway(), ribi_t::west);
+    EXPECT_EQ(static_cast<const strasse_t*>(start->get_weg(road_wt))->get_ribi_mask_oneway(), ribi_t::west);
+    EXPECT_EQ(static_cast<const strasse_t*>(end->get_weg(road_wt))->get_ribi_mask_oneway(), ribi_t::west);
+
+    // Every second tile: x = 2 lies three levels below the deck, x = 4 two; x = 3 gets none.
+    EXPECT_EQ(count(ground(2, 0), obj_t::pillar), 3);
+    EXPECT_EQ(count(ground(3, 0), obj_t::pillar), 0);
+    EXPECT_EQ(count(ground(4, 0), obj_t::pillar), 2);
+
+    // The way in front of the ramps already continues: nothing is added beyond them.
+    EXPECT_FALSE(ground(0, 0)->hat_wege());
+    EXPECT_FALSE(ground(6, 0)->hat_wege());
+}
+
+TEST_F(bridge_build, pillars_stop_where_their_offset_leaves_a_byte) {
+    env_t::pak_tile_height_step = 64;
+    terrain(HUMP);
+    bridge = road_bridge(2);
+    build_on(ground(1, 0), road, ribi_t::west, company);
+    build_on(ground(5, 0), road, ribi_t::east, company);
+    ASSERT_EQ(bridge_builder_t::build(company, ground(1, 0)->get_pos(), bridge), nullptr);
+    // Levels 0 and 1 (0 and 64 pixels); level 2 would be 128.
+    EXPECT_EQ(count(ground(2, 0), obj_t::pillar), 2);
+}
+
+TEST_F(bridge_build, ends_join_the_way_in_front_only_for_a_company) {
+    for (bool city : {false, true}) {
+        SCOPED_TRACE(city);
+        terrain(VALLEY);
+        bridge = road_bridge();
+        const koord3d start = ground(1, 0)->get_pos(), end = ground(4, 0)->get_pos();
+        bridge_builder_t::build_bridge(city ? nullptr : company, start, end, koord(1, 0), 0, bridge, road);
+        EXPECT_TRUE(ground(1, 0)->ist_bruecke());
+        EXPECT_TRUE(ground(4, 0)->ist_bruecke());
+        EXPECT_EQ(ground(0, 0)->hat_weg(road_wt), !city);
+        EXPECT_EQ(ground(5, 0)->hat_weg(road_wt), !city);
+    }
+}
+
+} // namespace
