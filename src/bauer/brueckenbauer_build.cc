@@ -7,9 +7,13 @@
 #include "boden/grund.h"
 #include "boden/wege/weg.h"
 #include "dataobj/environment.h"
+#include "dataobj/marker.h"
+#include "tpl/vector_tpl.h"
 #include "descriptor/bridge_desc.h"
 #include "descriptor/way_desc.h"
+#include "gui/reliefkarte.h"
 #include "jordebug.h"
+#include "jorhalt.h"
 #include "jorplan.h"
 #include "jorworld.h"
 #include "obj/bruecke.h"
@@ -20,6 +24,7 @@
 namespace {
 const char* const MSG_NOT_ON_WAY = "A bridge must start on a way!";
 const char* const MSG_NOT_EMPTY = "Tile not empty.";
+const char* const MSG_NOT_FREE = "Die Bruecke ist nicht frei!\n";
 
 void redraw(grund_t* gr) {
     if (!gr) return;
@@ -66,6 +71,42 @@ void extend_or_lay(grund_t* gr, player_t* player, waytype_t wt, const way_desc_t
     const sint64 cost = gr->neuen_weg_bauen(weg, ribi, player);
     const sint64 price = way_desc ? way_desc->get_price() : 0;
     player_t::book_construction_costs(player, -(cost + price), gr->get_pos().get_2d(), weg->get_waytype());
+}
+
+obj_t* find_depot(const grund_t* gr) {
+    for (uint8 i = 0; i < gr->get_top(); i++) {
+        obj_t* o = gr->obj_bei(i);
+        switch (o ? o->get_typ() : obj_t::undefined) {
+        case obj_t::bahndepot:
+        case obj_t::strassendepot:
+        case obj_t::schiffdepot:
+        case obj_t::airdepot:
+        case obj_t::monoraildepot:
+        case obj_t::tramdepot:
+        case obj_t::maglevdepot:
+        case obj_t::narrowgaugedepot:
+            return o;
+        default:
+            break;
+        }
+    }
+    return nullptr;
+}
+
+// The way w of wt on gr loses the direction back towards a removed bridge tile; a way left
+// without directions goes with everything on it, and so does an elevated level left empty.
+void detach(grund_t* gr, weg_t* w, waytype_t wt, ribi_t::ribi back, player_t* player) {
+    w->ribi_rem(back);
+    if (w->get_ribi_unmasked() != ribi_t::none) {
+        redraw(gr);
+        return;
+    }
+    const bool elevated = gr->get_typ() == grund_t::monorailboden;
+    gr->remove_everything_from_way(player, wt, ribi_t::none);
+    if (elevated && !gr->hat_wege()) {
+        karte_t::world->access(gr->get_pos().get_2d())->boden_entfernen(gr);
+        delete gr;
+    }
 }
 } // namespace
 
@@ -327,4 +368,170 @@ void bridge_builder_t::build_bridge(player_t* player, koord3d start, koord3d end
         bauigel.set_street_flag(street_flag);
         if (bauigel.get_count() == 2) bauigel.build();
     }
+}
+
+const char* bridge_builder_t::remove(player_t* player, koord3d pos_start, waytype_t wegtyp) {
+    karte_t* welt = karte_t::world;
+    grund_t* first = welt ? welt->lookup(pos_start) : nullptr;
+    // Anything else would be taken for a bridge end and turned into land.
+    if (!first || !first->ist_bruecke()) return MSG_NOT_FREE;
+    const bool power = wegtyp == powerline_wt;
+    const waytype_t search_wt = power ? invalid_wt : wegtyp;
+    marker_t& marker = marker_t::instance(welt->get_size().x, welt->get_size().y);
+
+    // Every tile is visited and checked before anything changes.
+    vector_tpl<grund_t*> ends;
+    vector_tpl<grund_t*> spans;
+    vector_tpl<koord3d> pending;
+    pending.append(pos_start);
+    marker.mark(first);
+    while (!pending.empty()) {
+        const koord3d pos = pending.pop_back();
+        grund_t* gr = welt->lookup(pos);
+        // The directions towards the rest of the bridge; all four when none is known.
+        ribi_t::ribi toward = ribi_t::all;
+        if (gr->ist_karten_boden()) {
+            ends.append(gr);
+            if (gr->get_grund_hang() != slope_t::flat) {
+                toward = ribi_t::backward(ribi_type(gr->get_grund_hang()));
+            } else if (gr->get_weg_hang() != slope_t::flat) {
+                toward = ribi_type(gr->get_weg_hang());
+            }
+        } else {
+            if (pos == pos_start) {
+                // A raised end: one side must leave the bridge.
+                ribi_t::ribi r = ribi_t::none;
+                if (const obj_t* lt = power ? gr->get_leitung() : nullptr) {
+                    r = static_cast<const leitung_t*>(lt)->get_ribi();
+                } else if (const weg_t* w = gr->get_weg_nr(0)) {
+                    r = w->get_ribi_unmasked();
+                }
+                const ribi_t::ribi ne = r & (ribi_t::north | ribi_t::east);
+                const ribi_t::ribi sw = r & (ribi_t::south | ribi_t::west);
+                auto open = [&](ribi_t::ribi part) {
+                    if (part == ribi_t::none) return true;
+                    if (!ribi_t::is_single(part)) return false;
+                    grund_t* to = nullptr;
+                    return !gr->get_neighbour(to, search_wt, part) || !to->ist_bruecke();
+                };
+                const bool ne_open = open(ne);
+                if (!ne_open && !open(sw)) return "Cannot delete a bridge from its centre";
+                toward = ne_open ? sw : ne;
+            }
+            spans.append(gr);
+        }
+        if (gr->kann_alle_obj_entfernen(player)) return MSG_NOT_FREE;
+        if (gr->is_halt()) {
+            const halthandle_t halt = gr->get_halt();
+            if (halt.is_bound() && halt->get_owner() != player) return MSG_NOT_FREE;
+        }
+        for (ribi_t::ribi dir : ribi_t::nsew) {
+            if (!(toward & dir)) continue;
+            grund_t* to = nullptr;
+            if (!gr->get_neighbour(to, search_wt, dir) || !to->ist_bruecke() || marker.is_marked(to))
+                continue;
+            if (power) {
+                const bruecke_t* br = static_cast<const bruecke_t*>(to->suche_obj(obj_t::bruecke));
+                if (!br || !br->get_desc() || br->get_desc()->get_waytype() != powerline_wt) continue;
+            }
+            pending.append(to->get_pos());
+            marker.mark(to);
+        }
+    }
+
+    for (uint32 i = 0; i < spans.get_count(); i++) {
+        grund_t* gr = spans[i];
+        const koord k = gr->get_pos().get_2d();
+        if (i == 0 || ends.empty()) {
+            const ribi_t::ribi r = gr->get_weg_ribi_unmasked(wegtyp);
+            for (ribi_t::ribi dir : ribi_t::nsew) {
+                grund_t* to = nullptr;
+                if (!(r & dir) || !gr->get_neighbour(to, wegtyp, dir)) continue;
+                if (to->ist_bruecke() || ends.is_contained(to)) continue;
+                if (weg_t* w = to->get_weg(wegtyp)) detach(to, w, wegtyp, ribi_t::backward(dir), player);
+            }
+        }
+        if (obj_t* br = gr->suche_obj(obj_t::bruecke)) {
+            br->cleanup(player);
+            gr->delete_obj(br);
+        }
+        gr->remove_everything_from_way(player, wegtyp, ribi_t::none);
+        for (int n = 0; n < 2; n++) {
+            if (weg_t* w = gr->get_weg_nr(0))
+                gr->remove_everything_from_way(player, w->get_waytype(), ribi_t::none);
+        }
+        gr->obj_loesche_alle(player);
+        gr->mark_image_dirty();
+        welt->access(k)->boden_entfernen(gr);
+        delete gr;
+        grund_t* kb = welt->lookup_kartenboden(k);
+        while (obj_t* pillar = kb->suche_obj(obj_t::pillar)) {
+            pillar->cleanup(pillar->get_owner());
+            kb->delete_obj(pillar);
+        }
+        reliefkarte_t::get_karte()->calc_map_pixel(k);
+    }
+
+    for (grund_t* g : ends) {
+        const koord k = g->get_pos().get_2d();
+        const ribi_t::ribi b = g->get_weg_ribi_unmasked(wegtyp);
+        for (ribi_t::ribi dir : ribi_t::nsew) {
+            grund_t* to = nullptr;
+            if (!(b & dir) || !g->get_neighbour(to, wegtyp, dir)) continue;
+            if (to->get_hoehe() <= g->get_hoehe() || ends.is_contained(to)) continue;
+            if (weg_t* w = to->get_weg(wegtyp)) detach(to, w, wegtyp, ribi_t::backward(dir), player);
+        }
+        if (power) {
+            while (obj_t* br = g->suche_obj(obj_t::bruecke)) {
+                br->cleanup(player);
+                g->delete_obj(br);
+            }
+            if (leitung_t* lt = static_cast<leitung_t*>(g->get_leitung())) {
+                // A fresh line of the old owner, joined to the nets around once it is on land.
+                player_t* owner = lt->get_owner();
+                const way_desc_t* line_desc = lt->get_desc();
+                lt->cleanup(owner);
+                g->delete_obj(lt);
+                add_power_line(g, owner, line_desc);
+            }
+        } else {
+            const slope_t::type ws = g->get_weg_hang();
+            // A ramp keeps the directions across the bridge; a slope piece keeps none.
+            const ribi_t::ribi kept = ws != slope_t::flat
+                                          ? (ribi_t::ribi)(ribi_t::all & ~ribi_t::doubles(ribi_type(ws)))
+                                          : (ribi_t::ribi)ribi_t::none;
+            if (obj_t* br = g->suche_obj(obj_t::bruecke)) {
+                br->cleanup(player);
+                g->delete_obj(br);
+            }
+            if (g->is_halt()) haltestelle_t::remove(player, g->get_pos());
+            if (obj_t* depot = find_depot(g)) {
+                depot->cleanup(player);
+                g->delete_obj(depot);
+            }
+            if (weg_t* w2 = g->get_weg_nr(1)) g->remove_everything_from_way(player, w2->get_waytype(), kept);
+            g->remove_everything_from_way(player, wegtyp, kept);
+            if (weg_t* w = g->get_weg(wegtyp)) {
+                w->set_desc(w->get_desc());
+                w->set_ribi(b & kept);
+                if (slope_t::max_diff(ws) == 2 && w->get_desc() && !w->get_desc()->has_double_slopes())
+                    g->remove_everything_from_way(player, wegtyp, ribi_t::none);
+            }
+        }
+        if (g->is_halt()) {
+            // The land cannot take the stop's place; the end stays a bridge ground.
+            dbg->error("bridge_builder_t::remove()", "stop at %s could not be removed",
+                       g->get_pos().get_str());
+            continue;
+        }
+        grund_t* land = new boden_t(g->get_pos(), g->get_grund_hang());
+        land->take_obj_from(g);
+        welt->access(k)->kartenboden_setzen(land, false);
+        if (power) {
+            if (leitung_t* lt = static_cast<leitung_t*>(land->get_leitung())) lt->calc_neighbourhood();
+        }
+    }
+
+    welt->set_dirty();
+    return nullptr;
 }

@@ -108,7 +108,7 @@ TEST_F(bridge_build, one_click_refusals) {
     EXPECT_EQ(land_and_ways(), before);
 }
 
-TEST_F(bridge_build, slope_to_slope_with_pieces_and_money) {
+TEST_F(bridge_build, slope_to_slope_with_pieces_money_and_removal) {
     terrain(VALLEY);
     bridge = road_bridge();
     // Roads up to both hilltops; the ends are dead ends pointing across the valley.
@@ -139,6 +139,17 @@ TEST_F(bridge_build, slope_to_slope_with_pieces_and_money) {
     // Four pieces at their price; each replaces the maintenance of the way it carries.
     EXPECT_EQ(balance() - money, -4 * PRICE);
     EXPECT_EQ(company->get_maintenance(road_wt) - upkeep, 4 * MAINTENANCE - 2 * 10);
+
+    // From the far end the whole bridge goes; the pieces cost their price again.
+    const sint64 built = balance();
+    ASSERT_EQ(bridge_builder_t::remove(company, ground(4, 0)->get_pos(), road_wt), nullptr);
+    EXPECT_EQ(land(), land_before);
+    EXPECT_FALSE(at(2, 2));
+    EXPECT_FALSE(at(3, 2));
+    // Slope pieces keep no direction; the hilltop roads above them lose theirs and go too.
+    for (sint16 x : {0, 1, 4, 5}) EXPECT_FALSE(ground(x, 0)->hat_wege()) << x;
+    EXPECT_LE(balance() - built, -4 * PRICE);
+    EXPECT_EQ(company->get_maintenance(road_wt), 0);
 }
 
 TEST_F(bridge_build, flat_start_gets_ramps_and_pillars_by_height) {
@@ -195,6 +206,62 @@ TEST_F(bridge_build, ends_join_the_way_in_front_only_for_a_company) {
         EXPECT_EQ(ground(0, 0)->hat_weg(road_wt), !city);
         EXPECT_EQ(ground(5, 0)->hat_weg(road_wt), !city);
     }
+}
+
+TEST_F(bridge_build, removal_is_whole_or_nothing) {
+    terrain(HUMP);
+    bridge = road_bridge(2);
+    const std::string land_before = land();
+    build_on(ground(1, 0), road, ribi_t::west, company);
+    build_on(ground(5, 0), road, ribi_t::east, company);
+    ASSERT_EQ(bridge_builder_t::build(company, ground(1, 0)->get_pos(), bridge), nullptr);
+    const std::string built = land_and_ways();
+    const sint64 money = balance();
+
+    // A span tile between two others is no end to start from.
+    EXPECT_STREQ(bridge_builder_t::remove(company, koord3d(3, 0, 4), road_wt),
+                 "Cannot delete a bridge from its centre");
+    // Another company's object anywhere on the bridge keeps all of it.
+    test_obj_t* foreign = new test_obj_t(obj_t::groundobj);
+    foreign->set_owner(stranger);
+    at(4, 4)->obj_add(foreign);
+    EXPECT_STREQ(bridge_builder_t::remove(company, ground(1, 0)->get_pos(), road_wt),
+                 "Die Bruecke ist nicht frei!\n");
+    // Not a bridge at all.
+    EXPECT_STREQ(bridge_builder_t::remove(company, ground(0, 0)->get_pos(), road_wt),
+                 "Die Bruecke ist nicht frei!\n");
+    at(4, 4)->delete_obj(foreign);
+    EXPECT_EQ(land_and_ways(), built);
+    EXPECT_EQ(balance(), money);
+
+    // The stranger may not take the company's bridge either.
+    EXPECT_STREQ(bridge_builder_t::remove(stranger, ground(5, 0)->get_pos(), road_wt),
+                 "Die Bruecke ist nicht frei!\n");
+    EXPECT_EQ(land_and_ways(), built);
+
+    ASSERT_EQ(bridge_builder_t::remove(company, ground(5, 0)->get_pos(), road_wt), nullptr);
+    EXPECT_EQ(land(), land_before);
+    // The roads ran straight onto the ramps: none of them keeps a direction there.
+    EXPECT_FALSE(ground(1, 0)->hat_wege());
+    EXPECT_FALSE(ground(5, 0)->hat_wege());
+    EXPECT_EQ(company->get_maintenance(road_wt), 0);
+}
+
+TEST_F(bridge_build, ramp_keeps_the_way_across_the_bridge) {
+    terrain({HUMP[0], HUMP[0], HUMP[0]});
+    bridge = road_bridge();
+    build_on(ground(1, 1), road, ribi_t::west, company);
+    build_on(ground(5, 1), road, ribi_t::east, company);
+    ASSERT_EQ(bridge_builder_t::build(company, ground(1, 1)->get_pos(), bridge), nullptr);
+    ASSERT_TRUE(ground(1, 1)->ist_bruecke());
+    // A road across the ramp keeps its directions; the one along the bridge goes.
+    ground(1, 1)->get_weg(road_wt)->ribi_add(ribi_t::northsouth);
+    ASSERT_EQ(bridge_builder_t::remove(company, ground(1, 1)->get_pos(), road_wt), nullptr);
+    const grund_t* gr = ground(1, 1);
+    EXPECT_EQ(gr->get_typ(), grund_t::boden);
+    ASSERT_TRUE(gr->hat_weg(road_wt));
+    EXPECT_EQ(gr->get_weg_ribi_unmasked(road_wt), ribi_t::northsouth);
+    EXPECT_EQ(gr->get_weg(road_wt)->get_max_speed(), 100);
 }
 
 } // namespace
