@@ -5,6 +5,7 @@
 
 #include "../obj/infra_obj_fixture.h"
 #include "ascii_terrain.h"
+#include "land_digest.h"
 #include "dataobj/environment.h"
 #include "obj/bruecke.h"
 #include "obj/pillar.h"
@@ -57,41 +58,8 @@ protected:
         for (uint8 i = 0; gr && i < gr->get_top(); i++) n += gr->obj_bei(i)->get_typ() == t;
         return n;
     }
-    // The land of row 0: every ground's kind, height and slopes and its objects other than ways.
-    std::string land() const {
-        std::string s;
-        for (sint16 x = 0; x < world->get_size().x; x++) {
-            const planquadrat_t* plan = world->access(koord(x, 0));
-            for (uint8 i = 0; i < plan->get_boden_count(); i++) {
-                const grund_t* gr = plan->get_boden_bei(i);
-                s += std::to_string(x) + ":" + std::to_string(gr->get_typ()) + "/" +
-                     std::to_string(gr->get_hoehe()) + "/" + std::to_string(gr->get_grund_hang()) + "/" +
-                     std::to_string(gr->get_weg_hang());
-                for (uint8 j = 0; j < gr->get_top(); j++) {
-                    const obj_t::typ t = gr->obj_bei(j)->get_typ();
-                    if (t != obj_t::way) s += "," + std::to_string(t);
-                }
-                s += " ";
-            }
-        }
-        return s;
-    }
-    // The land with every way's type and directions.
-    std::string land_and_ways() const {
-        std::string s = land();
-        for (sint16 x = 0; x < world->get_size().x; x++) {
-            const planquadrat_t* plan = world->access(koord(x, 0));
-            for (uint8 i = 0; i < plan->get_boden_count(); i++) {
-                const grund_t* gr = plan->get_boden_bei(i);
-                for (int n = 0; n < 2; n++) {
-                    if (const weg_t* w = gr->get_weg_nr(n))
-                        s += std::to_string(x) + "w" + std::to_string(w->get_waytype()) + "/" +
-                             std::to_string(w->get_ribi_unmasked()) + " ";
-                }
-            }
-        }
-        return s;
-    }
+    std::string land() const { return land_digest(*world); }
+    std::string land_and_ways() const { return land_digest(*world, true); }
 };
 
 TEST_F(bridge_build, one_click_refusals) {
