@@ -8,6 +8,7 @@
 #include "land_digest.h"
 #include "dataobj/environment.h"
 #include "obj/bruecke.h"
+#include "obj/leitung2.h"
 #include "obj/pillar.h"
 #include "player/finance.h"
 
@@ -34,6 +35,7 @@ protected:
     }
     void TearDown() override {
         env_t::pak_tile_height_step = saved_step;
+        way_builder_t::leitung_desc = nullptr;
         infra_obj_test::TearDown();
     }
     void terrain(const std::vector<std::string>& rows) {
@@ -230,6 +232,40 @@ TEST_F(bridge_build, ramp_keeps_the_way_across_the_bridge) {
     ASSERT_TRUE(gr->hat_weg(road_wt));
     EXPECT_EQ(gr->get_weg_ribi_unmasked(road_wt), ribi_t::northsouth);
     EXPECT_EQ(gr->get_weg(road_wt)->get_max_speed(), 100);
+}
+
+TEST_F(bridge_build, power_line_bridge_leaves_the_lines_on_its_ends) {
+    way_desc_t* line = add_way({.name = "line", .wtyp = powerline_wt, .maintenance = 7});
+    way_builder_t::leitung_desc = line;
+    terrain(VALLEY);
+    bridge =
+        add_bridge({.name = "cable bridge", .wt = powerline_wt, .price = PRICE, .maintenance = MAINTENANCE});
+    for (sint16 x : {0, 1}) {
+        leitung_t* lt = new leitung_t(ground(x, 0)->get_pos(), company);
+        lt->set_desc(line);
+        ground(x, 0)->obj_add(lt);
+        lt->finish_rd();
+    }
+    const std::string land_before = land();
+    ASSERT_EQ(bridge_builder_t::build(company, ground(1, 0)->get_pos(), bridge), nullptr);
+    for (sint16 x = 2; x <= 3; x++) {
+        ASSERT_TRUE(at(x, 2) && at(x, 2)->ist_bruecke()) << x;
+        EXPECT_TRUE(at(x, 2)->get_leitung()) << x;
+    }
+    ASSERT_TRUE(ground(4, 0)->ist_bruecke());
+
+    ASSERT_EQ(bridge_builder_t::remove(company, ground(1, 0)->get_pos(), powerline_wt), nullptr);
+    EXPECT_FALSE(at(2, 2));
+    EXPECT_FALSE(at(3, 2));
+    for (sint16 x : {1, 4}) {
+        const grund_t* gr = ground(x, 0);
+        EXPECT_EQ(gr->get_typ(), grund_t::boden) << x;
+        ASSERT_TRUE(gr->get_leitung()) << x;
+        EXPECT_EQ(gr->get_leitung()->get_owner(), company) << x;
+    }
+    // Only the end at x = 4 had no line before.
+    EXPECT_NE(land(), land_before);
+    way_builder_t::leitung_desc = nullptr;
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "../test_objects.h"
 #include "ascii_terrain.h"
 #include "land_digest.h"
+#include "obj/leitung2.h"
 #include "obj/tunnel.h"
 #include "player/finance.h"
 
@@ -27,6 +28,10 @@ protected:
     void SetUp() override {
         infra_obj_test::SetUp();
         world->get_settings().set_way_height_clearance(1);
+    }
+    void TearDown() override {
+        way_builder_t::leitung_desc = nullptr;
+        infra_obj_test::TearDown();
     }
     void terrain(const std::vector<std::string>& rows) {
         ascii_terrain::lay_out(*world, rows);
@@ -118,6 +123,31 @@ TEST_F(tunnel_remove, refusals_change_nothing) {
     EXPECT_EQ(world->access(koord(3, 1))->get_boden_count(), 1);
     EXPECT_FALSE(ground(1, 0)->ist_tunnel());
     EXPECT_FALSE(ground(5, 0)->ist_tunnel());
+}
+
+TEST_F(tunnel_remove, power_line_tunnel_keeps_lines_that_run_outside) {
+    way_desc_t* line = add_way({.name = "line", .wtyp = powerline_wt, .maintenance = 7});
+    way_builder_t::leitung_desc = line;
+    terrain({RIDGE});
+    const tunnel_desc_t* cable = add_tunnel("cable", powerline_wt, 0, false, 30, 1000);
+    for (sint16 x : {0, 1}) {
+        leitung_t* lt = new leitung_t(ground(x, 0)->get_pos(), company);
+        lt->set_desc(line);
+        ground(x, 0)->obj_add(lt);
+        lt->finish_rd();
+    }
+    ASSERT_EQ(tunnel_builder_t::build(company, koord(1, 0), cable, true), nullptr);
+    ASSERT_TRUE(ground(5, 0)->ist_tunnel());
+    ASSERT_TRUE(world->lookup(koord3d(3, 0, 0)));
+
+    ASSERT_EQ(tunnel_builder_t::remove(company, koord3d(3, 0, 0), powerline_wt, false), nullptr);
+    EXPECT_EQ(world->access(koord(3, 0))->get_boden_count(), 1);
+    // The start portal's line also ran west; the far portal's led only into the hill.
+    EXPECT_EQ(ground(1, 0)->get_typ(), grund_t::boden);
+    EXPECT_TRUE(ground(1, 0)->get_leitung());
+    EXPECT_EQ(ground(5, 0)->get_typ(), grund_t::boden);
+    EXPECT_FALSE(ground(5, 0)->get_leitung());
+    way_builder_t::leitung_desc = nullptr;
 }
 
 } // namespace
