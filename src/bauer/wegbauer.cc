@@ -1,5 +1,7 @@
 #include "bauer/wegbauer.h"
 
+#include <algorithm>
+#include <cstring>
 #include <queue>
 #include <vector>
 
@@ -11,10 +13,16 @@
 #include "boden/wege/runway.h"
 #include "boden/wege/schiene.h"
 #include "boden/wege/strasse.h"
+#include "dataobj/scenario.h"
+#include "dataobj/translator.h"
 #include "descriptor/skin_desc.h"
+#include "display/colors.h"
 #include "jordebug.h"
+#include "jormesg.h"
+#include "jortool_build_way.h"
 #include "jorworld.h"
 #include "tpl/stringhashtable_tpl.h"
+#include "utils/cbuffer.h"
 
 const way_desc_t* way_builder_t::leitung_desc = nullptr;
 
@@ -26,6 +34,23 @@ stringhashtable_tpl<way_desc_t*>& desc_table() {
     return table;
 }
 
+// Takes the way's tool out of the general tools and deletes it.
+void delete_builder(way_desc_t* desc) {
+    tool_t* tool = desc->get_builder();
+    if (!tool) return;
+    tool_t::general_tool.remove(tool);
+    desc->set_builder(nullptr);
+    delete tool;
+}
+
+// Menu order: slower first, then earlier, then by name.
+bool compare_ways(const way_desc_t* a, const way_desc_t* b) {
+    if (a->get_topspeed() != b->get_topspeed()) return a->get_topspeed() < b->get_topspeed();
+    if (a->get_intro_year_month() != b->get_intro_year_month())
+        return a->get_intro_year_month() < b->get_intro_year_month();
+    return strcmp(a->get_name(), b->get_name()) < 0;
+}
+
 const way_desc_t* set_default(waytype_t wtyp, sint32 speed, systemtype_t styp) {
     const way_desc_t* desc = way_builder_t::weg_search(wtyp, speed, 0, styp);
     return desc ? desc : way_builder_t::weg_search(wtyp, 1, 0, type_all);
@@ -33,9 +58,22 @@ const way_desc_t* set_default(waytype_t wtyp, sint32 speed, systemtype_t styp) {
 } // namespace
 
 bool way_builder_t::register_desc(way_desc_t* desc) {
-    // The replaced descriptor stays allocated: a parent node may hold it as its child.
-    if (desc_table().remove(desc->get_name())) dbg->doubled("way", desc->get_name());
+    if (way_desc_t* old = desc_table().remove(desc->get_name())) {
+        dbg->doubled("way", desc->get_name());
+        delete_builder(old);
+        // The replaced descriptor is only forgotten: a parent node (a tunnel's own way, say)
+        // may still point at it; it is freed with the pak set.
+    }
     desc->set_builder(nullptr);
+    if (is_usable(desc)) {
+        const skin_desc_t* cursor = desc->get_cursor();
+        tool_build_way_t* tool = new tool_build_way_t();
+        tool->icon = cursor->get_image_id(1);
+        tool->cursor = cursor->get_image_id(0);
+        tool->set_default_param(desc->get_name());
+        tool_t::general_tool.append(tool);
+        desc->set_builder(tool);
+    }
     desc_table().put(desc->get_name(), desc);
     return true;
 }
@@ -121,7 +159,69 @@ bool way_builder_t::waytype_available(waytype_t wtyp, uint16 time) {
     return false;
 }
 
+const vector_tpl<const way_desc_t*>& way_builder_t::get_way_list(waytype_t wtyp, systemtype_t styp) {
+    static vector_tpl<const way_desc_t*> list;
+    list.clear();
+    const uint16 month = karte_t::world ? karte_t::world->get_timeline_year_month() : 0;
+    for (const auto& entry : desc_table()) {
+        const way_desc_t* desc = entry.value;
+        if (desc->get_wtyp() == wtyp && desc->get_styp() == styp && desc->is_available(month) &&
+            desc->get_builder()) {
+            list.append(desc);
+        }
+    }
+    return list;
+}
+
+void way_builder_t::new_month() {
+    karte_t* welt = karte_t::world;
+    if (!welt) return;
+    const uint16 month = welt->get_timeline_year_month();
+    if (month == 0) return;
+    message_t* msg = welt->get_message();
+    for (const auto& entry : desc_table()) {
+        const way_desc_t* desc = entry.value;
+        // Image 5 of the first flat list: the straight north-south piece.
+        const image_id image = desc->get_image_id(ribi_t::northsouth, false);
+        struct news_t {
+            uint16 date;
+            const char* text;
+        };
+        // Introduced and retired in one month: both messages.
+        const news_t news[2] = {{desc->get_intro_year_month(), "way %s now available:\n"},
+                                {desc->get_retire_year_month(), "way %s cannot longer used:\n"}};
+        for (const news_t& n : news) {
+            if (n.date != month) continue;
+            cbuffer_t buf;
+            buf.printf(translator::translate(n.text), translator::translate(desc->get_name()));
+            if (msg)
+                msg->add_message(buf, koord::invalid, message_t::new_vehicle, color_idx_to_rgb(76), image);
+        }
+    }
+}
+
+void way_builder_t::fill_menu(vector_tpl<tool_t*>& tools, waytype_t wtyp, systemtype_t styp, sint16) {
+    const karte_t* welt = karte_t::world;
+    const waytype_t scenario_wt = (wtyp == track_wt && styp == type_tram) ? tram_wt : wtyp;
+    const scenario_t* scen = welt ? welt->get_scenario() : nullptr;
+    if (scen &&
+        !scen->is_tool_allowed(welt->get_active_player(), tool_build_way_t::TOOL_BUILD_WAY, scenario_wt))
+        return;
+    const uint16 month = welt ? welt->get_timeline_year_month() : 0;
+    vector_tpl<const way_desc_t*> ways;
+    for (const auto& entry : desc_table()) {
+        const way_desc_t* desc = entry.value;
+        if (desc->get_styp() == styp && desc->get_wtyp() == wtyp && desc->get_builder() &&
+            desc->is_available(month)) {
+            ways.append(desc);
+        }
+    }
+    std::stable_sort(ways.begin(), ways.end(), compare_ways);
+    for (const way_desc_t* desc : ways) tools.append(desc->get_builder());
+}
+
 void way_builder_t::clear_descs() {
+    for (auto& entry : desc_table()) delete_builder(entry.value);
     desc_table().clear();
     strasse_t::default_strasse = nullptr;
     schiene_t::default_schiene = nullptr;
