@@ -1,7 +1,5 @@
 #include "bauer/wegbauer.h"
 
-#include <algorithm>
-#include <cstring>
 #include <queue>
 #include <vector>
 
@@ -13,26 +11,20 @@
 #include "boden/wege/runway.h"
 #include "boden/wege/schiene.h"
 #include "boden/wege/strasse.h"
-#include "dataobj/scenario.h"
-#include "dataobj/translator.h"
 #include "descriptor/skin_desc.h"
-#include "display/colors.h"
 #include "jordebug.h"
-#include "jormesg.h"
 #include "jortool_build_way.h"
 #include "jorworld.h"
 #include "tpl/stringhashtable_tpl.h"
-#include "utils/cbuffer.h"
 
 const way_desc_t* way_builder_t::leitung_desc = nullptr;
 
-namespace {
-// Walks visit buckets in ascending order and names in byte order within a bucket; that
-// order decides every tie of the choices below.
-stringhashtable_tpl<way_desc_t*>& desc_table() {
+stringhashtable_tpl<way_desc_t*>& way_desc_table() {
     static stringhashtable_tpl<way_desc_t*> table;
     return table;
 }
+
+namespace {
 
 // Takes the way's tool out of the general tools and deletes it.
 void delete_builder(way_desc_t* desc) {
@@ -43,14 +35,6 @@ void delete_builder(way_desc_t* desc) {
     delete tool;
 }
 
-// Menu order: slower first, then earlier, then by name.
-bool compare_ways(const way_desc_t* a, const way_desc_t* b) {
-    if (a->get_topspeed() != b->get_topspeed()) return a->get_topspeed() < b->get_topspeed();
-    if (a->get_intro_year_month() != b->get_intro_year_month())
-        return a->get_intro_year_month() < b->get_intro_year_month();
-    return strcmp(a->get_name(), b->get_name()) < 0;
-}
-
 const way_desc_t* set_default(waytype_t wtyp, sint32 speed, systemtype_t styp) {
     const way_desc_t* desc = way_builder_t::weg_search(wtyp, speed, 0, styp);
     return desc ? desc : way_builder_t::weg_search(wtyp, 1, 0, type_all);
@@ -58,7 +42,7 @@ const way_desc_t* set_default(waytype_t wtyp, sint32 speed, systemtype_t styp) {
 } // namespace
 
 bool way_builder_t::register_desc(way_desc_t* desc) {
-    if (way_desc_t* old = desc_table().remove(desc->get_name())) {
+    if (way_desc_t* old = way_desc_table().remove(desc->get_name())) {
         dbg->doubled("way", desc->get_name());
         delete_builder(old);
         // The replaced descriptor is only forgotten: a parent node (a tunnel's own way, say)
@@ -74,7 +58,7 @@ bool way_builder_t::register_desc(way_desc_t* desc) {
         tool_t::general_tool.append(tool);
         desc->set_builder(tool);
     }
-    desc_table().put(desc->get_name(), desc);
+    way_desc_table().put(desc->get_name(), desc);
     return true;
 }
 
@@ -94,7 +78,7 @@ bool way_builder_t::successfully_loaded() {
 
 const way_desc_t* way_builder_t::get_desc(const char* name, uint16 time) {
     if (!name) return nullptr;
-    const way_desc_t* desc = desc_table().get(name);
+    const way_desc_t* desc = way_desc_table().get(name);
     if (desc && time != 0 && !desc->is_available(time)) return nullptr;
     return desc;
 }
@@ -108,7 +92,7 @@ const way_desc_t* way_builder_t::weg_search(waytype_t wtyp, sint32 speed_limit, 
                                             systemtype_t system_type) {
     const way_desc_t* best = nullptr;
     bool best_available = false;
-    for (const auto& entry : desc_table()) {
+    for (const auto& entry : way_desc_table()) {
         const way_desc_t* desc = entry.value;
         const bool type_fits =
             desc->get_wtyp() == wtyp && (desc->get_styp() == system_type || system_type == type_all);
@@ -133,7 +117,7 @@ const way_desc_t* way_builder_t::weg_search(waytype_t wtyp, sint32 speed_limit, 
 
 const way_desc_t* way_builder_t::get_earliest_way(waytype_t wtyp) {
     const way_desc_t* best = nullptr;
-    for (const auto& entry : desc_table()) {
+    for (const auto& entry : way_desc_table()) {
         const way_desc_t* desc = entry.value;
         if (desc->get_wtyp() != wtyp) continue;
         if (!best || desc->get_intro_year_month() < best->get_intro_year_month()) best = desc;
@@ -143,7 +127,7 @@ const way_desc_t* way_builder_t::get_earliest_way(waytype_t wtyp) {
 
 const way_desc_t* way_builder_t::get_latest_way(waytype_t wtyp) {
     const way_desc_t* best = nullptr;
-    for (const auto& entry : desc_table()) {
+    for (const auto& entry : way_desc_table()) {
         const way_desc_t* desc = entry.value;
         if (desc->get_wtyp() != wtyp) continue;
         if (!best || desc->get_retire_year_month() > best->get_retire_year_month()) best = desc;
@@ -153,76 +137,15 @@ const way_desc_t* way_builder_t::get_latest_way(waytype_t wtyp) {
 
 bool way_builder_t::waytype_available(waytype_t wtyp, uint16 time) {
     if (time == 0) return true;
-    for (const auto& entry : desc_table()) {
+    for (const auto& entry : way_desc_table()) {
         if (entry.value->get_wtyp() == wtyp && entry.value->is_available(time)) return true;
     }
     return false;
 }
 
-const vector_tpl<const way_desc_t*>& way_builder_t::get_way_list(waytype_t wtyp, systemtype_t styp) {
-    static vector_tpl<const way_desc_t*> list;
-    list.clear();
-    const uint16 month = karte_t::world ? karte_t::world->get_timeline_year_month() : 0;
-    for (const auto& entry : desc_table()) {
-        const way_desc_t* desc = entry.value;
-        if (desc->get_wtyp() == wtyp && desc->get_styp() == styp && desc->is_available(month) &&
-            desc->get_builder()) {
-            list.append(desc);
-        }
-    }
-    return list;
-}
-
-void way_builder_t::new_month() {
-    karte_t* welt = karte_t::world;
-    if (!welt) return;
-    const uint16 month = welt->get_timeline_year_month();
-    if (month == 0) return;
-    message_t* msg = welt->get_message();
-    for (const auto& entry : desc_table()) {
-        const way_desc_t* desc = entry.value;
-        // Image 5 of the first flat list: the straight north-south piece.
-        const image_id image = desc->get_image_id(ribi_t::northsouth, false);
-        struct news_t {
-            uint16 date;
-            const char* text;
-        };
-        // Introduced and retired in one month: both messages.
-        const news_t news[2] = {{desc->get_intro_year_month(), "way %s now available:\n"},
-                                {desc->get_retire_year_month(), "way %s cannot longer used:\n"}};
-        for (const news_t& n : news) {
-            if (n.date != month) continue;
-            cbuffer_t buf;
-            buf.printf(translator::translate(n.text), translator::translate(desc->get_name()));
-            if (msg)
-                msg->add_message(buf, koord::invalid, message_t::new_vehicle, color_idx_to_rgb(76), image);
-        }
-    }
-}
-
-void way_builder_t::fill_menu(vector_tpl<tool_t*>& tools, waytype_t wtyp, systemtype_t styp, sint16) {
-    const karte_t* welt = karte_t::world;
-    const waytype_t scenario_wt = (wtyp == track_wt && styp == type_tram) ? tram_wt : wtyp;
-    const scenario_t* scen = welt ? welt->get_scenario() : nullptr;
-    if (scen &&
-        !scen->is_tool_allowed(welt->get_active_player(), tool_build_way_t::TOOL_BUILD_WAY, scenario_wt))
-        return;
-    const uint16 month = welt ? welt->get_timeline_year_month() : 0;
-    vector_tpl<const way_desc_t*> ways;
-    for (const auto& entry : desc_table()) {
-        const way_desc_t* desc = entry.value;
-        if (desc->get_styp() == styp && desc->get_wtyp() == wtyp && desc->get_builder() &&
-            desc->is_available(month)) {
-            ways.append(desc);
-        }
-    }
-    std::stable_sort(ways.begin(), ways.end(), compare_ways);
-    for (const way_desc_t* desc : ways) tools.append(desc->get_builder());
-}
-
 void way_builder_t::clear_descs() {
-    for (auto& entry : desc_table()) delete_builder(entry.value);
-    desc_table().clear();
+    for (auto& entry : way_desc_table()) delete_builder(entry.value);
+    way_desc_table().clear();
     strasse_t::default_strasse = nullptr;
     schiene_t::default_schiene = nullptr;
     monorail_t::default_monorail = nullptr;

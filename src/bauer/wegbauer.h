@@ -82,6 +82,7 @@ public:
     bool is_allowed_step(const grund_t* from, const grund_t* to, ribi_t::ribi dir, uint32& cost) const;
 
 private:
+
     player_t* player;
     uint32 bautyp = strasse;
     const way_desc_t* desc = nullptr;
