@@ -54,8 +54,6 @@ constexpr uint32 KEYCODE_TAB = 9;
 constexpr uint32 KEYCODE_ENTER = 13;
 constexpr uint32 KEYCODE_PAUSE = 16;
 constexpr uint32 KEYCODE_ESCAPE = 27;
-constexpr uint32 KEYCODE_PGDN = 60;
-constexpr uint32 KEYCODE_PGUP = 62;
 constexpr uint32 KEYCODE_DELETE = 127;
 constexpr uint32 KEYCODE_F1 = 256;
 constexpr uint32 KEYCODE_F2 = 257;
@@ -78,6 +76,9 @@ constexpr uint32 KEYCODE_RIGHT = 275;
 constexpr uint32 KEYCODE_LEFT = 276;
 constexpr uint32 KEYCODE_HOME = 278;
 constexpr uint32 KEYCODE_END = 279;
+// Codes of their own, so that the typed characters '<' and '>' are never taken for them.
+constexpr uint32 KEYCODE_PGUP = 280;
+constexpr uint32 KEYCODE_PGDN = 281;
 
 // One input event; plain record, copied by value.
 struct event_t {

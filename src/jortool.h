@@ -29,8 +29,8 @@ public:
     enum { GENERAL_TOOL = 0x1000, SIMPLE_TOOL = 0x2000, DIALOG_TOOL = 0x4000, TOOLBAR_TOOL = 0x8000 };
     // Tool numbers the world itself uses.
     enum { TOOL_CHANGE_PLAYER = 28 | SIMPLE_TOOL, TOOL_ADD_MESSAGE = 32 | SIMPLE_TOOL };
-    // Tool numbers the builders ask the scenario about.
-    enum { TOOL_BUILD_BRIDGE = 15 | GENERAL_TOOL, TOOL_BUILD_TUNNEL = 16 | GENERAL_TOOL };
+    // Tool numbers the builders ask the scenario about (combined with GENERAL_TOOL).
+    enum { TOOL_BUILD_BRIDGE = 15, TOOL_BUILD_TUNNEL = 16 };
     // Index of the transformer tool among the general tools.
     enum { TOOL_TRANSFORMER = 8 };
 

@@ -225,7 +225,8 @@ koord3d bridge_builder_t::find_end_pos(player_t* player, koord3d pos, koord zv, 
         length++;
         pos += zv;
         if (scen) {
-            error_msg = scen->is_work_allowed_here(player, tool_t::TOOL_BUILD_BRIDGE, wt, pos);
+            error_msg = scen->is_work_allowed_here(
+                player, (uint16)((int)tool_t::TOOL_BUILD_BRIDGE | tool_t::GENERAL_TOOL), wt, pos);
             if (error_msg) return koord3d::invalid;
         }
         if ((desc->get_max_length() != 0 && length > desc->get_max_length()) ||

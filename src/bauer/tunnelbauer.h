@@ -1,12 +1,17 @@
 // The tunnel builder's registry: every tunnel type of the pak set by name, and the choice of
-// a tunnel for a way type, speed and month. get_tunnel_desc walks the whole registry.
+// a tunnel for a way type, speed and month. get_tunnel_desc walks the whole registry; the end
+// search walks the tunnel's squares once and may ask the terraformer about the exit.
 #pragma once
 
+#include "boden/wege/strasse.h"
+#include "dataobj/koord3d.h"
 #include "jortypes.h"
 #include "tpl/vector_tpl.h"
 
+class player_t;
 class tool_t;
 class tunnel_desc_t;
+class way_desc_t;
 
 class tunnel_builder_t {
 public:
@@ -29,4 +34,29 @@ public:
     // Forgets all types without deleting them, deleting their build tools (tests and pak
     // reloads).
     static void clear_descs();
+
+    // ---- end search and construction (tunnelbauer_build.cc)
+    // From the start portal at pos along zv at its height: the exit square (which may still
+    // have to be shaped), an existing tunnel met on the way, or without full_tunnel the first
+    // free square inside the hill; koord3d::invalid otherwise, with *msg set (when given) to
+    // a scenario's or a refusal's text.
+    static koord3d find_end_pos(player_t* player, koord3d pos, koord zv, const tunnel_desc_t* desc,
+                                bool full_tunnel, const char** msg = nullptr);
+    // Builds a tunnel (or with full_tunnel false only the portal) from the hillside square at
+    // pos, shaping the exit; null on success, else the error text with nothing changed.
+    static const char* build(player_t* player, koord pos, const tunnel_desc_t* desc, bool full_tunnel,
+                             overtaking_mode_t overtaking_mode = twoway_mode, uint8 street_flag = 0);
+
+private:
+    // Lays portals, inner grounds, tunnel pieces and ways from start to end and books the money.
+    static bool build_tunnel(player_t* player, koord3d start, koord3d end, koord zv,
+                             const tunnel_desc_t* desc, overtaking_mode_t overtaking_mode, uint8 street_flag);
+    // Turns the surface at end into a portal whose inside lies along zv; adds its price to cost.
+    static void build_tunnel_portal(player_t* player, koord3d end, koord zv, const tunnel_desc_t* desc,
+                                    const way_desc_t* way_desc, sint64& cost, bool connect_inside,
+                                    overtaking_mode_t overtaking_mode, uint8 street_flag, bool beginning);
+    // One flat floor inside the hill at p with its tunnel piece and way (or power line).
+    static void build_inner_tile(player_t* player, koord3d p, koord zv, const tunnel_desc_t* desc,
+                                 const way_desc_t* way_desc, sint64& cost, overtaking_mode_t overtaking_mode,
+                                 uint8 street_flag);
 };

@@ -24,7 +24,9 @@ public:
         // A river climbs from its mouth (start, a water square) to its source (end).
         river = 0x7F,
         bautyp_mask = 0xFF,
-        terraform_flag = 0x200
+        terraform_flag = 0x200,
+        // Underground way inside tunnels.
+        tunnel_flag = 0x800
     };
 
     explicit way_builder_t(player_t* player) : player(player) {}

@@ -27,8 +27,7 @@ public:
     bool is_scripted() const { return what_scenario == SCRIPTED || what_scenario == SCRIPTED_NETWORK; }
     // Whether the scenario lets the player use the tool for the way type; scenario rules
     // come with scripts, so every tool is allowed until then.
-    bool is_tool_allowed(const player_t* /*player*/, uint16 /*tool_id*/,
-                         sint16 /*waytype*/ = invalid_wt) const {
+    bool is_tool_allowed(const player_t* /*player*/, uint16 /*tool_id*/, sint16 /*waytype*/ = invalid_wt) const {
         return true;
     }
     // Null when the tool may work at pos, else the text of the rule that forbids it; no
