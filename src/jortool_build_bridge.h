@@ -8,7 +8,7 @@ class bridge_desc_t;
 
 class tool_build_bridge_t : public tool_t {
 public:
-    tool_build_bridge_t() : tool_t(TOOL_BUILD_BRIDGE) {}
+    tool_build_bridge_t() : tool_t(uint16(int(TOOL_BUILD_BRIDGE) | GENERAL_TOOL)) {}
 
     // Refused (false, logged) when the pak set has no bridge of the parameter's name.
     bool init(player_t* player) override;

@@ -8,7 +8,7 @@ class tunnel_desc_t;
 
 class tool_build_tunnel_t : public tool_t {
 public:
-    tool_build_tunnel_t() : tool_t(TOOL_BUILD_TUNNEL) {}
+    tool_build_tunnel_t() : tool_t(uint16(int(TOOL_BUILD_TUNNEL) | GENERAL_TOOL)) {}
 
     // Refused (false, logged) when the pak set has no tunnel of the parameter's name.
     bool init(player_t* player) override;

@@ -41,7 +41,8 @@ const bridge_desc_t* bridge_builder_t::find_bridge(waytype_t wtyp, sint32 min_sp
 }
 
 void bridge_builder_t::fill_menu(vector_tpl<tool_t*>& tools, waytype_t wtyp, sint16) {
-    if (!builder_tool_menu::tool_allowed(tool_t::TOOL_BUILD_BRIDGE, wtyp)) return;
+    if (!builder_tool_menu::tool_allowed(uint16(int(tool_t::TOOL_BUILD_BRIDGE) | tool_t::GENERAL_TOOL), wtyp))
+        return;
     const uint16 month = builder_tool_menu::timeline_month();
     vector_tpl<const bridge_desc_t*> bridges;
     for (const auto& entry : desc_table()) {

@@ -50,7 +50,8 @@ const tunnel_desc_t* tunnel_builder_t::get_tunnel_desc(waytype_t wtyp, sint32 mi
 }
 
 void tunnel_builder_t::fill_menu(vector_tpl<tool_t*>& tools, waytype_t wtyp, sint16) {
-    if (!builder_tool_menu::tool_allowed(tool_t::TOOL_BUILD_TUNNEL, wtyp)) return;
+    if (!builder_tool_menu::tool_allowed(uint16(int(tool_t::TOOL_BUILD_TUNNEL) | tool_t::GENERAL_TOOL), wtyp))
+        return;
     const uint16 month = builder_tool_menu::timeline_month();
     vector_tpl<const tunnel_desc_t*> tunnels;
     for (const auto& entry : tunnel_by_name()) {

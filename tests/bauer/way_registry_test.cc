@@ -61,7 +61,6 @@ TEST(way_menus, usable_ways_get_a_build_tool_that_an_overlay_replaces) {
         ASSERT_NE(road->get_builder(), nullptr);
         EXPECT_EQ(hidden->get_builder(), nullptr);
         const auto* tool = static_cast<const tool_build_way_t*>(road->get_builder());
-        EXPECT_EQ(tool->get_id(), tool_build_way_t::TOOL_BUILD_WAY);
         EXPECT_EQ(tool->get_id(), 14 | tool_t::GENERAL_TOOL);
         EXPECT_EQ(tool->icon, 2u);
         EXPECT_EQ(tool->cursor, 1u);
