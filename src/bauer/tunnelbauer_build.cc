@@ -50,9 +50,9 @@ struct exit_shaper_t {
 };
 
 // The way builder's step rule between two grounds of a tunnel's end.
-bool step_allowed(const way_builder_t& bauigel, const grund_t* from, const grund_t* to, ribi_t::ribi dir) {
-    uint32 cost = 0;
-    return bauigel.is_allowed_step(from, to, dir, cost);
+bool step_allowed(const way_builder_t& bauigel, const grund_t* from, const grund_t* to) {
+    sint32 cost = 0;
+    return bauigel.is_allowed_step(from, to, &cost);
 }
 
 void redraw(grund_t* gr) {
@@ -74,7 +74,8 @@ void set_road_rules(weg_t* w, overtaking_mode_t overtaking_mode, uint8 street_fl
 koord3d tunnel_builder_t::find_end_pos(player_t* player, koord3d pos, koord zv, const tunnel_desc_t* desc,
                                        bool full_tunnel, const char** msg) {
     karte_t* welt = karte_t::world;
-    if (!welt || !desc || (zv.x != 0) == (zv.y != 0)) return koord3d::invalid;
+    const bool unit_step = (zv.x == 0) != (zv.y == 0) && zv.x >= -1 && zv.x <= 1 && zv.y >= -1 && zv.y <= 1;
+    if (!welt || !desc || !unit_step) return koord3d::invalid;
     const waytype_t wt = desc->get_waytype();
     way_builder_t bauigel(player);
     const way_desc_t* way = way_builder_t::weg_search(wt, 1, 0, type_flat);
@@ -108,7 +109,7 @@ koord3d tunnel_builder_t::find_end_pos(player_t* player, koord3d pos, koord zv, 
         }
 
         const grund_t* g = welt->lookup(p);
-        if (!g) g = welt->lookup(p - koord3d(0, 0, 1));
+        if (!g && z > -128) g = welt->lookup(p - koord3d(0, 0, 1));
         if (!g) {
             const grund_t* deep = z >= -126 ? welt->lookup(p - koord3d(0, 0, 2)) : nullptr;
             if (deep && deep->get_weg_hang() != slope_t::flat) g = deep;
@@ -123,14 +124,14 @@ koord3d tunnel_builder_t::find_end_pos(player_t* player, koord3d pos, koord zv, 
         const slope_t::type s = scaled(exit_slope, welt->get_settings().get_way_height_clearance());
         if (g->ist_tunnel()) {
             // A portal facing another way would be reshaped into this tunnel's exit.
-            if (g->ist_karten_boden() && g->get_grund_hang() != s) {
+            if (g->ist_karten_boden() && ribi_type(g->get_grund_hang()) != ribi_type(exit_slope)) {
                 if (msg) *msg = MSG_SLOPE;
                 return koord3d::invalid;
             }
             if (g->get_vmove(ribi_type(back(zv))) != z || !way) return koord3d::invalid;
             // The floor the tunnel would have at p, to ask whether its way may join g's.
             std::unique_ptr<grund_t> t(new tunnelboden_t(p, slope_t::flat));
-            return step_allowed(bauigel, t.get(), g, ribi_type(zv)) ? g->get_pos() : koord3d::invalid;
+            return step_allowed(bauigel, t.get(), g) ? g->get_pos() : koord3d::invalid;
         }
 
         if (g->ist_karten_boden() && (g->get_grund_hang() != s || g->get_hoehe() != z)) {
@@ -200,7 +201,9 @@ const char* tunnel_builder_t::build(player_t* player, koord pos, const tunnel_de
 
     if (full_tunnel) {
         const slope_t::type s = scaled(slope_type(back(zv)), factor);
-        if (eg && eg->ist_tunnel() && eg->ist_karten_boden() && eg->get_grund_hang() != s) return MSG_SLOPE;
+        if (eg && eg->ist_tunnel() && eg->ist_karten_boden() &&
+            ribi_type(eg->get_grund_hang()) != ribi_type(s))
+            return MSG_SLOPE;
         if (!eg || (eg->ist_karten_boden() && eg->get_grund_hang() != s)) {
             exit_shaper_t shaper(welt, end.get_2d(), end.z, s);
             if (const char* terr = shaper.check(player)) return terr;
@@ -355,7 +358,7 @@ void tunnel_builder_t::build_tunnel_portal(player_t* player, koord3d end, koord 
             bauigel.init_builder((uint32)wegtyp, outside->get_desc(), nullptr, nullptr);
             // The way outside stays as it is; only its direction towards the portal is added.
             bauigel.set_keep_existing_ways(true);
-            if (outside->get_desc() && step_allowed(bauigel, portal, front, ribi_type(back(zv)))) {
+            if (outside->get_desc() && step_allowed(bauigel, portal, front)) {
                 portal->weg_erweitern(wegtyp, ribi_type(back(zv)));
                 front->weg_erweitern(wegtyp, ribi_type(zv));
             }

@@ -211,6 +211,20 @@ TEST_F(bridge_ends, bad_starts_are_refused) {
     EXPECT_STREQ(error, NOT_ON_WAY);
 }
 
+TEST_F(bridge_ends, decks_stay_within_the_highest_level) {
+    // Land at the top level on both sides of a valley: no deck can rise above it.
+    terrain({"0. 0. 0. 0."});
+    for (sint16 x = 0; x < 4; x++)
+        set_surface(new boden_t(koord3d(x, 0, (sint8)(x == 1 || x == 2 ? 120 : 127)), 0));
+    result_t r = east_from(0, span({}), true, 0, true);
+    EXPECT_EQ(r.end, koord3d(3, 0, 127));
+    EXPECT_EQ(r.height, 0);
+    // A player's bridge needs a deck above the far side, which does not exist.
+    r = east_from(0, span({}));
+    EXPECT_EQ(r.end, koord3d::invalid);
+    EXPECT_STREQ(r.error, "Bridge is too long for this type!\n");
+}
+
 TEST_F(bridge_ends, sloped_start_ends_on_a_rising_slope_or_a_ramp_down) {
     // Slope to slope over a valley.
     terrain({"2. 1W 0. 0. 1E 2."});

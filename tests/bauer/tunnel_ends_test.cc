@@ -87,6 +87,23 @@ TEST_F(tunnel_ends, dear_tunnel_cost_does_not_wrap) {
     EXPECT_EQ(balance() - before, -5 * (sint64)2000000000);
 }
 
+TEST_F(tunnel_ends, road_portals_keep_the_overtaking_mode) {
+    terrain(RIDGE);
+    ASSERT_EQ(tunnel_builder_t::build(company, koord(1, 0), road_tunnel, true, oneway_mode, 0), nullptr);
+    const strasse_t* start = static_cast<const strasse_t*>(ground(1, 0)->get_weg(road_wt));
+    const strasse_t* end = static_cast<const strasse_t*>(ground(5, 0)->get_weg(road_wt));
+    const strasse_t* inside = static_cast<const strasse_t*>(at(3, 0)->get_weg(road_wt));
+    for (const strasse_t* str : {start, end, inside}) EXPECT_EQ(str->get_overtaking_mode(), oneway_mode);
+    // One mask along the whole tunnel.
+    for (const strasse_t* str : {start, end, inside}) EXPECT_EQ(str->get_ribi_mask_oneway(), ribi_t::west);
+
+    terrain(RIDGE);
+    ASSERT_EQ(tunnel_builder_t::build(company, koord(1, 0), road_tunnel, true, twoway_mode, 0), nullptr);
+    start = static_cast<const strasse_t*>(ground(1, 0)->get_weg(road_wt));
+    EXPECT_EQ(start->get_overtaking_mode(), twoway_mode);
+    EXPECT_EQ(start->get_ribi_mask_oneway(), ribi_t::none);
+}
+
 TEST_F(tunnel_ends, portal_only) {
     terrain(RIDGE);
     const sint64 before = balance();
@@ -129,6 +146,9 @@ TEST_F(tunnel_ends, end_search_stops_at_obstacles) {
     EXPECT_EQ(
         tunnel_builder_t::find_end_pos(company, ground(1, 0)->get_pos(), koord(1, 0), road_tunnel, true),
         koord3d::invalid);
+    // A step that is no unit step finds nothing.
+    EXPECT_EQ(tunnel_builder_t::find_end_pos(company, ground(1, 0)->get_pos(), koord(2, 0), road_tunnel, true),
+              koord3d::invalid);
     // Without a full tunnel the first square inside the hill ends it.
     EXPECT_EQ(
         tunnel_builder_t::find_end_pos(company, ground(1, 0)->get_pos(), koord(1, 0), road_tunnel, false),

@@ -172,7 +172,9 @@ bool scrollbar_t::infowin_event(const event_t* ev) {
         dragging = true;
         // A slider area of no length cannot be dragged along.
         if (length > 0 && travel != 0) {
-            const sint64 delta = (sint64)((double)travel * total_size / length + (travel > 0 ? 0.5 : -0.5));
+            // Limited in floating point first: a long travel over a short area must not overflow.
+            const double units = std::clamp((double)travel * total_size / length, -4e9, 4e9);
+            const sint64 delta = (sint64)(units + 0.5);
             const scr_coord old_knob(knobarea.x, knobarea.y);
             const sint64 target =
                 std::clamp<sint64>((sint64)knob_offset + delta, 0, std::max<sint32>(0, max_offset()));

@@ -111,6 +111,7 @@ scr_rect gui_scrollpane_t::get_client() {
 scr_coord gui_scrollpane_t::get_focus_pos() {
     if (!comp) return scr_coord::invalid;
     const scr_coord q = comp->get_focus_pos();
+    if (q == scr_coord::invalid) return q;
     return pos + q - scr_coord(get_scroll_x(), get_scroll_y());
 }
 

@@ -20,6 +20,7 @@
 #include "gui/components/gui_label_buf.h"
 #include "gui/gui_theme.h"
 #include "jorevent.h"
+#include "jorsys.h"
 #include "utils/jorstring.h"
 
 namespace {
@@ -213,12 +214,25 @@ TEST_F(gui_image_test, image_list_cells_clicks_and_hover) {
     EXPECT_FALSE(list.infowin_event(&ev));
     EXPECT_EQ(rec.got, std::vector<long>{1});
 
-    // A hovered cell with a negative count draws no frame.
-    display_fillbox_wh_rgb(0, 0, 200, 60, 0, true);
+    // The hovered cell gets a frame, unless its count is negative.
+    const sint32 saved_x = sys_event.mx, saved_y = sys_event.my;
     list.set_pos(scr_coord(0, 0));
-    list.draw(scr_coord(0, 0));
-    EXPECT_NE(gui_kit::frame_pixel(4 + 2, 4 + 16 - 4 - 6), 0);  // first image at its place
-    EXPECT_EQ(gui_kit::frame_pixel(4 + 2, 20 + 16 - 4 - 6), 0); // negative count: nothing
+    for (int cell : {0, 2}) {
+        display_fillbox_wh_rgb(0, 0, 200, 60, 0, true);
+        const int top = 4 + 16 * (cell / 2);
+        sys_event.mx = 4 + 5;
+        sys_event.my = top + 5;
+        list.draw(scr_coord(0, 0));
+        if (cell == 0) {
+            EXPECT_EQ(gui_kit::frame_pixel(4 + 8, top), color_idx_to_rgb(233));
+            EXPECT_NE(gui_kit::frame_pixel(4 + 2, top + 16 - 4 - 6), 0); // the image at its place
+        } else {
+            EXPECT_EQ(gui_kit::frame_pixel(4 + 8, top), 0);
+            EXPECT_EQ(gui_kit::frame_pixel(4 + 2, top + 16 - 4 - 6), 0); // nothing at all
+        }
+    }
+    sys_event.mx = saved_x;
+    sys_event.my = saved_y;
 }
 
 } // namespace
