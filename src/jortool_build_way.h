@@ -10,9 +10,6 @@ class way_desc_t;
 
 class tool_build_way_t : public tool_t {
 public:
-    // The way tool's number, combined with GENERAL_TOOL in its id and in scenario checks.
-    enum { TOOL_BUILD_WAY = 14 };
-
     tool_build_way_t() : tool_t(uint16(int(TOOL_BUILD_WAY) | GENERAL_TOOL)) {}
 
     // Refused (false, logged) when the pak set has no way of the parameter's name.

@@ -72,9 +72,9 @@ void way_builder_t::fill_menu(vector_tpl<tool_t*>& tools, waytype_t wtyp, system
     const karte_t* welt = karte_t::world;
     const waytype_t scenario_wt = (wtyp == track_wt && styp == type_tram) ? tram_wt : wtyp;
     const scenario_t* scen = welt ? welt->get_scenario() : nullptr;
-    if (scen && !scen->is_tool_allowed(welt->get_active_player(),
-                                       uint16(int(tool_build_way_t::TOOL_BUILD_WAY) | tool_t::GENERAL_TOOL),
-                                       scenario_wt))
+    if (scen &&
+        !scen->is_tool_allowed(welt->get_active_player(),
+                               uint16(int(tool_t::TOOL_BUILD_WAY) | tool_t::GENERAL_TOOL), scenario_wt))
         return;
     const uint16 month = welt ? welt->get_timeline_year_month() : 0;
     vector_tpl<const way_desc_t*> ways;
