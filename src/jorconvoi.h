@@ -1,78 +1,326 @@
-// A convoy: a train of vehicles with a name and an owner. So far what the speed records read,
-// the world's periodic calls and what stops read (schedule, goods categories, loading state);
-// driving and loading build on this class. The convoy owns its schedule, no vehicles yet.
+// A convoy: an ordered row of vehicles with one route, one speed and one state, driven by two
+// clocks: step() runs the state machine once per world step, sync_step() moves the vehicles
+// every frame. sync_step and the acceleration are integer only and allocate nothing.
 #pragma once
 
-#include <string>
+#include <limits>
 
+#include "convoihandle_t.h"
+#include "dataobj/koord3d.h"
+#include "dataobj/ribi.h"
+#include "dataobj/route.h"
 #include "dataobj/schedule.h"
 #include "halthandle_t.h"
 #include "jortypes.h"
+#include "sync_steppable.h"
+#include "tpl/array_tpl.h"
 #include "tpl/minivec_tpl.h"
 #include "tpl/vector_tpl.h"
 
+class grund_t;
 class player_t;
 class vehicle_t;
 
-class convoi_t {
+class convoi_t : public sync_steppable {
 public:
-    convoi_t(player_t* owner, const char* name) : owner(owner), name(name ? name : "") {}
-    ~convoi_t() { delete schedule; }
+    enum states {
+        INITIAL = 0,
+        EDIT_SCHEDULE = 1,
+        ROUTING_1 = 2,
+        DUMMY4 = 3,
+        DUMMY5 = 4,
+        NO_ROUTE = 5,
+        DRIVING = 6,
+        LOADING = 7,
+        WAITING_FOR_CLEARANCE = 8,
+        WAITING_FOR_CLEARANCE_ONE_MONTH = 9,
+        CAN_START = 10,
+        CAN_START_ONE_MONTH = 11,
+        SELF_DESTRUCT = 12,
+        WAITING_FOR_CLEARANCE_TWO_MONTHS = 13,
+        CAN_START_TWO_MONTHS = 14,
+        LEAVING_DEPOT = 15,
+        ENTERING_DEPOT = 16,
+        COUPLED = 17,
+        COUPLED_LOADING = 18,
+        MAX_STATES = 19
+    };
+    static constexpr states STATE_ROUTING_1 = ROUTING_1;
+    // The log names of the states, indexed by state.
+    static const char* const state_names[MAX_STATES];
+
+    // The most vehicles one convoy holds (the count is 8 bits wide).
+    static constexpr uint16 MAX_VEHICLES = 255;
+    static constexpr sint32 SPEED_UNLIMITED = std::numeric_limits<sint32>::max();
+    // The route's "no index" marker, and what next_stop_index holds when the route ends
+    // at no stop.
+    static constexpr uint16 INVALID_INDEX = 65530;
+    static constexpr uint16 NO_STOP_INDEX = 65531;
+
+    // A new empty convoy of player with a new handle, named "Unnamed", in the world's list.
+    explicit convoi_t(player_t* player);
+    // An unregistered convoy with a fixed name and no handle: the caller gives it a handle
+    // (the loader, and tests of the stops and lines).
+    convoi_t(player_t* player, const char* name);
+    // Unregisters the convoy from the world and its handle. Vehicles still in the row are not
+    // deleted (destroy() does that).
+    ~convoi_t() override;
     convoi_t(const convoi_t&) = delete;
     convoi_t& operator=(const convoi_t&) = delete;
 
-    // The first vehicle; a convoy passed to the speed records has at least one.
-    vehicle_t* front() const { return vehicles.empty() ? nullptr : vehicles[0]; }
-    void add_vehicle(vehicle_t* v) { vehicles.append(v); }
+    // Sets every field to its value for a new convoy.
+    void init(player_t* player);
+    // Removes the convoy with all its vehicles from the map and deletes it (this object too).
+    void destroy();
 
-    // The world's step, month and year calls (no state machine yet).
-    void step() {}
+    convoihandle_t get_handle() const { return self; }
+
+    // ---- composition
+    // Adds v at the end or in front; false (nothing changed) when the convoy is full.
+    bool add_vehikel(vehicle_t* v, bool infront = false);
+    // Appends v to the row without binding or sums, as the loader restores a row.
+    void add_vehicle(vehicle_t* v);
+    // Removes and returns the vehicle at i (the caller owns it); null when i is too large.
+    vehicle_t* remove_vehikel_bei(uint16 i);
+    // Marks the first vehicle leading and the last one last.
+    void set_erstes_letztes();
+    // Whether every vehicle may run where it is in the row.
+    bool pruefe_alle() const;
+    void recalc_catg_index();
+    uint32 get_length() const;
+    uint32 get_entire_convoy_length() const;
+    // Index of the vehicle covering the car-unit distance length from the front; the vehicle
+    // count when the convoy is not longer.
+    sint32 get_vehicle_at_length(uint16 length) const;
+    // Length in whole tiles, of this convoy or of the whole coupled chain.
+    uint16 get_tile_length(bool entire = false) const;
+    sint64 calc_restwert() const;
+    sint32 get_fix_cost() const;
+    sint32 get_running_cost() const;
+    sint64 get_purchase_cost() const;
+
+    uint8 get_vehicle_count() const { return anz_vehikel; }
+    // The vehicle at i (fatal beyond the slots).
+    vehicle_t* get_vehikel(uint16 i) const { return fahr[i]; }
+    // The first vehicle, or null without vehicles.
+    vehicle_t* front() const { return anz_vehikel ? fahr[0] : nullptr; }
+    vehicle_t* back() const { return anz_vehikel ? fahr[anz_vehikel - 1u] : nullptr; }
+    uint32 get_slot_count() const { return fahr.get_count(); }
+    const minivec_tpl<uint8>& get_goods_catg_index() const { return goods_catg_index; }
+    void add_goods_catg_index(uint8 catg_index) { goods_catg_index.append_unique(catg_index); }
+    uint32 get_sum_power() const { return sum_power; }
+    sint64 get_sum_gear_and_power() const { return sum_gear_and_power; }
+    sint64 get_sum_weight() const { return sum_weight; }
+    sint64 get_sum_gesamtweight() const { return sum_gesamtweight; }
+    sint32 get_sum_running_costs() const { return sum_running_costs; }
+    bool has_obsolete_vehicles() const { return has_obsolete; }
+
+    // ---- state machine
+    // One pass of the state machine; called by the world step.
+    void step();
     void new_month() {}
     void new_year() {}
-
-    // Convoy states; only the route search and loading are entered so far.
-    enum states { INITIAL = 0, ROUTING_1 = 2, LOADING = 7, COUPLED_LOADING = 18 };
-    static constexpr states STATE_ROUTING_1 = ROUTING_1;
-    // Searches a new route at the next step.
-    void suche_neue_route() {
-        state = STATE_ROUTING_1;
-        wait_lock = 0;
-    }
     states get_state() const { return state; }
-    void set_state(states s) { state = s; }
+    void set_state(uint16 s) { state = (states)s; }
+    bool is_waiting() const {
+        return state >= WAITING_FOR_CLEARANCE && state <= CAN_START_TWO_MONTHS && state != SELF_DESTRUCT;
+    }
+    bool in_depot() const { return state == INITIAL; }
+    bool is_loading() const { return state == LOADING || state == COUPLED_LOADING; }
+    bool is_coupled() const { return state == COUPLED || state == COUPLED_LOADING; }
+    // A road vehicle found the tile ahead taken.
+    void reset_waiting() { state = WAITING_FOR_CLEARANCE; }
+    // The path ahead is blocked: wait (keeping a waiting state already reached).
+    void warten_bis_weg_frei(sint32 restart_speed);
+    // Searches a new route at the next world step.
+    void suche_neue_route();
+    // The home depot while in a depot, else the front vehicle's position; invalid without
+    // vehicles.
+    koord3d get_pos() const;
+    // Whether a schedule entry at ziel is passed through rather than stopped at.
+    bool is_waypoint(koord3d ziel) const;
+    sint32 get_wait_lock() const { return wait_lock; }
+    void set_wait_lock(sint32 w) { wait_lock = w; }
 
+    // ---- routing
+    // Searches the route to the current entry, chaining waypoints, and places the vehicles on
+    // it; false when no route was found.
+    bool drive_to();
+    // The front vehicle reached its route's end.
+    void ziel_erreicht();
+    // Where the convoy must stand still: n + 1, or for INVALID_INDEX the route's last index at
+    // a stop tile, else NO_STOP_INDEX.
+    void set_next_stop_index(uint16 n);
+    uint16 get_next_stop_index() const { return next_stop_index; }
+    const route_t* get_route() const { return &route; }
+    route_t* access_route() { return &route; }
+    koord3d get_schedule_target() const { return schedule_target; }
+    void set_schedule_target(koord3d k) { schedule_target = k; }
+    uint32 get_arrived_time() const { return arrived_time; }
+    void set_arrived_time(uint32 t) { arrived_time = t; }
+    ribi_t::ribi get_alte_richtung() const { return alte_richtung; }
+    void set_alte_richtung(ribi_t::ribi r) { alte_richtung = r; }
+    uint16 get_next_coupling_index() const { return next_coupling_index; }
+    uint8 get_next_coupling_steps() const { return next_coupling_steps; }
+    void set_next_coupling(uint16 index, uint8 steps) {
+        next_coupling_index = index;
+        next_coupling_steps = steps;
+    }
+    convoihandle_t get_coupling_convoi() const { return coupling_convoi; }
+
+    // ---- motion
+    // Counts the wait down and drives in DRIVING and LEAVING_DEPOT.
+    sync_result sync_step(uint32 delta_t) override;
+    // The new speed for this convoy and its coupled chain.
+    void calc_acceleration(uint32 delta_t);
+    // The highest steady speed not above speed_limit for that power and weight.
+    static sint32 calc_max_speed(uint64 total_power, uint64 total_weight, sint32 speed_limit);
+    // A force-step result v brought towards the target soll: within 24 above it becomes soll,
+    // else it loses 24 but stays at most 256 above.
+    static sint32 limit_to_target(sint64 v, sint32 soll);
+    // Recomputes the lowest top speed over the chain.
+    sint32 calc_min_top_speed();
+    // Recomputes whether an electric engine runs in the chain.
+    bool check_electrification();
+    // Takes the convoy from its depot into the world (state ROUTING_1).
+    void start();
+    sint32 get_akt_speed() const { return akt_speed; }
+    void set_akt_speed(sint32 v) { akt_speed = v; }
+    sint32 get_akt_speed_soll() const { return akt_speed_soll; }
+    sint32 get_min_top_speed() const { return min_top_speed; }
+    void set_min_top_speed(sint32 v) { min_top_speed = v; }
+    sint32 get_speed_limit() const { return speed_limit; }
+    void set_speed_limit(sint32 v) { speed_limit = v; }
+    sint32 get_brake_speed_soll() const { return brake_speed_soll; }
+    sint32 get_sp_soll() const { return sp_soll; }
+    sint16 get_steps_driven() const { return steps_driven; }
+    sint64 get_sum_friction_weight() const { return sum_friction_weight; }
+    // A vehicle's friction changed by delta / its weight.
+    void update_friction_weight(sint64 delta) { sum_friction_weight += delta; }
+    void must_recalc_data() { recalc_data = true; }
+    void must_recalc_data_front() { recalc_data_front = true; }
+    void must_recalc_speed_limit() { recalc_speed_limit = true; }
+    void must_recalc_min_top_speed() { recalc_min_top_speed = true; }
+    bool get_recalc_speed_limit() const { return recalc_speed_limit; }
+    bool get_recalc_min_top_speed() const { return recalc_min_top_speed; }
+    void reset_recalc_min_top_speed() { recalc_min_top_speed = false; }
+    bool needs_electrification() const { return is_electric; }
+    koord3d get_home_depot() const { return home_depot; }
+    void set_home_depot(koord3d k) { home_depot = k; }
+    sint32 get_max_record_speed() const { return max_record_speed; }
+    sint32 get_yielding_quit_index() const { return yielding_quit_index; }
+    void set_yielding_quit_index(sint32 i) { yielding_quit_index = i; }
+
+    // ---- departure and placement
+    // Places the vehicles on the new route and tries to start.
+    void vorfahren();
+    // Whether the convoy can drive on in its old direction; then the route has been extended
+    // back under its vehicles and they are re-indexed on it.
+    bool can_go_alte_richtung();
+    // Puts every vehicle on route tile start_index; returns the length of all but the last.
+    uint32 move_to(uint16 start_index);
+
+    // ---- loading (the loading pass itself comes with the next step of this class)
+    // Asks the stop of the current entry to serve the convoy.
+    void laden();
+    // The stop's loading pass for this convoy.
+    void hat_gehalten(halthandle_t) {}
+    // Drops cargo whose route has gone (nothing to drop until vehicles carry cargo).
+    void check_freight() {}
+    // Books the trip's revenue without loading (cargo revenue comes with loading).
+    void calc_gewinn() {}
+    // Enters the depot the front vehicle stands on.
+    void betrete_depot();
+    // The running cost of one tile (booked with the convoy finances).
+    void add_running_cost(const class weg_t*) {}
+    bool get_no_load() const { return no_load; }
+    void set_no_load(bool v) { no_load = v; }
+    sint32 get_loading_level() const { return loading_level; }
+    sint32 get_loading_limit() const { return loading_limit; }
+    // Recomputes the loading level (100 without capacity) and marks the data for recomputing.
+    void calc_loading();
+
+    // ---- schedule
     // The schedule the convoy follows (owned; null until it has one). Replacing deletes the old.
     schedule_t* get_schedule() const { return schedule; }
     void set_schedule(schedule_t* s) {
         if (s != schedule) delete schedule;
         schedule = s;
     }
-    // The goods category indices the convoy's vehicles carry, each once.
-    const minivec_tpl<uint8>& get_goods_catg_index() const { return goods_catg_index; }
-    void add_goods_catg_index(uint8 catg_index) { goods_catg_index.append_unique(catg_index); }
-    // The stop's loading pass for this convoy (unloading and loading come with the vehicles).
-    void hat_gehalten(halthandle_t) {}
-    // Drops cargo whose route has gone (nothing to drop until vehicles carry cargo).
-    void check_freight() {}
 
-    // On the passing lane: tiles left to overtake (the lane logic comes with driving).
+    // ---- overtaking (the lane logic comes with road driving)
     bool is_overtaking() const { return tiles_overtaking > 0; }
+    sint8 get_tiles_overtaking() const { return tiles_overtaking; }
     void set_tiles_overtaking(sint8 v) { tiles_overtaking = v; }
-    // The current speed in speed units.
-    sint32 get_akt_speed() const { return akt_speed; }
-    void set_akt_speed(sint32 v) { akt_speed = v; }
 
-    const char* get_name() const { return name.c_str(); }
+    const char* get_name() const { return name_and_id; }
+    // Sets the name; with_new_id puts the handle's id in front ("(%i) ").
+    void set_name(const char* name, bool with_new_id = true);
     player_t* get_owner() const { return owner; }
 
+    // Whether a depot stands on gr.
+    static bool has_depot(const grund_t* gr);
+
 private:
-    player_t* owner;
-    std::string name;
-    vector_tpl<vehicle_t*> vehicles;
-    states state = INITIAL;
-    schedule_t* schedule = nullptr;
-    minivec_tpl<uint8> goods_catg_index;
+    // The front vehicle (fatal without vehicles, as every driving state has one).
+    vehicle_t* lead() const { return fahr[0]; }
+    // Every vehicle of the chain in order: this convoy's, then those coupled behind.
+    template <class F>
+    void for_each_chain_vehicle(F f) const;
+
+    // What the frame step reads and writes, together.
+    array_tpl<vehicle_t*> fahr;
+    uint8 anz_vehikel = 0;
+    convoihandle_t coupling_convoi;
+    sint16 steps_driven = -1;
+    // 64 bits: power times gear overflows 32 bits for strong engines.
+    sint64 sum_gear_and_power = 0;
+    sint64 sum_gesamtweight = 0;
+    bool recalc_data_front = true;
+    bool recalc_data = true;
+    bool recalc_speed_limit = true;
+    bool recalc_min_top_speed = true;
+    sint64 sum_friction_weight = 0;
+    sint32 speed_limit = SPEED_UNLIMITED;
+    sint32 min_top_speed = SPEED_UNLIMITED;
+    uint16 next_stop_index = 65535;
     sint32 wait_lock = 0;
+    sint32 max_record_speed = 0;
+    sint32 brake_speed_soll = SPEED_UNLIMITED;
+    sint32 akt_speed_soll = 0;
     sint32 akt_speed = 0;
+    sint32 sp_soll = 0;
+    sint32 previous_delta_v = 0;
+    uint32 next_wolke = 0;
+    states state = INITIAL;
+    sint32 yielding_quit_index = -1;
+
+    route_t route;
+    uint8 name_offset = 0;
+    char name_and_id[128];
+    schedule_t* schedule = nullptr;
+    koord3d schedule_target = koord3d::invalid;
+    sint32 loading_level = 0;
+    sint32 loading_limit = 0;
+    minivec_tpl<uint8> goods_catg_index;
+    player_t* owner = nullptr;
+    bool withdraw = false;
+    bool no_load = false;
+    bool freight_info_resort = true;
+    bool has_obsolete = false;
+    bool is_electric = false;
+    sint32 sum_running_costs = 0;
+    uint32 sum_power = 0;
+    sint64 sum_weight = 0;
+    uint16 next_reservation_index = 0;
+    uint16 next_coupling_index = INVALID_INDEX;
+    uint8 next_coupling_steps = 0;
+    bool coupling_done = false;
+    ribi_t::ribi next_initial_direction = ribi_t::none;
+    uint32 arrived_time = 0;
+    koord record_pos = koord(0, 0);
+    ribi_t::ribi alte_richtung = ribi_t::none;
+    koord3d home_depot = koord3d::invalid;
     sint8 tiles_overtaking = 0;
+    convoihandle_t self;
 };

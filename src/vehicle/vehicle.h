@@ -1,11 +1,13 @@
 // A vehicle of a convoy: a moving map object that belongs to its convoy, not to its tile, and
-// the driver its route searches ask. So far what the vehicle builder and route searches need.
+// the driver its route searches ask. The leading vehicle checks the way ahead before every hop;
+// hop_check and hop run every frame and allocate nothing.
 #pragma once
 
 #include "dataobj/test_driver.h"
 #include "vehicle/jorvehicle.h"
 
 class convoi_t;
+class route_t;
 class player_t;
 class vehicle_desc_t;
 
@@ -15,6 +17,8 @@ public:
     vehicle_t();
     // A new vehicle for a depot or builder, bought in the world's current month.
     vehicle_t(koord3d pos, const vehicle_desc_t* desc, player_t* player);
+    // Redraws the minimap pixel where the vehicle stood.
+    ~vehicle_t() override;
 
     // Each kind drives on its own way type.
     waytype_t get_waytype() const override = 0;
@@ -32,8 +36,43 @@ public:
 
     const vehicle_desc_t* get_desc() const { return desc; }
     convoi_t* get_convoi() const { return cnv; }
-    // Binds the vehicle to a convoy; null unbinds.
-    virtual void set_convoi(convoi_t* c) { cnv = c; }
+    // Binds the vehicle to a convoy (one without convoy, or already in c); null unbinds.
+    virtual void set_convoi(convoi_t* c);
+
+    // The ground of pos_next when the leading vehicle may go on; tells the convoy of
+    // arrivals, blocked ways and vanished tiles.
+    grund_t* hop_check() override;
+    // Moves onto the next route tile: direction, waypoints, speed limit and friction.
+    void hop(grund_t* gr) override;
+    // Without convoy, or while its convoy waits or tries to start.
+    bool is_stuck() override;
+    // Whether the leading vehicle may enter pos_next now; no ground there asks the convoy for
+    // a new route (when second_check_count is 0).
+    bool can_enter_tile(sint32& restart_speed, uint8 second_check_count);
+    // The kind's entry rule for gr; the least form is a free way without reservations.
+    virtual bool can_enter_tile(const grund_t* gr, sint32& restart_speed, uint8 second_check_count);
+    // Places the vehicle on its convoy's route at start_route_index; recalc also takes the
+    // direction from the route and restarts the step count.
+    void initialise_journey(uint16 start_route_index, bool recalc);
+    // Friction of gr: 1 straight, 8 in a bend, more uphill and less downhill.
+    virtual void calc_friction(const grund_t* gr);
+    // Searches a route for this kind from start to ziel into route; false when there is none.
+    virtual bool calc_route(koord3d start, koord3d ziel, sint32 max_speed, route_t* route);
+    // The direction from pos_next to the route point after it; none at the route's end.
+    ribi_t::ribi get_next_90direction() const;
+    // Puts a smoke cloud on the tile while below 7/8 of the convoy's limit (steam always).
+    void make_smoke() const;
+    void play_sound() const;
+    // The image for the current direction (the empty-load image until cargo is carried).
+    void calc_image() override;
+    // The state text and colour index of the label over a leading vehicle; false for none.
+    // show_all chooses every state, else only no route and stuck.
+    bool get_state_label(char* buf, size_t size, uint8& colour, bool show_all) const;
+    void display_overlay(int xpos, int ypos) const override;
+    // Also turns the previous direction and the last loading position with the map.
+    void rotate90() override;
+    // The price, lowered once driven (no depreciation by age until the finances land).
+    sint64 calc_sale_value() const;
     // The world month in which the vehicle was bought.
     sint32 get_purchase_time() const { return purchase_time; }
     // Whether the vehicle needs electrified ways (its engine, as long as it has no convoy).
@@ -44,6 +83,8 @@ public:
     bool is_leading() const { return leading; }
     bool is_last() const { return last; }
     bool get_smoke() const { return smoke; }
+    void set_smoke(bool v) { smoke = v; }
+    bool get_check_for_finish() const { return check_for_finish; }
     void set_driven() { has_driven = true; }
     bool get_has_driven() const { return has_driven; }
 
