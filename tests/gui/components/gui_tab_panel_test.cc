@@ -4,9 +4,11 @@
 #include "gui/components/gui_tab_panel.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
+#include "dataobj/loadsave.h"
 #include "descriptor/skin_desc.h"
 #include "display/text.h"
 #include "gui/gui_theme.h"
@@ -178,6 +180,33 @@ TEST_F(gui_tab_panel_test, events_reach_the_shown_page_in_its_coordinates) {
     EXPECT_EQ(other.get_tab(1), &pages[1]);
     other.clear();
     EXPECT_EQ(other.get_count(), 0);
+}
+
+TEST_F(gui_tab_panel_test, the_saved_index_is_limited_to_the_tabs_on_loading) {
+    const std::string path = ::testing::TempDir() + "jor_tabs_" + std::to_string(getpid()) + ".sve";
+    gui_tab_panel_t p;
+    p.set_size(scr_size(200, 100));
+    for (int i = 0; i < 3; i++) p.add_tab(&pages[i], "T");
+    p.set_active_tab_index(1);
+    {
+        loadsave_t file;
+        ASSERT_TRUE(file.wr_open(path.c_str(), loadsave_t::binary, "pak/", "0.120.8"));
+        p.rdwr(&file);
+        sint32 large = 99;
+        file.rdwr_long(large);
+        ASSERT_EQ(file.close(), nullptr);
+    }
+    {
+        loadsave_t file;
+        ASSERT_TRUE(file.rd_open(path.c_str()));
+        p.set_active_tab_index(0);
+        p.rdwr(&file);
+        EXPECT_EQ(p.get_active_tab_index(), 1);
+        p.rdwr(&file);
+        EXPECT_EQ(p.get_active_tab_index(), 2);
+        file.close();
+    }
+    remove(path.c_str());
 }
 
 } // namespace
