@@ -4,6 +4,7 @@
 #include "gui/components/gui_tab_panel.h"
 
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <unistd.h>
 #include <string>
 #include <vector>
@@ -180,6 +181,27 @@ TEST_F(gui_tab_panel_test, events_reach_the_shown_page_in_its_coordinates) {
     EXPECT_EQ(other.get_tab(1), &pages[1]);
     other.clear();
     EXPECT_EQ(other.get_count(), 0);
+}
+
+TEST_F(gui_tab_panel_test, the_active_header_stands_two_pixels_higher_and_has_no_bottom_line) {
+    gui_tab_panel_t p;
+    p.set_size(scr_size(200, 100));
+    p.add_tab(&pages[0], "Ab");
+    p.add_tab(&pages[1], "Cd");
+    std::fill(fake_platform_t::buffer.begin(), fake_platform_t::buffer.end(), 0);
+    p.draw(scr_coord(10, 20));
+    const PIXVAL hl = gui_theme_t::gui_highlight_color;
+    const int g = gui_kit::GLYPH_ADVANCE, H = p.get_required_size().h;
+    // Texts start at x 18 (offset 10 + 8); the first header's top line from x - 3, the second's
+    // two pixels lower from its own x - 3.
+    const int x1 = 18, x2 = 18 + 2 * g + 8;
+    EXPECT_EQ(gui_kit::frame_pixel(x1, 20), hl);
+    EXPECT_NE(gui_kit::frame_pixel(x2, 20), hl);
+    EXPECT_EQ(gui_kit::frame_pixel(x2, 22), hl);
+    // The bottom line runs under the inactive header and after the last one, not under the active.
+    EXPECT_NE(gui_kit::frame_pixel(x1 + 2, 20 + H - 1), hl);
+    EXPECT_EQ(gui_kit::frame_pixel(x2 + 2, 20 + H - 1), hl);
+    EXPECT_EQ(gui_kit::frame_pixel(150, 20 + H - 1), hl);
 }
 
 TEST_F(gui_tab_panel_test, the_saved_index_is_limited_to_the_tabs_on_loading) {
