@@ -248,12 +248,19 @@ scr_size gui_flowtext_intern_t::output(scr_coord offset, bool doit, bool return_
     bool shadow = false, link = false;
     size_t link_index = 0;
     const int space = display_calc_proportional_string_len_width(" ", 0x7fff);
+    // Lines outside the clip rectangle are laid out but not handed to the renderer.
+    const clip_dimension clip = display_get_clip_wh();
+    auto line_shown = [&]() { return offset.y + y + H + 1 >= clip.y && offset.y + y < clip.yy; };
 
     auto underline = [&](int from, int to) {
         display_fillbox_wh_clip_rgb(offset.x + from, offset.y + y + H - 1, to - from, 1, color, false);
     };
 
+    // A pass that only redraws (same width, nothing moved) finds every position the last pass
+    // found, so it may stop below the clip rectangle; a drawing pass's result is not used.
+    const bool may_stop = doit && !dirty;
     for (const node_t& n : nodes) {
+        if (may_stop && offset.y + y > clip.yy) return scr_size(return_widest ? widest : extent, y);
         switch (n.att) {
         case ATT_NONE:
         case ATT_NO_SPACE: {
@@ -278,7 +285,7 @@ scr_size gui_flowtext_intern_t::output(scr_coord offset, bool doit, bool return_
                 x = w;
             }
             if (n.att == ATT_NONE) x += space;
-            if (doit) {
+            if (doit && line_shown()) {
                 const char* t = n.text.c_str();
                 if (shadow) {
                     display_text_proportional_len_clip_rgb(offset.x + start + 1, offset.y + y + 1, t,
@@ -287,11 +294,9 @@ scr_size gui_flowtext_intern_t::output(scr_coord offset, bool doit, bool return_
                 }
                 display_text_proportional_len_clip_rgb(offset.x + start, offset.y + y, t,
                                                        ALIGN_LEFT | DT_CLIP, color, false, -1);
-                if (link) {
-                    underline(link_x, start + w);
-                    link_x = start + w;
-                }
+                if (link) underline(link_x, start + w);
             }
+            if (doit && link) link_x = start + w;
             // The measuring pass counts the same extra pixel as the drawing pass, so the text is
             // drawn exactly as high as it was measured.
             if (link || shadow) extra = 1;

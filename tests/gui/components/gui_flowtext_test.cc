@@ -293,6 +293,17 @@ TEST_F(gui_flowtext_test, the_pane_passes_link_targets_and_shows_bars_after_a_se
 
     EXPECT_TRUE(press(text, 2, 2));
     EXPECT_EQ(l.targets, (std::vector<std::string>{"next.txt"}));
+
+    // Redraws that stop below the view keep every link where the layout put it.
+    text.set_text((many + "<a href=\"end.txt\">end</a>").c_str());
+    text.set_size(scr_size(200, 100));
+    const intern_t::hyperlink_t before = text.get_intern()->get_links().back();
+    text.draw(scr_coord(0, 0));
+    text.draw(scr_coord(0, 0));
+    const intern_t::hyperlink_t after = text.get_intern()->get_links().back();
+    EXPECT_EQ(after.tl, before.tl);
+    EXPECT_EQ(after.br, before.br);
+    EXPECT_EQ(before.tl, scr_coord(0, 40 * H));
 }
 
 } // namespace
