@@ -33,6 +33,8 @@ public:
     enum { TOOL_BUILD_BRIDGE = 15, TOOL_BUILD_TUNNEL = 16 };
     // Index of the transformer tool among the general tools.
     enum { TOOL_TRANSFORMER = 8 };
+    // The way tool's number, which the way builder asks the scenario about.
+    enum { TOOL_BUILD_WAY = 14 };
 
     explicit tool_t(uint16 id = 0) : id(id) {}
     virtual ~tool_t() = default;

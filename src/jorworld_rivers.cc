@@ -84,8 +84,9 @@ void karte_t::create_rivers(sint16 number) {
         };
         ribi_t::ribi dirs[4];
         for (int d = 0; d < 4; d++) dirs[d] = ribi_type(koord::nsew[d]);
-        // Whether the river may climb from a square onto its land neighbour d: the step test
-        // only reads the map, so it runs on all threads ahead of the climb.
+        // Whether a river may flow from the land neighbour d down onto a square, as the route
+        // search would step: the test only reads the map, so it runs on all threads ahead of
+        // the climb.
         std::vector<uint8> climbs(4 * n, 0);
         world_xy_loop(
             [&](sint16 x_min, sint16 x_max, sint16 y_min, sint16 y_max) {
@@ -95,9 +96,14 @@ void karte_t::create_rivers(sint16 number) {
                         for (int d = 0; d < 4; d++) {
                             const sint32 j = neighbour(x, y, d);
                             if (j < 0 || water[(size_t)j]) continue;
-                            uint32 cost = 0;
+                            const grund_t* from = ground[(size_t)j];
+                            grund_t* down = nullptr;
                             climbs[4 * f + (size_t)d] =
-                                climber.is_allowed_step(ground[f], ground[(size_t)j], dirs[d], cost) ? 1 : 0;
+                                from->get_neighbour(down, invalid_wt, ribi_t::backward(dirs[d])) &&
+                                        down == ground[f] && climber.check_slope(from, down) &&
+                                        climber.is_allowed_river_step(from, down)
+                                    ? 1
+                                    : 0;
                         }
                     }
                 }

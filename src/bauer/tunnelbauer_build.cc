@@ -50,9 +50,9 @@ struct exit_shaper_t {
 };
 
 // The way builder's step rule between two grounds of a tunnel's end.
-bool step_allowed(const way_builder_t& bauigel, const grund_t* from, const grund_t* to, ribi_t::ribi dir) {
-    uint32 cost = 0;
-    return bauigel.is_allowed_step(from, to, dir, cost);
+bool step_allowed(const way_builder_t& bauigel, const grund_t* from, const grund_t* to) {
+    sint32 cost = 0;
+    return bauigel.is_allowed_step(from, to, &cost);
 }
 
 void redraw(grund_t* gr) {
@@ -131,7 +131,7 @@ koord3d tunnel_builder_t::find_end_pos(player_t* player, koord3d pos, koord zv, 
             if (g->get_vmove(ribi_type(back(zv))) != z || !way) return koord3d::invalid;
             // The floor the tunnel would have at p, to ask whether its way may join g's.
             std::unique_ptr<grund_t> t(new tunnelboden_t(p, slope_t::flat));
-            return step_allowed(bauigel, t.get(), g, ribi_type(zv)) ? g->get_pos() : koord3d::invalid;
+            return step_allowed(bauigel, t.get(), g) ? g->get_pos() : koord3d::invalid;
         }
 
         if (g->ist_karten_boden() && (g->get_grund_hang() != s || g->get_hoehe() != z)) {
@@ -358,7 +358,7 @@ void tunnel_builder_t::build_tunnel_portal(player_t* player, koord3d end, koord 
             bauigel.init_builder((uint32)wegtyp, outside->get_desc(), nullptr, nullptr);
             // The way outside stays as it is; only its direction towards the portal is added.
             bauigel.set_keep_existing_ways(true);
-            if (outside->get_desc() && step_allowed(bauigel, portal, front, ribi_type(back(zv)))) {
+            if (outside->get_desc() && step_allowed(bauigel, portal, front)) {
                 portal->weg_erweitern(wegtyp, ribi_type(back(zv)));
                 front->weg_erweitern(wegtyp, ribi_type(zv));
             }

@@ -1,0 +1,482 @@
+// The way builder's tile A*: cheapest route from start to target positions with curve costs,
+// reshaping steps and bridge or tunnel jumps; the elevated two-level search; the entry points.
+#include <cassert>
+#include <memory>
+
+#include "bauer/brueckenbauer.h"
+#include "bauer/tunnelbauer.h"
+#include "bauer/wegbauer.h"
+#include "bauer/wegbauer_search_context.h"
+#include "boden/grund.h"
+#include "boden/wege/weg.h"
+#include "dataobj/route.h"
+#include "dataobj/settings.h"
+#include "descriptor/bridge_desc.h"
+#include "descriptor/tunnel_desc.h"
+#include "jorintr.h"
+#include "jorworld.h"
+#include "utils/log.h"
+
+uint32 way_builder_t::step_limit(uint32 starts) {
+    const karte_t* welt = karte_t::world;
+    route_t::set_max_step(welt);
+    // Every ground is expanded at most once on each of the two levels, each expansion adding at
+    // most MAX_EXPANSION nodes: more steps than that a search on this map can never use.
+    const koord size = welt->get_size();
+    const uint64 cap = 2ull * route_t::MAX_EXPANSION * (uint64)size.x * (uint64)size.y + starts + 1;
+    if (route_t::MAX_STEP > cap) route_t::MAX_STEP = (uint32)cap;
+    return route_t::MAX_STEP;
+}
+
+uint32 way_builder_t::calc_distance(const koord3d& pos, const koord3d& mini, const koord3d& maxi) const {
+    const settings_t& s = karte_t::world->get_settings();
+    auto dist = [](sint32 v, sint32 lo, sint32 hi) -> uint32 {
+        return v < lo ? (uint32)(lo - v) : v > hi ? (uint32)(v - hi) : 0u;
+    };
+    const uint32 flat = dist(pos.x, mini.x, maxi.x) + dist(pos.y, mini.y, maxi.y);
+    return flat * (uint32)s.get_way_count_straight() +
+           dist(pos.z, mini.z, maxi.z) * (uint32)s.get_way_count_slope();
+}
+
+void way_builder_t::get_mini_maxi(const vector_tpl<koord3d>& ziel, koord3d& mini, koord3d& maxi) {
+    mini = maxi = ziel[0];
+    for (const koord3d& k : ziel) {
+        if (k.x < mini.x) mini.x = k.x;
+        if (k.y < mini.y) mini.y = k.y;
+        if (k.z < mini.z) mini.z = k.z;
+        if (k.x > maxi.x) maxi.x = k.x;
+        if (k.y > maxi.y) maxi.y = k.y;
+        if (k.z > maxi.z) maxi.z = k.z;
+    }
+}
+
+void way_builder_t::check_for_bridge(const grund_t* parent_from, const grund_t* from,
+                                     const vector_tpl<koord3d>& ziel) {
+    const ribi_t::ribi dir = ribi_type(parent_from->get_pos(), from->get_pos());
+    if (!ribi_t::is_single(dir) || !slope_t::is_way(from->get_grund_hang())) return;
+    const waytype_t wt = (waytype_t)desc->get_wtyp();
+    if (from->has_two_ways()) return;
+    if (const weg_t* w = from->get_weg_nr(0)) {
+        if (w->get_waytype() != wt || (w->get_ribi_unmasked() & ~dir) != 0) return;
+    }
+    const karte_t* welt = karte_t::world;
+    const settings_t& s = welt->get_settings();
+    const koord zv(dir);
+    const slope_t::type from_slope = from->get_grund_hang();
+    // The price of a tile of the jump against one of the way, by their maintenance.
+    auto weight_of = [&](sint32 maintenance) -> sint32 {
+        return desc->get_maintenance() <= 0 ? 16 : (maintenance * 4 + 3) / desc->get_maintenance();
+    };
+    if (bridge_desc && (from_slope == slope_t::flat || ribi_type(from_slope) == ribi_t::backward(dir)) &&
+        bridge_builder_t::can_place_ramp(player_builder, from, wt, ribi_t::backward(dir))) {
+        const sint32 weight = weight_of(bridge_desc->get_maintenance());
+        uint32 min_length = 1;
+        for (int tries = 0; tries < 8 && min_length <= s.get_way_max_bridge_len(); tries++) {
+            const char* error = nullptr;
+            sint8 height = 0;
+            const koord3d end = bridge_builder_t::find_end_pos(
+                player_builder, from->get_pos(), zv, bridge_desc, error, height, true, min_length, false);
+            const grund_t* end_gr = welt->lookup(end);
+            if (!end_gr) {
+                min_length++;
+                continue;
+            }
+            const sint32 length = koord_distance(from->get_pos().get_2d(), end.get_2d());
+            if (ziel.is_contained(end) || !bridge_builder_t::can_place_ramp(player_builder, end_gr, wt, dir))
+                break;
+            const sint32 n =
+                (from_slope == slope_t::flat ? 1 : -1) + (end_gr->get_grund_hang() == slope_t::flat ? 1 : 0);
+            next_gr.append({end_gr, length * weight + n * s.get_way_count_slope(),
+                            (uint8)(build_straight | build_tunnel_bridge)});
+            min_length = (uint32)length + 1;
+        }
+        return;
+    }
+    if (tunnel_desc && ribi_type(from_slope) == dir) {
+        const koord3d end =
+            tunnel_builder_t::find_end_pos(player_builder, from->get_pos(), zv, tunnel_desc, true);
+        if (end == koord3d::invalid || ziel.is_contained(end)) return;
+        if (const grund_t* end_gr = welt->lookup(end)) {
+            const sint32 length = koord_distance(from->get_pos().get_2d(), end.get_2d());
+            next_gr.append({end_gr, length * weight_of(tunnel_desc->get_maintenance()),
+                            (uint8)(build_straight | build_tunnel_bridge)});
+        }
+    }
+}
+
+sint32 way_builder_t::intern_calc_route(const vector_tpl<koord3d>& start, const vector_tpl<koord3d>& ziel) {
+    route.clear();
+    terraform_index.clear();
+    karte_t* welt = karte_t::world;
+    if (ziel.empty()) return -1;
+    bool target_exists = false;
+    for (const koord3d& k : ziel) target_exists |= welt->lookup(k) != nullptr;
+    if (!target_exists) return -1;
+    koord3d mini, maxi;
+    get_mini_maxi(ziel, mini, maxi);
+    const uint32 max_step = step_limit(start.get_count());
+
+    vector_tpl<const grund_t*> starts;
+    for (const koord3d& k : start) {
+        const grund_t* gr = welt->lookup(k);
+        sint32 cost = 0;
+        if (gr && is_allowed_step(gr, gr, &cost, false)) starts.append(gr);
+    }
+    if (starts.empty()) return -1;
+
+    interrupt_check("way_builder_t::intern_calc_route()");
+    route_t::node_pool_t* pool = route_t::GET_NODE();
+    if (!pool) return -1;
+    way_search_context_t* ctx = way_search_context_t::acquire(welt);
+    if (!ctx) {
+        route_t::RELEASE_NODE(pool);
+        return -1;
+    }
+    route_t::ANode* const nodes = route_t::get_nodes(pool);
+    const uint32 capacity = route_t::get_node_capacity(pool);
+    binary_heap_tpl<way_search_context_t::open_entry_t>& open = ctx->open;
+    marker_t& marker = ctx->marker[0];
+
+    const settings_t& s = welt->get_settings();
+    const uint32 curve = (uint32)s.get_way_count_curve(),
+                 double_curve = (uint32)s.get_way_count_double_curve(),
+                 curve90 = (uint32)s.get_way_count_90_curve(),
+                 leaving = (uint32)s.get_way_count_leaving_road();
+    const waytype_t wt = (waytype_t)desc->get_wtyp();
+    const uint32 kind = bautyp & bautyp_mask;
+
+    uint32 step = 0;
+    for (const grund_t* gr : starts) {
+        if (step >= capacity) break;
+        route_t::ANode* k = &nodes[step++];
+        k->parent = nullptr;
+        k->gr = gr;
+        k->g = 0;
+        k->f = calc_distance(gr->get_pos(), mini, maxi);
+        k->dir = 0;
+        k->ribi_from = 0;
+        k->count = 0;
+        k->jps_ribi = ribi_t::all;
+        open.insert({k->f, k->g, k});
+    }
+
+    uint32 min_dist = 99999999;
+    const route_t::ANode* found = nullptr;
+    while (!open.empty() && step < max_step) {
+        route_t::ANode* tmp = open.pop().node;
+        if (marker.test_and_mark(tmp->gr)) continue;
+        const grund_t* gr = tmp->gr;
+        if (ziel.is_contained(gr->get_pos())) {
+            found = tmp;
+            break;
+        }
+        if (tmp->g > maximum) break;
+
+        next_gr.clear();
+        const ribi_t::ribi straight_dir =
+            tmp->parent ? ribi_type(tmp->parent->gr->get_pos(), gr->get_pos()) : (ribi_t::ribi)ribi_t::all;
+        const slope_t::type ws = gr->get_weg_hang();
+        ribi_t::ribi slope_dirs = 0;
+        if (ws == slope_t::flat || slope_t::is_way_ns(ws)) slope_dirs |= ribi_t::northsouth;
+        if (ws == slope_t::flat || slope_t::is_way_ew(ws)) slope_dirs |= ribi_t::eastwest;
+        const ribi_t::ribi back = tmp->parent ? ribi_t::backward(straight_dir) : (ribi_t::ribi)0;
+        const ribi_t::ribi dirs =
+            (tmp->count & build_straight) ? straight_dir : (ribi_t::ribi)(slope_dirs & ~back);
+
+        for (ribi_t::ribi d : ribi_t::nsew) {
+            if (!(dirs & d)) continue;
+            search_examined++;
+            grund_t* to = nullptr;
+            bool reshape = false;
+            if (!gr->get_neighbour(to, invalid_wt, d) || !check_slope(gr, to)) {
+                if (kind == river || !(bautyp & terraform_flag)) continue;
+                if (gr->get_grund_hang() != slope_t::flat &&
+                    !(tmp->parent && tmp->parent->parent && d == straight_dir))
+                    continue;
+                to = welt->lookup_kartenboden(gr->get_pos().get_2d() + koord(d));
+                if (!to) continue;
+                if (check_slope(gr, to) && gr->get_vmove(d) != to->get_vmove(ribi_t::backward(d))) continue;
+                reshape = true;
+            }
+            if (marker.is_marked(to)) continue;
+            sint32 cost = 0;
+            if (is_allowed_step(gr, to, &cost, false)) {
+                next_gr.append({to, cost, (uint8)(reshape ? build_straight | terraform : 0)});
+            } else if (d == straight_dir && tmp->parent && !(tmp->count & build_tunnel_bridge)) {
+                check_for_bridge(tmp->parent->gr, gr, ziel);
+            }
+        }
+
+        for (const next_gr_t& c : next_gr) {
+            if (!c.gr) continue;
+            uint32 new_g = tmp->g + (uint32)c.cost;
+            uint8 new_dir;
+            if (tmp->parent) {
+                new_dir = ribi_type(tmp->parent->gr->get_pos(), c.gr->get_pos());
+                if (new_dir != tmp->dir) {
+                    new_g += curve;
+                    if (tmp->parent->dir == tmp->dir)
+                        new_g += ribi_t::is_perpendicular(tmp->dir, new_dir) ? curve90 : double_curve;
+                } else if (bautyp == leitung && ribi_t::is_bend(new_dir)) {
+                    new_g += double_curve;
+                }
+                if (tmp->parent->gr->hat_weg(wt) && !gr->hat_weg(wt) && c.gr->hat_weg(wt) &&
+                    !ribi_t::is_straight(tmp->dir))
+                    new_g += leaving;
+            } else {
+                new_dir = ribi_type(gr->get_pos(), c.gr->get_pos());
+            }
+            const uint32 estimate = calc_distance(c.gr->get_pos(), mini, maxi);
+            if (estimate == 0) {
+                if (new_dir != tmp->dir) new_g += double_curve;
+                if (c.flag & terraform) continue;
+            }
+            if (estimate < min_dist) {
+                min_dist = estimate;
+            } else if (estimate > min_dist + 50) {
+                continue;
+            }
+            // The pool holds MAX_STEP plus a full expansion; this only guards its end.
+            if (step >= capacity) break;
+            if (step % 4 == 0) interrupt_check("way_builder_t::intern_calc_route()");
+            route_t::ANode* k = &nodes[step++];
+            k->parent = tmp;
+            k->gr = c.gr;
+            k->g = new_g;
+            k->f = new_g + estimate;
+            k->dir = new_dir;
+            k->ribi_from = 0;
+            k->count = c.flag;
+            k->jps_ribi = ribi_t::all;
+            open.insert({k->f, k->g, k});
+        }
+    }
+
+    interrupt_check("way_builder_t::intern_calc_route()");
+    ctx->release(nodes, step, false);
+    search_nodes += step;
+    route_t::RELEASE_NODE(pool);
+
+    if (step >= max_step) {
+        dbg->warning("way_builder_t::intern_calc_route()",
+                     "Too many steps (%i>=max %i) in route (too long/complex)", (int)step, (int)max_step);
+    }
+    if (!found || step >= max_step || !found->parent || found->g > maximum) return -1;
+    for (const route_t::ANode* n = found; n; n = n->parent) {
+        route.append(n->gr->get_pos());
+        if (n->count & terraform) terraform_index.append(route.get_count() - 1);
+    }
+    return (sint32)found->g;
+}
+
+sint32 way_builder_t::intern_calc_route_elevated(koord3d start, koord3d ziel) {
+    route.clear();
+    terraform_index.clear();
+    karte_t* welt = karte_t::world;
+    const settings_t& s = welt->get_settings();
+    const koord3d offset(0, 0, (sint8)(s.get_way_height_clearance() + height_offset));
+    const sint32 top = (start.z > ziel.z ? start.z : ziel.z) + s.get_way_height_clearance() + height_offset;
+    if (top > welt->get_world_maximum_height()) {
+        dbg->error("way_builder_t::intern_calc_route()", "the elevated level lies above the world's heights");
+        return -1;
+    }
+    if (!welt->lookup(ziel) && !welt->lookup(ziel + offset)) return -1;
+    const uint32 max_step = step_limit(2);
+
+    const grund_t* start_gr[2] = {welt->lookup(start), welt->lookup(start + offset)};
+    for (int level = 0; level < 2; level++) {
+        sint32 cost = 0;
+        if (start_gr[level] && !is_allowed_step(start_gr[level], start_gr[level], &cost, level == 1))
+            start_gr[level] = nullptr;
+    }
+    if (!start_gr[0] && !start_gr[1]) return -1;
+
+    interrupt_check("way_builder_t::intern_calc_route()");
+    route_t::node_pool_t* pool = route_t::GET_NODE();
+    if (!pool) return -1;
+    way_search_context_t* ctx = way_search_context_t::acquire(welt);
+    if (!ctx) {
+        route_t::RELEASE_NODE(pool);
+        return -1;
+    }
+    route_t::ANode* const nodes = route_t::get_nodes(pool);
+    const uint32 capacity = route_t::get_node_capacity(pool);
+    binary_heap_tpl<way_search_context_t::open_entry_t>& open = ctx->open;
+
+    const uint32 straight = (uint32)s.get_way_count_straight(), slope_cost = (uint32)s.get_way_count_slope(),
+                 curve = (uint32)s.get_way_count_curve(),
+                 double_curve = (uint32)s.get_way_count_double_curve(),
+                 curve90 = (uint32)s.get_way_count_90_curve(),
+                 leaving = (uint32)s.get_way_count_leaving_road();
+    const waytype_t wt = (waytype_t)desc->get_wtyp();
+    auto estimate_of = [&](const koord3d& p) {
+        const sint32 dx = p.x - ziel.x, dy = p.y - ziel.y, dz = p.z - ziel.z;
+        return (uint32)((dx < 0 ? -dx : dx) + (dy < 0 ? -dy : dy)) * straight +
+               (uint32)(dz < 0 ? -dz : dz) * slope_cost;
+    };
+    auto ground_pos = [&](const route_t::ANode* n) {
+        return (n->count & is_upperlayer) ? n->gr->get_pos() - offset : n->gr->get_pos();
+    };
+
+    uint32 step = 0;
+    for (int level = 0; level < 2; level++) {
+        if (!start_gr[level]) continue;
+        route_t::ANode* k = &nodes[step++];
+        k->parent = nullptr;
+        k->gr = start_gr[level];
+        k->g = 0;
+        k->f = estimate_of(start);
+        k->dir = 0;
+        k->ribi_from = 0;
+        k->count = level ? is_upperlayer : 0;
+        k->jps_ribi = ribi_t::all;
+        open.insert({k->f, k->g, k});
+    }
+
+    uint32 min_dist = 99999999;
+    const route_t::ANode* found = nullptr;
+    while (!open.empty() && step < max_step) {
+        route_t::ANode* tmp = open.pop().node;
+        const bool upper = (tmp->count & is_upperlayer) != 0;
+        if (ctx->marker[upper ? 1 : 0].test_and_mark(tmp->gr)) continue;
+        const koord3d here = ground_pos(tmp);
+        const grund_t* levels[2] = {upper ? welt->lookup(here) : tmp->gr,
+                                    upper ? tmp->gr : welt->lookup(here + offset)};
+        if (here == ziel) {
+            found = tmp;
+            break;
+        }
+        if (tmp->g > maximum) break;
+
+        next_gr.clear();
+        for (int level = 0; level < 2; level++) {
+            const grund_t* gr = levels[level];
+            if (!gr) continue;
+            const slope_t::type ws = gr->get_weg_hang();
+            ribi_t::ribi dirs = 0;
+            if (ws == slope_t::flat || slope_t::is_way_ns(ws)) dirs |= ribi_t::northsouth;
+            if (ws == slope_t::flat || slope_t::is_way_ew(ws)) dirs |= ribi_t::eastwest;
+            if (tmp->parent)
+                dirs &= (ribi_t::ribi)~ribi_t::backward(ribi_type(ground_pos(tmp->parent), gr->get_pos()));
+            for (ribi_t::ribi d : ribi_t::nsew) {
+                if (!(dirs & d)) continue;
+                search_examined++;
+                grund_t* to = nullptr;
+                if (!gr->get_neighbour(to, invalid_wt, d) || !check_slope(gr, to)) continue;
+                if (ctx->marker[level].is_marked(to)) continue;
+                sint32 cost = 0;
+                if (is_allowed_step(gr, to, &cost, level == 1))
+                    next_gr.append({to, cost, (uint8)(level ? is_upperlayer : 0)});
+            }
+        }
+
+        for (const next_gr_t& c : next_gr) {
+            const koord3d cand = (c.flag & is_upperlayer) ? c.gr->get_pos() - offset : c.gr->get_pos();
+            uint32 new_g = tmp->g + (uint32)c.cost;
+            uint8 new_dir;
+            if (tmp->parent) {
+                new_dir = ribi_type(ground_pos(tmp->parent), cand);
+                if (new_dir != tmp->dir) {
+                    new_g += curve;
+                    if (tmp->parent->dir == tmp->dir)
+                        new_g += ribi_t::is_perpendicular(tmp->dir, new_dir) ? curve90 : double_curve;
+                } else if (bautyp == leitung && ribi_t::is_bend(new_dir)) {
+                    new_g += double_curve;
+                }
+                const grund_t* this_square = levels[0] ? levels[0] : levels[1];
+                if (tmp->parent->gr->hat_weg(wt) && !this_square->hat_weg(wt) && c.gr->hat_weg(wt) &&
+                    !ribi_t::is_straight(tmp->dir))
+                    new_g += leaving;
+            } else {
+                new_dir = ribi_type(here, cand);
+            }
+            const uint32 estimate = estimate_of(c.gr->get_pos());
+            if (estimate == 0 && new_dir != tmp->dir) new_g += double_curve;
+            if (estimate < min_dist) {
+                min_dist = estimate;
+            } else if (estimate > min_dist + 50) {
+                continue;
+            }
+            if (step >= capacity) break;
+            if (step % 4 == 0) interrupt_check("way_builder_t::intern_calc_route()");
+            route_t::ANode* k = &nodes[step++];
+            k->parent = tmp;
+            k->gr = c.gr;
+            k->g = new_g;
+            k->f = new_g + estimate;
+            k->dir = new_dir;
+            k->ribi_from = 0;
+            k->count = c.flag;
+            k->jps_ribi = ribi_t::all;
+            open.insert({k->f, k->g, k});
+        }
+    }
+
+    interrupt_check("way_builder_t::intern_calc_route()");
+    ctx->release(nodes, step, true);
+    search_nodes += step;
+    route_t::RELEASE_NODE(pool);
+
+    if (step >= max_step) {
+        dbg->warning("way_builder_t::intern_calc_route()",
+                     "Too many steps (%i>=max %i) in route (too long/complex)", (int)step, (int)max_step);
+    }
+    if (!found || step >= max_step || !found->parent || found->g > maximum) return -1;
+    for (const route_t::ANode* n = found; n; n = n->parent) route.append(ground_pos(n));
+    return (sint32)found->g;
+}
+
+void way_builder_t::calc_route(const koord3d& start, const koord3d& ziel) {
+    vector_tpl<koord3d> s, z;
+    s.append(start);
+    z.append(ziel);
+    calc_route(s, z);
+}
+
+void way_builder_t::calc_route(const vector_tpl<koord3d>& start, const vector_tpl<koord3d>& ziel) {
+    interrupt_check("way_builder_t::calc_route()");
+    route.clear();
+    terraform_index.clear();
+    search_nodes = search_examined = 0;
+    if (!desc || start.empty() || ziel.empty()) {
+        dbg->error("way_builder_t::calc_route()", "no way, start or target to search with");
+        return;
+    }
+    const uint32 kind = bautyp & bautyp_mask;
+    if (bautyp == luft && desc->get_styp() == type_runway) {
+        assert(start.get_count() == 1 && ziel.get_count() == 1);
+        intern_calc_route_runways(start[0], ziel[0]);
+    } else if (kind == river) {
+        assert(start.get_count() == 1 && ziel.get_count() == 1);
+        vector_tpl<koord3d> s, z;
+        s.append(start[0]);
+        z.append(ziel[0]);
+        if (start[0].z > ziel[0].z) {
+            intern_calc_route(s, z);
+        } else {
+            intern_calc_route(z, s);
+        }
+        karte_t* welt = karte_t::world;
+        // The river ends at the first water tile.
+        while (route.get_count() > 1 && welt->lookup(route[0])->get_grund_hang() == slope_t::flat &&
+               welt->lookup(route[1])->is_water()) {
+            route.remove_at(0);
+        }
+    } else {
+        route_reversed = false;
+        if (bautyp & bot_flag) keep_existing_city_roads = true;
+        // Runways share the elevated system type; they never take the two-level search.
+        const bool elevated = desc->get_styp() == type_elevated && desc->get_wtyp() != air_wt;
+        const sint32 cost =
+            elevated ? intern_calc_route_elevated(start[0], ziel[0]) : intern_calc_route(start, ziel);
+        if (cost < 0) {
+            if (elevated) {
+                intern_calc_route_elevated(ziel[0], start[0]);
+            } else {
+                intern_calc_route(ziel, start);
+            }
+        }
+        route_reversed = true;
+    }
+    interrupt_check("way_builder_t::calc_route()");
+}

@@ -1,0 +1,389 @@
+// The way builder's set-up and its step rule: may a way go from one ground to the next, and
+// at what cost. The route searches ask this for every candidate step.
+#include "bauer/wegbauer.h"
+
+#include "boden/grund.h"
+#include "boden/monorailboden.h"
+#include "boden/wege/weg.h"
+#include "dataobj/crossing_logic.h"
+#include "dataobj/scenario.h"
+#include "dataobj/settings.h"
+#include "descriptor/bridge_desc.h"
+#include "descriptor/building_desc.h"
+#include "descriptor/building_tile_desc.h"
+#include "descriptor/skin_desc.h"
+#include "descriptor/tunnel_desc.h"
+#include "display/image_id.h"
+#include "jortool.h"
+#include "jorworld.h"
+#include "obj/crossing.h"
+#include "obj/gebaeude.h"
+#include "obj/leitung2.h"
+#include "player/jorplay.h"
+#include "utils/jorrandom.h"
+#include "utils/log.h"
+
+namespace {
+
+bool is_slope_along(slope_t::type s, ribi_t::ribi axis) {
+    return ribi_t::doubles(ribi_type(s)) == axis;
+}
+
+const char* name_or_null(const char* name) {
+    return name ? name : "NULL";
+}
+
+} // namespace
+
+way_builder_t::way_builder_t(player_t* player) : player_builder(player) {
+    next_gr.resize(32);
+}
+
+way_builder_t::~way_builder_t() = default;
+
+void way_builder_t::init_builder(uint32 bt, const way_desc_t* d, const tunnel_desc_t* tunnel,
+                                 const bridge_desc_t* bridge) {
+    bautyp = bt;
+    desc = d;
+    if ((bautyp & tunnel_flag) && !tunnel) {
+        dbg->fatal("way_builder_t::init_builder()", "needs a tunnel description for an underground route!");
+    }
+    tunnel_desc = player_builder ? tunnel : nullptr;
+    bridge_desc = player_builder ? bridge : nullptr;
+    const char* bridge_name = nullptr;
+    if (bridge_desc && bridge_desc->get_cursor()) bridge_name = bridge_desc->get_cursor()->get_name();
+    dbg->debug("way_builder_t::init_builder()",
+               "setting way type to %d, desc=%s, bridge_desc=%s, tunnel_desc=%s", (int)bautyp,
+               name_or_null(desc ? desc->get_name() : nullptr), name_or_null(bridge_name),
+               name_or_null(tunnel_desc ? tunnel_desc->get_name() : nullptr));
+}
+
+bool way_builder_t::check_owner(const player_t* player1, const player_t* player2) const {
+    const karte_t* welt = karte_t::world;
+    const player_t* pub = welt ? welt->get_public_player() : nullptr;
+    return player1 == nullptr || player1 == player2 || (pub && (player1 == pub || player2 == pub));
+}
+
+bool way_builder_t::check_slope(const grund_t* from, const grund_t* to) const {
+    const slope_t::type fs = from->get_weg_hang(), ts = to->get_weg_hang();
+    if (!desc->has_double_slopes() && (slope_t::max_diff(fs) > 1 || slope_t::max_diff(ts) > 1)) return false;
+    if (from == to) return slope_t::is_way(fs);
+    const ribi_t::ribi axis = ribi_t::doubles(ribi_type(to->get_pos().get_2d() - from->get_pos().get_2d()));
+    if (fs != slope_t::flat && !is_slope_along(fs, axis)) return false;
+    if (ts != slope_t::flat && !is_slope_along(ts, axis)) return false;
+    return true;
+}
+
+bool way_builder_t::check_powerline(const koord zv, const grund_t* bd) const {
+    if (zv == koord(0, 0)) return true;
+    const obj_t* line = bd->get_leitung();
+    if (!line) return true;
+    // Transformers stand alone; a line may only be crossed at a right angle.
+    if (line->get_typ() != obj_t::leitung) return false;
+    const ribi_t::ribi r = static_cast<const leitung_t*>(line)->get_ribi(), d = ribi_type(zv);
+    return ribi_t::is_straight(r) && !ribi_t::is_single(r) && ribi_t::is_straight(d) && (r & d) == 0 &&
+           !bd->ist_tunnel();
+}
+
+bool way_builder_t::check_crossing(const koord zv, const grund_t* bd, waytype_t wtyp,
+                                   const player_t* player) const {
+    const bool tram = (bautyp & bautyp_mask) == schiene_tram;
+    if (tram || wtyp == tram_wt) wtyp = track_wt;
+    if (!bd->hat_wege()) return true;
+    if (bd->has_two_ways() && !bd->hat_weg(wtyp)) return false;
+    const weg_t* w = bd->get_weg_nr(0);
+    if (w->get_waytype() == wtyp) {
+        if (!bd->has_two_ways()) return true;
+        w = bd->get_weg_nr(1);
+        if (!w) return true;
+    }
+    if (wtyp == road_wt && w->get_waytype() == track_wt && w->get_desc() &&
+        w->get_desc()->get_styp() == type_tram)
+        return true;
+    if (tram && w->get_waytype() == road_wt) return true;
+    if (!check_owner(w->get_owner(), player)) return false;
+    const ribi_t::ribi d = ribi_type(zv);
+    if (const obj_t* cr = bd->suche_obj(obj_t::crossing)) {
+        const bool not_first = bd->get_weg_nr(0)->get_waytype() != wtyp;
+        const bool ns = static_cast<const crossing_t*>(cr)->get_dir() != 0;
+        return not_first == ns ? ribi_t::is_straight_ns(d) : ribi_t::is_straight_ew(d);
+    }
+    if ((bautyp & tunnel_flag) || bd->ist_tunnel()) return false;
+    if ((bautyp & elevated_flag) || bd->get_typ() == grund_t::monorailboden) return false;
+    const karte_t* welt = karte_t::world;
+    const uint16 month = welt ? welt->get_timeline_year_month() : 0;
+    if (!crossing_logic_t::get_crossing(wtyp, w->get_waytype(), 0, 0, month)) return false;
+    const ribi_t::ribi r = w->get_ribi_unmasked();
+    return ribi_t::is_straight(r) && !ribi_t::is_single(r) && ribi_t::is_straight(d) && (r & d) == 0;
+}
+
+bool way_builder_t::check_building(const grund_t* to, const koord dir) const {
+    if (dir == koord(0, 0) || to->obj_count() == 0) return true;
+    const obj_t* obj = to->suche_obj(obj_t::gebaeude);
+    if (!obj) return true;
+    const building_tile_desc_t* tile = static_cast<const gebaeude_t*>(obj)->get_tile();
+    if (!tile || !tile->get_desc()) return true;
+    const uint8 n = tile->get_desc()->get_all_layouts(), l = tile->get_layout();
+    if (n & 1) return false;
+    const ribi_t::ribi d = ribi_type(dir);
+    if (n == 4) return d == ribi_t::layout_to_ribi[l & 3];
+    return (l & 1) ? ribi_t::is_straight_ew(d) : ribi_t::is_straight_ns(d);
+}
+
+const grund_t* way_builder_t::elevated_level(const grund_t* gr, int i) const {
+    const karte_t* welt = karte_t::world;
+    const koord3d pos =
+        gr->get_pos() + koord3d(0, 0, welt->get_settings().get_way_height_clearance() + height_offset);
+    if (const grund_t* up = welt->lookup(pos)) return up;
+    if (!placeholder[i]) {
+        // Made at a height the map has anyway, so the world's height range stays as it is.
+        placeholder[i] =
+            std::make_unique<monorailboden_t>(koord3d(-1, -1, welt->get_groundwater()), slope_t::flat);
+    }
+    placeholder[i]->set_pos(pos);
+    placeholder[i]->set_grund_hang(gr->get_grund_hang());
+    return placeholder[i].get();
+}
+
+bool way_builder_t::is_allowed_step(const grund_t* from, const grund_t* to, sint32* costs,
+                                    bool upperlayer) const {
+    return allowed_step(from, to, costs, upperlayer, true);
+}
+
+bool way_builder_t::is_allowed_river_step(const grund_t* from, const grund_t* to) const {
+    sint32 cost = 0;
+    return allowed_step(from, to, &cost, false, false);
+}
+
+bool way_builder_t::allowed_step(const grund_t* from, const grund_t* to, sint32* costs, bool upperlayer,
+                                 bool draw_random) const {
+    const karte_t* welt = karte_t::world;
+    const settings_t& s = welt->get_settings();
+    const koord zv = to->get_pos().get_2d() - from->get_pos().get_2d();
+    const ribi_t::ribi ribi = ribi_type(zv);
+    const uint32 kind = bautyp & bautyp_mask;
+    const sint32 S = s.get_way_count_straight();
+    const bool same = from == to;
+    // A level above the world's height range cannot exist: refused before any look-up there.
+    if (((bautyp & elevated_flag) || height_offset) &&
+        to->get_hoehe() + s.get_way_height_clearance() + height_offset + 1 > welt->get_world_maximum_height())
+        return false;
+    const koord back_zv(-zv.x, -zv.y);
+
+    // 1: runways and taxiways only on flat land without other ways.
+    if (bautyp == luft) {
+        if (from->get_grund_hang() != slope_t::flat || to->get_grund_hang() != slope_t::flat) return false;
+        if (from->hat_wege() && !from->hat_weg(air_wt)) return false;
+        if (to->hat_wege() && !to->hat_weg(air_wt)) return false;
+    }
+
+    // 2: slopes, or reshaping where they do not fit.
+    bool to_flattened = false;
+    if (same) {
+        if ((bautyp & tunnel_flag) && !slope_t::is_way(to->get_weg_hang())) return false;
+    } else {
+        const ribi_t::ribi axis = ribi_t::doubles(ribi);
+        const slope_t::type fs = from->get_weg_hang(), ts = to->get_weg_hang();
+        const bool fits = (fs == slope_t::flat || is_slope_along(fs, axis)) &&
+                          (ts == slope_t::flat || is_slope_along(ts, axis));
+        if (!fits) {
+            if (!(bautyp & terraform_flag) || !from->ist_natur() || !to->ist_natur()) return false;
+            uint8 new_from = (uint8)from->get_grund_hang(), new_to = (uint8)to->get_grund_hang();
+            if (!check_terraforming(from, to, &new_from, &new_to)) return false;
+            // 40 and 80 are flat tiles one or two levels higher.
+            to_flattened = new_to % 40 == 0;
+        }
+    }
+
+    // 3: the scenario's rules.
+    if (const scenario_t* scen = welt->get_scenario()) {
+        const uint16 tool =
+            (uint16)(((bautyp & tunnel_flag) ? (int)tool_t::TOOL_BUILD_TUNNEL : (int)tool_t::TOOL_BUILD_WAY) |
+                     tool_t::GENERAL_TOOL);
+        if (scen->is_work_allowed_here(player_builder, tool, (sint16)kind, to->get_pos())) return false;
+    }
+
+    // 4: elevated ways run on their own level above the tiles.
+    sint32 extra = 0;
+    if (bautyp & elevated_flag) {
+        if (upperlayer) {
+            for (const grund_t* g : {to, from}) {
+                if (g->get_typ() != grund_t::monorailboden) return false;
+                const weg_t* w = g->get_weg_nr(0);
+                if (!w || w->get_waytype() != desc->get_wtyp() ||
+                    !check_owner(w->get_owner(), player_builder))
+                    return false;
+            }
+        } else {
+            const koord k = to->get_pos().get_2d();
+            if (to->hat_weg(air_wt)) return false;
+            if (welt->lookup_hgt(k) < welt->get_water_hgt(k)) return false;
+            if (!check_powerline(zv, to)) return false;
+            if (!to->ist_karten_boden() && to->get_typ() != grund_t::monorailboden) return false;
+            if (to->ist_bruecke() || to->ist_tunnel()) return false;
+            if (const obj_t* obj = to->suche_obj(obj_t::gebaeude)) {
+                const building_tile_desc_t* tile = static_cast<const gebaeude_t*>(obj)->get_tile();
+                if (!check_owner(obj->get_owner(), player_builder)) return false;
+                if (tile && tile->get_background(0, 1, 0) != IMG_EMPTY) return false;
+                extra = 4;
+            }
+            if (s.get_way_height_clearance() == 2 &&
+                welt->lookup(to->get_pos() + koord3d(0, 0, height_offset + 1)))
+                return false;
+            const grund_t* up = elevated_level(to, 0);
+            if (up != placeholder[0].get()) {
+                if (up->hat_wege()) {
+                    const weg_t* w = up->get_weg_nr(0);
+                    if (up->get_typ() != grund_t::monorailboden ||
+                        !check_owner(up->first_obj()->get_owner(), player_builder) ||
+                        w->get_waytype() != desc->get_wtyp())
+                        return false;
+                } else if (up->get_leitung()) {
+                    return false;
+                }
+            }
+            to = up;
+            from = same ? up : elevated_level(from, 1);
+        }
+    }
+
+    // 5: room above and below the way.
+    if (s.get_way_height_clearance() == 2) {
+        if (const grund_t* below = welt->lookup(to->get_pos() + koord3d(0, 0, height_offset - 1))) {
+            if (below->get_leitung()) return false;
+            const weg_t* w = below->get_weg_nr(0);
+            if (kind != leitung && w && w->get_desc() && w->get_desc()->get_topspeed() > 0) return false;
+        }
+        if (const grund_t* above = welt->lookup(to->get_pos() + koord3d(0, 0, height_offset + 1))) {
+            if (bautyp & tunnel_flag) return false;
+            if (above->hat_wege() && (kind == leitung || desc->get_topspeed() > 0)) return false;
+        }
+    }
+
+    // 6: buildings are entered only where their layout allows.
+    if (!check_building(from, zv) || !check_building(to, back_zv)) return false;
+
+    // 7: bridges carry ways only straight on.
+    for (const grund_t* g : {to, from}) {
+        if (!g->ist_bruecke()) continue;
+        ribi_t::ribi r = 0;
+        if (const weg_t* w = g->get_weg_nr(0)) r |= w->get_ribi_unmasked();
+        if (const obj_t* line = g->get_leitung()) r |= static_cast<const leitung_t*>(line)->get_ribi();
+        if (!ribi_t::is_straight(r)) return false;
+    }
+
+    // 8: tunnels are left and entered only through their portals.
+    if (from->ist_tunnel() && !to->ist_tunnel() && !from->ist_karten_boden()) return false;
+    if (to->ist_tunnel() && !from->ist_tunnel() && !to->ist_karten_boden()) return false;
+
+    // 9 and 10: crossings and power lines.
+    if (!same && kind != leitung) {
+        const waytype_t wt = kind == river ? water_wt : (waytype_t)kind;
+        if (!check_crossing(zv, to, wt, player_builder) || !check_crossing(back_zv, from, wt, player_builder))
+            return false;
+    }
+    if (kind != leitung && (!check_powerline(zv, to) || !check_powerline(back_zv, from))) return false;
+
+    // 11: the kind's own rule and cost.
+    const bool sloped = to->get_weg_hang() != slope_t::flat && !to_flattened;
+    const bool foundation = to->get_typ() == grund_t::fundament;
+    const sint32 slope_cost = s.get_way_count_slope();
+    sint32 cost = 0;
+    auto way_slope_fits = [&](const weg_t* w) {
+        if (to->get_weg_hang() == to->get_grund_hang()) return true;
+        if (!w) return false;
+        const ribi_t::ribi r = (ribi_t::ribi)(w->get_ribi_unmasked() | ribi);
+        return r == ribi_t::none || ribi_t::is_straight(r);
+    };
+    auto passes_along = [&](const grund_t* g, ribi_t::ribi d) {
+        const ribi_t::ribi r =
+            (ribi_t::ribi)(g->get_weg_ribi_unmasked(road_wt) | g->get_weg_ribi_unmasked(track_wt));
+        return (r & d) != 0 || (ribi_t::doubles(ribi_type(g->get_grund_hang())) & d) != 0;
+    };
+    switch (kind) {
+    case strasse: {
+        const weg_t* road = to->get_weg(road_wt);
+        if ((!road && foundation) || to->is_water()) return false;
+        if (!way_slope_fits(road)) return false;
+        cost = road ? (to->has_two_ways() ? 4 : 0) : (to->hat_wege() ? S + 4 : S);
+        if (sloped) cost += slope_cost;
+        break;
+    }
+    case schiene_tram: {
+        const weg_t* track = to->get_weg(track_wt);
+        bool ok = track ? check_owner(track->get_owner(), player_builder) : (!foundation && !to->is_water());
+        if (ok && !same) {
+            if (from->ist_tunnel() && !passes_along(from, ribi)) ok = false;
+            if (to->ist_tunnel() && !passes_along(to, ribi_t::backward(ribi))) ok = false;
+        }
+        if (!ok) return false;
+        cost = S + (track ? 0 : 1) + (to->hat_weg(road_wt) ? S : 0);
+        if (sloped) cost += slope_cost;
+        break;
+    }
+    case leitung: {
+        if (to->is_water() || to->hat_weg(air_wt)) return false;
+        if (to->ist_tunnel() && to->hat_wege()) return false;
+        for (int i = 0; i < 2; i++) {
+            const weg_t* w = to->get_weg_nr(i);
+            if (!w) continue;
+            const ribi_t::ribi r = w->get_ribi_unmasked();
+            if (!ribi_t::is_straight(r) || ribi_t::is_single(r) || (r & ribi) != 0 ||
+                !ribi_t::is_straight(ribi))
+                return false;
+        }
+        const obj_t* line = to->get_leitung();
+        if (line && !check_owner(player_builder, line->get_owner())) return false;
+        if (!to->ist_tunnel()) {
+            if (foundation && !to->suche_obj(obj_t::field)) return false;
+            if (welt->lookup(to->get_pos() + koord3d(0, 0, 1))) return false;
+        }
+        cost = line ? S : S + s.get_way_count_double_curve() + (to->hat_wege() ? 8 : 0);
+        break;
+    }
+    case wasser: {
+        const bool canal = to->hat_weg(water_wt);
+        if (foundation && !canal) return false;
+        cost = (to->is_water() || canal) ? S : s.get_way_count_leaving_road();
+        if (sloped) cost += 2 * slope_cost;
+        break;
+    }
+    case river: {
+        if (to->is_water()) {
+            *costs = 1;
+            return true;
+        }
+        if (from->get_hoehe() < to->get_hoehe()) return false;
+        const bool bed = to->hat_weg(water_wt);
+        if (to->hat_wege() && !bed) return false;
+        cost = 10;
+        if (!bed && draw_random) cost += (sint32)jorrand((uint32)s.get_way_count_90_curve());
+        if (sloped) cost += 10 * slope_cost;
+        break;
+    }
+    case luft: {
+        const weg_t* air = to->get_weg(air_wt);
+        if (air && air->get_desc() && air->get_desc()->get_styp() == type_runway &&
+            ribi_t::is_single(air->get_ribi_unmasked()) && desc->get_styp() != type_runway)
+            return false;
+        if (to->is_water() || (to->hat_wege() && !air) || to->get_leitung() || foundation) return false;
+        cost = S;
+        break;
+    }
+    default: {
+        const weg_t* w = to->get_weg((waytype_t)desc->get_wtyp());
+        if (bautyp & bot_flag) {
+            if (w || to->is_halt()) return false;
+        } else if (w && !check_owner(w->get_owner(), player_builder)) {
+            return false;
+        }
+        if (!w && (foundation || to->is_water())) return false;
+        if (!way_slope_fits(w)) return false;
+        cost = w ? (to->has_two_ways() ? S + 4 : S) : (to->hat_wege() ? S + 5 : S + 1);
+        if (sloped) cost += slope_cost;
+        break;
+    }
+    }
+    *costs = cost + extra;
+    return true;
+}

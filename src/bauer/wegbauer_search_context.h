@@ -1,0 +1,36 @@
+// The open list and the two closed sets of one way search. The outermost search and each search
+// nested in it through the frame check take a context of their own; a finished search unmarks
+// only the grounds it touched, so a search costs what it visits, not what the map holds.
+#pragma once
+
+#include "dataobj/marker.h"
+#include "dataobj/route.h"
+#include "tpl/binary_heap_tpl.h"
+
+class karte_t;
+
+class way_search_context_t {
+public:
+    // A free context prepared for the world's size, or null (logged) when every one is held.
+    static way_search_context_t* acquire(const karte_t* welt);
+    // Unmarks the grounds of the search's nodes and frees the context; two_levels puts the
+    // nodes of the elevated level into the second closed set.
+    void release(const route_t::ANode* nodes, uint32 count, bool two_levels);
+
+    // An open-list entry carries its node's order keys, so the heap compares without touching
+    // the nodes; the order is the nodes' own (lower f, then lower g).
+    struct open_entry_t {
+        uint32 f;
+        uint32 g;
+        route_t::ANode* node;
+        bool operator<=(const open_entry_t& o) const { return f < o.f || (f == o.f && g <= o.g); }
+    };
+    binary_heap_tpl<open_entry_t> open;
+    // The ground level, and the elevated level of the two-level search.
+    marker_t marker[2];
+
+private:
+    int size_x = -1;
+    int size_y = -1;
+    bool in_use = false;
+};

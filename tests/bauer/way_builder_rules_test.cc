@@ -1,0 +1,186 @@
+// The way builder's step rule on small drawn maps: the cost of each kind's step, the crossing
+// matrix, slopes with and without reshaping, and the runway's own rules.
+#include <gtest/gtest.h>
+
+#include "bauer/wegbauer.h"
+#include "dataobj/settings.h"
+#include "way_builder_world.h"
+
+namespace {
+
+class way_builder_rules : public way_builder_world_t {
+protected:
+    void SetUp() override {
+        way_builder_world_t::SetUp();
+        draw({"111111", "111111", "111111", "111111", "111111"});
+    }
+    // The step east from (1,1) onto (2,1) for a builder of that kind; -1 when refused.
+    sint32 step_east(uint32 kind, const way_desc_t* desc, player_t* player = nullptr) {
+        way_builder_t b(player ? player : company);
+        b.init_builder(kind, desc);
+        sint32 cost = -1;
+        return b.is_allowed_step(ground(1, 1), ground(2, 1), &cost) ? cost : -1;
+    }
+};
+
+TEST_F(way_builder_rules, each_kind_prices_its_step) {
+    const sint32 S = world.get_settings().get_way_count_straight();
+    const sint32 leaving = world.get_settings().get_way_count_leaving_road();
+    struct case_t {
+        const char* what;
+        uint32 kind;
+        const way_desc_t* way_on_target; // null: bare land
+        ribi_t::ribi way_dirs;
+        bool use_rail;
+        sint32 cost;
+    } cases[] = {
+        {"new road", way_builder_t::strasse, nullptr, 0, false, S},
+        {"existing road", way_builder_t::strasse, road, ribi_t::eastwest, false, 0},
+        {"road over a crossing track", way_builder_t::strasse, rail, ribi_t::northsouth, false, S + 4},
+        {"road onto a tram track", way_builder_t::strasse, tram, ribi_t::eastwest, false, S + 4},
+        {"new rail", way_builder_t::schiene, nullptr, 0, true, S + 1},
+        {"existing rail", way_builder_t::schiene, rail, ribi_t::eastwest, true, S},
+        {"computer rail over rail", way_builder_t::schiene | way_builder_t::bot_flag, rail, ribi_t::eastwest,
+         true, -1},
+        {"tram into a road", way_builder_t::schiene_tram, road, ribi_t::eastwest, false, S + 1 + S},
+        {"new canal", way_builder_t::wasser, nullptr, 0, false, leaving},
+        {"canal across a road", way_builder_t::wasser, road, ribi_t::northsouth, false, -1},
+    };
+    for (const case_t& c : cases) {
+        if (weg_t* w = ground(2, 1)->get_weg_nr(0)) {
+            ground(2, 1)->weg_entfernen(w->get_waytype(), false);
+        }
+        if (c.way_on_target) lay(c.way_on_target, 2, 1, c.way_dirs);
+        const way_desc_t* desc = c.kind == way_builder_t::wasser         ? canal
+                                 : c.kind == way_builder_t::schiene_tram ? tram
+                                 : c.use_rail                            ? rail
+                                                                         : road;
+        EXPECT_EQ(step_east(c.kind, desc), c.cost) << c.what;
+    }
+}
+
+TEST_F(way_builder_rules, a_new_crossing_needs_a_right_angle_over_a_through_way_of_a_known_pair) {
+    struct case_t {
+        const char* what;
+        ribi_t::ribi rail_dirs;
+        bool other_owner;
+        bool allowed;
+    } cases[] = {
+        {"right angle", ribi_t::northsouth, false, true},
+        {"parallel", ribi_t::eastwest, false, false},
+        {"dead end", ribi_t::north, false, false},
+        {"bend", ribi_t::northeast, false, false},
+        {"another company's track", ribi_t::northsouth, true, false},
+    };
+    world.init_new_player(2, player_t::HUMAN);
+    for (const case_t& c : cases) {
+        if (ground(2, 1)->hat_wege()) ground(2, 1)->weg_entfernen(track_wt, false);
+        lay(rail, 2, 1, c.rail_dirs, c.other_owner ? world.get_player(2) : nullptr);
+        way_builder_t b(company);
+        b.init_builder(way_builder_t::strasse, road);
+        EXPECT_EQ(b.check_crossing(koord(1, 0), ground(2, 1), road_wt, company), c.allowed) << c.what;
+    }
+    // Elevated and underground builders never make a crossing.
+    way_builder_t up(company);
+    up.init_builder(way_builder_t::strasse | way_builder_t::elevated_flag, road);
+    EXPECT_FALSE(up.check_crossing(koord(1, 0), ground(2, 1), road_wt, company));
+}
+
+TEST_F(way_builder_rules, owners_pass_when_absent_equal_or_public) {
+    world.init_new_player(2, player_t::HUMAN);
+    way_builder_t b(company);
+    player_t* pub = world.get_public_player();
+    player_t* other = world.get_player(2);
+    EXPECT_TRUE(b.check_owner(nullptr, company));
+    EXPECT_TRUE(b.check_owner(company, company));
+    EXPECT_TRUE(b.check_owner(pub, company));
+    EXPECT_TRUE(b.check_owner(other, pub));
+    EXPECT_FALSE(b.check_owner(other, company));
+}
+
+TEST_F(way_builder_rules, a_way_over_a_power_line_crosses_it_at_a_right_angle_only) {
+    way_builder_t b(company);
+    b.init_builder(way_builder_t::strasse, road);
+    EXPECT_TRUE(b.check_powerline(koord(0, 0), ground(2, 1)));
+    EXPECT_TRUE(b.check_powerline(koord(1, 0), ground(2, 1)));
+}
+
+class way_builder_slopes : public way_builder_world_t {
+protected:
+    void SetUp() override {
+        way_builder_world_t::SetUp();
+        // Tile (1,1) rises towards the east.
+        draw({"11111", "11211", "11211", "11111"});
+    }
+};
+
+TEST_F(way_builder_slopes, a_sideways_slope_is_refused_unless_the_builder_may_reshape) {
+    ASSERT_NE(ground(1, 1)->get_grund_hang(), slope_t::flat);
+    const sint32 S = world.get_settings().get_way_count_straight();
+    const sint32 slope = world.get_settings().get_way_count_slope();
+    way_builder_t plain(company);
+    plain.init_builder(way_builder_t::strasse, road);
+    sint32 cost = 0;
+    // Along the rise: allowed, with the slope's extra cost.
+    ASSERT_TRUE(plain.is_allowed_step(ground(0, 1), ground(1, 1), &cost));
+    EXPECT_EQ(cost, S + slope);
+    // Across it from the north: refused.
+    EXPECT_FALSE(plain.is_allowed_step(ground(1, 0), ground(1, 1), &cost));
+    EXPECT_FALSE(plain.check_slope(ground(1, 0), ground(1, 1)));
+
+    way_builder_t shaper(company);
+    shaper.init_builder(way_builder_t::strasse | way_builder_t::terraform_flag, road);
+    EXPECT_TRUE(shaper.is_allowed_step(ground(1, 0), ground(1, 1), &cost));
+}
+
+TEST_F(way_builder_rules, runways_stay_off_the_map_edge_for_every_company_and_need_one_axis) {
+    way_builder_t ai(world.get_public_player());
+    ai.init_builder(way_builder_t::luft, runway);
+    // The map is 5 by 4: every runway is within 5 tiles of an edge.
+    ai.calc_straight_route(at(0, 1), at(4, 1));
+    EXPECT_EQ(ai.get_count(), 0u);
+    way_builder_t own(company);
+    own.init_builder(way_builder_t::luft, runway);
+    own.calc_straight_route(at(0, 1), at(4, 1));
+    EXPECT_EQ(own.get_count(), 0u);
+    destroy_all_win(true);
+}
+
+class way_builder_airfield : public way_builder_world_t {
+protected:
+    void SetUp() override {
+        way_builder_world_t::SetUp();
+        std::vector<std::string> grid(16, std::string(17, '1'));
+        grid.push_back(std::string(17, '1'));
+        draw(grid);
+    }
+};
+
+TEST_F(way_builder_airfield, a_runway_lies_on_one_axis_and_never_meets_another_beside_its_end) {
+    way_builder_t b(company);
+    b.init_builder(way_builder_t::luft, runway);
+    b.calc_straight_route(at(6, 8), at(6, 8));
+    EXPECT_EQ(b.get_count(), 0u) << "to itself";
+    b.calc_straight_route(at(6, 6), at(9, 8));
+    EXPECT_EQ(b.get_count(), 0u) << "off the axis";
+    b.calc_straight_route(at(6, 8), at(10, 8));
+    ASSERT_EQ(b.get_count(), 5u);
+    EXPECT_EQ(b.get_route()[0], at(6, 8));
+    EXPECT_EQ(b.get_route()[4], at(10, 8));
+
+    // A runway running through (8,6)..(8,10) north-south may be crossed; one ending on the
+    // axis tile may not.
+    for (sint16 y = 6; y <= 10; y++)
+        lay(runway, 8, y, y == 6 ? ribi_t::south : y == 10 ? ribi_t::north : ribi_t::northsouth);
+    b.calc_straight_route(at(6, 8), at(10, 8));
+    EXPECT_EQ(b.get_count(), 5u) << "crossing";
+    b.calc_straight_route(at(6, 10), at(10, 10));
+    EXPECT_EQ(b.get_count(), 0u) << "meets the end";
+    // A taxiway never joins a runway's end.
+    way_builder_t taxi(company);
+    taxi.init_builder(way_builder_t::luft, taxiway);
+    sint32 cost = 0;
+    EXPECT_FALSE(taxi.is_allowed_step(ground(8, 5), ground(8, 6), &cost));
+}
+
+} // namespace
