@@ -259,12 +259,15 @@ scr_size gui_flowtext_intern_t::output(scr_coord offset, bool doit, bool return_
     // A pass that only redraws (same width, nothing moved) finds every position the last pass
     // found, so it may stop below the clip rectangle; a drawing pass's result is not used.
     const bool may_stop = doit && !dirty;
-    for (const node_t& n : nodes) {
+    const void* const font = large_font.screen_width.data();
+    const bool reuse_widths = may_stop && measured_font == font && measured_height == H;
+    for (node_t& n : nodes) {
         if (may_stop && offset.y + y > clip.yy) return scr_size(return_widest ? widest : extent, y);
         switch (n.att) {
         case ATT_NONE:
         case ATT_NO_SPACE: {
-            const int w = display_calc_proportional_string_len_width(n.text.c_str(), 0x7fff);
+            if (!reuse_widths) n.width = display_calc_proportional_string_len_width(n.text.c_str(), 0x7fff);
+            const int w = n.width;
             extent = std::max(extent, x + w);
             int start;
             if (x + w < W) {
@@ -365,6 +368,10 @@ scr_size gui_flowtext_intern_t::output(scr_coord offset, bool doit, bool return_
         }
     }
     if (x > 0) y += H;
+    if (!may_stop) {
+        measured_font = font;
+        measured_height = H;
+    }
 
     if (dirty) {
         // A width without bound (a pane not yet laid out) must not overflow the corner.

@@ -1,6 +1,7 @@
 // The content of a flow text: a text in a small subset of HTML parsed once into words and style
-// marks, wrapped to the own width on every layout pass. Each pass measures every word again, so a
-// draw costs one width look-up per glyph; parsing is linear and bounded per tag and word.
+// marks, wrapped to the own width on every layout pass. Passes that size the text measure every
+// word; a plain redraw reuses those widths while the font stays, draws only the lines inside the
+// clip and stops below it. Parsing is linear and bounded per tag and word.
 #pragma once
 
 #include <string>
@@ -32,6 +33,7 @@ public:
     struct node_t {
         std::string text;
         attributes att;
+        int width = 0; // pixel width of a word as the last full layout pass measured it
     };
 
     struct hyperlink_t {
@@ -63,7 +65,7 @@ public:
 private:
     // One layout pass at offset; returns (widest or largest extent, height).
     scr_size output(scr_coord offset, bool doit, bool return_widest = true);
-    void add(attributes att, std::string text = std::string()) { nodes.push_back({std::move(text), att}); }
+    void add(attributes att, std::string text = std::string()) { nodes.push_back({std::move(text), att, 0}); }
 
     scr_size preferred_size{0, 0};
     std::vector<node_t> nodes;
@@ -71,4 +73,7 @@ private:
     char title[128];
     bool dirty = true;
     scr_coord last_offset = scr_coord::invalid;
+    // The font the word widths were measured with (its advance table and line height).
+    const void* measured_font = nullptr;
+    int measured_height = 0;
 };
