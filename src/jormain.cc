@@ -36,6 +36,7 @@
 #include "gui/banner.h"
 #include "gui/gui_frame.h"
 #include "gui/gui_theme.h"
+#include "gui/messagebox.h"
 #include "gui/help_frame.h"
 #include "gui/jorwin.h"
 #include "gui/pakselector.h"
@@ -693,6 +694,8 @@ int jorv_main(int argc, char** argv) {
                  display_get_height());
     env_t_rgb_to_system_colors();
     gui_theme_t::init_gui_defaults();
+    // From here on a fatal error is shown in a window.
+    log_t::show_fatal_window = &fatal_news::show;
 
     if (found_program_config) {
         apply_config(program_config, false, true, true, false, disp_width, disp_height, fullscreen);
