@@ -6,23 +6,32 @@
 #include "dataobj/koord3d.h"
 #include "dataobj/ribi.h"
 #include "jortypes.h"
+#include "tpl/vector_tpl.h"
 
 class bridge_desc_t;
 class grund_t;
 class player_t;
+class tool_t;
 
 class bridge_builder_t {
 public:
-    // Keeps the type by name; a same-named earlier one is replaced (logged as doubled)
-    // but not freed.
+    // Keeps the type by name and gives it a build tool; a same-named earlier one is replaced
+    // (logged as doubled, its tool deleted) but not freed.
     static void register_desc(bridge_desc_t* desc);
     // The type of that name; null for a null or unknown name.
     static const bridge_desc_t* get_desc(const char* name);
     // For that way type, available in the month (0: any): the fastest until min_speed is
     // reached, then the cheapest to maintain among those reaching it; null when none.
     static const bridge_desc_t* find_bridge(waytype_t wtyp, sint32 min_speed, uint16 time);
+    // Appends the build tools of the bridges of that way type available this month, slowest
+    // first, unless the scenario forbids the bridge tool; the last argument is unused.
+    static void fill_menu(vector_tpl<tool_t*>& tools, waytype_t wtyp, sint16);
+    // In registry order, the bridges of that way type available this month. One shared list,
+    // refilled by each call.
+    static const vector_tpl<const bridge_desc_t*>& get_available_bridges(waytype_t wtyp);
 
-    // Forgets all types without deleting them (tests and pak reloads).
+    // Forgets all types without deleting them, deleting their build tools (tests and pak
+    // reloads).
     static void clear_descs();
 
     // ---- end search (brueckenbauer_ends.cc)
