@@ -207,6 +207,27 @@ TEST_F(news_window_test, the_fatal_window_is_half_the_screen_wide_whatever_the_b
     gui_theme_t::init_gui_defaults();
 }
 
+TEST_F(news_window_test, the_fatal_error_closes_every_window_and_waits_centred_for_a_key) {
+    create_win(new news_img("Before"), w_info, magic_none);
+    create_win(new news_img("Also before"), w_info, magic_none);
+    // A click first (handled as usual), then the key that ends the wait.
+    event_t* click = new event_t(EV_RELEASE);
+    click->ev_code = BUTTON_LEFT;
+    click->mx = click->my = 1;
+    queue_event(click);
+    event_t* key = new event_t(EV_KEYBOARD);
+    key->ev_code = 'x';
+    queue_event(key);
+    EXPECT_TRUE(fatal_news::show("FATAL ERROR: test - broken\nPRESS ANY KEY\n"));
+    ASSERT_EQ(win_get_open_count(), 1);
+    auto* f = dynamic_cast<fatal_news*>(win_get_top());
+    ASSERT_NE(f, nullptr);
+    const scr_coord p = win_get_pos(f);
+    EXPECT_EQ(p.x, (W - f->get_windowsize().w) / 2);
+    EXPECT_NE(std::string(f->get_text()).find("PRESS ANY KEY"), std::string::npos);
+    event_reset();
+}
+
 TEST_F(news_window_test, the_worlds_messages_open_located_or_picture_windows_by_kind) {
     message_t* msg = world->get_message();
     ASSERT_NE(msg, nullptr);
