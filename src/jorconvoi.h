@@ -281,6 +281,9 @@ public:
                    : 0;
     }
     bool get_no_load() const { return no_load; }
+    // Least form: only the flag; withdrawing from depots and lines comes with convoy removal.
+    void set_withdraw(bool v) { withdraw = v; }
+    bool get_withdraw() const { return withdraw; }
     void set_no_load(bool v) { no_load = v; }
     sint32 get_loading_level() const { return loading_level; }
     sint32 get_loading_limit() const { return loading_limit; }
