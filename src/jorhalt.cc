@@ -1369,12 +1369,22 @@ void haltestelle_t::request_loading(convoihandle_t cnv) {
         return c.is_bound() &&
                (c->get_state() == convoi_t::LOADING || c->get_state() == convoi_t::COUPLED_LOADING);
     };
-    vector_tpl<convoihandle_t> queue;
+    // The pass walks a copy, as convoys leave the list while it runs; the copy's room is kept
+    // from pass to pass so that loading allocates nothing in steady play.
+    static vector_tpl<convoihandle_t> scratch;
+    static bool scratch_busy = false;
+    vector_tpl<convoihandle_t> own;
+    vector_tpl<convoihandle_t>& queue = scratch_busy ? own : scratch;
+    const bool took_scratch = !scratch_busy;
+    scratch_busy = true;
+    queue.clear();
     for (convoihandle_t c : loading_here) queue.append(c);
-    for (convoihandle_t c : queue) {
+    for (uint32 i = 0; i < queue.get_count(); i++) {
+        const convoihandle_t c = queue[i];
         if (loading(c)) c->hat_gehalten(self);
         if (!loading(c)) loading_here.remove(c);
     }
+    if (took_scratch) scratch_busy = false;
 }
 
 bool haltestelle_t::recall_ware(ware_t& w, uint32 menge) {
@@ -1575,4 +1585,3 @@ bool haltestelle_t::reroute_goods(sint16& units_remaining) {
     last_catg_index = 255;
     return true;
 }
-
