@@ -1006,6 +1006,9 @@ void karte_t::new_month() {
         interrupt_check("karte_t::new_month 7");
     }
 
+    way_builder_t::new_month();
+    interrupt_check("karte_t::new_month 7b");
+
     recalc_average_speed();
     interrupt_check("karte_t::new_month 8");
     tool_t::update_toolbars();

@@ -147,8 +147,9 @@ TEST_F(tunnel_ends, end_search_stops_at_obstacles) {
         tunnel_builder_t::find_end_pos(company, ground(1, 0)->get_pos(), koord(1, 0), road_tunnel, true),
         koord3d::invalid);
     // A step that is no unit step finds nothing.
-    EXPECT_EQ(tunnel_builder_t::find_end_pos(company, ground(1, 0)->get_pos(), koord(2, 0), road_tunnel, true),
-              koord3d::invalid);
+    EXPECT_EQ(
+        tunnel_builder_t::find_end_pos(company, ground(1, 0)->get_pos(), koord(2, 0), road_tunnel, true),
+        koord3d::invalid);
     // Without a full tunnel the first square inside the hill ends it.
     EXPECT_EQ(
         tunnel_builder_t::find_end_pos(company, ground(1, 0)->get_pos(), koord(1, 0), road_tunnel, false),
@@ -171,6 +172,23 @@ TEST_F(tunnel_ends, end_search_stops_at_obstacles) {
     EXPECT_EQ(
         tunnel_builder_t::find_end_pos(company, ground(1, 0)->get_pos(), koord(1, 0), road_tunnel, true),
         koord3d::invalid);
+}
+
+TEST_F(tunnel_ends, meets_an_existing_tunnel_at_its_height) {
+    terrain(RIDGE);
+    // An old floor inside the ridge at the tunnel's height, its road running north-south.
+    grund_t* old = new tunnelboden_t(koord3d(3, 0, 0), slope_t::flat);
+    world->access(koord(3, 0))->boden_hinzufuegen(old);
+    build_on(old, road, ribi_t::northsouth, company);
+    old->obj_add(new tunnel_t(old->get_pos(), company, road_tunnel));
+    EXPECT_EQ(
+        tunnel_builder_t::find_end_pos(company, ground(1, 0)->get_pos(), koord(1, 0), road_tunnel, true),
+        koord3d(3, 0, 0));
+    ASSERT_EQ(tunnel_builder_t::build(company, koord(1, 0), road_tunnel, true), nullptr);
+    EXPECT_TRUE(has_tunnel(at(2, 0)));
+    // The old way gains the direction back to the new tunnel; the far hillside stays.
+    EXPECT_EQ(old->get_weg_ribi_unmasked(road_wt), ribi_t::northsouth | ribi_t::west);
+    EXPECT_FALSE(ground(5, 0)->ist_tunnel());
 }
 
 // Refusals of build: each leaves the map and the money as they were.
