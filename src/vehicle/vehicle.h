@@ -4,8 +4,13 @@
 #pragma once
 
 #include "dataobj/test_driver.h"
+#include "halthandle_t.h"
+#include "jorware.h"
+#include "tpl/slist_tpl.h"
+#include "tpl/vector_tpl.h"
 #include "vehicle/jorvehicle.h"
 
+class cbuffer_t;
 class convoi_t;
 class route_t;
 class player_t;
@@ -71,12 +76,34 @@ public:
     void display_overlay(int xpos, int ypos) const override;
     // Also turns the previous direction and the last loading position with the map.
     void rotate90() override;
-    // The price, lowered once driven (no depreciation by age until the finances land).
+    // The price, lowered once driven and by 0.3 % for every month since the purchase.
     sint64 calc_sale_value() const;
     // The world month in which the vehicle was bought.
     sint32 get_purchase_time() const { return purchase_time; }
     // Whether the vehicle needs electrified ways (its engine, as long as it has no convoy).
     bool needs_electrification() const;
+
+    // ---- cargo (vehicle_cargo.cc)
+    // Hands halt the packets bound for it (every packet with unload_all); the amount unloaded.
+    uint16 unload_cargo(halthandle_t halt, bool unload_all);
+    // Fetches from halt up to the free capacity for the given next stops; the amount loaded.
+    uint16 load_cargo(halthandle_t halt, const vector_tpl<halthandle_t>& destination_halts);
+    // Redirects packets whose next stop left the schedule, dropping those no entry accepts.
+    void remove_stale_cargo();
+    // Throws all cargo away (factories forget it in transit).
+    void discard_cargo();
+    // Revenue in hundredths of the cargo on board for a drive from start to end.
+    sint64 calc_revenue(const koord3d& start, const koord3d& end) const;
+    uint32 get_cargo_weight() const;
+    // The mass unit text of the freight type.
+    const char* get_cargo_mass() const;
+    // One line per packet on board ("leer" when empty).
+    void get_cargo_info(cbuffer_t& buf) const;
+    void rotate90_freight_destinations(sint16 y_size);
+    const slist_tpl<ware_t>& get_cargo() const { return fracht; }
+    uint16 get_cargo_max() const;
+    bool is_full() const { return total_freight >= get_cargo_max(); }
+    uint32 get_total_weight() const { return sum_weight; }
 
     void set_leading(bool v) { leading = v; }
     void set_last(bool v) { last = v; }
@@ -101,6 +128,8 @@ public:
     koord3d last_stop_pos = koord3d(0, 0, 0);
 
 protected:
+    // The packets on board in loading order.
+    slist_tpl<ware_t> fracht;
     const vehicle_desc_t* desc = nullptr;
     convoi_t* cnv = nullptr;
     sint32 purchase_time = 0;
