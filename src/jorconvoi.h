@@ -286,8 +286,6 @@ public:
     bool get_withdraw() const { return withdraw; }
     void set_no_load(bool v) { no_load = v; }
     sint32 get_loading_level() const { return loading_level; }
-    // Profit of the current year in hundredths (bookings come with the convoy finances).
-    sint64 get_jahresgewinn() const { return jahresgewinn; }
     sint32 get_loading_limit() const { return loading_limit; }
     // Recomputes the loading level (100 without capacity) and marks the data for recomputing.
     void calc_loading();
@@ -353,7 +351,6 @@ private:
     schedule_t* schedule = nullptr;
     koord3d schedule_target = koord3d::invalid;
     sint32 loading_level = 0;
-    sint64 jahresgewinn = 0;
     sint32 loading_limit = 0;
     minivec_tpl<uint8> goods_catg_index;
     player_t* owner = nullptr;
