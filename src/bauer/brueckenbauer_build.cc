@@ -152,7 +152,8 @@ const char* bridge_builder_t::build(player_t* player, koord3d pos, const bridge_
     const koord3d end = find_end_pos(player, pos, zv, desc, error, bridge_height, false, 0, false);
     if (end == koord3d::invalid) {
         dbg->message("bridge_builder_t::build()", "end not ok");
-        return error;
+        // A search without a text built nothing all the same: never answer success.
+        return error ? error : "";
     }
 
     const grund_t* eg = welt->lookup(end);

@@ -76,6 +76,14 @@ TEST_F(bridge_build, one_click_refusals) {
     // A tile without any way.
     EXPECT_STREQ(bridge_builder_t::build(company, ground(6, 0)->get_pos(), bridge), NOT_ON_WAY);
     EXPECT_EQ(land_and_ways(), before);
+
+    // At the highest level the end search can fail without a text; that is still no success.
+    terrain({"0. 0. 0. 0."});
+    for (sint16 x = 0; x < 4; x++) set_surface(new boden_t(koord3d(x, 0, 127), slope_t::flat));
+    build_on(ground(0, 0), road, ribi_t::west, company);
+    const char* error = bridge_builder_t::build(company, ground(0, 0)->get_pos(), bridge);
+    ASSERT_NE(error, nullptr);
+    EXPECT_FALSE(ground(0, 0)->ist_bruecke());
 }
 
 TEST_F(bridge_build, slope_to_slope_with_pieces_money_and_removal) {
