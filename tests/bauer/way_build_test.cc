@@ -200,3 +200,79 @@ TEST_F(way_build, a_canal_beside_the_sea_joins_it) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(way_build, a_way_on_a_tunnel_of_another_waytype_is_left_alone_with_a_log_line) {
+    for (uint32 kind : {(uint32)way_builder_t::strasse, (uint32)way_builder_t::wasser}) {
+        rows_of("0. 0. 0.", 3);
+        way_builder_t b(company);
+        b.init_builder(kind, kind == way_builder_t::strasse ? road : canal);
+        b.calc_route(at(0, 1), at(2, 1));
+        ASSERT_EQ(b.get_count(), 3u) << kind;
+        // The land changed since the search: a tunnel with a railway now lies on the route.
+        grund_t* portal = set_surface(new tunnelboden_t(koord3d(1, 1, 0), slope_t::flat));
+        build_on(portal, rail, ribi_t::northsouth, company);
+        log_capture_t log(4);
+        b.build();
+        EXPECT_FALSE(portal->hat_weg(kind == way_builder_t::strasse ? road_wt : water_wt)) << kind;
+        EXPECT_EQ(portal->get_weg(track_wt)->get_ribi_unmasked(), ribi_t::northsouth);
+        EXPECT_NE(log.text().find("on the bridge or tunnel at 1,1,0"), std::string::npos) << kind;
+    }
+}
+
+TEST_F(way_build, an_underground_route_books_its_whole_cost_once_at_its_first_tile) {
+    rows_of("0. 0E 1. 1. 1. 1. 1.", 3);
+    ASSERT_EQ(tunnel_builder_t::build(company, koord(1, 1), road_tunnel, false), nullptr);
+    const sint64 maintenance = company->get_maintenance(road_wt);
+    way_builder_t b(company);
+    b.init_builder(way_builder_t::strasse | way_builder_t::tunnel_flag, road, road_tunnel);
+    b.calc_straight_route(koord3d(1, 1, 0), koord3d(4, 1, 0));
+    ASSERT_EQ(b.get_count(), 4u);
+    const sint64 before = balance();
+    b.build();
+    // The portal was there already; three tunnel floors are new.
+    EXPECT_EQ(before - balance(), 3 * (sint64)road_tunnel->get_price());
+    for (sint16 x = 2; x <= 4; x++) {
+        const grund_t* gr = world->lookup(koord3d(x, 1, 0));
+        ASSERT_NE(gr, nullptr) << x;
+        EXPECT_TRUE(gr->ist_tunnel());
+        ASSERT_TRUE(gr->hat_weg(road_wt));
+        EXPECT_EQ(gr->get_weg(road_wt)->get_max_speed(), road_tunnel->get_topspeed());
+        EXPECT_NE(gr->suche_obj(obj_t::tunnel), nullptr);
+    }
+    EXPECT_EQ(company->get_maintenance(road_wt), maintenance + 3 * (sint64)road_tunnel->get_maintenance());
+
+    // Building through it again pays the floors again: the estimate counts the same tunnel free.
+    way_builder_t again(company);
+    again.init_builder(way_builder_t::strasse | way_builder_t::tunnel_flag, road, road_tunnel);
+    again.calc_straight_route(koord3d(1, 1, 0), koord3d(4, 1, 0));
+    ASSERT_EQ(again.get_count(), 4u);
+    EXPECT_EQ(again.calc_costs(), 0);
+    const sint64 mid = balance();
+    again.build();
+    EXPECT_EQ(mid - balance(), 3 * (sint64)road_tunnel->get_price());
+    EXPECT_EQ(company->get_maintenance(road_wt), maintenance + 3 * (sint64)road_tunnel->get_maintenance());
+}
+
+TEST_F(way_build, a_river_cuts_its_bed_from_the_mouth_upstream) {
+    way_desc_t* small = add_way({.name = "small river", .wtyp = water_wt, .styp = type_all, .topspeed = 10});
+    rows_of("0~ 0E 1E 2. 2. 2. 2. 2.", 4);
+    way_builder_t b(nullptr);
+    b.init_builder(way_builder_t::river, small);
+    b.calc_route(at(7, 1), at(0, 1));
+    ASSERT_GT(b.get_count(), 2u);
+    b.build();
+    // The bed lies one level lower, never below the sea.
+    for (sint16 x = 3; x < 8; x++) {
+        const grund_t* gr = world->lookup_kartenboden(koord(x, 1));
+        EXPECT_EQ(gr->get_pos().z, 1) << x;
+        ASSERT_TRUE(gr->hat_weg(water_wt)) << x;
+        EXPECT_EQ(gr->get_weg(water_wt)->get_owner(), nullptr);
+    }
+    EXPECT_EQ(world->lookup_kartenboden(koord(3, 1))->get_weg(water_wt)->get_ribi_unmasked(),
+              ribi_t::eastwest);
+    EXPECT_EQ(world->lookup_kartenboden(koord(7, 1))->get_weg(water_wt)->get_ribi_unmasked(), ribi_t::west);
+}
+
+} // namespace
