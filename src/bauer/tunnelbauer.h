@@ -1,6 +1,7 @@
 // The tunnel builder's registry: every tunnel type of the pak set by name, and the choice of
 // a tunnel for a way type, speed and month. get_tunnel_desc walks the whole registry; the end
-// search walks the tunnel's squares once and may ask the terraformer about the exit.
+// search walks the tunnel's squares once and may ask the terraformer about the exit; removal
+// visits every tile of the tunnel twice (check, then change).
 #pragma once
 
 #include "boden/wege/strasse.h"
@@ -46,6 +47,12 @@ public:
     // pos, shaping the exit; null on success, else the error text with nothing changed.
     static const char* build(player_t* player, koord pos, const tunnel_desc_t* desc, bool full_tunnel,
                              overtaking_mode_t overtaking_mode = twoway_mode, uint8 street_flag = 0);
+
+    // ---- removal (tunnelbauer_remove.cc)
+    // Removes the whole tunnel holding the tunnel ground at start (powerline_wt: a power line
+    // tunnel), its portals turned back into land; remove_all also takes a tunnel that branches.
+    // Null on success, else the error text with nothing changed.
+    static const char* remove(player_t* player, koord3d start, waytype_t wegtyp, bool remove_all);
 
 private:
     // Lays portals, inner grounds, tunnel pieces and ways from start to end and books the money.

@@ -1,7 +1,6 @@
 #include "gui/components/gui_numberinput.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -98,7 +97,6 @@ sint32 gui_numberinput_t::get_value() const {
 
 sint32 gui_numberinput_t::get_text_value() const {
     // strtol stops at the decimal separator; out-of-range text saturates instead of overflowing.
-    errno = 0;
     const long v = strtol(textbuffer, nullptr, 10);
     return clamp(v, INT32_MIN, INT32_MAX);
 }
