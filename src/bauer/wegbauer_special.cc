@@ -189,9 +189,8 @@ void way_builder_t::build_tunnel_and_bridges() {
                     tunnel_builder_t::build(player_builder, route[i].get_2d(), tunnel_desc, true,
                                             overtaking_mode, street_flag);
             } else if (bridge_desc) {
-                // Bridge construction is not available yet: the jump stays unbuilt.
-                dbg->warning("way_builder_t::build_tunnel_and_bridges()", "no bridge built at %s",
-                             route[i + 1].get_str());
+                bridge_builder_t::build(player_builder, route[i + 1], bridge_desc, overtaking_mode,
+                                        street_flag);
             }
             interrupt_check("way_builder_t::build_tunnel_and_bridges()");
             continue;
@@ -221,10 +220,9 @@ void way_builder_t::build_tunnel_and_bridges() {
         } else {
             if (!bridge_desc) continue;
             // A dip: both ends point away from it, the bridge spans it.
-            (void)wa;
-            (void)wb;
-            dbg->warning("way_builder_t::build_tunnel_and_bridges()", "no bridge built at %s",
-                         route[i].get_str());
+            wa->set_ribi(up);
+            wb->set_ribi(ribi_t::backward(up));
+            bridge_builder_t::build(player_builder, route[i], bridge_desc, overtaking_mode, street_flag);
         }
         interrupt_check("way_builder_t::build_tunnel_and_bridges()");
     }

@@ -45,25 +45,33 @@ protected:
     }
 };
 
-// A 32-square row: flat land at height 1, a ridge at 2 from x = 12 to 16, flat land again.
+// A 32-square row: flat land at height 1, a ridge at 2 from x = 12 to 16, a valley from x = 21
+// to 24 with water at its bottom, flat land again.
 std::string ridge_row() {
     std::string r;
     for (int x = 0; x < 32; x++) {
-        const char* c = x == 12 ? "1E" : x >= 13 && x <= 15 ? "2." : x == 16 ? "1W" : "1.";
+        const char* c = x == 12              ? "1E"
+                        : x >= 13 && x <= 15 ? "2."
+                        : x == 16            ? "1W"
+                        : x == 21            ? "0W"
+                        : x == 22 || x == 23 ? "0~"
+                        : x == 24            ? "0E"
+                                             : "1.";
         r += c;
         r += ' ';
     }
     return r;
 }
 
-TEST_F(way_build, a_road_through_a_ridge_books_what_the_estimate_said) {
+TEST_F(way_build, a_road_through_a_ridge_and_over_a_valley_books_what_the_estimate_said) {
     rows_of(ridge_row(), 32);
     // Without a level crossing in the set the road cannot pass the railway on the crest.
     crossing_logic_t::clear_descs();
     for (sint16 y = 0; y < 32; y++)
         build_on(world->lookup_kartenboden(koord(13, y)), rail, ribi_t::northsouth, company);
+    const bridge_desc_t* bridge = add_bridge({.name = "road bridge", .wt = road_wt, .price = 700});
     way_builder_t b(company);
-    b.init_builder(way_builder_t::strasse, road, road_tunnel);
+    b.init_builder(way_builder_t::strasse, road, road_tunnel, bridge);
     b.calc_route(at(2, 16), at(29, 16));
     ASSERT_GT(b.get_count(), 0u);
     const sint64 estimate = b.calc_costs();
@@ -80,6 +88,13 @@ TEST_F(way_build, a_road_through_a_ridge_books_what_the_estimate_said) {
         ASSERT_NE(gr, nullptr) << x;
         EXPECT_TRUE(gr->ist_tunnel());
         EXPECT_TRUE(gr->hat_weg(road_wt));
+    }
+    // The bridge spans the water with the road on it.
+    for (sint16 x = 22; x <= 23; x++) {
+        const grund_t* deck = world->lookup(koord3d(x, 16, 1));
+        ASSERT_NE(deck, nullptr) << x;
+        EXPECT_TRUE(deck->ist_bruecke());
+        EXPECT_TRUE(deck->hat_weg(road_wt));
     }
     for (uint32 i = 0; i < b.get_count(); i++)
         EXPECT_TRUE(world->lookup(b.get_route()[i])->hat_weg(road_wt)) << b.get_route()[i].get_str();
