@@ -22,12 +22,17 @@ inline std::string land_digest(const karte_t& world, bool with_ways = false) {
                      std::to_string(gr->get_weg_hang());
                 for (uint8 j = 0; j < gr->get_top(); j++) {
                     const obj_t::typ t = gr->obj_bei(j)->get_typ();
-                    if (t != obj_t::way) s += "+" + std::to_string(t);
+                    // Appended in two steps: "+" + std::string trips GCC 12's -Wrestrict at -O3.
+                    if (t != obj_t::way) {
+                        s += '+';
+                        s += std::to_string(t);
+                    }
                 }
                 for (int n = 0; with_ways && n < 2; n++) {
-                    if (const weg_t* w = gr->get_weg_nr(n))
-                        s += " w" + std::to_string(w->get_waytype()) + "/" +
-                             std::to_string(w->get_ribi_unmasked());
+                    if (const weg_t* w = gr->get_weg_nr(n)) {
+                        s += " w";
+                        s += std::to_string(w->get_waytype()) + "/" + std::to_string(w->get_ribi_unmasked());
+                    }
                 }
                 s += "\n";
             }
