@@ -311,7 +311,9 @@ sint64 way_builder_t::calc_costs() {
             if (bautyp & tunnel_flag) {
                 const tunnel_t* tunnel = static_cast<const tunnel_t*>(gr->suche_obj(obj_t::tunnel));
                 assert(tunnel && "tunnel");
-                if (tunnel->get_desc() == tunnel_desc) {
+                if (!tunnel) {
+                    // A tunnel ground without its tunnel: priced as new.
+                } else if (tunnel->get_desc() == tunnel_desc) {
                     skip = true;
                 } else {
                     old_speed = tunnel->get_desc() ? tunnel->get_desc()->get_topspeed() : -1;
