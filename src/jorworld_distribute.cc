@@ -4,7 +4,9 @@
 #include <memory>
 #include <vector>
 
+#include "bauer/brueckenbauer.h"
 #include "bauer/hausbauer.h"
+#include "bauer/tunnelbauer.h"
 #include "bauer/vehikelbauer.h"
 #include "bauer/wegbauer.h"
 #include "boden/grund.h"
@@ -171,10 +173,9 @@ void karte_t::distribute_groundobjs_cities(sint32 new_city_count, sint32 new_mea
             const way_desc_t* road = settings.get_intercity_road_type(time);
             if (!road) road = way_builder_t::weg_search(road_wt, 80, time, type_flat);
             way_builder_t bauigel(get_public_player());
-            // Without bridges and tunnels: the builder cannot lay them along a route yet, and a
-            // jump left unbuilt would cut the road.
-            bauigel.init_builder(way_builder_t::strasse | way_builder_t::terraform_flag, road, nullptr,
-                                 nullptr);
+            bauigel.init_builder(way_builder_t::strasse | way_builder_t::terraform_flag, road,
+                                 tunnel_builder_t::get_tunnel_desc(road_wt, 15, time),
+                                 bridge_builder_t::find_bridge(road_wt, 15, time));
             bauigel.set_keep_existing_ways(true);
             bauigel.set_maximum(L);
 

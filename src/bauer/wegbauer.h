@@ -109,6 +109,8 @@ public:
     // Builds the way on every square of the route (rivers skip water squares), reshaping the
     // land first where the search planned it.
     void build();
+    // The price of building the current route (positive), terraforming included.
+    sint64 calc_costs();
 
     // Whether the way may go from one ground to a neighbouring one (or, with from == to,
     // stand on it); when it may, *costs gets the step's cost. Rivers draw a random number.
@@ -186,6 +188,20 @@ private:
     void intern_calc_straight_route(koord3d start, koord3d ziel);
     // Appends bridge and tunnel jumps over the obstacle ahead of from to next_gr.
     void check_for_bridge(const grund_t* parent_from, const grund_t* from, const vector_tpl<koord3d>& ziel);
+    // The kinds of construction build() dispatches to.
+    void build_road();
+    void build_track();
+    // Raises the route to the elevated level and adds the missing elevated grounds.
+    void build_elevated();
+    // The whole route of an underground builder, inside tunnels.
+    void build_tunnel_tile();
+    // The bridges and tunnels of the route's jumps, dips and ridges.
+    void build_tunnel_and_bridges();
+    void build_powerline();
+    // Cuts the bed from the mouth (entry 0) upstream, lays the river and widens it downstream.
+    void build_river();
+    // One-way mask of the road at route entry i, closing the direction back along the route.
+    void update_ribi_mask_oneway(strasse_t* str, uint32 i);
     // The step rule; draw_random false leaves the river's random cost out.
     bool allowed_step(const grund_t* from, const grund_t* to, sint32* costs, bool upperlayer,
                       bool draw_random) const;

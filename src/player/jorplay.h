@@ -9,6 +9,7 @@
 #include "jorlinemgmt.h"
 #include "jortypes.h"
 #include "tpl/slist_tpl.h"
+#include "tpl/vector_tpl.h"
 
 class finance_t;
 class loadsave_t;
@@ -167,6 +168,18 @@ public:
     // The company's lines.
     jorlinemgmt_t jorlinemgmt;
 
+    // Starts a new construction undo record of way type wt with room for count tiles; the
+    // previous record is forgotten.
+    void init_undo(waytype_t wt, uint32 count) {
+        undo_wt = wt;
+        undo_tiles.clear();
+        undo_tiles.resize(count);
+    }
+    // Adds a built tile to the current undo record.
+    void add_undo(koord3d pos) { undo_tiles.append(pos); }
+    waytype_t get_undo_waytype() const { return undo_wt; }
+    const vector_tpl<koord3d>& get_undo_tiles() const { return undo_tiles; }
+
     // Reports a tool's result to this company: the success sound, or an error sound and a
     // news window for a non-empty error text. Shown only when this is the active company.
     void tell_tool_result(tool_t* tool, koord3d pos, const char* err);
@@ -199,4 +212,6 @@ private:
 
     finance_t* finance;
     slist_tpl<income_message_t*> messages;
+    waytype_t undo_wt = invalid_wt;
+    vector_tpl<koord3d> undo_tiles;
 };

@@ -89,12 +89,13 @@ struct way_spec_t {
     uint16 retire = 0;
     sint32 maintenance = 0;
     bool usable = true;
+    sint32 price = 1000;
 };
 
 // A way descriptor read from a version 4 node, named, with a cursor skin when usable.
 inline way_desc_t* make_way(const way_spec_t& w) {
     pak_bytes_t b;
-    b.version(4).s32(1000).s32(w.maintenance).s32(w.topspeed).u32(0).u16(w.intro).u16(w.retire);
+    b.version(4).s32(w.price).s32(w.maintenance).s32(w.topspeed).u32(0).u16(w.intro).u16(w.retire);
     b.u8((uint8)w.wtyp).u8(w.styp).u8(0).s8(0);
     way_desc_t* d = read_bytes<way_desc_t>(way_reader_t::the_instance, b.get());
     set_children(d, {text(w.name), nullptr, nullptr, nullptr, nullptr, w.usable ? cursor_skin() : nullptr});
