@@ -4,6 +4,10 @@
 #pragma once
 
 #include "dataobj/test_driver.h"
+#include "halthandle_t.h"
+#include "jorware.h"
+#include "tpl/slist_tpl.h"
+#include "tpl/vector_tpl.h"
 #include "vehicle/jorvehicle.h"
 
 class convoi_t;
@@ -78,6 +82,14 @@ public:
     // Whether the vehicle needs electrified ways (its engine, as long as it has no convoy).
     bool needs_electrification() const;
 
+    // ---- savegame record (vehicle_rdwr.cc)
+    // Vehicles are saved by their convoy or depot only: writes nothing.
+    void rdwr(loadsave_t* file) override;
+    // Writes or reads the vehicle's record inside its convoy's or depot's record.
+    virtual void rdwr_from_convoi(loadsave_t* file);
+    // Whether the record read said the vehicle had reserved its target stop.
+    bool had_target_halt_reservation() const { return loaded_target_halt; }
+
     void set_leading(bool v) { leading = v; }
     void set_last(bool v) { last = v; }
     bool is_leading() const { return leading; }
@@ -101,6 +113,8 @@ public:
     koord3d last_stop_pos = koord3d(0, 0, 0);
 
 protected:
+    // The packets on board in loading order.
+    slist_tpl<ware_t> fracht;
     const vehicle_desc_t* desc = nullptr;
     convoi_t* cnv = nullptr;
     sint32 purchase_time = 0;
@@ -109,4 +123,6 @@ protected:
     bool smoke = true;
     bool check_for_finish = false;
     bool has_driven = false;
+    // Read from a savegame until the convoy binds the vehicle.
+    bool loaded_target_halt = false;
 };
