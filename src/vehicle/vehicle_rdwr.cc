@@ -24,8 +24,8 @@ namespace {
 constexpr uint64 MIN_PACKET_BYTES = 4 + 1 + 1 + 2 + 2 + 2 + 4;
 
 // A stored height offset back in screen units: H × value / 16, truncating towards zero.
-sint32 height_from_record(sint32 value) {
-    return (sint32)((sint64)env_t::pak_tile_height_step * value / 16);
+sint64 height_from_record(sint32 value) {
+    return (sint64)env_t::pak_tile_height_step * value / 16;
 }
 
 } // namespace
@@ -112,8 +112,9 @@ void vehicle_t::rdwr_from_convoi(loadsave_t* file) {
         dy = dxdy[d][1];
         if (!has_steps) {
             // Old games kept the offsets only: find how far across the tile the vehicle was.
-            const sint32 x0 = get_xoff();
-            const sint32 y0 = get_yoff() - height_from_record(hoff);
+            const sint64 x0 = get_xoff();
+            // Offsets are 8 bits wide: a broken height wraps like the stored byte would.
+            const sint64 y0 = get_yoff() - height_from_record(hoff);
             int n = 15;
             for (int k = 1; k <= 16; k++) {
                 if (is_about_to_hop((sint8)(x0 + k * dx), (sint8)(y0 + k * dy))) {
