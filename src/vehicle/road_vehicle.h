@@ -50,6 +50,7 @@ public:
     bool reserve_tile(grund_t* gr);
 
     halthandle_t get_target_halt() const { return target_halt; }
+    bool has_target_halt() const override { return target_halt.is_bound(); }
     koord3d get_pos_prev() const { return pos_prev; }
     const vector_tpl<koord3d>& get_reserving_tiles() const { return reserving_tiles; }
 

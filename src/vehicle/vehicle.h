@@ -89,6 +89,8 @@ public:
     virtual void rdwr_from_convoi(loadsave_t* file);
     // Whether the record read said the vehicle had reserved its target stop.
     bool had_target_halt_reservation() const { return loaded_target_halt; }
+    // Whether the vehicle holds positions in its target stop (road vehicles).
+    virtual bool has_target_halt() const { return false; }
 
     void set_leading(bool v) { leading = v; }
     void set_last(bool v) { last = v; }

@@ -136,7 +136,7 @@ void vehicle_t::rdwr_from_convoi(loadsave_t* file) {
     }
 
     if (file->is_version_atleast(88, 7)) {
-        bool target_info = loaded_target_halt;
+        bool target_info = file->is_saving() ? has_target_halt() || loaded_target_halt : false;
         file->rdwr_bool(target_info);
         if (file->is_loading()) loaded_target_halt = target_info;
     } else if (file->is_loading()) {
