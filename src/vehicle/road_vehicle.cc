@@ -15,6 +15,8 @@
 #include "jorhalt.h"
 #include "jormesg.h"
 #include "jorworld.h"
+#include "obj/roadsign.h"
+#include "descriptor/roadsign_desc.h"
 #include "player/jorplay.h"
 #include "utils/cbuffer.h"
 #include "utils/log.h"
@@ -84,7 +86,19 @@ void road_vehicle_t::calc_disp_lane() {
 bool road_vehicle_t::check_next_tile(const grund_t* bd) const {
     const weg_t* str = bd->get_weg(road_wt);
     if (!str || str->get_max_speed() == 0) return false;
-    return !needs_electrification() || str->is_electrified();
+    if (needs_electrification() && !str->is_electrified()) return false;
+    if (str->has_sign()) {
+        const roadsign_t* rs = static_cast<const roadsign_t*>(bd->suche_obj(obj_t::roadsign));
+        const roadsign_desc_t* sign = rs ? rs->get_desc() : nullptr;
+        if (sign) {
+            if (desc && sign->get_min_speed() > 0 && sign->get_min_speed() > desc->get_topspeed() * 64 / 5)
+                return false;
+            if (sign->is_private_way() && !(rs->get_player_mask() & (1u << get_player_nr()))) return false;
+            if (target_halt.is_bound() && cnv && cnv->is_waiting() && sign->is_end_choose_signal())
+                return false;
+        }
+    }
+    return true;
 }
 
 int road_vehicle_t::get_cost(const grund_t* gr, const weg_t* w, sint32 max_speed, ribi_t::ribi from) {
