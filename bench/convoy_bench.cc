@@ -26,6 +26,10 @@
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 static thread_local uint64_t convoy_bench_news = 0;
+// This thread's allocations so far, for the other benchmarks of the program.
+uint64_t bench_allocation_count() {
+    return convoy_bench_news;
+}
 void* operator new(size_t n) {
     convoy_bench_news++;
     if (void* p = std::malloc(n ? n : 1)) return p;

@@ -126,6 +126,11 @@ void convoi_t::init(player_t* player) {
     name_and_id[0] = 0;
     recalc_data_front = recalc_data = recalc_min_top_speed = true;
     tiles_overtaking = 0;
+    init_financial_history();
+    jahresgewinn = total_distance_traveled = 0;
+    distance_since_last_stop = sum_speed_limit = 0;
+    speedbonus_kmh = maxspeed_average_count = 0;
+    freight_info_order = 0;
 }
 
 void convoi_t::set_name(const char* name, bool with_new_id) {
@@ -749,7 +754,7 @@ void convoi_t::ziel_erreicht() {
     }
     arrived_time = w ? w->get_ticks() : 0;
     if (halt.is_bound() && gr && gr->get_weg_ribi(v->get_waytype()) != ribi_t::none) {
-        // The stop's arrival statistic comes with the stop statistics.
+        halt->book(1, haltestelle_t::HALT_STAT_CONVOYS);
         akt_speed = 0;
         state = LOADING;
         convoihandle_t c = coupling_convoi;

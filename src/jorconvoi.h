@@ -17,6 +17,7 @@
 #include "tpl/minivec_tpl.h"
 #include "tpl/vector_tpl.h"
 
+class cbuffer_t;
 class grund_t;
 class player_t;
 class vehicle_t;
@@ -118,8 +119,9 @@ public:
     // ---- state machine
     // One pass of the state machine; called by the world step.
     void step();
-    void new_month() {}
-    void new_year() {}
+    // The monthly roll of the statistics and the checks of long-waiting convoys.
+    void new_month();
+    void new_year() { jahresgewinn = 0; }
     states get_state() const { return state; }
     void set_state(uint16 s) { state = (states)s; }
     bool is_waiting() const {
@@ -220,20 +222,68 @@ public:
     // Puts every vehicle on route tile start_index; returns the length of all but the last.
     uint32 move_to(uint16 start_index);
 
-    // ---- loading (the loading pass itself comes with the next step of this class)
+    // ---- loading (jorconvoi_load.cc)
     // Asks the stop of the current entry to serve the convoy.
     void laden();
-    // The stop's loading pass for this convoy.
-    void hat_gehalten(halthandle_t) {}
-    // Drops cargo whose route has gone (nothing to drop until vehicles carry cargo).
-    void check_freight() {}
-    // Books the trip's revenue without loading (cargo revenue comes with loading).
-    void calc_gewinn() {}
+    // One loading pass at halt: revenue, unloading, loading, and the departure decision.
+    void hat_gehalten(halthandle_t halt);
+    // Drops or redirects cargo whose route has gone, then recomputes the loading level.
+    void check_freight();
+    // Books the revenue of every vehicle without loading.
+    void calc_gewinn();
     // Enters the depot the front vehicle stands on.
     void betrete_depot();
-    // The running cost of one tile (booked with the convoy finances).
-    void add_running_cost(const class weg_t*) {}
+    // Rebuilds the freight list text into buf when the freight changed; else leaves buf.
+    void get_freight_info(cbuffer_t& buf);
+    // Appends the short information text (speed, power, weight, profit).
+    void info(cbuffer_t& buf) const;
+    void set_sortby(uint8 order) {
+        freight_info_order = order;
+        freight_info_resort = true;
+    }
+    uint8 get_sortby() const { return freight_info_order; }
+
+    // ---- finances and statistics (jorconvoi_finance.cc)
+    enum convoi_cost_t {
+        CONVOI_CAPACITY = 0,
+        CONVOI_TRANSPORTED_GOODS = 1,
+        CONVOI_REVENUE = 2,
+        CONVOI_OPERATIONS = 3,
+        CONVOI_PROFIT = 4,
+        CONVOI_DISTANCE = 5,
+        CONVOI_MAXSPEED = 6,
+        CONVOI_WAYTOLL = 7,
+        MAX_CONVOI_COST = 8
+    };
+    static constexpr int MAX_MONTHS = 12;
+    // Adds amount to this month's statistic type (fatal for a type outside the table).
+    void book(sint64 amount, int type);
+    void init_financial_history();
+    // Running cost, way toll, distance and speed of one tile entered (way may be null).
+    void add_running_cost(const class weg_t* way);
+    // Recomputes the speed reached fully loaded and the overtaking speed.
+    void calc_speedbonus_kmh();
+    // The speed in km/h the cargo's speed bonus is paid for.
+    sint32 get_speedbonus_kmh() const;
+    uint32 get_average_kmh() const;
+    // The colour of the convoy in lists.
+    uint16 get_status_color() const;
+    // One statistic; money types in whole currency units.
+    sint64 get_stat_converted(int month, int type) const;
+    sint64 get_jahresgewinn() const { return jahresgewinn; }
+    sint64 get_total_distance_traveled() const { return total_distance_traveled; }
+    uint32 get_distance_since_last_stop() const { return distance_since_last_stop; }
+    uint32 get_sum_speed_limit() const { return sum_speed_limit; }
+    const sint64* get_finance_history() const { return &financial_history[0][0]; }
+    sint64 get_finance_history(int month, int type) const {
+        return month >= 0 && month < MAX_MONTHS && type >= 0 && type < MAX_CONVOI_COST
+                   ? financial_history[month][type]
+                   : 0;
+    }
     bool get_no_load() const { return no_load; }
+    // Least form: only the flag; withdrawing from depots and lines comes with convoy removal.
+    void set_withdraw(bool v) { withdraw = v; }
+    bool get_withdraw() const { return withdraw; }
     void set_no_load(bool v) { no_load = v; }
     sint32 get_loading_level() const { return loading_level; }
     sint32 get_loading_limit() const { return loading_limit; }
@@ -368,5 +418,23 @@ private:
     ribi_t::ribi alte_richtung = ribi_t::none;
     koord3d home_depot = koord3d::invalid;
     sint8 tiles_overtaking = 0;
+
+    // Finances and statistics.
+    sint64 financial_history[MAX_MONTHS][MAX_CONVOI_COST] = {};
+    sint64 jahresgewinn = 0;
+    sint64 total_distance_traveled = 0;
+    uint32 distance_since_last_stop = 0;
+    uint32 sum_speed_limit = 0;
+    sint32 speedbonus_kmh = 0;
+    sint32 maxspeed_average_count = 0;
+    uint8 freight_info_order = 0;
+    // Folds the speed-bonus speed into this month's average speed statistic.
+    void fold_maxspeed();
+    // Removes a withdrawn or empty convoy (at once while in its depot).
+    void self_destruct();
+    // The loading pass's platform count: how many vehicles from the front stand at halt.
+    uint8 count_vehicles_at(halthandle_t halt) const;
+    // Scratch of the loading pass, kept to load without allocating.
+    vector_tpl<halthandle_t> destination_halts;
     convoihandle_t self;
 };

@@ -1351,6 +1351,7 @@ void haltestelle_t::fetch_goods(slist_tpl<ware_t>& load, const goods_desc_t* goo
             part.set_amount(taken);
             load.insert(part);
             w.set_amount(w.get_amount() - taken);
+            book(taken, HALT_STAT_DEPARTED);
             resort_freight_info = true;
             requested_amount -= taken;
             if (requested_amount == 0) return;
@@ -1368,12 +1369,22 @@ void haltestelle_t::request_loading(convoihandle_t cnv) {
         return c.is_bound() &&
                (c->get_state() == convoi_t::LOADING || c->get_state() == convoi_t::COUPLED_LOADING);
     };
-    vector_tpl<convoihandle_t> queue;
+    // The pass walks a copy, as convoys leave the list while it runs; the copy's room is kept
+    // from pass to pass so that loading allocates nothing in steady play.
+    static vector_tpl<convoihandle_t> scratch;
+    static bool scratch_busy = false;
+    vector_tpl<convoihandle_t> own;
+    vector_tpl<convoihandle_t>& queue = scratch_busy ? own : scratch;
+    const bool took_scratch = !scratch_busy;
+    scratch_busy = true;
+    queue.clear();
     for (convoihandle_t c : loading_here) queue.append(c);
-    for (convoihandle_t c : queue) {
+    for (uint32 i = 0; i < queue.get_count(); i++) {
+        const convoihandle_t c = queue[i];
         if (loading(c)) c->hat_gehalten(self);
         if (!loading(c)) loading_here.remove(c);
     }
+    if (took_scratch) scratch_busy = false;
 }
 
 bool haltestelle_t::recall_ware(ware_t& w, uint32 menge) {
@@ -1573,34 +1584,4 @@ bool haltestelle_t::reroute_goods(sint16& units_remaining) {
     resort_freight_info = true;
     last_catg_index = 255;
     return true;
-}
-
-// ---------------------------------------------------------------- status
-
-void haltestelle_t::recalc_status() {
-    // Yellow while nothing waits; the stop statistics bring the full colour rules.
-    status_color = 171;
-}
-
-void haltestelle_t::display_status(sint16 xpos, sint16 ypos) {
-    const sint16 S = get_tile_raster_width();
-    uint32 count = 0;
-    for (const vector_tpl<ware_t>* v : cargo) {
-        if (v && !v->empty()) count++;
-    }
-    if (count != last_bar_count) {
-        sint16 highest = 0;
-        for (sint16 h : last_bar_height) highest = h > highest ? h : highest;
-        const sint16 x0 = (sint16)(xpos - ((sint32)last_bar_count * 4 - S) / 2);
-        mark_rect_dirty_wc((scr_coord_val)(x0 - 5), (scr_coord_val)(ypos - highest - 17),
-                           (scr_coord_val)(x0 + last_bar_count * 4 + 10), (scr_coord_val)(ypos - 11));
-        last_bar_height.clear();
-        for (uint32 i = 0; i < count; i++) last_bar_height.append(0);
-        last_bar_count = count;
-    }
-    const sint16 x = (sint16)(xpos - ((sint32)count * 4 - S) / 2);
-    const bool changed = status_color != last_status_color;
-    display_fillbox_wh_clip_rgb((scr_coord_val)(x - 5), (scr_coord_val)(ypos - 11),
-                                (scr_coord_val)(count * 4 + 10), 4, color_idx_to_rgb(status_color), changed);
-    last_status_color = status_color;
 }

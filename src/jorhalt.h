@@ -16,6 +16,7 @@
 #include "tpl/stringhashtable_tpl.h"
 #include "tpl/vector_tpl.h"
 
+class cbuffer_t;
 class fabrik_t;
 class goods_desc_t;
 class grund_t;
@@ -96,8 +97,8 @@ public:
     static void reset_routing();
     // 0 resting, 1 rebuilding connections, 2 rerouting goods.
     static uint8 get_rerouting_status() { return status_step; }
-    // A stop's monthly work (none until stops keep statistics).
-    void new_month() {}
+    // The month change: the crowded news for the active player, then the statistics roll.
+    void new_month();
 
     // Marks (or unmarks) the catchment area around every tile of the stop.
     void mark_unmark_coverage(bool mark) const;
@@ -248,13 +249,54 @@ public:
     void release_factory_links();
     const vector_tpl<fabrik_t*>& get_fab_list() const { return fab_list; }
 
+    // ---- statistics, status and display (jorhalt_stats.cc)
+    enum halt_cost_t {
+        HALT_STAT_ARRIVED = 0,
+        HALT_STAT_DEPARTED = 1,
+        HALT_STAT_WAITING = 2,
+        HALT_STAT_HAPPY = 3,
+        HALT_STAT_UNHAPPY = 4,
+        HALT_STAT_NO_ROUTE = 5,
+        HALT_STAT_CONVOYS = 6,
+        HALT_STAT_WALKED = 7,
+        MAX_HALT_COST = 8
+    };
+    static constexpr int MAX_MONTHS = 12;
+    // Adds amount to this month's row cost_type; a row outside the table is refused and logged.
+    void book(sint64 amount, int cost_type);
+    void init_financial_history();
+    // One cell: month 0 is the current one; 0 outside the table.
+    sint64 get_finance_history(int month, int cost_type) const;
+    void add_pax_happy(int n);
+    void add_pax_unhappy(int n);
+    void add_pax_walked(int n) { book(n, HALT_STAT_WALKED); }
+    void add_pax_no_route(int n) { book(n, HALT_STAT_NO_ROUTE); }
+
     // Draws the waiting-goods bars and the status bar above the base tile drawn at (xpos, ypos),
-    // marking only what changed since the last drawing dirty.
-    void display_status(sint16 xpos, sint16 ypos);
+    // marking dirty what differs from the last drawn state. Reads the stop only, so the
+    // threaded view may call it; after_display() records what was drawn.
+    void display_status(sint16 xpos, sint16 ypos) const;
+    // Records the bars and status colour as drawn; the main thread calls it after each
+    // drawing of the view.
+    void update_display_state();
+    // update_display_state of every stop.
+    static void after_display();
     // Palette index of the status colour (171 yellow: nothing waits and nothing left).
     uint8 get_status_color() const { return status_color; }
-    // Recomputes the status colour from the waiting goods (stop statistics refine it).
+    uint16 get_status_farbe() const;
+    // Recomputes the status colour, the overcrowding bits and this month's waiting row.
     void recalc_status();
+    // The sorted list of waiting goods, rebuilt only when the goods changed since the last call.
+    void get_freight_info(cbuffer_t& buf);
+    // One line: the amounts waiting per goods type.
+    void get_short_freight_info(cbuffer_t& buf) const;
+    void set_sortby(uint8 order) {
+        sortierung = order;
+        resort_freight_info = true;
+    }
+    uint8 get_sortby() const { return sortierung; }
+    // Monthly maintenance of the stop's buildings.
+    sint64 calc_maintenance() const;
 
 private:
     haltestelle_t(koord k, player_t* player);
@@ -303,6 +345,11 @@ private:
     uint8 last_catg_index = 255;
     bool resort_freight_info = true;
     uint8 sortierung = 0;
+
+    sint64 financial_history[MAX_MONTHS][MAX_HALT_COST] = {};
+    // The number of bars and the height of goods g's bar (with the overflow mark) as they are now.
+    uint32 bar_count() const;
+    sint16 bar_height(const goods_desc_t* g, bool* over = nullptr) const;
 
     uint8 status_color = 171;
     // 76 at creation, so that the first drawing marks the status bar dirty.

@@ -36,6 +36,7 @@
 #include "gui/banner.h"
 #include "gui/gui_frame.h"
 #include "gui/gui_theme.h"
+#include "gui/messagebox.h"
 #include "gui/help_frame.h"
 #include "gui/jorwin.h"
 #include "gui/pakselector.h"
@@ -693,6 +694,11 @@ int jorv_main(int argc, char** argv) {
                  display_get_height());
     env_t_rgb_to_system_colors();
     gui_theme_t::init_gui_defaults();
+    // From here on a fatal error is shown in a window until a key is pressed; unattended runs
+    // (a server, or one that quits at a given month) stop at once, as nobody could press it.
+    if (!env_t::server && !gimme_arg(argc, argv, "-server", 0) && !gimme_arg(argc, argv, "-until", 1)) {
+        log_t::show_fatal_window = &fatal_news::show;
+    }
 
     if (found_program_config) {
         apply_config(program_config, false, true, true, false, disp_width, disp_height, fullscreen);

@@ -34,7 +34,10 @@ void obj_t::init() {
     owner_flags = (uint8)(NO_OWNER | (dirty << 4));
 }
 
+void (*obj_t::on_delete)(const obj_t*) = nullptr;
+
 obj_t::~obj_t() {
+    if (on_delete) on_delete(this);
     if (get_flag(not_on_map) || !welt || !welt->is_within_limits(pos.get_2d())) return;
 
     // No list may keep a pointer to a deleted object: look wider until it is found.

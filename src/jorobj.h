@@ -83,6 +83,8 @@ public:
 
     // Draw every owned object blended with its owner's colour.
     static bool show_owner;
+    // Told of every object as it is deleted (the window layer drops views of it); may be null.
+    static void (*on_delete)(const obj_t* obj);
 
     obj_t();
     explicit obj_t(koord3d pos);

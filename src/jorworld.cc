@@ -483,6 +483,8 @@ void karte_t::sync_step(uint32 delta_t, bool do_sync_step, bool display) {
         }
         follow_convoy();
         intr_refresh_display(dirty);
+        // The view drew the stops' bars from threads; what it drew is recorded here.
+        haltestelle_t::after_display();
         dirty = false;
         update_frame_sleep_time();
     }
@@ -1003,6 +1005,9 @@ void karte_t::new_month() {
         new_year();
         interrupt_check("karte_t::new_month 7");
     }
+
+    way_builder_t::new_month();
+    interrupt_check("karte_t::new_month 7b");
 
     recalc_average_speed();
     interrupt_check("karte_t::new_month 8");

@@ -10,17 +10,26 @@
 #include "boden/wege/strasse.h"
 #include "descriptor/skin_desc.h"
 #include "jordebug.h"
+#include "jortool_build_way.h"
 #include "jorworld.h"
 #include "tpl/stringhashtable_tpl.h"
 
 const way_desc_t* way_builder_t::leitung_desc = nullptr;
 
-namespace {
-// Walks visit buckets in ascending order and names in byte order within a bucket; that
-// order decides every tie of the choices below.
-stringhashtable_tpl<way_desc_t*>& desc_table() {
+stringhashtable_tpl<way_desc_t*>& way_desc_table() {
     static stringhashtable_tpl<way_desc_t*> table;
     return table;
+}
+
+namespace {
+
+// Takes the way's tool out of the general tools and deletes it.
+void delete_builder(way_desc_t* desc) {
+    tool_t* tool = desc->get_builder();
+    if (!tool) return;
+    tool_t::general_tool.remove(tool);
+    desc->set_builder(nullptr);
+    delete tool;
 }
 
 const way_desc_t* set_default(waytype_t wtyp, sint32 speed, systemtype_t styp) {
@@ -30,10 +39,23 @@ const way_desc_t* set_default(waytype_t wtyp, sint32 speed, systemtype_t styp) {
 } // namespace
 
 bool way_builder_t::register_desc(way_desc_t* desc) {
-    // The replaced descriptor stays allocated: a parent node may hold it as its child.
-    if (desc_table().remove(desc->get_name())) dbg->doubled("way", desc->get_name());
+    if (way_desc_t* old = way_desc_table().remove(desc->get_name())) {
+        dbg->doubled("way", desc->get_name());
+        delete_builder(old);
+        // The replaced descriptor is only forgotten: a parent node (a tunnel's own way, say)
+        // may still point at it; it is freed with the pak set.
+    }
     desc->set_builder(nullptr);
-    desc_table().put(desc->get_name(), desc);
+    if (is_usable(desc)) {
+        const skin_desc_t* cursor = desc->get_cursor();
+        tool_build_way_t* tool = new tool_build_way_t();
+        tool->icon = cursor->get_image_id(1);
+        tool->cursor = cursor->get_image_id(0);
+        tool->set_default_param(desc->get_name());
+        tool_t::general_tool.append(tool);
+        desc->set_builder(tool);
+    }
+    way_desc_table().put(desc->get_name(), desc);
     return true;
 }
 
@@ -53,7 +75,7 @@ bool way_builder_t::successfully_loaded() {
 
 const way_desc_t* way_builder_t::get_desc(const char* name, uint16 time) {
     if (!name) return nullptr;
-    const way_desc_t* desc = desc_table().get(name);
+    const way_desc_t* desc = way_desc_table().get(name);
     if (desc && time != 0 && !desc->is_available(time)) return nullptr;
     return desc;
 }
@@ -67,7 +89,7 @@ const way_desc_t* way_builder_t::weg_search(waytype_t wtyp, sint32 speed_limit, 
                                             systemtype_t system_type) {
     const way_desc_t* best = nullptr;
     bool best_available = false;
-    for (const auto& entry : desc_table()) {
+    for (const auto& entry : way_desc_table()) {
         const way_desc_t* desc = entry.value;
         const bool type_fits =
             desc->get_wtyp() == wtyp && (desc->get_styp() == system_type || system_type == type_all);
@@ -92,7 +114,7 @@ const way_desc_t* way_builder_t::weg_search(waytype_t wtyp, sint32 speed_limit, 
 
 const way_desc_t* way_builder_t::get_earliest_way(waytype_t wtyp) {
     const way_desc_t* best = nullptr;
-    for (const auto& entry : desc_table()) {
+    for (const auto& entry : way_desc_table()) {
         const way_desc_t* desc = entry.value;
         if (desc->get_wtyp() != wtyp) continue;
         if (!best || desc->get_intro_year_month() < best->get_intro_year_month()) best = desc;
@@ -102,7 +124,7 @@ const way_desc_t* way_builder_t::get_earliest_way(waytype_t wtyp) {
 
 const way_desc_t* way_builder_t::get_latest_way(waytype_t wtyp) {
     const way_desc_t* best = nullptr;
-    for (const auto& entry : desc_table()) {
+    for (const auto& entry : way_desc_table()) {
         const way_desc_t* desc = entry.value;
         if (desc->get_wtyp() != wtyp) continue;
         if (!best || desc->get_retire_year_month() > best->get_retire_year_month()) best = desc;
@@ -112,14 +134,15 @@ const way_desc_t* way_builder_t::get_latest_way(waytype_t wtyp) {
 
 bool way_builder_t::waytype_available(waytype_t wtyp, uint16 time) {
     if (time == 0) return true;
-    for (const auto& entry : desc_table()) {
+    for (const auto& entry : way_desc_table()) {
         if (entry.value->get_wtyp() == wtyp && entry.value->is_available(time)) return true;
     }
     return false;
 }
 
 void way_builder_t::clear_descs() {
-    desc_table().clear();
+    for (auto& entry : way_desc_table()) delete_builder(entry.value);
+    way_desc_table().clear();
     strasse_t::default_strasse = nullptr;
     schiene_t::default_schiene = nullptr;
     monorail_t::default_monorail = nullptr;

@@ -18,6 +18,7 @@ class bridge_desc_t;
 class grund_t;
 class monorailboden_t;
 class player_t;
+class tool_t;
 class tunnel_desc_t;
 
 class way_builder_t {
@@ -146,8 +147,8 @@ public:
     // The default power line, chosen by successfully_loaded; null when there is none.
     static const way_desc_t* leitung_desc;
 
-    // Keeps the descriptor by name; a same-named earlier one is replaced (logged as
-    // doubled) but not freed. Always true.
+    // Keeps the descriptor by name and gives a usable one its build tool; a same-named
+    // earlier one is replaced (logged as doubled, its tool deleted) but not freed. Always true.
     static bool register_desc(way_desc_t* desc);
     // Chooses the default way of every way type; no road at all is fatal. True.
     static bool successfully_loaded();
@@ -162,10 +163,19 @@ public:
     static const way_desc_t* get_latest_way(waytype_t wtyp);
     // True for month 0, else when any way of that type is available then.
     static bool waytype_available(waytype_t wtyp, uint16 time);
+    // In registry order, the ways of exactly that type and system type that have a build tool
+    // and are available in the world's timeline month. One shared list, refilled by each call.
+    static const vector_tpl<const way_desc_t*>& get_way_list(waytype_t wtyp, systemtype_t styp);
+    // With the timeline on: news of every way introduced or retired this month.
+    static void new_month();
+    // Appends the build tools of the ways of that type and system type available this month,
+    // slowest first, unless the scenario forbids the way tool; the last argument is unused.
+    static void fill_menu(vector_tpl<tool_t*>& tools, waytype_t wtyp, systemtype_t styp, sint16);
     // Usable: the cursor skin has a real menu icon (image 1); only these can be chosen.
     static bool is_usable(const way_desc_t* desc);
 
-    // Forgets all descriptors and defaults without deleting them (tests and pak reloads).
+    // Forgets all descriptors and defaults without deleting them, deleting their build tools
+    // (tests and pak reloads).
     static void clear_descs();
 
 private:

@@ -390,13 +390,6 @@ void vehicle_t::display_overlay(int xpos, int ypos) const {
     }
 }
 
-sint64 vehicle_t::calc_sale_value() const {
-    if (!desc) return 0;
-    sint64 value = desc->get_price();
-    if (has_driven && welt) value -= value * welt->get_settings().get_used_vehicle_reduction() / 1000;
-    return value;
-}
-
 void vehicle_t::rotate90() {
     vehicle_base_t::rotate90();
     previous_direction = ribi_t::rotate90(previous_direction);

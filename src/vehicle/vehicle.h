@@ -10,6 +10,7 @@
 #include "tpl/vector_tpl.h"
 #include "vehicle/jorvehicle.h"
 
+class cbuffer_t;
 class convoi_t;
 class route_t;
 class player_t;
@@ -75,7 +76,7 @@ public:
     void display_overlay(int xpos, int ypos) const override;
     // Also turns the previous direction and the last loading position with the map.
     void rotate90() override;
-    // The price, lowered once driven (no depreciation by age until the finances land).
+    // The price, lowered once driven and by 0.3 % for every month since the purchase.
     sint64 calc_sale_value() const;
     // The world month in which the vehicle was bought.
     sint32 get_purchase_time() const { return purchase_time; }
@@ -91,6 +92,28 @@ public:
     bool had_target_halt_reservation() const { return loaded_target_halt; }
     // Whether the vehicle holds positions in its target stop (road vehicles).
     virtual bool has_target_halt() const { return false; }
+
+    // ---- cargo (vehicle_cargo.cc)
+    // Hands halt the packets bound for it (every packet with unload_all); the amount unloaded.
+    uint16 unload_cargo(halthandle_t halt, bool unload_all);
+    // Fetches from halt up to the free capacity for the given next stops; the amount loaded.
+    uint16 load_cargo(halthandle_t halt, const vector_tpl<halthandle_t>& destination_halts);
+    // Redirects packets whose next stop left the schedule, dropping those no entry accepts.
+    void remove_stale_cargo();
+    // Throws all cargo away (factories forget it in transit).
+    void discard_cargo();
+    // Revenue in hundredths of the cargo on board for a drive from start to end.
+    sint64 calc_revenue(const koord3d& start, const koord3d& end) const;
+    uint32 get_cargo_weight() const;
+    // The mass unit text of the freight type.
+    const char* get_cargo_mass() const;
+    // One line per packet on board ("leer" when empty).
+    void get_cargo_info(cbuffer_t& buf) const;
+    void rotate90_freight_destinations(sint16 y_size);
+    const slist_tpl<ware_t>& get_cargo() const { return fracht; }
+    uint16 get_cargo_max() const;
+    bool is_full() const { return total_freight >= get_cargo_max(); }
+    uint32 get_total_weight() const { return sum_weight; }
 
     void set_leading(bool v) { leading = v; }
     void set_last(bool v) { last = v; }

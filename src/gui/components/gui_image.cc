@@ -43,7 +43,7 @@ void gui_image_t::set_size(scr_size s) {
         gui_component_t::set_size(s);
         return;
     }
-    int x, y, w, h;
+    int x = 0, y = 0, w = 0, h = 0;
     display_get_base_image_offset(id, &x, &y, &w, &h);
     remove_offset = remove_enabled ? scr_coord(-x, -y) : scr_coord(0, 0);
     gui_component_t::set_size(scr_size(x + w + remove_offset.x, y + h + remove_offset.y));
@@ -51,7 +51,7 @@ void gui_image_t::set_size(scr_size s) {
 
 scr_size gui_image_t::get_min_size() const {
     if (id == IMG_EMPTY) return scr_size(0, 0);
-    int x, y, w, h;
+    int x = 0, y = 0, w = 0, h = 0;
     display_get_base_image_offset(id, &x, &y, &w, &h);
     // Without offset removal the extent includes the image's offset.
     return remove_enabled ? scr_size(w, h) : scr_size(x + w, y + h);
@@ -63,7 +63,7 @@ scr_size gui_image_t::get_max_size() const {
 
 void gui_image_t::draw(scr_coord offset) {
     if (id == IMG_EMPTY) return;
-    int x, y, w, h;
+    int x = 0, y = 0, w = 0, h = 0;
     display_get_base_image_offset(id, &x, &y, &w, &h);
     scr_coord p = pos + offset + remove_offset;
     switch (alignment) {

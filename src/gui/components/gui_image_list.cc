@@ -74,7 +74,7 @@ void gui_image_list_t::draw(scr_coord offset) {
                                          color_idx_to_rgb(229));
             }
             if (e->image != IMG_EMPTY) {
-                int x, y, w, h;
+                int x = 0, y = 0, w = 0, h = 0;
                 display_get_base_image_offset(e->image, &x, &y, &w, &h);
                 display_base_img(e->image, at.x - x + 2, at.y + grid.y - h - y - 6, player_nr, 0, true);
             }

@@ -15,6 +15,7 @@
 #include "jorobj.h"
 #include "jorplan.h"
 #include "jorworld.h"
+#include "vehicle/air_vehicle.h"
 #include "vehicle/jorvehicle.h"
 
 vector_tpl<world_view_t*> world_view_t::view_list;
@@ -98,7 +99,15 @@ void world_view_t::internal_draw(scr_coord offset, const obj_t* obj) {
     const grund_t* top = welt->lookup_kartenboden(here.get_2d());
     if (!top) return;
 
-    const sint16 hgt = (sint16)((here.z * env_t::pak_tile_height_step * raster) >> 6);
+    sint16 hgt = (sint16)((here.z * env_t::pak_tile_height_step * raster) >> 6);
+    if (obj && obj->get_typ() == obj_t::air_vehicle) {
+        // A flying aircraft is lifted by its height above its way (in 64-pixel units).
+        const air_vehicle_t* air = static_cast<const air_vehicle_t*>(obj);
+        if (air->is_flying()) {
+            const sint32 above = air->flying_height - air->get_hoff(64) - 2;
+            hgt = (sint16)(hgt + ((above * raster) >> 6));
+        }
+    }
     const scr_coord p = get_pos() + offset;
     const scr_size size = get_size();
     const scr_coord_val ix = (scr_coord_val)(p.x + 1), iy = (scr_coord_val)(p.y + 1);

@@ -1,6 +1,6 @@
-// A golden frame of a demo dialog holding one of each widget and a 200-row list, drawn with
-// skin images made here, dumped as PNG (JOR_KEEP_GOLDEN_DEMO=file.png keeps a copy) and pinned
-// by a hash of its pixels.
+// A golden frame of a demo dialog holding one of each widget (text, number and combo fields and a
+// tab panel among them) and a 200-row list, drawn with skin images made here, dumped as PNG
+// (JOR_KEEP_GOLDEN_DEMO=file.png keeps a copy) and pinned by a hash of its pixels.
 #include <gtest/gtest.h>
 #include <cstring>
 #include <string>
@@ -13,14 +13,18 @@
 #include "display/colors.h"
 #include "gui/components/gui_button.h"
 #include "gui/components/gui_colorbox.h"
+#include "gui/components/gui_combobox.h"
 #include "gui/components/gui_divider.h"
 #include "gui/components/gui_image.h"
 #include "gui/components/gui_image_list.h"
 #include "gui/components/gui_label.h"
 #include "gui/components/gui_label_buf.h"
+#include "gui/components/gui_numberinput.h"
 #include "gui/components/gui_scrollbar.h"
 #include "gui/components/gui_scrolled_list.h"
 #include "gui/components/gui_scrollpane.h"
+#include "gui/components/gui_tab_panel.h"
+#include "gui/components/gui_textinput.h"
 #include "gui/gui_frame.h"
 #include "gui/gui_theme.h"
 
@@ -204,6 +208,29 @@ TEST_F(gui_demo_dialog_test, golden_frame_of_every_widget_and_a_200_row_list) {
     pane.set_size(scr_size(200, 30));
     dialog.add_component(&pane);
 
+    // A text field, a number field, a closed combo box and a tab panel of two text tabs.
+    row = dialog.add_table(2, 0);
+    char name[32] = "J\xC3\xB6rvalund";
+    gui_textinput_t field;
+    field.set_text(name, sizeof(name));
+    gui_numberinput_t number;
+    number.init(250, 0, 1000, gui_numberinput_t::PROGRESS, false);
+    gui_combobox_t combo;
+    const char* choices[3] = {"Road", "Rail", "Water"};
+    for (const char* c : choices) {
+        combo.new_component<gui_scrolled_list_t::const_text_scrollitem_t>(c, gui_theme_t::gui_color_text);
+    }
+    combo.set_selection(1);
+    gui_tab_panel_t tabs;
+    gui_colorbox_t first_page(0x001F), second_page(0xFFE0);
+    tabs.add_tab(&first_page, "First");
+    tabs.add_tab(&second_page, "Second");
+    row->add_component(&field);
+    row->add_component(&number);
+    row->add_component(&combo);
+    row->add_component(&tabs);
+    dialog.end_table();
+
     // The list of 200 rows, the 7th selected.
     gui_scrolled_list_t list(gui_scrolled_list_t::listskin, gui_scrolled_list_t::scrollitem_t::compare);
     std::vector<std::string> names;
@@ -216,7 +243,7 @@ TEST_F(gui_demo_dialog_test, golden_frame_of_every_widget_and_a_200_row_list) {
     list.set_max_width(300);
     list.reset_container_size();
     list.set_selection(6);
-    list.set_size(scr_size(300, 120));
+    list.set_size(scr_size(300, 100));
     dialog.add_component(&list);
 
     dialog.set_windowsize(scr_size(W - 20, H - 20));
@@ -237,7 +264,7 @@ TEST_F(gui_demo_dialog_test, golden_frame_of_every_widget_and_a_200_row_list) {
     EXPECT_EQ(list.get_selection(), 6);
     EXPECT_TRUE(list.get_element(6)->selected);
     // Pinned after looking at the dump.
-    EXPECT_EQ(fnv1a(px), 11034834433317455213ull);
+    EXPECT_EQ(fnv1a(px), 1285245473428857860ull);
 }
 
 } // namespace

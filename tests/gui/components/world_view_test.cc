@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 #include <string>
 
 #include "boden/boden.h"
@@ -87,6 +88,52 @@ TEST_F(world_view_test, OffsetsRunBackToFrontAndTheRectangleHoldsThemAll) {
     location_view_t tall(koord3d(5, 5, 0), scr_size(64, 200));
     EXPECT_GT(tall.get_offsets().get_count(), offsets.get_count());
     EXPECT_EQ(tall.get_min_size(), scr_size(64, 200));
+}
+
+TEST_F(world_view_test, A64By56ViewAtRaster64DrawsThirtySixSquaresInScreenRowOrder) {
+    ASSERT_EQ(base_tile_raster_width, 64);
+    location_view_t v(koord3d(5, 5, 0), scr_size(64, 56));
+    // Six half-tile rows from six rows above down to four below; in each row first the even
+    // screen columns -2, 0, 2, then the odd ones -1, 1, 3.
+    const std::vector<koord> expected = {
+        {-4, -2}, {-3, -3}, {-2, -4}, {-3, -2}, {-2, -3}, {-1, -4}, {-3, -1}, {-2, -2}, {-1, -3},
+        {-2, -1}, {-1, -2}, {0, -3},  {-2, 0},  {-1, -1}, {0, -2},  {-1, 0},  {0, -1},  {1, -2},
+        {-1, 1},  {0, 0},   {1, -1},  {0, 1},   {1, 0},   {2, -1},  {0, 2},   {1, 1},   {2, 0},
+        {1, 2},   {2, 1},   {3, 0},   {1, 3},   {2, 2},   {3, 1},   {2, 3},   {3, 2},   {4, 1}};
+    std::vector<koord> got;
+    for (const koord& o : v.get_offsets()) got.push_back(o);
+    EXPECT_EQ(got, expected);
+    EXPECT_EQ(v.get_display_rect().origin, koord(-4, -4));
+    EXPECT_EQ(v.get_display_rect().size, koord(9, 8));
+    // A new size recomputes them; the minimum size stays what it was made with.
+    v.set_size(scr_size(128, 56));
+    EXPECT_GT(v.get_offsets().get_count(), expected.size());
+    EXPECT_EQ(v.get_min_size(), scr_size(64, 56));
+}
+
+TEST_F(world_view_test, AnObjectViewLetsGoOfADeletedObjectAndDrawsNothing) {
+    zeiger_t* gone = new zeiger_t(koord3d(5, 5, 0), nullptr);
+    gone->set_flag(obj_t::not_on_map);
+    zeiger_t* stays = new zeiger_t(koord3d(6, 5, 0), nullptr);
+    stays->set_flag(obj_t::not_on_map);
+    auto a = std::make_unique<obj_view_t>(gone, scr_size(64, 56));
+    obj_view_t b(gone, scr_size(64, 56));
+    obj_view_t c(stays, scr_size(64, 56));
+    // Deleting the object (as a command from another machine may) reaches every view of it.
+    delete gone;
+    EXPECT_EQ(a->get_obj(), nullptr);
+    EXPECT_EQ(b.get_obj(), nullptr);
+    EXPECT_EQ(b.get_location(), koord3d::invalid);
+    EXPECT_EQ(c.get_obj(), stays);
+    b.draw(scr_coord(0, 0));
+    EXPECT_EQ(changed_in(0, 0, SCREEN_W, SCREEN_H), 0u);
+    event_t release(EV_RELEASE);
+    release.ev_code = BUTTON_LEFT;
+    EXPECT_TRUE(b.infowin_event(&release));
+    // Views that went before their object leave no hook behind.
+    a.reset();
+    delete stays;
+    EXPECT_EQ(c.get_obj(), nullptr);
 }
 
 TEST_F(world_view_test, DrawsInsideItsFrameWithTheBaseRoutinesUntilTheNextMainFrame) {

@@ -1,0 +1,317 @@
+// One simulated month of 5,000 one-bus road convoys serving 1,000 stops (500 loops of 16 x 16
+// tiles on a 512 x 512 map, two stops and ten buses a loop, passengers waiting at every stop),
+// and the month of the same map without convoys and stops in the same run. Counters: the CPU
+// milliseconds of the month split into sync steps (the frame clock, driving), convoy steps (the
+// state machines with loading at stops: the world step beyond the empty world's and the stop
+// pass) and the stop pass (timed alone over as many steps); "ms_per_convoy" (target at most 2),
+// "allocs_per_step" in the steady month (target 0), "ratio_to_wall" (the month's CPU time over
+// the wall time of a month at normal speed) and "ratio_to_empty" (over the empty month).
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <cstring>
+#include <ctime>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bauer/goods_manager.h"
+#include "boden/boden.h"
+#include "boden/grund.h"
+#include "boden/wege/weg.h"
+#include "dataobj/environment.h"
+#include "dataobj/schedule.h"
+#include "descriptor/building_desc.h"
+#include "descriptor/building_tile_desc.h"
+#include "descriptor/goods_desc.h"
+#include "descriptor/reader/building_reader.h"
+#include "descriptor/reader/goods_reader.h"
+#include "descriptor/reader/obj_node_data.h"
+#include "descriptor/reader/tile_reader.h"
+#include "descriptor/reader/vehicle_reader.h"
+#include "descriptor/text_desc.h"
+#include "descriptor/vehicle_desc.h"
+#include "jorconvoi.h"
+#include "jorhalt.h"
+#include "jorplan.h"
+#include "jorworld.h"
+#include "obj/gebaeude.h"
+#include "pakwriter/pak_bytes.h"
+#include "vehicle/road_vehicle.h"
+
+// Counted in convoy_bench.cc, which replaces the allocation functions of the program.
+uint64_t bench_allocation_count();
+
+namespace {
+
+constexpr sint16 SIZE = 512;
+constexpr sint16 LOOP = 16;
+constexpr int LOOPS = 500;
+constexpr int BUSES_PER_LOOP = 10;
+constexpr uint32 FRAME_MS = 20;
+constexpr int FRAMES_PER_STEP = 4;
+
+double cpu_ms() {
+    timespec t;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return (double)t.tv_sec * 1000.0 + (double)t.tv_nsec / 1e6;
+}
+
+obj_desc_t* read_node(obj_reader_t& reader, uint32 type, const std::vector<uint8>& bytes, uint16 children) {
+    obj_node_info_t info;
+    info.type = type;
+    info.children = children;
+    info.size = (uint32)bytes.size();
+    obj_node_data_t data(info, bytes.data(), "bench.pak");
+    obj_desc_t* d = reader.read_node(data);
+    d->node_type = type;
+    delete[] d->children;
+    d->children = children ? new obj_desc_t*[children]() : nullptr;
+    d->child_count = children;
+    return d;
+}
+
+text_desc_t* text(const char* s) {
+    text_desc_t* t = obj_desc_t::create<text_desc_t>(strlen(s) + 1);
+    strcpy(t->get_text(), s);
+    t->node_type = obj_text;
+    return t;
+}
+
+// The special goods (reused when another benchmark made them), a bus stop building and a bus
+// of 40 seats, made once.
+struct descs_t {
+    const building_tile_desc_t* stop = nullptr;
+    const vehicle_desc_t* bus = nullptr;
+    descs_t() {
+        if (!goods_manager_t::passengers) {
+            for (const char* name : {"Passagiere", "Post", "None"}) {
+                obj_desc_t* g =
+                    read_node(goods_reader_t::the_instance, obj_good,
+                              pak_bytes_t().version(3).u16(100).u8(0).u16(10).u16(10).u8(255).take(), 1);
+                g->children[0] = text(name);
+                goods_manager_t::register_desc(static_cast<goods_desc_t*>(g));
+            }
+            goods_manager_t::successfully_loaded();
+        }
+        pak_bytes_t b;
+        b.version(8).u8(3).u8(building_desc_t::generic_stop).u16(1).u32(road_wt).s16(1).s16(1).u8(1);
+        b.u16(0xFFFE).u8(7).u8(0).u8(10).u16(0).u16(65535).u16(100);
+        b.u16(32).s32(building_desc_t::PRICE_MAGIC).s32(building_desc_t::PRICE_MAGIC).u8(2);
+        building_reader_t building_reader;
+        obj_desc_t* building = read_node(building_reader, obj_building, b.take(), 3);
+        building->children[0] = text("MonthBusStop");
+        tile_reader_t tile_reader;
+        building_tile_desc_t* t = static_cast<building_tile_desc_t*>(
+            read_node(tile_reader, obj_tile, pak_bytes_t().version(2).u16(1).u16(0).u8(1).take(), 2));
+        t->set_desc(static_cast<building_desc_t*>(building));
+        building->children[2] = t;
+        stop = t;
+        const std::vector<uint8> v = pak_bytes_t()
+                                         .version(11)
+                                         .u32(10000)
+                                         .u16(40)
+                                         .u16(2000)
+                                         .u16(100)
+                                         .u32(10000)
+                                         .u16(0)
+                                         .u32(100)
+                                         .u16(10)
+                                         .u32(0)
+                                         .u16(0)
+                                         .u16(0)
+                                         .u16(64)
+                                         .u8((uint8)road_wt)
+                                         .s8(-1)
+                                         .u8(vehicle_desc_t::diesel)
+                                         .u8(8)
+                                         .u8(0)
+                                         .u8(0)
+                                         .u8(0)
+                                         .take();
+        obj_desc_t* d = read_node(vehicle_reader_t::the_instance, obj_vehicle, v, 6);
+        d->children[0] = text("MonthBus");
+        d->children[2] = const_cast<goods_desc_t*>(goods_manager_t::passengers);
+        bus = static_cast<vehicle_desc_t*>(d);
+    }
+};
+
+const descs_t& descs() {
+    static const descs_t d;
+    return d;
+}
+
+bool on_loop(sint16 x, sint16 y) {
+    const sint16 lx = x % LOOP, ly = y % LOOP;
+    return (lx == 1 || lx == LOOP - 2 || ly == 1 || ly == LOOP - 2) && lx >= 1 && lx <= LOOP - 2 && ly >= 1 &&
+           ly <= LOOP - 2;
+}
+
+struct month_world_t {
+    std::unique_ptr<karte_t> world;
+    std::vector<convoi_t*> convoys;
+    std::vector<halthandle_t> stops;
+
+    explicit month_world_t(bool traffic) {
+        env_t::autosave = 0;
+        world = std::make_unique<karte_t>();
+        world->init_tiles(SIZE, SIZE);
+        world->get_settings().set_station_coverage(0);
+        for (sint16 y = 0; y < SIZE; y++)
+            for (sint16 x = 0; x < SIZE; x++) {
+                planquadrat_t* plan = world->access_nocheck(koord(x, y));
+                plan->set_climate(temperate_climate);
+                plan->kartenboden_setzen(new boden_t(koord3d(x, y, 0), slope_t::flat), true);
+            }
+        if (!traffic) return;
+        const descs_t& d = descs();
+        const sint16 loops_a_row = SIZE / LOOP;
+        for (sint16 y = 0; y < SIZE; y++)
+            for (sint16 x = 0; x < SIZE; x++) {
+                if (!on_loop(x, y) || (y / LOOP) * loops_a_row + x / LOOP >= LOOPS) continue;
+                ribi_t::ribi r = 0;
+                for (ribi_t::ribi dir : ribi_t::nsew) {
+                    const koord n = koord(x, y) + koord(dir);
+                    if (n.x >= 0 && n.y >= 0 && n.x < SIZE && n.y < SIZE && on_loop(n.x, n.y) &&
+                        (n.x / LOOP == x / LOOP) && (n.y / LOOP == y / LOOP))
+                        r |= dir;
+                }
+                weg_t* weg = weg_t::alloc(road_wt);
+                weg->set_max_speed(100);
+                world->lookup_kartenboden(koord(x, y))->neuen_weg_bauen(weg, r, nullptr);
+            }
+        world->set_schedule_counter();
+        for (int loop = 0; loop < LOOPS; loop++) {
+            const koord base((sint16)((loop % loops_a_row) * LOOP), (sint16)((loop / loops_a_row) * LOOP));
+            halthandle_t pair[2];
+            const koord corners[2] = {koord(LOOP - 2, LOOP - 2), koord(1, 1)};
+            for (int i = 0; i < 2; i++) {
+                grund_t* gr = world->lookup_kartenboden(base + corners[i]);
+                gr->obj_add(new gebaeude_t(gr->get_pos(), nullptr, d.stop));
+                pair[i] = haltestelle_t::create(gr->get_pos().get_2d(), nullptr);
+                pair[i]->add_grund(gr, false);
+                stops.push_back(pair[i]);
+            }
+            // Passengers for the other stop, more than a month of buses can carry.
+            for (int i = 0; i < 2; i++) {
+                ware_t w(goods_manager_t::passengers);
+                w.set_amount(1000000);
+                w.set_ziel(pair[1 - i]);
+                w.set_zwischenziel(pair[1 - i]);
+                w.set_zielpos(pair[1 - i]->get_basis_pos());
+                pair[i]->add_ware_to_halt(w);
+            }
+            const koord starts[5] = {koord(1, 3), koord(5, 1), koord(LOOP - 2, 6), koord(9, LOOP - 2),
+                                     koord(1, 12)};
+            for (int i = 0; i < BUSES_PER_LOOP; i++) {
+                const koord3d pos = world->lookup_kartenboden(base + starts[i % 5])->get_pos();
+                convoi_t* cnv = new convoi_t(nullptr);
+                vehicle_t* v = new road_vehicle_t(pos, d.bus, nullptr, nullptr);
+                v->set_flag(obj_t::not_on_map);
+                cnv->add_vehikel(v);
+                schedule_t* s = new truck_schedule_t();
+                s->append(world->lookup_kartenboden(base + corners[0]));
+                s->append(world->lookup_kartenboden(base + corners[1]));
+                s->finish_editing();
+                cnv->set_schedule(s);
+                // The stops route their passengers over the buses' schedules.
+                for (halthandle_t h : pair) h->register_convoy(cnv->get_handle());
+                cnv->start();
+                convoys.push_back(cnv);
+            }
+        }
+    }
+    ~month_world_t() {
+        for (convoi_t* c : convoys) c->destroy();
+        convoys.clear();
+        for (halthandle_t h : stops) haltestelle_t::destroy(h);
+        stops.clear();
+        world.reset();
+    }
+
+    struct split_t {
+        double sync_ms = 0, step_ms = 0, stop_ms = 0;
+        uint64_t allocs = 0, steps = 0;
+        double total() const { return sync_ms + step_ms; }
+    };
+    // frames frames of the frame clock with a world step every FRAMES_PER_STEP frames.
+    split_t run(uint32 frames) {
+        split_t s;
+        for (uint32 f = 1; f <= frames; f++) {
+            const uint64_t a0 = bench_allocation_count();
+            double t = cpu_ms();
+            world->sync_step(FRAME_MS, true, false);
+            double u = cpu_ms();
+            s.sync_ms += u - t;
+            if (f % FRAMES_PER_STEP == 0) {
+                world->step();
+                s.step_ms += cpu_ms() - u;
+                s.steps++;
+            }
+            s.allocs += bench_allocation_count() - a0;
+        }
+        return s;
+    }
+    // The stop pass of steps world steps on its own, in the state the month left.
+    double stop_pass_ms(uint64_t steps) {
+        const double t = cpu_ms();
+        for (uint64_t i = 0; i < steps; i++) haltestelle_t::step_all();
+        return cpu_ms() - t;
+    }
+};
+
+void BM_convoy_month(benchmark::State& state) {
+    month_world_t::split_t busy, empty;
+    uint32 frames = 0;
+    size_t convoys = 0, stops = 0;
+    uint32 loading = 0;
+    sint64 carried = 0, arrivals = 0, departed = 0;
+    uint32 states[convoi_t::MAX_STATES] = {};
+    for (auto _ : state) {
+        {
+            month_world_t w(true);
+            frames = w.world->ticks_per_world_month() / FRAME_MS;
+            // Start, route and reach the stops once before the month is measured.
+            w.run(400);
+            busy = w.run(frames);
+            busy.stop_ms = w.stop_pass_ms(busy.steps);
+            convoys = w.convoys.size();
+            stops = w.stops.size();
+            for (halthandle_t h : w.stops)
+                for (int m = 0; m < 2; m++) {
+                    arrivals += h->get_finance_history(m, haltestelle_t::HALT_STAT_CONVOYS);
+                    departed += h->get_finance_history(m, haltestelle_t::HALT_STAT_DEPARTED);
+                }
+            for (convoi_t* c : w.convoys) {
+                loading += c->get_state() == convoi_t::LOADING;
+                carried += c->get_finance_history(0, convoi_t::CONVOI_TRANSPORTED_GOODS) +
+                           c->get_finance_history(1, convoi_t::CONVOI_TRANSPORTED_GOODS);
+                states[c->get_state()]++;
+            }
+        }
+        month_world_t e(false);
+        empty = e.run(frames);
+    }
+    state.counters["month_cpu_ms"] = busy.total();
+    state.counters["sync_ms"] = busy.sync_ms;
+    // The world step's convoy share: what the step costs beyond the empty world's step and
+    // the stop pass.
+    state.counters["convoy_step_ms"] = busy.step_ms - busy.stop_ms - empty.step_ms;
+    state.counters["stop_pass_ms"] = busy.stop_ms;
+    state.counters["ms_per_convoy"] = busy.total() / (double)convoys;
+    state.counters["allocs_per_step"] = (double)busy.allocs / (double)busy.steps;
+    state.counters["empty_month_ms"] = empty.total();
+    state.counters["ratio_to_empty"] = busy.total() / (empty.total() > 0 ? empty.total() : 1);
+    // At normal speed a month takes as many milliseconds of wall time as it has ticks.
+    state.counters["ratio_to_wall"] = busy.total() / ((double)frames * FRAME_MS);
+    state.counters["convoys"] = (double)convoys;
+    state.counters["stops"] = (double)stops;
+    state.counters["loading_at_end"] = loading;
+    state.counters["passengers_carried"] = (double)carried;
+    state.counters["passengers_departed"] = (double)departed;
+    state.counters["stop_arrivals"] = (double)arrivals;
+    for (int i = 0; i < convoi_t::MAX_STATES; i++)
+        if (states[i]) state.counters[std::string("state_") + convoi_t::state_names[i]] = states[i];
+}
+BENCHMARK(BM_convoy_month)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace

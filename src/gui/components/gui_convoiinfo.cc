@@ -1,0 +1,75 @@
+#include "gui/components/gui_convoiinfo.h"
+
+#include "dataobj/translator.h"
+#include "display/viewport.h"
+#include "gui/components/gui_convoi_images.h"
+#include "gui/components/gui_label.h"
+#include "gui/gui_theme.h"
+#include "jorconvoi.h"
+#include "jorevent.h"
+#include "jorworld.h"
+
+gui_convoiinfo_t::gui_convoiinfo_t(convoihandle_t c) : cnv(c) {
+    set_table_layout(2, 1);
+    set_alignment(ALIGN_TOP | ALIGN_LEFT);
+    label_name.init(gui_theme_t::gui_color_text, gui_label_t::left);
+    label_profit.init(gui_theme_t::gui_color_text, gui_label_t::left);
+    label_line.init(gui_theme_t::gui_color_text, gui_label_t::left);
+
+    add_table(1, 3);
+    add_component(&label_name);
+    add_component(&label_line);
+    add_table(2, 1);
+    new_component<gui_label_t>("Gewinn", gui_theme_t::gui_color_text, gui_label_t::left);
+    add_component(&label_profit);
+    end_table();
+    end_table();
+
+    add_table(1, 2);
+    images = new_component<gui_convoi_images_t>(cnv);
+    // The loading bar joins here with the speed bar widget.
+    end_table();
+
+    update_label();
+}
+
+gui_convoiinfo_t::~gui_convoiinfo_t() = default;
+
+const char* gui_convoiinfo_t::get_text() const {
+    return cnv.is_bound() ? cnv->get_name() : "";
+}
+
+void gui_convoiinfo_t::update_label() {
+    if (!cnv.is_bound()) return;
+    label_profit.buf().append_money((double)cnv->get_jahresgewinn() / 100.0);
+    label_profit.update();
+
+    label_line.set_visible(true);
+    if (cnv->get_state() == convoi_t::INITIAL) {
+        label_line.buf().append(translator::translate("(in depot)"));
+    } else {
+        // Lines of convoys join here with the convoy's line binding.
+        label_line.buf().append("");
+        label_line.set_visible(false);
+    }
+    label_line.update();
+
+    label_name.buf().append(cnv->get_name());
+    label_name.set_color(gui_theme_t::gui_color_text);
+    label_name.update();
+    set_size(get_size());
+}
+
+bool gui_convoiinfo_t::infowin_event(const event_t* ev) {
+    if (!cnv.is_bound() || ev->ev_class != EV_RELEASE) return false;
+    if (ev->ev_code == BUTTON_RIGHT) {
+        if (karte_t* welt = karte_t::world) welt->get_viewport()->change_world_position(cnv->get_pos());
+        return true;
+    }
+    return false;
+}
+
+void gui_convoiinfo_t::draw(scr_coord offset) {
+    update_label();
+    gui_aligned_container_t::draw(offset);
+}

@@ -1,0 +1,40 @@
+// One row of a convoy list: name in its status colour, the depot note, the year's profit and a
+// picture of the vehicles. It reads its convoy at every drawing and leaves its list by itself
+// when the convoy is gone.
+#pragma once
+
+#include "convoihandle_t.h"
+#include "gui/components/gui_aligned_container.h"
+#include "gui/components/gui_label_buf.h"
+#include "gui/components/gui_scrolled_list.h"
+
+class gui_convoi_images_t;
+
+class gui_convoiinfo_t : public gui_aligned_container_t, public gui_scrolled_list_t::scrollitem_t {
+public:
+    explicit gui_convoiinfo_t(convoihandle_t cnv);
+    ~gui_convoiinfo_t() override;
+
+    // Refreshes the labels from the convoy and lays the row out again.
+    void update_label();
+    convoihandle_t get_cnv() const { return cnv; }
+    // The convoy's name with its number; rows sort by it.
+    const char* get_text() const override;
+    // False once the convoy no longer exists.
+    bool is_valid() const override { return cnv.is_bound(); }
+    // A right-button release moves the main view to the convoy; others are refused.
+    bool infowin_event(const event_t* ev) override;
+    void draw(scr_coord offset) override;
+
+    const gui_label_buf_t& get_label_name() const { return label_name; }
+    const gui_label_buf_t& get_label_line() const { return label_line; }
+    const gui_label_buf_t& get_label_profit() const { return label_profit; }
+    const gui_convoi_images_t* get_images() const { return images; }
+
+private:
+    convoihandle_t cnv;
+    gui_label_buf_t label_name;
+    gui_label_buf_t label_profit;
+    gui_label_buf_t label_line;
+    gui_convoi_images_t* images;
+};

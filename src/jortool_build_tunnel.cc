@@ -1,0 +1,30 @@
+#include "jortool_build_tunnel.h"
+
+#include "bauer/tunnelbauer.h"
+#include "descriptor/tunnel_desc.h"
+#include "jordebug.h"
+
+const tunnel_desc_t* tool_build_tunnel_t::get_desc() const {
+    return tunnel_builder_t::get_desc(get_default_param());
+}
+
+bool tool_build_tunnel_t::init(player_t*) {
+    if (get_desc()) return true;
+    // A parameter from a script, a network command or an old menu may name any text.
+    dbg->error("tool_build_tunnel_t::init()", "no tunnel named '%s' in this pak set", get_default_param());
+    return false;
+}
+
+const char* tool_build_tunnel_t::work(player_t*, koord3d) {
+    if (!get_desc()) {
+        dbg->error("tool_build_tunnel_t::work()", "no tunnel named '%s' in this pak set",
+                   get_default_param());
+    }
+    // Building comes with the tunnel tools; until then nothing changes.
+    return "";
+}
+
+waytype_t tool_build_tunnel_t::get_waytype() const {
+    const tunnel_desc_t* desc = get_desc();
+    return desc ? desc->get_waytype() : invalid_wt;
+}
