@@ -473,6 +473,8 @@ void convoi_t::step() {
     switch (state) {
     case EDIT_SCHEDULE:
         if (schedule && schedule->is_editing_finished()) {
+            // The old route's track is not needed any more.
+            unreserve_route();
             if (schedule->empty()) {
                 state = NO_ROUTE;
                 dbg->warning("convoi_t::step()", "convoy %s has an empty schedule", get_name());
@@ -613,6 +615,7 @@ void convoi_t::laden() {
 }
 
 void convoi_t::betrete_depot() {
+    unreserve_route();
     // The vehicles leave the map into the depot; storing them in the depot's list comes with
     // the depots.
     for (uint8 i = 0; i < anz_vehikel; i++) {
@@ -1030,6 +1033,7 @@ void convoi_t::start() {
 void convoi_t::vorfahren() {
     karte_t* w = world();
     vehicle_t* v0 = lead();
+    if (v0->get_waytype() == track_wt) calc_crossing_reservation();
     sp_soll = 0;
     if (tiles_overtaking <= 0) set_tiles_overtaking(0);
     recalc_data_front = recalc_data = true;

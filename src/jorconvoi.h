@@ -298,6 +298,49 @@ public:
         schedule = s;
     }
 
+    // ---- route reservation and crossings (rail convoys)
+    // Where a train asks a level crossing ahead to close: at route index request for the
+    // crossing at route index crossing.
+    struct crossing_request_t {
+        uint16 request;
+        uint16 crossing;
+        bool operator==(const crossing_request_t& o) const {
+            return request == o.request && crossing == o.crossing;
+        }
+    };
+    // A long-block signal decision the front vehicle asked for, made at the next step.
+    struct longblock_signal_request_t {
+        bool valid = false;
+        class signal_t* sig = nullptr;
+        uint16 next_block = 0;
+    };
+    // Reserves again, after loading, the tiles and route part the convoy held.
+    void reserve_route();
+    // Releases the track reserved ahead and the reserved tiles not under a vehicle.
+    void unreserve_route();
+    // Takes the reserved tiles on the route into the reservation index and releases the others.
+    void clear_reserved_tiles();
+    // Recomputes where the route's level crossings are requested.
+    void calc_crossing_reservation();
+    // INVALID_INDEX stands for the route's last index.
+    void set_next_reservation_index(uint16 n);
+    uint16 get_next_reservation_index() const { return next_reservation_index; }
+    void request_longblock_signal_judge(class signal_t* sig, uint16 next_block);
+    void set_longblock_signal_judge_request_invalid() { longblock_signal_request.valid = false; }
+    const longblock_signal_request_t& get_longblock_signal_request() const {
+        return longblock_signal_request;
+    }
+    // Adds a tile reserved off the route (once).
+    void reserve_pos(koord3d k) { reserved_tiles.append_unique(k); }
+    void unreserve_pos(koord3d k) { reserved_tiles.remove(k); }
+    const vector_tpl<koord3d>& get_reserved_tiles() const { return reserved_tiles; }
+    const vector_tpl<crossing_request_t>& get_crossing_reservation_index() const {
+        return crossing_reservation_index;
+    }
+    void remove_crossing_reservation_at(uint16 index) {
+        if (index < crossing_reservation_index.get_count()) crossing_reservation_index.remove_at(index);
+    }
+
     // ---- overtaking (the lane logic comes with road driving)
     bool is_overtaking() const { return tiles_overtaking > 0; }
     sint8 get_tiles_overtaking() const { return tiles_overtaking; }
@@ -363,6 +406,9 @@ private:
     uint32 sum_power = 0;
     sint64 sum_weight = 0;
     uint16 next_reservation_index = 0;
+    vector_tpl<koord3d> reserved_tiles;
+    vector_tpl<crossing_request_t> crossing_reservation_index;
+    longblock_signal_request_t longblock_signal_request;
     uint16 next_coupling_index = INVALID_INDEX;
     uint8 next_coupling_steps = 0;
     bool coupling_done = false;

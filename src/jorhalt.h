@@ -7,6 +7,7 @@
 #include "dataobj/koord.h"
 #include "dataobj/koord3d.h"
 #include "halthandle_t.h"
+#include "jorobj.h"
 #include "jorware.h"
 #include "linehandle_t.h"
 #include "tpl/binary_heap_tpl.h"
@@ -182,6 +183,21 @@ public:
     const vector_tpl<linehandle_t>& get_registered_lines() const { return registered_lines; }
     // Registers a line whose schedule calls here (not yet registered).
     void register_line(linehandle_t line) { registered_lines.append_unique(line); }
+
+    // -- tile reservation (lane 1 everywhere, lane 2 on roads in halt_mode; not saved)
+    // Reserves gr's tile for cnv; true also when cnv already holds it.
+    bool reserve_position(grund_t* gr, convoihandle_t cnv);
+    // Releases cnv's lane on gr's tile; false (logged) when it held none.
+    bool unreserve_position(grund_t* gr, convoihandle_t cnv);
+    // Whether reserve_position would succeed for a vehicle that is not a road vehicle.
+    bool is_reservable(const grund_t* gr, convoihandle_t cnv) const;
+    // Lane bits for cnv on a road tile: 1 lane 1 free, 2 lane 2 free, 3 both, 0 none; the lane
+    // cnv holds answers alone.
+    uint8 get_empty_lane(const grund_t* gr, convoihandle_t cnv) const;
+    // Whether some tile would take a vehicle of object type d on way type w.
+    bool find_free_position(waytype_t w, convoihandle_t cnv, obj_t::typ d) const;
+    // The first tile ground with a way of type w (any_wt: any way), or null.
+    grund_t* find_matching_position(waytype_t w) const;
 
     // -- routing
     // Searches a route for ware from any start stop to a stop covering its target.

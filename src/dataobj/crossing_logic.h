@@ -42,6 +42,8 @@ public:
     crossing_state_t get_state() const { return state; }
     const crossing_desc_t* get_desc() const { return desc; }
     const minivec_tpl<crossing_t*>& get_crossings() const { return crossings; }
+    // The number of crossing tiles of the group.
+    uint32 get_crossing_length() const { return crossings.get_count(); }
     uint32 get_way1_count() const { return on_way1.get_count(); }
     uint32 get_way2_count() const { return on_way2.get_count(); }
     void info(cbuffer_t& buf) const;

@@ -20,6 +20,9 @@ public:
     virtual uint8 get_disp_lane() const { return 1; }
     // An aircraft above the ground (flying or circling); ground vehicles never are.
     virtual bool is_flying() const { return false; }
+    // Whether the mover drives on the passing lane; city cars answer for themselves, convoy
+    // vehicles through their convoy.
+    virtual bool is_overtaking() const { return false; }
     // The vehicle's screen offset within its tile at a raster width.
     void get_screen_offset(int& x, int& y, int raster_width) const {
         x = y = 0;

@@ -1,5 +1,6 @@
-// A vehicle of a road convoy (buses, lorries). So far construction and what the route searches
-// ask of it; lanes, reservations and the road rules come with driving.
+// A vehicle of a road convoy (buses, lorries): its route cost and target test, the lanes it is
+// drawn on, the road and stop positions it reserves, and its savegame record. Entry tests run
+// every frame for the leading vehicle and allocate nothing.
 #pragma once
 
 #include "vehicle/vehicle.h"
@@ -7,9 +8,15 @@
 class road_vehicle_t : public vehicle_t {
 public:
     road_vehicle_t(koord3d pos, const vehicle_desc_t* desc, player_t* player, convoi_t* cn);
+    // Reads the vehicle from its convoy's record; a descriptor missing from the pak set is
+    // replaced by the best match for the freight and speed.
+    road_vehicle_t(loadsave_t* file, bool is_first, bool is_last);
+    // Releases every road reservation first.
+    ~road_vehicle_t() override;
 
     typ get_typ() const override { return road_vehicle; }
     waytype_t get_waytype() const override { return road_wt; }
+    uint8 get_disp_lane() const override { return disp_lane; }
 
     using vehicle_t::check_next_tile;
     // A road with a speed above 0, electrified for electric vehicles.
@@ -18,6 +25,42 @@ public:
     // climbs cost more; no road 65535.
     int get_cost(const grund_t* gr, const weg_t* w, sint32 max_speed, ribi_t::ribi from) override;
     uint32 get_cost_upslope() const override { return 15; }
-    // Only the search for a free place in a target stop has targets, so none yet.
-    bool is_target(const grund_t*, const grund_t*) override { return false; }
+    // The farthest free tile of the target stop, long enough for the convoy, reached from prev_gr.
+    bool is_target(const grund_t* gr, const grund_t* prev_gr) override;
+    // Releases the target stop's positions and searches a route to ziel.
+    bool calc_route(koord3d start, koord3d ziel, sint32 max_speed, route_t* route) override;
+    using vehicle_t::can_enter_tile;
+    // Stand-in for the road rules: a tile whose road another vehicle holds, a masked one-way
+    // direction, or a stop tile without a free lane for the convoy is refused.
+    bool can_enter_tile(const grund_t* gr, sint32& restart_speed, uint8 second_check_count) override;
+    void enter_tile(grund_t* gr) override;
+    void leave_tile() override;
+    void set_convoi(convoi_t* c) override;
+    void rotate90() override;
+    void rdwr_from_convoi(loadsave_t* file) override;
+
+    // Lane 1 or 3 by the direction and the side of traffic.
+    void calc_disp_lane();
+    // Finds and reserves a free position in the crowded target stop at a choose sign at route
+    // index index; false with restart_speed set when the convoy must wait.
+    bool choose_route(sint32& restart_speed, ribi_t::ribi start_direction, uint16 index);
+    // Releases every road reservation this vehicle holds.
+    void unreserve_all_tiles();
+    // Claims the road on gr for the passage from pos_prev to pos_next (remembered for release).
+    bool reserve_tile(grund_t* gr);
+
+    halthandle_t get_target_halt() const { return target_halt; }
+    bool has_target_halt() const override { return target_halt.is_bound(); }
+    koord3d get_pos_prev() const { return pos_prev; }
+    const vector_tpl<koord3d>& get_reserving_tiles() const { return reserving_tiles; }
+
+private:
+    // Reserves (or releases) target_halt's positions on the last tiles of the convoy's route.
+    void reserve_target_positions(bool reserve);
+
+    koord3d last_stop_for_intersection = koord3d::invalid;
+    vector_tpl<koord3d> reserving_tiles;
+    koord3d pos_prev = koord3d::invalid;
+    halthandle_t target_halt;
+    uint8 disp_lane = 1;
 };

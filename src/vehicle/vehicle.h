@@ -83,6 +83,16 @@ public:
     // Whether the vehicle needs electrified ways (its engine, as long as it has no convoy).
     bool needs_electrification() const;
 
+    // ---- savegame record (vehicle_rdwr.cc)
+    // Vehicles are saved by their convoy or depot only: writes nothing.
+    void rdwr(loadsave_t* file) override;
+    // Writes or reads the vehicle's record inside its convoy's or depot's record.
+    virtual void rdwr_from_convoi(loadsave_t* file);
+    // Whether the record read said the vehicle had reserved its target stop.
+    bool had_target_halt_reservation() const { return loaded_target_halt; }
+    // Whether the vehicle holds positions in its target stop (road vehicles).
+    virtual bool has_target_halt() const { return false; }
+
     // ---- cargo (vehicle_cargo.cc)
     // Hands halt the packets bound for it (every packet with unload_all); the amount unloaded.
     uint16 unload_cargo(halthandle_t halt, bool unload_all);
@@ -138,4 +148,6 @@ protected:
     bool smoke = true;
     bool check_for_finish = false;
     bool has_driven = false;
+    // Read from a savegame until the convoy binds the vehicle.
+    bool loaded_target_halt = false;
 };
