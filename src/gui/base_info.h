@@ -4,6 +4,7 @@
 #pragma once
 
 #include "gui/components/gui_container.h"
+#include "gui/components/gui_fixedwidth_textarea.h"
 #include "gui/gui_frame.h"
 #include "utils/cbuffer.h"
 
@@ -18,27 +19,17 @@ public:
     void set_embedded(gui_component_t* comp);
     // The text width in pixels; the window follows.
     void set_width(scr_coord_val w);
-    scr_coord_val get_width() const { return area.width; }
+    scr_coord_val get_width() const { return text.get_size().w; }
     gui_component_t* get_embedded() const { return embedded; }
     const cbuffer_t& get_buf() const { return buf; }
-
-    // Lays out text wrapped at width keeping free a corner of reserved size at the top right;
-    // draws it at pos when draw is set. Returns the height used.
-    static scr_coord_val wrap_text(const char* text, scr_coord_val width, scr_size reserved, bool draw,
-                                   scr_coord pos, PIXVAL color);
+    const gui_fixedwidth_textarea_t& get_textarea() const { return text; }
 
 protected:
     cbuffer_t buf;
 
 private:
-    // The text and the embedded component, sized by recalc_size.
-    struct text_area_t : public gui_container_t {
-        const cbuffer_t* text = nullptr;
-        scr_coord_val width = 0;
-        scr_size reserved{0, 0};
-        void draw(scr_coord offset) override;
-    };
-
-    text_area_t area;
+    // The text and the embedded component over it, sized by recalc_size.
+    gui_container_t area;
+    gui_fixedwidth_textarea_t text;
     gui_component_t* embedded = nullptr;
 };

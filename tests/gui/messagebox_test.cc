@@ -140,27 +140,25 @@ TEST_F(news_window_test, pictures_come_from_the_message_skin_or_the_caller_and_a
 TEST_F(news_window_test, text_wraps_at_the_fixed_width_and_flows_around_the_picture) {
     const scr_coord_val width =
         (scr_coord_val)(3 * gui_theme_t::gui_hspace + 4 * gui_theme_t::gui_button_size.w);
-    news_img plain("one two three four five six seven eight nine ten eleven twelve", IMG_EMPTY, 0);
+    const char* text = "one two three four five six seven eight nine ten eleven twelve thirteen fourteen "
+                       "fifteen sixteen seventeen eighteen nineteen twenty twenty-one twenty-two";
+    news_img plain(text, IMG_EMPTY, 0);
     EXPECT_EQ(plain.get_width(), width);
+    EXPECT_EQ(plain.get_textarea().get_reserved_area(), scr_size(0, 0));
     const scr_coord_val line = (scr_coord_val)large_font_total_height;
-    const scr_coord_val h_plain =
-        base_infowin_t::wrap_text(plain.get_text(), width, scr_size(0, 0), false, scr_coord(0, 0), 0);
-    // A reserved corner narrows the lines beside it, so the same text needs more lines.
-    const scr_coord_val h_corner = base_infowin_t::wrap_text(
-        plain.get_text(), width, scr_size(width - 30, 3 * line), false, scr_coord(0, 0), 0);
-    EXPECT_GT(h_corner, h_plain);
-    // Line breaks, empty lines and a word wider than the line, whole UTF-8 sequences kept.
-    EXPECT_EQ(base_infowin_t::wrap_text("a\n\nb", width, scr_size(0, 0), false, scr_coord(0, 0), 0),
-              3 * line);
-    EXPECT_EQ(base_infowin_t::wrap_text("", width, scr_size(0, 0), false, scr_coord(0, 0), 0), 0);
-    const std::string long_word(40, 'x');
-    const int per_line = (int)display_fit_proportional(long_word.c_str(), 60);
-    ASSERT_GT(per_line, 0);
-    EXPECT_EQ(base_infowin_t::wrap_text(long_word.c_str(), 60, scr_size(0, 0), false, scr_coord(0, 0), 0),
-              (40 + per_line - 1) / per_line * line);
-    EXPECT_GT(
-        base_infowin_t::wrap_text("\xC5\x81\xC5\x81\xC5\x81", 1, scr_size(0, 0), false, scr_coord(0, 0), 0),
-        0);
+    const scr_coord_val h_plain = plain.get_textarea().get_size().h;
+    EXPECT_GT(h_plain, line);
+    // The view's corner (plus the spacing) is kept free, so the same text needs more lines.
+    news_loc located(text, koord(3, 2), 0);
+    const gui_component_t* view = located.get_embedded();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(located.get_textarea().get_reserved_area(),
+              scr_size((scr_coord_val)(view->get_size().w + gui_theme_t::gui_hspace),
+                       (scr_coord_val)(view->get_size().h + gui_theme_t::gui_vspace)));
+    EXPECT_GT(located.get_textarea().get_size().h, h_plain);
+    // Line breaks and an empty line; an empty text takes no lines.
+    EXPECT_EQ(news_img("a\n\nb", IMG_EMPTY, 0).get_textarea().get_size().h, 3 * line);
+    EXPECT_EQ(news_img("", IMG_EMPTY, 0).get_textarea().get_size().h, 0);
 }
 
 TEST_F(news_window_test, a_located_view_is_sized_by_the_raster_and_turns_with_the_map) {

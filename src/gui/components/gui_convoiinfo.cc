@@ -1,6 +1,7 @@
 #include "gui/components/gui_convoiinfo.h"
 
 #include "dataobj/translator.h"
+#include "display/colors.h"
 #include "display/viewport.h"
 #include "gui/components/gui_convoi_images.h"
 #include "gui/components/gui_label.h"
@@ -10,6 +11,9 @@
 #include "jorworld.h"
 
 gui_convoiinfo_t::gui_convoiinfo_t(convoihandle_t c) : cnv(c) {
+    filled_bar.set_base(100);
+    filled_bar.add_color_value(&loading_limit, color_idx_to_rgb(171));
+    filled_bar.add_color_value(&loading_level, color_idx_to_rgb(140));
     set_table_layout(2, 1);
     set_alignment(ALIGN_TOP | ALIGN_LEFT);
     label_name.init(gui_theme_t::gui_color_text, gui_label_t::left);
@@ -27,7 +31,7 @@ gui_convoiinfo_t::gui_convoiinfo_t(convoihandle_t c) : cnv(c) {
 
     add_table(1, 2);
     images = new_component<gui_convoi_images_t>(cnv);
-    // The loading bar joins here with the speed bar widget.
+    add_component(&filled_bar);
     end_table();
 
     update_label();
@@ -41,6 +45,8 @@ const char* gui_convoiinfo_t::get_text() const {
 
 void gui_convoiinfo_t::update_label() {
     if (!cnv.is_bound()) return;
+    loading_limit = cnv->get_loading_limit();
+    loading_level = cnv->get_loading_level();
     label_profit.buf().append_money((double)cnv->get_jahresgewinn() / 100.0);
     label_profit.update();
 
@@ -48,14 +54,14 @@ void gui_convoiinfo_t::update_label() {
     if (cnv->get_state() == convoi_t::INITIAL) {
         label_line.buf().append(translator::translate("(in depot)"));
     } else {
-        // Lines of convoys join here with the convoy's line binding.
+        // "Line %s" joins here once convoys are bound to named lines.
         label_line.buf().append("");
         label_line.set_visible(false);
     }
     label_line.update();
 
     label_name.buf().append(cnv->get_name());
-    label_name.set_color(gui_theme_t::gui_color_text);
+    label_name.set_color(cnv->get_status_color());
     label_name.update();
     set_size(get_size());
 }
@@ -66,6 +72,7 @@ bool gui_convoiinfo_t::infowin_event(const event_t* ev) {
         if (karte_t* welt = karte_t::world) welt->get_viewport()->change_world_position(cnv->get_pos());
         return true;
     }
+    // The left button's convoy info window joins here with the information windows.
     return false;
 }
 

@@ -1,12 +1,13 @@
-// One row of a convoy list: name in its status colour, the depot note, the year's profit and a
-// picture of the vehicles. It reads its convoy at every drawing and leaves its list by itself
-// when the convoy is gone.
+// One row of a convoy list: name in its status colour, the depot note, the year's profit, a
+// picture of the vehicles and a bar of the loading level. It reads its convoy at every drawing and leaves its
+// list by itself when the convoy is gone.
 #pragma once
 
 #include "convoihandle_t.h"
 #include "gui/components/gui_aligned_container.h"
 #include "gui/components/gui_label_buf.h"
 #include "gui/components/gui_scrolled_list.h"
+#include "gui/components/gui_speedbar.h"
 
 class gui_convoi_images_t;
 
@@ -22,7 +23,8 @@ public:
     const char* get_text() const override;
     // False once the convoy no longer exists.
     bool is_valid() const override { return cnv.is_bound(); }
-    // A right-button release moves the main view to the convoy; others are refused.
+    // A right-button release moves the main view to the convoy; others are refused (the left
+    // button's convoy info window is not offered yet).
     bool infowin_event(const event_t* ev) override;
     void draw(scr_coord offset) override;
 
@@ -30,9 +32,15 @@ public:
     const gui_label_buf_t& get_label_line() const { return label_line; }
     const gui_label_buf_t& get_label_profit() const { return label_profit; }
     const gui_convoi_images_t* get_images() const { return images; }
+    const gui_speedbar_t& get_filled_bar() const { return filled_bar; }
 
 private:
     convoihandle_t cnv;
+    // The bar reads these, refreshed from the convoy before each drawing: pointing the bar into
+    // the convoy would leave it dangling between the convoy's removal and the list's cleanup.
+    sint32 loading_limit = 0;
+    sint32 loading_level = 0;
+    gui_speedbar_t filled_bar;
     gui_label_buf_t label_name;
     gui_label_buf_t label_profit;
     gui_label_buf_t label_line;

@@ -1,11 +1,13 @@
-// The convoy row of convoy lists: its labels from the convoy, the depot note, the vehicle
-// picture's overlapping width, clicks, and leaving its list when the convoy is gone.
+// The convoy row of convoy lists: its labels from the convoy, the depot note, the name's status
+// colour, the loading bar, the vehicle picture's overlapping width, clicks, and leaving its list
+// when the convoy is gone.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <string>
 
 #include "descriptor/image.h"
+#include "display/colors.h"
 #include "display/image_store.h"
 #include "display/jorgraph.h"
 #include "display/viewport.h"
@@ -14,6 +16,7 @@
 #include "gui/components/gui_scrolled_list.h"
 #include "gui/gui_theme.h"
 #include "jorevent.h"
+#include "utils/cbuffer.h"
 #include "../../convoy_kit.h"
 #include "../../display/display_fixture.h"
 
@@ -70,6 +73,53 @@ TEST_F(convoy_row_test, a_convoy_in_its_depot_shows_the_note_and_one_outside_hid
     cnv->set_name("Tram");
     row.draw(scr_coord(0, 0));
     EXPECT_STREQ(row.get_label_name().get_text_pointer(), cnv->get_name());
+}
+
+TEST_F(convoy_row_test, the_name_takes_the_status_colour_and_a_loss_keeps_the_profit_in_text_colour) {
+    convoihandle_t cnv = convoy(at(0, 0), {}, 1, {at(0, 0), at(3, 0)});
+    gui_convoiinfo_t row(cnv);
+    EXPECT_EQ(row.get_label_name().get_color(), gui_theme_t::gui_color_text_highlight);
+
+    // Running costs without revenue: a loss this year, booked as profit and in the year's sum.
+    cnv->set_state(convoi_t::DRIVING);
+    cnv->add_running_cost(nullptr);
+    ASSERT_LT(cnv->get_jahresgewinn(), 0);
+    row.draw(scr_coord(0, 0));
+    EXPECT_EQ(row.get_label_name().get_color(), gui_theme_t::gui_color_text_minus);
+    EXPECT_EQ(row.get_label_name().get_color(), cnv->get_status_color());
+    cbuffer_t money;
+    money.append_money((double)cnv->get_jahresgewinn() / 100.0);
+    EXPECT_STREQ(row.get_label_profit().get_text_pointer(), money.get_str());
+    EXPECT_NE(std::string(money.get_str()).find('-'), std::string::npos);
+    EXPECT_EQ(row.get_label_profit().get_color(), gui_theme_t::gui_color_text);
+}
+
+TEST_F(convoy_row_test, the_bar_shows_the_loading_level_read_at_each_drawing) {
+    vehicle_spec_t spec;
+    spec.capacity = 40;
+    convoihandle_t cnv = convoy(at(0, 0), spec, 1, {at(0, 0), at(3, 0)});
+    cnv->get_vehikel(0)->total_freight = 10;
+    cnv->calc_loading();
+    ASSERT_EQ(cnv->get_loading_level(), 25);
+    gui_convoiinfo_t row(cnv);
+    row.set_size(row.get_min_size());
+    const scr_size bar = row.get_filled_bar().get_size();
+    ASSERT_GT(bar.w, 0);
+    ASSERT_GT(bar.h, 0);
+    const PIXVAL level = color_idx_to_rgb(140);
+    auto level_pixels = [&] {
+        std::fill(fake_platform_t::buffer.begin(), fake_platform_t::buffer.end(), 0);
+        row.draw(scr_coord(0, 0));
+        size_t n = 0;
+        for (int y = 0; y < 240; y++)
+            for (int x = 0; x < 320; x++)
+                n += fake_platform_t::buffer[(size_t)y * fake_platform_t::row_length + x] == level;
+        return n;
+    };
+    EXPECT_EQ(level_pixels(), (size_t)(bar.w * 25 / 100) * (size_t)bar.h);
+    cnv->get_vehikel(0)->total_freight = 0;
+    cnv->calc_loading();
+    EXPECT_EQ(level_pixels(), 0u);
 }
 
 TEST_F(convoy_row_test, three_vehicles_64_pixels_wide_give_a_picture_of_126_pixels) {
