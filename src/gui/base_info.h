@@ -18,7 +18,7 @@ public:
     // Installs comp (not owned; null removes it) at the top right and resizes the window.
     void set_embedded(gui_component_t* comp);
     // The text width in pixels; the window follows.
-    void set_width(scr_coord_val w);
+    void set_width(scr_coord_val w) override;
     scr_coord_val get_width() const { return text.get_size().w; }
     gui_component_t* get_embedded() const { return embedded; }
     const cbuffer_t& get_buf() const { return buf; }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -965,6 +966,18 @@ void display_all_win() {
     inside_event_handling = nullptr;
 }
 
+// Appends to the status bar's info text, which stays terminated and never overflows.
+__attribute__((format(printf, 3, 4))) static int append_status_info(char (&info)[256], int n, const char* fmt,
+                                                                    ...) {
+    if (n < (int)sizeof(info)) {
+        va_list args;
+        va_start(args, fmt);
+        n += vsnprintf(info + n, sizeof(info) - size_t(n), fmt, args);
+        va_end(args);
+    }
+    return std::min(n, (int)sizeof(info) - 1);
+}
+
 namespace {
 
 void draw_status_bar(double konto) {
@@ -1014,39 +1027,37 @@ void draw_status_bar(double konto) {
     char info[256];
     int n = 0;
     info[0] = 0;
-    auto add = [&](const char* fmt, auto... args) {
-        if (n < (int)sizeof(info)) n += snprintf(info + n, sizeof(info) - size_t(n), fmt, args...);
-        n = std::min(n, (int)sizeof(info) - 1);
-    };
     const zeiger_t* cursor = live_world()->get_zeiger();
     const koord3d cursor_pos = cursor ? cursor->get_pos() : koord3d::invalid;
-    if (cursor_pos != koord3d::invalid) add("(%d,%d,%d)", cursor_pos.x, cursor_pos.y, cursor_pos.z);
-    if (!timeline_icon) add(" %s", translator::translate(timeline ? "timeline" : "no timeline"));
+    if (cursor_pos != koord3d::invalid)
+        n = append_status_info(info, n, "(%d,%d,%d)", cursor_pos.x, cursor_pos.y, cursor_pos.z);
+    if (!timeline_icon)
+        n = append_status_info(info, n, " %s", translator::translate(timeline ? "timeline" : "no timeline"));
     // Without a cursor position there is nothing to measure the distance to.
     const koord3d origin = live_world()->get_show_distance();
     if (origin != koord3d::invalid && cursor_pos != koord3d::invalid && origin != cursor_pos) {
-        add("-(%d,%d)", origin.x - cursor_pos.x, origin.y - cursor_pos.y);
+        n = append_status_info(info, n, "-(%d,%d)", origin.x - cursor_pos.x, origin.y - cursor_pos.y);
     }
     if (!env_t::networkmode) {
         if (live_world()->is_fast_forward()) {
-            add(" %s(T~%1.2f)", skinverwaltung_t::fastforwardsymbol ? "" : ">> ",
-                live_world()->get_realFPS() / 50.0);
+            n = append_status_info(info, n, " %s(T~%1.2f)", skinverwaltung_t::fastforwardsymbol ? "" : ">> ",
+                                   live_world()->get_realFPS() / 50.0);
         } else if (!live_world()->is_paused()) {
-            add(" (T=%1.2f)", live_world()->get_time_multiplier() / 16.0);
+            n = append_status_info(info, n, " (T=%1.2f)", live_world()->get_time_multiplier() / 16.0);
         } else if (!skinverwaltung_t::pausesymbol) {
-            add(" %s", translator::translate("GAME PAUSED"));
+            n = append_status_info(info, n, " %s", translator::translate("GAME PAUSED"));
         }
     }
 
     if (env_t::verbose_debug > 3) {
         const uint8 rerouting = haltestelle_t::get_rerouting_status();
-        if (rerouting == 1) add(" +");
-        if (rerouting == 2) add(" *");
+        if (rerouting == 1) n = append_status_info(info, n, " +");
+        if (rerouting == 2) n = append_status_info(info, n, " *");
     }
     if (env_t::verbose_debug > 3 && !skinverwaltung_t::compass_iso) {
         static const char* const directions[] = {"North", "East", "South", "West"};
         const uint8 rotation = live_world()->get_settings().get_rotation() & 3;
-        if (rotation) add(" %s", translator::translate(directions[4 - rotation]));
+        if (rotation) n = append_status_info(info, n, " %s", translator::translate(directions[4 - rotation]));
     }
 
     const char* time = tick_to_string(live_world()->get_ticks());
