@@ -423,25 +423,7 @@ koord3d convoi_t::get_pos() const {
 }
 
 bool convoi_t::has_depot(const grund_t* gr) {
-    if (!gr) return false;
-    for (uint8 i = 0; i < gr->get_top(); i++) {
-        const obj_t* o = gr->obj_bei(i);
-        if (!o) continue;
-        switch (o->get_typ()) {
-        case obj_t::bahndepot:
-        case obj_t::strassendepot:
-        case obj_t::schiffdepot:
-        case obj_t::airdepot:
-        case obj_t::monoraildepot:
-        case obj_t::tramdepot:
-        case obj_t::maglevdepot:
-        case obj_t::narrowgaugedepot:
-            return true;
-        default:
-            break;
-        }
-    }
-    return false;
+    return gr && gr->get_depot();
 }
 
 bool convoi_t::is_waypoint(koord3d ziel) const {

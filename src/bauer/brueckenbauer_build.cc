@@ -73,26 +73,6 @@ void extend_or_lay(grund_t* gr, player_t* player, waytype_t wt, const way_desc_t
     player_t::book_construction_costs(player, -(cost + price), gr->get_pos().get_2d(), weg->get_waytype());
 }
 
-obj_t* find_depot(const grund_t* gr) {
-    for (uint8 i = 0; i < gr->get_top(); i++) {
-        obj_t* o = gr->obj_bei(i);
-        switch (o ? o->get_typ() : obj_t::undefined) {
-        case obj_t::bahndepot:
-        case obj_t::strassendepot:
-        case obj_t::schiffdepot:
-        case obj_t::airdepot:
-        case obj_t::monoraildepot:
-        case obj_t::tramdepot:
-        case obj_t::maglevdepot:
-        case obj_t::narrowgaugedepot:
-            return o;
-        default:
-            break;
-        }
-    }
-    return nullptr;
-}
-
 // The way w of wt on gr loses the direction back towards a removed bridge tile; a way left
 // without directions goes with everything on it, and so does an elevated level left empty.
 void detach(grund_t* gr, weg_t* w, waytype_t wt, ribi_t::ribi back, player_t* player) {
@@ -506,7 +486,7 @@ const char* bridge_builder_t::remove(player_t* player, koord3d pos_start, waytyp
                 g->delete_obj(br);
             }
             if (g->is_halt()) haltestelle_t::remove(player, g->get_pos());
-            if (obj_t* depot = find_depot(g)) {
+            if (obj_t* depot = g->get_depot()) {
                 depot->cleanup(player);
                 g->delete_obj(depot);
             }

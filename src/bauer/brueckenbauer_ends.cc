@@ -26,27 +26,6 @@ bool ribi_check(ribi_t::ribi ribi, ribi_t::ribi check_ribi) {
     return check_ribi == ribi_t::none ? ribi_t::is_single(ribi) : ribi == check_ribi;
 }
 
-bool holds_depot(const grund_t* gr) {
-    for (uint8 i = 0; i < gr->get_top(); i++) {
-        const obj_t* o = gr->obj_bei(i);
-        if (!o) continue;
-        switch (o->get_typ()) {
-        case obj_t::bahndepot:
-        case obj_t::strassendepot:
-        case obj_t::schiffdepot:
-        case obj_t::airdepot:
-        case obj_t::monoraildepot:
-        case obj_t::tramdepot:
-        case obj_t::maglevdepot:
-        case obj_t::narrowgaugedepot:
-            return true;
-        default:
-            break;
-        }
-    }
-    return false;
-}
-
 // The way offset of a ground in height levels, truncated towards zero.
 int weg_yoff_heights(const grund_t* gr) {
     return env_t::pak_tile_height_step > 0 ? gr->get_weg_yoff() / env_t::pak_tile_height_step : 0;
@@ -60,7 +39,7 @@ bool is_height(int z) {
 const char* check_tile(const grund_t* gr, const player_t* player, waytype_t wt, ribi_t::ribi check_ribi) {
     if (gr->suche_obj(obj_t::senke) || gr->suche_obj(obj_t::pumpe)) return MSG_NOT_ON_WAY;
     if (!slope_t::is_way(gr->get_weg_hang())) return MSG_SLOPE;
-    if (gr->is_halt() || holds_depot(gr)) return MSG_NOT_EMPTY;
+    if (gr->is_halt() || gr->get_depot()) return MSG_NOT_EMPTY;
     if (wt != powerline_wt && gr->get_leitung()) return MSG_NOT_EMPTY;
 
     if (weg_t* w = gr->get_weg_nr(0)) {

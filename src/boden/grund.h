@@ -197,6 +197,8 @@ public:
             and_flags((uint8)~is_kartenboden);
     }
     bool is_halt() const { return (load_flags() & is_halt_flag) != 0; }
+    // The depot object on this ground, null without one; a walk over the object list.
+    obj_t* get_depot() const;
     bool ist_bruecke() const { return get_typ() == brueckenboden; }
     bool ist_tunnel() const { return get_typ() == tunnelboden; }
     bool ist_im_tunnel() const { return get_typ() == tunnelboden && !ist_karten_boden(); }
