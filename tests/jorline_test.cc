@@ -1,7 +1,7 @@
 // Lines: names and types, convoy membership with its stop registration and goods categories,
 // status colours, the monthly change and the savegame record.
 #include <gtest/gtest.h>
-#include <string>
+#include <cstdio>
 
 #include "convoy_kit.h"
 #include "display/colors.h"
@@ -69,7 +69,9 @@ TEST_F(line_test, types_map_to_waytypes_schedules_and_names) {
         const linehandle_t l = owner->jorlinemgmt.create_line(c.type, owner);
         EXPECT_EQ(l->get_linetype(), c.type);
         EXPECT_EQ(l->get_schedule()->get_type(), c.schedule);
-        EXPECT_EQ(l->get_name(), "(" + std::to_string(l.get_id()) + ") Line");
+        char expected[32];
+        snprintf(expected, sizeof(expected), "(%u) Line", (unsigned)l.get_id());
+        EXPECT_STREQ(l->get_name(), expected);
         EXPECT_EQ(l->get_state_color(), gui_theme_t::gui_color_text);
     }
     EXPECT_EQ(jorline_t::linetype_to_waytype(jorline_t::line), invalid_wt);
