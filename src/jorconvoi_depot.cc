@@ -56,7 +56,10 @@ const char* convoi_t::send_to_depot(bool local) {
     grund_t* gr = w && best.get_count() >= 2 ? w->lookup(best_pos) : nullptr;
     if (gr && schedule) {
         schedule_t* s = schedule->copy();
-        s->insert(gr, 0, 0, 0);
+        if (!s->insert(gr, 0, 0, 0)) {
+            delete s;
+            return "Home depot not found!\nYou need to send the\nconvoi to the depot\nmanually.";
+        }
         const uint8 n = s->get_count();
         s->set_current_stop((uint8)((s->get_current_stop() + n - 1) % n));
         set_schedule(s);
@@ -81,6 +84,12 @@ void convoi_t::set_withdraw(bool new_withdraw) {
 
 void convoi_t::self_destruct() {
     if (state == INITIAL) {
+        // The depot it stands in lets it go first.
+        karte_t* w = karte_t::world;
+        const grund_t* gr = w ? w->lookup(home_depot) : nullptr;
+        if (depot_t* dep = gr ? gr->get_depot() : nullptr) {
+            if (dep->get_convoy_list().is_contained(self)) dep->remove_convoi(self);
+        }
         destroy();
         return;
     }
