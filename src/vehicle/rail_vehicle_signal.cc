@@ -266,13 +266,16 @@ bool rail_vehicle_t::is_choose_signal_clear(signal_t* sig, uint16 start_block, s
     ribi_t::ribi richtung = ribi_type(get_pos(), pos_next);
     if (!ribi_t::is_single(richtung)) richtung = ribi_t::all;
     const sint32 kmh = kmh_of(cnv->get_min_top_speed());
-    const uint32 depth = (uint32)std::max<sint32>(welt->get_settings().get_max_choose_route_steps(), 0);
+    // The same bound limits the distance and the nodes of each search, so a queue of waiting
+    // trains costs at most that many nodes each per step.
+    const uint32 depth = (uint32)std::max<sint32>(welt->get_settings().get_max_choose_route_steps(), 1);
     route_t found;
     bool coupled = false;
     if (try_coupling) {
-        coupled = found.find_route(welt, r->at(start_block), this, (uint32)kmh, richtung, depth, true);
+        coupled = found.find_route(welt, r->at(start_block), this, (uint32)kmh, richtung, depth, true, depth);
     }
-    if (!coupled && !found.find_route(welt, r->at(start_block), this, (uint32)kmh, richtung, depth, false)) {
+    if (!coupled &&
+        !found.find_route(welt, r->at(start_block), this, (uint32)kmh, richtung, depth, false, depth)) {
         return fail();
     }
     r->remove_koord_from(start_block);
