@@ -4,7 +4,8 @@
 // platform is taken, so each searches the rail lattice behind its signal every world step
 // ("nodes_per_train_step", target at most max_choose_route_steps; "ns_per_node" against
 // "baseline_ns_per_node", the route search of a plain driver over the same lattices in the
-// same run, target "node_cost_ratio" at most 1.5).
+// same run, target "node_cost_ratio" at most 1.5; "search_only_ns_per_node" is the platform search
+// without the signal's reservation attempt around it).
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <memory>
@@ -273,6 +274,24 @@ void BM_trains_queued_at_choose_signals(benchmark::State& state) {
             base_ns +=
                 (uint64)std::chrono::duration_cast<std::chrono::nanoseconds>(clock_type::now() - t0).count();
         }
+    // The platform searches alone, without the signal's reservation attempts around them.
+    const uint64 nodes_before_search = counting_train_t::nodes;
+    uint64 search_only_ns = 0;
+    for (int rep = 0; rep < 20; rep++)
+        for (size_t i = 0; i < trains.size(); i++) {
+            convoi_t* c = trains[i];
+            rail_vehicle_t* v = static_cast<rail_vehicle_t*>(c->front());
+            v->set_target_halt(halts[i]);
+            route_t r;
+            const koord3d start = c->get_route()->at(8);
+            const auto t0 = clock_type::now();
+            r.find_route(w.world.get(), start, v, 100, ribi_t::east, limit, false, limit);
+            search_only_ns +=
+                (uint64)std::chrono::duration_cast<std::chrono::nanoseconds>(clock_type::now() - t0).count();
+        }
+    const double search_nodes = (double)(counting_train_t::nodes - nodes_before_search);
+    counting_train_t::nodes = nodes_before_search;
+    state.counters["search_only_ns_per_node"] = search_nodes > 0 ? (double)search_only_ns / search_nodes : 0;
     const double nodes = (double)counting_train_t::nodes;
     const double ns_per_node = nodes > 0 ? (double)search_ns_total / nodes : 0;
     const double base_per_node = plain.nodes ? (double)base_ns / (double)plain.nodes : 0;
