@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "../rail_kit.h"
+#include "dataobj/crossing_logic.h"
 #include "dataobj/settings.h"
+#include "descriptor/crossing_desc.h"
+#include "descriptor/reader/crossing_reader.h"
+#include "obj/crossing.h"
 
 namespace {
 
@@ -124,6 +128,38 @@ TEST_F(rail_vehicle_test, entry_test_refusals) {
     EXPECT_TRUE(lead(c)->can_enter_tile(ground(1, 0), restart, 0));
     EXPECT_TRUE(held_by(7, 0, c));
     EXPECT_EQ(c->get_next_stop_index(), convoi_t::NO_STOP_INDEX);
+}
+
+TEST_F(rail_vehicle_test, a_refusing_crossing_stops_the_train_one_tile_before_it) {
+    draw_rails({"..=..", "..=..", "..=..", "..=..", "..=..", "..=.."});
+    pak_bytes_t b;
+    b.version(2).u8(road_wt).u8(track_wt).u16(50).u16(160).u32(1).u32(1).s8(-1).u16(0).u16(65535);
+    crossing_desc_t* level =
+        infra_test::read_bytes<crossing_desc_t>(crossing_reader_t::the_instance, b.take());
+    infra_test::set_children(level, {infra_test::text("level")});
+    crossing_logic_t::register_desc(level);
+    weg_t* road_way = weg_t::alloc(road_wt);
+    road_way->set_desc(road);
+    ground(2, 3)->neuen_weg_bauen(road_way, ribi_t::eastwest, nullptr);
+    crossing_t* cr = static_cast<crossing_t*>(ground(2, 3)->suche_obj(obj_t::crossing));
+    ASSERT_NE(cr, nullptr);
+
+    std::vector<koord3d> column;
+    for (sint16 y = 0; y < 6; y++) column.push_back(at(2, y));
+    convoihandle_t c = train(column);
+    ASSERT_TRUE(start_block(c));
+    EXPECT_EQ(c->get_next_stop_index(), 4) << "the crossing's index + 1";
+    free_vehicle_t car(at(2, 3), desc({}), owner);
+    cr->get_logic()->add_to_crossing(&car);
+    drive(c, 10);
+    EXPECT_EQ(c->front()->get_pos(), at(2, 2)) << "waits one tile before the crossing";
+    cr->get_logic()->release_crossing(&car);
+    drive(c, 10);
+    EXPECT_EQ(c->front()->get_pos(), at(2, 5));
+    remove_train(c);
+    crossing_logic_t::clear_descs();
+    world.reset();
+    infra_test::free_tree(level);
 }
 
 // ---------------------------------------------------------------- signals step by step
