@@ -385,6 +385,58 @@ TEST_F(choose_signal_test, an_end_of_choose_area_makes_it_a_plain_signal) {
 
 // ---------------------------------------------------------------- tiles, costs and targets
 
+TEST_F(rail_vehicle_test, tile_test_refusals) {
+    // 1: unelectrified, 2: depot of another company, 3: tram depot, 4: private way of
+    // company 3, 5: end of the choose area, 6: held by another train.
+    draw_rails({"=======", "======="});
+    grund_t* foreign = ground(2, 0);
+    depot_marker_t* d = new depot_marker_t(foreign->get_pos(), obj_t::bahndepot);
+    d->set_player_nr(3);
+    foreign->obj_add(d);
+    ground(3, 0)->obj_add(new depot_marker_t(ground(3, 0)->get_pos(), obj_t::tramdepot));
+    const roadsign_desc_t* gate = sign_type("gate", roadsign_desc_t::PRIVATE_ROAD);
+    roadsign_t* g = new roadsign_t(owner, at(4, 0), ribi_t::eastwest, gate);
+    g->set_ticks_ns(1 << 3);
+    ground(4, 0)->obj_add(g);
+    g->finish_rd();
+    const roadsign_desc_t* end = sign_type("end", roadsign_desc_t::END_OF_CHOOSE_AREA);
+    roadsign_t* e = new roadsign_t(owner, at(5, 0), ribi_t::eastwest, end);
+    ground(5, 0)->obj_add(e);
+    e->finish_rd();
+    for (sint16 x = 0; x < 7; x++)
+        if (x != 1) track(x, 0)->set_electrify(true);
+    convoihandle_t other = train(row(1, 6, 6));
+    track(6, 0)->reserve(other, ribi_t::none);
+
+    convoihandle_t c = train(row(0, 0, 6));
+    rail_vehicle_t* v = lead(c);
+    rail_vehicle_t electric(at(0, 1), desc({.wt = track_wt, .engine = vehicle_desc_t::electric}), owner,
+                            nullptr);
+    electric.set_flag(obj_t::not_on_map);
+    struct row_t {
+        sint16 x;
+        bool diesel, electric_alone, searching;
+    } rows[] = {
+        {0, true, true, true},    {1, true, false, true}, {2, false, false, false}, {3, false, false, false},
+        {4, false, false, false}, {5, true, true, false}, {6, true, true, false},
+    };
+    stops['X'] = haltestelle_t::create(koord(0, 1), owner);
+    for (const row_t& r : rows) {
+        c->set_state(convoi_t::DRIVING);
+        v->set_target_halt(halthandle_t());
+        EXPECT_EQ(v->check_next_tile(ground(r.x, 0)), r.diesel) << "x " << r.x;
+        EXPECT_EQ(electric.check_next_tile(ground(r.x, 0)), r.electric_alone) << "x " << r.x;
+        // A waiting train searching a platform keeps inside the choose area and off other
+        // trains' track (its own tile stays allowed).
+        v->set_target_halt(stops['X']);
+        c->set_state(convoi_t::WAITING_FOR_CLEARANCE);
+        EXPECT_EQ(v->check_next_tile(ground(r.x, 0)), r.searching) << "searching, x " << r.x;
+        EXPECT_EQ(v->check_next_tile(ground(r.x, 0), true), r.searching) << "no partner to couple, x " << r.x;
+    }
+    v->set_target_halt(halthandle_t());
+    (void)other;
+}
+
 TEST_F(rail_vehicle_test, tile_tests_costs_and_platform_targets) {
     draw_rails({"==TTT=", "======"});
     convoihandle_t c = train(row(1, 0, 5));
