@@ -162,6 +162,25 @@ TEST_F(rail_vehicle_test, a_refusing_crossing_stops_the_train_one_tile_before_it
     infra_test::free_tree(level);
 }
 
+TEST_F(rail_vehicle_test, a_leading_vehicle_joining_a_driving_convoy_reserves_its_block) {
+    draw_rails({"======S======="});
+    convoi_t* cnv = new convoi_t(owner);
+    made.push_back(cnv->get_handle());
+    for (const koord3d& k : row(0, 0, 13)) cnv->access_route()->append(k);
+    cnv->set_state(convoi_t::DRIVING);
+    rail_vehicle_t* v = new rail_vehicle_t(at(2, 0), desc({.wt = track_wt}), owner, nullptr);
+    v->set_flag(obj_t::not_on_map);
+    v->route_index = 3;
+    v->set_leading(true);
+    cnv->add_vehikel(v);
+    for (sint16 x = 0; x < 14; x++)
+        EXPECT_EQ(held_by(x, 0, cnv->get_handle()), x >= 3 && x <= 6) << "x " << x;
+    EXPECT_EQ(cnv->get_next_stop_index(), 7);
+    // Leaving its convoy, it gives the block back.
+    v->set_convoi(nullptr);
+    for (sint16 x = 0; x < 14; x++) EXPECT_FALSE(held_by(x, 0, cnv->get_handle())) << "x " << x;
+}
+
 // ---------------------------------------------------------------- signals step by step
 
 // One step of a scenario: train t hops up to n times, then stands with its front at x, its
