@@ -181,10 +181,11 @@ int rail_vehicle_t::get_cost(const grund_t* gr, const weg_t* w, sint32 max_speed
 }
 
 bool rail_vehicle_t::is_target(const grund_t* gr, const grund_t* prev_gr) {
+    // Every node of a platform search asks: the cheap stop test first.
+    if (!prev_gr || !target_halt.is_bound() || gr->get_halt() != target_halt) return false;
     const waytype_t wt = get_waytype();
     const schiene_t* sch = track_of(gr, wt);
     if (!sch || !cnv || cnv == loaded_marker || !sch->can_reserve(cnv->get_handle())) return false;
-    if (!prev_gr || !target_halt.is_bound() || gr->get_halt() != target_halt) return false;
     const ribi_t::ribi dir = ribi_type(prev_gr->get_pos(), gr->get_pos());
     if (sch->get_ribi_maske() & dir) return false;
     grund_t* next = nullptr;
