@@ -1,0 +1,83 @@
+#include "finder/pos_list.h"
+
+#include <algorithm>
+#include <bit>
+
+pos_list_t::pos_list_t(sint16 r)
+    : max_radius((sint16)(r + 1)), columns((size_t)(r + 1)), next_in_bucket((size_t)(r + 1)) {
+    uint32 buckets = 64;
+    while (buckets < 2u * (uint32)max_radius + 2u) buckets *= 2;
+    mask = buckets - 1;
+    bucket_head.resize(buckets);
+    occupied.resize(buckets / 64);
+    restart();
+}
+
+void pos_list_t::restart() {
+    radius = 1;
+    columns[0] = 0;
+    row = 0;
+    quadrant = 0;
+    std::fill(bucket_head.begin(), bucket_head.end(), (sint16)-1);
+    std::fill(occupied.begin(), occupied.end(), 0);
+    blocked.clear();
+    cursor = 0;
+    rows_in_play = 0;
+    insert_row(0);
+}
+
+sint16 pos_list_t::find_best_row() const {
+    if (rows_in_play == 0) return -1;
+    // Every distance in play lies less than a full turn of the buckets ahead of the cursor.
+    const uint32 start = (uint32)cursor & mask;
+    const uint32 last_word = (uint32)occupied.size() - 1;
+    uint32 word = start >> 6;
+    uint64 bits = occupied[word] & (~(uint64)0 << (start & 63));
+    while (bits == 0) {
+        word = (word + 1) & last_word;
+        bits = occupied[word];
+    }
+    const uint32 found = word * 64 + (uint32)std::countr_zero(bits);
+    const sint32 d = cursor + (sint32)((found - start) & mask);
+    if (radius < max_radius && d > (sint32)radius * radius) return -1;
+    return bucket_head[(uint32)d & mask];
+}
+
+void pos_list_t::open_row() {
+    columns[(size_t)radius] = 0;
+    insert_row(radius);
+    radius++;
+    // Their column equals the old radius, now below the new one.
+    for (sint16 r : blocked) insert_row(r);
+    blocked.clear();
+}
+
+bool pos_list_t::next_point() {
+    quadrant = 1;
+    const sint32 mask_ = (sint32)mask;
+    sint16* heads = bucket_head.data();
+    sint16* next = next_in_bucket.data();
+    // Move the current row, head of the current distance's bucket, to its next column.
+    const sint16 cur = row;
+    const sint32 b = cursor & mask_;
+    heads[b] = next[cur];
+    if (heads[b] == -1) occupied[(uint32)b >> 6] &= ~((uint64)1 << (b & 63));
+    const sint16 c = ++columns[(size_t)cur];
+    if (c < radius) {
+        rows_in_play--;
+        insert_row(cur);
+    } else {
+        rows_in_play--;
+        blocked.push_back(cur);
+    }
+    row = find_best_row();
+    if (row == -1) {
+        if (radius < max_radius) {
+            open_row();
+            row = find_best_row();
+        }
+        if (row == -1) return false;
+    }
+    cursor = row_dist(row);
+    return true;
+}
