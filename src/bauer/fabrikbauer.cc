@@ -73,6 +73,8 @@ bool tree_rotates(const plainstringhashtable_tpl<factory_desc_t*>& table, const 
 
 bool factory_builder_t::tiles_turn(const building_desc_t* building) {
     const koord size = building->get_size();
+    // A long building with one layout has no turned layout to compare.
+    if (building->get_all_layouts() < 2 && size.x != size.y) return false;
     for (int x = 0; x < size.x; x++) {
         for (int y = 0; y < size.y; y++) {
             if (tile_visible(building->get_tile(0, x, y)) !=

@@ -241,3 +241,61 @@ TEST_F(factory_chain_test, one_seed_gives_the_same_chain_and_draws) {
     EXPECT_EQ(built("Mill").size(), 1u);
     EXPECT_EQ(built("Farm").size() + built("Field").size(), 3u);
 }
+
+TEST_F(factory_chain_test, city_factories_go_beside_a_road_of_the_nearest_city) {
+    factory_def_t shop;
+    shop.name = "Shop";
+    shop.placement = factory_desc_t::City;
+    shop.sx = 2;
+    shop.pax_level = 5;
+    add_factory(shop);
+    const factory_desc_t* desc = factory_builder_t::get_desc("Shop");
+    koord3d pos = ground(16, 16)->get_pos();
+    EXPECT_EQ(factory_builder_t::build_link(nullptr, desc, -1, 3, &pos, world.get_public_player(), 1, false),
+              0)
+        << "no city";
+    stadt_t* town = new stadt_t(koord(16, 16), "Town");
+    world.add_city(town);
+    stadt_t* far = new stadt_t(koord(2, 30), "Far");
+    world.add_city(far);
+    world.get_settings().set_factory_worker_radius(10);
+    EXPECT_EQ(factory_builder_t::build_link(nullptr, desc, -1, 3, &pos, world.get_public_player(), 1, false),
+              0)
+        << "no road in town";
+    EXPECT_TRUE(world.get_fab_list().empty());
+    way(ground(20, 17), road_wt);
+    EXPECT_EQ(factory_builder_t::build_link(nullptr, desc, -1, 3, &pos, world.get_public_player(), 1, false),
+              1);
+    ASSERT_EQ(built("Shop").size(), 1u);
+    const fabrik_t* fab = built("Shop")[0];
+    EXPECT_EQ(fab->get_rotate(), 0) << "one layout of 2 x 1 cannot turn";
+    // The nearest place whose ring has the road at a corner: the shop's tiles are (18..19, 16).
+    EXPECT_EQ(fab->get_pos().get_2d(), koord(18, 16));
+    EXPECT_EQ(pos, fab->get_pos());
+    // The nearer town is a target by radius, the far one only while below the minimum.
+    ASSERT_EQ(fab->get_target_cities().get_count(), 1u);
+    EXPECT_EQ(fab->get_target_cities()[0], town);
+}
+
+TEST_F(factory_chain_test, a_factory_on_water_gets_a_public_stop_on_its_tiles) {
+    std::vector<std::string> rows(16, std::string(16, '~'));
+    std::vector<const char*> p;
+    for (const std::string& r : rows) p.push_back(r.c_str());
+    layout_rows(p);
+    factory_builder_t::new_world();
+    factory_def_t rig;
+    rig.name = "Rig";
+    rig.placement = factory_desc_t::Water;
+    rig.sx = 2;
+    rig.layouts = 2;
+    add_factory(rig);
+    fabrik_t* fab = factory_builder_t::build_factory(nullptr, factory_builder_t::get_desc("Rig"), -1, 1,
+                                                     ground(5, 5)->get_pos(), world.get_public_player());
+    const halthandle_t halt = ground(5, 6)->get_halt();
+    ASSERT_TRUE(halt.is_bound());
+    EXPECT_EQ(ground(5, 5)->get_halt(), halt);
+    EXPECT_FALSE(ground(6, 5)->get_halt().is_bound()) << "turned, the rig covers (5,5) and (5,6)";
+    EXPECT_EQ(halt->get_owner(), world.get_public_player());
+    EXPECT_STREQ(halt->get_name(), "Rig");
+    EXPECT_EQ(fab->get_size(), koord(1, 2));
+}

@@ -129,3 +129,28 @@ TEST_F(industry_growth_test, attractions_are_scattered_on_free_land) {
     factory_builder_t::distribute_attractions(5);
     EXPECT_EQ(world.get_attraction_count(), before);
 }
+
+TEST_F(industry_growth_test, one_seed_twice_gives_the_same_industry_and_draws) {
+    producer("Mine", coal);
+    producer("Farm", grain);
+    factory_def_t works;
+    works.name = "Works";
+    works.inputs = {coal, grain};
+    works.productivity = 50;
+    add_factory(works);
+    auto run = [&](int& draws) {
+        flat(32, 32);
+        random_draws_t counter(21);
+        for (int i = 0; i < 3; i++) factory_builder_t::increase_industry_density(false);
+        draws = counter.count();
+        std::string where;
+        for (const fabrik_t* f : world.get_fab_list()) where += f_name(f) + f->get_pos().get_str() + " ";
+        return where;
+    };
+    int d1 = 0, d2 = 0;
+    const std::string first = run(d1);
+    EXPECT_EQ(run(d2), first);
+    EXPECT_EQ(d1, d2);
+    EXPECT_GE(built("Works").size(), 1u);
+    EXPECT_GE(built("Farm").size(), 1u) << "the second input was completed";
+}

@@ -3,6 +3,8 @@
 #include "factory_kit.h"
 
 #include "boden/wege/weg.h"
+#include "descriptor/tree_desc.h"
+#include "obj/baum.h"
 #include "jorfab.h"
 
 namespace {
@@ -162,4 +164,39 @@ TEST_F(factory_sites_test, random_search_is_seeded_and_walks_in_64_bits) {
     factory_builder_t::find_random_construction_site(koord(-100, -100), 3, koord(2, 2), factory_desc_t::Land,
                                                      mill, true, 1000);
     EXPECT_EQ(draws.count(), 1);
+}
+
+TEST_F(factory_sites_test, forest_sites_count_the_trees_on_their_tiles) {
+    tree_desc_t* oak =
+        node_bytes_t(obj_tree, pak_bytes_t().version(2).u16(0xFF).u8(1).u8(5).take()).read<tree_desc_t>();
+    set_name(oak, "Oak", 3);
+    oak->children[2] = make_image_array(
+        {{1, 2, 3, 4, 5}, {1, 2, 3, 4, 5}, {1, 2, 3, 4, 5}, {1, 2, 3, 4, 5}, {1, 2, 3, 4, 5}});
+    baum_t::register_desc(oak);
+    baum_t::successfully_loaded();
+    auto plant = [&](sint16 x, sint16 y, int n) {
+        for (int i = 0; i < n; i++)
+            ground(x, y)->obj_add(new baum_t(ground(x, y)->get_pos(), uint8(0), 10, 0));
+    };
+    auto forest = [&](koord k, koord size) {
+        return factory_builder_t::check_construction_site(k, size, factory_desc_t::forest, true,
+                                                          ALL_CLIMATES);
+    };
+    plant(5, 5, 2);
+    EXPECT_FALSE(forest(koord(5, 5), koord(1, 1)));
+    plant(5, 5, 1);
+    EXPECT_TRUE(forest(koord(5, 5), koord(1, 1))) << "three trees for one tile";
+    plant(20, 20, 2);
+    plant(21, 20, 2);
+    plant(20, 21, 2);
+    plant(21, 21, 1);
+    EXPECT_FALSE(forest(koord(20, 20), koord(2, 2)));
+    plant(21, 21, 1);
+    EXPECT_TRUE(forest(koord(20, 20), koord(2, 2))) << "eight trees for four tiles";
+    world.get_settings().set_no_trees(true);
+    EXPECT_FALSE(forest(koord(20, 20), koord(2, 2))) << "trees switched off count nothing";
+    world.get_settings().set_no_trees(false);
+    world.destroy();
+    baum_t::clear_descs();
+    delete_tree(oak);
 }
