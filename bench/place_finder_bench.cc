@@ -34,11 +34,14 @@ void BM_place_finder_failed_search(benchmark::State& state) {
         benchmark::DoNotOptimize(found);
         search += seconds_since(t0);
 
+        // Through the base class, as every user of an area test calls it.
+        const placefinder_t* test = &finder;
+        benchmark::DoNotOptimize(test);
         t0 = std::chrono::steady_clock::now();
         bool any = false;
         for (sint32 dy = -SIZE; dy <= SIZE; dy++) {
             for (sint32 dx = -SIZE; dx <= SIZE; dx++) {
-                any |= finder.is_area_ok(start + koord((sint16)dx, (sint16)dy), 1, 1, ALL_CLIMATES);
+                any |= test->is_area_ok(start + koord((sint16)dx, (sint16)dy), 1, 1, ALL_CLIMATES);
             }
         }
         benchmark::DoNotOptimize(any);

@@ -26,7 +26,7 @@ void pos_list_t::restart() {
     insert_row(0);
 }
 
-sint16 pos_list_t::find_best_row() const {
+sint16 pos_list_t::find_best_row() {
     if (rows_in_play == 0) return -1;
     // Every distance in play lies less than a full turn of the buckets ahead of the cursor.
     const uint32 start = (uint32)cursor & mask;
@@ -40,6 +40,7 @@ sint16 pos_list_t::find_best_row() const {
     const uint32 found = word * 64 + (uint32)std::countr_zero(bits);
     const sint32 d = cursor + (sint32)((found - start) & mask);
     if (radius < max_radius && d > (sint32)radius * radius) return -1;
+    best_dist = d;
     return bucket_head[(uint32)d & mask];
 }
 
@@ -61,13 +62,12 @@ bool pos_list_t::next_point() {
     const sint16 cur = row;
     const sint32 b = cursor & mask_;
     heads[b] = next[cur];
-    if (heads[b] == -1) occupied[(uint32)b >> 6] &= ~((uint64)1 << (b & 63));
+    occupied[(uint32)b >> 6] &= ~((uint64)(heads[b] == -1) << (b & 63));
     const sint16 c = ++columns[(size_t)cur];
-    if (c < radius) {
-        rows_in_play--;
+    rows_in_play--;
+    if (c < radius) [[likely]] {
         insert_row(cur);
     } else {
-        rows_in_play--;
         blocked.push_back(cur);
     }
     row = find_best_row();
@@ -78,6 +78,6 @@ bool pos_list_t::next_point() {
         }
         if (row == -1) return false;
     }
-    cursor = row_dist(row);
+    cursor = best_dist;
     return true;
 }

@@ -55,16 +55,17 @@ private:
     bool next_point();
     // The row holding the nearest point not yet handed out, or -1 (also when a row not yet
     // opened may hold a nearer one).
-    sint16 find_best_row() const;
+    // Sets best_dist to the row's distance.
+    sint16 find_best_row();
     void open_row();
     // Enters row r, in play, in the bucket of its next point's distance (rows ascending).
     void insert_row(sint16 r) {
-        sint16* link = &bucket_head[(uint32)row_dist(r) & mask];
+        const uint32 b = (uint32)row_dist(r) & mask;
+        sint16* link = &bucket_head[b];
+        occupied[b >> 6] |= (uint64)1 << (b & 63);
         while (*link != -1 && *link < r) link = &next_in_bucket[(size_t)*link];
         next_in_bucket[(size_t)r] = *link;
         *link = r;
-        const uint32 b = (uint32)row_dist(r) & mask;
-        occupied[b >> 6] |= (uint64)1 << (b & 63);
         rows_in_play++;
     }
     sint32 row_dist(sint16 r) const { return (sint32)r * r + (sint32)columns[r] * columns[r]; }
@@ -83,6 +84,8 @@ private:
     std::vector<uint64> occupied;
     // The distance of the current point.
     sint32 cursor = 0;
+    // The distance of the row find_best_row found.
+    sint32 best_dist = 0;
     sint32 rows_in_play = 0;
     // Rows whose column reached radius; they come back when the next row opens.
     std::vector<sint16> blocked;
