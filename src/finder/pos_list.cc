@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <utility>
 
 pos_list_t::pos_list_t(sint16 r)
     : max_radius((sint16)(r + 1)), columns((size_t)(r + 1)), next_in_bucket((size_t)(r + 1)) {
@@ -23,11 +24,12 @@ void pos_list_t::restart() {
     blocked.clear();
     cursor = 0;
     rows_in_play = 0;
-    insert_row(0);
+    current.assign(1, 0);
+    current_at = 0;
 }
 
-sint16 pos_list_t::find_best_row() {
-    if (rows_in_play == 0) return -1;
+bool pos_list_t::take_nearest_bucket() {
+    if (rows_in_play == 0) return false;
     // Every distance in play lies less than a full turn of the buckets ahead of the cursor.
     const uint32 start = (uint32)cursor & mask;
     const uint32 last_word = (uint32)occupied.size() - 1;
@@ -39,9 +41,20 @@ sint16 pos_list_t::find_best_row() {
     }
     const uint32 found = word * 64 + (uint32)std::countr_zero(bits);
     const sint32 d = cursor + (sint32)((found - start) & mask);
-    if (radius < max_radius && d > (sint32)radius * radius) return -1;
-    best_dist = d;
-    return bucket_head[(uint32)d & mask];
+    if (radius < max_radius && d > (sint32)radius * radius) return false;
+    current.clear();
+    for (sint16 r = bucket_head[found]; r != -1; r = next_in_bucket[(size_t)r]) {
+        // Insertion keeps them ascending: the first of equal distances is the lowest row.
+        current.push_back(r);
+        for (size_t i = current.size() - 1; i > 0 && current[i - 1] > r; i--)
+            std::swap(current[i - 1], current[i]);
+        rows_in_play--;
+    }
+    bucket_head[found] = -1;
+    occupied[word] &= ~((uint64)1 << (found & 63));
+    current_at = 0;
+    cursor = d;
+    return true;
 }
 
 void pos_list_t::open_row() {
@@ -55,29 +68,25 @@ void pos_list_t::open_row() {
 
 bool pos_list_t::next_point() {
     quadrant = 1;
-    const sint32 mask_ = (sint32)mask;
-    sint16* heads = bucket_head.data();
-    sint16* next = next_in_bucket.data();
-    // Move the current row, head of the current distance's bucket, to its next column.
+    // Move the current row to its next column.
     const sint16 cur = row;
-    const sint32 b = cursor & mask_;
-    heads[b] = next[cur];
-    occupied[(uint32)b >> 6] &= ~((uint64)(heads[b] == -1) << (b & 63));
     const sint16 c = ++columns[(size_t)cur];
-    rows_in_play--;
     if (c < radius) [[likely]] {
         insert_row(cur);
     } else {
         blocked.push_back(cur);
     }
-    row = find_best_row();
-    if (row == -1) {
-        if (radius < max_radius) {
-            open_row();
-            row = find_best_row();
-        }
-        if (row == -1) return false;
+    if (++current_at < current.size()) {
+        row = current[current_at];
+        return true;
     }
-    cursor = best_dist;
+    if (!take_nearest_bucket()) {
+        if (radius < max_radius) open_row();
+        if (!take_nearest_bucket()) {
+            row = -1;
+            return false;
+        }
+    }
+    row = current[0];
     return true;
 }

@@ -53,19 +53,16 @@ private:
     // All images of the current point are out: moves to the nearest next point, quadrant 1;
     // false when the square is exhausted.
     bool next_point();
-    // The row holding the nearest point not yet handed out, or -1 (also when a row not yet
-    // opened may hold a nearer one).
-    // Sets best_dist to the row's distance.
-    sint16 find_best_row();
+    // Moves the rows of the nearest bucket, ascending, to current and sets cursor to their
+    // distance; false when there is none (also when a row not yet opened may hold a nearer one).
+    bool take_nearest_bucket();
     void open_row();
     // Enters row r, in play, in the bucket of its next point's distance (rows ascending).
     void insert_row(sint16 r) {
         const uint32 b = (uint32)row_dist(r) & mask;
-        sint16* link = &bucket_head[b];
         occupied[b >> 6] |= (uint64)1 << (b & 63);
-        while (*link != -1 && *link < r) link = &next_in_bucket[(size_t)*link];
-        next_in_bucket[(size_t)r] = *link;
-        *link = r;
+        next_in_bucket[(size_t)r] = bucket_head[b];
+        bucket_head[b] = r;
         rows_in_play++;
     }
     sint32 row_dist(sint16 r) const { return (sint32)r * r + (sint32)columns[r] * columns[r]; }
@@ -76,7 +73,8 @@ private:
     sint16 row = 0;
     sint16 quadrant = 0;
     // The distances of the rows in play lie in [cursor, cursor + 2 · radius + 1]: bucket
-    // d & mask lists the rows whose next point has distance d, linked through next_in_bucket.
+    // d & mask lists the rows whose next point has distance d, linked through next_in_bucket
+    // in any order (ties are common: sorting them waits until their bucket is taken).
     std::vector<sint16> bucket_head;
     std::vector<sint16> next_in_bucket;
     uint32 mask = 0;
@@ -84,8 +82,10 @@ private:
     std::vector<uint64> occupied;
     // The distance of the current point.
     sint32 cursor = 0;
-    // The distance of the row find_best_row found.
-    sint32 best_dist = 0;
+    // The rows whose next point lies at distance cursor, ascending, handed out in turn from
+    // current_at; no row joins them meanwhile (advanced rows move farther out).
+    std::vector<sint16> current;
+    size_t current_at = 0;
     sint32 rows_in_play = 0;
     // Rows whose column reached radius; they come back when the next row opens.
     std::vector<sint16> blocked;
