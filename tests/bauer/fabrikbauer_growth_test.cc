@@ -3,6 +3,8 @@
 #include "factory_kit.h"
 
 #include "bauer/hausbauer.h"
+#include "display/colors.h"
+#include "jormesg.h"
 #include "jorfab.h"
 #include "utils/log_capture.h"
 
@@ -153,4 +155,24 @@ TEST_F(industry_growth_test, one_seed_twice_gives_the_same_industry_and_draws) {
     EXPECT_EQ(d1, d2);
     EXPECT_GE(built("Works").size(), 1u);
     EXPECT_GE(built("Farm").size(), 1u) << "the second input was completed";
+}
+
+TEST_F(industry_growth_test, a_new_chain_is_told_in_the_news_when_asked) {
+    producer("Mine", coal);
+    factory_def_t works;
+    works.name = "Works";
+    works.inputs = {coal};
+    add_factory(works);
+    const uint32 before = world.get_message()->get_count();
+    EXPECT_EQ(factory_builder_t::increase_industry_density(false), 2);
+    EXPECT_EQ(world.get_message()->get_count(), before) << "not asked";
+    flat(32, 32);
+    const uint32 start = world.get_message()->get_count();
+    EXPECT_EQ(factory_builder_t::increase_industry_density(true), 2);
+    ASSERT_EQ(world.get_message()->get_count(), start + 1);
+    const message_t::node& news = world.get_message()->get_message(0);
+    EXPECT_STREQ(news.msg, "New factory chain\nfor Works near\nnowhere built with\n2 factories.");
+    EXPECT_EQ(news.get_type_shed(), (sint32)message_t::industry);
+    EXPECT_EQ(news.color, color_idx_to_rgb(209));
+    EXPECT_EQ(news.pos, built("Works")[0]->get_pos().get_2d());
 }
