@@ -3,11 +3,33 @@
 #include <gtest/gtest.h>
 
 #include "../road_convoy_kit.h"
+#include "descriptor/reader/roadsign_reader.h"
+#include "descriptor/roadsign_desc.h"
+#include "obj/roadsign.h"
 
 namespace {
 
 class road_lanes_test : public road_convoy_world {
 protected:
+    void TearDown() override {
+        road_convoy_world::TearDown();
+        roadsign_t::clear_descs();
+        if (one_way) infra_test::free_tree(one_way);
+        one_way = nullptr;
+    }
+    // A one-way sign type (four images).
+    const roadsign_desc_t* one_way_desc() {
+        if (one_way) return one_way;
+        pak_bytes_t b;
+        b.version(5).u16(0).s32(500).u16(roadsign_desc_t::ONE_WAY).s8(0).u8((uint8)road_wt).u16(0).u16(65535);
+        one_way = infra_test::read_bytes<roadsign_desc_t>(roadsign_reader_t::the_instance, b.take());
+        infra_test::set_children(one_way,
+                                 {infra_test::text("oneway"), nullptr,
+                                  infra_test::image_list({IMG_EMPTY, IMG_EMPTY, IMG_EMPTY, IMG_EMPTY})});
+        return one_way;
+    }
+    roadsign_desc_t* one_way = nullptr;
+
     road_vehicle_t* front(convoihandle_t c) { return static_cast<road_vehicle_t*>(c->front()); }
     // A one-vehicle convoy on route row 0, 0 to 9, standing on the map at index.
     convoihandle_t on_row(uint16 index) {
@@ -126,6 +148,45 @@ TEST_F(road_lanes_test, the_passing_lane_moves_the_image_and_the_change_repaints
     EXPECT_FALSE(v->get_flag(obj_t::dirty));
     EXPECT_EQ(a->get_tiles_overtaking(), -1);
     off_map(a);
+}
+
+TEST_F(road_lanes_test, a_one_way_sign_chooses_the_lane_until_the_junction) {
+    draw({"......#...", "##########", "......#..."});
+    for (sint16 x = 0; x < 10; x++) road_at(x, 1)->set_overtaking_mode(oneway_mode);
+    roadsign_t* sign = new roadsign_t(owner, at(2, 1), ribi_t::east, one_way_desc());
+    ground(2, 1)->obj_add(sign);
+    sign->finish_rd();
+    sign->set_lane_affinity(3);
+    convoihandle_t c = road_convoy(at(0, 1));
+    route_t* r = c->access_route();
+    for (sint16 x = 0; x <= 6; x++) r->append(at(x, 1));
+    r->append(at(6, 0));
+    road_vehicle_t* v = front(c);
+    v->initialise_journey(1, true);
+    v->clear_flag(obj_t::not_on_map);
+    v->enter_tile(ground(1, 1));
+    c->set_state(convoi_t::DRIVING);
+    auto hop_on = [&] {
+        v->leave_tile();
+        const uint16 i = v->route_index;
+        v->set_pos(r->at(i));
+        v->route_index = (uint16)(i + 1);
+        v->pos_next = r->at(v->route_index);
+        v->enter_tile(ground(v->get_pos().x, v->get_pos().y));
+    };
+    hop_on();
+    // The route turns left at the junction: keep to the passing lane (right-hand traffic).
+    EXPECT_EQ(c->get_lane_affinity(), 1);
+    EXPECT_EQ(c->get_lane_affinity_end_index(), 6u);
+    while (v->route_index < 6) {
+        hop_on();
+        if (v->route_index < 6) {
+            EXPECT_EQ(c->get_lane_affinity(), 1);
+        }
+    }
+    EXPECT_EQ(c->get_lane_affinity(), 0);
+    v->leave_tile();
+    v->set_flag(obj_t::not_on_map);
 }
 
 } // namespace
