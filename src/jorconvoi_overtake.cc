@@ -71,7 +71,8 @@ bool convoi_t::can_overtake(overtaker_t* other, sint32 other_speed, sint16 steps
         for (uint32 i = i0; i <= i0 + (uint32)n && i < count; i++) {
             const grund_t* g = welt->lookup(route.at((uint16)i));
             const strasse_t* s = road_on(g);
-            if (!s || s->is_crossing()) return false;
+            // A closed road (limit 0) is never driven on: no passing over it.
+            if (!s || s->is_crossing() || s->get_max_speed() == 0) return false;
             if (mode > oneway_mode && ribi_t::is_threeway(s->get_ribi())) return false;
             if (s->get_overtaking_mode() > mode) {
                 if (s->get_overtaking_mode() == prohibited_mode) return false;
@@ -144,7 +145,7 @@ bool convoi_t::can_overtake(overtaker_t* other, sint32 other_speed, sint16 steps
     while (true) {
         const grund_t* g = welt->lookup(tile);
         const strasse_t* s = road_on(g);
-        if (!s) return false;
+        if (!s || s->get_max_speed() == 0) return false;
         const sint8 mode = s->get_overtaking_mode();
         if (mode > oneway_mode && !(mode == twoway_mode && g->get_weg_hang() == slope_t::flat)) return false;
         if (s->has_sign()) {

@@ -15,7 +15,6 @@ protected:
         vehicle_base_t::set_overtaking_offsets(false);
         road_convoy_world::TearDown();
     }
-    road_vehicle_t* front(convoihandle_t c) { return static_cast<road_vehicle_t*>(c->front()); }
     // The route along row 0 from x 0 to last.
     void set_route(convoihandle_t c, sint16 last) {
         route_t* r = c->access_route();
@@ -35,7 +34,7 @@ protected:
     // A one-vehicle convoy standing at x facing dir (route along the row in that direction).
     convoihandle_t mover_at(sint16 x, ribi_t::ribi dir) {
         convoihandle_t c = road_convoy(at(x, 0));
-        vehicle_t* v = c->front();
+        vehicle_t* v = c->get_vehikel(0);
         v->direction = dir;
         v->clear_flag(obj_t::not_on_map);
         ground(x, 0)->obj_add(v);
@@ -75,6 +74,7 @@ TEST_F(overtake_test, passing_scenarios) {
          2, 0},
         {"parked, route ends on a stop road", halt_mode, standing, 512, 4, -1, 0, -1, true, 3, 0},
         {"parked, route ends on a two-way road", twoway_mode, standing, 512, 4, -1, 0, -1, false, 0, 0},
+        {"parked, the tile ahead closed (limit 0)", twoway_mode, standing, 16, 23, -1, 0, 4, false, 0, 0},
         {"parked, road closed to overtaking", prohibited_mode, standing, 16, 23, -1, 0, -1, false, 0, 0},
         // Moving road users: 5 tiles of passing, then 6 tiles an oncoming car would cover.
         {"faster, two-way, free road", twoway_mode, fast, 768, 23, -1, 0, -1, true, 6, -3},
@@ -90,6 +90,8 @@ TEST_F(overtake_test, passing_scenarios) {
          6, 0},
         {"faster, two-way, route too short", twoway_mode, fast, 768, 10, -1, 0, -1, false, 0, 0},
         {"faster, two-way, road ahead closed (limit 0)", twoway_mode, fast, 768, 23, -1, 0, 8, false, 0, 0},
+        {"faster, one-way, passing stretch closed (limit 0)", oneway_mode, fast, 768, 23, -1, 0, 4, false, 0,
+         0},
         {"faster, short pair passes at once, two-way", twoway_mode, fast, 0, 23, -1, 0, -1, true, 1, -1},
         {"faster, short pair passes at once, one-way", oneway_mode, fast, 0, 23, -1, 0, -1, true, 1, 0},
         {"40 slower, two-way", twoway_mode, slow_below_half, 768, 23, -1, 0, -1, false, 0, 0},
@@ -181,7 +183,7 @@ TEST_F(overtake_test, lane_affinity_before_a_junction) {
         route_t* r = a->access_route();
         for (sint16 x = 0; x <= 3; x++) r->append(at(x, 1));
         r->append(c.turn_y == 1 ? at(4, 1) : at(3, c.turn_y));
-        a->front()->initialise_journey(0, true);
+        a->get_vehikel(0)->initialise_journey(0, true);
         EXPECT_EQ(a->calc_lane_affinity(c.sign), c.result);
         EXPECT_EQ(a->get_lane_affinity(), c.affinity);
         if (c.result) {
@@ -193,7 +195,7 @@ TEST_F(overtake_test, lane_affinity_before_a_junction) {
     // A junction at the route's last point sets nothing; neither does a two-way stretch.
     convoihandle_t a = road_convoy(at(0, 1));
     for (sint16 x = 0; x <= 3; x++) a->access_route()->append(at(x, 1));
-    a->front()->initialise_journey(0, true);
+    a->get_vehikel(0)->initialise_journey(0, true);
     EXPECT_FALSE(a->calc_lane_affinity(3));
     a->access_route()->append(at(3, 0));
     road_at(1, 1)->set_overtaking_mode(twoway_mode);
@@ -230,7 +232,7 @@ TEST_F(overtake_test, yielding_lowers_the_limit_for_three_tiles) {
     draw({std::string(12, '#')});
     convoihandle_t a = road_convoy(at(0, 0));
     for (sint16 x = 0; x < 12; x++) a->access_route()->append(at(x, 0));
-    a->front()->initialise_journey(2, true);
+    a->get_vehikel(0)->initialise_journey(2, true);
     a->set_speed_limit(256);
     a->yield_lane_space();
     EXPECT_EQ(a->get_yielding_quit_index(), -1);
@@ -241,7 +243,7 @@ TEST_F(overtake_test, yielding_lowers_the_limit_for_three_tiles) {
     EXPECT_EQ(a->get_yielding_quit_index(), -1);
     EXPECT_TRUE(a->get_recalc_speed_limit());
     // Too near the route's end: no yielding.
-    a->front()->initialise_journey(7, true);
+    a->get_vehikel(0)->initialise_journey(7, true);
     a->yield_lane_space();
     EXPECT_EQ(a->get_yielding_quit_index(), -1);
 }

@@ -30,7 +30,7 @@ protected:
     }
     roadsign_desc_t* one_way = nullptr;
 
-    road_vehicle_t* front(convoihandle_t c) { return static_cast<road_vehicle_t*>(c->front()); }
+    road_vehicle_t* front(convoihandle_t c) { return static_cast<road_vehicle_t*>(c->get_vehikel(0)); }
     // A one-vehicle convoy on route row 0, 0 to 9, standing on the map at index.
     convoihandle_t on_row(uint16 index) {
         convoihandle_t c = road_convoy(at(0, 0));
