@@ -114,6 +114,8 @@ haltestelle_t::~haltestelle_t() {
                    (int)found);
     }
     set_name(nullptr);
+    // The handle may name another stop later: its window goes with this one.
+    destroy_win(magic_halt_info + self.get_id());
     karte_t* welt = world();
     koord lo(32767, 32767), hi(-32768, -32768);
     while (!tiles.empty()) {

@@ -30,6 +30,10 @@ TEST_F(halt_window_test, the_window_opens_once_and_follows_the_name) {
     EXPECT_EQ(win_get_magic(magic), info);
     a->set_name("Mill Lane");
     EXPECT_STREQ(info->get_name(), "Mill Lane");
+    // A removed stop takes its window along.
+    haltestelle_t::destroy(a);
+    stops.erase('A');
+    EXPECT_EQ(win_get_magic(magic), nullptr);
 }
 
 TEST_F(halt_window_test, buildings_of_another_stop_within_coverage) {
