@@ -354,6 +354,22 @@ public:
     // Whether a depot stands on gr.
     static bool has_depot(const grund_t* gr);
 
+    // ---- coupling of convoys into one train (jorconvoi_couple.cc)
+    // Couples c behind this convoy, which then drives for both. Refuses (false, logged, nothing
+    // changed) an unbound c, a c already coupled behind a convoy, a convoy that already has one
+    // behind it, and any coupling that would close the chain onto itself.
+    bool couple_convoi(convoihandle_t c);
+    // Separates the convoy coupled behind this one and returns it (unbound when there was none).
+    convoihandle_t uncouple_convoi();
+    // Whether this convoy, looking for a partner here (coupling point 2), may couple with parent,
+    // waiting here (coupling point 1), both going on to the same stop.
+    bool can_start_coupling(const convoi_t* parent) const;
+    // Whether the chain's last convoy waits at its entry for another to couple to it.
+    bool is_waiting_for_coupling() const;
+    ribi_t::ribi get_next_initial_direction() const { return next_initial_direction; }
+    bool is_coupling_done() const { return coupling_done; }
+    void set_coupling_done(bool v) { coupling_done = v; }
+
 private:
     // The front vehicle (fatal without vehicles, as every driving state has one).
     vehicle_t* lead() const { return fahr[0]; }
@@ -437,4 +453,13 @@ private:
     // Scratch of the loading pass, kept to load without allocating.
     vector_tpl<halthandle_t> destination_halts;
     convoihandle_t self;
+
+    // ---- coupling of convoys into one train (jorconvoi_couple.cc)
+    // The arrival at a pending coupling point: couples with a loading partner under or just
+    // ahead of the front vehicle at ground gr; false (nothing changed) when none may couple.
+    bool couple_on_arrival(halthandle_t halt, const grund_t* gr);
 };
+
+// Whether the convoy coupled behind cnv stands directly ahead of cnv's front vehicle, facing it
+// (the chain must then route from its far end).
+bool was_coupling_with_heading(const convoi_t* cnv);

@@ -1,0 +1,112 @@
+// Test kit for coupling trains: rail stops on the convoy test world, trains of real rail
+// vehicles whose entry test looks for a coupling partner along the route (the least form of the
+// block reservation's coupling step) and whose last vehicle frees the track behind it, and a
+// frame driver that runs the whole world.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "convoy_kit.h"
+#include "vehicle/rail_vehicle.h"
+
+class coupling_train_t : public rail_vehicle_t {
+public:
+    using rail_vehicle_t::rail_vehicle_t;
+    using vehicle_t::can_enter_tile;
+    bool can_enter_tile(const grund_t*, sint32&, uint8) override {
+        if (leading && cnv->get_next_coupling_index() == convoi_t::INVALID_INDEX) {
+            uint16 index = 0;
+            uint8 steps = 0;
+            if (can_couple(cnv->get_route(), route_index, index, steps)) {
+                cnv->set_next_coupling(index, steps);
+                cnv->set_next_stop_index(index);
+            }
+        }
+        return true;
+    }
+    void leave_tile() override {
+        const koord3d was = get_pos();
+        rail_vehicle_t::leave_tile();
+        if (!last || !welt) return;
+        if (const grund_t* gr = welt->lookup(was)) {
+            if (schiene_t* sch = dynamic_cast<schiene_t*>(gr->get_weg(get_waytype())))
+                sch->unreserve(sch->get_reserved_convoi());
+        }
+    }
+};
+
+// A signal standing on a track (only its kind counts here).
+class signal_marker_t : public obj_t {
+public:
+    explicit signal_marker_t(koord3d pos) : obj_t(pos) {}
+    typ get_typ() const override { return signal; }
+    waytype_t get_waytype() const override { return track_wt; }
+    image_id get_image() const override { return IMG_EMPTY; }
+};
+
+class coupling_world : public convoy_world {
+protected:
+    // draw(), after dropping the rail stops of the last world.
+    void layout(const std::vector<std::string>& rows) {
+        drop_rail_stops();
+        draw(rows);
+    }
+    void drop_rail_stops() {
+        for (convoihandle_t c : made)
+            if (c.is_bound()) c->destroy();
+        made.clear();
+        for (halthandle_t h : rail_stops)
+            if (h.is_bound()) haltestelle_t::destroy(h);
+        rail_stops.clear();
+    }
+    // Makes the tiles x0..x1 of row y one rail stop.
+    halthandle_t rail_stop(sint16 x0, sint16 x1, sint16 y = 0) {
+        halthandle_t h = haltestelle_t::create(koord(x0, y), owner);
+        for (sint16 x = x0; x <= x1; x++) h->add_grund(ground(x, y));
+        rail_stops.push_back(h);
+        return h;
+    }
+    // A train of n vehicles of length len at pos with a rail schedule over entries, each with
+    // its coupling point; with on_map its vehicles stand on pos with the front at steps, loading
+    // (a convoy still INITIAL counts as in its depot, off the map).
+    convoihandle_t train(koord3d pos, int n, const std::vector<std::pair<koord3d, uint8>>& entries,
+                         uint8 len = 8, bool on_map = false, uint8 steps = 128) {
+        convoi_t* cnv = new convoi_t(owner);
+        const vehicle_desc_t* d = desc({.wt = track_wt, .len = len});
+        for (int i = 0; i < n; i++) {
+            vehicle_t* v = new coupling_train_t(pos, d, owner, nullptr);
+            cnv->add_vehikel(v);
+            if (on_map) {
+                v->steps = steps;
+                v->direction = ribi_t::east;
+                world->lookup(pos)->obj_add(v);
+            } else {
+                v->set_flag(obj_t::not_on_map);
+            }
+        }
+        cnv->set_erstes_letztes();
+        if (on_map) cnv->set_state(convoi_t::LOADING);
+        schedule_t* s = new train_schedule_t();
+        for (const auto& e : entries) s->append(world->lookup(e.first), 0, 0, e.second);
+        s->finish_editing();
+        cnv->set_schedule(s);
+        made.push_back(cnv->get_handle());
+        return cnv->get_handle();
+    }
+    // Frames of dt ms, each followed by a world step.
+    void run_world(int frames, uint32 dt = 50) {
+        for (int i = 0; i < frames; i++) {
+            world->sync_step(dt, true, false);
+            world->step();
+        }
+    }
+    schiene_t* track(sint16 x, sint16 y = 0) {
+        return static_cast<schiene_t*>(ground(x, y)->get_weg(track_wt));
+    }
+    void TearDown() override {
+        drop_rail_stops();
+        convoy_world::TearDown();
+    }
+    std::vector<halthandle_t> rail_stops;
+};
