@@ -241,6 +241,10 @@ TEST_F(train_couple_test, two_trains_couple_at_one_stop_and_part_at_the_next) {
     EXPECT_EQ(p->get_state(), convoi_t::LOADING);
     EXPECT_NE(p->get_next_initial_direction(), ribi_t::none);
     EXPECT_TRUE(p->is_waiting_for_coupling());
+    char label[64];
+    uint8 colour = 0;
+    ASSERT_TRUE(p->front()->get_state_label(label, sizeof(label), colour, true));
+    EXPECT_STREQ(label, "Waiting for coupling!");
 
     convoihandle_t j = started(0, {{S(), 2}, {T(), 0}, {V(), 0}});
     ASSERT_TRUE(run_until([&] { return j->is_coupled(); }));
@@ -253,6 +257,8 @@ TEST_F(train_couple_test, two_trains_couple_at_one_stop_and_part_at_the_next) {
     EXPECT_TRUE(j->is_coupling_done());
     EXPECT_EQ(j->get_next_coupling_index(), convoi_t::INVALID_INDEX);
     EXPECT_FALSE(p->is_waiting_for_coupling());
+    ASSERT_TRUE(p->front()->get_state_label(label, sizeof(label), colour, true));
+    EXPECT_STRNE(label, "Waiting for coupling!");
 
     // One train to T, where the two go separate ways.
     ASSERT_TRUE(run_until([&] { return p->get_state() == convoi_t::DRIVING; }));
