@@ -363,7 +363,7 @@ public:
     convoihandle_t uncouple_convoi();
     // Whether this convoy, looking for a partner here (coupling point 2), may couple with parent,
     // waiting here (coupling point 1), both going on to the same stop.
-    bool can_start_coupling(const convoi_t* parent) const;
+    bool can_start_coupling(convoi_t* parent) const;
     // Whether the chain's last convoy waits at its entry for another to couple to it.
     bool is_waiting_for_coupling() const;
     ribi_t::ribi get_next_initial_direction() const { return next_initial_direction; }

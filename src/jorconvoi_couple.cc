@@ -73,7 +73,7 @@ convoihandle_t convoi_t::uncouple_convoi() {
     return result;
 }
 
-bool convoi_t::can_start_coupling(const convoi_t* parent) const {
+bool convoi_t::can_start_coupling(convoi_t* parent) const {
     if (!parent || !parent->schedule || !schedule) return false;
     const schedule_entry_t& mine = schedule->get_current_entry();
     const schedule_entry_t& theirs = parent->schedule->get_current_entry();

@@ -31,7 +31,7 @@ bool rail_vehicle_t::find_coupling_partner(const grund_t* gr, const vehicle_t*& 
         if (!o || o->get_typ() != own) continue;
         const vehicle_t* v = dynamic_cast<const vehicle_t*>(o);
         if (!v) continue;
-        const convoi_t* c = v->get_convoi();
+        convoi_t* c = v->get_convoi();
         if (!c || !cnv->can_start_coupling(c) || !c->is_loading()) return false;
         if (!v->is_last() && !v->is_leading()) continue;
         out = v;
