@@ -12,6 +12,7 @@
 #include "dataobj/schedule.h"
 #include "halthandle_t.h"
 #include "jortypes.h"
+#include "linehandle_t.h"
 #include "sync_steppable.h"
 #include "tpl/array_tpl.h"
 #include "tpl/minivec_tpl.h"
@@ -298,6 +299,13 @@ public:
         schedule = s;
     }
 
+    // ---- line binding (called by the line management)
+    // Marks a line whose schedule the convoy takes on its next occasion.
+    void set_update_line(linehandle_t l) { line_update_pending = l; }
+    linehandle_t get_line() const { return line; }
+    // Applies a pending line: joins it and follows a copy of its schedule.
+    void check_pending_updates();
+
     // ---- route reservation and crossings (rail convoys)
     // Where a train asks a level crossing ahead to close: at route index request for the
     // crossing at route index crossing.
@@ -453,6 +461,10 @@ private:
     // Scratch of the loading pass, kept to load without allocating.
     vector_tpl<halthandle_t> destination_halts;
     convoihandle_t self;
+
+    // ---- line binding
+    linehandle_t line;
+    linehandle_t line_update_pending;
 
     // ---- coupling of convoys into one train (jorconvoi_couple.cc)
     // The arrival at a pending coupling point: couples with a loading partner under or just
