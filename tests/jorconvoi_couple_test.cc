@@ -202,11 +202,17 @@ class train_couple_test : public convoy_couple_test {
 protected:
     void line() {
         layout({std::string(30, '=')});
-        rail_stop(0, 1);
+        v_stop = rail_stop(0, 1);
         rail_stop(8, 10);
         rail_stop(18, 20);
         rail_stop(27, 29);
     }
+    // Whether c's front stands at stop h.
+    bool at_stop(convoihandle_t c, halthandle_t h) const {
+        const grund_t* gr = world->lookup(c->front()->get_pos());
+        return gr && gr->get_halt() == h;
+    }
+    halthandle_t v_stop;
     koord3d V() const { return at(1, 0); }
     koord3d S() const { return at(10, 0); }
     koord3d T() const { return at(20, 0); }
@@ -272,7 +278,7 @@ TEST_F(train_couple_test, two_trains_couple_at_one_stop_and_part_at_the_next) {
     bool p_at_u = false, j_at_v = false;
     run_until([&] {
         p_at_u |= p->get_state() == convoi_t::LOADING && p->front()->get_pos() == U();
-        j_at_v |= j->get_state() == convoi_t::LOADING && j->front()->get_pos() == V();
+        j_at_v |= j->get_state() == convoi_t::LOADING && at_stop(j, v_stop);
         return p_at_u && j_at_v;
     });
     EXPECT_TRUE(p_at_u);

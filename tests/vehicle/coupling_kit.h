@@ -8,6 +8,9 @@
 #include <vector>
 
 #include "convoy_kit.h"
+#include "descriptor/reader/roadsign_reader.h"
+#include "descriptor/roadsign_desc.h"
+#include "obj/signal.h"
 #include "vehicle/rail_vehicle.h"
 
 class coupling_train_t : public rail_vehicle_t {
@@ -34,15 +37,6 @@ public:
                 sch->unreserve(sch->get_reserved_convoi());
         }
     }
-};
-
-// A signal standing on a track (only its kind counts here).
-class signal_marker_t : public obj_t {
-public:
-    explicit signal_marker_t(koord3d pos) : obj_t(pos) {}
-    typ get_typ() const override { return signal; }
-    waytype_t get_waytype() const override { return track_wt; }
-    image_id get_image() const override { return IMG_EMPTY; }
 };
 
 class coupling_world : public convoy_world {
@@ -94,6 +88,30 @@ protected:
         made.push_back(cnv->get_handle());
         return cnv->get_handle();
     }
+    // Puts a plain signal facing both ways on the track at x (row y).
+    void signal_at(sint16 x, sint16 y = 0) {
+        if (!signal_type) {
+            pak_bytes_t b;
+            b.version(5)
+                .u16(0)
+                .s32(500)
+                .u16(roadsign_desc_t::SIGN_SIGNAL)
+                .s8(0)
+                .u8((uint8)track_wt)
+                .u16(0)
+                .u16(65535);
+            signal_type = infra_test::read_bytes<roadsign_desc_t>(roadsign_reader_t::the_instance, b.take());
+            infra_test::set_children(signal_type,
+                                     {infra_test::text("S"), nullptr,
+                                      infra_test::image_list(std::vector<image_id>(16, IMG_EMPTY))});
+            roadsign_t::register_desc(signal_type);
+        }
+        grund_t* gr = ground(x, y);
+        signal_t* sig =
+            new signal_t(owner, gr->get_pos(), gr->get_weg(track_wt)->get_ribi_unmasked(), signal_type);
+        gr->obj_add(sig);
+        sig->finish_rd();
+    }
     // Frames of dt ms, each followed by a world step.
     void run_world(int frames, uint32 dt = 50) {
         for (int i = 0; i < frames; i++) {
@@ -106,7 +124,12 @@ protected:
     }
     void TearDown() override {
         drop_rail_stops();
+        clear_world();
+        roadsign_t::clear_descs();
+        if (signal_type) infra_test::free_tree(signal_type);
+        signal_type = nullptr;
         convoy_world::TearDown();
     }
     std::vector<halthandle_t> rail_stops;
+    roadsign_desc_t* signal_type = nullptr;
 };

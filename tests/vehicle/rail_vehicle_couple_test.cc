@@ -69,10 +69,7 @@ TEST_F(rail_vehicle_couple_test, the_route_search_stops_behind_the_partners_rear
         convoihandle_t p = waiting(9, r.partner_steps, r.same_next ? at(14, 0) : at(3, 0), r.partner_state);
         convoihandle_t j = joiner(r.joiner_point);
         convoihandle_t other = train(at(0, 0), 1, {{at(3, 0), 0}});
-        if (r.signal_x >= 0) {
-            ground(r.signal_x, 0)->obj_add(new signal_marker_t(at(r.signal_x, 0)));
-            track(r.signal_x)->count_sign();
-        }
+        if (r.signal_x >= 0) signal_at(r.signal_x);
         if (r.foreign_x >= 0) track(r.foreign_x)->reserve(other, ribi_t::east);
         uint16 index = 4711;
         uint8 steps = 0;
