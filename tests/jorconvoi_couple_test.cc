@@ -344,3 +344,35 @@ TEST_F(train_couple_test, a_partner_facing_the_front_turns_the_chain_round) {
 }
 
 } // namespace
+
+TEST_F(train_couple_test, a_train_meeting_the_partner_head_on_leads_and_routes_from_the_far_end) {
+    line();
+    // p waits at S's east end; the first search for its departure heads east.
+    convoihandle_t p = train(S(), 1, {{S(), 1}, {T(), 0}}, 8, true, 255);
+    p->hat_gehalten(world->lookup(S())->get_halt());
+    ASSERT_EQ(p->get_state(), convoi_t::LOADING);
+    ASSERT_EQ(p->get_next_initial_direction(), ribi_t::east);
+
+    // j arrives from the east, facing p's front on the next tile.
+    convoihandle_t j = train(at(11, 0), 1, {{S(), 2}, {T(), 0}}, 8, true, 127);
+    j->front()->direction = ribi_t::west;
+    route_t* r = j->access_route();
+    r->clear();
+    for (sint16 x = 12; x >= 10; x--) r->append(at(x, 0));
+    j->front()->route_index = 2;
+    j->set_next_coupling(2, 127);
+    j->set_state(convoi_t::DRIVING);
+    j->ziel_erreicht();
+    // p leaves the way j came from, so j leads and p hangs behind it.
+    EXPECT_EQ(j->get_coupling_convoi(), p);
+    EXPECT_EQ(j->get_state(), convoi_t::LOADING);
+    EXPECT_EQ(p->get_state(), convoi_t::COUPLED_LOADING);
+    EXPECT_TRUE(j->is_coupling_done() && p->is_coupling_done());
+    EXPECT_EQ(j->get_next_coupling_index(), convoi_t::INVALID_INDEX);
+    EXPECT_TRUE(was_coupling_with_heading(j.get_rep()));
+    // Departed, the chain's route to T starts under p's rear, not under j's front.
+    j->get_schedule()->advance();
+    p->get_schedule()->advance();
+    ASSERT_TRUE(j->drive_to());
+    EXPECT_EQ(j->get_route()->front(), S());
+}

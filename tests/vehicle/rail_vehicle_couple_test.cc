@@ -126,7 +126,11 @@ TEST_F(rail_vehicle_couple_test, a_partner_is_a_target_only_with_room_behind_it_
         uint8 partner_steps;
         bool target;
         sint16 steps;
+        int coupled_behind = 0;
     } rows[] = {
+        // The convoys coupled behind the joiner need the room too.
+        {"two with one more coupled behind", 2, 200, true, 72, 1},
+        {"two with three more coupled behind", 2, 200, false, 72, 3},
         {"one vehicle fits behind", 1, 200, true, 72},
         {"three vehicles fill the platform", 3, 200, true, 72},
         {"five vehicles are longer than the platform", 5, 200, false, 72},
@@ -139,6 +143,9 @@ TEST_F(rail_vehicle_couple_test, a_partner_is_a_target_only_with_room_behind_it_
         strip();
         waiting(10, r.partner_steps, at(14, 0));
         convoihandle_t j = joiner(2, r.joiner_vehicles);
+        if (r.coupled_behind) {
+            ASSERT_TRUE(j->couple_convoi(train(at(0, 0), r.coupled_behind, {{at(9, 0), 0}})));
+        }
         rail(j)->set_target_halt(s);
         sint16 steps = 0;
         EXPECT_EQ(rail(j)->is_coupling_target(ground(10, 0), ground(9, 0), steps), r.target) << r.what;
