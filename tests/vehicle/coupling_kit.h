@@ -1,7 +1,5 @@
-// Test kit for coupling trains: rail stops on the convoy test world, trains of real rail
-// vehicles whose entry test looks for a coupling partner along the route (the least form of the
-// block reservation's coupling step) and whose last vehicle frees the track behind it, and a
-// frame driver that runs the whole world.
+// Test kit for coupling trains: rail stops and signals on the convoy test world, trains of rail
+// vehicles with coupling points in their schedules, and a frame driver that runs the whole world.
 #pragma once
 
 #include <string>
@@ -12,32 +10,6 @@
 #include "descriptor/roadsign_desc.h"
 #include "obj/signal.h"
 #include "vehicle/rail_vehicle.h"
-
-class coupling_train_t : public rail_vehicle_t {
-public:
-    using rail_vehicle_t::rail_vehicle_t;
-    using vehicle_t::can_enter_tile;
-    bool can_enter_tile(const grund_t*, sint32&, uint8) override {
-        if (leading && cnv->get_next_coupling_index() == convoi_t::INVALID_INDEX) {
-            uint16 index = 0;
-            uint8 steps = 0;
-            if (can_couple(cnv->get_route(), route_index, index, steps)) {
-                cnv->set_next_coupling(index, steps);
-                cnv->set_next_stop_index(index);
-            }
-        }
-        return true;
-    }
-    void leave_tile() override {
-        const koord3d was = get_pos();
-        rail_vehicle_t::leave_tile();
-        if (!last || !welt) return;
-        if (const grund_t* gr = welt->lookup(was)) {
-            if (schiene_t* sch = dynamic_cast<schiene_t*>(gr->get_weg(get_waytype())))
-                sch->unreserve(sch->get_reserved_convoi());
-        }
-    }
-};
 
 class coupling_world : public convoy_world {
 protected:
@@ -69,7 +41,7 @@ protected:
         convoi_t* cnv = new convoi_t(owner);
         const vehicle_desc_t* d = desc({.wt = track_wt, .len = len});
         for (int i = 0; i < n; i++) {
-            vehicle_t* v = new coupling_train_t(pos, d, owner, nullptr);
+            vehicle_t* v = new rail_vehicle_t(pos, d, owner, nullptr);
             cnv->add_vehikel(v);
             if (on_map) {
                 v->steps = steps;
