@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "coupling_kit.h"
+#include "rail_kit.h"
 #include "dataobj/route.h"
 
 namespace {
@@ -163,6 +164,58 @@ TEST_F(rail_vehicle_couple_test, a_partner_is_a_target_only_with_room_behind_it_
     EXPECT_FALSE(rail(j)->is_coupling_target(ground(10, 0), nullptr, steps)) << "no previous tile";
     EXPECT_FALSE(rail(j)->is_coupling_target(ground(9, 0), ground(8, 0), steps)) << "no partner there";
     EXPECT_TRUE(rail(j)->is_coupling_target(ground(10, 0), ground(9, 0), steps));
+}
+
+
+// A choose signal in front of three platforms of stop T; a train looking for a partner there.
+class choose_coupling_test : public rail_world {
+protected:
+    void SetUp() override {
+        rail_world::SetUp();
+        draw_rails({".......=TTTT", ".......=....", "===C====TTTT", ".......=....", ".......=TTTT"});
+    }
+    // A train at the signal's stop with the given coupling point, the next entry back at x 0.
+    convoihandle_t at_signal(uint8 coupling_point) {
+        convoihandle_t c = train(row(2, 0, 11));
+        schedule_t* s = new train_schedule_t();
+        s->append(ground(11, 2), 0, 0, coupling_point);
+        s->append(ground(0, 2));
+        s->finish_editing();
+        c->set_schedule(s);
+        EXPECT_TRUE(start_block(c));
+        drive(c, 10);
+        c->set_state(convoi_t::WAITING_FOR_CLEARANCE);
+        return c;
+    }
+};
+
+TEST_F(choose_coupling_test, the_choice_goes_to_the_platform_where_the_partner_waits) {
+    // The partner stands at the east end of the lower platform, loading, waiting to be coupled.
+    convoihandle_t p = train(row(4, 11, 11));
+    p->set_erstes_letztes();
+    p->front()->direction = ribi_t::east;
+    p->front()->steps = 255;
+    schedule_t* s = new train_schedule_t();
+    s->append(ground(11, 2), 0, 0, 1);
+    s->append(ground(0, 2));
+    s->finish_editing();
+    p->set_schedule(s);
+    p->set_state(convoi_t::LOADING);
+
+    convoihandle_t c = at_signal(2);
+    ASSERT_EQ(c->front()->get_pos().x, 3);
+    sint32 restart = -1;
+    EXPECT_TRUE(lead(c)->is_signal_clear(3, restart));
+    EXPECT_EQ(c->get_route()->back(), at(11, 4)) << "to the partner's platform, not the free one ahead";
+    EXPECT_EQ(signal(3, 2)->get_state(), roadsign_t::gruen);
+
+    // Not loading, the partner is no target: the free platform straight on is taken.
+    remove_train(c);
+    p->set_state(convoi_t::DRIVING);
+    c = at_signal(2);
+    restart = -1;
+    EXPECT_TRUE(lead(c)->is_signal_clear(3, restart));
+    EXPECT_EQ(c->get_route()->back(), at(11, 2));
 }
 
 } // namespace
