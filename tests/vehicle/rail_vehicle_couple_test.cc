@@ -166,7 +166,6 @@ TEST_F(rail_vehicle_couple_test, a_partner_is_a_target_only_with_room_behind_it_
     EXPECT_TRUE(rail(j)->is_coupling_target(ground(10, 0), ground(9, 0), steps));
 }
 
-
 // A choose signal in front of three platforms of stop T; a train looking for a partner there.
 class choose_coupling_test : public rail_world {
 protected:
