@@ -177,6 +177,12 @@ public:
     uint32 ticks_per_world_month() const { return ticks_per_world_month_v; }
     uint32 get_ticks_per_world_month_shift() const { return ticks_per_world_month_shift; }
     void set_ticks_per_world_month_shift(uint32 shift);
+    // -- month-length scaling of sums (stop ownership transfers)
+    // amount scaled from the standard month of 2^18 ticks to this world's month length.
+    sint64 scale_with_month_length(sint64 amount) const {
+        const sint32 d = (sint32)ticks_per_world_month_shift - 18;
+        return d >= 0 ? amount * ((sint64)1 << d) : amount / ((sint64)1 << -d);
+    }
 
     sint32 get_steps() const { return steps; }
     uint32 get_sync_steps() const { return sync_steps; }
