@@ -321,6 +321,10 @@ public:
     void finish_rd();
     // Turns the stop's own positions and packets a quarter turn; y_size is the map's height - 1.
     void rotate90(sint16 y_size);
+    // The world's stop records: the count, then every stop's record (loading creates them).
+    static void rdwr_all(loadsave_t* file);
+    // finish_rd of every loaded stop with owner and tiles, then deletes the others.
+    static void finish_all_rd();
 
 private:
     haltestelle_t(koord k, player_t* player);
