@@ -1,5 +1,6 @@
 // Stops changing hands: an owner change moves the maintenance of everything on the tiles and
 // books the transfer sums; merging moves statistics, tiles and goods into one stop.
+#include <cstdint>
 #include <cstdio>
 
 #include "boden/grund.h"
@@ -50,7 +51,16 @@ void post_news(const char* text, koord pos, const player_t* player) {
 void haltestelle_t::take_statistics(haltestelle_t& halt) {
     for (int m = 0; m < MAX_MONTHS; m++) {
         for (int r = 0; r < MAX_HALT_COST; r++) {
-            financial_history[m][r] += halt.financial_history[m][r];
+            // Saturating: values read from a savegame may be anything.
+            sint64& mine = financial_history[m][r];
+            const sint64 theirs = halt.financial_history[m][r];
+            if (theirs > 0 && mine > INT64_MAX - theirs) {
+                mine = INT64_MAX;
+            } else if (theirs < 0 && mine < INT64_MIN - theirs) {
+                mine = INT64_MIN;
+            } else {
+                mine += theirs;
+            }
             halt.financial_history[m][r] = 0;
         }
     }

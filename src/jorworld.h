@@ -231,6 +231,10 @@ public:
     void step_year();
     // Rebuilds the structural columns of row 0 of both histories.
     void update_history();
+    // -- history repair for old savegames (jorworld_history.cc)
+    // Rebuilds rows 1 to 11 of both histories from the companies' transported goods and, unless
+    // transported_only, from the cities; then update_history.
+    void restore_history(bool transported_only);
     // Reference speeds per way type and the city road for the current month.
     void recalc_average_speed();
     // Adds amount to row 0 of both histories in column type (fatal for a type out of range).

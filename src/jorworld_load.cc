@@ -471,7 +471,10 @@ bool karte_t::load(loadsave_t* file) {
         for (auto& row : finance_history_month)
             for (sint64& value : row) file->rdwr_longlong(value);
         last_month_bev = finance_history_month[1][WORLD_CITICENS];
+        if (v >= 112005 && v <= 120005) restore_history(true);
         scenario->rdwr(file);
+    } else {
+        restore_history(false);
     }
     if (file->is_error()) return fail("history");
     if (!env_t::networkmode) {

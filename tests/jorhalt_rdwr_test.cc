@@ -404,3 +404,19 @@ TEST_F(halt_world_save_test, save_load_save_of_a_world_with_stops_gives_identica
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(halt_rdwr_test, a_quarter_turn_of_the_map_links_the_stops_to_the_turned_factories) {
+    recording_factory_t* fab = factory_at(koord(2, 1));
+    a->verbinde_fabriken();
+    ASSERT_TRUE(a->get_fab_list().is_contained(fab));
+    const koord fab_before = fab->get_pos().get_2d();
+    world.rotate90();
+    EXPECT_NE(fab->get_pos().get_2d(), fab_before);
+    EXPECT_EQ(a->get_fab_list().get_count(), 1u);
+    EXPECT_TRUE(a->get_fab_list().is_contained(fab));
+    EXPECT_EQ(a->get_init_pos(), koord(2, 0)) << "(0, 0) on a map 3 high";
+}
+
+} // namespace
