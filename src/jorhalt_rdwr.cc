@@ -166,7 +166,7 @@ void haltestelle_t::rdwr(loadsave_t* file) {
                 const goods_desc_t* desc = ware.get_index() < goods_manager_t::get_count()
                                                ? goods_manager_t::get_info(ware.get_index())
                                                : nullptr;
-                if (!desc || ware.get_index() == goods_manager_t::INDEX_NONE) {
+                if (!desc) {
                     dbg->error(RDWR_WHO, "%i of unknown to %s ignored!", (int)ware.get_amount(),
                                ware.get_zielpos().get_str());
                 } else if (!welt || !welt->is_within_limits(ware.get_zielpos())) {
@@ -206,10 +206,13 @@ void haltestelle_t::rdwr(loadsave_t* file) {
 }
 
 void haltestelle_t::rdwr_all(loadsave_t* file) {
-    sint32 count = (sint32)alle_haltestellen.get_count();
+    sint32 count = 0;
+    for (halthandle_t h : alle_haltestellen) count += h.is_bound() ? 1 : 0;
     file->rdwr_long(count);
     if (file->is_saving()) {
-        for (halthandle_t h : alle_haltestellen) h->rdwr(file);
+        for (halthandle_t h : alle_haltestellen) {
+            if (h.is_bound()) h->rdwr(file);
+        }
         return;
     }
     if (count < 0) {
@@ -287,6 +290,9 @@ void haltestelle_t::finish_rd() {
                                   : "H";
             char* fresh = create_name(get_basis_pos(), key);
             dbg->warning("haltestelle_t::set_name()", "name already used: '%s' -> '%s'", current_name, fresh);
+            // The table keeps the text's pointer: a stop sharing this ground (a doubly bound
+            // tile) must not keep the text about to be replaced as its key.
+            if (other->get_basis_pos3d() == get_basis_pos3d()) all_names.remove(bd->get_text());
             bd->set_text(fresh);
             strncpy(current_name, fresh, sizeof(current_name) - 1);
             current_name[sizeof(current_name) - 1] = 0;
