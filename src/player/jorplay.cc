@@ -15,6 +15,7 @@
 #include "display/palette.h"
 #include "display/text.h"
 #include "display/viewport.h"
+#include "jorhalt.h"
 #include "utils/jorstring.h"
 #include "gui/jorwin.h"
 #include "gui/messagebox.h"
@@ -109,10 +110,9 @@ void player_t::rdwr(loadsave_t* file) {
         k.rdwr(file);
     }
     if (loading) dbg->message("player_t::rdwr()", "player %i: loading %i halts.", player_nr, (int)halt_count);
-    if (loading && halt_count != 0) {
-        // Stops inside company records are not readable until stops have a savegame record.
-        file->set_error("player_t::rdwr()", "player %i: %i stops in the company record cannot be read",
-                        player_nr, (int)halt_count);
+    // Old savegames keep the company's stops in its record.
+    for (sint32 i = 0; loading && i < halt_count && !file->is_error() && !file->is_eof(); i++) {
+        haltestelle_t::create(file);
     }
     if (v > 86003) {
         file->rdwr_long(headquarter_level);
