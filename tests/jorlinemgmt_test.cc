@@ -6,6 +6,8 @@
 
 #include "convoy_kit.h"
 #include "dataobj/loadsave.h"
+#include "gui/jorwin.h"
+#include "gui/schedule_list.h"
 #include "jorline.h"
 #include "jorlinemgmt.h"
 #include "test_objects.h"
@@ -287,4 +289,21 @@ TEST_F(linemgmt_save_test, a_savegame_with_lines_loads) {
         EXPECT_EQ(world.get_player(0)->jorlinemgmt.get_line_count(), 1u);
     }
     env_t::objfilename = saved_objfilename;
+}
+
+TEST_F(linemgmt_test, showing_a_line_opens_or_raises_the_companys_window_on_its_tab) {
+    const linehandle_t tram = named("(1) tram", jorline_t::tramline);
+    const linehandle_t bus = named("(2) bus");
+    const ptrdiff_t magic = magic_line_management_t + owner->get_player_nr();
+    jorlinemgmt_t::show_lineinfo(owner, tram);
+    auto* window = dynamic_cast<schedule_list_gui_t*>(win_get_magic(magic));
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->get_line(), tram);
+    EXPECT_EQ(window->get_tab(), jorline_t::tramline);
+    EXPECT_EQ(window->get_player(), owner);
+    jorlinemgmt_t::show_lineinfo(owner, bus);
+    EXPECT_EQ(win_get_magic(magic), window);
+    EXPECT_EQ(window->get_line(), bus);
+    EXPECT_EQ(window->get_tab(), jorline_t::truckline);
+    destroy_win(magic);
 }
