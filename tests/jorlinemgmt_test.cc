@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "convoy_kit.h"
+#include "generated_world.h"
+#include "savegame_writer.h"
 #include "dataobj/loadsave.h"
 #include "gui/jorwin.h"
 #include "gui/schedule_list.h"
@@ -306,4 +308,21 @@ TEST_F(linemgmt_test, showing_a_line_opens_or_raises_the_companys_window_on_its_
     EXPECT_EQ(window->get_line(), bus);
     EXPECT_EQ(window->get_tab(), jorline_t::truckline);
     destroy_win(magic);
+}
+
+TEST_F(linemgmt_save_test, old_savegames_keep_the_first_companys_lines_in_the_world_record) {
+    generated_world::make(world, 16, 16);
+    const std::string path = folder + "old.sve";
+    {
+        jorlinemgmt_t lines;
+        lines.create_line(jorline_t::trainline, world.get_player(0))->set_name("Old town");
+        savegame_writer::old_game_t game;
+        game.lines = &lines;
+        ASSERT_TRUE(savegame_writer::write(path, "0.86.5", world, game));
+    }
+    ASSERT_TRUE(world.load(path.c_str()));
+    ASSERT_EQ(world.get_player(0)->jorlinemgmt.get_line_count(), 1u);
+    const linehandle_t l = world.get_player(0)->jorlinemgmt.get_line_list()[0];
+    EXPECT_STREQ(l->get_name(), "Old town");
+    EXPECT_EQ(l->get_linetype(), jorline_t::trainline);
 }
