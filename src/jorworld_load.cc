@@ -395,7 +395,7 @@ bool karte_t::load(loadsave_t* file) {
     }
     if (v >= 82004 && v <= 88002 && !file->is_error()) {
         dbg->message(LOAD_WHO, "load linemanagement");
-        player_t::rdwr_empty_linemanagement(file);
+        players[0]->jorlinemgmt.rdwr(file, players[0]);
     }
     if (v > 99007 && !file->is_error()) {
         dbg->message(LOAD_WHO, "load stops");

@@ -140,25 +140,6 @@ void player_t::rdwr(loadsave_t* file) {
     file->end_tag("spieler_t");
 }
 
-void player_t::rdwr_empty_linemanagement(loadsave_t* file) {
-    if (file->get_version_int() <= 100999) {
-        if (file->is_saving()) {
-            file->wr_obj_id("Linemanagement");
-        } else {
-            char header[80] = {};
-            file->rd_obj_id(header, 79);
-            if (strcmp(header, "Linemanagement") != 0 && !file->is_error()) {
-                file->set_error("jorlinemgmt_t::rdwr", "Broken Savegame");
-            }
-        }
-    }
-    sint32 count = 0;
-    file->rdwr_long(count);
-    if (file->is_loading() && count > 0 && !file->is_error()) {
-        file->set_error("jorlinemgmt_t::rdwr()", "number of lines=%i: lines cannot be read yet", (int)count);
-    }
-}
-
 void player_t::rotate90(sint16 y_size) {
     headquarter_pos.rotate90(y_size);
     jorlinemgmt.rotate90(y_size);
