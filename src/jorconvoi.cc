@@ -164,6 +164,8 @@ convoi_t::~convoi_t() {
         fahr[i] = nullptr;
     }
     anz_vehikel = 0;
+    // A line must not keep a convoy that is gone.
+    unset_line();
     delete schedule;
     if (self.is_bound() && self.get_rep() == this) self.detach();
 }
