@@ -23,15 +23,24 @@ karte_t* world() {
 // An empty schedule of the kind vehicles of that waytype follow; null for none.
 schedule_t* new_schedule_for(waytype_t wt) {
     switch (wt) {
-    case road_wt: return new truck_schedule_t();
-    case track_wt: return new train_schedule_t();
-    case tram_wt: return new tram_schedule_t();
-    case water_wt: return new ship_schedule_t();
-    case air_wt: return new airplane_schedule_t();
-    case monorail_wt: return new monorail_schedule_t();
-    case maglev_wt: return new maglev_schedule_t();
-    case narrowgauge_wt: return new narrowgauge_schedule_t();
-    default: return nullptr;
+    case road_wt:
+        return new truck_schedule_t();
+    case track_wt:
+        return new train_schedule_t();
+    case tram_wt:
+        return new tram_schedule_t();
+    case water_wt:
+        return new ship_schedule_t();
+    case air_wt:
+        return new airplane_schedule_t();
+    case monorail_wt:
+        return new monorail_schedule_t();
+    case maglev_wt:
+        return new maglev_schedule_t();
+    case narrowgauge_wt:
+        return new narrowgauge_schedule_t();
+    default:
+        return nullptr;
     }
 }
 

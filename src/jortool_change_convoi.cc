@@ -101,7 +101,8 @@ bool tool_change_convoi_t::apply(player_t* player) {
         linehandle_t line;
         line.set_id((uint16)line_id);
         if (line_id == 0 || !line.is_bound() || !line->get_schedule()) return refuse("no such line", param);
-        if (!player_t::check_owner(line->get_owner(), player)) return refuse("line of another company", param);
+        if (!player_t::check_owner(line->get_owner(), player))
+            return refuse("line of another company", param);
         const schedule_t* own = cnv->create_schedule();
         if (!own || own->get_type() != line->get_schedule()->get_type()) {
             dbg->warning(WHO, "types of convoi and line do not match");
@@ -109,7 +110,8 @@ bool tool_change_convoi_t::apply(player_t* player) {
         }
         cnv->set_line(line);
         schedule_t* s = cnv->get_schedule();
-        s->set_current_stop(has_stop ? (uint8)(stop > 255 ? 255 : stop) : line->get_schedule()->get_current_stop());
+        s->set_current_stop(has_stop ? (uint8)(stop > 255 ? 255 : stop)
+                                     : line->get_schedule()->get_current_stop());
         return true;
     }
     case 'n':
