@@ -453,6 +453,8 @@ void convoi_t::suche_neue_route() {
 void convoi_t::step() {
     if (wait_lock > 0) return;
     karte_t* w = world();
+    // A changed line schedule is taken before acting on the old one.
+    if (line.is_bound()) check_pending_updates();
 
     switch (state) {
     case EDIT_SCHEDULE:

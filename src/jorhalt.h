@@ -186,6 +186,9 @@ public:
     const vector_tpl<linehandle_t>& get_registered_lines() const { return registered_lines; }
     // Registers a line whose schedule calls here (not yet registered).
     void register_line(linehandle_t line) { registered_lines.append_unique(line); }
+    // -- lines leaving the stop (the line's own stop registration)
+    // Removes a line from the registered lines; nothing when it is not registered.
+    void remove_line(linehandle_t line) { registered_lines.remove(line); }
 
     // -- tile reservation (lane 1 everywhere, lane 2 on roads in halt_mode; not saved)
     // Reserves gr's tile for cnv; true also when cnv already holds it.

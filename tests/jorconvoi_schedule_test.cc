@@ -29,6 +29,12 @@ protected:
         ground(8, 0)->obj_add(new schedule_depot_marker_t(koord3d(8, 0, 0)));
     }
     void TearDown() override {
+        // Convoys leave their lines before the lines go.
+        for (convoihandle_t c : convoys) {
+            world.rem_convoi(c);
+            delete c.get_rep();
+        }
+        convoys.clear();
         for (jorline_t* l : lines) delete l;
         lines.clear();
         stops_test::TearDown();
@@ -61,7 +67,8 @@ protected:
         return c->get_handle();
     }
     linehandle_t line(const char* entries, uint8 current = 0) {
-        jorline_t* l = new jorline_t(owner, schedule_of(entries, current));
+        jorline_t* l = new jorline_t(owner, jorline_t::truckline);
+        l->set_schedule(schedule_of(entries, current));
         lines.push_back(l);
         return l->get_handle();
     }
@@ -200,7 +207,8 @@ protected:
         return c->get_handle();
     }
     linehandle_t line_of(player_t* who, schedule_t* s) {
-        jorline_t* l = new jorline_t(who, s);
+        jorline_t* l = new jorline_t(who, jorline_t::waytype_to_linetype(s->get_waytype()));
+        l->set_schedule(s);
         lines.push_back(l);
         return l->get_handle();
     }

@@ -600,18 +600,18 @@ TEST_F(halt_test, lines_with_convoys_register_with_the_stops_they_call_at) {
     for (uint8 nr : {0, 1, 2}) world.init_new_player(nr, player_t::HUMAN);
     player_t* me = world.get_player(0);
     auto make_line = [&](player_t* who, std::initializer_list<sint16> xs, bool with_convoy) {
-        schedule_t* s = new truck_schedule_t();
-        for (sint16 x : xs) s->append(ground(x, 0));
-        jorline_t* l = new jorline_t(who, s);
-        l->add_goods_catg_index(0);
+        truck_schedule_t s;
+        for (sint16 x : xs) s.append(ground(x, 0));
+        const linehandle_t l = who->jorlinemgmt.create_line(jorline_t::truckline, who, &s);
         if (with_convoy) {
             convoihandle_t c(new convoi_t(who, "on line"));
+            c->add_goods_catg_index(0);
             world.add_convoi(c);
             convoys.push_back(c);
             l->add_convoy(c);
+            l->recalc_catg_index();
         }
-        who->jorlinemgmt.add_line(l->get_handle());
-        return l->get_handle();
+        return l;
     };
     const linehandle_t mine = make_line(me, {1, 4, 7}, true);
     const linehandle_t idle = make_line(me, {1, 4}, false);

@@ -271,11 +271,10 @@ void display_palette_init_offsets() {
 
 void display_palette_init_day_night() {
     player_day = 0;
-    if (night_shift != 0) {
-        night_shift = 0;
-        calc_base_pal_from_night_shift(0);
-        mark_screen_dirty();
-    }
+    // Always rebuilt: a restarted renderer may hold maps of colour schemes since reset.
+    night_shift = 0;
+    calc_base_pal_from_night_shift(0);
+    mark_screen_dirty();
     memcpy(specialcolormap_all_day, specialcolormap_day_night, sizeof(specialcolormap_all_day));
     memcpy(rgbmap_all_day, rgbmap_day_night, sizeof(rgbmap_all_day));
 }

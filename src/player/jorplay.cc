@@ -125,7 +125,7 @@ void player_t::rdwr(loadsave_t* file) {
         headquarter_level = 0;
         headquarter_pos = koord::invalid;
     }
-    if (v > 88002) rdwr_empty_linemanagement(file);
+    if (v > 88002) jorlinemgmt.rdwr(file, this);
     if (v > 102002) {
         for (uint8& b : pwd_hash.hash) file->rdwr_byte(b);
         if (loading) locked = !pwd_hash.empty();
@@ -161,6 +161,7 @@ void player_t::rdwr_empty_linemanagement(loadsave_t* file) {
 
 void player_t::rotate90(sint16 y_size) {
     headquarter_pos.rotate90(y_size);
+    jorlinemgmt.rotate90(y_size);
 }
 
 player_t::~player_t() {
@@ -332,6 +333,7 @@ sint32 player_t::get_account_overdrawn() const {
 
 void player_t::finish_rd() {
     display_set_player_color_scheme(player_nr, player_color_1, player_color_2);
+    jorlinemgmt.finish_rd();
     calc_assets();
     finance->calc_finance_history();
 }
@@ -401,6 +403,8 @@ bool player_t::check_overdraft() {
 
 bool player_t::new_month() {
     karte_t* welt = karte_t::world;
+    // The world has given the convoys their monthly change first.
+    jorlinemgmt.new_month();
     finance->new_month();
     calc_assets();
     finance->calc_finance_history();

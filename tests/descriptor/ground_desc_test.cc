@@ -29,7 +29,8 @@ protected:
         reset_special_grounds();
         env_t::water_animation = 250;
     }
-    void TearDown() override { ground_desc_t::world = nullptr; }
+    // Later tests must not meet this test's tiny grounds in the special slots.
+    void TearDown() override { reset_special_grounds(); }
 
     fake_world_t world;
 

@@ -49,7 +49,7 @@ protected:
         ground_desc_t::water_animation_stages = 1;
         env_t::pak_tile_height_step = 16;
     }
-    void TearDown() override { ground_desc_t::world = nullptr; }
+    void TearDown() override { reset_special_grounds(); }
 
     // Reads a complete set of special grounds; light maps for slopes 0..light_lists-1,
     // masks for lists 0..mask_lists-1 (beaches up to 11).

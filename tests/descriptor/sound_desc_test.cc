@@ -33,6 +33,7 @@ protected:
         for (sint16& id : sound_desc_t::compatible_sound_id) id = -1;
     }
     void TearDown() override {
+        sound_desc_t::clear_descs(); // a later test must load its files afresh
         for (const std::string& f : files) remove(f.c_str());
         for (const std::string& d : {base + "pak/sound/", base + "pak/", base}) rmdir(d.c_str());
         // Later tests save and load games under the pak set name: leave the folders as found.
