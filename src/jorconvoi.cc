@@ -140,8 +140,12 @@ void convoi_t::set_name(const char* name, bool with_new_id) {
         const char* text = translator::translate(name);
         snprintf(name_and_id + name_offset, sizeof(name_and_id) - name_offset, "%s", text ? text : name);
     } else {
+        // A name that carries this convoy's own id prefix keeps it as the prefix.
+        char prefix[16];
+        const int n = snprintf(prefix, sizeof(prefix), "(%i) ", (int)self.get_id());
+        const bool own = self.is_bound() && n > 0 && strncmp(name, prefix, (size_t)n) == 0;
         snprintf(name_and_id, sizeof(name_and_id), "%s", name);
-        name_offset = 0;
+        name_offset = own ? (uint8)n : 0;
     }
 }
 

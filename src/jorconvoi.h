@@ -324,6 +324,8 @@ public:
     void open_schedule_window(bool show);
     // Ends the convoy's service: taken apart and sold in its depot, else it removes itself.
     void remove_on_command();
+    // The name without its id prefix, as savegames and copies keep it.
+    const char* get_internal_name() const { return name_and_id + name_offset; }
 
     // ---- route reservation and crossings (rail convoys)
     // Where a train asks a level crossing ahead to close: at route index request for the

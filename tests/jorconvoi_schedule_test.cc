@@ -173,6 +173,24 @@ TEST_F(convoy_schedule_test, a_new_schedule_keeps_a_matching_line_and_registers_
     EXPECT_EQ(parked->get_state(), convoi_t::INITIAL);
 }
 
+TEST_F(convoy_schedule_test, a_name_keeps_only_its_own_id_prefix) {
+    convoihandle_t cnv = convoy(nullptr, 0);
+    const std::string own = "(" + std::to_string(cnv.get_id()) + ") ";
+    const std::string other = "(" + std::to_string(cnv.get_id() + 1) + ") ";
+    struct case_t {
+        std::string name, internal;
+    } cases[] = {
+        {own + "Express", "Express"}, {other + "Express", other + "Express"}, {"Express", "Express"}};
+    for (const case_t& c : cases) {
+        cnv->set_name(c.name.c_str(), false);
+        EXPECT_EQ(cnv->get_name(), c.name);
+        EXPECT_EQ(cnv->get_internal_name(), c.internal);
+    }
+    cnv->set_name("Bus", true);
+    EXPECT_EQ(cnv->get_name(), own + "Bus");
+    EXPECT_STREQ(cnv->get_internal_name(), "Bus");
+}
+
 TEST_F(convoy_schedule_test, schedule_editing_is_refused_while_a_line_change_is_pending) {
     convoihandle_t cnv = convoy("AB", 0);
     cnv->set_update_line(line("CD"));
