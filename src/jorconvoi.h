@@ -326,6 +326,10 @@ public:
     void remove_on_command();
     // The name without its id prefix, as savegames and copies keep it.
     const char* get_internal_name() const { return name_and_id + name_offset; }
+    // Quarter turn of every position the convoy keeps, with the map of largest y index y_size.
+    void rotate90(sint16 y_size);
+    // One debug log line with the convoy's state.
+    void dump() const;
 
     // ---- route reservation and crossings (rail convoys)
     // Where a train asks a level crossing ahead to close: at route index request for the

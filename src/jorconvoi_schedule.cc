@@ -11,6 +11,7 @@
 #include "jorline.h"
 #include "jortool_change_convoi.h"
 #include "jorworld.h"
+#include "player/jorplay.h"
 #include "utils/cbuffer.h"
 #include "vehicle/vehicle.h"
 
@@ -254,4 +255,26 @@ void convoi_t::remove_on_command() {
     // In its depot the convoy goes at once with its vehicles sold; elsewhere it drives out of
     // service through the state machine.
     self_destruct();
+}
+
+void convoi_t::rotate90(sint16 y_size) {
+    record_pos.rotate90(y_size);
+    // An invalid position must stay invalid, not turn into a tile.
+    if (home_depot != koord3d::invalid) home_depot.rotate90(y_size);
+    route.rotate90(y_size);
+    if (schedule_target != koord3d::invalid) schedule_target.rotate90(y_size);
+    if (schedule) schedule->rotate90(y_size);
+    for (uint32 i = 0; i < anz_vehikel; i++) fahr[i]->rotate90_freight_destinations(y_size);
+    check_freight();
+}
+
+void convoi_t::dump() const {
+    dbg->debug(
+        "convoi::dump()",
+        "\nanz_vehikel = %d\nwait_lock = %d\nowner_n = %d\nakt_speed = %d\nakt_speed_soll = %d\nsp_soll = "
+        "%d\nstate = %d\nstatename = %s\nalte_richtung = %d\njahresgewinn = %ld\nname = '%s'\nline_id = "
+        "'%d'\nschedule = '%p'",
+        (int)anz_vehikel, (int)wait_lock, owner ? (int)owner->get_player_nr() : -1, (int)akt_speed,
+        (int)akt_speed_soll, (int)sp_soll, (int)state, state_names[state], (int)alte_richtung,
+        (long)(jahresgewinn / 100), name_and_id, line.is_bound() ? (int)line.get_id() : 0, (void*)schedule);
 }

@@ -191,6 +191,18 @@ TEST_F(convoy_schedule_test, a_name_keeps_only_its_own_id_prefix) {
     EXPECT_STREQ(cnv->get_internal_name(), "Bus");
 }
 
+TEST_F(convoy_schedule_test, a_quarter_turn_turns_the_schedule_and_targets_but_keeps_invalid_ones) {
+    convoihandle_t cnv = convoy("AB", 1);
+    cnv->set_schedule_target(koord3d(2, 0, 0));
+    cnv->rotate90(9);
+    EXPECT_EQ(cnv->get_schedule()->get_entry(1).pos, koord3d(9, 2, 0));
+    EXPECT_EQ(cnv->get_schedule_target(), koord3d(9, 2, 0));
+    EXPECT_EQ(cnv->get_home_depot(), koord3d::invalid);
+    cnv->set_schedule_target(koord3d::invalid);
+    cnv->rotate90(9);
+    EXPECT_EQ(cnv->get_schedule_target(), koord3d::invalid);
+}
+
 TEST_F(convoy_schedule_test, schedule_editing_is_refused_while_a_line_change_is_pending) {
     convoihandle_t cnv = convoy("AB", 0);
     cnv->set_update_line(line("CD"));
