@@ -485,7 +485,7 @@ void convoi_t::step() {
                 }
             }
             if (here == schedule->get_current_entry().pos && w && has_depot(w->lookup(here))) {
-                betrete_depot();
+                betrete_depot(w->lookup(here)->get_depot());
                 break;
             }
             state = ROUTING_1;
@@ -516,7 +516,7 @@ void convoi_t::step() {
         break;
 
     case DRIVING:
-        // Long-block signals come with the rail vehicles.
+        judge_longblock_request();
         break;
 
     case LOADING:
@@ -602,21 +602,6 @@ void convoi_t::laden() {
     if (halt->get_owner() == owner || (public_player && halt->get_owner() == public_player)) {
         halt->request_loading(self);
     }
-}
-
-void convoi_t::betrete_depot() {
-    unreserve_route();
-    // The vehicles leave the map into the depot; storing them in the depot's list comes with
-    // the depots.
-    for (uint8 i = 0; i < anz_vehikel; i++) {
-        vehicle_t* v = fahr[i];
-        if (v->get_flag(obj_t::not_on_map)) continue;
-        v->leave_tile();
-        v->set_flag(obj_t::not_on_map);
-    }
-    akt_speed = 0;
-    state = INITIAL;
-    wait_lock = 0;
 }
 
 // ---------------------------------------------------------------- routing
@@ -730,7 +715,7 @@ void convoi_t::ziel_erreicht() {
                                           owner ? ((uint32)owner->get_player_nr() | (1u << 23)) : (1u << 23),
                                           IMG_EMPTY);
         }
-        betrete_depot();
+        betrete_depot(gr->get_depot());
         wait_lock = 0;
         return;
     }

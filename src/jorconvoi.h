@@ -232,8 +232,6 @@ public:
     void check_freight();
     // Books the revenue of every vehicle without loading.
     void calc_gewinn();
-    // Enters the depot the front vehicle stands on.
-    void betrete_depot();
     // Rebuilds the freight list text into buf when the freight changed; else leaves buf.
     void get_freight_info(cbuffer_t& buf);
     // Appends the short information text (speed, power, weight, profit).
@@ -282,8 +280,6 @@ public:
                    : 0;
     }
     bool get_no_load() const { return no_load; }
-    // Least form: only the flag; withdrawing from depots and lines comes with convoy removal.
-    void set_withdraw(bool v) { withdraw = v; }
     bool get_withdraw() const { return withdraw; }
     void set_no_load(bool v) { no_load = v; }
     sint32 get_loading_level() const { return loading_level; }
@@ -324,8 +320,6 @@ public:
     void open_schedule_window(bool show);
     // Ends the convoy's service: taken apart and sold in its depot, else it removes itself.
     void remove_on_command();
-    // The name without its id prefix, as savegames and copies keep it.
-    const char* get_internal_name() const { return name_and_id + name_offset; }
     // Quarter turn of every position the convoy keeps, with the map of largest y index y_size.
     void rotate90(sint16 y_size);
     // One debug log line with the convoy's state.
@@ -374,6 +368,13 @@ public:
         if (index < crossing_reservation_index.get_count()) crossing_reservation_index.remove_at(index);
     }
 
+    // ---- rail driving: signals judged in the step, and what the block reservation asks of
+    // coupling (built with coupling)
+    // Makes the long-block signal judgement the front vehicle asked for while driving.
+    void judge_longblock_request();
+    // Whether this convoy may begin coupling to parent at their shared schedule entry.
+    bool can_start_coupling(convoi_t* parent) const;
+
     // ---- overtaking (the lane logic comes with road driving)
     bool is_overtaking() const { return tiles_overtaking > 0; }
     sint8 get_tiles_overtaking() const { return tiles_overtaking; }
@@ -386,6 +387,20 @@ public:
 
     // Whether a depot stands on gr.
     static bool has_depot(const grund_t* gr);
+
+    // ---- depot entry, withdrawal and self-destruction (jorconvoi_depot.cc)
+    // The name without its "(id) " prefix.
+    const char* get_internal_name() const { return name_and_id + name_offset; }
+    // The convoy enters dep (may be null: only the vehicles leave the map): state INITIAL.
+    void betrete_depot(class depot_t* dep);
+    // Gives the convoy a schedule to the nearest reachable depot of its way type and owner;
+    // returns the untranslated message for the player.
+    const char* send_to_depot(bool local);
+    // Sets the withdraw flag; a withdrawn convoy already empty goes at once (unless it stands
+    // in its depot, which keeps it).
+    void set_withdraw(bool new_withdraw);
+    // Removes the convoy: at once in a depot (INITIAL), else at its next world step.
+    void self_destruct();
 
 private:
     // The front vehicle (fatal without vehicles, as every driving state has one).
@@ -467,8 +482,6 @@ private:
     uint8 freight_info_order = 0;
     // Folds the speed-bonus speed into this month's average speed statistic.
     void fold_maxspeed();
-    // Removes a withdrawn or empty convoy (at once while in its depot).
-    void self_destruct();
     // The loading pass's platform count: how many vehicles from the front stand at halt.
     uint8 count_vehicles_at(halthandle_t halt) const;
     // Scratch of the loading pass, kept to load without allocating.

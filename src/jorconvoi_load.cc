@@ -66,15 +66,6 @@ void convoi_t::fold_maxspeed() {
     maxspeed_average_count++;
 }
 
-void convoi_t::self_destruct() {
-    if (state == INITIAL) {
-        destroy();
-        return;
-    }
-    state = SELF_DESTRUCT;
-    wait_lock = 0;
-}
-
 void convoi_t::hat_gehalten(halthandle_t halt) {
     if (anz_vehikel == 0 || !schedule) return;
     const waytype_t wt = schedule->get_waytype();

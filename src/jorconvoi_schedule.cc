@@ -7,6 +7,7 @@
 #include "gui/messagebox.h"
 #include "jorconvoi.h"
 #include "jordebug.h"
+#include "jordepot.h"
 #include "jorhalt.h"
 #include "jorline.h"
 #include "jortool_change_convoi.h"
@@ -252,8 +253,16 @@ void convoi_t::open_schedule_window(bool show) {
 }
 
 void convoi_t::remove_on_command() {
-    // In its depot the convoy goes at once with its vehicles sold; elsewhere it drives out of
+    // In its depot the depot takes it apart and sells its vehicles; elsewhere it drives out of
     // service through the state machine.
+    if (state == INITIAL && world()) {
+        const grund_t* gr = world()->lookup(home_depot);
+        depot_t* dep = gr ? gr->get_depot() : nullptr;
+        if (dep && dep->get_convoy_list().is_contained(self)) {
+            dep->disassemble_convoi(self, true);
+            return;
+        }
+    }
     self_destruct();
 }
 

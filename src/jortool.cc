@@ -8,6 +8,7 @@
 #include "jorworld.h"
 #include "jortool_add_message.h"
 #include "jortool_change_convoi.h"
+#include "jortool_change_depot.h"
 #include "obj/zeiger.h"
 
 vector_tpl<toolbar_t*> tool_t::toolbar_tool;
@@ -32,6 +33,7 @@ void tool_t::register_tool_kind(uint16 tool_id, tool_t* (*make)()) {
 tool_t* create_tool(uint16 id) {
     if (id == tool_t::TOOL_ADD_MESSAGE) return new tool_add_message_t();
     if (id == tool_change_convoi_t::ID) return new tool_change_convoi_t();
+    if (id == tool_change_depot_t::TOOL_CHANGE_DEPOT) return new tool_change_depot_t();
     auto it = tool_kinds().find(id);
     if (it == tool_kinds().end()) {
         dbg->error("create_tool()", "no tool of id %u", (unsigned)id);

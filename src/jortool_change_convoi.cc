@@ -2,11 +2,13 @@
 
 #include <cstring>
 
+#include "boden/grund.h"
 #include "dataobj/schedule.h"
 #include "gui/jorwin.h"
 #include "gui/messagebox.h"
 #include "jorconvoi.h"
 #include "jordebug.h"
+#include "jordepot.h"
 #include "jorline.h"
 #include "jorworld.h"
 #include "player/jorplay.h"
@@ -27,6 +29,13 @@ bool read_unsigned(const char*& p, uint32 max, uint32& out) {
     }
     out = v;
     return true;
+}
+
+// A convoy standing in its depot shows its new schedule or line in the depot's window.
+void refresh_depot_window(convoihandle_t cnv) {
+    if (!cnv.is_bound() || cnv->get_state() != convoi_t::INITIAL || !karte_t::world) return;
+    const grund_t* gr = karte_t::world->lookup(cnv->get_home_depot());
+    if (depot_t* dep = gr ? gr->get_depot() : nullptr) dep->update_win();
 }
 
 bool refuse(const char* why, const char* param) {
@@ -66,9 +75,11 @@ bool tool_change_convoi_t::apply(player_t* player) {
     const bool local = (flags & WFL_LOCAL) != 0;
 
     switch (letter) {
-    case 'd':
-        // Sending to a depot comes with the depots.
-        return refuse("no depot search yet", param);
+    case 'd': {
+        const char* msg = cnv->send_to_depot(local);
+        if (local && msg && *msg) create_win(new news_img(msg), w_time_delete, magic_none);
+        return true;
+    }
     case 'f':
         cnv->open_schedule_window(local && !(flags & WFL_SCRIPT));
         return true;
@@ -85,6 +96,7 @@ bool tool_change_convoi_t::apply(player_t* player) {
             delete f;
             return refuse("convoy is being removed", param);
         }
+        refresh_depot_window(cnv);
         return true;
     }
     case 'l': {
@@ -112,6 +124,7 @@ bool tool_change_convoi_t::apply(player_t* player) {
         schedule_t* s = cnv->get_schedule();
         s->set_current_stop(has_stop ? (uint8)(stop > 255 ? 255 : stop)
                                      : line->get_schedule()->get_current_stop());
+        refresh_depot_window(cnv);
         return true;
     }
     case 'n':
@@ -130,10 +143,13 @@ bool tool_change_convoi_t::apply(player_t* player) {
         if (state == convoi_t::EDIT_SCHEDULE && cnv->get_schedule()) cnv->get_schedule()->start_editing();
         return true;
     }
-    case 'w':
-        cnv->set_withdraw(!cnv->get_withdraw());
-        cnv->set_no_load(cnv->get_withdraw());
+    case 'w': {
+        // Withdrawing an empty convoy may remove it at once, so it comes last.
+        const bool withdraw = !cnv->get_withdraw();
+        cnv->set_no_load(withdraw);
+        cnv->set_withdraw(withdraw);
         return true;
+    }
     case 'x':
         cnv->remove_on_command();
         return true;

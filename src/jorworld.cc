@@ -18,6 +18,7 @@
 #include "gui/jorwin.h"
 #include "gui/messagebox.h"
 #include "jorcity.h"
+#include "jordepot.h"
 #include "jorconvoi.h"
 #include "jordebug.h"
 #include "jorhalt.h"
@@ -1000,6 +1001,8 @@ void karte_t::new_month() {
         interrupt_check("karte_t::new_month 5");
     }
     interrupt_check("karte_t::new_month 6");
+
+    depot_t::new_month();
 
     if (last_month == 0) {
         new_year();

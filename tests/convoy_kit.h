@@ -21,6 +21,7 @@
 #include "descriptor/vehicle_desc.h"
 #include "gui/jorwin.h"
 #include "jorconvoi.h"
+#include "jordepot_kinds.h"
 #include "jorhalt.h"
 #include "jorplan.h"
 #include "jorworld.h"
@@ -56,12 +57,11 @@ private:
     waytype_t wt;
 };
 
-// The depot building on a depot tile (the depots themselves come with their own class).
-class depot_marker_t : public obj_t {
+// A depot without owner or building that reports the object type it is given.
+class depot_marker_t : public strassendepot_t {
 public:
-    depot_marker_t(koord3d pos, typ t) : obj_t(pos), t(t) {}
+    depot_marker_t(koord3d pos, typ t) : strassendepot_t(pos, nullptr, nullptr), t(t) {}
     typ get_typ() const override { return t; }
-    image_id get_image() const override { return IMG_EMPTY; }
 
 private:
     typ t;
@@ -161,8 +161,8 @@ protected:
                 weg_t* weg = weg_t::alloc(is_rail ? track_wt : road_wt);
                 weg->set_desc(is_rail ? rail : c == '5' ? slow_road : road);
                 gr->neuen_weg_bauen(weg, r, nullptr);
-                if (c == 'D') gr->obj_add(new depot_marker_t(gr->get_pos(), obj_t::strassendepot));
-                if (c == 'R') gr->obj_add(new depot_marker_t(gr->get_pos(), obj_t::bahndepot));
+                if (c == 'D') gr->obj_add(new strassendepot_t(gr->get_pos(), owner, nullptr));
+                if (c == 'R') gr->obj_add(new bahndepot_t(gr->get_pos(), owner, nullptr));
                 if (c == 'H' || (c >= 'A' && c <= 'C')) {
                     halthandle_t& s = stops[c];
                     if (!s.is_bound()) s = haltestelle_t::create(koord(x, y), owner);

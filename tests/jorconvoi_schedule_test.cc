@@ -5,28 +5,23 @@
 
 #include "dataobj/schedule.h"
 #include "jorconvoi.h"
+#include "jordepot.h"
+#include "jordepot_kinds.h"
 #include "jorline.h"
 #include "jortool_change_convoi.h"
 #include "player/jorplay.h"
 #include "utils/cbuffer.h"
 #include "stops_kit.h"
+#include "tool_dispatch_kit.h"
 
 namespace {
-// What grounds recognise a depot by.
-class schedule_depot_marker_t : public obj_t {
-public:
-    explicit schedule_depot_marker_t(koord3d pos) : obj_t(pos) {}
-    typ get_typ() const override { return strassendepot; }
-    image_id get_image() const override { return IMG_EMPTY; }
-};
-
 // Stops A B C D at x 0, 2, 4, 6 and a depot '#' at x 8 on one road.
 class convoy_schedule_test : public stops_test {
 protected:
     void SetUp() override {
         stops_test::SetUp();
         layout({"A-B-C-D-#"});
-        ground(8, 0)->obj_add(new schedule_depot_marker_t(koord3d(8, 0, 0)));
+        ground(8, 0)->obj_add(new strassendepot_t(koord3d(8, 0, 0), nullptr, road_depot->get_tile(0u)));
     }
     void TearDown() override {
         // Convoys leave their lines before the lines go.
@@ -254,12 +249,13 @@ protected:
             for (size_t at; (at = text.find(id.first)) != std::string::npos;)
                 text.replace(at, 3, std::to_string(id.second));
         }
-        tool_change_convoi_t tool;
-        tool.set_default_param(text.c_str());
-        bool suspended = true;
-        const char* err = world.call_work(&tool, me, koord3d::invalid, suspended);
-        EXPECT_FALSE(suspended);
-        return err == nullptr;
+        const tool_dispatch_t::result_t r = tool_dispatch_t::run(world, tool_change_convoi_t::ID, text, me);
+        EXPECT_TRUE(r.made);
+        // A refusal always says why in the log.
+        if (r.refused()) {
+            EXPECT_NE(r.log.find("Warning: tool_change_convoi_t"), std::string::npos) << r.log;
+        }
+        return !r.refused();
     }
     // What a refused command must leave as it was.
     std::string snapshot(convoihandle_t c) {
@@ -333,13 +329,8 @@ TEST_F(change_convoi_test, carries_out_each_letter) {
     make_world();
     ASSERT_TRUE(run("n,{c}"));
     EXPECT_TRUE(cnv->get_no_load());
-    cnv->set_withdraw(true);
     ASSERT_TRUE(run("n,{c}"));
     EXPECT_FALSE(cnv->get_no_load());
-    EXPECT_FALSE(cnv->get_withdraw());
-    ASSERT_TRUE(run("w,{c}"));
-    EXPECT_TRUE(cnv->get_withdraw());
-    EXPECT_TRUE(cnv->get_no_load());
 
     ASSERT_TRUE(run("g,{c},7|1|4,0,0,50,0,0|6,0,0,0,0,0|"));
     EXPECT_EQ(entries_of(cnv->get_schedule()), "CD");
@@ -369,14 +360,31 @@ TEST_F(change_convoi_test, carries_out_each_letter) {
     EXPECT_EQ(cnv->get_state(), convoi_t::EDIT_SCHEDULE);
     EXPECT_EQ(cnv->get_wait_lock(), 25000);
 
+    // Without vehicles no depot can be reached; the convoy keeps its schedule.
+    const std::string before = snapshot(cnv);
+    ASSERT_TRUE(run("d,{c}"));
+    EXPECT_EQ(snapshot(cnv), before);
+
     cnv->set_state(convoi_t::DRIVING);
     ASSERT_TRUE(run("x,{c}"));
     EXPECT_EQ(cnv->get_state(), convoi_t::SELF_DESTRUCT);
-    convoihandle_t parked = convoy_of(me, "AB", convoi_t::INITIAL);
-    convoys.pop_back();
+    // An empty convoy that is withdrawn goes out of service.
+    cnv = convoy_of(me, "AB");
+    ASSERT_TRUE(run("w,{c}"));
+    EXPECT_TRUE(cnv->get_withdraw());
+    EXPECT_TRUE(cnv->get_no_load());
+    EXPECT_EQ(cnv->get_state(), convoi_t::SELF_DESTRUCT);
+    // Loading again ends the withdrawal.
+    ASSERT_TRUE(run("n,{c}"));
+    EXPECT_FALSE(cnv->get_no_load());
+    EXPECT_FALSE(cnv->get_withdraw());
+    // In its depot the depot takes it apart.
+    depot_t* dep = ground(8, 0)->get_depot();
+    convoihandle_t parked = dep->add_convoi(false);
     cnv = parked;
     ASSERT_TRUE(run("x,{c}"));
     EXPECT_FALSE(parked.is_bound());
+    EXPECT_EQ(dep->convoi_count(), 0u);
 }
 
 TEST_F(change_convoi_test, ids_above_32767_and_the_convoys_own_command_reach_the_convoy) {
@@ -390,8 +398,8 @@ TEST_F(change_convoi_test, ids_above_32767_and_the_convoys_own_command_reach_the
     EXPECT_EQ(world.call_work(&tool, me, koord3d::invalid, suspended), nullptr);
     EXPECT_TRUE(high->get_no_load());
     // Through the world's tool selection, as windows issue it.
-    cnv->call_convoi_tool('w');
-    EXPECT_TRUE(cnv->get_withdraw());
+    cnv->call_convoi_tool('n');
+    EXPECT_TRUE(cnv->get_no_load());
     cnv->call_convoi_tool('g', "0|1|6,0,0,0,0,0|");
     EXPECT_EQ(entries_of(cnv->get_schedule()), "D");
 }

@@ -8,17 +8,16 @@
 #include "descriptor/desc_fixture.h"
 #include "descriptor/vehicle_desc.h"
 #include "jorconvoi.h"
+#include "jordepot_kinds.h"
 #include "pakwriter/pak_bytes.h"
 #include "player/jorplay.h"
 #include "stops_kit.h"
 #include "vehicle/road_vehicle.h"
 
-// The depot object a convoy recognises a road depot tile by (depots have their own class).
-class road_depot_marker_t : public obj_t {
+// A road depot without owner or building.
+class road_depot_marker_t : public strassendepot_t {
 public:
-    explicit road_depot_marker_t(koord3d pos) : obj_t(pos) {}
-    typ get_typ() const override { return strassendepot; }
-    image_id get_image() const override { return IMG_EMPTY; }
+    explicit road_depot_marker_t(koord3d pos) : strassendepot_t(pos, nullptr, nullptr) {}
 };
 
 struct cargo_spec_t {

@@ -2,6 +2,7 @@
 // bridge pieces and pillars, the joining of the ways around, and taking a bridge away whole.
 #include "bauer/brueckenbauer.h"
 #include "bauer/wegbauer.h"
+#include "jordepot.h"
 #include "boden/boden.h"
 #include "boden/brueckenboden.h"
 #include "boden/grund.h"
@@ -486,7 +487,7 @@ const char* bridge_builder_t::remove(player_t* player, koord3d pos_start, waytyp
                 g->delete_obj(br);
             }
             if (g->is_halt()) haltestelle_t::remove(player, g->get_pos());
-            if (obj_t* depot = g->get_depot()) {
+            if (depot_t* depot = g->get_depot()) {
                 depot->cleanup(player);
                 g->delete_obj(depot);
             }

@@ -1,5 +1,7 @@
 #include "bauer/hausbauer.h"
 
+#include "jordepot_kinds.h"
+
 #include <cstring>
 
 #include "boden/boden.h"
@@ -528,16 +530,40 @@ grund_t* stop_ground(const karte_t* welt, koord k) {
 
 } // namespace
 
+namespace {
+
+// The depot of the kind that serves the way type in the building's extra data.
+gebaeude_t* make_depot(koord3d pos, player_t* player, const building_tile_desc_t* tile,
+                       const building_desc_t* desc) {
+    switch (desc->get_extra()) {
+    case road_wt:
+        return new strassendepot_t(pos, player, tile);
+    case track_wt:
+        return new bahndepot_t(pos, player, tile);
+    case water_wt:
+        return new schiffdepot_t(pos, player, tile);
+    case monorail_wt:
+        return new monoraildepot_t(pos, player, tile);
+    case maglev_wt:
+        return new maglevdepot_t(pos, player, tile);
+    case tram_wt:
+        return new tramdepot_t(pos, player, tile);
+    case narrowgauge_wt:
+        return new narrowgaugedepot_t(pos, player, tile);
+    case air_wt:
+        return new airdepot_t(pos, player, tile);
+    default:
+        dbg->fatal("hausbauer_t::build_station_extension_depot()", "waytpe %i has no depots!",
+                   (int)desc->get_extra());
+    }
+}
+
+} // namespace
+
 gebaeude_t* hausbauer_t::build_station_extension_depot(player_t* player, koord3d pos, int built_layout,
                                                        const building_desc_t* desc, void* param) {
     karte_t* welt = karte_t::world;
     if (!welt || !desc) return nullptr;
-    if (desc->is_type(building_desc_t::depot)) {
-        // Depot objects of their own kind are not part of this build yet.
-        dbg->error("hausbauer_t::build_station_extension_depot()", "depot %s cannot be built yet",
-                   desc->get_name());
-        return nullptr;
-    }
     grund_t* gr = welt->lookup(pos);
     if (!gr) return nullptr;
     // Bits 2 and 4 of a platform's layout: no transport building adjoins on that side.
@@ -578,13 +604,16 @@ gebaeude_t* hausbauer_t::build_station_extension_depot(player_t* player, koord3d
         built_layout = ((built_layout & 9) | corner_layout) % desc->get_all_layouts();
     const building_tile_desc_t* tile = desc->get_tile(desc->adjust_layout(built_layout), 0, 0);
     if (!tile) return nullptr;
-    gebaeude_t* gb = new gebaeude_t(pos, player, tile);
+    gebaeude_t* gb = desc->is_type(building_desc_t::depot) ? make_depot(pos, player, tile, desc)
+                                                           : new gebaeude_t(pos, player, tile);
     if (obj_t* cursor = gr->suche_obj(obj_t::zeiger)) {
         gr->obj_remove(cursor);
         cursor->set_flag(obj_t::not_on_map);
     }
     gr->obj_add(gb);
-    if (station_building.is_contained(desc)) {
+    if (station_building.is_contained(desc) && gb->get_typ() != obj_t::gebaeude) {
+        gb->calc_image();
+    } else if (station_building.is_contained(desc)) {
         if (param) {
             const halthandle_t halt = *static_cast<const halthandle_t*>(param);
             if (halt.is_bound()) halt->add_grund(gr);

@@ -68,8 +68,8 @@ public:
                              void* param = nullptr);
     // Places one stop or station extension tile on the ground at pos (exact height) for the
     // stop *param (a halthandle_t*); platforms of more than four layouts take the corner
-    // layout their transport neighbours leave and turn those neighbours to match. Depots are
-    // refused (null) until they have objects of their own.
+    // layout their transport neighbours leave and turn those neighbours to match. A depot
+    // building makes the depot kind of its way type.
     static gebaeude_t* build_station_extension_depot(player_t* player, koord3d pos, int built_layout,
                                                      const building_desc_t* desc, void* param);
     // Removes the whole building gb belongs to, booking the removal on player, and gives the

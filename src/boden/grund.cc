@@ -1,5 +1,7 @@
 #include "boden/grund.h"
 
+#include "jordepot.h"
+
 #include <cstdlib>
 #include <cstring>
 
@@ -828,7 +830,7 @@ bool grund_t::get_neighbour(grund_t*& to, waytype_t type, ribi_t::ribi ribi) con
     return false;
 }
 
-obj_t* grund_t::get_depot() const {
+depot_t* grund_t::get_depot() const {
     for (uint8 i = 0; i < get_top(); i++) {
         obj_t* o = obj_bei(i);
         switch (o ? o->get_typ() : obj_t::undefined) {
@@ -840,7 +842,7 @@ obj_t* grund_t::get_depot() const {
         case obj_t::tramdepot:
         case obj_t::maglevdepot:
         case obj_t::narrowgaugedepot:
-            return o;
+            return dynamic_cast<depot_t*>(o);
         default:
             break;
         }

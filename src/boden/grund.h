@@ -19,6 +19,8 @@ class loadsave_t;
 class player_t;
 class weg_t;
 
+class depot_t;
+
 class grund_t {
 public:
     enum flag_values {
@@ -198,7 +200,7 @@ public:
     }
     bool is_halt() const { return (load_flags() & is_halt_flag) != 0; }
     // The depot object on this ground, null without one; a walk over the object list.
-    obj_t* get_depot() const;
+    depot_t* get_depot() const;
     bool ist_bruecke() const { return get_typ() == brueckenboden; }
     bool ist_tunnel() const { return get_typ() == tunnelboden; }
     bool ist_im_tunnel() const { return get_typ() == tunnelboden && !ist_karten_boden(); }

@@ -6,6 +6,7 @@
 #include "dataobj/freelist.h"
 #include "dataobj/loadsave.h"
 #include "jordebug.h"
+#include "jordepot.h"
 #include "jormem.h"
 #include "obj/baum.h"
 #include "obj/bruecke.h"
@@ -169,6 +170,7 @@ void objlist_t::register_builtin_loaders() {
     tunnel_t::register_loader();
     wayobj_t::register_loader();
     movingobj_t::register_loader();
+    depot_t::register_loaders();
 }
 
 void objlist_t::register_loader(sint16 id, loader_t loader) {

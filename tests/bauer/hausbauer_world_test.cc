@@ -1,10 +1,12 @@
 // Whole buildings put on the map and taken away: footprints by layout, foundations, the land
 // given back, company ownership, stop tiles and factories with their links.
+#include <string>
 #include <sstream>
 
 #include "../stops_kit.h"
 #include "bauer/hausbauer.h"
 #include "boden/grund.h"
+#include "jordepot.h"
 #include "player/jorplay.h"
 
 namespace {
@@ -166,13 +168,33 @@ TEST_F(hausbauer_world_test, platform_tiles_take_the_corners_their_neighbours_le
     for (const case_t& c : cases) EXPECT_EQ(layout_at(4, c.y), c.layout) << c.y;
     EXPECT_EQ(halt->get_tile_count(), 3u);
     EXPECT_EQ(ground(4, 5)->get_halt(), halt);
+}
 
-    building_def_t depot;
-    depot.name = "Garage";
-    depot.type = building_desc_t::depot;
-    depot.extra = road_wt;
-    const building_desc_t* garage = add_building(depot);
-    EXPECT_EQ(hausbauer_t::build_station_extension_depot(owner, ground(6, 6)->get_pos(), 0, garage, nullptr),
-              nullptr);
-    EXPECT_EQ(tile_at(6, 6), nullptr);
+TEST_F(hausbauer_world_test, a_depot_building_makes_the_depot_of_its_way_type) {
+    const struct {
+        waytype_t wt;
+        obj_t::typ typ;
+    } cases[] = {{road_wt, obj_t::strassendepot},
+                 {track_wt, obj_t::bahndepot},
+                 {water_wt, obj_t::schiffdepot},
+                 {monorail_wt, obj_t::monoraildepot},
+                 {maglev_wt, obj_t::maglevdepot},
+                 {tram_wt, obj_t::tramdepot},
+                 {narrowgauge_wt, obj_t::narrowgaugedepot},
+                 {air_wt, obj_t::airdepot}};
+    sint16 x = 0;
+    for (const auto& c : cases) {
+        building_def_t d;
+        d.name = "Depot " + std::to_string((int)c.wt);
+        d.type = building_desc_t::depot;
+        d.extra = c.wt;
+        const building_desc_t* desc = add_building(d);
+        gebaeude_t* gb =
+            hausbauer_t::build_station_extension_depot(owner, ground(x, 7)->get_pos(), 0, desc, nullptr);
+        ASSERT_NE(gb, nullptr) << (int)c.wt;
+        EXPECT_EQ(gb->get_typ(), c.typ) << (int)c.wt;
+        EXPECT_EQ(static_cast<gebaeude_t*>(ground(x, 7)->get_depot()), gb) << (int)c.wt;
+        EXPECT_EQ(gb->get_owner(), owner);
+        x++;
+    }
 }

@@ -5,22 +5,17 @@
 #include "../stops_kit.h"
 #include "../utils/log_capture.h"
 #include "dataobj/translator.h"
+#include "jordepot_kinds.h"
 #include "player/jorplay.h"
 #include "utils/cbuffer.h"
 
 namespace {
-// What grounds recognise a depot by.
-class depot_marker_t : public obj_t {
-public:
-    explicit depot_marker_t(koord3d pos) : obj_t(pos) {}
-    typ get_typ() const override { return strassendepot; }
-    image_id get_image() const override { return IMG_EMPTY; }
-};
-
 class schedule_text_test : public stops_test {
 protected:
     koord3d at(sint16 x) { return koord3d(x, 0, 0); }
-    void depot(sint16 x) { ground(x, 0)->obj_add(new depot_marker_t(at(x))); }
+    void depot(sint16 x) {
+        ground(x, 0)->obj_add(new strassendepot_t(at(x), nullptr, road_depot->get_tile(0u)));
+    }
     // A schedule of the road tiles at the given x positions (-1 puts an unchecked invalid entry).
     static void fill(schedule_t& s, std::initializer_list<int> xs) {
         for (int x : xs) {

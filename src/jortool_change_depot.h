@@ -1,0 +1,40 @@
+// The depot tool: carries one depot command, "letter,x,y,z,convoy id[,argument]", from the depot
+// window to the depot on every machine alike. Command texts may come from other machines, so
+// every field is checked before the depot is touched; a refused text changes nothing.
+#pragma once
+
+#include <string>
+
+#include "dataobj/koord3d.h"
+#include "jortool.h"
+
+class depot_t;
+
+class tool_change_depot_t : public tool_t {
+public:
+    enum { TOOL_CHANGE_DEPOT = 26 | SIMPLE_TOOL };
+
+    // One command text taken apart.
+    struct command_t {
+        char letter = 0;
+        koord3d pos = koord3d::invalid;
+        uint16 convoy_id = 0;
+        bool has_argument = false;
+        std::string argument;
+    };
+    // Takes text apart; false for a malformed text or a number outside its field.
+    static bool parse(const char* text, command_t& out);
+
+    tool_change_depot_t() : tool_t(TOOL_CHANGE_DEPOT) {}
+    // Network games carry the command to every machine; the work runs there.
+    bool init(player_t*) override { return false; }
+    // Runs the command of the default parameter for player; null when done, "" when refused
+    // (the reason is logged).
+    const char* work(player_t* player, koord3d pos) override;
+    bool is_init_network_save() const override { return true; }
+    bool is_work_network_save() const override { return false; }
+
+private:
+    // The depot commands, once the depot and the acting company are known.
+    const char* run(const command_t& cmd, depot_t* depot, player_t* player, bool local);
+};
