@@ -69,7 +69,9 @@ bool convoi_t::set_schedule(schedule_t* f) {
             }
         } else if (!f->matches(world(), schedule)) {
             unregister_stops();
-            stops_changed = true;
+            // Comparing with an empty schedule never matches, but from nothing to nothing no
+            // stop has changed and the stops need no rebuild.
+            stops_changed = !f->empty() || (schedule && !schedule->empty());
         }
         if (schedule) {
             // An open editor edits the schedule that goes now.

@@ -162,6 +162,12 @@ TEST_F(convoy_schedule_test, a_new_schedule_keeps_a_matching_line_and_registers_
     EXPECT_FALSE(cnv->set_schedule(refused));
     delete refused;
     EXPECT_EQ(entries_of(cnv->get_schedule()), "AB");
+    // From no schedule to an empty one no stop changes.
+    convoi_t* fresh = new convoi_t(owner);
+    convoys.push_back(fresh->get_handle());
+    const uint8 unchanged = world.get_schedule_counter();
+    ASSERT_TRUE(fresh->set_schedule(new truck_schedule_t()));
+    EXPECT_EQ(world.get_schedule_counter(), unchanged);
     // In the depot the state stays.
     convoihandle_t parked = convoy("AB", 0, convoi_t::INITIAL);
     ASSERT_TRUE(parked->set_schedule(schedule_of("CD", 0)));
