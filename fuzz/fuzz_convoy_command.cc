@@ -8,6 +8,7 @@
 
 #include "boden/boden.h"
 #include "dataobj/schedule.h"
+#include "gui/jorwin.h"
 #include "jorconvoi.h"
 #include "jorline.h"
 #include "jorplan.h"
@@ -55,10 +56,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
         tool_change_convoi_t tool;
         tool.set_default_param(text.c_str());
-        // As a script issues it: no windows.
+        // As a script issues it: no schedule editor.
         tool.flags = tool_t::WFL_SCRIPT;
         bool suspended = false;
         world.call_work(&tool, me, koord3d::invalid, suspended);
+        // The news a command opened on this machine.
+        destroy_all_win(true);
 
         for (const convoihandle_t& h : handles) {
             if (!h.is_bound()) continue;
