@@ -24,7 +24,6 @@
 #include "obj/signal.h"
 #include "obj/wayobj.h"
 #include "map_stream.h"
-#include "vehicle/movingobj.h"
 
 namespace {
 
@@ -123,6 +122,5 @@ int main(int argc, char** argv) {
         signs->obj_add(new signal_t(nullptr, signs->get_pos(), ribi_t::east, nullptr));
         grund_t* last = world.lookup_kartenboden(2, 2);
         last->obj_add(new crossing_t(nullptr, last->get_pos(), nullptr, 1));
-        world.lookup_kartenboden(0, 2)->obj_add(new movingobj_t(koord3d(0, 2, 0), nullptr));
     });
 }

@@ -85,12 +85,11 @@ void movingobj_t::operator delete(void* p, size_t size) {
 }
 
 movingobj_t::movingobj_t(koord3d pos, const groundobj_desc_t* desc) : vehicle_base_t(pos) {
-    const uint32 index = movingobj_typen.index_of(desc);
-    if (!desc || index >= movingobj_typen.get_count()) {
+    if (!desc || !movingobj_typen.is_contained(desc)) {
         dbg->fatal("movingobj_t::movingobj_t()", "kind %s is not registered",
                    desc ? desc->get_name() : "(null)");
     }
-    movingobjtype = (uint16)index;
+    movingobjtype = (uint16)movingobj_typen.index_of(desc);
     direction = calc_set_direction(koord3d(0, 0, 0), koord3d(koord(ribi_t::west), 0));
     calc_image();
     if (welt) welt->sync_add(this);
