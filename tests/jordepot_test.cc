@@ -343,6 +343,20 @@ TEST_F(depot_test, a_copy_takes_stored_vehicles_first_and_buys_the_rest) {
     EXPECT_FALSE(depot->copy_convoi(convoihandle_t(), false).is_bound());
 }
 
+TEST_F(depot_test, a_copy_of_a_line_convoy_joins_the_line_at_the_same_entry) {
+    convoihandle_t old = parked({engine}, {at(6, 0), at(1, 0)});
+    linehandle_t line = owner->jorlinemgmt.create_line(jorline_t::truckline, owner, old->get_schedule());
+    old->set_update_line(line);
+    old->check_pending_updates();
+    old->get_schedule()->set_current_stop(1);
+    convoihandle_t copy = depot->copy_convoi(old, false);
+    ASSERT_TRUE(copy.is_bound());
+    EXPECT_EQ(copy->get_line(), line);
+    EXPECT_EQ(line->count_convoys(), 2u);
+    EXPECT_EQ(copy->get_schedule()->get_current_stop(), 1);
+    EXPECT_NE(copy->get_schedule(), line->get_schedule());
+}
+
 TEST_F(depot_test, an_obsolete_vehicle_can_only_be_had_from_the_store) {
     world->get_settings().set_use_timeline(true);
     vehicle_desc_t* old_kind = const_cast<vehicle_desc_t*>(kind("Old"));
