@@ -1,4 +1,4 @@
-// Writes whole savegames of small worlds (hills, water, trees, texts, several companies) in each
+// Writes whole savegames of small worlds (hills, water, trees, texts, several companies, lines) in each
 // fuzzed version, one in an old layout, whole compressed files, and headers claiming more squares
 // than their bodies hold, as seeds for the world loader.
 #include <cstdio>
@@ -7,6 +7,8 @@
 #include "../tests/generated_world.h"
 #include "../tests/savegame_writer.h"
 #include "dataobj/environment.h"
+#include "dataobj/schedule.h"
+#include "jorline.h"
 #include "jorworld.h"
 #include "map_stream.h"
 
@@ -41,6 +43,16 @@ int main(int argc, char** argv) {
         if (!header) return 1;
         generated_world::make(world, 12, 9);
         world.init_new_player(3, player_t::AI_PASSENGER);
+        // A company with lines, one of them calling at two squares.
+        player_t* p = world.get_player(3);
+        truck_schedule_t calls;
+        for (koord k : {koord(2, 2), koord(6, 4)}) {
+            schedule_entry_t e;
+            e.pos = world.lookup_kartenboden(k)->get_pos();
+            calls.get_entries().append(e);
+        }
+        p->jorlinemgmt.create_line(jorline_t::truckline, p, &calls)->book(900, LINE_PROFIT);
+        p->jorlinemgmt.create_line(jorline_t::shipline, p);
         world.lookup_kartenboden(2, 2)->set_text("Harbour");
         {
             loadsave_t f;

@@ -508,7 +508,7 @@ void convoi_t::step() {
         break;
 
     case DRIVING:
-        // Long-block signals come with the rail vehicles.
+        judge_longblock_request();
         break;
 
     case LOADING:

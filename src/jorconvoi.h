@@ -345,6 +345,13 @@ public:
         if (index < crossing_reservation_index.get_count()) crossing_reservation_index.remove_at(index);
     }
 
+    // ---- rail driving: signals judged in the step, and what the block reservation asks of
+    // coupling (built with coupling)
+    // Makes the long-block signal judgement the front vehicle asked for while driving.
+    void judge_longblock_request();
+    // Whether this convoy may begin coupling to parent at their shared schedule entry.
+    bool can_start_coupling(convoi_t* parent) const;
+
     // ---- overtaking (the lane logic comes with road driving)
     bool is_overtaking() const { return tiles_overtaking > 0; }
     sint8 get_tiles_overtaking() const { return tiles_overtaking; }

@@ -12,6 +12,7 @@
 #include "display/jorgraph.h"
 #include "gui/gui_theme.h"
 #include "jorconvoi.h"
+#include "jorline.h"
 #include "jorworld.h"
 #include "obj/wayobj.h"
 #include "player/jorplay.h"
@@ -30,7 +31,7 @@ void convoi_t::book(sint64 amount, int type) {
         return;
     }
     financial_history[0][type] += amount;
-    // Lines keep no history yet; their share of the bookings comes with the line statistics.
+    if (line.is_bound()) line->book(amount, jorline_t::convoi_to_line_catgory((uint8)type));
 }
 
 void convoi_t::init_financial_history() {

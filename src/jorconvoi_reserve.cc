@@ -8,7 +8,7 @@
 #include "jorconvoi.h"
 #include "jorworld.h"
 #include "obj/crossing.h"
-#include "vehicle/vehicle.h"
+#include "vehicle/rail_vehicle.h"
 
 namespace {
 
@@ -136,4 +136,12 @@ void convoi_t::calc_crossing_reservation() {
         const uint32 request = i > lead_tiles ? i - lead_tiles : 1;
         crossing_reservation_index.append({(uint16)std::max<uint32>(request, 1), (uint16)i});
     }
+}
+
+void convoi_t::judge_longblock_request() {
+    if (!longblock_signal_request.valid || anz_vehikel == 0 || !is_rail_front(lead())) return;
+    sint32 scratch = -1;
+    static_cast<rail_vehicle_t*>(lead())->check_longblock_signal(
+        longblock_signal_request.sig, longblock_signal_request.next_block, scratch);
+    longblock_signal_request.valid = false;
 }

@@ -1,5 +1,6 @@
 #include "dataobj/route.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cstdlib>
 #include <memory>
@@ -408,7 +409,7 @@ route_t::route_result_t route_t::calc_route(karte_t* welt, koord3d start, koord3
 }
 
 bool route_t::find_route(karte_t* welt, koord3d start, test_driver_t* tdriver, uint32 max_khm,
-                         uint8 start_dir, uint32 max_depth, bool coupling) {
+                         uint8 start_dir, uint32 max_depth, bool coupling, uint32 max_nodes) {
     const grund_t* start_gr = welt->lookup(start);
     if (!start_gr) return false;
     assert(start_dir == ribi_t::all || ribi_t::is_single(start_dir));
@@ -437,6 +438,7 @@ bool route_t::find_route(karte_t* welt, koord3d start, test_driver_t* tdriver, u
                                               : (uint8)(~ribi_t::reverse_single(start_dir) & ribi_t::all);
     tmp->jps_ribi = ribi_t::all;
     uint32 step = 1;
+    const uint32 limit = max_nodes > 0 ? std::min(MAX_STEP, max_nodes) : MAX_STEP;
     sint16 coupling_steps = 0;
     marker.init(welt->get_size().x, welt->get_size().y);
     open.clear();
@@ -478,9 +480,10 @@ bool route_t::find_route(karte_t* welt, koord3d start, test_driver_t* tdriver, u
             k->jps_ribi = ribi_t::all;
             open.insert(k);
         }
-    } while (!open.empty() && step < MAX_STEP && open.get_count() < max_depth);
+    } while (!open.empty() && step < limit && open.get_count() < max_depth);
 
     interrupt_check("route_t::find_route()");
+    if (step >= limit && limit < MAX_STEP) return false;
     if (step >= MAX_STEP) {
         dbg->warning("route_t::find_route()", "Too many steps (%i>=max %i) in route (too long/complex)",
                      (int)step, (int)MAX_STEP);

@@ -87,9 +87,10 @@ public:
     bool intern_calc_route(karte_t* welt, koord3d ziel, koord3d start, test_driver_t* tdriver,
                            sint32 max_speed, uint32 max_cost);
     // The cheapest path to the nearest goal of the driver, first step in start_dir (or any
-    // when all), never leaving a Manhattan distance below max_depth from start.
+    // when all), never leaving a Manhattan distance below max_depth from start. A max_nodes
+    // above 0 makes a search that would take more nodes fail quietly.
     bool find_route(karte_t* welt, koord3d start, test_driver_t* tdriver, uint32 max_khm, uint8 start_dir,
-                    uint32 max_depth, bool coupling = false);
+                    uint32 max_depth, bool coupling = false, uint32 max_nodes = 0);
     // Replaces staircases of a ship route between straight runs by even ones over water.
     void postprocess_water_route(karte_t* welt);
 

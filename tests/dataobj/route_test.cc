@@ -409,6 +409,13 @@ TEST_F(route_search, nearest_target_within_direction_and_depth) {
     ASSERT_TRUE(r.find_route(world.get(), at(0, 0), &driver, 100, ribi_t::south, 100));
     EXPECT_EQ(driver.asked.front(), at(0, 1));
     EXPECT_EQ(text(r), "0,0 0,1 0,2 0,3 1,3");
+
+    // A node budget: the goal 5 steps away needs more than 5 nodes, so a budget of 5 fails
+    // where 20 finds it.
+    driver.targets = {{5, 3}};
+    EXPECT_FALSE(r.find_route(world.get(), at(0, 0), &driver, 100, ribi_t::south, 100, false, 5));
+    ASSERT_TRUE(r.find_route(world.get(), at(0, 0), &driver, 100, ribi_t::south, 100, false, 20));
+    EXPECT_EQ(text(r), "0,0 0,1 0,2 0,3 1,3 2,3 3,3 4,3 5,3");
 }
 
 // ---------------------------------------------------------------- ships

@@ -14,6 +14,7 @@
 #include "jordebug.h"
 #include "jorworld.h"
 #include "utils/cbuffer.h"
+#include "vehicle/road_vehicle.h"
 
 namespace {
 // Outline colour bits: outline blending at the renderer's transparency level.
@@ -175,10 +176,19 @@ bool strasse_t::unreserve(const vehicle_base_t* v) {
 }
 
 void strasse_t::unreserve_all() {
-    // Road vehicles and city cars keep no list of their reserved tiles yet: clearing the
-    // quarters here is all there is to release.
+    // A road vehicle's list of reserved tiles would still name this road; city cars keep no
+    // list, so clearing the quarters is all they need.
+    for (const vehicle_base_t* v : reserved_by) {
+        if (const road_vehicle_t* rv = dynamic_cast<const road_vehicle_t*>(v)) {
+            const_cast<road_vehicle_t*>(rv)->unreserve_all_tiles();
+        }
+    }
     for (auto& r : reserved_by) r = nullptr;
     if (show_reservations) set_flag(dirty);
+}
+
+void strasse_t::cleanup(player_t*) {
+    unreserve_all();
 }
 
 uint32 strasse_t::get_outline_colour() const {

@@ -81,8 +81,10 @@ public:
                                koord3d pos_next) const;
     // Frees the quarters of v; whether it held any.
     bool unreserve(const vehicle_base_t* v);
-    // Frees every quarter.
+    // Frees every quarter; each road vehicle holding one gives up all its reserved tiles.
     void unreserve_all();
+    // A removed road frees its quarters and the reservations of the vehicles holding them.
+    void cleanup(player_t* player) override;
     const vehicle_base_t* get_reserved_by(int quarter) const { return reserved_by[quarter]; }
 
     // The road lines of the way information.
