@@ -13,6 +13,7 @@
 #include "descriptor/roadsign_desc.h"
 #include "descriptor/vehicle_desc.h"
 #include "jorconvoi.h"
+#include "jordepot.h"
 #include "jorhalt.h"
 #include "jorworld.h"
 #include "obj/roadsign.h"
