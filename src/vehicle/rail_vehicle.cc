@@ -134,7 +134,7 @@ bool rail_vehicle_t::check_next_tile(const grund_t* bd, bool coupling) const {
     const bool electric =
         cnv && cnv != loaded_marker ? cnv->needs_electrification() : needs_electrification();
     if ((electric && !sch->is_electrified()) || sch->get_max_speed() == 0) return false;
-    if (const obj_t* depot = bd->get_depot()) {
+    if (const depot_t* depot = bd->get_depot()) {
         if (!desc || depot_waytype(depot) != desc->get_waytype() || depot->get_owner() != get_owner())
             return false;
     }
