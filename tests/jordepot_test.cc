@@ -393,4 +393,34 @@ TEST_F(depot_test, the_record_reads_the_store_back_in_reverse_order) {
     remove(path.c_str());
 }
 
+TEST_F(depot_test, a_record_with_an_unknown_vehicle_type_is_refused_without_stopping) {
+    const std::string path = ::testing::TempDir() + "jor_depot_bad_" + std::to_string(getpid()) + ".sve";
+    struct case_t {
+        const char* what;
+        sint32 count;
+        sint16 type;
+    } cases[] = {
+        {"unknown vehicle type", 1, 99}, {"negative count", -1, 0}, {"count past the file", 100000, 66}};
+    for (const case_t& c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            loadsave_t f;
+            ASSERT_TRUE(f.wr_open(path.c_str(), loadsave_t::binary, "pak/", "0.120.8.22"));
+            depot->gebaeude_t::rdwr(&f);
+            sint32 count = c.count;
+            f.rdwr_long(count);
+            f.wr_obj_id(c.type);
+            ASSERT_EQ(f.close(), nullptr);
+        }
+        log_capture_t quiet;
+        loadsave_t f;
+        ASSERT_TRUE(f.rd_open(path.c_str()));
+        strassendepot_t loaded(&f);
+        EXPECT_TRUE(f.is_error());
+        EXPECT_TRUE(loaded.get_vehicle_list().empty());
+        loaded.set_flag(obj_t::not_on_map);
+    }
+    remove(path.c_str());
+}
+
 } // namespace
