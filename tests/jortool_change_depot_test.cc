@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "depot_kit.h"
+#include "jorline.h"
+#include "jorlinemgmt.h"
+#include "player/jorplay.h"
 #include "pakwriter/pak_bytes.h"
 
 namespace {
@@ -232,6 +235,23 @@ TEST_F(depot_coupling_test, a_vehicle_comes_with_its_fixed_partners) {
     EXPECT_TRUE(depot->get_vehicle_list().empty());
 }
 
+TEST_F(depot_tool_test, l_makes_a_line_of_the_depot_type) {
+    auto lines = [&] {
+        vector_tpl<linehandle_t> l;
+        owner->jorlinemgmt.get_lines(jorline_t::truckline, &l);
+        return l;
+    };
+    ASSERT_FALSE(send(command('l', depot, {}, "")).refused());
+    ASSERT_EQ(lines().get_count(), 1u);
+    EXPECT_EQ(lines()[0]->get_linetype(), jorline_t::truckline);
+    EXPECT_TRUE(lines()[0]->get_schedule()->empty());
+
+    const tool_dispatch_t::result_t r = send(command('l', depot, {}, "not a schedule"));
+    EXPECT_TRUE(r.refused());
+    EXPECT_NE(r.log.find("no schedule in"), std::string::npos) << r.log;
+    EXPECT_EQ(lines().get_count(), 1u) << "no line is left behind";
+}
+
 TEST_F(depot_tool_test, refused_texts_change_nothing) {
     world->init_new_player(2, player_t::HUMAN);
     player_t* rival = world->get_player(2);
@@ -286,6 +306,7 @@ TEST_F(depot_tool_test, refused_texts_change_nothing) {
         {"sell unknown vehicle", command('s', depot, {}, "Nothing"), "no vehicle 'Nothing'"},
         {"vehicle of another way type", command('i', depot, ours, "Train"), "no vehicle 'Train'"},
         {"vehicle not yet available", command('a', depot, ours, "Future"), "is not available"},
+        {"line with an unreadable schedule", command('l', depot, {}, "1|x|"), "no schedule in"},
         {"coordinate overflows", "b,70000,0,0," + id, "malformed"},
         {"convoy id overflows", "b," + here + ",65536", "malformed"},
         {"fields missing", "b,0,0", "malformed"},
