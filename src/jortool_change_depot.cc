@@ -7,6 +7,7 @@
 #include "boden/grund.h"
 #include "dataobj/settings.h"
 #include "descriptor/vehicle_desc.h"
+#include "dataobj/schedule.h"
 #include "gui/depot_frame.h"
 #include "gui/jorwin.h"
 #include "jorline.h"
@@ -128,13 +129,13 @@ const char* tool_change_depot_t::new_line(const command_t& cmd, depot_t* depot, 
         dbg->warning(WHO, "the depot at (%s) has no company for a line", cmd.pos.get_str());
         return "";
     }
-    // Schedule texts are not read by this build: a line is only made with an empty schedule,
-    // and a text is refused before any line exists.
-    if (!cmd.argument.empty()) {
+    const linehandle_t line = owner->jorlinemgmt.create_line(depot->get_line_type(), owner);
+    // A schedule text that cannot be read leaves no line behind.
+    if (!cmd.argument.empty() && !line->get_schedule()->sscanf_schedule(cmd.argument.c_str())) {
+        owner->jorlinemgmt.delete_line(line);
         dbg->warning(WHO, "no schedule in '%s'", cmd.argument.c_str());
         return "";
     }
-    const linehandle_t line = owner->jorlinemgmt.create_line(depot->get_line_type(), owner);
     if (depot_frame_t* win = dynamic_cast<depot_frame_t*>(win_get_magic((ptrdiff_t)depot))) {
         if (local) depot->set_last_selected_line(line);
         win->update_data();

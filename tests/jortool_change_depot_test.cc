@@ -6,6 +6,7 @@
 #include "jorline.h"
 #include "jorlinemgmt.h"
 #include "player/jorplay.h"
+#include "utils/cbuffer.h"
 #include "pakwriter/pak_bytes.h"
 
 namespace {
@@ -246,10 +247,21 @@ TEST_F(depot_tool_test, l_makes_a_line_of_the_depot_type) {
     EXPECT_EQ(lines()[0]->get_linetype(), jorline_t::truckline);
     EXPECT_TRUE(lines()[0]->get_schedule()->empty());
 
+    truck_schedule_t s;
+    s.append(world->lookup(at(6, 0)));
+    s.append(world->lookup(at(3, 0)));
+    cbuffer_t text;
+    s.sprintf_schedule(text);
+    ASSERT_FALSE(send(command('l', depot, {}, text.get_str())).refused());
+    ASSERT_EQ(lines().get_count(), 2u);
+    bool found = false;
+    for (linehandle_t l : lines()) found |= l->get_schedule()->get_count() == 2;
+    EXPECT_TRUE(found) << "the second line follows the text's schedule";
+
     const tool_dispatch_t::result_t r = send(command('l', depot, {}, "not a schedule"));
     EXPECT_TRUE(r.refused());
     EXPECT_NE(r.log.find("no schedule in"), std::string::npos) << r.log;
-    EXPECT_EQ(lines().get_count(), 1u) << "no line is left behind";
+    EXPECT_EQ(lines().get_count(), 2u) << "no line is left behind";
 }
 
 TEST_F(depot_tool_test, refused_texts_change_nothing) {
