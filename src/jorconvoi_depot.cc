@@ -83,6 +83,7 @@ void convoi_t::set_withdraw(bool new_withdraw) {
 }
 
 void convoi_t::self_destruct() {
+    line_update_pending = linehandle_t();
     if (state == INITIAL) {
         // The depot it stands in lets it go first.
         karte_t* w = karte_t::world;

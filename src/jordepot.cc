@@ -274,7 +274,14 @@ convoihandle_t depot_t::copy_convoi(convoihandle_t old, bool local_execution) {
         if (!v) v = buy_vehicle(d);
         append_vehicle(cnv, v, false, false);
     }
-    if (const schedule_t* s = old->get_schedule()) cnv->set_schedule(const_cast<schedule_t*>(s)->copy());
+    if (schedule_t* s = old->get_schedule()) cnv->set_schedule(s->copy());
+    const linehandle_t line = old->get_line();
+    if (line.is_bound() && cnv->get_schedule()) {
+        // The copy joins the old convoy's line at the old convoy's entry.
+        cnv->set_update_line(line);
+        cnv->check_pending_updates();
+        cnv->get_schedule()->set_current_stop(old->get_schedule()->get_current_stop());
+    }
     if (depot_frame_t* win = window()) {
         if (local_execution) {
             win->activate_convoi(cnv);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "convoihandle_t.h"
+#include "jorline.h"
 #include "linehandle_t.h"
 #include "obj/gebaeude.h"
 #include "tpl/slist_tpl.h"
@@ -95,8 +96,8 @@ public:
     // Null when player may remove the depot, else the reason.
     const char* is_deletable(const player_t* player) override;
 
-    // The line type (jorline_t::linetype) of the lines this depot serves.
-    virtual int get_line_type() const = 0;
+    // The type of the lines this depot serves.
+    virtual jorline_t::linetype get_line_type() const = 0;
     virtual const char* get_electrics_name() const { return "Electrics_tab"; }
     virtual const char* get_passenger_name() const { return "Pas_tab"; }
     virtual const char* get_zieher_name() const { return "Lokomotive_tab"; }

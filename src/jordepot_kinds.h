@@ -13,7 +13,7 @@ public:
     typ get_typ() const override { return bahndepot; }
     waytype_t get_waytype() const override { return track_wt; }
     const char* get_name() const override { return "Bahndepot"; }
-    int get_line_type() const override { return 2; }
+    jorline_t::linetype get_line_type() const override { return jorline_t::trainline; }
     int get_x_grid() const override { return 24; }
     int get_y_grid() const override { return 24; }
     int get_x_placement() const override { return -25; }
@@ -27,7 +27,7 @@ public:
     typ get_typ() const override { return tramdepot; }
     waytype_t get_waytype() const override { return tram_wt; }
     const char* get_name() const override { return "Tramdepot"; }
-    int get_line_type() const override { return 6; }
+    jorline_t::linetype get_line_type() const override { return jorline_t::tramline; }
 };
 
 class monoraildepot_t : public bahndepot_t {
@@ -36,7 +36,7 @@ public:
     typ get_typ() const override { return monoraildepot; }
     waytype_t get_waytype() const override { return monorail_wt; }
     const char* get_name() const override { return "Monoraildepot"; }
-    int get_line_type() const override { return 5; }
+    jorline_t::linetype get_line_type() const override { return jorline_t::monorailline; }
 };
 
 class maglevdepot_t : public bahndepot_t {
@@ -45,7 +45,7 @@ public:
     typ get_typ() const override { return maglevdepot; }
     waytype_t get_waytype() const override { return maglev_wt; }
     const char* get_name() const override { return "Maglevdepot"; }
-    int get_line_type() const override { return 7; }
+    jorline_t::linetype get_line_type() const override { return jorline_t::maglevline; }
 };
 
 class narrowgaugedepot_t : public bahndepot_t {
@@ -54,7 +54,7 @@ public:
     typ get_typ() const override { return narrowgaugedepot; }
     waytype_t get_waytype() const override { return narrowgauge_wt; }
     const char* get_name() const override { return "Narrowgaugedepot"; }
-    int get_line_type() const override { return 8; }
+    jorline_t::linetype get_line_type() const override { return jorline_t::narrowgaugeline; }
 };
 
 class strassendepot_t : public depot_t {
@@ -65,7 +65,7 @@ public:
     typ get_typ() const override { return strassendepot; }
     waytype_t get_waytype() const override { return road_wt; }
     const char* get_name() const override { return "Strassendepot"; }
-    int get_line_type() const override { return 1; }
+    jorline_t::linetype get_line_type() const override { return jorline_t::truckline; }
     const char* get_electrics_name() const override { return "TrolleyBus_tab"; }
     const char* get_passenger_name() const override { return "Bus_tab"; }
     const char* get_zieher_name() const override { return "LKW_tab"; }
@@ -85,7 +85,7 @@ public:
     typ get_typ() const override { return schiffdepot; }
     waytype_t get_waytype() const override { return water_wt; }
     const char* get_name() const override { return "Schiffdepot"; }
-    int get_line_type() const override { return 3; }
+    jorline_t::linetype get_line_type() const override { return jorline_t::shipline; }
     const char* get_passenger_name() const override { return "Ferry_tab"; }
     const char* get_zieher_name() const override { return "Schiff_tab"; }
     const char* get_haenger_name() const override { return "Schleppkahn_tab"; }
@@ -103,7 +103,7 @@ public:
     typ get_typ() const override { return airdepot; }
     waytype_t get_waytype() const override { return air_wt; }
     const char* get_name() const override { return "Hangar"; }
-    int get_line_type() const override { return 4; }
+    jorline_t::linetype get_line_type() const override { return jorline_t::airline; }
     const char* get_passenger_name() const override { return "Flug_tab"; }
     const char* get_zieher_name() const override { return "aircraft_tab"; }
     int get_x_grid() const override { return 36; }

@@ -7,7 +7,10 @@
 #include "boden/grund.h"
 #include "dataobj/settings.h"
 #include "descriptor/vehicle_desc.h"
+#include "dataobj/schedule.h"
+#include "gui/depot_frame.h"
 #include "gui/jorwin.h"
+#include "jorline.h"
 #include "gui/messagebox.h"
 #include "jorconvoi.h"
 #include "jordepot.h"
@@ -120,6 +123,27 @@ const char* tool_change_depot_t::work(player_t* player, koord3d) {
     return result;
 }
 
+const char* tool_change_depot_t::new_line(const command_t& cmd, depot_t* depot, bool local) {
+    player_t* owner = depot->get_owner();
+    if (!owner) {
+        dbg->warning(WHO, "the depot at (%s) has no company for a line", cmd.pos.get_str());
+        return "";
+    }
+    const linehandle_t line = owner->jorlinemgmt.create_line(depot->get_line_type(), owner);
+    // A schedule text that cannot be read leaves no line behind.
+    if (!cmd.argument.empty() && !line->get_schedule()->sscanf_schedule(cmd.argument.c_str())) {
+        owner->jorlinemgmt.delete_line(line);
+        dbg->warning(WHO, "no schedule in '%s'", cmd.argument.c_str());
+        return "";
+    }
+    if (depot_frame_t* win = dynamic_cast<depot_frame_t*>(win_get_magic((ptrdiff_t)depot))) {
+        if (local) depot->set_last_selected_line(line);
+        win->update_data();
+    }
+    dbg->message("depot_frame_t::new_line()", "id=%d", (int)line.get_id());
+    return nullptr;
+}
+
 const char* tool_change_depot_t::run(const command_t& cmd, depot_t* depot, player_t* player, bool local) {
     (void)player;
     const char letter = cmd.letter;
@@ -164,8 +188,7 @@ const char* tool_change_depot_t::run(const command_t& cmd, depot_t* depot, playe
         depot->disassemble_convoi(cnv, letter == 'v');
         return nullptr;
     case 'l':
-        dbg->warning(WHO, "lines cannot be created from depots yet");
-        return "";
+        return new_line(cmd, depot, local);
     case 'r':
     case 'R': {
         const char* p = cmd.argument.c_str();

@@ -35,6 +35,8 @@ public:
     bool is_work_network_save() const override { return false; }
 
 private:
+    // 'l': a line of the depot's line type for the depot's company, with the schedule text.
+    const char* new_line(const command_t& cmd, depot_t* depot, bool local);
     // The depot commands, once the depot and the acting company are known.
     const char* run(const command_t& cmd, depot_t* depot, player_t* player, bool local);
 };

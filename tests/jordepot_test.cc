@@ -343,6 +343,20 @@ TEST_F(depot_test, a_copy_takes_stored_vehicles_first_and_buys_the_rest) {
     EXPECT_FALSE(depot->copy_convoi(convoihandle_t(), false).is_bound());
 }
 
+TEST_F(depot_test, a_copy_of_a_line_convoy_joins_the_line_at_the_same_entry) {
+    convoihandle_t old = parked({engine}, {at(6, 0), at(1, 0)});
+    linehandle_t line = owner->jorlinemgmt.create_line(jorline_t::truckline, owner, old->get_schedule());
+    old->set_update_line(line);
+    old->check_pending_updates();
+    old->get_schedule()->set_current_stop(1);
+    convoihandle_t copy = depot->copy_convoi(old, false);
+    ASSERT_TRUE(copy.is_bound());
+    EXPECT_EQ(copy->get_line(), line);
+    EXPECT_EQ(line->count_convoys(), 2u);
+    EXPECT_EQ(copy->get_schedule()->get_current_stop(), 1);
+    EXPECT_NE(copy->get_schedule(), line->get_schedule());
+}
+
 TEST_F(depot_test, an_obsolete_vehicle_can_only_be_had_from_the_store) {
     world->get_settings().set_use_timeline(true);
     vehicle_desc_t* old_kind = const_cast<vehicle_desc_t*>(kind("Old"));
@@ -374,6 +388,36 @@ TEST_F(depot_test, the_record_reads_the_store_back_in_reverse_order) {
         std::vector<const vehicle_desc_t*> read;
         for (const vehicle_t* v : loaded.get_vehicle_list()) read.push_back(v->get_desc());
         EXPECT_EQ(read, (std::vector<const vehicle_desc_t*>{kinds[2], kinds[1], kinds[0]}));
+        loaded.set_flag(obj_t::not_on_map);
+    }
+    remove(path.c_str());
+}
+
+TEST_F(depot_test, a_record_with_an_unknown_vehicle_type_is_refused_without_stopping) {
+    const std::string path = ::testing::TempDir() + "jor_depot_bad_" + std::to_string(getpid()) + ".sve";
+    struct case_t {
+        const char* what;
+        sint32 count;
+        sint16 type;
+    } cases[] = {
+        {"unknown vehicle type", 1, 99}, {"negative count", -1, 0}, {"count past the file", 100000, 66}};
+    for (const case_t& c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            loadsave_t f;
+            ASSERT_TRUE(f.wr_open(path.c_str(), loadsave_t::binary, "pak/", "0.120.8.22"));
+            depot->gebaeude_t::rdwr(&f);
+            sint32 count = c.count;
+            f.rdwr_long(count);
+            f.wr_obj_id(c.type);
+            ASSERT_EQ(f.close(), nullptr);
+        }
+        log_capture_t quiet;
+        loadsave_t f;
+        ASSERT_TRUE(f.rd_open(path.c_str()));
+        strassendepot_t loaded(&f);
+        EXPECT_TRUE(f.is_error());
+        EXPECT_TRUE(loaded.get_vehicle_list().empty());
         loaded.set_flag(obj_t::not_on_map);
     }
     remove(path.c_str());

@@ -3,6 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "depot_kit.h"
+#include "jorline.h"
+#include "jorlinemgmt.h"
+#include "player/jorplay.h"
+#include "utils/cbuffer.h"
+#include "pakwriter/pak_bytes.h"
 
 namespace {
 
@@ -158,6 +163,107 @@ TEST_F(depot_tool_test, B_starts_every_convoy_that_can) {
     EXPECT_EQ(depot->convoi_count(), 0u);
 }
 
+// A kind that must run with fixed partners: a locomotive with its tender.
+class depot_coupling_test : public depot_tool_test {
+protected:
+    void TearDown() override {
+        // The partners belong to the kit's list; the links are not theirs to free.
+        for (auto& l : links) l.first->children[l.second] = nullptr;
+        depot_tool_test::TearDown();
+    }
+    vehicle_desc_t* coupled(const char* name, uint8 leaders, uint8 trailers) {
+        const std::vector<uint8> data = pak_bytes_t()
+                                            .version(11)
+                                            .u32(10000)
+                                            .u16(0)
+                                            .u16(1000)
+                                            .u16(100)
+                                            .u32(10000)
+                                            .u16(0)
+                                            .u32(100)
+                                            .u16(10)
+                                            .u32(0)
+                                            .u16(0)
+                                            .u16(0)
+                                            .u16(64)
+                                            .u8((uint8)road_wt)
+                                            .s8(-1)
+                                            .u8(vehicle_desc_t::diesel)
+                                            .u8(8)
+                                            .u8(leaders)
+                                            .u8(trailers)
+                                            .u8(0)
+                                            .take();
+        vehicle_desc_t* v =
+            node_bytes_t(obj_vehicle, data, (uint16)(6 + leaders + trailers)).read<vehicle_desc_t>();
+        make_children(v, (uint16)(6 + leaders + trailers));
+        set_name(v, name, (uint16)(6 + leaders + trailers));
+        descs.push_back(v);
+        vehicle_builder_t::register_desc(v);
+        return v;
+    }
+    void link(vehicle_desc_t* d, int slot, vehicle_desc_t* partner) {
+        d->children[6 + slot] = partner;
+        links.push_back({d, 6 + slot});
+    }
+    std::vector<std::pair<vehicle_desc_t*, int>> links;
+};
+
+TEST_F(depot_coupling_test, a_vehicle_comes_with_its_fixed_partners) {
+    vehicle_desc_t* loco = coupled("Loco", 0, 1);
+    vehicle_desc_t* tender = coupled("Tender", 1, 0);
+    link(loco, 0, tender);
+    link(tender, 0, loco);
+    auto kinds_of = [](convoihandle_t c) {
+        std::string k;
+        for (uint8 i = 0; i < c->get_vehicle_count(); i++) k += c->get_vehikel(i)->get_desc()->get_name()[0];
+        return k;
+    };
+
+    ASSERT_FALSE(send(command('a', depot, {}, "Loco")).refused());
+    convoihandle_t cnv = depot->get_convoi(0);
+    EXPECT_EQ(kinds_of(cnv), "LT") << "appending a locomotive brings its tender";
+    ASSERT_FALSE(send(command('i', depot, cnv, "Tender")).refused());
+    EXPECT_EQ(kinds_of(cnv), "LTLT") << "inserting a tender brings its locomotive first";
+    ASSERT_FALSE(send(command('i', depot, {}, "Loco")).refused());
+    EXPECT_EQ(kinds_of(depot->get_convoi(1)), "L") << "inserting stops at the named vehicle";
+
+    // r takes the locomotive with its tender; s sells both from the store.
+    ASSERT_FALSE(send(command('r', depot, cnv, "0")).refused());
+    EXPECT_EQ(kinds_of(cnv), "LT");
+    EXPECT_EQ(depot->get_vehicle_list().get_count(), 2u);
+    ASSERT_FALSE(send(command('s', depot, {}, "Tender")).refused());
+    EXPECT_TRUE(depot->get_vehicle_list().empty());
+}
+
+TEST_F(depot_tool_test, l_makes_a_line_of_the_depot_type) {
+    auto lines = [&] {
+        vector_tpl<linehandle_t> l;
+        owner->jorlinemgmt.get_lines(jorline_t::truckline, &l);
+        return l;
+    };
+    ASSERT_FALSE(send(command('l', depot, {}, "")).refused());
+    ASSERT_EQ(lines().get_count(), 1u);
+    EXPECT_EQ(lines()[0]->get_linetype(), jorline_t::truckline);
+    EXPECT_TRUE(lines()[0]->get_schedule()->empty());
+
+    truck_schedule_t s;
+    s.append(world->lookup(at(6, 0)));
+    s.append(world->lookup(at(3, 0)));
+    cbuffer_t text;
+    s.sprintf_schedule(text);
+    ASSERT_FALSE(send(command('l', depot, {}, text.get_str())).refused());
+    ASSERT_EQ(lines().get_count(), 2u);
+    bool found = false;
+    for (linehandle_t l : lines()) found |= l->get_schedule()->get_count() == 2;
+    EXPECT_TRUE(found) << "the second line follows the text's schedule";
+
+    const tool_dispatch_t::result_t r = send(command('l', depot, {}, "not a schedule"));
+    EXPECT_TRUE(r.refused());
+    EXPECT_NE(r.log.find("no schedule in"), std::string::npos) << r.log;
+    EXPECT_EQ(lines().get_count(), 2u) << "no line is left behind";
+}
+
 TEST_F(depot_tool_test, refused_texts_change_nothing) {
     world->init_new_player(2, player_t::HUMAN);
     player_t* rival = world->get_player(2);
@@ -212,6 +318,7 @@ TEST_F(depot_tool_test, refused_texts_change_nothing) {
         {"sell unknown vehicle", command('s', depot, {}, "Nothing"), "no vehicle 'Nothing'"},
         {"vehicle of another way type", command('i', depot, ours, "Train"), "no vehicle 'Train'"},
         {"vehicle not yet available", command('a', depot, ours, "Future"), "is not available"},
+        {"line with an unreadable schedule", command('l', depot, {}, "1|x|"), "no schedule in"},
         {"coordinate overflows", "b,70000,0,0," + id, "malformed"},
         {"convoy id overflows", "b," + here + ",65536", "malformed"},
         {"fields missing", "b,0,0", "malformed"},
