@@ -620,7 +620,14 @@ bool convoi_t::drive_to() {
         }
     }
 
-    const koord3d start = v->get_pos();
+    koord3d start = v->get_pos();
+    if (was_coupling_with_heading(this)) {
+        // The chain faces the other way: it leaves from the far end.
+        const convoi_t* last = this;
+        for (uint32 n = 0; last->coupling_convoi.is_bound() && n < 65535; n++)
+            last = last->coupling_convoi.get_rep();
+        if (last->back()) start = last->back()->get_pos();
+    }
     koord3d ziel = schedule->get_current_entry().pos;
     if (start == ziel && w) {
         const halthandle_t halt = haltestelle_t::get_halt(ziel, owner);
@@ -719,8 +726,9 @@ void convoi_t::ziel_erreicht() {
 
     const halthandle_t halt =
         schedule ? haltestelle_t::get_halt(schedule->get_current_entry().pos, owner) : halthandle_t();
-    // Coupling partners come with coupling; a pending index is dropped.
     if (next_coupling_index != INVALID_INDEX) {
+        if (v->route_index >= next_coupling_index && couple_on_arrival(halt, gr)) return;
+        // Also when the route ended short of it: a stale index would stop the next trip early.
         next_coupling_index = INVALID_INDEX;
         next_coupling_steps = 0;
     }

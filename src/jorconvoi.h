@@ -346,12 +346,9 @@ public:
         if (index < crossing_reservation_index.get_count()) crossing_reservation_index.remove_at(index);
     }
 
-    // ---- rail driving: signals judged in the step, and what the block reservation asks of
-    // coupling (built with coupling)
+    // ---- rail driving: signals judged in the step
     // Makes the long-block signal judgement the front vehicle asked for while driving.
     void judge_longblock_request();
-    // Whether this convoy may begin coupling to parent at their shared schedule entry.
-    bool can_start_coupling(convoi_t* parent) const;
 
     // ---- overtaking and lanes of road convoys (jorconvoi_overtake.cc)
     // Checks the road ahead over the passing distance; on true sets both counters.
@@ -395,6 +392,22 @@ public:
     void set_withdraw(bool new_withdraw);
     // Removes the convoy: at once in a depot (INITIAL), else at its next world step.
     void self_destruct();
+
+    // ---- coupling of convoys into one train (jorconvoi_couple.cc)
+    // Couples c behind this convoy, which then drives for both. Refuses (false, logged, nothing
+    // changed) an unbound c, a c already coupled behind a convoy, a convoy that already has one
+    // behind it, and any coupling that would close the chain onto itself.
+    bool couple_convoi(convoihandle_t c);
+    // Separates the convoy coupled behind this one and returns it (unbound when there was none).
+    convoihandle_t uncouple_convoi();
+    // Whether this convoy, looking for a partner here (coupling point 2), may couple with parent,
+    // waiting here (coupling point 1), both going on to the same stop.
+    bool can_start_coupling(convoi_t* parent) const;
+    // Whether the chain's last convoy waits at its entry for another to couple to it.
+    bool is_waiting_for_coupling() const;
+    ribi_t::ribi get_next_initial_direction() const { return next_initial_direction; }
+    bool is_coupling_done() const { return coupling_done; }
+    void set_coupling_done(bool v) { coupling_done = v; }
 
 private:
     // The front vehicle (fatal without vehicles, as every driving state has one).
@@ -487,4 +500,13 @@ private:
     // ---- line binding
     linehandle_t line;
     linehandle_t line_update_pending;
+
+    // ---- coupling of convoys into one train (jorconvoi_couple.cc)
+    // The arrival at a pending coupling point: couples with a loading partner under or just
+    // ahead of the front vehicle at ground gr; false (nothing changed) when none may couple.
+    bool couple_on_arrival(halthandle_t halt, const grund_t* gr);
 };
+
+// Whether the convoy coupled behind cnv stands directly ahead of cnv's front vehicle, facing it
+// (the chain must then route from its far end).
+bool was_coupling_with_heading(const convoi_t* cnv);

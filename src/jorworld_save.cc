@@ -121,18 +121,16 @@ void karte_t::save(loadsave_t* file, bool silent) {
         dbg->message(SAVE_WHO, "saved hgt");
     }
 
-    // Factories, stops and convoys have no savegame record yet: they are left out, and the
-    // counts say so, so that the file stays readable.
-    if (!fab_list.empty() || !haltestelle_t::alle_haltestellen.empty() || !convoi_array.empty()) {
-        dbg->warning(SAVE_WHO, "%u factories, %u stops and %u convoys cannot be saved yet",
-                     fab_list.get_count(), haltestelle_t::alle_haltestellen.get_count(),
+    // Factories and convoys have no savegame record yet: they are left out, and the counts
+    // say so, so that the file stays readable.
+    if (!fab_list.empty() || !convoi_array.empty()) {
+        dbg->warning(SAVE_WHO, "%u factories and %u convoys cannot be saved yet", fab_list.get_count(),
                      convoi_array.get_count());
     }
     sint32 fab_count = 0;
     file->rdwr_long(fab_count);
     dbg->message(SAVE_WHO, "saved fabs");
-    sint32 halt_count = 0;
-    file->rdwr_long(halt_count);
+    haltestelle_t::rdwr_all(file);
     dbg->message(SAVE_WHO, "saved stops");
     if (v > 100999) {
         uint16 convoi_count = 0;
