@@ -145,8 +145,12 @@ void convoi_t::set_name(const char* name, bool with_new_id) {
         const char* text = translator::translate(name);
         snprintf(name_and_id + name_offset, sizeof(name_and_id) - name_offset, "%s", text ? text : name);
     } else {
+        // A name that carries this convoy's own id prefix keeps it as the prefix.
+        char prefix[16];
+        const int n = snprintf(prefix, sizeof(prefix), "(%i) ", (int)self.get_id());
+        const bool own = self.is_bound() && n > 0 && strncmp(name, prefix, (size_t)n) == 0;
         snprintf(name_and_id, sizeof(name_and_id), "%s", name);
-        name_offset = 0;
+        name_offset = own ? (uint8)n : 0;
     }
 }
 
@@ -169,6 +173,8 @@ convoi_t::~convoi_t() {
         fahr[i] = nullptr;
     }
     anz_vehikel = 0;
+    // A line must not keep a convoy that is gone.
+    unset_line();
     delete schedule;
     if (self.is_bound() && self.get_rep() == this) self.detach();
 }
@@ -456,6 +462,8 @@ void convoi_t::suche_neue_route() {
 void convoi_t::step() {
     if (wait_lock > 0) return;
     karte_t* w = world();
+    // A changed line schedule is taken before acting on the old one.
+    if (line.is_bound()) check_pending_updates();
 
     switch (state) {
     case EDIT_SCHEDULE:

@@ -289,19 +289,42 @@ public:
     void calc_loading();
 
     // ---- schedule
-    // The schedule the convoy follows (owned; null until it has one). Replacing deletes the old.
+    // The schedule the convoy follows (owned; null until it has one).
     schedule_t* get_schedule() const { return schedule; }
-    void set_schedule(schedule_t* s) {
-        if (s != schedule) delete schedule;
-        schedule = s;
-    }
 
-    // ---- line binding (called by the line management)
-    // Marks a line whose schedule the convoy takes on its next occasion.
-    void set_update_line(linehandle_t l) { line_update_pending = l; }
+    // ---- schedule and line binding (jorconvoi_schedule.cc)
+    // The schedule, else a new empty finished one of the front vehicle's kind; null without
+    // vehicles.
+    schedule_t* create_schedule();
+    // Takes f (not null) as the schedule, deleting the old one; leaves a line it no longer
+    // matches and routes anew outside a depot. False (nothing changed) while self-destructing.
+    bool set_schedule(schedule_t* f);
     linehandle_t get_line() const { return line; }
-    // Applies a pending line: joins it and follows a copy of its schedule.
+    // Joins the line and takes its schedule at once (nothing for an unbound handle).
+    void set_line(linehandle_t new_line);
+    // Leaves the line, keeping the schedule.
+    void unset_line();
+    // Marks the line whose schedule is taken at the next check_pending_updates.
+    void set_update_line(linehandle_t l) { line_update_pending = l; }
+    linehandle_t get_update_line() const { return line_update_pending; }
+    // Takes the pending line's schedule, mapping the convoy's place in its old schedule to it.
     void check_pending_updates();
+    // Adds (removes) the convoy at every stop of its schedule the owner may use.
+    void register_stops();
+    void unregister_stops();
+    // a equals b, or the owner's stop at a is the one at b.
+    bool matches_halt(koord3d a, koord3d b) const;
+    // Issues the change-convoy command "%c,%u[,%s]" for the owner through the world.
+    void call_convoi_tool(char function, const char* extra = nullptr) const;
+    // Puts the convoy into schedule editing (stopped, long wait); show opens the editor. Refused,
+    // with a news window when show, while editing or a line change is pending.
+    void open_schedule_window(bool show);
+    // Ends the convoy's service: taken apart and sold in its depot, else it removes itself.
+    void remove_on_command();
+    // Quarter turn of every position the convoy keeps, with the map of largest y index y_size.
+    void rotate90(sint16 y_size);
+    // One debug log line with the convoy's state.
+    void dump() const;
 
     // ---- route reservation and crossings (rail convoys)
     // Where a train asks a level crossing ahead to close: at route index request for the
@@ -480,6 +503,10 @@ private:
     uint32 request_cross_ticks = 0;
     bool requested_change_lane = false;
 
+    // Schedule and line binding.
+    linehandle_t line;
+    linehandle_t line_update_pending;
+
     // Finances and statistics.
     sint64 financial_history[MAX_MONTHS][MAX_CONVOI_COST] = {};
     sint64 jahresgewinn = 0;
@@ -496,10 +523,6 @@ private:
     // Scratch of the loading pass, kept to load without allocating.
     vector_tpl<halthandle_t> destination_halts;
     convoihandle_t self;
-
-    // ---- line binding
-    linehandle_t line;
-    linehandle_t line_update_pending;
 
     // ---- coupling of convoys into one train (jorconvoi_couple.cc)
     // The arrival at a pending coupling point: couples with a loading partner under or just

@@ -186,6 +186,9 @@ public:
     const vector_tpl<convoihandle_t>& get_registered_convoys() const { return registered_convoys; }
     // Registers a convoy whose schedule calls here (not yet registered).
     void register_convoy(convoihandle_t cnv) { registered_convoys.append_unique(cnv); }
+    // ---- convoys leaving (schedule binding)
+    // Takes a convoy out of the registered ones (nothing when it is not there).
+    void unregister_convoy(convoihandle_t cnv) { registered_convoys.remove(cnv); }
     // Lines whose schedules call here.
     const vector_tpl<linehandle_t>& get_registered_lines() const { return registered_lines; }
     // Registers a line whose schedule calls here (not yet registered).
