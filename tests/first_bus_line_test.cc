@@ -12,10 +12,12 @@
 #include "descriptor/building_desc.h"
 #include "jorconvoi.h"
 #include "jordepot.h"
+#include "jortool_change_convoi.h"
 #include "jortool_change_depot.h"
 #include "player/finance.h"
 #include "player/jorplay.h"
 #include "tool_dispatch_kit.h"
+#include "utils/cbuffer.h"
 #include "vehicle/vehicle.h"
 #include "dataobj/environment.h"
 #include "dataobj/settings.h"
@@ -191,14 +193,22 @@ protected:
         ASSERT_EQ(depot->get_convoy_list().get_count(), 1u);
         bus = depot->get_convoy_list().front();
         ASSERT_EQ(bus->get_vehicle_count(), 1);
-        // The schedule A -> B as the schedule window writes it, and the stops told of the bus so
-        // that they route passengers over it.
-        if (!bus->get_schedule()) bus->set_schedule(new truck_schedule_t());
-        schedule_t* schedule = bus->get_schedule();
-        ASSERT_TRUE(schedule->append(world.lookup(ra)));
-        ASSERT_TRUE(schedule->append(world.lookup(rb)));
-        schedule->finish_editing();
-        for (halthandle_t h : stops) h->register_convoy(bus);
+        // The schedule A -> B in the text the schedule window sends for the bus.
+        {
+            truck_schedule_t edited;
+            ASSERT_TRUE(edited.append(world.lookup(ra)));
+            ASSERT_TRUE(edited.append(world.lookup(rb)));
+            cbuffer_t text;
+            edited.sprintf_schedule(text);
+            r = tool_dispatch_t::run(world, tool_change_convoi_t::ID,
+                                     "g," + std::to_string(bus.get_id()) + "," + text.get_str(), player);
+            ASSERT_TRUE(r.made);
+            ASSERT_FALSE(r.refused()) << r.log;
+        }
+        ASSERT_NE(bus->get_schedule(), nullptr);
+        ASSERT_EQ(bus->get_schedule()->get_count(), 2);
+        EXPECT_EQ(bus->get_schedule()->get_entry(0).pos, ra);
+        EXPECT_EQ(bus->get_schedule()->get_entry(1).pos, rb);
 
         cash_before = player->get_finance()->get_account_balance();
         maintenance_before = year_row(ATV_VEHICLE_MAINTENANCE) + year_row(ATV_INFRASTRUCTURE_MAINTENANCE);
