@@ -52,11 +52,12 @@ protected:
             }
         }
         cnv->set_erstes_letztes();
-        if (on_map) cnv->set_state(convoi_t::LOADING);
         schedule_t* s = new train_schedule_t();
         for (const auto& e : entries) s->append(world->lookup(e.first), 0, 0, e.second);
         s->finish_editing();
         cnv->set_schedule(s);
+        // After the schedule, which puts a convoy out of its depot into schedule editing.
+        if (on_map) cnv->set_state(convoi_t::LOADING);
         made.push_back(cnv->get_handle());
         return cnv->get_handle();
     }
