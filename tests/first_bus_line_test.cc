@@ -8,27 +8,29 @@
 #include "bauer/hausbauer.h"
 #include "bauer/wegbauer.h"
 #include "boden/grund.h"
+#include "dataobj/environment.h"
 #include "dataobj/schedule.h"
+#include "dataobj/settings.h"
 #include "descriptor/building_desc.h"
+#include "jorcity.h"
 #include "jorconvoi.h"
 #include "jordepot.h"
 #include "jortool_change_convoi.h"
 #include "jortool_change_depot.h"
+#include "jorworld.h"
 #include "player/finance.h"
 #include "player/jorplay.h"
 #include "tool_dispatch_kit.h"
 #include "utils/cbuffer.h"
-#include "vehicle/vehicle.h"
-#include "dataobj/environment.h"
-#include "dataobj/settings.h"
-#include "jorcity.h"
-#include "jorworld.h"
 #include "utils/jorrandom.h"
 #include "utils/log_capture.h"
+#include "vehicle/vehicle.h"
+
 #include "first_bus_line_kit.h"
 #include "world_save_helper.h"
 
 namespace {
+
 class first_bus_line_test : public world_save_test_base_t {
 protected:
     first_bus_line_test() : world_save_test_base_t("first_bus_line_") {}
@@ -44,6 +46,8 @@ protected:
         env_t::intercity_road_length = saved_road_length;
         world_save_test_base_t::TearDown();
     }
+    // The generated 128 x 128 world of seed with two towns, no rivers, trees or factories,
+    // and no road between the towns.
     void make(sint32 seed) {
         settings_t s;
         s.set_default_climates();
@@ -73,6 +77,7 @@ protected:
         }
         return false;
     }
+    // The depot window's command text "letter,x,y,z,convoy id[,extra]", sent for player.
     tool_dispatch_t::result_t depot_command(char letter, const depot_t* depot, convoihandle_t cnv,
                                             const char* extra, player_t* player) {
         std::string text =
@@ -85,6 +90,7 @@ protected:
         for (int m = 0; m < convoi_t::MAX_MONTHS; m++) n += c.get_finance_history(m, type);
         return n;
     }
+    // The three months the scenario can span.
     static sint64 sum_months(const haltestelle_t& h, int type) {
         sint64 n = 0;
         for (int m = 0; m < 3; m++) n += h.get_finance_history(m, type);
