@@ -1,0 +1,301 @@
+// The first bus line on a generated map: two towns, a road built between them, a stop in each
+// and a depot, a bus bought and started through the depot's command texts; it carries
+// passengers both ways and books its money on the company, and a saved game goes on alike.
+#include <gtest/gtest.h>
+#include <functional>
+#include <string>
+
+#include "bauer/hausbauer.h"
+#include "bauer/wegbauer.h"
+#include "boden/grund.h"
+#include "dataobj/environment.h"
+#include "dataobj/schedule.h"
+#include "dataobj/settings.h"
+#include "descriptor/building_desc.h"
+#include "jorcity.h"
+#include "jorconvoi.h"
+#include "jordepot.h"
+#include "jortool_change_convoi.h"
+#include "jortool_change_depot.h"
+#include "jorworld.h"
+#include "player/finance.h"
+#include "player/jorplay.h"
+#include "tool_dispatch_kit.h"
+#include "utils/cbuffer.h"
+#include "utils/jorrandom.h"
+#include "utils/log_capture.h"
+#include "vehicle/vehicle.h"
+
+#include "first_bus_line_kit.h"
+#include "world_save_helper.h"
+
+namespace {
+
+class first_bus_line_test : public world_save_test_base_t {
+protected:
+    first_bus_line_test() : world_save_test_base_t("first_bus_line_") {}
+    uint8 saved_river_types = env_t::river_types;
+    sint32 saved_road_length = env_t::intercity_road_length;
+    void SetUp() override {
+        world_save_test_base_t::SetUp();
+        env_t::river_types = 0;
+        env_t::intercity_road_length = 0;
+    }
+    void TearDown() override {
+        env_t::river_types = saved_river_types;
+        env_t::intercity_road_length = saved_road_length;
+        world_save_test_base_t::TearDown();
+    }
+    // The generated 128 x 128 world of seed with two towns, no rivers, trees or factories,
+    // and no road between the towns.
+    void make(sint32 seed) {
+        settings_t s;
+        s.set_default_climates();
+        s.set_size_x(128);
+        s.set_size_y(128);
+        s.set_map_number(seed);
+        s.set_city_count(2);
+        s.set_factory_count(0);
+        s.set_tourist_attractions(0);
+        s.set_no_trees(true);
+        s.set_use_timeline(0);
+        setjorrand(777, 0xFFFFFFFFu);
+        world.init(&s, nullptr);
+    }
+
+    // A world step every four frames of 20 ms, with the passenger source before each step,
+    // until done() or limit_ms of world time; false when the limit came first.
+    bool run(town_passenger_source_t& source, uint32 limit_ms, const std::function<bool()>& done) {
+        const uint32 end = world.get_ticks() + limit_ms;
+        for (uint32 frame = 1; world.get_ticks() < end; frame++) {
+            world.sync_step(20, true, false);
+            if (frame % 4 == 0) {
+                source.step(world);
+                world.step();
+                if (done()) return true;
+            }
+        }
+        return false;
+    }
+    // The depot window's command text "letter,x,y,z,convoy id[,extra]", sent for player.
+    tool_dispatch_t::result_t depot_command(char letter, const depot_t* depot, convoihandle_t cnv,
+                                            const char* extra, player_t* player) {
+        std::string text =
+            std::string(1, letter) + "," + depot->get_pos().get_str() + "," + std::to_string(cnv.get_id());
+        if (extra) text += std::string(",") + extra;
+        return tool_dispatch_t::run(world, tool_change_depot_t::TOOL_CHANGE_DEPOT, text, player);
+    }
+    static sint64 sum_months(const convoi_t& c, int type) {
+        sint64 n = 0;
+        for (int m = 0; m < convoi_t::MAX_MONTHS; m++) n += c.get_finance_history(m, type);
+        return n;
+    }
+    // The three months the scenario can span.
+    static sint64 sum_months(const haltestelle_t& h, int type) {
+        sint64 n = 0;
+        for (int m = 0; m < 3; m++) n += h.get_finance_history(m, type);
+        return n;
+    }
+    // What a player sees of the bus: where it stands, its state, its cargo and its schedule.
+    static std::string describe(const convoi_t& c) {
+        std::string d = std::string(c.front()->get_pos().get_str()) + " state " +
+                        std::to_string(c.get_state()) + " freight " +
+                        std::to_string(c.front()->total_freight) + " cargo";
+        for (const ware_t& w : c.front()->get_cargo()) {
+            d += std::string(" ") + std::to_string(w.get_amount()) + ">" + w.get_zielpos().get_str();
+        }
+        const schedule_t* s = c.get_schedule();
+        d += " schedule " + std::to_string(s->get_current_stop()) + ":";
+        for (uint8 i = 0; i < s->get_count(); i++) d += std::string(" ") + s->get_entry(i).pos.get_str();
+        return d;
+    }
+    bool save(const char* name) {
+        return world.save((folder + name).c_str(), loadsave_t::binary, env_t::savegame_version_str, true);
+    }
+    // The line of the scenario: world, road, stops, depot and the bus, run until it carried
+    // passengers both ways (at most two months).
+    void open_line() {
+        make(22);
+        ASSERT_EQ(world.get_cities().get_count(), 2u);
+        ta = world.get_cities()[0];
+        tb = world.get_cities()[1];
+        const sint32 apart = (sint32)koord_distance(ta->get_pos(), tb->get_pos());
+        ASSERT_GE(apart, 30);
+        ASSERT_LE(apart, 40);
+        player = world.get_active_player();
+        ASSERT_NE(player, nullptr);
+        player_nr = player->get_player_nr();
+
+        // The road between the roads in front of the town halls, as the road tool builds it.
+        const uint16 month = world.get_timeline_year_month();
+        const way_desc_t* road = way_builder_t::weg_search(road_wt, 50, month, type_flat);
+        ASSERT_NE(road, nullptr);
+        ra = world.lookup_kartenboden(ta->get_townhall_road())->get_pos();
+        rb = world.lookup_kartenboden(tb->get_townhall_road())->get_pos();
+        vector_tpl<koord3d> route;
+        {
+            way_builder_t builder(player);
+            builder.init_builder(way_builder_t::strasse, road);
+            builder.calc_route(ra, rb);
+            ASSERT_GT(builder.get_count(), 1u);
+            for (const koord3d& k : builder.get_route()) route.append(k);
+            builder.build();
+        }
+        for (const koord3d& k : route) ASSERT_TRUE(world.lookup(k)->hat_weg(road_wt)) << k.get_str();
+
+        // A stop on each of those two road squares, built for the player's company.
+        const building_desc_t* stop_desc = hausbauer_t::get_desc("BusStop");
+        const building_desc_t* depot_desc = hausbauer_t::get_desc("CarDepot");
+        ASSERT_NE(stop_desc, nullptr);
+        ASSERT_NE(depot_desc, nullptr);
+        for (int i = 0; i < 2; i++) {
+            const koord3d pos = i == 0 ? ra : rb;
+            stops[i] = haltestelle_t::create(pos.get_2d(), player);
+            ASSERT_NE(hausbauer_t::build_station_extension_depot(player, pos, 0, stop_desc, &stops[i]),
+                      nullptr);
+            ASSERT_EQ(world.lookup(pos)->get_halt(), stops[i]);
+            ASSERT_EQ(stops[i]->get_owner(), player);
+        }
+        home[0] = ta->get_pos();
+        home[1] = tb->get_pos();
+        // Each town hall lies in the catchment of its town's stop alone.
+        for (int i = 0; i < 2; i++) {
+            const planquadrat_t* plan = world.access(home[i]);
+            ASSERT_EQ(plan->get_haltlist_count(), 1) << i;
+            ASSERT_EQ(plan->get_haltlist()[0], stops[i]) << i;
+        }
+
+        // A depot beside the road near town A, joined to it by a road square of its own.
+        depot = nullptr;
+        for (uint32 i = 1; i + 1 < route.get_count() && !depot; i++) {
+            const grund_t* on = world.lookup(route[i]);
+            if (on->get_grund_hang() != slope_t::flat || on->get_weg_hang() != slope_t::flat) continue;
+            for (ribi_t::ribi dir : ribi_t::nsew) {
+                const koord k = route[i].get_2d() + koord(dir);
+                grund_t* gr = world.lookup_kartenboden(k);
+                if (!gr || gr->get_typ() != grund_t::boden || gr->get_grund_hang() != slope_t::flat ||
+                    gr->get_pos().z != route[i].z || gr->hat_wege() || gr->get_top() != 0 ||
+                    world.access(k)->get_haltlist_count() != 0)
+                    continue;
+                way_builder_t builder(player);
+                builder.init_builder(way_builder_t::strasse, road);
+                builder.calc_route(gr->get_pos(), route[i]);
+                if (builder.get_count() != 2) continue;
+                builder.build();
+                ASSERT_NE(
+                    hausbauer_t::build_station_extension_depot(player, gr->get_pos(), 0, depot_desc, nullptr),
+                    nullptr);
+                depot = gr->get_depot();
+                break;
+            }
+        }
+        ASSERT_NE(depot, nullptr);
+        ASSERT_EQ(depot->get_owner(), player);
+
+        // The bus, bought and started with the texts the depot window sends.
+        tool_dispatch_t::result_t r = depot_command('a', depot, convoihandle_t(), "Bus", player);
+        ASSERT_TRUE(r.made);
+        ASSERT_FALSE(r.refused()) << r.log;
+        ASSERT_EQ(depot->get_convoy_list().get_count(), 1u);
+        bus = depot->get_convoy_list().front();
+        ASSERT_EQ(bus->get_vehicle_count(), 1);
+        // The schedule A -> B in the text the schedule window sends for the bus.
+        {
+            truck_schedule_t edited;
+            ASSERT_TRUE(edited.append(world.lookup(ra)));
+            ASSERT_TRUE(edited.append(world.lookup(rb)));
+            cbuffer_t text;
+            edited.sprintf_schedule(text);
+            r = tool_dispatch_t::run(world, tool_change_convoi_t::ID,
+                                     "g," + std::to_string(bus.get_id()) + "," + text.get_str(), player);
+            ASSERT_TRUE(r.made);
+            ASSERT_FALSE(r.refused()) << r.log;
+        }
+        ASSERT_NE(bus->get_schedule(), nullptr);
+        ASSERT_EQ(bus->get_schedule()->get_count(), 2);
+        EXPECT_EQ(bus->get_schedule()->get_entry(0).pos, ra);
+        EXPECT_EQ(bus->get_schedule()->get_entry(1).pos, rb);
+
+        cash_before = player->get_finance()->get_account_balance();
+        maintenance_before = year_row(ATV_VEHICLE_MAINTENANCE) + year_row(ATV_INFRASTRUCTURE_MAINTENANCE);
+        r = depot_command('b', depot, bus, nullptr, player);
+        ASSERT_FALSE(r.refused()) << r.log;
+        ASSERT_TRUE(depot->get_convoy_list().empty());
+
+        // Passengers both ways within two months.
+        town_passenger_source_t source(home[0], home[1], 8000, 10);
+        const uint32 two_months = 2 * world.ticks_per_world_month();
+        const bool both_ways = run(source, two_months, [&] {
+            return sum_months(*stops[0], haltestelle_t::HALT_STAT_ARRIVED) > 0 &&
+                   sum_months(*stops[1], haltestelle_t::HALT_STAT_ARRIVED) > 0;
+        });
+        ASSERT_TRUE(both_ways) << "sent " << source.get_sent() << " unrouted " << source.get_unrouted()
+                               << " state " << bus->get_state() << " at "
+                               << bus->front()->get_pos().get_str();
+        carried = sum_months(*bus, convoi_t::CONVOI_TRANSPORTED_GOODS);
+        EXPECT_GT(carried, 0);
+        EXPECT_GT(sum_months(*stops[0], haltestelle_t::HALT_STAT_DEPARTED), 0);
+        EXPECT_GT(sum_months(*stops[1], haltestelle_t::HALT_STAT_DEPARTED), 0);
+    }
+    sint64 year_row(int type) const { return player->get_finance()->get_history_veh_year(TT_ALL, 0, type); }
+
+    const stadt_t* ta = nullptr;
+    const stadt_t* tb = nullptr;
+    player_t* player = nullptr;
+    uint8 player_nr = 0;
+    koord3d ra, rb;
+    koord home[2];
+    halthandle_t stops[2];
+    depot_t* depot = nullptr;
+    convoihandle_t bus;
+    sint64 cash_before = 0, maintenance_before = 0, carried = 0;
+};
+} // namespace
+
+TEST_F(first_bus_line_test, a_bus_carries_passengers_between_two_towns_and_earns_its_money) {
+    ASSERT_NO_FATAL_FAILURE(open_line());
+    const sint64 revenue = sum_months(*bus, convoi_t::CONVOI_REVENUE);
+    const sint64 operations = sum_months(*bus, convoi_t::CONVOI_OPERATIONS);
+    EXPECT_GT(revenue, 0);
+    EXPECT_LT(operations, 0);
+    EXPECT_GT(revenue + operations, 0);
+    // The company's cash moved by what the bus booked and the month's maintenance, nothing else.
+    const sint64 maintenance =
+        year_row(ATV_VEHICLE_MAINTENANCE) + year_row(ATV_INFRASTRUCTURE_MAINTENANCE) - maintenance_before;
+    EXPECT_EQ(player->get_finance()->get_account_balance() - cash_before, revenue + operations + maintenance);
+}
+
+TEST_F(first_bus_line_test, a_saved_and_loaded_bus_stands_where_it_stood_and_drives_on) {
+    ASSERT_NO_FATAL_FAILURE(open_line());
+    // Saved and loaded, the bus stands where it stood with all it had, and goes on.
+    log_capture_t capture(2);
+    ASSERT_TRUE(save("a.sve"));
+    const std::string said = capture.text();
+    if (said.find("convoys cannot be saved yet") != std::string::npos ||
+        said.find("stops cannot be saved yet") != std::string::npos) {
+        GTEST_SKIP() << "the save leaves out the stops or convoys: " << said;
+    }
+    const std::string before = describe(*bus);
+    const sint64 carried_before = carried;
+    ASSERT_TRUE(world.load((folder + "a.sve").c_str()));
+    ASSERT_TRUE(save("b.sve"));
+    EXPECT_TRUE(bytes_of(folder + "a.sve") == bytes_of(folder + "b.sve"));
+    ASSERT_EQ(world.convoys().get_count(), 1u);
+    const convoihandle_t loaded = world.convoys()[0];
+    EXPECT_EQ(describe(*loaded), before);
+    EXPECT_EQ(sum_months(*loaded, convoi_t::CONVOI_TRANSPORTED_GOODS), carried_before);
+    player_t* owner = world.get_player(player_nr);
+    ASSERT_NE(owner, nullptr);
+    const halthandle_t la = haltestelle_t::get_halt(ra, owner), lb = haltestelle_t::get_halt(rb, owner);
+    ASSERT_TRUE(la.is_bound());
+    ASSERT_TRUE(lb.is_bound());
+    const sint64 arrived_a = sum_months(*la, haltestelle_t::HALT_STAT_ARRIVED);
+    const sint64 arrived_b = sum_months(*lb, haltestelle_t::HALT_STAT_ARRIVED);
+    town_passenger_source_t again(home[0], home[1], 8000, 10);
+    const bool carried_again = run(again, world.ticks_per_world_month(), [&] {
+        return sum_months(*la, haltestelle_t::HALT_STAT_ARRIVED) > arrived_a &&
+               sum_months(*lb, haltestelle_t::HALT_STAT_ARRIVED) > arrived_b;
+    });
+    EXPECT_TRUE(carried_again) << "sent " << again.get_sent() << " unrouted " << again.get_unrouted() << " "
+                               << describe(*loaded);
+}
