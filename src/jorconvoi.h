@@ -3,6 +3,7 @@
 // every frame. sync_step and the acceleration are integer only and allocate nothing.
 #pragma once
 
+#include <cstddef>
 #include <limits>
 
 #include "convoihandle_t.h"
@@ -20,6 +21,7 @@
 
 class cbuffer_t;
 class grund_t;
+class loadsave_t;
 class player_t;
 class vehicle_t;
 
@@ -379,6 +381,28 @@ public:
     // Removes the convoy: at once in a depot (INITIAL), else at its next world step.
     void self_destruct();
 
+    // ---- savegame record (jorconvoi_rdwr.cc) and completion after loading (jorconvoi_finish.cc)
+    // A convoy read from the stream: it takes the stored id (or a new one) but joins no list;
+    // check is_load_refused() before using it.
+    explicit convoi_t(loadsave_t* file);
+    // A new convoy without owner (convoi_t(nullptr) is not a read from a stream).
+    explicit convoi_t(std::nullptr_t) : convoi_t((player_t*)nullptr) {}
+    // Writes or reads the "convoi_t" record with its vehicles, schedule and route.
+    void rdwr(loadsave_t* file);
+    // Whether the record read held something that cannot be repaired (a state outside the
+    // table): the loader drops the convoy.
+    bool is_load_refused() const { return load_refused; }
+    // After the whole world is read: binds vehicles, line and stops, realigns old trains and
+    // repairs states. May destroy the convoy (it then leaves the world's list).
+    void finish_rd();
+    // Reads or writes a reference to a convoy (the convoy may be read later).
+    static void rdwr_convoihandle_t(loadsave_t* file, convoihandle_t& cnv);
+    // The lane fields of the record, kept until road driving reads them.
+    sint8 get_lane_affinity() const { return saved_lane_affinity; }
+    uint32 get_lane_affinity_end_index() const { return saved_lane_affinity_end_index; }
+    bool get_coupling_done() const { return coupling_done; }
+    ribi_t::ribi get_next_initial_direction() const { return next_initial_direction; }
+
 private:
     // The front vehicle (fatal without vehicles, as every driving state has one).
     vehicle_t* lead() const { return fahr[0]; }
@@ -464,4 +488,8 @@ private:
     // ---- line binding
     linehandle_t line;
     linehandle_t line_update_pending;
+    // ---- savegame record
+    bool load_refused = false;
+    sint8 saved_lane_affinity = 0;
+    uint32 saved_lane_affinity_end_index = 0;
 };
