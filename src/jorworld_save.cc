@@ -122,7 +122,7 @@ void karte_t::save(loadsave_t* file, bool silent) {
         dbg->message(SAVE_WHO, "saved hgt");
     }
 
-    // Factories, stops and convoys have no savegame record yet: they are left out, and the
+    // Factories and stops have no savegame record yet: they are left out, and the
     // counts say so, so that the file stays readable.
     if (!fab_list.empty() || !haltestelle_t::alle_haltestellen.empty()) {
         dbg->warning(SAVE_WHO, "%u factories and %u stops cannot be saved yet", fab_list.get_count(),
