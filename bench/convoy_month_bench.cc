@@ -270,8 +270,9 @@ void BM_convoy_month(benchmark::State& state) {
         {
             month_world_t w(true);
             frames = w.world->ticks_per_world_month() / FRAME_MS;
-            // Start, route and reach the stops once before the month is measured.
-            w.run(400);
+            // Start, reach the stops and drive both legs once before the month is measured:
+            // each bus's route grows to its longest leg once, the only allocations it makes.
+            w.run(2000);
             busy = w.run(frames);
             busy.stop_ms = w.stop_pass_ms(busy.steps);
             convoys = w.convoys.size();

@@ -125,7 +125,12 @@ void convoi_t::init(player_t* player) {
     name_offset = 0;
     name_and_id[0] = 0;
     recalc_data_front = recalc_data = recalc_min_top_speed = true;
-    tiles_overtaking = 0;
+    tiles_overtaking = prev_tiles_overtaking = diff = 0;
+    max_power_speed = 0;
+    lane_affinity = 0;
+    lane_affinity_end_index = 0;
+    next_cross_lane = requested_change_lane = false;
+    request_cross_ticks = 0;
     init_financial_history();
     jahresgewinn = total_distance_traveled = 0;
     distance_since_last_stop = sum_speed_limit = 0;

@@ -18,6 +18,7 @@
 #include "tpl/array_tpl.h"
 #include "tpl/minivec_tpl.h"
 #include "tpl/vector_tpl.h"
+#include "vehicle/overtaker.h"
 
 class cbuffer_t;
 class grund_t;
@@ -25,7 +26,7 @@ class loadsave_t;
 class player_t;
 class vehicle_t;
 
-class convoi_t : public sync_steppable {
+class convoi_t : public sync_steppable, public overtaker_t {
 public:
     enum states {
         INITIAL = 0,
@@ -354,10 +355,26 @@ public:
     // Whether this convoy may begin coupling to parent at their shared schedule entry.
     bool can_start_coupling(convoi_t* parent) const;
 
-    // ---- overtaking (the lane logic comes with road driving)
-    bool is_overtaking() const { return tiles_overtaking > 0; }
-    sint8 get_tiles_overtaking() const { return tiles_overtaking; }
-    void set_tiles_overtaking(sint8 v) { tiles_overtaking = v; }
+    // ---- overtaking and lanes of road convoys (jorconvoi_overtake.cc)
+    // Checks the road ahead over the passing distance; on true sets both counters.
+    bool can_overtake(overtaker_t* other, sint32 other_speed, sint16 steps_other) override;
+    // When overtaking starts or ends, the road vehicles recompute their lanes.
+    void refresh(sint8 prev, sint8 current) override;
+    // Gives way for three tiles at a lower speed limit.
+    void yield_lane_space();
+    void quit_yielding_lane();
+    // The preferred lane before the next junction of the route from a one-way sign's lane
+    // choice (bit 1 left turns, bit 2 right turns); false when it sets none.
+    bool calc_lane_affinity(uint8 lane_affinity_sign);
+    sint8 get_lane_affinity() const { return lane_affinity; }
+    uint32 get_lane_affinity_end_index() const { return lane_affinity_end_index; }
+    void reset_lane_affinity() { lane_affinity = 0; }
+    // The request to cross to the other lane; it expires after 128000 / time multiplier ticks.
+    bool get_next_cross_lane();
+    // A new request is ignored within 160000 / time multiplier ticks of the last one.
+    void set_next_cross_lane(bool n);
+    bool is_requested_change_lane() const { return requested_change_lane; }
+    void set_requested_change_lane(bool x) { requested_change_lane = x; }
 
     const char* get_name() const { return name_and_id; }
     // Sets the name; with_new_id puts the handle's id in front ("(%i) ").
@@ -466,7 +483,13 @@ private:
     koord record_pos = koord(0, 0);
     ribi_t::ribi alte_richtung = ribi_t::none;
     koord3d home_depot = koord3d::invalid;
-    sint8 tiles_overtaking = 0;
+
+    // Lane wishes of road convoys.
+    sint8 lane_affinity = 0;
+    uint32 lane_affinity_end_index = 0;
+    bool next_cross_lane = false;
+    uint32 request_cross_ticks = 0;
+    bool requested_change_lane = false;
 
     // Finances and statistics.
     sint64 financial_history[MAX_MONTHS][MAX_CONVOI_COST] = {};

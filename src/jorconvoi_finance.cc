@@ -108,7 +108,8 @@ void convoi_t::calc_speedbonus_kmh() {
         }
     }
     if (current > 0) speedbonus_kmh = to_kmh(calc_max_speed((uint64)sum_gear_and_power, full, min_top_speed));
-    // The overtaking speed at the present weight comes with road overtaking.
+    // What the power gives at the present load decides whether the convoy may overtake.
+    if (current > 0) max_power_speed = calc_max_speed((uint64)sum_gear_and_power, current, min_top_speed);
 }
 
 void convoi_t::new_month() {

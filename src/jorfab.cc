@@ -1,6 +1,9 @@
 #include "jorfab.h"
 
+#include "bauer/hausbauer.h"
 #include "dataobj/powernet.h"
+#include "dataobj/translator.h"
+#include "descriptor/factory_desc.h"
 #include "jorware.h"
 #include "jorworld.h"
 #include "obj/leitung2.h"
@@ -21,6 +24,9 @@ void fabrik_t::set_area(koord3d origin, koord s) {
 
 void fabrik_t::rotate90(sint16 y_size) {
     for (koord& k : fields) k.rotate90(y_size);
+    for (koord& k : lieferziele) k.rotate90(y_size);
+    for (koord& k : suppliers) k.rotate90(y_size);
+    rotate = (uint8)((rotate + 1) & 3);
     // The covered area turns with the map: its new north-west corner was the south-west one.
     if (pos != koord3d::invalid) {
         pos = koord3d((sint16)(y_size - pos.y - size.y + 1), pos.x, pos.z);
@@ -91,4 +97,45 @@ void fabrik_t::update_transit(const ware_t* ware, bool add) {
 
 void fabrik_t::add_transit(const ware_t& ware, bool add) {
     in_transit += add ? (sint64)ware.get_amount() : -(sint64)ware.get_amount();
+}
+
+fabrik_t::fabrik_t(koord3d p, player_t* o, const factory_desc_t* d, sint32 initial_prod_base)
+    : desc(d), pos(p), owner(o) {
+    if (initial_prod_base >= 0) {
+        prodbase = initial_prod_base;
+    } else if (d) {
+        prodbase = (sint32)d->get_productivity();
+    }
+    if (d) scaled_electric_demand = (uint32)d->get_electric_demand() << 10;
+}
+
+void fabrik_t::build(sint32 r, bool, bool) {
+    rotate = (uint8)(r & 3);
+    const building_desc_t* building = desc ? desc->get_building() : nullptr;
+    if (!building) return;
+    koord s = building->get_size();
+    if (rotate & 1) s = koord(s.y, s.x);
+    set_area(pos, s);
+    hausbauer_t::build(owner, pos, rotate, building, this);
+}
+
+const char* fabrik_t::get_name() const {
+    if (!name.empty() || !desc) return name.c_str();
+    return translator::translate(desc->get_name());
+}
+
+sint32 fabrik_t::vorrat_an(const goods_desc_t* ware) const {
+    if (!desc) return -1;
+    for (uint16 i = 0; i < desc->get_product_count(); i++) {
+        const factory_product_desc_t* product = desc->get_product(i);
+        if (product && product->get_output_type() == ware) return 0;
+    }
+    return -1;
+}
+
+void fabrik_t::add_lieferziel(koord k) {
+    lieferziele.append_unique(k);
+    if (fabrik_t* consumer = get_fab(k)) {
+        if (consumer != this) consumer->add_supplier(pos.get_2d());
+    }
 }

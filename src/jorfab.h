@@ -1,6 +1,7 @@
 // A factory on the map. For now the part its field tiles, its power transformer and the stops
 // need: the descriptor, the covered area, the field tiles, the transformer link, the serving
-// stops, deliveries and goods in transit, and the information window hook; production grows here.
+// stops, deliveries and goods in transit, the information window hook, and what the factory
+// builder needs to place chains (building, base production, links); production grows here.
 #pragma once
 
 #include <string>
@@ -14,6 +15,8 @@
 class factory_desc_t;
 class goods_desc_t;
 class leitung_t;
+class player_t;
+class stadt_t;
 class ware_t;
 
 class fabrik_t {
@@ -59,7 +62,8 @@ public:
     // Its buildings animate only while it produces.
     bool is_currently_producing() const { return currently_producing; }
     void set_currently_producing(bool on) { currently_producing = on; }
-    const char* get_name() const { return name.c_str(); }
+    // The factory's own name, else its kind's translated name.
+    const char* get_name() const;
     void set_name(const char* n) { name = n ? n : ""; }
 
     // Turns the field positions and the covered area with the map (y_size: the old map's last y
@@ -78,6 +82,28 @@ public:
     // Opens the factory's information window (none yet in this build).
     void open_info_window() {}
 
+    // ---- construction and supply links, used by the factory builder
+    // A factory of desc at pos for owner; initial_prod_base -1: the kind's own productivity.
+    fabrik_t(koord3d pos, player_t* owner, const factory_desc_t* desc, sint32 initial_prod_base);
+    // Places the building in layout rotate (fields and transformers come with production).
+    void build(sint32 rotate, bool build_fields, bool force_initial_prodbase);
+    player_t* get_owner() const { return owner; }
+    uint8 get_rotate() const { return rotate; }
+    sint32 get_base_production() const { return prodbase; }
+    void set_base_production(sint32 p) { prodbase = p; }
+    // The stock of an output, -1 when the factory does not make ware (no stock is kept yet).
+    sint32 vorrat_an(const goods_desc_t* ware) const;
+    // Adds a consumer position once; the factory there lists this one as its supplier.
+    void add_lieferziel(koord k);
+    // Adds a supplier position once.
+    void add_supplier(koord k) { suppliers.append_unique(k); }
+    void add_target_city(stadt_t* city) { target_cities.append_unique(city); }
+    const vector_tpl<koord>& get_lieferziele() const { return lieferziele; }
+    const vector_tpl<koord>& get_suppliers() const { return suppliers; }
+    const vector_tpl<stadt_t*>& get_target_cities() const { return target_cities; }
+    // Electricity drawn (or, for a power plant, offered), scaled by 1024.
+    uint32 scaled_electric_demand = 0;
+
 private:
     const factory_desc_t* desc;
     koord3d pos = koord3d::invalid;
@@ -91,4 +117,12 @@ private:
     sint64 in_transit = 0;
     // Production boost from electricity (0: none), set by the factory's power step.
     uint32 prodfactor_electric = 0;
+
+    // construction and supply links
+    player_t* owner = nullptr;
+    uint8 rotate = 0;
+    sint32 prodbase = 0;
+    vector_tpl<koord> lieferziele;
+    vector_tpl<koord> suppliers;
+    vector_tpl<stadt_t*> target_cities;
 };

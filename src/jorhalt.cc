@@ -14,6 +14,8 @@
 #include "display/colors.h"
 #include "display/jorgraph.h"
 #include "display/shapes.h"
+#include "gui/halt_info.h"
+#include "gui/jorwin.h"
 #include "gui/reliefkarte.h"
 #include "jorcity.h"
 #include "jorconvoi.h"
@@ -112,6 +114,8 @@ haltestelle_t::~haltestelle_t() {
                    (int)found);
     }
     set_name(nullptr);
+    // The handle may name another stop later: its window goes with this one.
+    destroy_win(magic_halt_info + self.get_id());
     karte_t* welt = world();
     koord lo(32767, 32767), hi(-32768, -32768);
     while (!tiles.empty()) {
@@ -549,6 +553,8 @@ void haltestelle_t::set_name(const char* new_name) {
         if (previous.is_bound() && previous != self)
             dbg->message("haltestelle_t::set_name()", "name %s already used!", new_name);
     }
+    if (halt_info_t* info = dynamic_cast<halt_info_t*>(win_get_magic(magic_halt_info + self.get_id())))
+        info->update_title();
 }
 
 namespace {

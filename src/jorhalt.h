@@ -103,6 +103,12 @@ public:
     // Marks (or unmarks) the catchment area around every tile of the stop.
     void mark_unmark_coverage(bool mark) const;
 
+    // ---- the stop's window and other stops in reach (jorhalt_window.cc)
+    // Opens the stop's information window, or brings it to the top when open.
+    void open_info_window();
+    // Whether a building tile of halt lies within this stop's coverage.
+    bool is_halt_covered(const halthandle_t& halt) const;
+
     // Adds a tile; false when the ground is one already.
     bool add_grund(grund_t* gr, bool relink_factories = true);
     // Removes a tile; false for a null ground or one that is not a tile of the stop.

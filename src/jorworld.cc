@@ -234,7 +234,9 @@ void karte_t::destroy() {
     active_player_nr = 0;
     dbg->message("karte_t::destroy()", "player destroyed");
 
-    fab_list.clear();
+    // The world owns the factories the factory builder put on it (their buildings went with
+    // the squares above).
+    while (!fab_list.empty()) delete fab_list.remove_first();
     dbg->message("karte_t::destroy()", "factories destroyed");
     attractions.clear();
     dbg->message("karte_t::destroy()", "attraction list destroyed");

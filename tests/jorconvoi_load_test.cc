@@ -15,6 +15,7 @@ class convoy_load_test : public loading_test {};
 
 TEST_F(convoy_load_test, a_bus_carries_fifty_passengers_from_a_to_b) {
     layout({"A----B"});
+    drivable_roads();
     passengers('A', 'B', 50);
     const halthandle_t a = stop('A'), b = stop('B');
     convoihandle_t c = bus(a->get_basis_pos3d(), vdesc(pas), 1, "AB");
@@ -37,11 +38,22 @@ TEST_F(convoy_load_test, a_bus_carries_fifty_passengers_from_a_to_b) {
     EXPECT_EQ(a->get_finance_history(0, haltestelle_t::HALT_STAT_DEPARTED), 50);
     EXPECT_EQ(a->get_ware_summe(pas), 0u);
 
-    drive_to(c, b->get_basis_pos3d());
+    // The bus drives on the frame clock until it stands loading at B.
+    put_on_road(c);
+    const int frames = run_frames(c, [&] {
+        return c->get_state() == convoi_t::LOADING && c->front()->get_pos() == b->get_basis_pos3d();
+    });
+    ASSERT_EQ(c->get_state(), convoi_t::LOADING);
+    ASSERT_EQ(c->front()->get_pos(), b->get_basis_pos3d());
+    // Five tiles at up to 100 km/h, after the 2000 ms stop at A, take a few seconds.
+    EXPECT_GT(frames, 40);
+    EXPECT_LT(frames, 400);
+    EXPECT_EQ(c->get_finance_history(0, convoi_t::CONVOI_DISTANCE), 5);
     const sint32 speedbonus = c->get_speedbonus_kmh();
     // 100 km/h on roads whose average is 60: factor 1000 + (100 × 100 / 60 − 100) × bonus 10.
     ASSERT_EQ(speedbonus, 100);
     ASSERT_EQ(world.get_average_speed(road_wt - 1), 60);
+    // B's loading pass, which the stop runs once per world step.
     c->hat_gehalten(b);
     // Value 100 × factor 1660 × 5 tiles × 50 passengers / 3000, rounded.
     const sint64 revenue = (100 * 1660 * 5 * 50 + 1500) / 3000;
@@ -50,7 +62,6 @@ TEST_F(convoy_load_test, a_bus_carries_fifty_passengers_from_a_to_b) {
     EXPECT_EQ(c->get_finance_history(0, convoi_t::CONVOI_REVENUE), revenue);
     EXPECT_EQ(c->get_finance_history(0, convoi_t::CONVOI_OPERATIONS), 5 * rc);
     EXPECT_EQ(c->get_finance_history(0, convoi_t::CONVOI_PROFIT), revenue + 5 * rc);
-    EXPECT_EQ(c->get_finance_history(0, convoi_t::CONVOI_DISTANCE), 5);
     EXPECT_EQ(c->get_finance_history(0, convoi_t::CONVOI_TRANSPORTED_GOODS), 50);
     EXPECT_EQ(c->get_finance_history(0, convoi_t::CONVOI_WAYTOLL), 0);
     EXPECT_EQ(c->get_finance_history(0, convoi_t::CONVOI_MAXSPEED), speedbonus);

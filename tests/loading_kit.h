@@ -11,6 +11,8 @@
 #include "jordepot_kinds.h"
 #include "pakwriter/pak_bytes.h"
 #include "player/jorplay.h"
+#include "boden/wege/strasse.h"
+#include "descriptor/reader/infra_node_util.h"
 #include "stops_kit.h"
 #include "vehicle/road_vehicle.h"
 
@@ -53,6 +55,9 @@ protected:
             if (c.is_bound()) c->destroy();
         buses.clear();
         stops_test::TearDown();
+        strasse_t::default_strasse = nullptr;
+        if (real_road) infra_test::free_tree(real_road);
+        real_road = nullptr;
         for (vehicle_desc_t* d : vdescs) {
             // The goods belong to the goods registry.
             d->children[2] = nullptr;
@@ -120,6 +125,38 @@ protected:
         for (uint8 i = 0; i < cnv->get_vehicle_count(); i++) cnv->get_vehikel(i)->set_pos(pos);
         cnv->set_state(convoi_t::LOADING);
     }
+    // Swaps every road of the layout for a real 100 km/h road, so that road vehicles drive.
+    void drivable_roads() {
+        if (!real_road) real_road = infra_test::make_way({.name = "road", .wtyp = road_wt, .topspeed = 100});
+        strasse_t::default_strasse = real_road;
+        const koord size = world.get_size();
+        for (sint16 y = 0; y < size.y; y++)
+            for (sint16 x = 0; x < size.x; x++) {
+                grund_t* gr = ground(x, y);
+                if (!gr->get_weg(road_wt)) continue;
+                gr->weg_entfernen(road_wt, false);
+                gr->neuen_weg_bauen(new strasse_t(), ribi_t::all, nullptr);
+            }
+    }
+    // Puts the bus's vehicles on the map and the bus on the frame clock.
+    void put_on_road(convoihandle_t cnv) {
+        for (uint8 i = 0; i < cnv->get_vehicle_count(); i++) {
+            vehicle_t* v = cnv->get_vehikel(i);
+            v->clear_flag(obj_t::not_on_map);
+            world.lookup(v->get_pos())->obj_add(v);
+        }
+        world.sync_add(cnv.get_rep());
+    }
+    // Frames of dt ms, each followed by the bus's state machine, until done() or max frames.
+    template <class F>
+    int run_frames(convoihandle_t cnv, F done, int max = 4000, uint32 dt = 50) {
+        int i = 0;
+        for (; i < max && cnv.is_bound() && !done(); i++) {
+            world.sync_step(dt, true, false);
+            cnv->step();
+        }
+        return i;
+    }
     // n passengers waiting at stop from for the stop to.
     void passengers(char from, char to, uint32 n, const goods_desc_t* g = nullptr) {
         ware_t w = packet(g ? g : pas, n, stop(to)->get_basis_pos());
@@ -130,4 +167,5 @@ protected:
 
     std::vector<vehicle_desc_t*> vdescs;
     std::vector<convoihandle_t> buses;
+    way_desc_t* real_road = nullptr;
 };

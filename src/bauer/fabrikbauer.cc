@@ -35,6 +35,46 @@ bool can_rotate(const building_desc_t* building) {
     if (!building || building->get_all_layouts() == 0) return false;
     const koord size = building->get_size();
     if (size.x != size.y && building->get_all_layouts() == 1) return false;
+    return factory_builder_t::tiles_turn(building);
+}
+
+// path holds the kinds from the tested one down to desc's consumer: meeting one again is a
+// supply cycle, which fails the test.
+bool tree_rotates(const plainstringhashtable_tpl<factory_desc_t*>& table, const factory_desc_t* desc,
+                  vector_tpl<const factory_desc_t*>& path, bool& logged) {
+    if (path.is_contained(desc)) {
+        if (!logged) {
+            dbg->warning("factory_builder_t::can_factory_tree_rotate()",
+                         "factory %s supplies itself through its chain", desc->get_name());
+            logged = true;
+        }
+        return false;
+    }
+    if (!can_rotate(desc->get_building())) return false;
+    path.append(desc);
+    bool ok = true;
+    for (uint16 i = 0; ok && i < desc->get_supplier_count(); i++) {
+        const factory_supplier_desc_t* supplier = desc->get_supplier(i);
+        if (!supplier) continue;
+        for (const auto& entry : table) {
+            const factory_desc_t* producer = entry.value;
+            if (producer->get_distribution_weight() > 0 && makes(producer, supplier->get_input_type()) &&
+                !tree_rotates(table, producer, path, logged)) {
+                ok = false;
+                break;
+            }
+        }
+    }
+    path.pop_back();
+    return ok;
+}
+
+} // namespace
+
+bool factory_builder_t::tiles_turn(const building_desc_t* building) {
+    const koord size = building->get_size();
+    // A long building with one layout has no turned layout to compare.
+    if (building->get_all_layouts() < 2 && size.x != size.y) return false;
     for (int x = 0; x < size.x; x++) {
         for (int y = 0; y < size.y; y++) {
             if (tile_visible(building->get_tile(0, x, y)) !=
@@ -45,29 +85,10 @@ bool can_rotate(const building_desc_t* building) {
     return true;
 }
 
-bool tree_rotates(const plainstringhashtable_tpl<factory_desc_t*>& table, const factory_desc_t* desc,
-                  vector_tpl<const factory_desc_t*>& visited) {
-    if (visited.is_contained(desc)) return true;
-    visited.append(desc);
-    if (!can_rotate(desc->get_building())) return false;
-    for (uint16 i = 0; i < desc->get_supplier_count(); i++) {
-        const factory_supplier_desc_t* supplier = desc->get_supplier(i);
-        if (!supplier) continue;
-        for (const auto& entry : table) {
-            const factory_desc_t* producer = entry.value;
-            if (producer->get_distribution_weight() > 0 && makes(producer, supplier->get_input_type()) &&
-                !tree_rotates(table, producer, visited))
-                return false;
-        }
-    }
-    return true;
-}
-
-} // namespace
-
 bool factory_builder_t::can_factory_tree_rotate(const factory_desc_t* desc) {
-    vector_tpl<const factory_desc_t*> visited;
-    return tree_rotates(desc_table, desc, visited);
+    vector_tpl<const factory_desc_t*> path;
+    bool logged = false;
+    return tree_rotates(desc_table, desc, path, logged);
 }
 
 void factory_builder_t::register_desc(factory_desc_t* desc) {
@@ -155,15 +176,4 @@ void factory_builder_t::clear_descs() {
     // (children may be shared between objects of broken files).
     retired.clear();
     desc_table.clear();
-}
-
-void factory_builder_t::new_world() {}
-
-bool factory_builder_t::increase_industry_density(bool) {
-    return false;
-}
-
-void factory_builder_t::distribute_attractions(sint32 count) {
-    if (count > 0)
-        dbg->message("factory_builder_t::distribute_attractions()", "%i attractions not placed", count);
 }

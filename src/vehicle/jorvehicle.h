@@ -23,6 +23,8 @@ public:
     // Whether the mover drives on the passing lane; city cars answer for themselves, convoy
     // vehicles through their convoy.
     virtual bool is_overtaking() const { return false; }
+    // The overtaking side of a road user (a road vehicle's convoy); none in the base.
+    virtual class overtaker_t* get_overtaker() { return nullptr; }
     // The vehicle's screen offset within its tile at a raster width.
     void get_screen_offset(int& x, int& y, int raster_width) const {
         x = y = 0;

@@ -1,5 +1,7 @@
 #include "vehicle/road_vehicle.h"
 
+#include <cstdlib>
+
 #include "bauer/goods_manager.h"
 #include "bauer/vehikelbauer.h"
 #include "boden/grund.h"
@@ -264,12 +266,52 @@ void road_vehicle_t::enter_tile(grund_t* gr) {
     if (str) str->book(total_freight, weg_t::WAY_STAT_GOODS, d);
     if (leading && str && cnv) {
         str->book(1, weg_t::WAY_STAT_CONVOIS, d);
-        if (cnv->get_yielding_quit_index() != -1 && route_index >= cnv->get_yielding_quit_index()) {
-            cnv->set_yielding_quit_index(-1);
-            cnv->must_recalc_speed_limit();
+        cnv->update_tiles_overtaking();
+        if (next_lane == 1) {
+            cnv->set_tiles_overtaking(3);
+            next_lane = 0;
         }
-        if (str->get_overtaking_mode() == inverted_mode) cnv->set_tiles_overtaking(1);
-        if (str->get_overtaking_mode() == prohibited_mode) cnv->set_tiles_overtaking(0);
+        const overtaking_mode_t mode = str->get_overtaking_mode();
+        if (cnv->get_tiles_overtaking() == 1 && (mode == halt_mode || mode == oneway_mode)) {
+            // The passing lane ends here: stay on it while the normal lane is taken.
+            if (cnv->get_lane_affinity() == 1) {
+                cnv->set_tiles_overtaking(3);
+                cnv->set_requested_change_lane(false);
+            } else if (vehicle_base_t* blocker = other_lane_blocked(false, 0)) {
+                cnv->set_tiles_overtaking(3);
+                if ((cnv->is_requested_change_lane() || cnv->get_lane_affinity() == -1) &&
+                    blocker->get_typ() == obj_t::road_vehicle) {
+                    // City cars make room through their own side of the lane rules.
+                    convoi_t* oc = static_cast<vehicle_t*>(blocker)->get_convoi();
+                    if (oc && std::abs(oc->get_speed_limit() - cnv->get_speed_limit()) <= 63)
+                        oc->yield_lane_space();
+                }
+            } else if (str->is_reserved_by_others(this, false, pos_prev, pos_next)) {
+                cnv->set_tiles_overtaking(3);
+                cnv->set_requested_change_lane(false);
+            } else {
+                cnv->set_requested_change_lane(false);
+            }
+        }
+        if ((sint32)route_index >= cnv->get_yielding_quit_index()) cnv->quit_yielding_lane();
+        if (mode == inverted_mode) cnv->set_tiles_overtaking(1);
+        cnv->set_next_cross_lane(false);
+        if (str->has_sign()) {
+            const roadsign_t* rs = static_cast<const roadsign_t*>(gr->suche_obj(obj_t::roadsign));
+            if (rs && rs->get_desc() && rs->get_desc()->is_single_way())
+                cnv->calc_lane_affinity(rs->get_lane_affinity());
+        }
+        if (route_index == cnv->get_lane_affinity_end_index()) cnv->reset_lane_affinity();
+        if (pos_prev != koord3d::invalid && welt) {
+            if (const grund_t* prev_gr = welt->lookup(pos_prev)) {
+                const strasse_t* prev_str = road_of(prev_gr);
+                const bool from_one_way = prev_str && (prev_str->get_overtaking_mode() == halt_mode ||
+                                                       prev_str->get_overtaking_mode() == oneway_mode);
+                if (mode == prohibited_mode ||
+                    (from_one_way && (mode == twoway_mode || mode == loading_only_mode)))
+                    cnv->set_tiles_overtaking(0);
+            }
+        }
     }
     pos_prev = gr->get_pos();
 }

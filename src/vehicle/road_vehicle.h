@@ -3,6 +3,7 @@
 // every frame for the leading vehicle and allocate nothing.
 #pragma once
 
+#include "vehicle/overtaker.h"
 #include "vehicle/vehicle.h"
 
 class road_vehicle_t : public vehicle_t {
@@ -48,6 +49,22 @@ public:
     void unreserve_all_tiles();
     // Claims the road on gr for the passage from pos_prev to pos_next (remembered for release).
     bool reserve_tile(grund_t* gr);
+
+    // ---- lanes (road_vehicle_lanes.cc)
+    overtaker_t* get_overtaker() override;
+    bool is_overtaking() const override;
+    // The tile offset plus the lane: the left-hand traffic offset and the passing lane from
+    // the convoy's overtaking counter (its previous value with prev_based).
+    void get_screen_offset(int& xoff, int& yoff, sint16 raster_width, bool prev_based) const;
+    using vehicle_base_t::get_screen_offset;
+    void add_screen_offset(int& x, int& y, int raster_width) const override;
+    // Repaints the place the vehicle was drawn at before its lane changed.
+    void refresh();
+    // The first road user driving on the other lane alongside the convoy (searched from the
+    // route index plus offset back to its tail, or only that top tile); null when none. Only
+    // the leading vehicle answers.
+    vehicle_base_t* other_lane_blocked(bool only_search_top = false, sint8 offset = 0) const;
+    vehicle_base_t* other_lane_blocked_offset() const { return other_lane_blocked(false, 1); }
 
     halthandle_t get_target_halt() const { return target_halt; }
     bool has_target_halt() const override { return target_halt.is_bound(); }

@@ -134,10 +134,22 @@ TEST_F(fabrikbauer_test, rotation_needs_every_building_of_the_supply_tree_to_tur
     EXPECT_TRUE(factory_builder_t::can_factory_tree_rotate(works));
     add("Long Mine", nullptr, ore, 1, 1, 2);
     EXPECT_FALSE(factory_builder_t::can_factory_tree_rotate(works)) << "a 1x2 supplier with one layout";
-    // A chain that supplies itself through a second factory still ends.
+    // A chain that supplies itself through a second factory ends, and fails, logged once.
     goods_desc_t* a = goods("A");
     goods_desc_t* b = goods("B");
     const factory_desc_t* first = add("First", a, b);
     add("Second", b, a);
-    EXPECT_TRUE(factory_builder_t::can_factory_tree_rotate(first));
+    log_capture_t log;
+    EXPECT_FALSE(factory_builder_t::can_factory_tree_rotate(first));
+    const std::string cycle = "factory First supplies itself through its chain";
+    EXPECT_EQ(log.text().find(cycle), log.text().rfind(cycle));
+    EXPECT_NE(log.text().find(cycle), std::string::npos);
+    // A kind reached twice on separate paths is no cycle.
+    goods_desc_t* c = goods("C");
+    goods_desc_t* d = goods("D");
+    const factory_desc_t* top = add("Top", c, nullptr);
+    add("Left", d, c);
+    add("Right", d, c);
+    add("Source", nullptr, d);
+    EXPECT_TRUE(factory_builder_t::can_factory_tree_rotate(top));
 }

@@ -44,7 +44,9 @@ protected:
         way_builder_t::leitung_desc = line;
     }
     void TearDown() override {
-        // The map goes first: its transformers still point at the factories and skins.
+        // The map goes first: its transformers still point at the factories and skins. The
+        // factories are this test's, not the world's.
+        for (fabrik_t* f : factories) world.rem_fab(f);
         world.destroy();
         for (fabrik_t* f : factories) delete f;
         skinverwaltung_t::pumpe = saved_pumpe;
