@@ -414,9 +414,6 @@ public:
     void finish_rd();
     // Reads or writes a reference to a convoy (the convoy may be read later).
     static void rdwr_convoihandle_t(loadsave_t* file, convoihandle_t& cnv);
-    // The lane fields of the record, kept until road driving reads them.
-    sint8 get_lane_affinity() const { return saved_lane_affinity; }
-    uint32 get_lane_affinity_end_index() const { return saved_lane_affinity_end_index; }
     bool get_coupling_done() const { return coupling_done; }
     ribi_t::ribi get_next_initial_direction() const { return next_initial_direction; }
 
@@ -513,6 +510,4 @@ private:
     linehandle_t line_update_pending;
     // ---- savegame record
     bool load_refused = false;
-    sint8 saved_lane_affinity = 0;
-    uint32 saved_lane_affinity_end_index = 0;
 };

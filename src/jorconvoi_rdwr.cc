@@ -445,8 +445,8 @@ void convoi_t::rdwr(loadsave_t* file) {
     }
     if (edition > 13 || (env_t::previous_QELT_data && v > 120005)) {
         file->rdwr_long(yielding_quit_index);
-        file->rdwr_byte(saved_lane_affinity);
-        file->rdwr_long(saved_lane_affinity_end_index);
+        file->rdwr_byte(lane_affinity);
+        file->rdwr_long(lane_affinity_end_index);
     }
     if (edition > 19) {
         uint16 n = (uint16)std::min<uint32>(crossing_reservation_index.get_count(), 0xFFFF);

@@ -13,6 +13,8 @@
 #include "jorline.h"
 #include "road_convoy_kit.h"
 #include "test_objects.h"
+#include "boden/boden.h"
+#include "display/viewport.h"
 #include "world_save_helper.h"
 
 namespace {
@@ -417,3 +419,99 @@ TEST_F(convoy_rdwr_test, completion_cuts_a_coupling_chain_that_loops) {
 }
 
 } // namespace
+
+// ---------------------------------------------------------------- whole worlds
+
+class convoy_world_save_test : public world_save_test_base_t {
+protected:
+    convoy_world_save_test() : world_save_test_base_t("convoy_world_save_") {}
+    std::string saved_objfilename = env_t::objfilename;
+    void SetUp() override {
+        world_save_test_base_t::SetUp();
+        env_t::objfilename = "pak/";
+    }
+    void TearDown() override {
+        env_t::objfilename = saved_objfilename;
+        world_save_test_base_t::TearDown();
+    }
+
+    // A convoy of n vehicles of the pak set's first kind for wt standing on gr in state.
+    void place(grund_t* gr, waytype_t wt, int n, convoi_t::states state) {
+        const vector_tpl<const vehicle_desc_t*>& kinds = vehicle_builder_t::get_info(wt, 0);
+        ASSERT_FALSE(kinds.empty());
+        player_t* owner = world.get_player(0);
+        convoi_t* cnv = new convoi_t(owner);
+        for (int i = 0; i < n; i++) {
+            vehicle_t* v = vehicle_builder_t::build(gr->get_pos(), owner, nullptr, kinds[0]);
+            v->set_flag(obj_t::not_on_map);
+            cnv->add_vehikel(v);
+            gr->obj_add(v);
+            v->clear_flag(obj_t::not_on_map);
+        }
+        schedule_t* s = wt == road_wt ? (schedule_t*)new truck_schedule_t() : new train_schedule_t();
+        s->append(gr);
+        s->finish_editing();
+        cnv->set_schedule(s);
+        cnv->set_state(state);
+        cnv->set_alte_richtung(cnv->front()->direction);
+        // What the completion after loading sets for a loading convoy.
+        cnv->set_wait_lock(state == convoi_t::LOADING ? 2000 - 20 * cnv->get_loading_level() : 0);
+        // Spaced as driving leaves them: each vehicle its length behind the one ahead.
+        uint32 behind = 0;
+        for (uint8 i = 0; i < cnv->get_vehicle_count(); i++) behind += 16u * kinds[0]->get_length();
+        for (uint8 i = 0; i < cnv->get_vehicle_count(); i++) {
+            vehicle_t* v = cnv->get_vehikel(i);
+            behind -= 16u * kinds[0]->get_length();
+            v->steps = (uint8)std::min<uint32>(behind, 255);
+            v->set_convoi(cnv);
+        }
+        world.sync_add(cnv);
+    }
+};
+
+TEST_F(convoy_world_save_test, save_load_save_of_a_world_with_convoys_gives_identical_bytes) {
+    for (const loadsave_t::mode_t mode : {loadsave_t::xml, loadsave_t::binary}) {
+        SCOPED_TRACE(mode);
+        world.init_tiles(16, 8);
+        for (sint16 y = 0; y < 8; y++)
+            for (sint16 x = 0; x < 16; x++) {
+                planquadrat_t* plan = world.access(koord(x, y));
+                plan->set_climate(temperate_climate);
+                plan->kartenboden_setzen(new boden_t(koord3d(x, y, 0), slope_t::flat), true);
+            }
+        for (uint8 p = 0; p < 2; p++)
+            if (!world.get_player(p)) world.init_new_player(p, player_t::HUMAN);
+        ASSERT_NE(strasse_t::default_strasse, nullptr) << "demo pak set missing";
+        std::vector<grund_t*> flat;
+        for (sint16 x = 1; x < 16; x += 3) flat.push_back(world.lookup_kartenboden(x, 4));
+        flat.resize(4);
+        ASSERT_EQ(flat.size(), 4u);
+        for (size_t i = 0; i < flat.size(); i++) {
+            weg_t* w = weg_t::alloc(road_wt);
+            flat[i]->neuen_weg_bauen(w, ribi_t::eastwest, world.get_player(0));
+        }
+        place(flat[0], road_wt, 2, convoi_t::DRIVING);
+        place(flat[1], road_wt, 1, convoi_t::LOADING);
+        place(flat[2], road_wt, 2, convoi_t::COUPLED);
+        place(flat[3], road_wt, 1, convoi_t::DRIVING);
+        world.get_viewport()->change_world_position(koord3d(3, 3, 0));
+        // The company's assets as a loaded game recomputes them.
+        world.get_player(0)->calc_assets();
+        const std::string a = folder + "a.sve", b = folder + "b.sve";
+        ASSERT_TRUE(world.save(a.c_str(), mode, env_t::savegame_version_str, true));
+        ASSERT_TRUE(world.load(a.c_str()));
+        ASSERT_EQ(world.get_convoi_count(), 4u);
+        uint32 states = 0;
+        for (convoihandle_t c : world.convoys()) {
+            states |= 1u << c->get_state();
+            EXPECT_EQ(c->front()->get_convoi(), c.get_rep());
+            EXPECT_FALSE(c->front()->get_flag(obj_t::not_on_map));
+        }
+        EXPECT_EQ(states, (1u << convoi_t::DRIVING) | (1u << convoi_t::LOADING) | (1u << convoi_t::COUPLED));
+        ASSERT_TRUE(world.save(b.c_str(), mode, env_t::savegame_version_str, true));
+        const std::vector<char> first = bytes_of(a), second = bytes_of(b);
+        EXPECT_TRUE(first == second) << "sizes " << first.size() << " and " << second.size();
+        const vector_tpl<convoihandle_t> loaded = world.convoys();
+        for (convoihandle_t c : loaded) c->destroy();
+    }
+}
