@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (f.rd_open(path.c_str())) {
                 cnv = new convoi_t(&f);
                 if (f.is_error()) {
-                    delete cnv;
+                    cnv->destroy();
                     cnv = nullptr;
                 }
                 f.close();

@@ -664,7 +664,8 @@ void karte_t::load_convoys(loadsave_t* file) {
         }
         convoi_t* cnv = new convoi_t(file);
         if (file->is_error()) {
-            delete cnv;
+            // Its vehicles are not bound yet: destroy takes them off the map with it.
+            cnv->destroy();
             break;
         }
         if (cnv->is_load_refused()) {

@@ -87,7 +87,7 @@ protected:
         const bool ok = !f.is_error();
         f.close();
         if (!ok) {
-            delete c;
+            c->destroy();
             return nullptr;
         }
         made.push_back(c->get_handle());
