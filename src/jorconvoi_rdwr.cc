@@ -127,10 +127,11 @@ void convoi_t::rdwr(loadsave_t* file) {
         if (loading) {
             convoihandle_t taken;
             taken.set_id(id);
-            if (id != 0 && !taken.is_bound()) {
+            // 65535 lies beyond the largest handle table.
+            if (id != 0 && id != 0xFFFF && !taken.is_bound()) {
                 self = convoihandle_t(this, id);
             } else {
-                if (id != 0) dbg->warning(WHO, "convoy id %u already taken: a new one is given", id);
+                if (id != 0) dbg->warning(WHO, "convoy id %u taken or out of range: a new one is given", id);
                 self = convoihandle_t(this);
             }
         }
