@@ -214,6 +214,21 @@ void convoi_t::rdwr(loadsave_t* file) {
     } else {
         bool monorail = false;
         sint32 i = 0;
+        // A convoy in a depot has no vehicle on the map: when a broken position sends it
+        // there, the vehicles placed so far come off again.
+        const auto to_depot = [&]() {
+            state = INITIAL;
+            for (sint32 k = 0; k < i; k++) {
+                vehicle_t* placed = fahr[(uint32)k];
+                if (placed->get_flag(obj_t::not_on_map)) continue;
+                if (grund_t* gr = world() ? world()->lookup(placed->get_pos()) : nullptr) {
+                    if (schiene_t* sch = dynamic_cast<schiene_t*>(gr->get_weg(placed->get_waytype())))
+                        sch->unreserve(self);
+                }
+                placed->leave_tile();
+                placed->set_flag(obj_t::not_on_map);
+            }
+        };
         for (sint32 n = 0; n < count && !file->is_error(); n++) {
             const sint16 id = file->rd_obj_id();
             if (file->is_error()) break;
@@ -260,16 +275,16 @@ void convoi_t::rdwr(loadsave_t* file) {
 
             const koord3d pos = veh->get_pos();
             if (pos == koord3d::invalid || !world()) {
-                state = INITIAL;
+                to_depot();
                 veh->set_flag(obj_t::not_on_map);
             } else if (state == INITIAL) {
                 veh->set_flag(obj_t::not_on_map);
             } else {
                 grund_t* gr = world()->lookup(pos);
                 if (!gr) {
-                    gr = world()->lookup_kartenboden(pos.get_2d());
-                    if (gr) {
-                        const koord3d to = gr->get_pos();
+                    const grund_t* top = world()->lookup_kartenboden(pos.get_2d());
+                    if (top) {
+                        const koord3d to = top->get_pos();
                         dbg->error(WHO,
                                    "invalid position %s for vehicle %s in state %d (setting to %i,%i,%i)",
                                    pos.get_str(), d->get_name(), (int)state, to.x, to.y, to.z);
@@ -278,9 +293,9 @@ void convoi_t::rdwr(loadsave_t* file) {
                         // Off the map: the convoy goes back to its depot instead of ending the game.
                         dbg->error(WHO, "invalid position %s for vehicle %s in state %d", pos.get_str(),
                                    d->get_name(), (int)state);
-                        veh->set_flag(obj_t::not_on_map);
                     }
-                    state = INITIAL;
+                    to_depot();
+                    veh->set_flag(obj_t::not_on_map);
                 }
                 if (gr) {
                     if (is_track_kind(veh->get_waytype()) && veh->get_typ() != obj_t::road_vehicle) {
