@@ -1,5 +1,5 @@
 // Writes whole savegames of small worlds (hills, water, trees, texts, several companies, lines,
-// convoys) in each
+// stops with waiting goods, convoys) in each
 // fuzzed version, one in an old layout, whole compressed files, and headers claiming more squares
 // than their bodies hold, as seeds for the world loader.
 #include <cstdio>
@@ -8,10 +8,13 @@
 #include "../tests/generated_world.h"
 #include "../tests/savegame_writer.h"
 #include "dataobj/environment.h"
+#include "bauer/goods_manager.h"
 #include "dataobj/schedule.h"
 #include "jorconvoi.h"
+#include "jorhalt.h"
 #include "jorline.h"
 #include "jorworld.h"
+#include "jorware.h"
 #include "map_stream.h"
 #include "vehicle/road_vehicle.h"
 #include "vehicle_stream.h"
@@ -35,6 +38,25 @@ bool write_claim(karte_t& world, const std::string& tmp, int v, sint32 side, con
     return write_stream_seed(tmp, header, {(unsigned char)v}, out);
 }
 
+// Two stops of company 0 with a packet each, on grounds without stop buildings (the seed
+// program loads no pak set), so the loader reads the records and then drops the stops.
+void add_stops(karte_t& world) {
+    for (sint16 x : {3, 7}) {
+        grund_t* gr = world.lookup_kartenboden(x, 4);
+        halthandle_t h = haltestelle_t::create(koord(x, 4), world.get_player(0));
+        h->add_grund(gr);
+        h->book(x, haltestelle_t::HALT_STAT_HAPPY);
+        if (goods_manager_t::get_count() > 0) {
+            ware_t w(goods_manager_t::get_info((uint16)0));
+            w.set_amount(25);
+            w.set_zielpos(koord(1, 1));
+            w.set_ziel(h);
+            w.set_zwischenziel(h);
+            h->add_ware_to_halt(w);
+        }
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -46,6 +68,8 @@ int main(int argc, char** argv) {
     for (int v = 0; v < 4; v++) {
         const long header = write_map_header(tmp, v);
         if (!header) return 1;
+        // The stops go before the map their tiles are on.
+        haltestelle_t::destroy_all();
         generated_world::make(world, 12, 9);
         world.init_new_player(3, player_t::AI_PASSENGER);
         // A company with lines, one of them calling at two squares.
@@ -59,6 +83,7 @@ int main(int argc, char** argv) {
         p->jorlinemgmt.create_line(jorline_t::truckline, p, &calls)->book(900, LINE_PROFIT);
         p->jorlinemgmt.create_line(jorline_t::shipline, p);
         world.lookup_kartenboden(2, 2)->set_text("Harbour");
+        add_stops(world);
         // A driving lorry convoy on the schedule of the line, and one waiting in a depot that
         // is not there.
         for (convoi_t::states state : {convoi_t::DRIVING, convoi_t::INITIAL}) {
@@ -80,6 +105,7 @@ int main(int argc, char** argv) {
         if (!write_stream_seed(tmp, header, {(unsigned char)v}, dir + "/savegame_" + std::to_string(v)))
             return 1;
     }
+    haltestelle_t::destroy_all();
     // The oldest fuzzed version (0.99.17) also in the hand-written old layout of the tests.
     const long header = write_map_header(tmp, 3);
     generated_world::make(world, 10, 10);
@@ -102,6 +128,7 @@ int main(int argc, char** argv) {
     // The largest map a header may claim, and the largest whole-file map, over a body of a few bytes.
     if (!write_claim(world, tmp, 0, 32766, dir + "/savegame_claim_largest")) return 1;
     if (!write_claim(world, tmp, 0, 16, dir + "/savegame_claim_limit")) return 1;
+    haltestelle_t::destroy_all();
     remove(tmp.c_str());
     return 0;
 }

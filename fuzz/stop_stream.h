@@ -1,6 +1,6 @@
 // Shared by the stop record fuzz target and its seed writer: a goods set made in code (the three
-// special goods and one freight) registered once, and the record pair read or written: a
-// schedule record followed by a goods packet record.
+// special goods and one freight) registered once, and the records read or written: a schedule
+// record, a goods packet record and a stop record.
 #pragma once
 
 #include <cstring>
@@ -12,6 +12,7 @@
 #include "descriptor/reader/goods_reader.h"
 #include "descriptor/reader/obj_node_data.h"
 #include "descriptor/text_desc.h"
+#include "jorhalt.h"
 #include "jorware.h"
 
 // Registers Passagiere, Post, None and Coal (category 3) once for the process.
@@ -42,8 +43,13 @@ inline void register_stop_stream_goods() {
     goods_manager_t::successfully_loaded();
 }
 
-// Reads or writes a schedule record and a packet record.
-inline void rdwr_stop_records(loadsave_t* f, schedule_t& schedule, ware_t& ware) {
+// Reads or writes a schedule record, a packet record and a stop record; reading makes the stop.
+inline void rdwr_stop_records(loadsave_t* f, schedule_t& schedule, ware_t& ware, halthandle_t& halt) {
     schedule.rdwr(f);
     ware.rdwr(f);
+    if (f->is_saving()) {
+        halt->rdwr(f);
+    } else if (!f->is_error()) {
+        halt = haltestelle_t::create(f);
+    }
 }

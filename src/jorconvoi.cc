@@ -145,8 +145,12 @@ void convoi_t::set_name(const char* name, bool with_new_id) {
         const char* text = translator::translate(name);
         snprintf(name_and_id + name_offset, sizeof(name_and_id) - name_offset, "%s", text ? text : name);
     } else {
+        // A name that carries this convoy's own id prefix keeps it as the prefix.
+        char prefix[16];
+        const int n = snprintf(prefix, sizeof(prefix), "(%i) ", (int)self.get_id());
+        const bool own = self.is_bound() && n > 0 && strncmp(name, prefix, (size_t)n) == 0;
         snprintf(name_and_id, sizeof(name_and_id), "%s", name);
-        name_offset = 0;
+        name_offset = own ? (uint8)n : 0;
     }
 }
 
@@ -169,6 +173,8 @@ convoi_t::~convoi_t() {
         fahr[i] = nullptr;
     }
     anz_vehikel = 0;
+    // A line must not keep a convoy that is gone.
+    unset_line();
     delete schedule;
     if (self.is_bound() && self.get_rep() == this) self.detach();
 }
@@ -456,6 +462,8 @@ void convoi_t::suche_neue_route() {
 void convoi_t::step() {
     if (wait_lock > 0) return;
     karte_t* w = world();
+    // A changed line schedule is taken before acting on the old one.
+    if (line.is_bound()) check_pending_updates();
 
     switch (state) {
     case EDIT_SCHEDULE:
@@ -620,7 +628,14 @@ bool convoi_t::drive_to() {
         }
     }
 
-    const koord3d start = v->get_pos();
+    koord3d start = v->get_pos();
+    if (was_coupling_with_heading(this)) {
+        // The chain faces the other way: it leaves from the far end.
+        const convoi_t* last = this;
+        for (uint32 n = 0; last->coupling_convoi.is_bound() && n < 65535; n++)
+            last = last->coupling_convoi.get_rep();
+        if (last->back()) start = last->back()->get_pos();
+    }
     koord3d ziel = schedule->get_current_entry().pos;
     if (start == ziel && w) {
         const halthandle_t halt = haltestelle_t::get_halt(ziel, owner);
@@ -719,8 +734,9 @@ void convoi_t::ziel_erreicht() {
 
     const halthandle_t halt =
         schedule ? haltestelle_t::get_halt(schedule->get_current_entry().pos, owner) : halthandle_t();
-    // Coupling partners come with coupling; a pending index is dropped.
     if (next_coupling_index != INVALID_INDEX) {
+        if (v->route_index >= next_coupling_index && couple_on_arrival(halt, gr)) return;
+        // Also when the route ended short of it: a stale index would stop the next trip early.
         next_coupling_index = INVALID_INDEX;
         next_coupling_steps = 0;
     }

@@ -291,19 +291,42 @@ public:
     void calc_loading();
 
     // ---- schedule
-    // The schedule the convoy follows (owned; null until it has one). Replacing deletes the old.
+    // The schedule the convoy follows (owned; null until it has one).
     schedule_t* get_schedule() const { return schedule; }
-    void set_schedule(schedule_t* s) {
-        if (s != schedule) delete schedule;
-        schedule = s;
-    }
 
-    // ---- line binding (called by the line management)
-    // Marks a line whose schedule the convoy takes on its next occasion.
-    void set_update_line(linehandle_t l) { line_update_pending = l; }
+    // ---- schedule and line binding (jorconvoi_schedule.cc)
+    // The schedule, else a new empty finished one of the front vehicle's kind; null without
+    // vehicles.
+    schedule_t* create_schedule();
+    // Takes f (not null) as the schedule, deleting the old one; leaves a line it no longer
+    // matches and routes anew outside a depot. False (nothing changed) while self-destructing.
+    bool set_schedule(schedule_t* f);
     linehandle_t get_line() const { return line; }
-    // Applies a pending line: joins it and follows a copy of its schedule.
+    // Joins the line and takes its schedule at once (nothing for an unbound handle).
+    void set_line(linehandle_t new_line);
+    // Leaves the line, keeping the schedule.
+    void unset_line();
+    // Marks the line whose schedule is taken at the next check_pending_updates.
+    void set_update_line(linehandle_t l) { line_update_pending = l; }
+    linehandle_t get_update_line() const { return line_update_pending; }
+    // Takes the pending line's schedule, mapping the convoy's place in its old schedule to it.
     void check_pending_updates();
+    // Adds (removes) the convoy at every stop of its schedule the owner may use.
+    void register_stops();
+    void unregister_stops();
+    // a equals b, or the owner's stop at a is the one at b.
+    bool matches_halt(koord3d a, koord3d b) const;
+    // Issues the change-convoy command "%c,%u[,%s]" for the owner through the world.
+    void call_convoi_tool(char function, const char* extra = nullptr) const;
+    // Puts the convoy into schedule editing (stopped, long wait); show opens the editor. Refused,
+    // with a news window when show, while editing or a line change is pending.
+    void open_schedule_window(bool show);
+    // Ends the convoy's service: taken apart and sold in its depot, else it removes itself.
+    void remove_on_command();
+    // Quarter turn of every position the convoy keeps, with the map of largest y index y_size.
+    void rotate90(sint16 y_size);
+    // One debug log line with the convoy's state.
+    void dump() const;
 
     // ---- route reservation and crossings (rail convoys)
     // Where a train asks a level crossing ahead to close: at route index request for the
@@ -348,12 +371,9 @@ public:
         if (index < crossing_reservation_index.get_count()) crossing_reservation_index.remove_at(index);
     }
 
-    // ---- rail driving: signals judged in the step, and what the block reservation asks of
-    // coupling (built with coupling)
+    // ---- rail driving: signals judged in the step
     // Makes the long-block signal judgement the front vehicle asked for while driving.
     void judge_longblock_request();
-    // Whether this convoy may begin coupling to parent at their shared schedule entry.
-    bool can_start_coupling(convoi_t* parent) const;
 
     // ---- overtaking and lanes of road convoys (jorconvoi_overtake.cc)
     // Checks the road ahead over the passing distance; on true sets both counters.
@@ -398,6 +418,22 @@ public:
     // Removes the convoy: at once in a depot (INITIAL), else at its next world step.
     void self_destruct();
 
+    // ---- coupling of convoys into one train (jorconvoi_couple.cc)
+    // Couples c behind this convoy, which then drives for both. Refuses (false, logged, nothing
+    // changed) an unbound c, a c already coupled behind a convoy, a convoy that already has one
+    // behind it, and any coupling that would close the chain onto itself.
+    bool couple_convoi(convoihandle_t c);
+    // Separates the convoy coupled behind this one and returns it (unbound when there was none).
+    convoihandle_t uncouple_convoi();
+    // Whether this convoy, looking for a partner here (coupling point 2), may couple with parent,
+    // waiting here (coupling point 1), both going on to the same stop.
+    bool can_start_coupling(convoi_t* parent) const;
+    // Whether the chain's last convoy waits at its entry for another to couple to it.
+    bool is_waiting_for_coupling() const;
+    ribi_t::ribi get_next_initial_direction() const { return next_initial_direction; }
+    bool is_coupling_done() const { return coupling_done; }
+    void set_coupling_done(bool v) { coupling_done = v; }
+
     // ---- savegame record (jorconvoi_rdwr.cc) and completion after loading (jorconvoi_finish.cc)
     // A convoy read from the stream: it takes the stored id (or a new one) but joins no list;
     // check is_load_refused() before using it.
@@ -414,8 +450,6 @@ public:
     void finish_rd();
     // Reads or writes a reference to a convoy (the convoy may be read later).
     static void rdwr_convoihandle_t(loadsave_t* file, convoihandle_t& cnv);
-    bool get_coupling_done() const { return coupling_done; }
-    ribi_t::ribi get_next_initial_direction() const { return next_initial_direction; }
 
 private:
     // The front vehicle (fatal without vehicles, as every driving state has one).
@@ -488,6 +522,10 @@ private:
     uint32 request_cross_ticks = 0;
     bool requested_change_lane = false;
 
+    // Schedule and line binding.
+    linehandle_t line;
+    linehandle_t line_update_pending;
+
     // Finances and statistics.
     sint64 financial_history[MAX_MONTHS][MAX_CONVOI_COST] = {};
     sint64 jahresgewinn = 0;
@@ -505,9 +543,15 @@ private:
     vector_tpl<halthandle_t> destination_halts;
     convoihandle_t self;
 
-    // ---- line binding
-    linehandle_t line;
-    linehandle_t line_update_pending;
+    // ---- coupling of convoys into one train (jorconvoi_couple.cc)
+    // The arrival at a pending coupling point: couples with a loading partner under or just
+    // ahead of the front vehicle at ground gr; false (nothing changed) when none may couple.
+    bool couple_on_arrival(halthandle_t halt, const grund_t* gr);
+
     // ---- savegame record
     bool load_refused = false;
 };
+
+// Whether the convoy coupled behind cnv stands directly ahead of cnv's front vehicle, facing it
+// (the chain must then route from its far end).
+bool was_coupling_with_heading(const convoi_t* cnv);

@@ -22,13 +22,9 @@ karte_t* world() {
     return karte_t::world;
 }
 
-// Entry by entry: the same tiles with the same loading rules, in the same order.
-bool same_entries(schedule_t* a, schedule_t* b) {
-    if (!a || !b || a->get_count() != b->get_count()) return false;
-    for (uint8 i = 0; i < a->get_count(); i++) {
-        if (!(a->get_entry(i) == b->get_entry(i))) return false;
-    }
-    return true;
+// Whether the two schedules are the same journey (a missing one matches nothing).
+bool same_entries(const schedule_t* a, const schedule_t* b) {
+    return a && b && a->matches(world(), b);
 }
 
 schiene_t* rail_way(const grund_t* gr, const vehicle_t* v) {
@@ -210,12 +206,7 @@ void convoi_t::finish_rd() {
 
     check_freight();
     if (state <= NO_ROUTE || state == LOADING) alte_richtung = fahr[0]->direction;
-    if (!line.is_bound()) {
-        for (const schedule_entry_t& e : schedule->get_entries()) {
-            const halthandle_t h = haltestelle_t::get_halt(e.pos, owner);
-            if (h.is_bound()) h->register_convoy(self);
-        }
-    }
+    if (!line.is_bound()) register_stops();
     check_electrification();
     calc_min_top_speed();
     calc_speedbonus_kmh();

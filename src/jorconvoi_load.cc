@@ -151,8 +151,7 @@ void convoi_t::hat_gehalten(halthandle_t halt) {
 
     // 7.–9. The convoys coupled behind.
     if (coupling_convoi.is_bound() && next_entry_pos(coupling_convoi->schedule) != next_entry_pos(schedule)) {
-        coupling_convoi->state = LOADING;
-        coupling_convoi = convoihandle_t();
+        uncouple_convoi();
     }
     if (recalc_min_top_speed) {
         check_electrification();

@@ -20,6 +20,7 @@ class cbuffer_t;
 class fabrik_t;
 class goods_desc_t;
 class grund_t;
+class loadsave_t;
 class player_t;
 
 class haltestelle_t {
@@ -185,6 +186,9 @@ public:
     const vector_tpl<convoihandle_t>& get_registered_convoys() const { return registered_convoys; }
     // Registers a convoy whose schedule calls here (not yet registered).
     void register_convoy(convoihandle_t cnv) { registered_convoys.append_unique(cnv); }
+    // ---- convoys leaving (schedule binding)
+    // Takes a convoy out of the registered ones (nothing when it is not there).
+    void unregister_convoy(convoihandle_t cnv) { registered_convoys.remove(cnv); }
     // Lines whose schedules call here.
     const vector_tpl<linehandle_t>& get_registered_lines() const { return registered_lines; }
     // Registers a line whose schedule calls here (not yet registered).
@@ -307,9 +311,40 @@ public:
     // Monthly maintenance of the stop's buildings.
     sint64 calc_maintenance() const;
 
+    // ---- ownership and merging (jorhalt_owner.cc)
+    // Gives the stop and everything on its tiles to player (ways of others go to the public
+    // player), moving maintenance and booking the transfer sums.
+    void change_owner(player_t* player);
+    // Absorbs halt_merged (owner change, statistics, tiles, goods) into this stop and deletes it.
+    void merge_halt(halthandle_t halt_merged);
+    // Gives the stop to player and absorbs the player's stops on or beside its tiles;
+    // public_undertaking books no transfer sum.
+    void make_private_and_join(player_t* player, bool public_undertaking);
+
+    // ---- persistence (jorhalt_rdwr.cc)
+    // Writes or reads the stop record.
+    void rdwr(loadsave_t* file);
+    // Makes a stop from its record in the stream.
+    static halthandle_t create(loadsave_t* file);
+    // Create and delete the position table of old savegames around loading a game.
+    static void start_load_game() { start_load_koord_index(); }
+    static void end_load_game() { end_load_koord_index(); }
+    // Repairs a loaded stop once every record is read: factories, packets, kinds, name.
+    void finish_rd();
+    // Turns the stop's own positions and packets a quarter turn; y_size is the map's height - 1.
+    void rotate90(sint16 y_size);
+    // The world's stop records: the count, then every stop's record (loading creates them).
+    static void rdwr_all(loadsave_t* file);
+    // finish_rd of every loaded stop with owner and tiles, then deletes the others.
+    static void finish_all_rd();
+
 private:
     haltestelle_t(koord k, player_t* player);
     ~haltestelle_t();
+    // The load constructor (persistence).
+    explicit haltestelle_t(loadsave_t* file);
+    // Adds halt's statistics to this stop's and zeroes them (merging).
+    void take_statistics(haltestelle_t& halt);
     haltestelle_t(const haltestelle_t&) = delete;
     haltestelle_t& operator=(const haltestelle_t&) = delete;
 

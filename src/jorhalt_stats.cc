@@ -88,8 +88,10 @@ void haltestelle_t::recalc_status() {
     if (status_bits) {
         status_color = (status_bits & 2) ? STAT_RED : STAT_ORANGE;
     } else {
-        const bool busy =
-            financial_history[0][HALT_STAT_DEPARTED] + financial_history[0][HALT_STAT_WAITING] != 0;
+        // Added unsigned: values read from a savegame may be anything.
+        const bool busy = (uint64)financial_history[0][HALT_STAT_DEPARTED] +
+                              (uint64)financial_history[0][HALT_STAT_WAITING] !=
+                          0;
         status_color = busy ? STAT_GREEN : STAT_YELLOW;
     }
     financial_history[0][HALT_STAT_WAITING] = (sint64)total;

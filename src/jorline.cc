@@ -299,7 +299,7 @@ void jorline_t::check_freight() {
 }
 
 sint64 jorline_t::get_stat_converted(int month, int kind) const {
-    const sint64 v = financial_history[month][kind];
+    const sint64 v = get_finance_history(month, kind);
     switch (kind) {
     case LINE_REVENUE:
     case LINE_OPERATIONS:

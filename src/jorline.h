@@ -106,7 +106,12 @@ public:
     void check_freight();
 
     const sint64* get_finance_history() const { return &financial_history[0][0]; }
-    sint64 get_finance_history(int month, int kind) const { return financial_history[month][kind]; }
+    // 0 outside the twelve months and nine kinds.
+    sint64 get_finance_history(int month, int kind) const {
+        return month >= 0 && month < MAX_MONTHS && kind >= 0 && kind < MAX_LINE_COST
+                   ? financial_history[month][kind]
+                   : 0;
+    }
     // Adds amount to the current month of a kind.
     void book(sint64 amount, int kind) { financial_history[0][kind] += amount; }
     // A statistic for display: money kinds in whole currency units, rounded half up.

@@ -7,10 +7,12 @@
 #include "dataobj/loadsave.h"
 #include "dataobj/schedule.h"
 #include "gui/jorwin.h"
+#include "gui/schedule_list.h"
 #include "jorconvoi.h"
 #include "jordebug.h"
 #include "jorline.h"
 #include "jorworld.h"
+#include "player/jorplay.h"
 
 namespace {
 
@@ -100,6 +102,18 @@ void jorlinemgmt_t::get_lines(int type, vector_tpl<linehandle_t>* lines) const {
             lines->append(l);
         }
     }
+}
+
+void jorlinemgmt_t::show_lineinfo(player_t* player, linehandle_t line) {
+    if (!player) return;
+    const ptrdiff_t magic = magic_line_management_t + player->get_player_nr();
+    if (gui_frame_t* open = win_get_magic(magic)) {
+        top_win(open);
+        if (auto* window = dynamic_cast<schedule_list_gui_t*>(open)) window->show_lineinfo(line);
+        return;
+    }
+    auto* window = new schedule_list_gui_t(player);
+    if (create_win(window, w_info, magic) >= 0) window->show_lineinfo(line);
 }
 
 void jorlinemgmt_t::new_month() {

@@ -36,6 +36,9 @@ public:
     // The handle given to the line a savegame stored with id 0, else null.
     linehandle_t get_line_with_id_zero() const { return line_with_id_zero; }
 
+    // Shows the line in the company's line management window, opening it when it is closed.
+    static void show_lineinfo(player_t* player, linehandle_t line);
+
     // Every line's monthly change, in list order.
     void new_month();
     void rotate90(sint16 y_size);

@@ -7,6 +7,7 @@
 #include "jormenu.h"
 #include "jorworld.h"
 #include "jortool_add_message.h"
+#include "jortool_change_convoi.h"
 #include "jortool_change_depot.h"
 #include "obj/zeiger.h"
 
@@ -31,6 +32,7 @@ void tool_t::register_tool_kind(uint16 tool_id, tool_t* (*make)()) {
 
 tool_t* create_tool(uint16 id) {
     if (id == tool_t::TOOL_ADD_MESSAGE) return new tool_add_message_t();
+    if (id == tool_change_convoi_t::ID) return new tool_change_convoi_t();
     if (id == tool_change_depot_t::TOOL_CHANGE_DEPOT) return new tool_change_depot_t();
     auto it = tool_kinds().find(id);
     if (it == tool_kinds().end()) {

@@ -177,6 +177,12 @@ public:
     uint32 ticks_per_world_month() const { return ticks_per_world_month_v; }
     uint32 get_ticks_per_world_month_shift() const { return ticks_per_world_month_shift; }
     void set_ticks_per_world_month_shift(uint32 shift);
+    // -- month-length scaling of sums (stop ownership transfers)
+    // amount scaled from the standard month of 2^18 ticks to this world's month length.
+    sint64 scale_with_month_length(sint64 amount) const {
+        const sint32 d = (sint32)ticks_per_world_month_shift - 18;
+        return d >= 0 ? amount * ((sint64)1 << d) : amount / ((sint64)1 << -d);
+    }
 
     sint32 get_steps() const { return steps; }
     uint32 get_sync_steps() const { return sync_steps; }
@@ -225,6 +231,10 @@ public:
     void step_year();
     // Rebuilds the structural columns of row 0 of both histories.
     void update_history();
+    // -- history repair for old savegames (jorworld_history.cc)
+    // Rebuilds rows 1 to 11 of both histories from the companies' transported goods and, unless
+    // transported_only, from the cities; then update_history.
+    void restore_history(bool transported_only);
     // Reference speeds per way type and the city road for the current month.
     void recalc_average_speed();
     // Adds amount to row 0 of both histories in column type (fatal for a type out of range).

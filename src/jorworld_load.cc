@@ -178,6 +178,7 @@ bool karte_t::load(loadsave_t* file) {
         if (file->is_error()) dbg->error(LOAD_WHO, "loading stopped: %s", file->get_error());
         file->set_buffered(false);
         old_blockmanager_t::discard();
+        haltestelle_t::end_load_game();
         clear_random_mode(LOAD_RANDOM);
         load_version = own_version();
         return false;
@@ -387,6 +388,7 @@ bool karte_t::load(loadsave_t* file) {
     win_set_world(this);
     powernet_t::step_all(1);
 
+    haltestelle_t::start_load_game();
     sint32 fab_count = 0;
     file->rdwr_long(fab_count);
     dbg->message(LOAD_WHO, "prepare for %i factories", (int)fab_count);
@@ -395,14 +397,12 @@ bool karte_t::load(loadsave_t* file) {
     }
     if (v >= 82004 && v <= 88002 && !file->is_error()) {
         dbg->message(LOAD_WHO, "load linemanagement");
-        player_t::rdwr_empty_linemanagement(file);
+        players[0]->jorlinemgmt.rdwr(file, players[0]);
     }
     if (v > 99007 && !file->is_error()) {
         dbg->message(LOAD_WHO, "load stops");
-        sint32 halt_count = 0;
-        file->rdwr_long(halt_count);
-        dbg->message(LOAD_WHO, "%d halts loaded", (int)halt_count);
-        if (halt_count != 0) file->set_error(LOAD_WHO, "%i stops cannot be read yet", (int)halt_count);
+        haltestelle_t::rdwr_all(file);
+        dbg->message(LOAD_WHO, "%d halts loaded", (int)haltestelle_t::alle_haltestellen.get_count());
     }
     if (!file->is_error()) {
         dbg->message(LOAD_WHO, "load convois");
@@ -446,6 +446,8 @@ bool karte_t::load(loadsave_t* file) {
     world_xy_loop(&karte_t::plans_finish_rd, SYNCX_FLAG);
     if (v <= 112006) world_xy_loop(&karte_t::recalc_transitions_loop, SYNCX_FLAG);
     dbg->message(LOAD_WHO, "laden_abschliesen for tiles finished");
+    haltestelle_t::finish_all_rd();
+    haltestelle_t::end_load_game();
     {
         // finish_rd may destroy a convoy, which leaves the list.
         const vector_tpl<convoihandle_t> loaded = convoi_array;
@@ -455,6 +457,11 @@ bool karte_t::load(loadsave_t* file) {
     for (player_t* p : players) {
         if (p) p->finish_rd();
     }
+    // Every connection is rebuilt before play starts.
+    haltestelle_t::reset_routing();
+    do {
+        haltestelle_t::step_all();
+    } while (haltestelle_t::get_rerouting_status() == 1);
 
     if (v > 99017) {
         for (auto& row : finance_history_year)
@@ -462,7 +469,10 @@ bool karte_t::load(loadsave_t* file) {
         for (auto& row : finance_history_month)
             for (sint64& value : row) file->rdwr_longlong(value);
         last_month_bev = finance_history_month[1][WORLD_CITICENS];
+        if (v >= 112005 && v <= 120005) restore_history(true);
         scenario->rdwr(file);
+    } else {
+        restore_history(false);
     }
     if (file->is_error()) return fail("history");
     if (!env_t::networkmode) {

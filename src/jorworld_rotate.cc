@@ -4,6 +4,7 @@
 #include "display/viewport.h"
 #include "jordebug.h"
 #include "jorfab.h"
+#include "jorhalt.h"
 #include "jorworld.h"
 #include "obj/zeiger.h"
 #include "utils/jorrandom.h"
@@ -70,6 +71,10 @@ void karte_t::rotate90() {
     cached_size = koord(cached_size.y, cached_size.x);
 
     for (fabrik_t* fab : fab_list) fab->rotate90(y_size);
+    // Stops link the turned factories again.
+    for (halthandle_t h : haltestelle_t::alle_haltestellen) {
+        if (h.is_bound()) h->rotate90(y_size);
+    }
     for (player_t* p : players) {
         if (p) p->rotate90(y_size);
     }

@@ -122,17 +122,13 @@ void karte_t::save(loadsave_t* file, bool silent) {
         dbg->message(SAVE_WHO, "saved hgt");
     }
 
-    // Factories and stops have no savegame record yet: they are left out, and the
-    // counts say so, so that the file stays readable.
-    if (!fab_list.empty() || !haltestelle_t::alle_haltestellen.empty()) {
-        dbg->warning(SAVE_WHO, "%u factories and %u stops cannot be saved yet", fab_list.get_count(),
-                     haltestelle_t::alle_haltestellen.get_count());
-    }
+    // Factories have no savegame record yet: they are left out, and the count says so, so that
+    // the file stays readable.
+    if (!fab_list.empty()) dbg->warning(SAVE_WHO, "%u factories cannot be saved yet", fab_list.get_count());
     sint32 fab_count = 0;
     file->rdwr_long(fab_count);
     dbg->message(SAVE_WHO, "saved fabs");
-    sint32 halt_count = 0;
-    file->rdwr_long(halt_count);
+    haltestelle_t::rdwr_all(file);
     dbg->message(SAVE_WHO, "saved stops");
     if (v > 100999) {
         uint16 convoi_count = (uint16)std::min<uint32>(convoi_array.get_count(), 0xFFFF);

@@ -293,8 +293,16 @@ TEST_F(convoy_rdwr_test, the_remaining_wait_is_kept_across_the_save) {
 TEST_F(convoy_rdwr_test, completion_without_schedule_goes_to_the_depot_or_is_gone) {
     for (bool depot : {true, false}) {
         SCOPED_TRACE(depot);
-        convoihandle_t c = driving_bus(2);
-        c->set_schedule(nullptr);
+        // Two buses standing on the road without a schedule.
+        convoi_t* cnv = new convoi_t(owner);
+        for (int i = 0; i < 2; i++) {
+            vehicle_t* v = new road_vehicle_t(at(3, 0), bus, owner, nullptr);
+            cnv->add_vehikel(v);
+            ground(3, 0)->obj_add(v);
+        }
+        cnv->set_state(convoi_t::DRIVING);
+        made.push_back(cnv->get_handle());
+        const convoihandle_t c = cnv->get_handle();
         c->set_home_depot(depot ? at(0, 0) : at(5, 1));
         convoi_t* back = reread(c, "0.120.8.22");
         ASSERT_NE(back, nullptr);

@@ -5,7 +5,11 @@
 #include <vector>
 
 #include "convoy_kit.h"
+#include "generated_world.h"
+#include "savegame_writer.h"
 #include "dataobj/loadsave.h"
+#include "gui/jorwin.h"
+#include "gui/schedule_list.h"
 #include "jorline.h"
 #include "jorlinemgmt.h"
 #include "test_objects.h"
@@ -287,4 +291,38 @@ TEST_F(linemgmt_save_test, a_savegame_with_lines_loads) {
         EXPECT_EQ(world.get_player(0)->jorlinemgmt.get_line_count(), 1u);
     }
     env_t::objfilename = saved_objfilename;
+}
+
+TEST_F(linemgmt_test, showing_a_line_opens_or_raises_the_companys_window_on_its_tab) {
+    const linehandle_t tram = named("(1) tram", jorline_t::tramline);
+    const linehandle_t bus = named("(2) bus");
+    const ptrdiff_t magic = magic_line_management_t + owner->get_player_nr();
+    jorlinemgmt_t::show_lineinfo(owner, tram);
+    auto* window = dynamic_cast<schedule_list_gui_t*>(win_get_magic(magic));
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->get_line(), tram);
+    EXPECT_EQ(window->get_tab(), jorline_t::tramline);
+    EXPECT_EQ(window->get_player(), owner);
+    jorlinemgmt_t::show_lineinfo(owner, bus);
+    EXPECT_EQ(win_get_magic(magic), window);
+    EXPECT_EQ(window->get_line(), bus);
+    EXPECT_EQ(window->get_tab(), jorline_t::truckline);
+    destroy_win(magic);
+}
+
+TEST_F(linemgmt_save_test, old_savegames_keep_the_first_companys_lines_in_the_world_record) {
+    generated_world::make(world, 16, 16);
+    const std::string path = folder + "old.sve";
+    {
+        jorlinemgmt_t lines;
+        lines.create_line(jorline_t::trainline, world.get_player(0))->set_name("Old town");
+        savegame_writer::old_game_t game;
+        game.lines = &lines;
+        ASSERT_TRUE(savegame_writer::write(path, "0.86.5", world, game));
+    }
+    ASSERT_TRUE(world.load(path.c_str()));
+    ASSERT_EQ(world.get_player(0)->jorlinemgmt.get_line_count(), 1u);
+    const linehandle_t l = world.get_player(0)->jorlinemgmt.get_line_list()[0];
+    EXPECT_STREQ(l->get_name(), "Old town");
+    EXPECT_EQ(l->get_linetype(), jorline_t::trainline);
 }

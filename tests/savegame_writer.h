@@ -22,6 +22,8 @@ struct old_game_t {
     std::vector<sint32> raw_grid;
     // Writes the signal block list of versions before 0.89.0; unset writes an empty list.
     std::function<void(loadsave_t&)> blocks;
+    // Up to 0.88.2 the world record holds the first company's lines; unset writes none.
+    jorlinemgmt_t* lines = nullptr;
 };
 
 // Writes world as a savegame of version (below 0.101.0); false when the file cannot be written.
@@ -82,7 +84,10 @@ inline bool write(const std::string& path, const char* version, karte_t& world, 
     }
     sint32 factories = 0;
     f.rdwr_long(factories);
-    if (v >= 82004 && v <= 88002) player_t::rdwr_empty_linemanagement(&f);
+    if (v >= 82004 && v <= 88002) {
+        jorlinemgmt_t none;
+        (game.lines ? game.lines : &none)->rdwr(&f, world.get_player(0));
+    }
     if (v > 99007) {
         sint32 stops = 0;
         f.rdwr_long(stops);

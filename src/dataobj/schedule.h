@@ -7,7 +7,9 @@
 #include "jortypes.h"
 #include "tpl/minivec_tpl.h"
 
+class cbuffer_t;
 class grund_t;
+class karte_t;
 class loadsave_t;
 class player_t;
 
@@ -98,6 +100,22 @@ public:
     void rotate90(sint16 y_size);
     // The "fahrplan_t" record.
     void rdwr(loadsave_t* file);
+
+    // ---- text form and comparison (schedule_text.cc)
+    // Appends the text form "current|type|" then "x,y,z,load,shift,coupling|" per entry.
+    void sprintf_schedule(cbuffer_t& buf) const;
+    // Replaces entries and current entry by those of a text; false (logged) on malformed text, on
+    // another schedule type or past MAX_ENTRIES entries. The current entry is kept in range.
+    bool sscanf_schedule(const char* text);
+    // Same positions in the same order, depot entries of either passed over.
+    bool matches(karte_t* welt, const schedule_t* other) const;
+    // Same set of stops usable by player, whatever order, repetition, waypoints and depots.
+    bool similar(const schedule_t* other, const player_t* player) const;
+    // Appends the entries back from the last but one to the second (3 to 126 entries only).
+    void add_return_way();
+    // Appends an entry's display name; max_chars > 0 shortens it, else load and position are added.
+    static void gimme_stop_name(cbuffer_t& buf, karte_t* welt, const player_t* player,
+                                const schedule_entry_t& entry, int max_chars);
 
 protected:
     schedule_t() = default;

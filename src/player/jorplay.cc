@@ -15,6 +15,7 @@
 #include "display/palette.h"
 #include "display/text.h"
 #include "display/viewport.h"
+#include "jorhalt.h"
 #include "utils/jorstring.h"
 #include "gui/jorwin.h"
 #include "gui/messagebox.h"
@@ -109,10 +110,9 @@ void player_t::rdwr(loadsave_t* file) {
         k.rdwr(file);
     }
     if (loading) dbg->message("player_t::rdwr()", "player %i: loading %i halts.", player_nr, (int)halt_count);
-    if (loading && halt_count != 0) {
-        // Stops inside company records are not readable until stops have a savegame record.
-        file->set_error("player_t::rdwr()", "player %i: %i stops in the company record cannot be read",
-                        player_nr, (int)halt_count);
+    // Old savegames keep the company's stops in its record.
+    for (sint32 i = 0; loading && i < halt_count && !file->is_error() && !file->is_eof(); i++) {
+        haltestelle_t::create(file);
     }
     if (v > 86003) {
         file->rdwr_long(headquarter_level);
@@ -138,25 +138,6 @@ void player_t::rdwr(loadsave_t* file) {
     if (v > 112001) file->rdwr_short(player_age);
     if (loading && !file->is_error()) set_player_color(c1, c2);
     file->end_tag("spieler_t");
-}
-
-void player_t::rdwr_empty_linemanagement(loadsave_t* file) {
-    if (file->get_version_int() <= 100999) {
-        if (file->is_saving()) {
-            file->wr_obj_id("Linemanagement");
-        } else {
-            char header[80] = {};
-            file->rd_obj_id(header, 79);
-            if (strcmp(header, "Linemanagement") != 0 && !file->is_error()) {
-                file->set_error("jorlinemgmt_t::rdwr", "Broken Savegame");
-            }
-        }
-    }
-    sint32 count = 0;
-    file->rdwr_long(count);
-    if (file->is_loading() && count > 0 && !file->is_error()) {
-        file->set_error("jorlinemgmt_t::rdwr()", "number of lines=%i: lines cannot be read yet", (int)count);
-    }
 }
 
 void player_t::rotate90(sint16 y_size) {

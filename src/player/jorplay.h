@@ -149,9 +149,6 @@ public:
     // The company record of a savegame: colours, accounts, active flag, headquarters, line
     // management, password hash, name and age.
     virtual void rdwr(loadsave_t* file);
-    // The world-wide line management record of old savegames (before lines belonged to
-    // companies): the header text, then the count; a stored line refuses the stream.
-    static void rdwr_empty_linemanagement(loadsave_t* file);
     // After the whole world is loaded: colours to the display, assets and history recomputed.
     virtual void finish_rd();
     // Turns the company's positions with the map (y_size: the old map's last y index).

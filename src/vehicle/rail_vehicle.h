@@ -82,10 +82,17 @@ public:
     // target stop; searches at most max_choose_route_steps nodes.
     bool is_choose_signal_clear(signal_t* sig, uint16 start_block, sint32& restart_speed);
 
-    // ---- coupling (asked by the block reservation; built with coupling)
-    // Whether a coupling partner is reached along route from start_index; then its route
-    // index and the steps into its tile.
+    // ---- coupling with a train loading ahead (rail_vehicle_couple.cc)
+    // Looks along route from start_index, over tiles free or held by this convoy and never past
+    // a signal, for a partner to couple with; on success reserves the tiles up to it and gives
+    // the route index and the step within that tile where this train stops behind it.
     bool can_couple(const route_t* route, uint16 start_index, uint16& coupling_index, uint8& coupling_steps);
+    // Target test of a search with coupling: gr (reached from prev_gr) is a tile of target_halt
+    // holding a partner with room behind it on the platform for this whole chain.
+    bool is_coupling_target(const grund_t* gr, const grund_t* prev_gr, sint16& coupling_steps) override;
+    // The vehicle on gr this convoy may couple with, in out; false when gr's rail vehicles end
+    // the search (one of them neither loading nor a partner of this convoy's schedule).
+    bool find_coupling_partner(const grund_t* gr, const vehicle_t*& out) const;
 
     halthandle_t get_target_halt() const { return target_halt; }
     void set_target_halt(halthandle_t h) { target_halt = h; }

@@ -339,8 +339,12 @@ bool vehicle_t::get_state_label(char* buf, size_t size, uint8& colour, bool show
     }
     case convoi_t::LOADING:
         if (!show_all) return false;
-        snprintf(buf, size, translator::translate("Loading (%i->%i%%)!"), (int)cnv->get_loading_level(),
-                 (int)cnv->get_loading_limit());
+        if (cnv->is_waiting_for_coupling()) {
+            snprintf(buf, size, "%s", translator::translate("Waiting for coupling!"));
+        } else {
+            snprintf(buf, size, translator::translate("Loading (%i->%i%%)!"), (int)cnv->get_loading_level(),
+                     (int)cnv->get_loading_limit());
+        }
         colour = 171;
         break;
     case convoi_t::WAITING_FOR_CLEARANCE:
