@@ -1,5 +1,5 @@
 // Writes whole savegames of small worlds (hills, water, trees, texts, several companies, lines,
-// stops with waiting goods) in each
+// stops with waiting goods, convoys) in each
 // fuzzed version, one in an old layout, whole compressed files, and headers claiming more squares
 // than their bodies hold, as seeds for the world loader.
 #include <cstdio>
@@ -10,11 +10,14 @@
 #include "dataobj/environment.h"
 #include "bauer/goods_manager.h"
 #include "dataobj/schedule.h"
+#include "jorconvoi.h"
 #include "jorhalt.h"
 #include "jorline.h"
 #include "jorworld.h"
 #include "jorware.h"
 #include "map_stream.h"
+#include "vehicle/road_vehicle.h"
+#include "vehicle_stream.h"
 
 namespace {
 
@@ -61,6 +64,7 @@ int main(int argc, char** argv) {
     const std::string dir = argv[1];
     const std::string tmp = dir + "/seed.tmp";
     karte_t world;
+    const vehicle_desc_t* lorry = register_vehicle_stream_descs();
     for (int v = 0; v < 4; v++) {
         const long header = write_map_header(tmp, v);
         if (!header) return 1;
@@ -80,12 +84,24 @@ int main(int argc, char** argv) {
         p->jorlinemgmt.create_line(jorline_t::shipline, p);
         world.lookup_kartenboden(2, 2)->set_text("Harbour");
         add_stops(world);
+        // A driving lorry convoy on the schedule of the line, and one waiting in a depot that
+        // is not there.
+        for (convoi_t::states state : {convoi_t::DRIVING, convoi_t::INITIAL}) {
+            convoi_t* cnv = new convoi_t(p);
+            vehicle_t* veh = new road_vehicle_t(world.lookup_kartenboden(2, 2)->get_pos(), lorry, p, nullptr);
+            veh->set_flag(obj_t::not_on_map);
+            cnv->add_vehikel(veh);
+            cnv->set_schedule(calls.copy());
+            cnv->set_state(state);
+            cnv->set_home_depot(world.lookup_kartenboden(6, 4)->get_pos());
+        }
         {
             loadsave_t f;
             if (!f.wr_open(tmp.c_str(), loadsave_t::binary, "pak/", map_versions[v])) return 1;
             world.save(&f, true);
             if (f.close()) return 1;
         }
+        while (world.get_convoi_count() > 0) world.convoys()[0]->destroy();
         if (!write_stream_seed(tmp, header, {(unsigned char)v}, dir + "/savegame_" + std::to_string(v)))
             return 1;
     }

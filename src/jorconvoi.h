@@ -3,6 +3,7 @@
 // every frame. sync_step and the acceleration are integer only and allocate nothing.
 #pragma once
 
+#include <cstddef>
 #include <limits>
 
 #include "convoihandle_t.h"
@@ -21,6 +22,7 @@
 
 class cbuffer_t;
 class grund_t;
+class loadsave_t;
 class player_t;
 class vehicle_t;
 
@@ -432,6 +434,23 @@ public:
     bool is_coupling_done() const { return coupling_done; }
     void set_coupling_done(bool v) { coupling_done = v; }
 
+    // ---- savegame record (jorconvoi_rdwr.cc) and completion after loading (jorconvoi_finish.cc)
+    // A convoy read from the stream: it takes the stored id (or a new one) but joins no list;
+    // check is_load_refused() before using it.
+    explicit convoi_t(loadsave_t* file);
+    // A new convoy without owner (convoi_t(nullptr) is not a read from a stream).
+    explicit convoi_t(std::nullptr_t) : convoi_t((player_t*)nullptr) {}
+    // Writes or reads the "convoi_t" record with its vehicles, schedule and route.
+    void rdwr(loadsave_t* file);
+    // Whether the record read held something that cannot be repaired (a state outside the
+    // table): the loader drops the convoy.
+    bool is_load_refused() const { return load_refused; }
+    // After the whole world is read: binds vehicles, line and stops, realigns old trains and
+    // repairs states. May destroy the convoy (it then leaves the world's list).
+    void finish_rd();
+    // Reads or writes a reference to a convoy (the convoy may be read later).
+    static void rdwr_convoihandle_t(loadsave_t* file, convoihandle_t& cnv);
+
 private:
     // The front vehicle (fatal without vehicles, as every driving state has one).
     vehicle_t* lead() const { return fahr[0]; }
@@ -528,6 +547,9 @@ private:
     // The arrival at a pending coupling point: couples with a loading partner under or just
     // ahead of the front vehicle at ground gr; false (nothing changed) when none may couple.
     bool couple_on_arrival(halthandle_t halt, const grund_t* gr);
+
+    // ---- savegame record
+    bool load_refused = false;
 };
 
 // Whether the convoy coupled behind cnv stands directly ahead of cnv's front vehicle, facing it

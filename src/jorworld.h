@@ -693,6 +693,10 @@ public:
     void create_beaches(int xoff, int yoff);
 
 private:
+    // ---- convoy records
+    // Reads the convoy records: the convoys join the world, the step list or their depots.
+    void load_convoys(loadsave_t* file);
+
     // A server whose playing-client count changed announces it, bids farewell to clients that
     // left and issues the message of the new count.
     void server_clients_changed_check();

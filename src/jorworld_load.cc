@@ -16,7 +16,9 @@
 #include "gui/help_frame.h"
 #include "gui/jorwin.h"
 #include "gui/messagebox.h"
+#include "jorconvoi.h"
 #include "jordebug.h"
+#include "jordepot.h"
 #include "jorhalt.h"
 #include "jorintr.h"
 #include "jorloadingscreen.h"
@@ -404,20 +406,10 @@ bool karte_t::load(loadsave_t* file) {
     }
     if (!file->is_error()) {
         dbg->message(LOAD_WHO, "load convois");
-        if (v >= 101000) {
-            uint16 count = 0;
-            file->rdwr_short(count);
-            if (count != 0) file->set_error(LOAD_WHO, "%u convoys cannot be read yet", count);
-        } else {
-            char id[80] = {};
-            file->rd_obj_id(id, 79);
-            if (strcmp(id, "Ende Convois") != 0 && !file->is_error()) {
-                file->set_error(LOAD_WHO, "convoys cannot be read yet");
-            }
-        }
+        load_convoys(file);
     }
     if (file->is_error()) return fail("registries");
-    dbg->message(LOAD_WHO, "%d convois/trains loaded", 0);
+    dbg->message(LOAD_WHO, "%d convois/trains loaded", (int)convoi_array.get_count());
 
     for (uint8 i = 0; i < 16; i++) {
         if (players[i]) {
@@ -456,6 +448,12 @@ bool karte_t::load(loadsave_t* file) {
     dbg->message(LOAD_WHO, "laden_abschliesen for tiles finished");
     haltestelle_t::finish_all_rd();
     haltestelle_t::end_load_game();
+    {
+        // finish_rd may destroy a convoy, which leaves the list.
+        const vector_tpl<convoihandle_t> loaded = convoi_array;
+        for (convoihandle_t cnv : loaded)
+            if (cnv.is_bound()) cnv->finish_rd();
+    }
     for (player_t* p : players) {
         if (p) p->finish_rd();
     }
@@ -653,4 +651,49 @@ bool karte_t::load(const char* filename) {
     if (!tool_t::general_tool.empty()) set_tool(tool_t::general_tool[0], get_active_player());
     ok = true;
     return finish();
+}
+
+void karte_t::load_convoys(loadsave_t* file) {
+    const uint32 v = file->get_version_int();
+    uint32 count = 0xFFFFFFFFu;
+    if (v >= 101000) {
+        uint16 n = 0;
+        file->rdwr_short(n);
+        count = n;
+    }
+    for (uint32 i = 0; i < count && !file->is_error(); i++) {
+        if (v < 101000) {
+            char id[80] = {};
+            file->rd_obj_id(id, 79);
+            if (file->is_error()) break;
+            if (strcmp(id, "Ende Convois") == 0) break;
+            if (strcmp(id, "Convoi") != 0) {
+                file->set_error(LOAD_WHO, "a convoy record cannot start with '%s'", id);
+                break;
+            }
+        }
+        convoi_t* cnv = new convoi_t(file);
+        if (file->is_error()) {
+            // Its vehicles are not bound yet: destroy takes them off the map with it.
+            cnv->destroy();
+            break;
+        }
+        if (cnv->is_load_refused()) {
+            cnv->destroy();
+            continue;
+        }
+        add_convoi(cnv->get_handle());
+        if (cnv->get_state() != convoi_t::INITIAL) {
+            sync_add(cnv);
+            continue;
+        }
+        const grund_t* gr = lookup(cnv->get_pos());
+        depot_t* dep = gr ? gr->get_depot() : nullptr;
+        if (dep) {
+            dep->convoi_arrived(cnv->get_handle(), false);
+        } else {
+            dbg->error(LOAD_WHO, "no depot for convoi, blocks may now be wrongly reserved!");
+            cnv->destroy();
+        }
+    }
 }

@@ -1,4 +1,5 @@
 // Saving the world: the order of its records in a savegame and the safe write of a file.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -121,24 +122,24 @@ void karte_t::save(loadsave_t* file, bool silent) {
         dbg->message(SAVE_WHO, "saved hgt");
     }
 
-    // Factories and convoys have no savegame record yet: they are left out, and the counts
-    // say so, so that the file stays readable.
-    if (!fab_list.empty() || !convoi_array.empty()) {
-        dbg->warning(SAVE_WHO, "%u factories and %u convoys cannot be saved yet", fab_list.get_count(),
-                     convoi_array.get_count());
-    }
+    // Factories have no savegame record yet: they are left out, and the count says so, so that
+    // the file stays readable.
+    if (!fab_list.empty()) dbg->warning(SAVE_WHO, "%u factories cannot be saved yet", fab_list.get_count());
     sint32 fab_count = 0;
     file->rdwr_long(fab_count);
     dbg->message(SAVE_WHO, "saved fabs");
     haltestelle_t::rdwr_all(file);
     dbg->message(SAVE_WHO, "saved stops");
     if (v > 100999) {
-        uint16 convoi_count = 0;
+        uint16 convoi_count = (uint16)std::min<uint32>(convoi_array.get_count(), 0xFFFF);
         file->rdwr_short(convoi_count);
     }
-    if (silent) interrupt_check("karte_t::save");
+    for (uint32 i = 0; i < convoi_array.get_count() && i < 0xFFFF; i++) {
+        convoi_array[i]->rdwr(file);
+        if (silent) interrupt_check("karte_t::save");
+    }
     if (v < 101000) file->wr_obj_id("Ende Convois");
-    dbg->message(SAVE_WHO, "saved %i convois", 0);
+    dbg->message(SAVE_WHO, "saved %i convois", (int)convoi_array.get_count());
 
     if (v > 100999) {
         for (player_t* p : players) {

@@ -1,5 +1,6 @@
 // The cargo side of vehicle_t: unloading and loading at stops, stale packets after schedule
 // changes, revenue, sale value and the cargo texts.
+#include <algorithm>
 #include <cmath>
 
 #include "bauer/goods_manager.h"
@@ -183,7 +184,9 @@ sint64 vehicle_t::calc_sale_value() const {
     double value = (double)desc->get_price();
     if (has_driven && welt)
         value = value * (1000 - welt->get_settings().get_used_vehicle_reduction()) / 1000.0;
-    const sint32 months = welt ? (sint32)welt->get_current_month() - purchase_time : 0;
+    // 64 bits and never below 0: a broken record's purchase month in the future must not make
+    // the vehicle worth more than its price (nor overflow).
+    const sint64 months = welt ? std::max<sint64>((sint64)welt->get_current_month() - purchase_time, 0) : 0;
     value *= std::pow(0.997, (double)months);
     return (sint64)value;
 }
