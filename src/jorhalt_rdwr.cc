@@ -300,7 +300,11 @@ void haltestelle_t::finish_rd() {
         }
         all_names.set(bd->get_text(), self);
     }
+    // The colour and crowding flags are not saved and are rebuilt; the waiting statistic is,
+    // and keeps its saved value until the next pass, so the stop loads as it stood.
+    const sint64 waiting = financial_history[0][HALT_STAT_WAITING];
     recalc_status();
+    financial_history[0][HALT_STAT_WAITING] = waiting;
     reset_routing();
 }
 

@@ -21,10 +21,12 @@
 #include "gui/messagebox.h"
 #include "jorconvoi.h"
 #include "jordebug.h"
+#include "jordepot.h"
 #include "jormesg.h"
 #include "jorticker.h"
 #include "jortool.h"
 #include "jorworld.h"
+#include "vehicle/vehicle.h"
 #include "player/finance.h"
 
 player_t::player_t(uint8 nr) : player_nr(nr), finance(new finance_t(this, karte_t::world)) {
@@ -301,7 +303,22 @@ bool player_t::has_money_or_assets() const {
 void player_t::calc_assets() {
     // Summed in 64 bits: many vehicles of large sale values overflow 32.
     sint64 assets[TT_MAX] = {};
-    // Convoys and depot vehicles carry no resale value yet; their sums join here with them.
+    if (const karte_t* welt = karte_t::world) {
+        for (const convoihandle_t& cnv : welt->convoys()) {
+            if (!cnv.is_bound() || cnv->get_owner() != this || !cnv->front()) continue;
+            const sint64 value = cnv->calc_restwert();
+            assets[TT_ALL] += value;
+            assets[finance_t::translate_waytype_to_tt(cnv->front()->get_waytype())] += value;
+        }
+    }
+    for (const depot_t* depot : depot_t::get_depot_list()) {
+        if (depot->get_player_nr() != player_nr) continue;
+        for (const vehicle_t* v : depot->get_vehicle_list()) {
+            const sint64 value = v->calc_sale_value();
+            assets[TT_ALL] += value;
+            assets[finance_t::translate_waytype_to_tt(v->get_waytype())] += value;
+        }
+    }
     finance->set_assets(assets);
 }
 
