@@ -87,6 +87,16 @@ halthandle_t haltestelle_t::create(koord k, player_t* player) {
     return h->self;
 }
 
+void haltestelle_t::make_category_slots() {
+    const uint8 n = goods_manager_t::get_max_catg_index();
+    cargo.resize(n);
+    all_links.resize(n);
+    for (uint8 i = 0; i < n; i++) {
+        cargo.append(nullptr);
+        all_links.append(link_t());
+    }
+}
+
 haltestelle_t::haltestelle_t(koord k, player_t* player) : owner(player), init_pos(k) {
     self = halthandle_t(this);
     if (alle_haltestellen.is_contained(self)) {
@@ -97,13 +107,7 @@ haltestelle_t::haltestelle_t(koord k, player_t* player) : owner(player), init_po
     const karte_t* welt = world();
     last_loading_step = welt ? welt->get_steps() : 0;
     reconnect_counter = (uint8)((welt ? welt->get_schedule_counter() : 0) - 1);
-    const uint8 n = goods_manager_t::get_max_catg_index();
-    cargo.resize(n);
-    all_links.resize(n);
-    for (uint8 i = 0; i < n; i++) {
-        cargo.append(nullptr);
-        all_links.append(link_t());
-    }
+    make_category_slots();
 }
 
 haltestelle_t::~haltestelle_t() {

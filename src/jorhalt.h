@@ -343,6 +343,8 @@ private:
     ~haltestelle_t();
     // The load constructor (persistence).
     explicit haltestelle_t(loadsave_t* file);
+    // An empty packet list and link slot for every goods category, as both constructors need.
+    void make_category_slots();
     // Adds halt's statistics to this stop's and zeroes them (merging).
     void take_statistics(haltestelle_t& halt);
     haltestelle_t(const haltestelle_t&) = delete;

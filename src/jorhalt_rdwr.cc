@@ -36,13 +36,7 @@ bool has_stop_building(const grund_t* gr) {
 haltestelle_t::haltestelle_t(loadsave_t* file) : owner(nullptr), init_pos(koord::invalid) {
     const karte_t* welt = karte_t::world;
     last_loading_step = welt ? welt->get_steps() : 0;
-    const uint8 n = goods_manager_t::get_max_catg_index();
-    cargo.resize(n);
-    all_links.resize(n);
-    for (uint8 i = 0; i < n; i++) {
-        cargo.append(nullptr);
-        all_links.append(link_t());
-    }
+    make_category_slots();
     rdwr(file);
     markers[self.get_id()] = current_marker;
     alle_haltestellen.append(self);
