@@ -2,6 +2,7 @@
 // grid heights, sizes and everything that keeps positions of its own follow.
 #include "boden/grund.h"
 #include "display/viewport.h"
+#include "jorconvoi.h"
 #include "jordebug.h"
 #include "jorfab.h"
 #include "jorhalt.h"
@@ -74,6 +75,10 @@ void karte_t::rotate90() {
     // Stops link the turned factories again.
     for (halthandle_t h : haltestelle_t::alle_haltestellen) {
         if (h.is_bound()) h->rotate90(y_size);
+    }
+    // Schedules, routes and targets turn with the map; the vehicles turn with their grounds.
+    for (convoihandle_t cnv : convoi_array) {
+        if (cnv.is_bound()) cnv->rotate90(y_size);
     }
     for (player_t* p : players) {
         if (p) p->rotate90(y_size);

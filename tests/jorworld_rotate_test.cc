@@ -4,7 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "dataobj/schedule.h"
 #include "display/viewport.h"
+#include "jorconvoi.h"
 #include "generated_world.h"
 #include "gui/jorwin.h"
 #include "test_objects.h"
@@ -61,6 +63,24 @@ TEST_F(world_rotate_test, one_turn_moves_squares_grid_water_and_the_view) {
     EXPECT_EQ(labels.front(), koord(12, 2));
     EXPECT_EQ(labels.back(), koord::invalid);
     EXPECT_EQ(world.get_viewport()->get_world_position(), koord(8, 5));
+}
+
+TEST_F(world_rotate_test, a_turn_turns_every_convoys_schedule_and_route) {
+    generated_world::make(world, 24, 16);
+    convoi_t* cnv = new convoi_t(nullptr);
+    schedule_t* s = new truck_schedule_t();
+    schedule_entry_t e;
+    e.pos = koord3d(2, 3, 0);
+    s->get_entries().append(e);
+    s->finish_editing();
+    cnv->set_schedule(s);
+    cnv->access_route()->append(koord3d(2, 3, 0));
+    world.rotate90();
+    // (x, y) goes to (H - 1 - y, x) on a map 16 high.
+    EXPECT_EQ(cnv->get_schedule()->get_entry(0).pos, koord3d(12, 2, 0));
+    EXPECT_EQ(cnv->get_route()->at(0), koord3d(12, 2, 0));
+    world.rem_convoi(cnv->get_handle());
+    delete cnv;
 }
 
 TEST_F(world_rotate_test, four_turns_give_the_original_savegame_back) {
