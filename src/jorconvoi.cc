@@ -472,7 +472,7 @@ void convoi_t::step() {
             unreserve_route();
             if (schedule->empty()) {
                 state = NO_ROUTE;
-                dbg->warning("convoi_t::step()", "convoy %s has an empty schedule", get_name());
+                if (owner) owner->report_vehicle_problem(self, koord3d::invalid);
                 break;
             }
             const koord3d here = get_pos();
@@ -501,7 +501,7 @@ void convoi_t::step() {
         vehicle_t* v = lead();
         if (!schedule || schedule->empty()) {
             state = NO_ROUTE;
-            dbg->warning("convoi_t::step()", "convoy %s has an empty schedule", get_name());
+            if (owner) owner->report_vehicle_problem(self, koord3d::invalid);
             break;
         }
         // Kept valid by every schedule change (make_current_stop_valid).
@@ -655,8 +655,7 @@ bool convoi_t::drive_to() {
     if (!v->calc_route(start, ziel, speed_kmh, &route)) {
         if (state != NO_ROUTE) {
             state = NO_ROUTE;
-            dbg->warning("convoi_t::drive_to()", "convoy %s finds no route to (%s)", get_name(),
-                         ziel.get_str());
+            if (owner) owner->report_vehicle_problem(self, ziel);
         }
         wait_lock = 25000;
         return false;
@@ -676,8 +675,7 @@ bool convoi_t::drive_to() {
                 if (route.get_count() <= 1) {
                     if (state != NO_ROUTE) {
                         state = NO_ROUTE;
-                        dbg->warning("convoi_t::drive_to()", "convoy %s finds no route to (%s)", get_name(),
-                                     next.get_str());
+                        if (owner) owner->report_vehicle_problem(self, next);
                     }
                     wait_lock = 25000;
                     ok = false;

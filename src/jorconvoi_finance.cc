@@ -126,13 +126,12 @@ void convoi_t::new_month() {
         for (int t = 0; t < MAX_CONVOI_COST; t++) financial_history[m][t] = financial_history[m - 1][t];
     for (int t = 0; t < MAX_CONVOI_COST; t++) financial_history[0][t] = 0;
 
-    // The company's vehicle problem reports come with its news; they are logged meanwhile.
-    auto report = [this]() {
-        dbg->warning("convoi_t::new_month()", "convoi %s (%s) is stuck", get_name(), state_names[state]);
+    auto report = [this](koord3d where) {
+        if (owner) owner->report_vehicle_problem(self, where);
     };
     switch (state) {
     case NO_ROUTE:
-        report();
+        report(get_pos());
         break;
     case WAITING_FOR_CLEARANCE: {
         state = WAITING_FOR_CLEARANCE_ONE_MONTH;
@@ -141,16 +140,28 @@ void convoi_t::new_month() {
         if (restart_speed >= 0) akt_speed = restart_speed;
         break;
     }
-    case WAITING_FOR_CLEARANCE_ONE_MONTH:
+    case WAITING_FOR_CLEARANCE_ONE_MONTH: {
         state = WAITING_FOR_CLEARANCE_TWO_MONTHS;
-        report();
+        // An empty convoy held up behind one of its line that waits for load is no problem.
+        bool waits_for_load = false;
+        if (line.is_bound() && loading_level == 0) {
+            for (const convoihandle_t& other : line->get_convoys()) {
+                if (other.is_bound() && other->get_state() == LOADING &&
+                    other->get_loading_level() < other->get_loading_limit()) {
+                    waits_for_load = true;
+                    break;
+                }
+            }
+        }
+        if (!waits_for_load) report(koord3d::invalid);
         break;
+    }
     case CAN_START:
         state = CAN_START_ONE_MONTH;
         break;
     case CAN_START_ONE_MONTH:
     case CAN_START_TWO_MONTHS:
-        report();
+        report(koord3d::invalid);
         state = CAN_START_TWO_MONTHS;
         break;
     default:

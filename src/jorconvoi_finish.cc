@@ -141,6 +141,7 @@ void convoi_t::finish_rd() {
         dbg->warning(WHO, "cnv %i is currently too long.", id);
         if (route.get_count() < 2) {
             state = NO_ROUTE;
+            if (owner) owner->report_vehicle_problem(self, koord3d::invalid);
             dbg->error(WHO, "No valid route, but needs realignment at (%s)!", fahr[0]->get_pos().get_str());
         } else {
             uint16 start = fahr[anz_vehikel - 1]->route_index;

@@ -10,6 +10,7 @@
 #include "dataobj/settings.h"
 #include "dataobj/translator.h"
 #include "descriptor/sound_desc.h"
+#include "descriptor/vehicle_desc.h"
 #include "display/colors.h"
 #include "display/jorgraph.h"
 #include "display/palette.h"
@@ -327,6 +328,38 @@ double player_t::get_account_balance_as_double() const {
 }
 sint32 player_t::get_account_overdrawn() const {
     return finance->get_account_overdrawn();
+}
+
+void player_t::report_vehicle_problem(convoihandle_t cnv, koord3d target) {
+    if (!cnv.is_bound()) return;
+    const char* news = nullptr;
+    uint16 kind = message_t::problems;
+    switch (cnv->get_state()) {
+    case convoi_t::NO_ROUTE:
+        dbg->message("player_t::report_vehicle_problem", "Vehicle %s can't find a route to (%i,%i)!",
+                     cnv->get_name(), target.x, target.y);
+        news = "Vehicle %s can't find a route!";
+        break;
+    case convoi_t::WAITING_FOR_CLEARANCE_ONE_MONTH:
+    case convoi_t::CAN_START_ONE_MONTH:
+    case convoi_t::CAN_START_TWO_MONTHS:
+        dbg->message("player_t::report_vehicle_problem", "Vehicle %s stuck!", cnv->get_name());
+        news = "Vehicle %s is stucked!";
+        kind = message_t::warnings;
+        break;
+    default:
+        dbg->message("player_t::report_vehicle_problem", "Vehicle %s, state %i!", cnv->get_name(),
+                     (int)cnv->get_state());
+        return;
+    }
+    karte_t* welt = karte_t::world;
+    if (!welt || !welt->get_message()) return;
+    char buf[256];
+    snprintf(buf, sizeof(buf), translator::translate(news), cnv->get_name());
+    const vehicle_t* front = cnv->front();
+    const koord pos = front ? front->get_pos().get_2d() : koord::invalid;
+    const image_id image = front && front->get_desc() ? front->get_desc()->get_base_image() : IMG_EMPTY;
+    welt->get_message()->add_message(buf, pos, kind, (uint32)player_nr | message_t::PLAYER_FLAG, image);
 }
 
 void player_t::finish_rd() {

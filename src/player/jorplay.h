@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "convoihandle_t.h"
 #include "dataobj/koord3d.h"
 #include "dataobj/koord.h"
 #include "jorlinemgmt.h"
@@ -153,6 +154,9 @@ public:
     virtual void finish_rd();
     // Turns the company's positions with the map (y_size: the old map's last y index).
     virtual void rotate90(sint16 y_size);
+    // Tells the company that a convoy cannot go on: news by the convoy's state, a log line
+    // otherwise; target is where it wanted to go (invalid when unknown).
+    virtual void report_vehicle_problem(convoihandle_t cnv, koord3d target);
 
     sint32 get_headquarter_level() const { return headquarter_level; }
     koord get_headquarter_pos() const { return headquarter_pos; }
