@@ -13,6 +13,7 @@
 #include "bauer/goods_manager.h"
 #include "boden/boden.h"
 #include "dataobj/schedule.h"
+#include "bench_stop_descs.h"
 #include "descriptor/building_desc.h"
 #include "descriptor/building_tile_desc.h"
 #include "descriptor/goods_desc.h"
@@ -33,55 +34,16 @@
 
 namespace {
 
-obj_desc_t* read_node(obj_reader_t& reader, uint32 type, const std::vector<uint8>& bytes, uint16 children) {
-    obj_node_info_t info;
-    info.type = type;
-    info.children = children;
-    info.size = (uint32)bytes.size();
-    obj_node_data_t data(info, bytes.data(), "bench.pak");
-    obj_desc_t* d = reader.read_node(data);
-    d->node_type = type;
-    delete[] d->children;
-    d->children = children ? new obj_desc_t*[children]() : nullptr;
-    d->child_count = children;
-    return d;
-}
-
-text_desc_t* text(const char* s) {
-    text_desc_t* t = obj_desc_t::create<text_desc_t>(strlen(s) + 1);
-    strcpy(t->get_text(), s);
-    t->node_type = obj_text;
-    return t;
-}
+using bench_descs::read_node;
+using bench_descs::text;
 
 // The three special goods and a bus stop building serving all goods, made once (the goods
 // registry may already hold them from another benchmark).
 const building_tile_desc_t* stop_tile() {
     static const building_tile_desc_t* tile = nullptr;
     if (tile) return tile;
-    if (!goods_manager_t::get_info("Passagiere")) {
-        for (const char* name : {"Passagiere", "Post", "None"}) {
-            obj_desc_t* g =
-                read_node(goods_reader_t::the_instance, obj_good,
-                          pak_bytes_t().version(3).u16(100).u8(0).u16(10).u16(10).u8(255).take(), 1);
-            g->children[0] = text(name);
-            goods_manager_t::register_desc(static_cast<goods_desc_t*>(g));
-        }
-        goods_manager_t::successfully_loaded();
-    }
-    pak_bytes_t b;
-    b.version(8).u8(3).u8(building_desc_t::generic_stop).u16(1).u32(road_wt).s16(1).s16(1).u8(1);
-    b.u16(0xFFFE).u8(7).u8(0).u8(10).u16(0).u16(65535).u16(100);
-    b.u16(32).s32(building_desc_t::PRICE_MAGIC).s32(building_desc_t::PRICE_MAGIC).u8(2);
-    building_reader_t building_reader;
-    obj_desc_t* building = read_node(building_reader, obj_building, b.take(), 3);
-    building->children[0] = text("RerouteStop");
-    tile_reader_t tile_reader;
-    building_tile_desc_t* t = static_cast<building_tile_desc_t*>(
-        read_node(tile_reader, obj_tile, pak_bytes_t().version(2).u16(1).u16(0).u8(1).take(), 2));
-    t->set_desc(static_cast<building_desc_t*>(building));
-    building->children[2] = t;
-    tile = t;
+    bench_descs::ensure_special_goods();
+    tile = bench_descs::make_stop_tile("RerouteStop");
     return tile;
 }
 
