@@ -203,9 +203,11 @@ void fabrik_t::verteile_waren(uint32 product) {
     if (out.menge == out.max && taken > 0) lower_inactive(inactive_outputs);
     out.menge = to_sint32((sint64)out.menge - taken);
 
+    // Booked before the handover: a walked packet reaches its consumer inside it, and that
+    // delivery takes the amount back out of transit.
+    apply_transit(&packet);
     halt->starte_mit_route(packet);
     halt->recalc_status();
-    apply_transit(&packet);
 
     const uint32 index = lieferziele.index_of(packet.get_zielpos());
     lieferziele_active_last_month |= 1u << (index % 32);
