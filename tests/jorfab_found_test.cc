@@ -247,3 +247,18 @@ TEST_F(fab_found_test, a_name_like_the_kinds_is_no_own_name) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(fab_found_test, the_factory_at_a_square_is_the_one_whose_building_stands_there) {
+    fabrik_t* f = found(mill, 6, 8, 10);
+    EXPECT_EQ(fabrik_t::get_fab(koord(6, 8)), f);
+    EXPECT_EQ(fabrik_t::get_fab(koord(7, 8)), f);
+    EXPECT_EQ(fabrik_t::get_fab(koord(8, 8)), nullptr);
+    EXPECT_EQ(fabrik_t::get_fab(koord(-1, 8)), nullptr);
+    // Listed but never built: no building, so no factory there.
+    found(mine, 12, 12, 10, false);
+    EXPECT_EQ(fabrik_t::get_fab(koord(12, 12)), nullptr);
+}
+
+} // namespace
