@@ -82,6 +82,11 @@ const building_tile_desc_t* stop_tile() {
 }
 
 // A one-tile factory kind with one input (consumer) or one output (producer) of goods.
+// The building tile of a factory kind made by factory_kind.
+const building_tile_desc_t* factory_tile(const factory_desc_t* d) {
+    return d->get_building()->get_tile(0u);
+}
+
 const factory_desc_t* factory_kind(const char* name, const goods_desc_t* goods, bool producer) {
     pak_bytes_t b;
     b.version(8).u8(3).u8(building_desc_t::factory).u16(1).u32(0).s16(1).s16(1).u8(1);
@@ -126,6 +131,19 @@ struct distribution_world_t {
     std::vector<std::pair<halthandle_t, ware_t>> searches;
     bool built = false;
 
+    // A factory of kind d standing on its (imageless) building tile at k, sized from prodbase 100.
+    fabrik_t* add_factory(const factory_desc_t* d, koord k) {
+        fabrik_t* fab = new fabrik_t(koord3d(k, 0), nullptr, d, 100);
+        fab->build(0, false, false);
+        grund_t* gr = world->lookup_kartenboden(k.x, k.y);
+        gebaeude_t* gb = new gebaeude_t(gr->get_pos(), nullptr, factory_tile(d));
+        gb->set_fab(fab);
+        gr->obj_add(gb);
+        fab->set_base_production(100);
+        world->add_fab(fab);
+        return fab;
+    }
+
     halthandle_t add_stop(koord k) {
         grund_t* gr = world->lookup_kartenboden(k.x, k.y);
         gr->obj_add(new gebaeude_t(gr->get_pos(), nullptr, stop_tile()));
@@ -157,10 +175,7 @@ struct distribution_world_t {
         std::vector<koord> consumer_pos;
         for (int i = 0; i < CONSUMERS; i++) {
             const koord k((sint16)(i % side), (sint16)(60 + i / side));
-            fabrik_t* fab = new fabrik_t(koord3d(k, 0), nullptr, plant, 100);
-            fab->build(0, false, false);
-            world->add_fab(fab);
-            consumer_pos.push_back(fab->get_pos().get_2d());
+            consumer_pos.push_back(add_factory(plant, k)->get_pos().get_2d());
         }
         std::vector<halthandle_t> producer_stops, consumer_stops;
         for (int i = 0; i < PRODUCER_STOPS + CONSUMER_STOPS; i++) {
@@ -180,9 +195,7 @@ struct distribution_world_t {
         }
         for (int i = 0; i < PRODUCERS; i++) {
             const koord k((sint16)(i % side), (sint16)(i / side));
-            fabrik_t* fab = new fabrik_t(koord3d(k, 0), nullptr, mine, 100);
-            fab->build(0, false, false);
-            world->add_fab(fab);
+            fabrik_t* fab = add_factory(mine, k);
             for (int s = 0; s < STOPS_PER_PRODUCER; s++) fab->link_halt(producer_stops[rnd(PRODUCER_STOPS)]);
             for (int c = 0; c < CONSUMERS_PER_PRODUCER; c++)
                 fab->add_lieferziel(consumer_pos[rnd(CONSUMERS)]);
@@ -214,13 +227,35 @@ struct distribution_world_t {
         }
         for (halthandle_t h : stops) h->rebuild_connections();
         haltestelle_t::rebuild_connected_components();
+        // Every stop's store grown once to a packet per consumer, as a long-running game has it.
+        for (halthandle_t h : producer_stops) {
+            for (koord k : consumer_pos) {
+                ware_t w(coal);
+                w.set_amount(1);
+                w.set_zielpos(k);
+                w.set_to_factory(true);
+                h->add_ware_to_halt(w);
+            }
+        }
+        refill();
     }
 
-    // Fills every producer's output so that each distribution has a shipment to send.
+    // Fills every producer's output so that each distribution has a shipment to send, and lets
+    // the stops hand out what waits there, as loading vehicles would between two sweeps.
     void refill() {
         for (fabrik_t* fab : producers) {
             ware_production_t& out = fab->access_output()[0];
             out.menge = out.max;
+        }
+        const uint8 catg = bench_goods()->get_catg_index();
+        for (halthandle_t h : stops) {
+            const vector_tpl<ware_t>* v = h->get_warray(catg);
+            if (!v) continue;
+            for (const ware_t& w : *v) {
+                if (w.get_amount() == 0) continue;
+                ware_t taken = w;
+                h->recall_ware(taken, w.get_amount());
+            }
         }
     }
 };
@@ -230,8 +265,14 @@ distribution_world_t& dworld() {
     return w;
 }
 
-// Runs one distribution of every producer, recording the searches it made.
+// Runs one distribution of every producer, recording the searches it made, after a few sweeps
+// that let the stops' stores and the search's lists grow to their size.
 void record_searches(distribution_world_t& w) {
+    if (!w.searches.empty()) return;
+    for (int sweep = 0; sweep < 3; sweep++) {
+        w.refill();
+        for (fabrik_t* fab : w.producers) fab->verteile_waren(0);
+    }
     w.searches.clear();
     w.refill();
     const bool crowd = w.world->get_settings().is_no_routing_over_overcrowding();
@@ -252,7 +293,7 @@ void BM_verteile_waren(benchmark::State& state) {
     w.build();
     record_searches(w);
     size_t next = 0;
-    uint64_t counted = 0, distributions = 0;
+    uint64_t counted = 0;
     w.refill();
     for (auto _ : state) {
         if (next == w.producers.size()) {
@@ -263,9 +304,7 @@ void BM_verteile_waren(benchmark::State& state) {
         }
         const uint64_t before = bench_allocation_count();
         w.producers[next++]->verteile_waren(0);
-        // The first sweep is the warm-up.
-        if (distributions >= w.producers.size()) counted += bench_allocation_count() - before;
-        distributions++;
+        counted += bench_allocation_count() - before;
     }
     state.counters["searches_per_distribution"] = (double)w.searches.size() / (double)w.producers.size();
     state.counters["allocations_after_warmup"] = (double)counted;
@@ -276,7 +315,7 @@ void BM_verteile_waren(benchmark::State& state) {
 void BM_distribution_searches_alone(benchmark::State& state) {
     distribution_world_t& w = dworld();
     w.build();
-    if (w.searches.empty()) record_searches(w);
+    record_searches(w);
     const bool crowd = w.world->get_settings().is_no_routing_over_overcrowding();
     const size_t per_distribution = w.producers.size();
     size_t next = 0;

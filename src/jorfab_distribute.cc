@@ -1,5 +1,6 @@
 // Goods distribution and delivery: one shipment of an output to the best consumer and stop,
 // the goods in transit and demand booked at the consumer, and deliveries into an input.
+#include <algorithm>
 #include <climits>
 
 #include "bauer/goods_manager.h"
@@ -22,31 +23,48 @@ uint8 just_in_time() {
     return welt ? welt->get_settings().get_just_in_time() : 0;
 }
 
-// Whether a goes before b: more free room first, then less already waiting.
-bool goes_before(const fabrik_t::distribute_ware_t& a, const fabrik_t::distribute_ware_t& b) {
-    return a.ratio_free_space > b.ratio_free_space ||
-           (a.ratio_free_space == b.ratio_free_space && a.amount_waiting <= b.amount_waiting);
-}
-
-// Shared by every factory's distribution, reused so that it allocates only to grow.
+// Shared by every factory's distribution, reused so that it allocates only to grow: the ranked
+// list, the candidates in the order they were examined, and the ranking as indices into those.
 vector_tpl<fabrik_t::distribute_ware_t>& candidates() {
     static vector_tpl<fabrik_t::distribute_ware_t> list(16);
     return list;
 }
+vector_tpl<fabrik_t::distribute_ware_t>& examined() {
+    static vector_tpl<fabrik_t::distribute_ware_t> list(16);
+    return list;
+}
+vector_tpl<uint32>& ranking() {
+    static vector_tpl<uint32> list(16);
+    return list;
+}
 
-// Inserts c before the first candidate it goes before (so the last of equals stands first).
-void insert_candidate(const fabrik_t::distribute_ware_t& c) {
-    vector_tpl<fabrik_t::distribute_ware_t>& list = candidates();
-    uint32 low = 0, high = list.get_count();
-    while (low < high) {
-        const uint32 mid = (low + high) / 2;
-        if (goes_before(c, list[mid])) {
-            high = mid;
-        } else {
-            low = mid + 1;
-        }
-    }
-    list.insert_at(low, c);
+// A consumer of the distributed goods: its factory and input slot (null when it has none).
+struct consumer_slot_t {
+    fabrik_t* fab = nullptr;
+    ware_production_t* slot = nullptr;
+};
+vector_tpl<consumer_slot_t>& consumer_slots() {
+    static vector_tpl<consumer_slot_t> list(16);
+    return list;
+}
+
+// Ranks the examined candidates into the list: more free room first, then less already waiting,
+// and among equals the one examined last first (as if each had been inserted before the first
+// candidate it goes before).
+void rank_candidates() {
+    const vector_tpl<fabrik_t::distribute_ware_t>& in = examined();
+    vector_tpl<uint32>& order = ranking();
+    order.clear();
+    for (uint32 i = 0; i < in.get_count(); i++) order.append(i);
+    std::sort(order.begin(), order.end(), [&in](uint32 a, uint32 b) {
+        const fabrik_t::distribute_ware_t &x = in[a], &y = in[b];
+        if (x.ratio_free_space != y.ratio_free_space) return x.ratio_free_space > y.ratio_free_space;
+        if (x.amount_waiting != y.amount_waiting) return x.amount_waiting < y.amount_waiting;
+        return a > b;
+    });
+    vector_tpl<fabrik_t::distribute_ware_t>& out = candidates();
+    out.clear();
+    for (uint32 i : order) out.append(in[i]);
 }
 
 sint32 to_sint32(sint64 v) {
@@ -117,6 +135,7 @@ void fabrik_t::verteile_waren(uint32 product) {
 
     vector_tpl<distribute_ware_t>& list = candidates();
     list.clear();
+    examined().clear();
     ware_production_t& out = output[product];
     out.index_offset++;
     const goods_desc_t* goods = out.get_typ();
@@ -125,13 +144,24 @@ void fabrik_t::verteile_waren(uint32 product) {
     const uint8 jit = just_in_time();
     const uint32 consumer_count = lieferziele.get_count();
 
+    // The consumers in the order every stop examines them, looked up once.
+    vector_tpl<consumer_slot_t>& consumers = consumer_slots();
+    consumers.clear();
+    for (uint32 n = 0; n < consumer_count; n++) {
+        consumer_slot_t c;
+        c.fab = get_fab(lieferziele[(n + out.index_offset) % consumer_count]);
+        c.slot = c.fab ? c.fab->find_input(goods) : nullptr;
+        consumers.append(c);
+    }
     for (uint32 i = 0; i < halt_count; i++) {
         const halthandle_t halt = halts[(i + out.index_offset) % halt_count];
         if (!halt.is_bound() || !(halt->get_enables() & haltestelle_t::WARE)) continue;
+        // The stop's room for the goods, the same for every consumer.
+        const sint64 stop_capacity = halt->get_capacity(2);
+        const sint64 stop_space = jit == 0 ? 0 : stop_capacity - (sint64)halt->get_ware_summe(goods);
         for (uint32 n = 0; n < consumer_count; n++) {
             const koord target = lieferziele[(n + out.index_offset) % consumer_count];
-            fabrik_t* consumer = get_fab(target);
-            ware_production_t* w = consumer ? consumer->find_input(goods) : nullptr;
+            ware_production_t* w = consumers[n].slot;
             if (!w) continue;
             ware_t ware(goods);
             ware.set_amount((goods_amount_t)(shipment < 0 ? 0 : shipment));
@@ -143,14 +173,15 @@ void fabrik_t::verteile_waren(uint32 product) {
                 capacity = w->max;
             } else {
                 if (!w->placing_orders) continue;
-                capacity = halt->get_capacity(2);
-                space = capacity - (sint64)halt->get_ware_summe(goods);
+                capacity = stop_capacity;
+                space = stop_space;
             }
             const sint32 waiting = to_sint32(halt->get_ware_fuer_zielpos(goods, target));
-            insert_candidate(distribute_ware_t(ware, halt, to_sint32(space), to_sint32(capacity), waiting));
+            examined().append(distribute_ware_t(ware, halt, to_sint32(space), to_sint32(capacity), waiting));
         }
     }
-    if (list.empty()) return;
+    if (examined().empty()) return;
+    rank_candidates();
 
     const bool no_overcrowding = welt->get_settings().is_no_routing_over_overcrowding();
     distribute_ware_t* best = nullptr;

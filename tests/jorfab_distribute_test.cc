@@ -13,6 +13,11 @@ namespace {
 
 class fab_distribute_test : public fab_test {
 protected:
+    // The stops go first: the goods waiting there tell their factories on the way out.
+    void TearDown() override {
+        haltestelle_t::destroy_all();
+        fab_test::TearDown();
+    }
     // One bus stop A (32 units of room) covering a mine at (0, 1) and two power plants at (1, 1)
     // and (2, 1), which the mine supplies; the mine holds a full store of 10-unit shipments.
     void walk_world() {
