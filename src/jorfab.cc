@@ -26,21 +26,6 @@ fabrik_t* fabrik_t::get_fab(koord k) {
     return gb ? gb->get_fabrik() : nullptr;
 }
 
-vector_tpl<fabrik_t*> fabrik_t::sind_da_welche(koord min, koord max) {
-    vector_tpl<fabrik_t*> found;
-    const karte_t* welt = karte_t::world;
-    if (!welt) return found;
-    for (fabrik_t* fab : welt->get_fab_list()) {
-        if (fab->pos_origin == koord3d::invalid) continue;
-        const koord o = fab->pos_origin.get_2d();
-        if (o.x <= max.x && o.y <= max.y && o.x + fab->size.x - 1 >= min.x &&
-            o.y + fab->size.y - 1 >= min.y) {
-            found.append(fab);
-        }
-    }
-    return found;
-}
-
 sint32 fabrik_t::vorrat_an(const goods_desc_t* ware) const {
     for (uint32 j = 0; j < output.get_count(); j++) {
         if (output[j].get_typ() == ware) return output[j].menge >> precision_bits;

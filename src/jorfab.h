@@ -147,8 +147,6 @@ public:
     // The factory whose building stands on the top ground at k, or null.
     static fabrik_t* get_fab(koord k);
 
-    // The factories with a tile in the rectangle min..max (both included), in the world's order.
-    static vector_tpl<fabrik_t*> sind_da_welche(koord min, koord max);
 
     // ---- fields
     // Enters a field tile of class cls; false when the tile is already one of the fields.
@@ -297,6 +295,11 @@ public:
     void unlink_halt(halthandle_t halt);
     // The goods of the outputs in slot order; a new list the caller deletes.
     vector_tpl<const goods_desc_t*>* get_produced_goods() const;
+    // The distinct factories with a building on a tile of min..max (both included, tiles off the
+    // map skipped), in order of first appearance row by row. One list, reused by every call.
+    static const vector_tpl<fabrik_t*>& sind_da_welche(koord min, koord max);
+    // Every tile of the building rectangle from pos whose top ground holds this factory's building.
+    void get_tile_list(vector_tpl<koord>& list) const;
 
     // ---- power, demands and capacities (jorfab_power.cc)
     // All of them answer 0 (or do nothing) without a transformer of the fitting kind.

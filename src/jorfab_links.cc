@@ -202,3 +202,29 @@ vector_tpl<const goods_desc_t*>* fabrik_t::get_produced_goods() const {
     for (const ware_production_t& o : output) goods->append(o.get_typ());
     return goods;
 }
+
+const vector_tpl<fabrik_t*>& fabrik_t::sind_da_welche(koord min, koord max) {
+    static vector_tpl<fabrik_t*> found(16);
+    found.clear();
+    for (sint32 y = min.y; y <= max.y; y++) {
+        for (sint32 x = min.x; x <= max.x; x++) {
+            if (fabrik_t* fab = get_fab(koord((sint16)x, (sint16)y))) found.append_unique(fab);
+        }
+    }
+    return found;
+}
+
+void fabrik_t::get_tile_list(vector_tpl<koord>& list) const {
+    list.clear();
+    const building_desc_t* building = desc ? desc->get_building() : nullptr;
+    if (!building) return;
+    koord extent = building->get_size();
+    if (rotate & 1) extent = koord(extent.y, extent.x);
+    const koord origin = pos.get_2d();
+    for (sint16 x = 0; x < extent.x; x++) {
+        for (sint16 y = 0; y < extent.y; y++) {
+            const koord k = origin + koord(x, y);
+            if (get_fab(k) == this) list.append(k);
+        }
+    }
+}

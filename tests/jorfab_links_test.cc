@@ -240,4 +240,23 @@ TEST_F(fab_links_test, produced_goods_are_listed_in_slot_order) {
     delete goods;
 }
 
+TEST_F(fab_links_test, factories_are_found_by_their_building_tiles) {
+    // The mill is 2 x 1; turned once it stands 1 wide and 2 deep.
+    fabrik_t* turned = found(mill, 6, 4, -1, true, true, 1);
+    fabrik_t* m = found(mine, 3, 5);
+    vector_tpl<koord> tiles;
+    turned->get_tile_list(tiles);
+    ASSERT_EQ(tiles.get_count(), 2u);
+    EXPECT_EQ(tiles[0], turned->get_pos().get_2d());
+    EXPECT_EQ(tiles[1], turned->get_pos().get_2d() + koord(0, 1));
+    // Row by row: the mill's first tile (6, 4) comes before the mine (3, 5).
+    const vector_tpl<fabrik_t*>& in = fabrik_t::sind_da_welche(koord(0, 0), koord(10, 10));
+    ASSERT_EQ(in.get_count(), 2u);
+    EXPECT_EQ(in[0], turned);
+    EXPECT_EQ(in[1], m);
+    // Corners included; tiles off the map skipped.
+    EXPECT_EQ(fabrik_t::sind_da_welche(koord(-3, -3), koord(3, 5)).get_count(), 1u);
+    EXPECT_TRUE(fabrik_t::sind_da_welche(koord(-3, -3), koord(2, 4)).empty());
+}
+
 } // namespace
