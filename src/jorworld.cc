@@ -992,6 +992,10 @@ void karte_t::new_month() {
     }
     interrupt_check("karte_t::new_month 2");
 
+    // Factories close their month statistics.
+    for (fabrik_t* fab : fab_list) fab->new_month();
+    interrupt_check("karte_t::new_month 3");
+
     for (uint8 i = 0; i < 16; i++) {
         if (i >= 2 && last_month == 0 && !settings.is_freeplay() && players[i] &&
             players[i]->get_finance()->is_bancrupted()) {
