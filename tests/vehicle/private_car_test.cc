@@ -54,10 +54,10 @@ protected:
     sint64 counted() const { return world->get_finance_history_month(0, karte_t::WORLD_CITYCARS); }
     // Saves car as a record at version and reads it back into a car handed to check (then
     // deleted); false when the stream reported an error.
-    bool round_trip(private_car_t& car, const char* version,
-                    const std::function<void(private_car_t&)>& check) {
+    bool round_trip(private_car_t& car, const char* version, const std::function<void(private_car_t&)>& check,
+                    loadsave_t::mode_t mode = loadsave_t::binary) {
         return save_round_trip(
-            "private_car", loadsave_t::binary, version, [&](loadsave_t* f) { car.rdwr(f); },
+            "private_car", mode, version, [&](loadsave_t* f) { car.rdwr(f); },
             [&](loadsave_t* f) {
                 private_car_t loaded(f);
                 loaded.set_pos(car.get_pos());
@@ -144,25 +144,29 @@ TEST_F(private_car_test, the_record_round_trips_and_saving_changes_nothing_live)
     car->set_jam(777, koord3d(1, 1, 0));
     car->set_tiles_overtaking(2);
     const vector_tpl<koord3d> route = car->get_route();
-    for (int pass = 0; pass < 2; pass++) {
-        EXPECT_TRUE(round_trip(*car, "0.120.8.22", [&](private_car_t& loaded) {
-            EXPECT_EQ(loaded.get_desc(), beta);
-            EXPECT_EQ(loaded.get_current_speed(), 301); // a loaded car never starts at 0
-            EXPECT_EQ(loaded.get_route_index(), 3);
-            for (uint32 i = 0; i < 15; i++) EXPECT_EQ(loaded.get_route()[i], route[i]) << i;
-            EXPECT_EQ(loaded.get_lane_affinity(), -1);
-            EXPECT_EQ(loaded.get_lane_affinity_end_index(), 7);
-            EXPECT_TRUE(loaded.has_next_cross_lane_request());
-            EXPECT_EQ(loaded.get_request_cross_ticks(), 0u); // not stored
-            EXPECT_EQ(loaded.get_yielding_quit_index(), 5);
-            EXPECT_TRUE(loaded.get_requested_change_lane());
-            EXPECT_EQ(loaded.get_tiles_overtaking(), 2);
-            EXPECT_TRUE(loaded.is_overtaking());
-            EXPECT_EQ(loaded.get_ms_traffic_jam(), 777u);
-            EXPECT_EQ(loaded.get_pos_prev(), koord3d(1, 1, 0));
-            EXPECT_EQ(loaded.get_weg_next(), 5u);
-            EXPECT_EQ(loaded.get_max_power_speed(), 0);
-        }));
+    for (loadsave_t::mode_t mode : {loadsave_t::binary, loadsave_t::xml, loadsave_t::binary}) {
+        SCOPED_TRACE(mode);
+        EXPECT_TRUE(round_trip(
+            *car, "0.120.8.22",
+            [&](private_car_t& loaded) {
+                EXPECT_EQ(loaded.get_desc(), beta);
+                EXPECT_EQ(loaded.get_current_speed(), 301); // a loaded car never starts at 0
+                EXPECT_EQ(loaded.get_route_index(), 3);
+                for (uint32 i = 0; i < 15; i++) EXPECT_EQ(loaded.get_route()[i], route[i]) << i;
+                EXPECT_EQ(loaded.get_lane_affinity(), -1);
+                EXPECT_EQ(loaded.get_lane_affinity_end_index(), 7);
+                EXPECT_TRUE(loaded.has_next_cross_lane_request());
+                EXPECT_EQ(loaded.get_request_cross_ticks(), 0u); // not stored
+                EXPECT_EQ(loaded.get_yielding_quit_index(), 5);
+                EXPECT_TRUE(loaded.get_requested_change_lane());
+                EXPECT_EQ(loaded.get_tiles_overtaking(), 2);
+                EXPECT_TRUE(loaded.is_overtaking());
+                EXPECT_EQ(loaded.get_ms_traffic_jam(), 777u);
+                EXPECT_EQ(loaded.get_pos_prev(), koord3d(1, 1, 0));
+                EXPECT_EQ(loaded.get_weg_next(), 5u);
+                EXPECT_EQ(loaded.get_max_power_speed(), 0);
+            },
+            mode));
         // Saving leaves the live car as it was, however often it is saved.
         EXPECT_EQ(car->get_current_speed(), 300);
         EXPECT_EQ(car->get_weg_next(), 0x10005u);
