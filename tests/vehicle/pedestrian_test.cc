@@ -61,6 +61,17 @@ TEST_F(pedestrian_test, stops_create_up_to_four_on_a_straight_road_or_bend_only)
     EXPECT_EQ(count, 6);
 }
 
+TEST_F(pedestrian_test, a_full_ground_stops_the_group_and_keeps_those_made) {
+    draw({"#####"});
+    add_fixture_types();
+    grund_t* gr = ground(2, 0);
+    while (gr->get_top() < objlist_t::MAX_OBJECTS - 2) ASSERT_TRUE(gr->obj_add(new test_obj_t(obj_t::label)));
+    int count = 6;
+    pedestrian_t::generate_pedestrians_at(gr->get_pos(), count);
+    EXPECT_EQ(count, 4);
+    EXPECT_EQ(world->get_sync_list().get_count(), 2u);
+}
+
 TEST_F(pedestrian_test, a_group_spreads_out_along_the_road) {
     draw({"##########"});
     add_fixture_types();
