@@ -150,6 +150,8 @@ TEST_F(private_car_test, the_record_round_trips_and_saving_changes_nothing_live)
             *car, "0.120.8.22",
             [&](private_car_t& loaded) {
                 EXPECT_EQ(loaded.get_desc(), beta);
+                EXPECT_EQ(loaded.get_image(), beta->get_image_id(ribi_t::get_dir(car->direction)));
+                EXPECT_EQ(loaded.get_disp_lane(), car->get_disp_lane());
                 EXPECT_EQ(loaded.get_current_speed(), 301); // a loaded car never starts at 0
                 EXPECT_EQ(loaded.get_route_index(), 3);
                 for (uint32 i = 0; i < 15; i++) EXPECT_EQ(loaded.get_route()[i], route[i]) << i;
