@@ -48,6 +48,76 @@ vector_tpl<consumer_slot_t>& consumer_slots() {
     return list;
 }
 
+// What a stop holds of one goods for each consumer, read in one pass over its store: as the
+// stop's own get_ware_fuer_zielpos, the amount of the first packet of the goods for the square.
+class waiting_by_consumer_t {
+public:
+    // Indexes the consumer squares (in examination order) for lookups by position.
+    void index(const vector_tpl<koord>& targets) {
+        uint32 size = 16;
+        while (size < targets.get_count() * 2) size *= 2;
+        keys.clear();
+        slots.clear();
+        for (uint32 i = 0; i < size; i++) {
+            keys.append(0);
+            slots.append(-1);
+        }
+        mask = size - 1;
+        amounts.clear();
+        for (uint32 n = 0; n < targets.get_count(); n++) {
+            amounts.append(0);
+            const uint32 key = pack(targets[n]);
+            uint32 h = hash(key);
+            while (slots[h] >= 0 && keys[h] != key) h = (h + 1) & mask;
+            if (slots[h] < 0) {
+                keys[h] = key;
+                slots[h] = (sint32)n;
+            }
+        }
+    }
+    // Reads the stop's store of goods.
+    void read(halthandle_t halt, const goods_desc_t* goods) {
+        for (sint32& a : amounts) a = -1;
+        const vector_tpl<ware_t>* store = halt->get_warray(goods->get_catg_index());
+        if (store) {
+            const uint8 index = goods->get_index();
+            for (const ware_t& w : *store) {
+                if (w.get_index() != index) continue;
+                const sint32 n = find(w.get_zielpos());
+                if (n >= 0 && amounts[(uint32)n] < 0)
+                    amounts[(uint32)n] = fabrik_t::saturate_sint32(w.get_amount());
+            }
+        }
+        for (sint32& a : amounts) a = a < 0 ? 0 : a;
+    }
+    sint32 get(uint32 n) const { return amounts[n]; }
+
+private:
+    static uint32 pack(koord k) { return ((uint32)(uint16)k.x << 16) | (uint16)k.y; }
+    uint32 hash(uint32 key) const { return (key * 2654435761u >> 16) & mask; }
+    sint32 find(koord k) const {
+        const uint32 key = pack(k);
+        for (uint32 h = hash(key); slots[h] >= 0; h = (h + 1) & mask) {
+            if (keys[h] == key) return slots[h];
+        }
+        return -1;
+    }
+    vector_tpl<uint32> keys;
+    vector_tpl<sint32> slots;
+    vector_tpl<sint32> amounts;
+    uint32 mask = 0;
+};
+
+waiting_by_consumer_t& waiting_by_consumer() {
+    static waiting_by_consumer_t table;
+    return table;
+}
+
+vector_tpl<koord>& consumer_squares() {
+    static vector_tpl<koord> list(16);
+    return list;
+}
+
 // Ranks the examined candidates into the list: more free room first, then less already waiting,
 // and among equals the one examined last first (as if each had been inserted before the first
 // candidate it goes before).
@@ -146,21 +216,27 @@ void fabrik_t::verteile_waren(uint32 product) {
 
     // The consumers in the order every stop examines them, looked up once.
     vector_tpl<consumer_slot_t>& consumers = consumer_slots();
+    vector_tpl<koord>& squares = consumer_squares();
     consumers.clear();
+    squares.clear();
     for (uint32 n = 0; n < consumer_count; n++) {
         consumer_slot_t c;
-        c.fab = get_fab(lieferziele[(n + out.index_offset) % consumer_count]);
+        squares.append(lieferziele[(n + out.index_offset) % consumer_count]);
+        c.fab = get_fab(squares[n]);
         c.slot = c.fab ? c.fab->find_input(goods) : nullptr;
         consumers.append(c);
     }
+    waiting_by_consumer_t& waiting_at = waiting_by_consumer();
+    waiting_at.index(squares);
     for (uint32 i = 0; i < halt_count; i++) {
         const halthandle_t halt = halts[(i + out.index_offset) % halt_count];
         if (!halt.is_bound() || !(halt->get_enables() & haltestelle_t::WARE)) continue;
         // The stop's room for the goods, the same for every consumer.
         const sint64 stop_capacity = halt->get_capacity(2);
         const sint64 stop_space = jit == 0 ? 0 : stop_capacity - (sint64)halt->get_ware_summe(goods);
+        waiting_at.read(halt, goods);
         for (uint32 n = 0; n < consumer_count; n++) {
-            const koord target = lieferziele[(n + out.index_offset) % consumer_count];
+            const koord target = squares[n];
             ware_production_t* w = consumers[n].slot;
             if (!w) continue;
             ware_t ware(goods);
@@ -176,7 +252,7 @@ void fabrik_t::verteile_waren(uint32 product) {
                 capacity = stop_capacity;
                 space = stop_space;
             }
-            const sint32 waiting = to_sint32(halt->get_ware_fuer_zielpos(goods, target));
+            const sint32 waiting = waiting_at.get(n);
             examined().append(distribute_ware_t(ware, halt, to_sint32(space), to_sint32(capacity), waiting));
         }
     }
