@@ -223,4 +223,41 @@ TEST_F(private_car_drive_test, cars_drive_a_ring_for_their_life_and_then_vanish)
     EXPECT_EQ(world->get_finance_history_month(0, karte_t::WORLD_CITYCARS), cars - 1);
 }
 
+TEST_F(private_car_drive_test, cars_are_drawn_in_their_lane) {
+    lay(road_layouts::two_way);
+    test_car_t* car = car_at(3, 0, 4, 0);
+    const int dir = ribi_t::get_dir(ribi_t::east);
+    int x0 = 0, y0 = 0;
+    car->get_screen_offset(x0, y0, 64);
+    struct case_t {
+        const char* what;
+        bool left;
+        sint8 overtaking;
+        int dx, dy;
+    } cases[] = {
+        {"own lane", false, 0, 0, 0},
+        {"passing", false, 3, vehicle_base_t::overtaking_base_offsets[dir][0],
+         vehicle_base_t::overtaking_base_offsets[dir][1]},
+        {"being passed", false, -2, -vehicle_base_t::overtaking_base_offsets[dir][0] / 5,
+         -vehicle_base_t::overtaking_base_offsets[dir][1] / 5},
+        {"left-hand traffic", true, 0, vehicle_base_t::driveleft_base_offsets[dir][0],
+         vehicle_base_t::driveleft_base_offsets[dir][1]},
+    };
+    for (const case_t& c : cases) {
+        SCOPED_TRACE(c.what);
+        world->get_settings().set_drive_on_left(c.left);
+        car->set_tiles_overtaking(c.overtaking);
+        int x = 0, y = 0;
+        car->get_screen_offset(x, y, 64);
+        EXPECT_EQ(x - x0, c.dx);
+        EXPECT_EQ(y - y0, c.dy);
+        car->set_tiles_overtaking(c.overtaking);
+        int qx = 0, qy = 0;
+        car->get_screen_offset(qx, qy, 64, true);
+        EXPECT_EQ(qx, x) << "the previous state once it is set again";
+        EXPECT_EQ(qy, y);
+    }
+    world->get_settings().set_drive_on_left(false);
+}
+
 } // namespace
