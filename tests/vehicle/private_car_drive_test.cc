@@ -260,4 +260,56 @@ TEST_F(private_car_drive_test, cars_are_drawn_in_their_lane) {
     world->get_settings().set_drive_on_left(false);
 }
 
+// A town grid with a traffic light, level crossings and a dead end, full of cars drawn by the
+// real constructor: for several minutes of game time every car stays on the tile it says,
+// moves on, and none is lost.
+TEST_F(private_car_drive_test, a_town_full_of_cars_keeps_moving) {
+    lay({
+        "##+######",
+        "#.=.#...#",
+        "#.=.#...#",
+        "#.=.#...#",
+        "##+#L####",
+        "#.=.#....",
+        "#.=.#.###",
+        "#.=.#...#",
+        "##+######",
+    });
+    light(koord(4, 4), ribi_t::northsouth);
+    roadsign_t* rs = sign_at(koord(4, 4));
+    std::vector<private_car_t*> cars;
+    for (sint16 y = 0; y < 9; y++)
+        for (sint16 x = 0; x < 9; x++) {
+            grund_t* gr = ground(x, y);
+            if (!gr->get_weg(road_wt) || (x + y) % 3) continue;
+            private_car_t* car = new private_car_t(gr);
+            gr->obj_add(car);
+            world->sync_add(car);
+            cars.push_back(car);
+        }
+    ASSERT_GE(cars.size(), 10u);
+    std::vector<koord3d> start;
+    for (const private_car_t* c : cars) start.push_back(c->get_pos());
+    std::vector<int> moves(cars.size(), 0);
+    for (int frame = 0; frame < 4000; frame++) {
+        if (frame % 300 == 0)
+            rs->set_dir(rs->get_dir() == ribi_t::northsouth ? ribi_t::eastwest : ribi_t::northsouth);
+        world->sync_step(50, true, false);
+        for (size_t i = 0; i < cars.size(); i++) {
+            const private_car_t* c = cars[i];
+            const grund_t* gr = world->lookup(c->get_pos());
+            ASSERT_NE(gr, nullptr);
+            bool found = false;
+            for (uint8 k = 0; k < gr->get_top(); k++) found |= gr->obj_bei(k) == c;
+            ASSERT_TRUE(found) << "car " << i << " at frame " << frame;
+            ASSERT_GT(c->get_time_to_life(), 0) << "no car vanishes on sound roads";
+            if (c->get_pos() != start[i]) {
+                moves[i]++;
+                start[i] = c->get_pos();
+            }
+        }
+    }
+    for (size_t i = 0; i < cars.size(); i++) EXPECT_GT(moves[i], 20) << "car " << i << " drove on";
+}
+
 } // namespace
