@@ -30,6 +30,19 @@ TEST_F(private_car_drive_test, a_dead_end_turns_the_car_back_at_once) {
     EXPECT_EQ(car->route[car->idx_in_scope(car->route_index, 1)], pos(2, 0));
 }
 
+TEST_F(private_car_drive_test, a_turn_is_driven_on_the_diagonal_of_the_bend_tile) {
+    lay(road_layouts::t_junction);
+    test_car_t* car = car_at(2, 1, 3, 1);
+    plan(car, {pos(3, 0)});
+    ASSERT_EQ(car->hop_check(), ground(3, 1));
+    car->hop(ground(3, 1));
+    EXPECT_EQ(car->direction, ribi_t::northeast);
+    EXPECT_EQ(car->steps_next, vehicle_base_t::get_diagonal_vehicle_steps_per_tile() - 1);
+    EXPECT_EQ(car->pos_next, pos(3, 0));
+    EXPECT_EQ(road_at(3, 1)->get_directional_statistics(0, weg_t::WAY_STAT_CONVOIS, 1), 1)
+        << "the pass is booked on the east-west axis it came by";
+}
+
 TEST_F(private_car_drive_test, a_waiting_car_retries_once_each_1024_ms) {
     lay(road_layouts::traffic_light);
     test_car_t* car = car_at(2, 3, 3, 3);
