@@ -6,7 +6,9 @@
 #include <set>
 
 #include "city_car_kit.h"
+#include "dataobj/environment.h"
 #include "jormesg.h"
+#include "test_objects.h"
 
 namespace {
 
@@ -323,6 +325,43 @@ TEST_F(private_car_drive_test, a_town_full_of_cars_keeps_moving) {
         }
     }
     for (size_t i = 0; i < cars.size(); i++) EXPECT_GT(moves[i], 20) << "car " << i << " drove on";
+}
+
+// A car saved mid-drive and loaded again goes on along the tiles it had planned.
+TEST_F(private_car_drive_test, a_loaded_car_drives_on_along_its_plan) {
+    lay(road_layouts::ring);
+    test_car_t* car = car_at(1, 0, 2, 0);
+    world->sync_add(car);
+    for (int i = 0; i < 37; i++) world->sync_step(100, true, false);
+    ASSERT_GT(car->current_speed, 0);
+    std::vector<koord3d> planned;
+    for (sint8 k = 0; k < 4; k++)
+        planned.push_back(car->route[private_car_t::idx_in_scope(car->route_index, k)]);
+    ASSERT_NE(planned[3], koord3d::invalid);
+
+    private_car_t* loaded = nullptr;
+    ASSERT_TRUE(save_round_trip(
+        "citycar_drive", loadsave_t::binary, env_t::savegame_version_str,
+        [&](loadsave_t* f) { car->rdwr(f); }, [&](loadsave_t* f) { loaded = new private_car_t(f); }));
+    ASSERT_NE(loaded, nullptr);
+    // The object list gives a loaded object its tile.
+    loaded->set_pos(car->get_pos());
+    // The loaded one takes the saved one's place.
+    world->sync_remove(car);
+    car->set_time_to_life(0);
+    delete car;
+    world->lookup(loaded->get_pos())->obj_add(loaded);
+
+    std::vector<koord3d> driven;
+    for (int i = 0; i < 200 && driven.size() < 3; i++) {
+        const koord3d before = loaded->get_pos();
+        world->sync_step(100, true, false);
+        if (loaded->get_pos() != before) driven.push_back(loaded->get_pos());
+    }
+    ASSERT_EQ(driven.size(), 3u);
+    EXPECT_EQ(driven[0], planned[0]);
+    EXPECT_EQ(driven[1], planned[1]);
+    EXPECT_EQ(driven[2], planned[2]);
 }
 
 } // namespace
