@@ -30,8 +30,8 @@ public:
     static const koord circle_koord[16];
 
     air_vehicle_t(koord3d pos, const vehicle_desc_t* desc, player_t* player, convoi_t* cn);
-    // Reads the aircraft from its convoy's record; a missing descriptor is replaced by the best
-    // matching aircraft, consecutive ones of a convoy reusing the last replacement.
+    // Reads the vehicle from its convoy's record; a missing descriptor is replaced by the best
+    // matching aircraft that may follow the last one loaded (none found: left without).
     air_vehicle_t(loadsave_t* file, bool is_first, bool is_last);
     // Marks the flying and the ground image areas dirty.
     ~air_vehicle_t() override;

@@ -10,7 +10,7 @@ class water_vehicle_t : public vehicle_t {
 public:
     water_vehicle_t(koord3d pos, const vehicle_desc_t* desc, player_t* player, convoi_t* cn);
     // Reads the vehicle from its convoy's record; a missing descriptor is replaced by the best
-    // matching ship, consecutive ships of one convoy reusing the last replacement.
+    // matching ship that may follow the last one loaded (none found: left without).
     water_vehicle_t(loadsave_t* file, bool is_first, bool is_last);
 
     typ get_typ() const override { return water_vehicle; }

@@ -74,8 +74,9 @@ protected:
     static bool is_canal(char c) { return c == 'k' || c == 'x'; }
     static bool is_road_tile(char c) { return c == '#' || c == 'x'; }
 
-    // Makes the world of the rows (all of one length), everything at height 0.
-    void draw_air(const std::vector<std::string>& rows) {
+    // Makes the world of the rows (all of one length); land stands at the height of the digit
+    // at its place in heights (0 where heights has none), water at 0.
+    void draw_air(const std::vector<std::string>& rows, const std::vector<std::string>& heights = {}) {
         clear_world();
         const sint16 w = (sint16)rows[0].size(), h = (sint16)rows.size();
         world = std::make_unique<karte_t>();
@@ -87,8 +88,10 @@ protected:
         for (sint16 y = 0; y < h; y++)
             for (sint16 x = 0; x < w; x++) {
                 const bool water = at(x, y) == '~';
+                const bool raised = y < (sint16)heights.size() && x < (sint16)heights[y].size();
+                const sint8 z = raised ? (sint8)(heights[y][x] - '0') : 0;
                 grund_t* gr = water ? (grund_t*)new wasser_t(koord3d(x, y, 0))
-                                    : (grund_t*)new boden_t(koord3d(x, y, 0), slope_t::flat);
+                                    : (grund_t*)new boden_t(koord3d(x, y, z), slope_t::flat);
                 planquadrat_t* plan = world->access(koord(x, y));
                 plan->set_climate(water ? water_climate : temperate_climate);
                 plan->kartenboden_setzen(gr, true);
