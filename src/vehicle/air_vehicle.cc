@@ -129,6 +129,10 @@ void air_vehicle_t::set_convoi(convoi_t* c) {
             } else if (touchdown != NOT_USED && ri >= (sint64)touchdown - 1 && state != taxiing) {
                 block_reserver(touchdown, search_for_stop + 1, false);
             }
+            // Before the landing the runway only lists the convoy: a convoy that is gone must not
+            // keep it dearer for every other route search.
+            if (touchdown != NOT_USED && ri < (sint64)touchdown - 1)
+                block_reserver(touchdown, search_for_stop + 1, false);
         }
     }
     if (!c) {

@@ -155,3 +155,34 @@ TEST_F(air_entry, unused_indices_never_match_and_full_grounds_are_refused) {
 }
 
 } // namespace
+
+namespace {
+
+// A convoy that goes away in the air gives up what it holds or announced on the landing runway.
+TEST_F(air_entry, a_convoy_removed_in_the_air_leaves_the_landing_runway_free) {
+    for (bool reserved : {false, true}) {
+        SCOPED_TRACE(reserved ? "landing, runway reserved" : "flying, landing announced");
+        draw_standard();
+        convoihandle_t cnv = plane(at(8, 9), {at(32, 39)});
+        air_vehicle_t* v = air(cnv);
+        ASSERT_TRUE(v->calc_route(at(8, 9), at(32, 39), 240, cnv->access_route()));
+        cnv->set_state(convoi_t::DRIVING);
+        ASSERT_TRUE(v->block_reserver(v->takeoff, v->takeoff + 100, true));
+        ASSERT_TRUE(v->block_reserver(v->takeoff, v->touchdown - 1, false));
+        ASSERT_EQ(air_at(34, 36)->get_reservation_count(), 1u);
+        v->set_flight_state(air_vehicle_t::flying);
+        v->route_index = (uint16)(v->touchdown - 19);
+        if (reserved) {
+            sint32 restart = -1;
+            ASSERT_TRUE(v->can_enter_tile(world->lookup(cnv->get_route()->at(v->route_index)), restart, 0));
+            ASSERT_EQ(air_at(34, 36)->get_reserved_convoi(), cnv);
+        }
+        for (convoihandle_t& m : made)
+            if (m == cnv) m = convoihandle_t();
+        cnv->destroy();
+        EXPECT_FALSE(air_at(34, 36)->is_reserved());
+        EXPECT_EQ(air_at(34, 36)->get_reservation_count(), 0u);
+    }
+}
+
+} // namespace

@@ -60,6 +60,17 @@ TEST_F(air_flight, the_takeoff_run_eases_its_friction_and_lifts_off_at_the_runwa
     EXPECT_EQ(air_at(34, 36)->get_reservation_count(), 1u) << "the landing stays announced";
 }
 
+TEST_F(air_flight, a_run_entered_before_its_takeoff_index_keeps_a_sound_friction) {
+    flight();
+    v->set_flight_state(air_vehicle_t::departing);
+    // On the runway two tiles before the takeoff index: computed signed, never a wrapped divisor.
+    place(v->takeoff);
+    v->takeoff += 2;
+    hop();
+    EXPECT_EQ(v->current_friction, 28);
+    EXPECT_EQ(v->get_flight_state(), air_vehicle_t::departing);
+}
+
 TEST_F(air_flight, a_fast_aircraft_lifts_off_before_the_runway_end) {
     flight();
     v->set_flight_state(air_vehicle_t::departing);
