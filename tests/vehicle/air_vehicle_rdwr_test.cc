@@ -217,3 +217,36 @@ TEST_F(craft_record, a_ship_round_trip) {
 }
 
 } // namespace
+
+namespace {
+
+// A convoy whose ship or aircraft the set lacks, with nothing to replace it, reads on without
+// the vehicle (logged).
+TEST_F(craft_record, a_convoy_loses_a_vehicle_without_any_replacement) {
+    for (waytype_t wt : {water_wt, air_wt}) {
+        SCOPED_TRACE(wt == water_wt ? "ship" : "aircraft");
+        const vehicle_desc_t* lost = kind("Lost", wt, false);
+        convoi_t* cnv = new convoi_t(owner);
+        vehicle_t* v = wt == water_wt ? (vehicle_t*)new water_vehicle_t(at(10, 20), lost, owner, nullptr)
+                                      : (vehicle_t*)new air_vehicle_t(at(8, 9), lost, owner, nullptr);
+        v->set_flag(obj_t::not_on_map);
+        cnv->add_vehikel(v);
+        {
+            loadsave_t f;
+            ASSERT_TRUE(f.wr_open(path.c_str(), loadsave_t::binary, "pak/", "0.120.8.22"));
+            cnv->rdwr(&f);
+            ASSERT_EQ(f.close(), nullptr);
+        }
+        cnv->destroy();
+        log_capture_t log(1);
+        loadsave_t f;
+        ASSERT_TRUE(f.rd_open(path.c_str()));
+        convoi_t* back = new convoi_t(&f);
+        f.close();
+        EXPECT_EQ(back->get_vehicle_count(), 0);
+        EXPECT_NE(log.text().find("Can't load vehicle and no replacement found!"), std::string::npos);
+        back->destroy();
+    }
+}
+
+} // namespace
