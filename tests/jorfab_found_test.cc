@@ -2,6 +2,7 @@
 // removed, quarter turns and names.
 #include <gtest/gtest.h>
 
+#include "boden/fundament.h"
 #include "boden/grund.h"
 #include "boden/wasser.h"
 #include "fab_kit.h"
@@ -259,6 +260,24 @@ TEST_F(fab_found_test, the_factory_at_a_square_is_the_one_whose_building_stands_
     // Listed but never built: no building, so no factory there.
     found(mine, 12, 12, 10, false);
     EXPECT_EQ(fabrik_t::get_fab(koord(12, 12)), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(fab_found_test, a_loaded_field_list_keeps_only_fields_on_natural_ground) {
+    fabrik_t* f = found(farm, 10, 10, 30, false);
+    f->add_field(koord(12, 10), 0);
+    f->add_field(koord(13, 10), 0);
+    f->add_field(koord(14, 10), 7);
+    grund_t* gr = world.lookup_kartenboden(koord(13, 10));
+    world.access(koord(13, 10))->kartenboden_setzen(new fundament_t(gr->get_pos(), slope_t::flat), false);
+    f->build(0, true, false);
+    ASSERT_EQ(f->get_field_count(), 1u) << "a built-over square and an unknown class are dropped";
+    EXPECT_EQ(f->get_fields()[0].location, koord(12, 10));
+    EXPECT_NE(world.lookup_kartenboden(koord(12, 10))->suche_obj(obj_t::field), nullptr);
+    EXPECT_EQ(f->get_base_production(), 30) << "a loaded factory's base already counts its fields";
 }
 
 } // namespace
