@@ -14,9 +14,11 @@
 #include "dataobj/tabfile.h"
 #include "jorcity.h"
 #include "jorworld.h"
+#include "network/network.h"
 #include "utils/jorrandom.h"
 #include "utils/log_capture.h"
 #include "world_fixture.h"
+#include "world_save_helper.h"
 
 namespace {
 
@@ -363,6 +365,39 @@ TEST_F(city_rules_record_test, broken_records_are_refused_and_the_rules_in_force
         ASSERT_EQ(stadt_t::get_house_rules().get_count(), 1u) << c.what;
         EXPECT_EQ(entries_of(*stadt_t::get_house_rules()[0]), "32s ") << c.what;
     }
+}
+
+// A network game's savegame carries the rules: a client loading it grows its towns alike.
+class city_rules_world_test : public world_save_test_base_t {
+protected:
+    city_rules_world_test() : world_save_test_base_t("city_rules_world_") {}
+    void TearDown() override {
+        env_t::networkmode = false;
+        network_server_port = 0;
+        stadt_t::cityrules_reset();
+        world_save_test_base_t::TearDown();
+    }
+};
+
+TEST_F(city_rules_world_test, a_server_savegame_carries_the_city_rules) {
+    world.init_default_world();
+    tabfileobj_t c = contents_of({{"renovation_percentage", "17"}, {"road_1", ".s. ... ..."}});
+    std::string error;
+    ASSERT_TRUE(stadt_t::cityrules_read(c, error));
+    const std::string plain = folder + "plain.sve", server = folder + "server.sve";
+    ASSERT_TRUE(world.save(plain.c_str(), loadsave_t::binary, env_t::savegame_version_str, true));
+    become_server();
+    ASSERT_TRUE(world.save(server.c_str(), loadsave_t::binary, env_t::savegame_version_str, true));
+    stadt_t::cityrules_reset();
+    ASSERT_TRUE(world.load(server.c_str()));
+    EXPECT_EQ(stadt_t::get_renovation_percentage(), 17u);
+    ASSERT_EQ(stadt_t::get_road_rules().get_count(), 1u);
+    EXPECT_EQ(entries_of(*stadt_t::get_road_rules()[0]), "32s ");
+    // A game saved outside network mode leaves the rules of the machine loading it.
+    stadt_t::cityrules_reset();
+    ASSERT_TRUE(world.load(plain.c_str()));
+    EXPECT_EQ(stadt_t::get_renovation_percentage(), 12u);
+    EXPECT_TRUE(stadt_t::get_road_rules().empty());
 }
 
 // ---------------------------------------------------------------- matching
