@@ -58,7 +58,8 @@ vector_tpl<koord>* stadt_t::random_place(sint32 count, sint16 old_x, sint16 old_
             const uint32 pick = jorrand(list.get_count());
             const koord p = list[pick];
             // A site closer than d lies in p's result cell or one of its eight neighbours.
-            const sint32 px = p.x / (sint32)d, py = p.y / (sint32)d;
+            // Unsigned: a distance from the configuration may lie beyond the signed range.
+            const sint32 px = (sint32)((uint32)p.x / d), py = (sint32)((uint32)p.y / d);
             bool too_close = false;
             for (sint32 y = py - 1; y <= py + 1 && !too_close; y++)
                 for (sint32 x = px - 1; x <= px + 1 && !too_close; x++) {

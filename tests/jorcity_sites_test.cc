@@ -95,6 +95,8 @@ TEST_F(city_sites_test, too_few_places_give_the_sites_found_and_a_warning) {
     EXPECT_GE(r->get_count(), 1u);
     EXPECT_LT(r->get_count(), 50u);
     EXPECT_NE(log.text().find("Not enough places found!"), std::string::npos);
+    // A distance beyond the signed range, as a configuration file may give: one site.
+    EXPECT_EQ(sites(3, 0xFFFFFFF0u)->get_count(), 1u);
 }
 
 TEST_F(city_sites_test, no_sites_asked_or_no_place_free_gives_an_empty_list) {
