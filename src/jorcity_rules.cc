@@ -69,10 +69,12 @@ rule_set_t& live_rules() {
     return rules;
 }
 
-// Makes next the live set; the cluster factor is read by the building choice directly.
+// Makes next the live set; the cluster factor and the density have statics of their own
+// that their users read.
 void install(rule_set_t& next) {
     live_rules().swap(next);
     stadt_t::cluster_factor = live_rules().cluster_factor;
+    stadt_t::set_min_building_density(live_rules().min_building_density);
 }
 
 // Parses rule text number n of kind ("house" or "road") into r; false with error set when the
@@ -277,6 +279,7 @@ void stadt_t::cityrules_rdwr(loadsave_t* file) {
     if (file->is_saving()) {
         // The building choice reads the public factor: that is the one in force.
         live.cluster_factor = cluster_factor;
+        live.min_building_density = get_min_building_density();
         if (file->get_version_int() >= 112008) file->rdwr_long(live.cluster_factor);
         file->rdwr_long(live.renovation_percentage);
         file->rdwr_long(live.min_building_density);
@@ -355,9 +358,6 @@ const vector_tpl<stadt_t::rule_t*>& stadt_t::get_road_rules() {
 }
 uint32 stadt_t::get_renovation_percentage() {
     return live_rules().renovation_percentage;
-}
-uint32 stadt_t::get_min_building_density() {
-    return live_rules().min_building_density;
 }
 sint16 stadt_t::get_res_start_score() {
     return live_rules().res_start_score;

@@ -499,16 +499,16 @@ TEST_F(city_rules_match_test, every_letter_tests_its_square) {
 TEST_F(city_rules_match_test, scoring_keeps_the_first_of_equal_scores) {
     const rule_t road_north = parsed(".s. ... ...");
     stadt_t city(koord(0, 0), "Test");
-    city.best_haus.reset(koord(7, 7));
     city.bewerte_haus(koord(5, 5), 1, road_north);
-    EXPECT_EQ(city.best_haus.best_pos, koord(7, 7));
+    EXPECT_EQ(city.get_best_haus().best_pos, koord(0, 0));
+    EXPECT_EQ(city.get_best_haus().best_wert, 0);
     city.bewerte_haus(koord(3, 3), 1, road_north);
     city.bewerte_haus(koord(4, 2), 1, road_north);
-    EXPECT_EQ(city.best_haus.best_pos, koord(3, 3));
-    EXPECT_EQ(city.best_haus.best_wert, 1);
-    city.best_strasse.reset(koord(1, 1));
+    EXPECT_EQ(city.get_best_haus().best_pos, koord(3, 3));
+    EXPECT_EQ(city.get_best_haus().best_wert, 1);
     city.bewerte_strasse(koord(2, 2), 1, road_north);
-    EXPECT_EQ(city.best_strasse.best_pos, koord(2, 2));
+    EXPECT_EQ(city.get_best_strasse().best_pos, koord(2, 2));
+    EXPECT_EQ(city.get_best_haus().best_pos, koord(3, 3));
 }
 
 } // namespace
