@@ -302,6 +302,9 @@ void BM_scale_run(benchmark::State& state) {
         state.SkipWithError("no demo pak set");
         return;
     }
+    // The program settings the run changes, for the other benchmarks of the program.
+    const uint8 threads = env_t::num_threads, rivers = env_t::river_types;
+    const sint32 road_length = env_t::intercity_road_length, autosave = env_t::autosave;
     for (auto _ : state) {
         const double rss0 = status_bytes("VmRSS");
         auto w = std::make_unique<scale_world_t>(size);
@@ -344,6 +347,10 @@ void BM_scale_run(benchmark::State& state) {
         loaded.reset();
         std::remove(file.c_str());
     }
+    env_t::num_threads = threads;
+    env_t::river_types = rivers;
+    env_t::intercity_road_length = road_length;
+    env_t::autosave = autosave;
     const double tiles = (double)size * size;
     state.counters["sim_over_wall"] = f.sim_ms / f.run_ms;
     state.counters["ms_per_frame"] = f.run_ms / (f.sim_ms / FRAME_MS);
