@@ -21,6 +21,8 @@
 #include "obj/wayobj.h"
 #include "obj/wolke.h"
 #include "vehicle/movingobj.h"
+#include "vehicle/pedestrian.h"
+#include "vehicle/private_car.h"
 #include "tpl/vector_tpl.h"
 #include "vehicle/jorvehicle.h"
 
@@ -170,6 +172,8 @@ void objlist_t::register_builtin_loaders() {
     tunnel_t::register_loader();
     wayobj_t::register_loader();
     movingobj_t::register_loader();
+    private_car_t::register_loader();
+    pedestrian_t::register_loader();
     depot_t::register_loaders();
 }
 

@@ -1,10 +1,35 @@
 #include "vehicle/pedestrian.h"
 
+#include <algorithm>
+#include <climits>
+#include <cstring>
+
+#include "boden/grund.h"
+#include "boden/wege/weg.h"
+#include "dataobj/loadsave.h"
+#include "dataobj/objlist.h"
+#include "dataobj/translator.h"
 #include "descriptor/desc_table.h"
 #include "descriptor/pedestrian_desc.h"
+#include "jorworld.h"
+#include "utils/cbuffer.h"
+#include "utils/jorrandom.h"
+#include "utils/log.h"
 
 stringhashtable_tpl<const pedestrian_desc_t*> pedestrian_t::table;
 weighted_vector_tpl<const pedestrian_desc_t*> pedestrian_t::list;
+
+namespace {
+
+obj_t* load_pedestrian(loadsave_t* file) {
+    return new pedestrian_t(file);
+}
+
+} // namespace
+
+void pedestrian_t::register_loader() {
+    objlist_t::register_loader(obj_t::pedestrian, load_pedestrian);
+}
 
 bool pedestrian_t::register_desc(const pedestrian_desc_t* desc) {
     register_by_name(table, desc, "pedestrian");
@@ -27,4 +52,205 @@ const pedestrian_desc_t* pedestrian_t::find_desc(const char* name) {
 void pedestrian_t::clear_descs() {
     table.clear();
     list.clear();
+}
+
+void pedestrian_t::generate_pedestrians_at(koord3d pos, int& count) {
+    if (list.empty() || !welt) return;
+    grund_t* gr = welt->lookup(pos);
+    const weg_t* road = gr ? gr->get_weg(road_wt) : nullptr;
+    // Only a straight road or a bend: never junctions or dead ends.
+    if (!road || !ribi_t::is_twoway(road->get_ribi_unmasked())) return;
+    for (int i = 1; i <= 4 && count > 0; i++) {
+        pedestrian_t* p = new pedestrian_t(gr);
+        if (!gr->obj_add(p)) {
+            // The ground is full; its destructor must not touch the sync list.
+            p->set_flag(not_on_map);
+            p->time_to_life = 0;
+            delete p;
+            return;
+        }
+        p->calc_height(gr);
+        // The group spreads out along the road.
+        if (i > 1) p->sync_step((uint32)(i - 1) * 1536);
+        welt->sync_add(p);
+        count--;
+    }
+}
+
+pedestrian_t::pedestrian_t(grund_t* gr) : road_user_t(gr, (uint16)jorrand(0xffff)) {
+    desc = pick_any_weighted(list);
+    animation_steps = 0;
+    on_left = jorrand(2) != 0;
+    steps_offset = 0;
+    time_to_life = strecke[jorrand(8)];
+    ped_offset = desc->get_offset();
+    calc_image();
+    calc_disp_lane();
+}
+
+pedestrian_t::pedestrian_t(loadsave_t* file) : road_user_t() {
+    rdwr(file);
+    if (desc) {
+        ped_offset = desc->get_offset();
+        if (welt) welt->sync_add(this);
+    } else {
+        // The object list drops it; it never joined the sync list.
+        set_flag(not_on_map);
+        time_to_life = 0;
+    }
+}
+
+pedestrian_t::~pedestrian_t() {
+    if (time_to_life > 0 && welt) welt->sync_remove(this);
+}
+
+void pedestrian_t::calc_image() {
+    image = desc ? desc->get_image_id(ribi_t::get_dir(direction), 0) : IMG_EMPTY;
+}
+
+image_id pedestrian_t::get_image() const {
+    if (!desc || desc->get_steps_per_frame() == 0) return image;
+    const ribi_t::dir d = ribi_t::get_dir(direction);
+    const uint16 frames = desc->get_animation_count(d);
+    if (frames == 0) return IMG_EMPTY;
+    const uint32 frame = (((uint32)animation_steps + steps) / desc->get_steps_per_frame()) % frames;
+    return desc->get_image_id(d, (uint16)frame);
+}
+
+void pedestrian_t::calc_disp_lane() {
+    const ribi_t::ribi side =
+        on_left ? (ribi_t::ribi)(ribi_t::north | ribi_t::east) : (ribi_t::ribi)(ribi_t::south | ribi_t::west);
+    disp_lane = (direction & side) ? 0 : 4;
+}
+
+void pedestrian_t::rotate90() {
+    road_user_t::rotate90();
+    calc_disp_lane();
+}
+
+void pedestrian_t::info(cbuffer_t& buf) const {
+    buf.append(translator::translate("Kein Besitzer\n"));
+    const char* maker = desc ? desc->get_copyright() : nullptr;
+    if (maker && *maker) buf.printf(translator::translate("Constructed by %s"), maker);
+}
+
+sync_result pedestrian_t::sync_step(uint32 delta_t) {
+    time_to_life = (sint32)std::max<sint64>((sint64)time_to_life - delta_t, INT32_MIN);
+    if (time_to_life <= 0) return SYNC_DELETE;
+    weg_next += WALK_SPEED * delta_t;
+    weg_next -= do_drive(weg_next);
+    return time_to_life > 0 ? SYNC_OK : SYNC_DELETE;
+}
+
+grund_t* pedestrian_t::hop_check() {
+    grund_t* gr = welt ? welt->lookup(pos_next) : nullptr;
+    if (gr && gr->hat_weg(road_wt)) return gr;
+    time_to_life = 0;
+    return nullptr;
+}
+
+void pedestrian_t::hop(grund_t* gr) {
+    const koord3d from = get_pos();
+    leave_tile();
+    set_pos(gr->get_pos());
+    enter_tile(gr);
+    const weg_t* weg = gr->get_weg(road_wt);
+    if (!weg) {
+        // The road went between the check and the hop: the pedestrian vanishes.
+        time_to_life = 0;
+        return;
+    }
+
+    ribi_t::ribi current_direction = direction;
+    if (!ribi_t::is_single(current_direction)) current_direction = ribi_type(from, get_pos());
+    const ribi_t::ribi reverse_direction = ribi_t::backward(current_direction);
+    const ribi_t::ribi ribi = (ribi_t::ribi)(weg->get_ribi_unmasked() & ~reverse_direction);
+    const uint32 offset = ribi_t::is_single(ribi) ? 0 : jorrand(4);
+
+    grund_t* to = nullptr;
+    ribi_t::ribi new_direction = ribi_t::none;
+    for (uint32 r = 0; r < 4; r++) {
+        const ribi_t::ribi d = ribi_t::nsew[(offset + r) & 3];
+        grund_t* n = nullptr;
+        if ((ribi & d) && gr->get_neighbour(n, road_wt, d)) {
+            new_direction = d;
+            to = n;
+            break;
+        }
+    }
+    steps_offset = 0;
+    if (to) {
+        pos_next = to->get_pos();
+        bool inner_curve = false;
+        if (new_direction != current_direction) {
+            const ribi_t::ribi own_side =
+                on_left ? ribi_t::rotate90l(current_direction) : ribi_t::rotate90(current_direction);
+            if (new_direction == own_side) {
+                // The short way round the inner corner, straight from the old tile.
+                direction = calc_set_direction(from, pos_next);
+                steps_next = (uint8)((uint32)ped_offset * 181 / 128);
+                inner_curve = true;
+            } else {
+                on_left = !on_left;
+            }
+        }
+        if (!inner_curve) direction = calc_set_direction(get_pos(), pos_next);
+    } else {
+        // A dead end: turn back, starting part-way into the tile on the other side.
+        pos_next = from;
+        direction = calc_set_direction(get_pos(), from);
+        steps_offset = (uint16)(256 - ped_offset);
+        steps_next = (uint8)(ped_offset & 0xFF);
+        on_left = !on_left;
+    }
+    calc_disp_lane();
+
+    if (desc && desc->get_steps_per_frame() > 0) {
+        const uint32 steps_per_animation =
+            (uint32)desc->get_steps_per_frame() * desc->get_animation_count(ribi_t::get_dir(direction));
+        if (steps_per_animation != 0)
+            animation_steps = (uint16)((animation_steps + steps_next + 1u) % steps_per_animation);
+    } else {
+        animation_steps = 0;
+    }
+    calc_image();
+}
+
+void pedestrian_t::add_screen_offset(int& x, int& y, int raster_width) const {
+    const bool straight = dx != 0 && dy != 0;
+    sint32 display_steps = (sint32)(((uint32)steps + steps_offset) * (uint32)raster_width);
+    if (straight) {
+        display_steps &= ~1023;
+    } else {
+        display_steps = (sint32)(((sint64)display_steps * vehicle_base_t::get_diagonal_multiplier()) >> 10);
+    }
+    x += (dx * display_steps) >> 10;
+    y += ((dy * display_steps) >> 10) + get_hoff((sint16)raster_width) / 64;
+    if (on_left) {
+        sint32 left_off_steps = ((128 - (sint32)ped_offset) * 2 * raster_width) & ~1023;
+        if (!straight) left_off_steps >>= 1;
+        x += (2 * left_off_steps * dy) >> 10;
+        y -= (left_off_steps * dx) >> 11;
+    }
+}
+
+void pedestrian_t::rdwr(loadsave_t* file) {
+    file->start_tag("fussgaenger_t");
+    road_user_t::rdwr(file);
+    const bool loading = file->is_loading();
+    char name[256] = {};
+    if (!loading && desc) strncpy(name, desc->get_name(), sizeof(name) - 1);
+    file->rdwr_str(name, sizeof(name));
+    if (file->is_version_atleast(120, 6)) {
+        file->rdwr_short(steps_offset);
+        file->rdwr_bool(on_left);
+    }
+    if (loading) {
+        name[sizeof(name) - 1] = 0;
+        desc = table.get(name);
+        if (!desc && !list.empty()) desc = pick_any_weighted(list);
+        if (file->is_version_less(89, 4)) time_to_life = strecke[jorrand(8)];
+        calc_disp_lane();
+    }
+    file->end_tag("fussgaenger_t");
 }

@@ -1,15 +1,25 @@
-// A city car driving on the roads. For now only the registry of its kinds by name and the
-// weighted list of the kinds that may be created in the current month.
+// A city car: ownerless road traffic that wanders the road network tile by tile, obeys the
+// road rules, changes lanes and overtakes, and vanishes when its lifetime runs out; with the
+// registry of city car types and the dated list they are drawn from. Steps allocate nothing.
 #pragma once
 
+#include "dataobj/koord.h"
+#include "dataobj/koord3d.h"
 #include "jortypes.h"
 #include "tpl/stringhashtable_tpl.h"
+#include "tpl/vector_tpl.h"
 #include "tpl/weighted_vector_tpl.h"
+#include "vehicle/overtaker.h"
+#include "vehicle/road_user.h"
 
+class cbuffer_t;
 class citycar_desc_t;
+class grund_t;
+class loadsave_t;
 
-class private_car_t {
+class private_car_t : public road_user_t, public overtaker_t {
 public:
+    // ---- types and creation
     // Keeps the kind by name; a same-named earlier kind is replaced (logged as doubled).
     static bool register_desc(const citycar_desc_t* desc);
     static bool successfully_loaded();
@@ -22,8 +32,120 @@ public:
     static const weighted_vector_tpl<const citycar_desc_t*>& get_timeline_list() { return liste_timeline; }
     // Forgets every kind (tests and pak reloads).
     static void clear_descs();
+    // Enters the savegame reader of city cars (object types 65 and 41) with the object lists.
+    static void register_loader();
+    // Slots of the route ring in use: the setting citycar_max_look_forward clamped to 2..255.
+    static uint8 get_look_forward();
+    // Slots the route vector always holds.
+    static constexpr uint8 ROUTE_SLOTS = 255;
+    // Speed at which a car starts and restarts (3.75 km/h).
+    static constexpr uint16 START_SPEED = 48;
+
+    // A car of a kind drawn from the dated list on the road ground gr; the caller enters it
+    // into the ground and the world's sync list. The one constructor of cities, the city step
+    // and the add-car tool; target is accepted for them but unused: the car chooses its way
+    // itself. The dated list must not be empty.
+    explicit private_car_t(grund_t* gr, koord target = koord::invalid);
+    // Reads a car; it joins the sync list only with a known kind (else the object list
+    // drops it).
+    explicit private_car_t(loadsave_t* file);
+    // Leaves its crossing, releases its lane reservations and the sync list (when deleted
+    // from outside) and uncounts itself.
+    ~private_car_t() override;
+
+    const char* get_name() const override { return "Verkehrsteilnehmer"; }
+    typ get_typ() const override { return road_user; }
+    // Turns the route ring, the reserved tiles and the previous tile with the map.
+    void rotate90() override;
+    // Saving leaves the live car unchanged; loading adds 1 to the speed.
+    void rdwr(loadsave_t* file) override;
+    void info(cbuffer_t& buf) const override;
+    // The kind's image for the direction, or the empty image.
+    void calc_image() override;
+    bool is_stuck() override { return current_speed == 0; }
+    overtaker_t* get_overtaker() override { return this; }
+    bool is_overtaking() const override { return overtaker_t::is_overtaking(); }
+    uint8 get_disp_lane() const override { return disp_lane; }
+    // Lane 1 or 3 by the direction and the side of traffic.
+    void calc_disp_lane();
+    // Drops every lane reservation the car holds (also called by the roads).
+    void unreserve_all_tiles();
+
+    // Driving and tile bookkeeping (defined in private_car_drive.cc).
+    sync_result sync_step(uint32 delta_t) override;
+    grund_t* hop_check() override;
+    void hop(grund_t* to) override;
+    void enter_tile(grund_t* gr) override;
+    void leave_tile() override;
+    // Overtaking (defined in private_car_lanes.cc).
+    bool can_overtake(overtaker_t* other, sint32 other_speed, sint16 steps_other) override;
+    void refresh(sint8 prev, sint8 current) override;
+
+    const citycar_desc_t* get_desc() const { return desc; }
+    uint16 get_current_speed() const { return current_speed; }
+    void set_current_speed(uint16 s) { current_speed = s; }
+    uint32 get_ms_traffic_jam() const { return ms_traffic_jam; }
+    const vector_tpl<koord3d>& get_route() const { return route; }
+    uint8 get_route_index() const { return route_index; }
+    sint8 get_lane_affinity() const { return lane_affinity; }
+    uint8 get_lane_affinity_end_index() const { return lane_affinity_end_index; }
+    bool has_next_cross_lane_request() const { return next_cross_lane; }
+    uint32 get_request_cross_ticks() const { return request_cross_ticks; }
+    sint8 get_yielding_quit_index() const { return yielding_quit_index; }
+    bool get_requested_change_lane() const { return requested_change_lane; }
+    void set_requested_change_lane(bool v) { requested_change_lane = v; }
+    const vector_tpl<koord3d>& get_reserving_tiles() const { return reserving_tiles; }
+    koord3d get_pos_prev() const { return pos_prev; }
+
+    // ---- city car driving (citydrive: destinations, routes, speed; road rules)
+    // (sync_step, hop_check, hop, enter_tile and leave_tile are declared above.)
+
+    // ---- end of city car driving
+
+    // ---- city car lanes and overtaking (roadentry)
+    // (can_overtake and refresh are declared above.)
+
+    // ---- end of city car lanes and overtaking
+
+protected:
+    const citycar_desc_t* desc = nullptr;
+    // Ring of planned tiles: slot route_index holds pos_next, the following slots the tiles
+    // after it; unused slots hold koord3d::invalid.
+    vector_tpl<koord3d> route;
+    uint8 route_index = 0;
+    // Internal speed units; 0 while standing.
+    uint16 current_speed = START_SPEED;
+    // ms standing since the car last moved.
+    uint32 ms_traffic_jam = 0;
+    // Preferred lane on one-way roads: 1 passing, -1 traffic, 0 none.
+    sint8 lane_affinity = 0;
+    // Ring slot at which lane_affinity ends; 255 none.
+    uint8 lane_affinity_end_index = 255;
+    // The car asks to cross into the other lane.
+    bool next_cross_lane = false;
+    // World ticks of the last accepted cross-lane request; 0 none.
+    uint32 request_cross_ticks = 0;
+    // Ring slot at which yielding ends; -1 not yielding.
+    sint8 yielding_quit_index = -1;
+    // Another vehicle asked this car to leave the passing lane.
+    bool requested_change_lane = false;
+    // Road tiles on which the car holds a lane reservation.
+    vector_tpl<koord3d> reserving_tiles;
+    // The tile left last; invalid after creation.
+    koord3d pos_prev = koord3d::invalid;
+    // The lane the car is drawn in (1 or 3).
+    uint8 disp_lane = 3;
 
 private:
+    // The fields of a new car beside the road user part (creation and loading alike).
+    void init_fresh_state();
+    // The ring slot after index in a ring of n slots.
+    static uint8 idx_after(uint8 index, uint8 n);
+    // Loaded ring indices and tiles that cannot be driven become empty (logged).
+    void repair_loaded_ring(uint8 n);
+    // Reads a ring longer than the slots a car holds: the car is dropped.
+    bool broken_record = false;
+
     static stringhashtable_tpl<const citycar_desc_t*> table;
     static weighted_vector_tpl<const citycar_desc_t*> liste_timeline;
 };
