@@ -100,6 +100,26 @@ public:
 
     // ---- city car driving (citydrive: destinations, routes, speed; road rules)
     // (sync_step, hop_check, hop, enter_tile and leave_tile are declared above.)
+    // Speeds up by delta * top speed / 4096 on gr, within the type's and the road's limits;
+    // slower while yielding.
+    void calc_current_speed(grund_t* gr, uint32 delta);
+    // The tile for ring slot target_index, drawn by weight among the roads on from the slot
+    // before it (back where the road ends); invalid when there is none.
+    koord3d find_destination(uint8 target_index);
+    // Whether the planned tiles must be drawn again: the plan leads where the roads no longer
+    // go, or the car is jammed before a junction (every other second from 2048 ms on).
+    bool is_rerouting_needed() const;
+    // The ring slot offset slots from org, on the ring of get_look_forward() slots.
+    static uint8 idx_in_scope(uint8 org, sint8 offset);
+    // The tile offset plus the lane: left-hand traffic and the overtaking state (its previous
+    // value with prev_based).
+    void get_screen_offset(int& xoff, int& yoff, sint16 raster_width, bool prev_based) const;
+    using vehicle_base_t::get_screen_offset;
+    void add_screen_offset(int& x, int& y, int raster_width) const override;
+    // The road rules: whether the car may drive onto gr now. Refusals leave the car to wait;
+    // a broken road under or ahead of it makes it vanish (lifetime 0). Allocates only when
+    // it appends a reserved tile.
+    bool ist_weg_frei(grund_t* gr);
 
     // ---- end of city car driving
 
@@ -129,8 +149,6 @@ public:
     // The vehicle in the other lane at pos_next; unless only_search_top also on the car's tile
     // and (moving ones only) at pos_prev; null when none.
     vehicle_base_t* other_lane_blocked(bool only_search_top = false) const;
-    // Ring slot org moved by offset over the slots in use.
-    static uint8 lane_slot(uint8 org, sint8 offset);
 
     // ---- end of city car lanes and overtaking
 
@@ -172,6 +190,11 @@ private:
     void repair_loaded_ring(uint8 n);
     // Reads a ring longer than the slots a car holds: the car is dropped.
     bool broken_record = false;
+
+    // ---- city car driving state (citydrive)
+    // The candidates of find_destination, kept to avoid allocating per choice.
+    static weighted_vector_tpl<koord3d> poslist;
+    // ---- end of city car driving state
 
     static stringhashtable_tpl<const citycar_desc_t*> table;
     static weighted_vector_tpl<const citycar_desc_t*> liste_timeline;

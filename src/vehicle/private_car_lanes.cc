@@ -86,11 +86,6 @@ sint8 clamp_tiles(sint32 v) {
 
 } // namespace
 
-uint8 private_car_t::lane_slot(uint8 org, sint8 offset) {
-    const uint32 l = get_look_forward();
-    return (uint8)((org + l + (uint32)(sint32)offset) % l);
-}
-
 uint16 private_car_t::get_speed_limit() const {
     const strasse_t* str = welt ? road_of(welt->lookup(get_pos())) : nullptr;
     if (!str || !desc) return 0;
@@ -246,7 +241,7 @@ void private_car_t::refresh(sint8 prev, sint8 current) {
     set_flag(obj_t::dirty);
     if (!welt || !welt->get_viewport() || get_pos() == koord3d::invalid || image == IMG_EMPTY) return;
     int x = 0, y = 0;
-    vehicle_base_t::get_screen_offset(x, y, get_tile_raster_width());
+    get_screen_offset(x, y, get_tile_raster_width(), true);
     const scr_coord sc = welt->get_viewport()->get_screen_coord(get_pos(), koord(get_xoff(), get_yoff()));
     display_mark_img_dirty(image, (scr_coord_val)(sc.x + x), (scr_coord_val)(sc.y + y));
 }
@@ -287,7 +282,7 @@ void private_car_t::update_lanes_on_entry(strasse_t* str) {
             if (a >= 1 && a <= 3) calc_lane_affinity(a);
         }
     }
-    const uint8 entered = lane_slot(route_index, -1);
+    const uint8 entered = idx_in_scope(route_index, -1);
     if (lane_affinity_end_index == entered) lane_affinity = 0;
     if ((uint8)yielding_quit_index == entered) yielding_quit_index = -1;
     const strasse_t* prev_str =
@@ -306,7 +301,7 @@ void private_car_t::calc_lane_affinity(uint8 lane_affinity_sign) {
     if (l < 3 || route.get_count() < l) return;
     const bool left = welt->get_settings().is_drive_on_left();
     for (uint8 c = 1; c + 2 <= l; c++) {
-        const uint8 test_index = lane_slot(route_index, (sint8)std::min<int>(c, 127));
+        const uint8 test_index = idx_in_scope(route_index, (sint8)std::min<int>(c, 127));
         const koord3d here = route[test_index];
         if (here == koord3d::invalid) return;
         const grund_t* g = welt->lookup(here);
@@ -314,8 +309,8 @@ void private_car_t::calc_lane_affinity(uint8 lane_affinity_sign) {
         if (!s || g->get_top() > 250 || !is_one_way(s->get_overtaking_mode())) return;
         const ribi_t::ribi str_ribi = s->get_ribi_unmasked();
         if (!ribi_t::is_threeway(str_ribi)) continue;
-        const koord3d before = route[lane_slot(test_index, -1)];
-        const koord3d after = route[lane_slot(test_index, 1)];
+        const koord3d before = route[idx_in_scope(test_index, -1)];
+        const koord3d after = route[idx_in_scope(test_index, 1)];
         if (after == koord3d::invalid) return;
         const ribi_t::ribi prev_dir = ribi_type(before, here);
         const ribi_t::ribi next_dir = ribi_type(here, after);
@@ -363,7 +358,7 @@ bool private_car_t::get_next_cross_lane() {
 
 void private_car_t::yield_lane_space() {
     if (!welt || !road_of(welt->lookup(get_pos())) || get_speed_limit() <= 256) return;
-    const uint8 slot = lane_slot(route_index, 3);
+    const uint8 slot = idx_in_scope(route_index, 3);
     if (slot < route.get_count() && route[slot] != koord3d::invalid) yielding_quit_index = (sint8)slot;
 }
 

@@ -45,8 +45,9 @@ protected:
         world->set_date(1960, 0, 0);
         if (car_descs.empty()) {
             citycar_desc_t* d =
-                node_bytes_t(obj_citycar,
-                             pak_bytes_t().version(2).u16(1).u16(100 * 16).u16(1950 * 12).u16(2000 * 12).take())
+                node_bytes_t(
+                    obj_citycar,
+                    pak_bytes_t().version(2).u16(1).u16(100 * 16).u16(1950 * 12).u16(2000 * 12).take())
                     .read<citycar_desc_t>();
             set_name(d, "Lane car", 3);
             car_descs.push_back(d);
@@ -390,7 +391,7 @@ TEST_F(car_lanes_test, entering_a_tile_keeps_ends_or_starts_the_passing_lane) {
         c->pos_prev = pos(3, 0);
         c->set_pos(pos(4, 0));
         c->route[c->route_index] = koord3d::invalid;
-        c->route_index = private_car_t::lane_slot(c->route_index, 1);
+        c->route_index = private_car_t::idx_in_scope(c->route_index, 1);
         c->pos_next = c->route[c->route_index];
         ground(4, 0)->obj_add(c);
         c->update_lanes_on_entry(road_at(4, 0));
