@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "../test_objects.h"
-#include "road_layout_kit.h"
+#include "city_car_kit.h"
 
 namespace {
 
@@ -52,12 +52,12 @@ const std::vector<std::string> near_side_junction = {
     "...#...",
 };
 
-class road_entry_test : public road_layout_world {
+class road_entry_test : public city_car_world {
 protected:
     void TearDown() override {
         for (auto& o : fillers) ground_of_fillers->obj_remove(o.get());
         fillers.clear();
-        road_layout_world::TearDown();
+        city_car_world::TearDown();
     }
 
     road_vehicle_t* front(convoihandle_t c) { return static_cast<road_vehicle_t*>(c->front()); }
@@ -80,6 +80,12 @@ protected:
     // A convoy standing on k that waits for the way ahead (facing the path's direction).
     convoihandle_t stuck(const std::vector<koord>& path, uint16 at = 0) {
         return place(path, at, 0, convoi_t::WAITING_FOR_CLEARANCE);
+    }
+    // A city car on (x, y) driving to (nx, ny) at speed (0: it stands).
+    test_car_t* city_car(sint16 x, sint16 y, sint16 nx, sint16 ny, uint16 speed) {
+        test_car_t* c = car_at(x, y, nx, ny);
+        c->current_speed = speed;
+        return c;
     }
     // Fills k with plain objects until it holds count objects.
     void fill(koord k, uint8 count) {
@@ -228,6 +234,24 @@ TEST_F(road_entry_test, scenarios) {
         {"a one-way road: a lane sign's choice takes the free passing lane", &road_layouts::one_way_junction,
          line({0, 1}, {5, 1}) + line({5, 0}, {5, 0}), 1, 640,
          [&](convoihandle_t c) { ASSERT_TRUE(c->calc_lane_affinity(1)); }, 1, 1, -1, 0, 3, false},
+        {"a standing city car ahead: wait", &road_layouts::two_way, line({2, 0}, {7, 0}), 1, 640,
+         [&](convoihandle_t) { city_car(4, 0, 5, 0, 0); }, 1, 0, 0, 0, 0, true},
+        {"an oncoming city car ends an overtaking", &road_layouts::two_way, line({2, 0}, {7, 0}), 1, 640,
+         [&](convoihandle_t c) {
+             c->set_tiles_overtaking(3);
+             city_car(4, 0, 3, 0, 640);
+         },
+         1, any, any, 0, 0, false},
+        {"a one-way road: a slower city car ahead is passed", &road_layouts::one_way, line({2, 0}, {7, 0}), 0, 1000,
+         [&](convoihandle_t) { city_car(3, 0, 4, 0, 300); }, 1, 1, -1, 0, 2, false},
+        {"a one-way road: give way to a city car asking to cross", &road_layouts::one_way, line({2, 0}, {7, 0}), 1,
+         640,
+         [&](convoihandle_t) {
+             test_car_t* car = city_car(4, 0, 5, 0, 640);
+             car->set_tiles_overtaking(3);
+             car->set_next_cross_lane(true);
+         },
+         1, 0, 0, 0, 0, true},
     };
     for (const row_t& r : rows) {
         SCOPED_TRACE(r.what);
