@@ -7,6 +7,8 @@
 #include "dataobj/tabfile.h"
 #include "dataobj/translator.h"
 #include "descriptor/building_desc.h"
+#include "gui/city_info.h"
+#include "gui/jorwin.h"
 #include "jordebug.h"
 #include "jorworld.h"
 #include "obj/gebaeude.h"
@@ -69,7 +71,27 @@ vector_tpl<koord>* stadt_t::random_place(sint32 count, sint16 old_x, sint16 old_
     return result;
 }
 
-stadt_t::stadt_t(player_t* player, koord p, sint32 citizens) : owner(player), pos(p), lo(p), ur(p) {
+namespace {
+
+// Density in percent at or below which a city area drops its margin; set by the city rules.
+uint32 min_building_density = 25;
+
+} // namespace
+
+uint32 stadt_t::get_min_building_density() {
+    return min_building_density;
+}
+
+void stadt_t::set_min_building_density(uint32 percent) {
+    min_building_density = percent;
+}
+
+stadt_t::stadt_t() : buildings(16) {}
+
+stadt_t::stadt_t(koord p, const char* n) : name(n ? n : ""), buildings(16), pos(p), lo(p), ur(p) {}
+
+stadt_t::stadt_t(player_t* player, koord p, sint32 citizens)
+    : owner(player), buildings(16), pos(p), lo(p), ur(p), last_center(koord::invalid) {
     const vector_tpl<char*>& names = translator::get_city_name_list();
     if (!names.empty()) {
         name = names[jorrand(names.get_count())];
@@ -77,21 +99,51 @@ stadt_t::stadt_t(player_t* player, koord p, sint32 citizens) : owner(player), po
         name = "City " + std::to_string(karte_t::world ? karte_t::world->get_city_count() + 1 : 1);
     }
     if (build_townhall()) bev = citizens;
+    const sint64 e = get_einwohner();
+    for (int row = 0; row < MAX_CITY_HISTORY_YEARS; row++) city_history_year[row][HIST_CITICENS] = e;
+    for (int row = 0; row < MAX_CITY_HISTORY_MONTHS; row++) city_history_month[row][HIST_CITICENS] = e;
 }
 
 stadt_t::~stadt_t() {
+    destroy_win((ptrdiff_t)this);
     // While the world is torn down its buildings go with the map.
     if (!karte_t::world || karte_t::world->is_destroying()) return;
     for (gebaeude_t* gb : buildings) gb->set_stadt(nullptr);
 }
 
 void stadt_t::finish_rd() {
-    lo = ur = pos;
+    step_count = 0;
+    next_step = 0;
+    next_growth_step = 0;
+    const uint32 interval = (1u << 19) / (4 * buildings.get_count() + 1);
+    step_interval = interval ? interval : 1;
+    recalc_city_size();
+    target_factories_pax.resolve_factories();
+    target_factories_mail.resolve_factories();
 }
 
 void stadt_t::change_size(sint64 delta, bool) {
     const sint64 n = (sint64)bev + delta;
     bev = n < 0 ? 0 : n > 0x7FFFFFFF ? 0x7FFFFFFF : (sint32)n;
+}
+
+sint32 stadt_t::get_einwohner() const {
+    // 64 bits so that no sum can wrap; the result is clamped into the 32-bit count.
+    const sint64 e = 6 * (sint64)buildings.get_sum_weight() + ((2 * (sint64)bev - arb - won) >> 1);
+    return e > 0x7FFFFFFF ? 0x7FFFFFFF : e < -0x7FFFFFFF ? -0x7FFFFFFF : (sint32)e;
+}
+
+void stadt_t::set_name(const char* n) {
+    if (!n) return;
+    name = n;
+    if (karte_t::world) {
+        if (grund_t* gr = karte_t::world->lookup_kartenboden(pos)) gr->set_text(name.c_str());
+    }
+    if (city_info_t* info = dynamic_cast<city_info_t*>(win_get_magic((ptrdiff_t)this))) info->update_data();
+}
+
+void stadt_t::open_info_window() {
+    create_win(new city_info_t(this), w_info, (ptrdiff_t)this);
 }
 
 bool stadt_t::build_townhall() {
@@ -111,8 +163,6 @@ bool stadt_t::build_townhall() {
     gebaeude_t* gb = hausbauer_t::build(owner, gr->get_pos(), 0, desc);
     if (!gb) return false;
     add_gebaeude_to_stadt(gb);
-    lo = pos;
-    ur = pos + size;
     townhall_road = pos + koord(0, size.y);
     const way_desc_t* road = welt->get_city_road();
     if (!road) road = way_builder_t::weg_search(road_wt, 50, time, type_flat);
@@ -123,54 +173,6 @@ bool stadt_t::build_townhall() {
         rg->neuen_weg_bauen(w, ribi_t::none, owner);
     }
     return true;
-}
-
-namespace {
-
-// Row-first position key of a building tile.
-uint32 position_key(const gebaeude_t* gb) {
-    const koord3d p = gb->get_pos();
-    return (uint32(uint16(p.y)) << 16) + uint32(uint16(p.x));
-}
-
-} // namespace
-
-void stadt_t::add_gebaeude_to_stadt(const gebaeude_t* gb, bool ordered) {
-    if (!gb || !gb->get_tile() || !karte_t::world) return;
-    const building_tile_desc_t* tile = gb->get_tile();
-    const building_desc_t* desc = tile->get_desc();
-    const koord dims = desc->get_size(tile->get_layout());
-    const koord origin = gb->get_pos().get_2d() - tile->get_offset();
-    const uint32 weight = uint32(desc->get_level()) + 1;
-    for (sint16 y = 0; y < dims.y; y++) {
-        for (sint16 x = 0; x < dims.x; x++) {
-            const grund_t* gr = karte_t::world->lookup_kartenboden(origin + koord(x, y));
-            obj_t* o = gr ? gr->first_obj() : nullptr;
-            gebaeude_t* add = o && o->get_typ() == obj_t::gebaeude ? static_cast<gebaeude_t*>(o) : nullptr;
-            if (!add || !add->is_same_building(gb)) continue;
-            if (ordered) {
-                const uint32 key = position_key(add);
-                sint32 low = -1;
-                sint32 high = sint32(buildings.get_count());
-                while (high - low > 1) {
-                    const sint32 mid = (low + high) / 2;
-                    if (key < position_key(buildings[uint32(mid)]))
-                        high = mid;
-                    else
-                        low = mid;
-                }
-                buildings.insert_at(uint32(high), add, weight);
-            } else {
-                buildings.append(add, weight);
-            }
-            add->set_stadt(this);
-        }
-    }
-}
-
-void stadt_t::remove_gebaeude_from_stadt(gebaeude_t* gb) {
-    buildings.remove(gb);
-    gb->set_stadt(nullptr);
 }
 
 int stadt_t::orient_city_building(koord, const building_desc_t*, koord) const {

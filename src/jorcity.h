@@ -1,39 +1,156 @@
-// A city: its town hall and buildings (weighted by level + 1), the road in front of the town
-// hall, its name, area and citizens, and the city rules of the pak set. So far cities are
-// founded with a town hall and counted; growth adds citizens. Founding draws game random
-// numbers (the town-hall kind and the name).
+// A city: its town hall and buildings (weighted by level + 1), the area they cover, its name,
+// citizens and histories, the destinations its passengers and mail choose from, and the city
+// rules of the pak set. Founding draws game random numbers (the town-hall kind and the name);
+// registering a building walks its footprint, and ordered registration is a binary search.
 #pragma once
 
 #include <string>
 
 #include "dataobj/koord.h"
 #include "jortypes.h"
+#include "tpl/sparse_tpl.h"
 #include "tpl/vector_tpl.h"
 #include "tpl/weighted_vector_tpl.h"
 
 class building_desc_t;
+class fabrik_t;
 class gebaeude_t;
+class loadsave_t;
 class player_t;
+
+// Columns of the city histories.
+enum city_cost {
+    HIST_CITICENS = 0,
+    HIST_GROWTH,
+    HIST_BUILDING,
+    HIST_CITYCARS,
+    HIST_PAS_TRANSPORTED,
+    HIST_PAS_WALKED,
+    HIST_PAS_GENERATED,
+    HIST_MAIL_TRANSPORTED,
+    HIST_MAIL_WALKED,
+    HIST_MAIL_GENERATED,
+    HIST_GOODS_RECEIVED,
+    HIST_GOODS_NEEDED,
+    HIST_POWER_RECEIVED,
+    MAX_CITY_HISTORY
+};
+constexpr int MAX_CITY_HISTORY_YEARS = 12;
+constexpr int MAX_CITY_HISTORY_MONTHS = 12;
 
 class stadt_t {
 public:
+    // Where a trip's return goes: none within the city, else back from a factory, an attraction
+    // or another city.
+    enum pax_return_type { no_return = 0, factory_return = 1, tourist_return = 2, city_return = 3 };
+
+    // Demand and supply totals last used by the growth rate.
+    struct city_growth_factor_t {
+        sint64 demand = 0;
+        sint64 supplied = 0;
+    };
+
+    // Best site of a building rule search.
+    struct best_t {
+        sint32 best_wert = 0;
+        koord best_pos = koord(0, 0);
+        void reset(koord pos) {
+            best_wert = 0;
+            best_pos = pos;
+        }
+    };
+
+    // One factory that takes the city's passengers (or mail): its announced demand (4 fraction
+    // bits), this month's quota and what of it is not yet sent.
+    struct factory_entry_t {
+        // Between loading and resolve_factory the entry holds the factory's position.
+        union {
+            fabrik_t* factory;
+            koord pos;
+        };
+        sint32 demand = 0;
+        sint32 supply = 0;
+        sint32 remaining = 0;
+
+        factory_entry_t() : factory(nullptr) {}
+        factory_entry_t(fabrik_t* f, sint32 d) : factory(f), demand(d) {}
+        // The position form, as read from a savegame.
+        explicit factory_entry_t(koord k) : pos(k) {}
+        // Position, demand, supply, remaining; writing takes the position from the factory.
+        void rdwr(loadsave_t* file);
+        // Replaces the stored position by the factory standing there (null when none does).
+        void resolve_factory();
+    };
+
+    // The factories of one goods kind (passengers or mail) with their quotas, in order of first
+    // announcement, and the share of the city's generated amount that goes to them.
+    class factory_set_t {
+    public:
+        const vector_tpl<factory_entry_t>& get_entries() const { return entries; }
+        sint32 get_total_demand() const { return total_demand; }
+        sint32 get_total_remaining() const { return total_remaining; }
+        sint32 get_total_generated() const { return total_generated; }
+        uint32 get_generation_ratio() const { return generation_ratio; }
+        bool is_ratio_stale() const { return ratio_stale; }
+
+        // The factory's entry, null when it has none.
+        const factory_entry_t* get_entry(const fabrik_t* factory) const;
+        factory_entry_t* get_entry(const fabrik_t* factory);
+        // Adds the factory with its demand or changes the demand of its entry.
+        void update_factory(fabrik_t* factory, sint32 demand);
+        // Drops the factory's entry with its demand and remaining quota; nothing without one.
+        void remove_factory(fabrik_t* factory);
+        // A factory entry drawn by remaining quota (game random numbers); null when none is left.
+        factory_entry_t* get_random_entry();
+        // Sends n of an entry's quota: lowers its and the set's remaining amount.
+        void take_remaining(factory_entry_t& entry, sint32 n);
+        // Counts n generated for factories this month.
+        void add_generated(sint32 n) { total_generated += n; }
+        // Clears this month's quotas and count.
+        void new_month();
+        // The factories' share of generation and every entry's quota, from the city's month
+        // history (city_stats: rows of stats_count columns; stat_type: the generated column).
+        void recalc_generation_ratio(sint32 default_percent, const sint64* city_stats, sint32 stats_count,
+                                     sint32 stat_type);
+        // Entry count, entries, the month's generated count; a bad count leaves the set empty.
+        void rdwr(loadsave_t* file);
+        // Finds the factories at the loaded positions and drops entries without one.
+        void resolve_factories();
+        // Empties the set (it becomes stale).
+        void clear();
+
+    private:
+        vector_tpl<factory_entry_t> entries;
+        sint32 total_demand = 0;
+        sint32 total_remaining = 0;
+        sint32 total_generated = 0;
+        uint32 generation_ratio = 0;
+        bool ratio_stale = true;
+    };
+
     // Reads pak_folder + "config/cityrules.tab"; false when the pak set has none (the built-in
     // rules stay).
     static bool cityrules_init(const std::string& pak_folder);
     // Weight factor of city buildings within a matching cluster (city rules, at least 1).
     static uint32 cluster_factor;
+    // Growth interval in milliseconds.
+    static constexpr uint32 city_growth_step = 21000;
+    // Density in percent at or below which a city area carries no margin (city rules).
+    static uint32 get_min_building_density();
+    static void set_min_building_density(uint32 percent);
 
     // At most count town-hall positions among the free 5 x 5 places of the town-hall climates
     // outside the old rectangle, at least the settings' minimum city distance apart. A new
     // list that the caller deletes; empty without town halls.
     static vector_tpl<koord>* random_place(sint32 count, sint16 old_x, sint16 old_y);
 
-    stadt_t() = default;
-    stadt_t(koord pos, const char* name) : pos(pos), lo(pos), ur(pos), name(name ? name : "") {}
+    stadt_t();
+    // A bare city at pos with the given name and no buildings (map editor and tests).
+    stadt_t(koord pos, const char* name);
     // Founds a city at pos: a town hall that fits the climate there and a road in front of it.
     // When nothing can be built the city has no buildings and is to be deleted.
     stadt_t(player_t* player, koord pos, sint32 citizens);
-    // Unlinks its buildings (they stay on the map).
+    // Closes its window and unlinks its buildings (they stay on the map).
     ~stadt_t();
     stadt_t(const stadt_t&) = delete;
     stadt_t& operator=(const stadt_t&) = delete;
@@ -44,11 +161,12 @@ public:
     void change_size(sint64 delta, bool new_town);
 
     const char* get_name() const { return name.c_str(); }
-    void set_name(const char* n) { name = n ? n : ""; }
+    // Renames the city (null changes nothing); an open city window refreshes.
+    void set_name(const char* n);
     koord get_pos() const { return pos; }
     // The square in front of the town hall, where the city's roads start.
     koord get_townhall_road() const { return townhall_road; }
-    // North-west corner of the area and its exclusive south-east corner.
+    // North-west and south-east corners of the area, both inside it.
     koord get_linksoben() const { return lo; }
     koord get_rechtsunten() const { return ur; }
     void set_area(koord l, koord u) {
@@ -57,31 +175,109 @@ public:
     }
     // Halves truncated on their own: not (lo + ur) / 2.
     koord get_center() const { return koord(sint16(lo.x / 2 + ur.x / 2), sint16(lo.y / 2 + ur.y / 2)); }
-    sint32 get_einwohner() const { return bev; }
+    // 6 x the buildings' total weight + (2 x citizens - jobs - homes) >> 1.
+    sint32 get_einwohner() const;
+    sint32 get_unemployed() const { return bev - arb; }
+    sint32 get_homeless() const { return bev - won; }
     player_t* get_owner() const { return owner; }
+    bool get_citygrowth() const { return allow_citygrowth; }
+    void set_citygrowth(bool on) { allow_citygrowth = on; }
+    bool get_has_low_density() const { return has_low_density; }
+    bool get_has_townhall() const { return has_townhall; }
+    uint32 get_stadtinfo_options() const { return stadtinfo_options; }
+    void set_stadtinfo_options(uint32 o) { stadtinfo_options = o; }
+
+    // Histories: row 0 the current year or month; columns by city_cost.
+    sint64* get_city_history_year() { return &city_history_year[0][0]; }
+    sint64* get_city_history_month() { return &city_history_month[0][0]; }
+    const sint64* get_city_history_year() const { return &city_history_year[0][0]; }
+    const sint64* get_city_history_month() const { return &city_history_month[0][0]; }
+    const sparse_tpl<uint16>* get_pax_destinations_old() const { return &pax_destinations_old; }
+    const sparse_tpl<uint16>* get_pax_destinations_new() const { return &pax_destinations_new; }
+    uint32 get_pax_destinations_new_change() const { return pax_destinations_new_change; }
 
     // Enters every tile of the building gb belongs to (with ordered: sorted by position) and
-    // links them to this city; null is ignored.
+    // links them to this city; null is ignored, footprint tiles off the map are skipped.
     void add_gebaeude_to_stadt(const gebaeude_t* gb, bool ordered = false);
-    // Forgets the tile and unlinks it.
+    // Forgets the tile, unlinks it and recomputes the area.
     void remove_gebaeude_from_stadt(gebaeude_t* gb);
+    // Moves the tile to the end of the list with the weight of its current descriptor.
+    void update_gebaeude_from_stadt(gebaeude_t* gb);
     const weighted_vector_tpl<gebaeude_t*>& get_buildings() const { return buildings; }
+    // Recomputes the area corners and the margin from all buildings.
+    void recalc_city_size();
+    // Widens the area for a new building corner at k.
+    void pruefe_grenzen(koord k);
+    // A building tile drawn by weight (game random numbers); (0, 0) without buildings.
+    koord get_zufallspunkt();
     // A layout for a city building at origin fitting into maxarea; 0 while the city has no
     // street plan to face.
     int orient_city_building(koord origin, const building_desc_t* desc, koord maxarea) const;
-    // Opens the city's information window (none yet in this build).
-    void open_info_window() {}
+    // Opens the city's information window.
+    void open_info_window();
+
+    // ---- destinations of passengers and mail
+    // Appends the city, weighted by its inhabitants and its distance from this city's centre.
+    void add_target_city(stadt_t* city);
+    // Drops the city from the destinations (it is being removed).
+    void remove_target_city(stadt_t* city) { target_cities.remove(city); }
+    // Rebuilds the destination cities from the world's list, this city included.
+    void recalc_target_cities();
+    // Appends the attraction (never null), weighted by its passenger level and distance.
+    void add_target_attraction(gebaeude_t* attraction);
+    void remove_target_attraction(gebaeude_t* attraction) { target_attractions.remove(attraction); }
+    // Rebuilds the destination attractions from the world's list.
+    void recalc_target_attractions();
+    const weighted_vector_tpl<stadt_t*>& get_target_cities() const { return target_cities; }
+    const weighted_vector_tpl<gebaeude_t*>& get_target_attractions() const { return target_attractions; }
+    factory_set_t& get_target_factories_for_pax() { return target_factories_pax; }
+    factory_set_t& get_target_factories_for_mail() { return target_factories_mail; }
+    const factory_set_t& get_target_factories_for_pax() const { return target_factories_pax; }
+    const factory_set_t& get_target_factories_for_mail() const { return target_factories_mail; }
+    // Offers the city to the factories within the workers' radius (both sets must be empty).
+    void verbinde_fabriken();
+    koord get_last_center() const { return last_center; }
 
 private:
     // Places a town hall north of the road square in front of it; false when none fits.
     bool build_townhall();
+    // Inserts the tile sorted by row, then column, behind tiles of the same position.
+    void insert_ordered(gebaeude_t* gb, uint32 weight);
+    // Lowers lo and ur into the map.
+    void clip_area();
 
     player_t* owner = nullptr;
+    std::string name;
+    weighted_vector_tpl<gebaeude_t*> buildings;
+    sparse_tpl<uint16> pax_destinations_old{koord(256, 256)};
+    sparse_tpl<uint16> pax_destinations_new{koord(256, 256)};
+    uint32 pax_destinations_new_change = 0;
     koord pos = koord(0, 0);
     koord townhall_road = koord::invalid;
     koord lo = koord(0, 0);
     koord ur = koord(0, 0);
-    std::string name;
+    koord last_center = koord(0, 0);
+    bool has_low_density = false;
+    bool allow_citygrowth = true;
+    bool has_townhall = false;
+    uint32 step_count = 0;
+    uint32 step_interval = 1;
+    uint32 next_step = 0;
+    uint32 next_growth_step = 0;
     sint32 bev = 0;
-    weighted_vector_tpl<gebaeude_t*> buildings;
+    sint32 arb = 0;
+    sint32 won = 0;
+    sint64 unsupplied_city_growth = 0;
+    sint64 city_history_year[MAX_CITY_HISTORY_YEARS][MAX_CITY_HISTORY] = {};
+    sint64 city_history_month[MAX_CITY_HISTORY_MONTHS][MAX_CITY_HISTORY] = {};
+    city_growth_factor_t city_growth_factor_previous[3];
+    uint32 stadtinfo_options = 3;
+    sint32 best_haus_wert = 0;
+    sint32 best_strasse_wert = 0;
+    best_t best_haus;
+    best_t best_strasse;
+    factory_set_t target_factories_pax;
+    factory_set_t target_factories_mail;
+    weighted_vector_tpl<stadt_t*> target_cities;
+    weighted_vector_tpl<gebaeude_t*> target_attractions;
 };

@@ -401,11 +401,13 @@ const vector_tpl<const goods_desc_t*>& karte_t::get_goods_list() {
 void karte_t::add_attraction(gebaeude_t* gb) {
     if (!gb || !gb->get_tile()) dbg->fatal("karte_t::add_attraction()", "gb != NULL");
     attractions.append(gb, gb->get_tile()->get_desc()->get_level());
+    for (stadt_t* c : stadt) c->add_target_attraction(gb);
 }
 
 void karte_t::remove_attraction(gebaeude_t* gb) {
     if (!gb) dbg->fatal("karte_t::remove_attraction()", "gb != NULL");
     attractions.remove(gb);
+    for (stadt_t* c : stadt) c->remove_target_attraction(gb);
 }
 
 stadt_t* karte_t::find_nearest_city(koord k) const {
@@ -416,7 +418,8 @@ stadt_t* karte_t::find_nearest_city(koord k) const {
     for (stadt_t* city : stadt) {
         const koord lo = city->get_linksoben();
         const koord ur = city->get_rechtsunten();
-        const bool contains = lo.x <= k.x && k.x < ur.x && lo.y <= k.y && k.y < ur.y;
+        // Both corners lie inside the area.
+        const bool contains = lo.x <= k.x && k.x <= ur.x && lo.y <= k.y && k.y <= ur.y;
         const koord c = city->get_center();
         const sint32 dist = abs(k.x - c.x) + abs(k.y - c.y);
         if (contains) {
@@ -988,6 +991,10 @@ void karte_t::new_month() {
         if (cnv.is_bound()) cnv->new_month();
     }
     interrupt_check("karte_t::new_month 2");
+
+    // Factories close their month statistics.
+    for (fabrik_t* fab : fab_list) fab->new_month();
+    interrupt_check("karte_t::new_month 3");
 
     for (uint8 i = 0; i < 16; i++) {
         if (i >= 2 && last_month == 0 && !settings.is_freeplay() && players[i] &&

@@ -33,6 +33,10 @@
 void karte_t::add_city(stadt_t* s) {
     settings.set_city_count(settings.get_city_count() + 1);
     stadt.append(s, (uint32)(s->get_einwohner() > 0 ? s->get_einwohner() : 0));
+    // Passenger destinations: every city learns of the new one, which then lists them all.
+    for (stadt_t* c : stadt) c->add_target_city(s);
+    s->recalc_target_cities();
+    s->recalc_target_attractions();
 }
 
 bool karte_t::remove_city(stadt_t* s) {
@@ -40,6 +44,7 @@ bool karte_t::remove_city(stadt_t* s) {
     dbg->message("karte_t::remove_city()", "%s", s->get_name());
     stadt.remove(s);
     settings.set_city_count(settings.get_city_count() - 1);
+    for (stadt_t* c : stadt) c->remove_target_city(s);
     dbg->message("karte_t::remove_city()", "delete");
     delete s;
     return true;
