@@ -418,8 +418,10 @@ TEST_F(car_lanes_test, vehicles_in_the_other_lane) {
     behind->set_akt_speed(100);
     EXPECT_EQ(c->other_lane_blocked(false), behind->front());
     EXPECT_EQ(c->other_lane_blocked(true), nullptr) << "only pos_next";
-    // Once we pass, those in the normal lane are the other lane.
+    // Once we pass, those in the normal lane are the other lane; the lane change repaints.
+    c->clear_flag(obj_t::dirty);
     c->set_tiles_overtaking(3);
+    EXPECT_TRUE(c->get_flag(obj_t::dirty));
     EXPECT_EQ(c->other_lane_blocked(true), passing->front());
     // Two-way roads have no other lane to look at.
     road_at(4, 0)->set_overtaking_mode(twoway_mode);
