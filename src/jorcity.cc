@@ -106,8 +106,12 @@ stadt_t::stadt_t(player_t* player, koord p, sint32 citizens)
 
 stadt_t::~stadt_t() {
     destroy_win((ptrdiff_t)this);
+    karte_t* welt = karte_t::world;
+    if (welt && welt->get_size().x > 1) {
+        if (grund_t* gr = welt->lookup_kartenboden(pos)) gr->set_text(nullptr);
+    }
     // While the world is torn down its buildings go with the map.
-    if (!karte_t::world || karte_t::world->is_destroying()) return;
+    if (!welt || welt->is_destroying()) return;
     for (gebaeude_t* gb : buildings) gb->set_stadt(nullptr);
 }
 

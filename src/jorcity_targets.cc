@@ -11,12 +11,12 @@
 
 namespace {
 
-constexpr sint64 SINT32_MAX_ = 0x7FFFFFFF;
-constexpr sint64 SINT32_MIN_ = -SINT32_MAX_ - 1;
+constexpr sint64 MAX_S32 = 0x7FFFFFFF;
+constexpr sint64 MIN_S32 = -MAX_S32 - 1;
 
 // Loaded amounts may be anything: sums are kept in range instead of wrapping.
 sint32 clamp32(sint64 v) {
-    return v > SINT32_MAX_ ? (sint32)SINT32_MAX_ : v < SINT32_MIN_ ? (sint32)SINT32_MIN_ : (sint32)v;
+    return v > MAX_S32 ? (sint32)MAX_S32 : v < MIN_S32 ? (sint32)MIN_S32 : (sint32)v;
 }
 
 // Bytes of one entry in the binary savegame: position (2 x 16 bits) and three 32-bit amounts.

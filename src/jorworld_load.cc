@@ -34,6 +34,7 @@
 #include "utils/cbuffer.h"
 #include "utils/jorrandom.h"
 #include "utils/jorstring.h"
+#include "vehicle/private_car.h"
 
 uint64 karte_t::max_load_tiles = (uint64)32766 * 32766;
 
@@ -325,6 +326,8 @@ bool karte_t::load(loadsave_t* file) {
     }
     if (file->is_error()) return fail("header");
 
+    // The cars on the squares draw a lost type from the list of the saved month.
+    private_car_t::build_timeline_list(get_timeline_year_month());
     dbg->message(LOAD_WHO, "loading tiles");
     for (sint16 y = 0; y < H; y++) {
         for (sint16 x = 0; x < W && !file->is_error(); x++)

@@ -238,9 +238,14 @@ void pedestrian_t::rdwr(loadsave_t* file) {
     file->start_tag("fussgaenger_t");
     road_user_t::rdwr(file);
     const bool loading = file->is_loading();
+    // Read into a bounded buffer: a longer name is a read error.
     char name[256] = {};
-    if (!loading && desc) strncpy(name, desc->get_name(), sizeof(name) - 1);
-    file->rdwr_str(name, sizeof(name));
+    if (loading) {
+        file->rdwr_str(name, sizeof(name));
+    } else {
+        const char* saved = desc ? desc->get_name() : "";
+        file->rdwr_str(saved);
+    }
     if (file->is_version_atleast(120, 6)) {
         file->rdwr_short(steps_offset);
         file->rdwr_bool(on_left);

@@ -182,11 +182,14 @@ void private_car_t::rdwr(loadsave_t* file) {
     const uint32 version = file->get_version_int();
     const uint8 edition = file->get_QELT_version();
 
+    // Read into a bounded buffer: a longer name is a read error.
     char name[256] = {};
-    if (!loading && desc) {
-        strncpy(name, desc->get_name(), sizeof(name) - 1);
+    if (loading) {
+        file->rdwr_str(name, sizeof(name));
+    } else {
+        const char* saved = desc ? desc->get_name() : "";
+        file->rdwr_str(saved);
     }
-    file->rdwr_str(name, sizeof(name));
     if (loading) {
         name[sizeof(name) - 1] = 0;
         desc = table.get(name);

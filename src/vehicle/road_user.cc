@@ -54,7 +54,21 @@ void road_user_t::show_info() {
     if (env_t::road_user_info) obj_t::show_info();
 }
 
+bool road_user_t::is_drivable(ribi_t::ribi r) {
+    return ribi_t::is_single(r) || ribi_t::is_bend(r);
+}
+
+void road_user_t::repair_direction() {
+    ribi_t::ribi toward = ribi_type(get_pos(), pos_next);
+    if (!is_drivable(toward)) toward = ribi_t::north;
+    direction = toward;
+    const ribi_t::dir d = ribi_t::get_dir(direction);
+    dx = dxdy[d][0];
+    dy = dxdy[d][1];
+}
+
 void road_user_t::finish_rd() {
+    if (!is_drivable(direction)) repair_direction();
     calc_height(welt ? welt->lookup(get_pos()) : nullptr);
     calc_image();
 }
@@ -125,13 +139,12 @@ void road_user_t::rdwr(loadsave_t* file) {
 
     weg_next = budget & 0xFFFF;
     direction = (ribi_t::ribi)(dir & 15);
-    if (dir != direction || !(ribi_t::is_single(direction) || ribi_t::is_bend(direction))) {
-        // Only a single or diagonal direction can be driven: head for pos_next instead.
-        ribi_t::ribi toward = ribi_type(get_pos(), pos_next);
-        if (!(ribi_t::is_single(toward) || ribi_t::is_bend(toward))) toward = ribi_t::north;
-        dbg->warning("road_user_t::rdwr()", "direction %d at (%s) repaired to %d", (int)dir,
-                     get_pos().get_str(), (int)toward);
-        direction = toward;
+    if (dir != direction || !is_drivable(direction)) {
+        // The object list sets the position after reading: the repair waits for finish_rd then.
+        dbg->warning("road_user_t::rdwr()", "direction %d toward (%s) cannot be driven: repaired", (int)dir,
+                     pos_next.get_str());
+        direction = ribi_t::none;
+        if (get_pos() != koord3d::invalid) repair_direction();
     }
     const ribi_t::dir d = ribi_t::get_dir(direction);
     dx = dxdy[d][0];

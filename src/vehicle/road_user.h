@@ -24,7 +24,8 @@ public:
     // The common record of road users; subclasses call it first in theirs. Saving leaves the
     // live object unchanged.
     void rdwr(loadsave_t* file) override;
-    // Height offsets on the own ground, then the image.
+    // Repairs a broken loaded direction toward pos_next; height offsets on the own ground,
+    // then the image.
     void finish_rd() override;
     // Opens the info window only with the road user information setting on.
     void show_info() override;
@@ -42,6 +43,11 @@ public:
     void set_time_to_life(sint32 t) { time_to_life = t; }
 
 protected:
+    // A single or diagonal direction: the only ones a mover can take.
+    static bool is_drivable(ribi_t::ribi r);
+    // Heads for pos_next (north when that gives no drivable direction).
+    void repair_direction();
+
     // Movement budget not yet driven, in do_drive's distance units.
     uint32 weg_next = 0;
     // Remaining lifetime in ms of game time.
