@@ -74,7 +74,7 @@ protected:
                              convoi_t::states state = convoi_t::DRIVING) {
         convoihandle_t c = road_convoy(pos(path[0].x, path[0].y));
         for (koord k : path) c->access_route()->append(pos(k.x, k.y));
-        vehicle_t* v = c->front();
+        vehicle_t* v = c->get_vehikel(0);
         v->initialise_journey(at, true);
         v->clear_flag(obj_t::not_on_map);
         v->enter_tile(ground(v->get_pos().x, v->get_pos().y));

@@ -60,7 +60,7 @@ protected:
         city_car_world::TearDown();
     }
 
-    road_vehicle_t* front(convoihandle_t c) { return static_cast<road_vehicle_t*>(c->front()); }
+    road_vehicle_t* front(convoihandle_t c) { return static_cast<road_vehicle_t*>(c->get_vehikel(0)); }
 
     // A one-vehicle road convoy on the map, its front on path[at] heading to path[at + 1].
     convoihandle_t place(const std::vector<koord>& path, uint16 at, sint32 speed = 0,
