@@ -45,6 +45,9 @@ const std::vector<std::string> junction_row = {
     ".####...",
 };
 
+// A stop of three tiles at the end of a road.
+const std::vector<std::string> crowded_stop = {"##AAA."};
+
 // A south side road meets row 1 at (3, 1), on the near side of eastbound traffic.
 const std::vector<std::string> near_side_junction = {
     ".......",
@@ -234,6 +237,15 @@ TEST_F(road_entry_test, scenarios) {
         {"a one-way road: a lane sign's choice takes the free passing lane", &road_layouts::one_way_junction,
          line({0, 1}, {5, 1}) + line({5, 0}, {5, 0}), 1, 640,
          [&](convoihandle_t c) { ASSERT_TRUE(c->calc_lane_affinity(1)); }, 1, 1, -1, 0, 3, false},
+        {"a choose sign before a crowded stop: a driving convoy waits its turn", &crowded_stop, line({0, 0}, {4, 0}),
+         0, 640,
+         [&](convoihandle_t) {
+             choose_sign({1, 0}, ribi_t::east);
+             ASSERT_TRUE(stops['A']->reserve_position(ground(4, 0), road_convoy(pos(4, 0))));
+         },
+         1, 0, -1, 0, 0, false},
+        {"a choose sign before a stop with room: enter", &crowded_stop, line({0, 0}, {4, 0}), 0, 640,
+         [&](convoihandle_t) { choose_sign({1, 0}, ribi_t::east); }, 1, 1, -1, 0, 0, false},
         {"a standing city car ahead: wait", &road_layouts::two_way, line({2, 0}, {7, 0}), 1, 640,
          [&](convoihandle_t) { city_car(4, 0, 5, 0, 0); }, 1, 0, 0, 0, 0, true},
         {"an oncoming city car ends an overtaking", &road_layouts::two_way, line({2, 0}, {7, 0}), 1, 640,
