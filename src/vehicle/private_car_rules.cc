@@ -245,7 +245,7 @@ bool private_car_t::ist_weg_frei(grund_t* gr) {
                 const koord3d out = after != koord3d::invalid ? after : here + (here - before);
                 if (!tile_str->reserve(this, overtaking_on_tile, before, out)) return false;
                 reserving_tiles.append(here);
-                int_block = false;
+                // A one-way junction keeps the look-through going as it was.
             } else if (ribi_t::is_threeway(tile_unmasked)) {
                 int_block = (tile_unmasked & priority_side(arrival)) || arrival != departure || tile_light;
             } else {

@@ -6,7 +6,9 @@
 #include <set>
 
 #include "city_car_kit.h"
+#include "dataobj/environment.h"
 #include "jormesg.h"
+#include "test_objects.h"
 
 namespace {
 
@@ -28,6 +30,19 @@ TEST_F(private_car_drive_test, a_dead_end_turns_the_car_back_at_once) {
     // Back on the road the plan goes on westwards.
     ASSERT_EQ(car->hop_check(), ground(3, 0));
     EXPECT_EQ(car->route[car->idx_in_scope(car->route_index, 1)], pos(2, 0));
+}
+
+TEST_F(private_car_drive_test, a_turn_is_driven_on_the_diagonal_of_the_bend_tile) {
+    lay(road_layouts::t_junction);
+    test_car_t* car = car_at(2, 1, 3, 1);
+    plan(car, {pos(3, 0)});
+    ASSERT_EQ(car->hop_check(), ground(3, 1));
+    car->hop(ground(3, 1));
+    EXPECT_EQ(car->direction, ribi_t::northeast);
+    EXPECT_EQ(car->steps_next, vehicle_base_t::get_diagonal_vehicle_steps_per_tile() - 1);
+    EXPECT_EQ(car->pos_next, pos(3, 0));
+    EXPECT_EQ(road_at(3, 1)->get_directional_statistics(0, weg_t::WAY_STAT_CONVOIS, 1), 1)
+        << "the pass is booked on the east-west axis it came by";
 }
 
 TEST_F(private_car_drive_test, a_waiting_car_retries_once_each_1024_ms) {
@@ -221,6 +236,132 @@ TEST_F(private_car_drive_test, cars_drive_a_ring_for_their_life_and_then_vanish)
     for (sint16 y = 0; y < 3; y++)
         for (sint16 x = 0; x < 5; x++) EXPECT_EQ(ground(x, y)->suche_obj(obj_t::road_user), nullptr);
     EXPECT_EQ(world->get_finance_history_month(0, karte_t::WORLD_CITYCARS), cars - 1);
+}
+
+TEST_F(private_car_drive_test, cars_are_drawn_in_their_lane) {
+    lay(road_layouts::two_way);
+    test_car_t* car = car_at(3, 0, 4, 0);
+    const int dir = ribi_t::get_dir(ribi_t::east);
+    int x0 = 0, y0 = 0;
+    car->get_screen_offset(x0, y0, 64);
+    struct case_t {
+        const char* what;
+        bool left;
+        sint8 overtaking;
+        int dx, dy;
+    } cases[] = {
+        {"own lane", false, 0, 0, 0},
+        {"passing", false, 3, vehicle_base_t::overtaking_base_offsets[dir][0],
+         vehicle_base_t::overtaking_base_offsets[dir][1]},
+        {"being passed", false, -2, -vehicle_base_t::overtaking_base_offsets[dir][0] / 5,
+         -vehicle_base_t::overtaking_base_offsets[dir][1] / 5},
+        {"left-hand traffic", true, 0, vehicle_base_t::driveleft_base_offsets[dir][0],
+         vehicle_base_t::driveleft_base_offsets[dir][1]},
+    };
+    for (const case_t& c : cases) {
+        SCOPED_TRACE(c.what);
+        world->get_settings().set_drive_on_left(c.left);
+        car->set_tiles_overtaking(c.overtaking);
+        int x = 0, y = 0;
+        car->get_screen_offset(x, y, 64);
+        EXPECT_EQ(x - x0, c.dx);
+        EXPECT_EQ(y - y0, c.dy);
+        car->set_tiles_overtaking(c.overtaking);
+        int qx = 0, qy = 0;
+        car->get_screen_offset(qx, qy, 64, true);
+        EXPECT_EQ(qx, x) << "the previous state once it is set again";
+        EXPECT_EQ(qy, y);
+    }
+    world->get_settings().set_drive_on_left(false);
+}
+
+// A town grid with a traffic light, level crossings and a dead end, full of cars drawn by the
+// real constructor: for several minutes of game time every car stays on the tile it says,
+// moves on, and none is lost.
+TEST_F(private_car_drive_test, a_town_full_of_cars_keeps_moving) {
+    lay({
+        "##+######",
+        "#.=.#...#",
+        "#.=.#...#",
+        "#.=.#...#",
+        "##+#L####",
+        "#.=.#....",
+        "#.=.#.###",
+        "#.=.#...#",
+        "##+######",
+    });
+    light(koord(4, 4), ribi_t::northsouth);
+    roadsign_t* rs = sign_at(koord(4, 4));
+    std::vector<private_car_t*> cars;
+    for (sint16 y = 0; y < 9; y++)
+        for (sint16 x = 0; x < 9; x++) {
+            grund_t* gr = ground(x, y);
+            if (!gr->get_weg(road_wt) || (x + y) % 3) continue;
+            private_car_t* car = new private_car_t(gr);
+            gr->obj_add(car);
+            world->sync_add(car);
+            cars.push_back(car);
+        }
+    ASSERT_GE(cars.size(), 10u);
+    std::vector<koord3d> start;
+    for (const private_car_t* c : cars) start.push_back(c->get_pos());
+    std::vector<int> moves(cars.size(), 0);
+    for (int frame = 0; frame < 4000; frame++) {
+        if (frame % 300 == 0)
+            rs->set_dir(rs->get_dir() == ribi_t::northsouth ? ribi_t::eastwest : ribi_t::northsouth);
+        world->sync_step(50, true, false);
+        for (size_t i = 0; i < cars.size(); i++) {
+            const private_car_t* c = cars[i];
+            const grund_t* gr = world->lookup(c->get_pos());
+            ASSERT_NE(gr, nullptr);
+            bool found = false;
+            for (uint8 k = 0; k < gr->get_top(); k++) found |= gr->obj_bei(k) == c;
+            ASSERT_TRUE(found) << "car " << i << " at frame " << frame;
+            ASSERT_GT(c->get_time_to_life(), 0) << "no car vanishes on sound roads";
+            if (c->get_pos() != start[i]) {
+                moves[i]++;
+                start[i] = c->get_pos();
+            }
+        }
+    }
+    for (size_t i = 0; i < cars.size(); i++) EXPECT_GT(moves[i], 20) << "car " << i << " drove on";
+}
+
+// A car saved mid-drive and loaded again goes on along the tiles it had planned.
+TEST_F(private_car_drive_test, a_loaded_car_drives_on_along_its_plan) {
+    lay(road_layouts::ring);
+    test_car_t* car = car_at(1, 0, 2, 0);
+    world->sync_add(car);
+    for (int i = 0; i < 37; i++) world->sync_step(100, true, false);
+    ASSERT_GT(car->current_speed, 0);
+    std::vector<koord3d> planned;
+    for (sint8 k = 0; k < 4; k++)
+        planned.push_back(car->route[private_car_t::idx_in_scope(car->route_index, k)]);
+    ASSERT_NE(planned[3], koord3d::invalid);
+
+    private_car_t* loaded = nullptr;
+    ASSERT_TRUE(save_round_trip(
+        "citycar_drive", loadsave_t::binary, env_t::savegame_version_str,
+        [&](loadsave_t* f) { car->rdwr(f); }, [&](loadsave_t* f) { loaded = new private_car_t(f); }));
+    ASSERT_NE(loaded, nullptr);
+    // The object list gives a loaded object its tile.
+    loaded->set_pos(car->get_pos());
+    // The loaded one takes the saved one's place.
+    world->sync_remove(car);
+    car->set_time_to_life(0);
+    delete car;
+    world->lookup(loaded->get_pos())->obj_add(loaded);
+
+    std::vector<koord3d> driven;
+    for (int i = 0; i < 200 && driven.size() < 3; i++) {
+        const koord3d before = loaded->get_pos();
+        world->sync_step(100, true, false);
+        if (loaded->get_pos() != before) driven.push_back(loaded->get_pos());
+    }
+    ASSERT_EQ(driven.size(), 3u);
+    EXPECT_EQ(driven[0], planned[0]);
+    EXPECT_EQ(driven[1], planned[1]);
+    EXPECT_EQ(driven[2], planned[2]);
 }
 
 } // namespace

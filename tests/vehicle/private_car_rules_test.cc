@@ -45,7 +45,8 @@ TEST_F(private_car_rules_test, scenarios) {
         std::function<void()> movers;
         result_t result;
         sint8 lane = 0;
-        bool keeps_speed = true;
+        // Of 500 before the check: a car following a slower one drops to three quarters.
+        uint16 speed_after = 500;
     };
     const std::vector<scenario_t> scenarios = {
         {"a free road", road_layouts::two_way, {3, 0}, {4, 0}, {{5, 0}}, nullptr, result_t::enters},
@@ -77,6 +78,15 @@ TEST_F(private_car_rules_test, scenarios) {
          {{5, 0}},
          [this] { standing(4, 0, 5, 0); },
          result_t::waits},
+        {"a slower car ahead that may not be passed",
+         road_layouts::two_way,
+         {3, 0},
+         {4, 0},
+         {{5, 0}},
+         [this] { car_at(4, 0, 5, 0)->current_speed = 100; },
+         result_t::waits,
+         0,
+         375},
         {"a car ahead driving the other way",
          road_layouts::two_way,
          {3, 0},
@@ -157,6 +167,22 @@ TEST_F(private_car_rules_test, scenarios) {
          nullptr,
          result_t::enters,
          0},
+        {"driving on the left, a turn across the traffic from the south: the passing lane",
+         road_layouts::one_way_junction,
+         {7, 2},
+         {7, 1},
+         {{8, 1}},
+         [this] { world->get_settings().set_drive_on_left(true); },
+         result_t::enters,
+         1},
+        {"a dead end where a car is turning",
+         road_layouts::dead_end,
+         {3, 0},
+         {4, 0},
+         {{3, 0}},
+         [this] { standing(4, 0, 3, 0); },
+         result_t::waits},
+        {"a free dead end", road_layouts::dead_end, {3, 0}, {4, 0}, {{3, 0}}, nullptr, result_t::enters},
         {"off a one-way road onto a two-way road: the traffic lane",
          road_layouts::one_way_junction,
          {7, 1},
@@ -178,11 +204,11 @@ TEST_F(private_car_rules_test, scenarios) {
         const uint16 speed = 500;
         car->current_speed = speed;
         const bool free = car->ist_weg_frei(ground(s.to.x, s.to.y));
+        EXPECT_EQ(car->current_speed, s.speed_after);
         switch (s.result) {
         case result_t::enters:
             EXPECT_TRUE(free);
             EXPECT_EQ(car->next_lane, s.lane);
-            EXPECT_EQ(car->current_speed, speed);
             break;
         case result_t::waits:
             EXPECT_FALSE(free);
