@@ -11,7 +11,9 @@
 #include "display/main_view.h"
 #include "jorintr.h"
 #include "jorsys_s2.h"
+#include "descriptor/citycar_desc.h"
 #include "utils/log_capture.h"
+#include "vehicle/private_car.h"
 
 namespace {
 
@@ -33,6 +35,7 @@ protected:
         intr_disable();
         dr_set_time_source(nullptr);
         env_t::networkmode = saved_networkmode;
+        private_car_t::clear_descs();
         city_kit_test::TearDown();
     }
     // A month row 0 with every passenger carried: growth base 64 x (40 + 20 + 20) = 5120.
@@ -204,6 +207,54 @@ TEST_F(city_step_test, the_month_change_rolls_the_rows_and_moves_the_destination
     nordby->new_month(false);
     EXPECT_EQ(year[MAX_CITY_HISTORY + HIST_PAS_GENERATED], 70);
     EXPECT_EQ(year[HIST_PAS_GENERATED], 0);
+}
+
+TEST_F(city_step_test, the_month_change_draws_city_cars_from_the_ended_month) {
+    citycar_desc_t* car =
+        node_bytes_t(obj_citycar,
+                     pak_bytes_t().version(2).u16(1).u16(50 * 16).u16(1900 * 12).u16(2999 * 12).take())
+            .read<citycar_desc_t>();
+    set_name(car, "Town car", 3);
+    std::vector<image_id> ids;
+    for (image_id i = 0; i < 8; i++) ids.push_back((image_id)(100 + i));
+    car->children[2] = make_image_list(ids);
+    private_car_t::register_desc(car);
+    private_car_t::successfully_loaded();
+    private_car_t::build_timeline_list(world.get_timeline_year_month());
+    ASSERT_FALSE(private_car_t::list_empty());
+    world.get_settings().set_traffic_level(16);
+
+    struct case_t {
+        const char* what;
+        sint64 citizens, pas_generated, pas_transported, mail_generated;
+        uint32 bound; // log10(factor) x 16
+    } cases[] = {
+        // 100 of 100 carried, no mail: the passenger share wins over the goods share, factor
+        // C x 1 / 101.
+        {"passengers served", 1000000000, 100, 100, 0, 6 * 16},
+        // Histories of a damaged game: no divisor is below 1, so the factor is C x 0 / 1.
+        {"negative counts", 1000000000, -1, 0, -1, 0},
+    };
+    for (const case_t& c : cases) {
+        SCOPED_TRACE(c.what);
+        stadt_t city(koord(3, 3), "Traffic");
+        sint64* m = city.get_city_history_month();
+        m[HIST_CITICENS] = c.citizens;
+        m[HIST_PAS_GENERATED] = c.pas_generated;
+        m[HIST_PAS_TRANSPORTED] = c.pas_transported;
+        m[HIST_MAIL_GENERATED] = c.mail_generated;
+        setjorrand(99, 0xFFFFFFFFu);
+        city.new_month(false);
+        const uint32 after = get_random_seed();
+        setjorrand(99, 0xFFFFFFFFu);
+        jorrand(c.bound);
+        EXPECT_EQ(after, get_random_seed());
+        // Until city traffic places them, every drawn car is taken back.
+        EXPECT_EQ(m[HIST_CITYCARS], 0);
+        EXPECT_EQ(city.get_city_history_year()[HIST_CITYCARS], 0);
+    }
+    private_car_t::clear_descs();
+    delete_tree(car);
 }
 
 uint32 fake_now = 0;
