@@ -163,9 +163,7 @@ void BM_city_generation(benchmark::State& state) {
             state.ResumeTiming();
         }
     }
-    state.PauseTiming();
     drain_stops();
-    state.ResumeTiming();
     state.counters["connections_per_step"] =
         (double)(haltestelle_t::get_search_route_connections() - before) / (double)state.iterations();
     state.SetItemsProcessed(state.iterations());
