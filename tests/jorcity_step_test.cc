@@ -305,3 +305,28 @@ TEST_F(city_step_test, a_frame_run_from_inside_growth_never_steps_a_city_again) 
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(city_step_test, the_world_steps_its_cities_and_hands_them_its_month_change) {
+    two_cities();
+    world.set_step_mode(karte_t::NORMAL);
+    world.step();
+    const uint32 before[2] = {nordby->get_next_growth_step(), sudvik->get_next_growth_step()};
+    world.set_ticks(world.get_ticks() + 5000);
+    world.step();
+    EXPECT_EQ(nordby->get_next_growth_step(), before[0] + 5000);
+    EXPECT_EQ(sudvik->get_next_growth_step(), before[1] + 5000);
+
+    nordby->get_city_history_month()[HIST_PAS_GENERATED] = 7;
+    sudvik->get_city_history_month()[HIST_PAS_GENERATED] = 8;
+    nordby->change_size(50, true);
+    world.new_month();
+    EXPECT_EQ(nordby->get_city_history_month()[MAX_CITY_HISTORY + HIST_PAS_GENERATED], 7);
+    EXPECT_EQ(sudvik->get_city_history_month()[MAX_CITY_HISTORY + HIST_PAS_GENERATED], 8);
+    // The world's list weighs each city by its inhabitants.
+    EXPECT_EQ(world.get_cities().get_sum_weight(),
+              (uint32)(nordby->get_einwohner() + sudvik->get_einwohner()));
+}
+
+} // namespace
