@@ -20,15 +20,10 @@ void fabrik_t::set_area(koord3d origin, koord s) {
 
 fabrik_t* fabrik_t::get_fab(koord k) {
     const karte_t* welt = karte_t::world;
-    if (!welt || !welt->is_within_limits(k)) return nullptr;
-    for (fabrik_t* fab : welt->get_fab_list()) {
-        const koord o = fab->pos_origin.get_2d();
-        if (fab->pos_origin != koord3d::invalid && k.x >= o.x && k.y >= o.y && k.x < o.x + fab->size.x &&
-            k.y < o.y + fab->size.y) {
-            return fab;
-        }
-    }
-    return nullptr;
+    const grund_t* gr = welt ? welt->lookup_kartenboden(k) : nullptr;
+    if (!gr) return nullptr;
+    const gebaeude_t* gb = static_cast<const gebaeude_t*>(gr->suche_obj(obj_t::gebaeude));
+    return gb ? gb->get_fabrik() : nullptr;
 }
 
 uint32 fabrik_t::get_power() const {

@@ -267,6 +267,9 @@ public:
     static sint64 slot_to_real(sint64 m, uint32 f) { return (m * f) >> 18; }
     // A 64-bit amount saturated into a sint32 field.
     static sint32 saturate_sint32(sint64 v);
+    // Sum and product saturated at the sint64 limits.
+    static sint64 add_saturated(sint64 a, sint64 b);
+    static sint64 mul_saturated(sint64 a, sint64 b);
     // The descriptor's consumption of input i, factor of output j and productivity; a 0 there is
     // read as 1 (logged once per descriptor) so that no division by it can fail.
     uint32 get_input_factor(uint32 i) const;

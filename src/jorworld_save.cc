@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "bauer/vehikelbauer.h"
 #include "dataobj/environment.h"
 #include "dataobj/translator.h"
 #include "obj/leitung2_senke.h"
@@ -11,6 +12,7 @@
 #include "display/viewport.h"
 #include "gui/jorwin.h"
 #include "gui/messagebox.h"
+#include "jorcity.h"
 #include "jorconvoi.h"
 #include "jordebug.h"
 #include "jorfab.h"
@@ -95,11 +97,14 @@ void karte_t::save(loadsave_t* file, bool silent) {
     file->rdwr_long(last_year);
     senke_t::static_rdwr(file);
     if (v > 102002) {
-        // Network games carry the city rules and speed bonuses behind this flag; until those
-        // have a record the flag says that none follow, so that every machine can read the file.
-        bool network = false;
+        // Network games carry the city rules and speed bonuses, so that every machine grows its
+        // towns and pays its bonuses alike.
+        bool network = env_t::networkmode;
         file->rdwr_bool(network);
-        if (env_t::networkmode) dbg->warning(SAVE_WHO, "city rules and speed bonuses are not stored yet");
+        if (network) {
+            stadt_t::cityrules_rdwr(file);
+            if (v > 102003) vehicle_builder_t::rdwr_speedbonus(file);
+        }
     }
     if (!stadt.empty()) dbg->warning(SAVE_WHO, "%u cities cannot be saved yet", stadt.get_count());
     dbg->message(SAVE_WHO, "saved cities ok");

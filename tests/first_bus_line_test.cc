@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "bauer/goods_manager.h"
 #include "bauer/hausbauer.h"
 #include "bauer/wegbauer.h"
 #include "boden/grund.h"
@@ -78,13 +79,18 @@ protected:
         }
         return false;
     }
-    // Builds the demo set's houses on the free flat squares covered by stop alone and enters
+    // Builds the demo set's biggest houses on the free flat squares covered by stop alone and enters
     // them into town; the number built.
     int add_houses(stadt_t* town, halthandle_t stop) {
         const vector_tpl<const building_desc_t*>* houses =
             hausbauer_t::get_citybuilding_list(building_desc_t::city_res);
         if (!houses || houses->empty()) return 0;
-        const building_desc_t* house = (*houses)[0];
+        // The one-square kind of the highest level: the most passengers a square sends.
+        const building_desc_t* house = nullptr;
+        for (const building_desc_t* d : *houses) {
+            if (d->get_size() == koord(1, 1) && (!house || d->get_level() > house->get_level())) house = d;
+        }
+        if (!house) return 0;
         const sint16 cov = (sint16)world.get_settings().get_station_coverage();
         const koord at = stop->get_basis_pos();
         int built = 0;
@@ -142,7 +148,7 @@ protected:
     // The line of the scenario: world, road, stops, depot and the bus, run until it carried
     // passengers both ways (at most two months).
     void open_line() {
-        make(22);
+        make(21);
         ASSERT_EQ(world.get_cities().get_count(), 2u);
         ta = world.get_cities()[0];
         tb = world.get_cities()[1];
@@ -247,6 +253,14 @@ protected:
         ASSERT_EQ(bus->get_schedule()->get_count(), 2);
         EXPECT_EQ(bus->get_schedule()->get_entry(0).pos, ra);
         EXPECT_EQ(bus->get_schedule()->get_entry(1).pos, rb);
+
+        // The towns send passengers before the bus sets out, enough for a first round trip that
+        // pays (at most a month).
+        const bool waiting = run(world.ticks_per_world_month(), [&] {
+            return stops[0]->get_ware_summe(goods_manager_t::passengers) >= 30 &&
+                   stops[1]->get_ware_summe(goods_manager_t::passengers) >= 30;
+        });
+        ASSERT_TRUE(waiting) << "sent " << towns_sent() << " unrouted " << towns_unrouted();
 
         cash_before = player->get_finance()->get_account_balance();
         maintenance_before = year_row(ATV_VEHICLE_MAINTENANCE) + year_row(ATV_INFRASTRUCTURE_MAINTENANCE);

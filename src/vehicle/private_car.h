@@ -16,6 +16,7 @@ class cbuffer_t;
 class citycar_desc_t;
 class grund_t;
 class loadsave_t;
+class strasse_t;
 
 class private_car_t : public road_user_t, public overtaker_t {
 public:
@@ -99,11 +100,39 @@ public:
 
     // ---- city car driving (citydrive: destinations, routes, speed; road rules)
     // (sync_step, hop_check, hop, enter_tile and leave_tile are declared above.)
+    // Speeds up by delta * top speed / 4096 on gr, within the type's and the road's limits;
+    // slower while yielding.
+    void calc_current_speed(grund_t* gr, uint32 delta);
+    // The tile for ring slot target_index, drawn by weight among the roads on from the slot
+    // before it (back where the road ends); invalid when there is none.
+    koord3d find_destination(uint8 target_index);
+    // Whether the planned tiles must be drawn again: the plan leads where the roads no longer
+    // go, or the car is jammed before a junction (every other second from 2048 ms on).
+    bool is_rerouting_needed() const;
+    // The ring slot offset slots from org, on the ring of get_look_forward() slots.
+    static uint8 idx_in_scope(uint8 org, sint8 offset);
+    // The tile offset plus the lane: left-hand traffic and the overtaking state (its previous
+    // value with prev_based).
+    void get_screen_offset(int& xoff, int& yoff, sint16 raster_width, bool prev_based) const;
+    using vehicle_base_t::get_screen_offset;
+    void add_screen_offset(int& x, int& y, int raster_width) const override;
+    // The road rules: whether the car may drive onto gr now. Refusals leave the car to wait;
+    // a broken road under or ahead of it makes it vanish (lifetime 0). Allocates only when
+    // it appends a reserved tile.
+    bool ist_weg_frei(grund_t* gr);
 
     // ---- end of city car driving
 
     // ---- city car lanes and overtaking (roadentry)
     // (can_overtake and refresh are declared above.)
+    // Stand-ins of the lanes until they land (private_car_lanes.cc); the lanes replace them.
+    uint16 get_speed_limit() const;
+    void yield_lane_space();
+    bool get_next_cross_lane();
+    void set_next_cross_lane(bool n);
+    vehicle_base_t* other_lane_blocked(bool only_search_top = false) const;
+    // Lane bookkeeping when the car has entered the road str.
+    void update_lanes_on_entry(strasse_t* str);
 
     // ---- end of city car lanes and overtaking
 
@@ -145,6 +174,11 @@ private:
     void repair_loaded_ring(uint8 n);
     // Reads a ring longer than the slots a car holds: the car is dropped.
     bool broken_record = false;
+
+    // ---- city car driving state (citydrive)
+    // The candidates of find_destination, kept to avoid allocating per choice.
+    static weighted_vector_tpl<koord3d> poslist;
+    // ---- end of city car driving state
 
     static stringhashtable_tpl<const citycar_desc_t*> table;
     static weighted_vector_tpl<const citycar_desc_t*> liste_timeline;
