@@ -59,8 +59,7 @@ void stadt_t::merke_passagier_ziel(koord k, uint16 colour) {
     pax_destinations_new_change++;
     const koord cell((sint16)((sint32)k.x * 256 / size.x), (sint16)((sint32)k.y * 256 / size.y));
     // A full map keeps its marks rather than failing: the map shows at most every cell once.
-    if (pax_destinations_new.get(cell) == 0 &&
-        pax_destinations_new.get_data_count() >= MAX_MARKS) {
+    if (pax_destinations_new.get(cell) == 0 && pax_destinations_new.get_data_count() >= MAX_MARKS) {
         return;
     }
     pax_destinations_new.set(cell, (uint16)color_idx_to_rgb(colour));
@@ -106,6 +105,7 @@ koord stadt_t::find_destination(factory_set_t& target_factories, sint64 generate
 
 void stadt_t::step_passagiere() {
     karte_t* welt = karte_t::world;
+    if (!welt) return;
     const settings_t& s = welt->get_settings();
     const bool is_mail = jorrand(4) == 3;
     const goods_desc_t* wtyp = is_mail ? goods_manager_t::mail : goods_manager_t::passengers;
@@ -171,7 +171,9 @@ void stadt_t::step_passagiere() {
 
         switch (route) {
         case haltestelle_t::ROUTE_OK: {
-            const halthandle_t start = return_pax.get_ziel();
+            // The search names the start stop in the return packet.
+            const halthandle_t start =
+                return_pax.get_ziel().is_bound() ? return_pax.get_ziel() : start_halts[0];
             start->starte_mit_route(pax);
             start->add_pax_happy(n);
             city_history_year[0][col_transported] += n;
@@ -209,6 +211,7 @@ void stadt_t::step_passagiere() {
             switch (route) {
             case haltestelle_t::ROUTE_OK: {
                 const halthandle_t dest_halt = pax.get_ziel();
+                if (!dest_halt.is_bound()) break;
                 if (dest_halt->is_overcrowded(wtyp->get_index())) {
                     dest_halt->add_pax_unhappy(r);
                 } else {

@@ -29,6 +29,12 @@ private:
     bool& flag;
 };
 
+// sum + a x b in 32 bits, wrapping as the growth arithmetic of damaged histories may (never
+// undefined).
+sint32 wrap_add_product(sint32 sum, sint32 a, sint32 b) {
+    return (sint32)((uint32)sum + (uint32)a * (uint32)b);
+}
+
 sint32 clamped_worker_percentage(const settings_t& s) {
     const sint32 p = s.get_factory_worker_percentage();
     if (p >= 0 && p <= 100) return p;
@@ -45,7 +51,7 @@ void stadt_t::city_interrupt_check(const char* caller) {
 
 void stadt_t::step(uint32 delta_t) {
     // A frame run from inside a city's work steps no city again.
-    if (stepping) return;
+    if (stepping || !karte_t::world) return;
     stepping_guard_t guard(stepping);
     const settings_t& s = karte_t::world->get_settings();
     const sint32 worker_pct = clamped_worker_percentage(s);
@@ -115,7 +121,7 @@ sint32 stadt_t::city_growth_base(uint32 rprec, uint32 cprec) {
         const sint64 delta_supplied = current[i].supplied - city_growth_factor_previous[i].supplied;
         city_growth_factor_previous[i] = current[i];
         if (delta_demand != 0) {
-            sum += weights[i] * (sint32)((delta_supplied << cprec) / delta_demand);
+            sum = wrap_add_product(sum, weights[i], (sint32)((delta_supplied << cprec) / delta_demand));
             used += weights[i];
         }
     }
@@ -124,13 +130,15 @@ sint32 stadt_t::city_growth_base(uint32 rprec, uint32 cprec) {
         city_growth_get_factors(last, 1);
         for (int i = 0; i < 3; i++) {
             if (last[i].demand != 0) {
-                sum += weights[i] * (sint32)((last[i].supplied << cprec) / last[i].demand);
+                sum =
+                    wrap_add_product(sum, weights[i], (sint32)((last[i].supplied << cprec) / last[i].demand));
                 used += weights[i];
             }
         }
         if (used == 0) return 0;
     }
-    return (sum / used * total) >> (cprec - rprec);
+    if (used == -1 && sum == (sint32)0x80000000) return 0;
+    return (sint32)((uint32)(sum / used) * (uint32)total) >> (cprec - rprec);
 }
 
 void stadt_t::calc_growth() {
@@ -278,11 +286,16 @@ void stadt_t::new_month(bool recalc_destinations) {
     }
 
     if (private_car_t::list_empty() || s.get_traffic_level() <= 0) return;
-    const sint64* ended = city_history_month[1];
-    const sint64 pt = ended[HIST_PAS_TRANSPORTED], pg = ended[HIST_PAS_GENERATED] + 1;
-    const sint64 mt = ended[HIST_MAIL_TRANSPORTED], mg = ended[HIST_MAIL_GENERATED] + 1;
-    const sint64 gr = ended[HIST_GOODS_RECEIVED], gn = ended[HIST_GOODS_NEEDED] + 1;
-    const sint64 c = ended[HIST_CITICENS];
+    // Counts beyond 2^30 (only in a damaged savegame) are read as 2^30, so that no product
+    // below can overflow.
+    const auto count = [this](int col) {
+        const sint64 v = city_history_month[1][col];
+        return v > (1LL << 30) ? (1LL << 30) : v < -(1LL << 30) ? -(1LL << 30) : v;
+    };
+    const sint64 pt = count(HIST_PAS_TRANSPORTED), pg = count(HIST_PAS_GENERATED) + 1;
+    const sint64 mt = count(HIST_MAIL_TRANSPORTED), mg = count(HIST_MAIL_GENERATED) + 1;
+    const sint64 gr = count(HIST_GOODS_RECEIVED), gn = count(HIST_GOODS_NEEDED) + 1;
+    const sint64 c = count(HIST_CITICENS);
     // A history read from a damaged savegame may hold negative counts: no divisor below 1.
     const sint64 pd = pg > 0 ? pg : 1, md = mg > 0 ? mg : 1, gd = gn > 0 ? gn : 1;
     sint64 factor;
