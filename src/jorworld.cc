@@ -1005,7 +1005,8 @@ void karte_t::new_month() {
     interrupt_check("karte_t::new_month 3");
 
     // ---- cities: weighted by their inhabitants, then their month change
-    stadt.update_weights([](const stadt_t* c) { return (uint32)(c->get_einwohner() > 0 ? c->get_einwohner() : 0); });
+    stadt.update_weights(
+        [](const stadt_t* c) { return (uint32)(c->get_einwohner() > 0 ? c->get_einwohner() : 0); });
     for (stadt_t* city : stadt) city->new_month(locality_changed);
     interrupt_check("karte_t::new_month 3b");
 
