@@ -258,12 +258,13 @@ public:
     }
     sint64 get_unsupplied_city_growth() const { return unsupplied_city_growth; }
 
+    // The name a new city takes: the first listed name from a random start, stepping by a prime
+    // that does not divide the list's length, that no city of the world bears; the fallback when
+    // all are taken or the list is empty (which still draws one number).
+    static std::string choose_name();
+
 private:
     // ---- lifecycle and savegame record
-    // The first listed name from a random start, stepping by a prime that does not divide the
-    // list's length, that no city of the world bears; the fallback when all are taken or the
-    // list is empty (which still draws one number).
-    static std::string choose_name();
     // Rotates both destination maps a quarter turn.
     void rotate_pax_destinations();
 

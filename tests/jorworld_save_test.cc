@@ -534,3 +534,35 @@ TEST_F(world_save_test, the_generated_start_up_world_keeps_every_town_byte_for_b
         EXPECT_TRUE(bytes_of(file("b.sve")) == bytes_of(file("c.sve")));
     }
 }
+
+// A settings record claiming more towns than the file holds is refused before any is made, and a
+// town standing off the map refuses the file; either leaves a fresh world.
+TEST_F(world_save_test, town_records_that_cannot_be_are_refused) {
+    make_game();
+    settings_t claim = world.get_settings();
+    claim.set_city_count(1000000);
+    claim.set_size_x(4);
+    claim.set_size_y(4);
+    {
+        loadsave_t f;
+        ASSERT_TRUE(
+            f.wr_open(file("claim.sve").c_str(), loadsave_t::binary, "pak/", env_t::savegame_version_str));
+        claim.rdwr(&f);
+        for (sint32 i = 0; i < 64; i++) f.rdwr_long(i);
+        ASSERT_EQ(f.close(), nullptr);
+    }
+    {
+        loadsave_t f;
+        ASSERT_TRUE(f.rd_open(file("claim.sve").c_str()));
+        EXPECT_FALSE(world.load(&f));
+        ASSERT_NE(f.get_error(), nullptr);
+        EXPECT_STREQ(f.get_error(), "1000000 city records cannot be in this file");
+        f.close();
+    }
+    make_game();
+    world.add_city(new stadt_t(koord(500, 3), "Faraway"));
+    ASSERT_TRUE(save(file("far.sve")));
+    log_capture_t quiet(0);
+    EXPECT_FALSE(world.load(file("far.sve").c_str()));
+    EXPECT_EQ(world.get_size(), koord(64, 64));
+}
