@@ -1,6 +1,6 @@
 // A city: its town hall and buildings (weighted by level + 1), the area they cover, its name,
-// citizens and histories, the destinations its passengers and mail choose from, and the city
-// rules of the pak set. Founding draws game random numbers (the town-hall kind and the name);
+// citizens and histories, the destinations its passengers and mail choose from, its savegame
+// record, and the city rules of the pak set. Founding draws game random numbers (the town-hall kind and the name);
 // registering a building walks its footprint, and ordered registration is a binary search.
 #pragma once
 
