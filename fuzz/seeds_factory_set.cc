@@ -1,7 +1,8 @@
 // Writes the passenger and mail factory sets of a city linked to the fuzz world's factories,
-// in each fuzzed version, as seeds.
+// then a factory slot's statistics record and two arrival rings, in each fuzzed version, as seeds.
 #include <string>
 
+#include "factory_record_stream.h"
 #include "factory_set_stream.h"
 #include "jorcity.h"
 #include "map_stream.h"
@@ -32,6 +33,22 @@ int main(int argc, char** argv) {
             if (!f.wr_open(tmp.c_str(), loadsave_t::binary, "pak/", map_versions[v])) return 1;
             city.get_target_factories_for_pax().rdwr(&f);
             city.get_target_factories_for_mail().rdwr(&f);
+            ware_production_t slot;
+            slot.menge = 3000;
+            for (int m = 0; m < 3; m++) {
+                slot.book_stat(100 + m, GOODS_STAT_ARRIVED);
+                slot.book_stat(5, GOODS_STAT_TRANSIT);
+                slot.book_weighted_sum_storage(256, 1000);
+                slot.roll_stats(256, 1000);
+            }
+            fabrik_t::arrival_statistics_t pax_ring, mail_ring;
+            for (int i = 0; i < 70; i++) {
+                pax_ring.book_arrival((uint16)(i * 3));
+                pax_ring.advance_slot();
+                if (i % 5 == 0) mail_ring.book_arrival(9);
+                mail_ring.advance_slot();
+            }
+            rdwr_factory_records(&f, slot, pax_ring, mail_ring);
             if (f.close()) return 1;
         }
         if (!write_stream_seed(tmp, header, {(unsigned char)v}, dir + "/factory_set_" + std::to_string(v)))

@@ -1,10 +1,13 @@
-// Writes road vehicle records in each fuzzed version as seeds: an empty lorry (placeholder
-// packet), a loaded one, and one whose descriptor is missing.
+// Writes vehicle records in each fuzzed version as seeds: an empty lorry (placeholder packet),
+// a loaded one, and one whose descriptor is missing; and a ship and an aircraft (flying, with
+// route indices) of each.
 #include <string>
 
 #include "jorworld.h"
 #include "map_stream.h"
+#include "vehicle/air_vehicle.h"
 #include "vehicle/road_vehicle.h"
+#include "vehicle/water_vehicle.h"
 #include "vehicle_stream.h"
 
 namespace {
@@ -60,6 +63,37 @@ int main(int argc, char** argv) {
                 }
                 fclose(f);
             }
+        }
+    }
+    for (int v = 0; v < 4; v++) {
+        for (int kind : {STREAM_SHIP, STREAM_AIRCRAFT}) {
+            const long header = write_stream_header(tmp, vehicle_versions[v]);
+            if (!header) return 1;
+            {
+                karte_t world;
+                world.init_tiles(3, 3);
+                loadsave_t f;
+                if (!f.wr_open(tmp.c_str(), loadsave_t::binary, "pak/", vehicle_versions[v])) return 1;
+                if (kind == STREAM_SHIP) {
+                    water_vehicle_t veh(koord3d(1, 1, 0), vehicle_stream_desc(kind), nullptr, nullptr);
+                    veh.set_flag(obj_t::not_on_map);
+                    veh.direction = ribi_t::south;
+                    veh.rdwr_from_convoi(&f);
+                } else {
+                    air_vehicle_t veh(koord3d(1, 1, 0), vehicle_stream_desc(kind), nullptr, nullptr);
+                    veh.set_flag(obj_t::not_on_map);
+                    veh.set_flight_state(air_vehicle_t::circling);
+                    veh.flying_height = 48;
+                    veh.target_height = 48;
+                    veh.takeoff = 0;
+                    veh.touchdown = 2;
+                    veh.search_for_stop = 2;
+                    veh.rdwr_from_convoi(&f);
+                }
+                if (f.close()) return 1;
+            }
+            const std::string out = dir + "/vehicle_" + std::to_string(v) + "_kind" + std::to_string(kind);
+            if (!write_stream_seed(tmp, header, {(unsigned char)(v | 12 | (kind << 4))}, out)) return 1;
         }
     }
     remove(tmp.c_str());

@@ -1,5 +1,5 @@
 // Shared by the vehicle record fuzz target and its seed writer: the goods of the stop records
-// and one coal lorry registered once, and the savegame versions tried (one from before steps
+// and a lorry, a ship and an aircraft registered once, and the savegame versions tried (one from before steps
 // were stored and one from before the purchase month was).
 #pragma once
 
@@ -31,22 +31,19 @@ inline void put32(uint8*& p, uint32 v) {
 }
 } // namespace vehicle_stream
 
-// Registers the goods and the road vehicle "Lorry" (80 km/h, 40 units of Coal) once.
-inline const vehicle_desc_t* register_vehicle_stream_descs() {
-    static const vehicle_desc_t* lorry = nullptr;
-    if (lorry) return lorry;
-    register_stop_stream_goods();
+// A vehicle descriptor of a version 11 node: price, capacity, loading time, speed, weight,
+// axle load, power, running cost, fixed cost, intro, retire, gear, way type, sound, engine,
+// length, leaders, trailers, freight images.
+inline vehicle_desc_t* make_vehicle_stream_desc(const char* name, waytype_t wt, uint16 kmh,
+                                                const char* goods) {
     using namespace vehicle_stream;
-    // A version 11 vehicle node: price, capacity, loading time, speed, weight, axle load,
-    // power, running cost, fixed cost, intro, retire, gear, way type, sound, engine, length,
-    // leaders, trailers, freight images.
     uint8 bytes[64];
     uint8* p = bytes;
     put16(p, 0x8000 | 11);
     put32(p, 10000);
     put16(p, 40);
     put16(p, 1000);
-    put16(p, 80);
+    put16(p, kmh);
     put32(p, 5000);
     put16(p, 0);
     put32(p, 100);
@@ -55,7 +52,7 @@ inline const vehicle_desc_t* register_vehicle_stream_descs() {
     put16(p, 0);
     put16(p, 0);
     put16(p, 64);
-    *p++ = (uint8)road_wt;
+    *p++ = (uint8)wt;
     *p++ = (uint8)-1;
     *p++ = 1;
     *p++ = 8;
@@ -70,11 +67,32 @@ inline const vehicle_desc_t* register_vehicle_stream_descs() {
     obj_desc_t* d = vehicle_reader_t::the_instance.read_node(data);
     d->node_type = obj_vehicle;
     d->children = new obj_desc_t* [3] {
-        text("Lorry"), text(""), const_cast<goods_desc_t*>(goods_manager_t::get_info("Coal"))
+        text(name), text(""), const_cast<goods_desc_t*>(goods_manager_t::get_info(goods))
     };
     d->child_count = 3;
-    lorry = static_cast<vehicle_desc_t*>(d);
-    vehicle_builder_t::register_desc(lorry);
-    vehicle_builder_t::successfully_loaded();
-    return lorry;
+    return static_cast<vehicle_desc_t*>(d);
+}
+
+// The kinds of vehicle records, chosen by bits 4 and 5 of a seed's first byte.
+enum vehicle_stream_kind { STREAM_ROAD = 0, STREAM_SHIP = 1, STREAM_AIRCRAFT = 2 };
+
+// The descriptors of each kind: the lorry "Lorry" (80 km/h, 40 units of Coal), the ship
+// "Ferry" (30 km/h, passengers) and the aircraft "Plane" (250 km/h, passengers).
+inline const vehicle_desc_t* vehicle_stream_desc(int kind) {
+    static const vehicle_desc_t* descs[3] = {};
+    if (!descs[0]) {
+        register_stop_stream_goods();
+        descs[STREAM_ROAD] = make_vehicle_stream_desc("Lorry", road_wt, 80, "Coal");
+        descs[STREAM_SHIP] = make_vehicle_stream_desc("Ferry", water_wt, 30, "Passagiere");
+        descs[STREAM_AIRCRAFT] = make_vehicle_stream_desc("Plane", air_wt, 250, "Passagiere");
+        for (const vehicle_desc_t* d : descs)
+            vehicle_builder_t::register_desc(const_cast<vehicle_desc_t*>(d));
+        vehicle_builder_t::successfully_loaded();
+    }
+    return descs[kind >= 0 && kind < 3 ? kind : 0];
+}
+
+// Registers the goods and the vehicles of every kind once; the lorry.
+inline const vehicle_desc_t* register_vehicle_stream_descs() {
+    return vehicle_stream_desc(STREAM_ROAD);
 }

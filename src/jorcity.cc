@@ -19,63 +19,6 @@
 #include "obj/gebaeude.h"
 #include "utils/jorrandom.h"
 
-bool stadt_t::cityrules_init(const std::string& pak_folder) {
-    tabfile_t cityconf;
-    const std::string path = pak_folder + "config/cityrules.tab";
-    if (!cityconf.open(path.c_str())) {
-        dbg->warning("stadt_t::cityrules_init()", "Can't read cityrules from %s", path.c_str());
-        return false;
-    }
-    tabfileobj_t contents;
-    cityconf.read(contents);
-    const int factor = contents.get_int("cluster_factor", 10);
-    // The city building choice divides by the factor: nothing below 1 can stand.
-    if (factor < 1) {
-        dbg->warning("stadt_t::cityrules_init()", "cluster_factor %i read as 1", factor);
-        cluster_factor = 1;
-    } else {
-        cluster_factor = uint32(factor);
-    }
-    return true;
-}
-
-uint32 stadt_t::cluster_factor = 10;
-
-vector_tpl<koord>* stadt_t::random_place(sint32 count, sint16 old_x, sint16 old_y) {
-    auto* result = new vector_tpl<koord>();
-    karte_t* welt = karte_t::world;
-    const vector_tpl<const building_desc_t*>* halls = hausbauer_t::get_list(building_desc_t::townhall);
-    uint16 climates = 0;
-    if (halls) {
-        for (const building_desc_t* d : *halls) climates |= d->get_allowed_climate_bits();
-    }
-    if (!welt || count <= 0 || climates == 0) return result;
-
-    slist_tpl<koord>* places = welt->find_squares(5, 5, (climate_bits)climates, old_x, old_y);
-    vector_tpl<koord> candidates;
-    for (const koord& k : *places) candidates.append(k);
-    delete places;
-    const sint32 min_dist = (sint32)welt->get_settings().get_minimum_city_distance();
-    while ((sint32)result->get_count() < count && !candidates.empty()) {
-        const uint32 i = jorrand(candidates.get_count());
-        const koord pos = candidates[i] + koord(1, 1);
-        candidates[i] = candidates.back();
-        candidates.pop_back();
-        bool far_enough = true;
-        for (const koord& other : *result) {
-            if ((sint32)shortest_distance(other, pos) < min_dist) {
-                far_enough = false;
-                break;
-            }
-        }
-        for (const stadt_t* c : welt->get_cities()) {
-            if ((sint32)shortest_distance(c->get_pos(), pos) < min_dist) far_enough = false;
-        }
-        if (far_enough) result->append(pos);
-    }
-    return result;
-}
-
 namespace {
 
 // Density in percent at or below which a city area drops its margin; set by the city rules.

@@ -17,6 +17,7 @@ class fabrik_t;
 class gebaeude_t;
 class loadsave_t;
 class player_t;
+class tabfileobj_t;
 
 // Columns of the city histories.
 enum city_cost {
@@ -57,6 +58,13 @@ public:
         void reset(koord pos) {
             best_wert = 0;
             best_pos = pos;
+        }
+        // Takes pos only for a strictly greater score: the first of equal scores stays.
+        void check(koord pos, sint32 wert) {
+            if (wert > best_wert) {
+                best_wert = wert;
+                best_pos = pos;
+            }
         }
     };
 
@@ -128,9 +136,6 @@ public:
         bool ratio_stale = true;
     };
 
-    // Reads pak_folder + "config/cityrules.tab"; false when the pak set has none (the built-in
-    // rules stay).
-    static bool cityrules_init(const std::string& pak_folder);
     // Weight factor of city buildings within a matching cluster (city rules, at least 1).
     static uint32 cluster_factor;
     // Growth interval in milliseconds.
@@ -241,6 +246,55 @@ public:
     void verbinde_fabriken();
     koord get_last_center() const { return last_center; }
 
+    // ---- City rules: the rules file, its savegame record and matching a rule on the map.
+    // One condition of a rule: a square of the 7 x 7 frame around the tested square (3, 3)
+    // and its letter, one of "SsnHhTtUu".
+    struct rule_entry_t {
+        uint8 x = 0;
+        uint8 y = 0;
+        char flag = '.';
+    };
+    // A rule: how seldom it is tried, and its conditions in the order of the rule text.
+    struct rule_t {
+        sint16 chance = 0;
+        vector_tpl<rule_entry_t> rule;
+    };
+    // Reads cityrules.tab from the user folder, else pak_folder + "config/cityrules.tab", and
+    // replaces the rule set; a missing or malformed file ends the program. Always true.
+    static bool cityrules_init(const std::string& pak_folder);
+    // The same for a reload while the game runs: false with the reason in error, and the
+    // rules in force kept, when no file can be read or it is malformed.
+    static bool cityrules_reload(const std::string& pak_folder, std::string& error);
+    // Replaces the rule set with the one in contents; false with the reason in error (the
+    // rules in force kept) when a rule text is malformed.
+    static bool cityrules_read(tabfileobj_t& contents, std::string& error);
+    // Writes or reads the whole rule set; a broken record is refused with an error on the
+    // file and leaves the rules in force.
+    static void cityrules_rdwr(loadsave_t* file);
+    // True when every condition of regel holds at pos turned by rotation (0, 90, 180, 270).
+    static bool bewerte_loc(koord pos, const rule_t& regel, int rotation);
+    // 1 when regel holds at pos in one of the four rotations, else 0.
+    static sint32 bewerte_pos(koord pos, const rule_t& regel);
+    // When jorrand(rd) is 0, offers the score of regel at pos to best_strasse / best_haus.
+    void bewerte_strasse(koord pos, int rd, const rule_t& regel);
+    void bewerte_haus(koord pos, int rd, const rule_t& regel);
+    static const vector_tpl<rule_t*>& get_house_rules();
+    static const vector_tpl<rule_t*>& get_road_rules();
+    static uint32 get_renovation_percentage();
+    // Start scores and neighbour scores (per residential, commercial, industrial neighbour)
+    // of the three kinds of city building.
+    static sint16 get_res_start_score();
+    static sint16 get_com_start_score();
+    static sint16 get_ind_start_score();
+    static const sint16* get_res_neighbour_score();
+    static const sint16* get_com_neighbour_score();
+    static const sint16* get_ind_neighbour_score();
+    // Back to the values before any file was read, with no rules (tests).
+    static void cityrules_reset();
+    // The best house and road sites found by the current rule searches.
+    const best_t& get_best_haus() const { return best_haus; }
+    const best_t& get_best_strasse() const { return best_strasse; }
+
     // ---- lifecycle and savegame record
     // The name of a city whose record has none, or when every listed name is taken.
     static constexpr const char* FALLBACK_NAME = "jorcity";
@@ -251,8 +305,6 @@ public:
     void rdwr(loadsave_t* file);
     // Turns the city a quarter turn with the map; y_size is the largest y before the turn.
     void rotate90(sint16 y_size);
-    const best_t& get_best_haus() const { return best_haus; }
-    const best_t& get_best_strasse() const { return best_strasse; }
     const city_growth_factor_t* get_city_growth_factor_previous() const {
         return city_growth_factor_previous;
     }

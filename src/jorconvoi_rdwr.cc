@@ -79,17 +79,11 @@ vehicle_t* read_vehicle(loadsave_t* file, sint16 id, bool first, bool last, bool
     case obj_t::narrowgauge_vehicle:
         return new narrowgauge_vehicle_t(file, first, last);
     case obj_t::old_schiff:
-    case obj_t::water_vehicle: {
-        vehicle_t* v = new water_vehicle_t(koord3d::invalid, nullptr, nullptr, nullptr);
-        v->rdwr_from_convoi(file);
-        return v;
-    }
+    case obj_t::water_vehicle:
+        return new water_vehicle_t(file, first, last);
     case obj_t::old_aircraft:
-    case obj_t::air_vehicle: {
-        vehicle_t* v = new air_vehicle_t(koord3d::invalid, nullptr, nullptr, nullptr);
-        v->rdwr_from_convoi(file);
-        return v;
-    }
+    case obj_t::air_vehicle:
+        return new air_vehicle_t(file, first, last);
     default:
         // A broken record ends the read, not the program.
         file->set_error("convoi_t::convoi_t()", "Can't load vehicle type %d", (int)id);

@@ -434,11 +434,11 @@ void depot_t::read_vehicles(loadsave_t* file) {
             break;
         case old_schiff:
         case water_vehicle:
-            v = new water_vehicle_t(koord3d::invalid, nullptr, nullptr, nullptr);
+            v = new water_vehicle_t(file, false, false);
             break;
         case old_aircraft:
         case air_vehicle:
-            v = new air_vehicle_t(koord3d::invalid, nullptr, nullptr, nullptr);
+            v = new air_vehicle_t(file, false, false);
             break;
         case old_monorailwaggon:
         case monorail_vehicle:
@@ -456,8 +456,10 @@ void depot_t::read_vehicles(loadsave_t* file) {
             file->set_error("depot_t::vehikel_laden()", "invalid vehicle type $%X", (unsigned)(uint16)id);
             return;
         }
-        // The road kind reads its record in its loading constructor; the others here.
-        if (id != old_automobil && id != road_vehicle) v->rdwr_from_convoi(file);
+        // Road, water and air kinds read their record in their loading constructors; the others here.
+        if (id != old_automobil && id != road_vehicle && id != old_schiff && id != water_vehicle && id != old_aircraft &&
+            id != air_vehicle)
+            v->rdwr_from_convoi(file);
         v->set_leading(false);
         v->set_last(false);
         v->set_flag(not_on_map);

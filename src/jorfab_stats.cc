@@ -1,5 +1,6 @@
 // Factory statistics: the month tables and their weighted sums, the arrival rings, the work-rate
 // ramp and the descriptor values every conversion divides by.
+#include <cstdint>
 #include <unordered_set>
 
 #include "dataobj/loadsave.h"
@@ -21,6 +22,18 @@ sint32 fabrik_t::saturate_sint32(sint64 v) {
     if (v > 0x7FFFFFFF) return 0x7FFFFFFF;
     if (v < -(sint64)0x80000000) return (sint32)-0x7FFFFFFF - 1;
     return (sint32)v;
+}
+
+sint64 fabrik_t::add_saturated(sint64 a, sint64 b) {
+    sint64 r;
+    if (!__builtin_add_overflow(a, b, &r)) return r;
+    return b > 0 ? INT64_MAX : INT64_MIN;
+}
+
+sint64 fabrik_t::mul_saturated(sint64 a, sint64 b) {
+    sint64 r;
+    if (!__builtin_mul_overflow(a, b, &r)) return r;
+    return (a < 0) != (b < 0) ? INT64_MIN : INT64_MAX;
 }
 
 namespace {
@@ -80,7 +93,7 @@ sint64 fabrik_t::production_for_stats() const {
 }
 
 void fabrik_t::book_weighted_sums(sint64 delta_time) {
-    aggregate_weight += delta_time;
+    aggregate_weight = add_saturated(aggregate_weight, delta_time);
     for (uint32 i = 0; i < input.get_count(); i++)
         input[i].book_weighted_sum_storage(get_input_factor(i), delta_time);
     for (uint32 j = 0; j < output.get_count(); j++) {
@@ -89,13 +102,16 @@ void fabrik_t::book_weighted_sums(sint64 delta_time) {
     statistics[0][FACTORY_STAT_BOOST_ELECTRIC] = prodfactor_electric;
     const sint64 p = production_for_stats();
     statistics[0][FACTORY_STAT_PRODUCTION] = p;
-    weighted_sum_production += delta_time * p;
-    weighted_sum_boost_electric += delta_time * prodfactor_electric;
-    weighted_sum_boost_pax += delta_time * prodfactor_pax;
-    weighted_sum_boost_mail += delta_time * prodfactor_mail;
+    // Sums of a loaded record may be anything: they saturate rather than wrap.
+    weighted_sum_production = add_saturated(weighted_sum_production, mul_saturated(delta_time, p));
+    weighted_sum_boost_electric =
+        add_saturated(weighted_sum_boost_electric, mul_saturated(delta_time, prodfactor_electric));
+    weighted_sum_boost_pax = add_saturated(weighted_sum_boost_pax, mul_saturated(delta_time, prodfactor_pax));
+    weighted_sum_boost_mail =
+        add_saturated(weighted_sum_boost_mail, mul_saturated(delta_time, prodfactor_mail));
     const sint64 power = get_power();
     statistics[0][FACTORY_STAT_POWER] = power;
-    weighted_sum_power += delta_time * power;
+    weighted_sum_power = add_saturated(weighted_sum_power, mul_saturated(delta_time, power));
 }
 
 void fabrik_t::new_month() {

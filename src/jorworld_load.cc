@@ -7,6 +7,7 @@
 
 #include "bauer/goods_manager.h"
 #include "bauer/hausbauer.h"
+#include "bauer/vehikelbauer.h"
 #include "boden/grund.h"
 #include "dataobj/environment.h"
 #include "dataobj/powernet.h"
@@ -314,7 +315,8 @@ bool karte_t::load(loadsave_t* file) {
         bool network = false;
         file->rdwr_bool(network);
         if (network && !file->is_error()) {
-            file->set_error(LOAD_WHO, "city rules and speed bonuses of network games cannot be read yet");
+            stadt_t::cityrules_rdwr(file);
+            if (v > 102003 && !file->is_error()) vehicle_builder_t::rdwr_speedbonus(file);
         }
     }
     dbg->message(LOAD_WHO, "init %i cities", settings.get_city_count());

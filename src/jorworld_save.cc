@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "bauer/vehikelbauer.h"
 #include "dataobj/environment.h"
 #include "dataobj/translator.h"
 #include "obj/leitung2_senke.h"
@@ -95,11 +96,14 @@ void karte_t::save(loadsave_t* file, bool silent) {
     file->rdwr_long(last_year);
     senke_t::static_rdwr(file);
     if (v > 102002) {
-        // Network games carry the city rules and speed bonuses behind this flag; until those
-        // have a record the flag says that none follow, so that every machine can read the file.
-        bool network = false;
+        // Network games carry the city rules and speed bonuses, so that every machine grows its
+        // towns and pays its bonuses alike.
+        bool network = env_t::networkmode;
         file->rdwr_bool(network);
-        if (env_t::networkmode) dbg->warning(SAVE_WHO, "city rules and speed bonuses are not stored yet");
+        if (network) {
+            stadt_t::cityrules_rdwr(file);
+            if (v > 102003) vehicle_builder_t::rdwr_speedbonus(file);
+        }
     }
     // No count precedes the cities: readers take it from the settings.
     for (stadt_t* s : stadt) {

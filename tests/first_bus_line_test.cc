@@ -115,7 +115,7 @@ protected:
     // The line of the scenario: world, road, stops, depot and the bus, run until it carried
     // passengers both ways (at most two months).
     void open_line() {
-        make(22);
+        make(21);
         ASSERT_EQ(world.get_cities().get_count(), 2u);
         ta = world.get_cities()[0];
         tb = world.get_cities()[1];

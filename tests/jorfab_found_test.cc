@@ -2,13 +2,18 @@
 // removed, quarter turns and names.
 #include <gtest/gtest.h>
 
+#include "bauer/wegbauer.h"
+#include "boden/fundament.h"
 #include "boden/grund.h"
 #include "boden/wasser.h"
+#include "dataobj/powernet.h"
+#include "descriptor/reader/infra_node_util.h"
 #include "fab_kit.h"
 #include "gui/fabrik_info.h"
 #include "gui/jorwin.h"
 #include "jorworld.h"
 #include "obj/field.h"
+#include "obj/leitung2.h"
 #include "utils/jorrandom.h"
 
 namespace {
@@ -244,6 +249,71 @@ TEST_F(fab_found_test, a_name_like_the_kinds_is_no_own_name) {
     EXPECT_EQ(win->get_update_count(), 5u);
     remove(f);
     EXPECT_EQ(win_get_magic((ptrdiff_t)f), nullptr) << "its window closes with it";
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(fab_found_test, the_factory_at_a_square_is_the_one_whose_building_stands_there) {
+    fabrik_t* f = found(mill, 6, 8, 10);
+    EXPECT_EQ(fabrik_t::get_fab(koord(6, 8)), f);
+    EXPECT_EQ(fabrik_t::get_fab(koord(7, 8)), f);
+    EXPECT_EQ(fabrik_t::get_fab(koord(8, 8)), nullptr);
+    EXPECT_EQ(fabrik_t::get_fab(koord(-1, 8)), nullptr);
+    // Listed but never built: no building, so no factory there.
+    found(mine, 12, 12, 10, false);
+    EXPECT_EQ(fabrik_t::get_fab(koord(12, 12)), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(fab_found_test, a_loaded_field_list_keeps_only_fields_on_natural_ground) {
+    fabrik_t* f = found(farm, 10, 10, 30, false);
+    f->add_field(koord(12, 10), 0);
+    f->add_field(koord(13, 10), 0);
+    f->add_field(koord(14, 10), 7);
+    grund_t* gr = world.lookup_kartenboden(koord(13, 10));
+    world.access(koord(13, 10))->kartenboden_setzen(new fundament_t(gr->get_pos(), slope_t::flat), false);
+    f->build(0, true, false);
+    ASSERT_EQ(f->get_field_count(), 1u) << "a built-over square and an unknown class are dropped";
+    EXPECT_EQ(f->get_fields()[0].location, koord(12, 10));
+    EXPECT_NE(world.lookup_kartenboden(koord(12, 10))->suche_obj(obj_t::field), nullptr);
+    EXPECT_EQ(f->get_base_production(), 30) << "a loaded factory's base already counts its fields";
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(fab_found_test, a_power_line_stays_on_the_new_field) {
+    powernet_t::new_world();
+    way_desc_t* line_desc = infra_test::make_way({.name = "Line", .wtyp = powerline_wt, .maintenance = 1});
+    way_builder_t::leitung_desc = line_desc;
+    // Every square around the farm but one is built over; that one carries a power line.
+    for (sint16 y = 9; y <= 11; y++)
+        for (sint16 x = 9; x <= 11; x++) {
+            if ((x == 10 && y == 10) || (x == 11 && y == 11)) continue;
+            grund_t* gr = world.lookup_kartenboden(koord(x, y));
+            world.access(koord(x, y))
+                ->kartenboden_setzen(new fundament_t(gr->get_pos(), slope_t::flat), false);
+        }
+    grund_t* gr = world.lookup_kartenboden(koord(11, 11));
+    leitung_t* line = new leitung_t(gr->get_pos(), nullptr);
+    ASSERT_TRUE(gr->obj_add(line));
+    fabrik_t* f = found(farm, 10, 10, 30, true, false);
+    EXPECT_TRUE(f->add_random_field(10000));
+    ASSERT_EQ(f->get_field_count(), 1u);
+    EXPECT_EQ(f->get_fields()[0].location, koord(11, 11));
+    const grund_t* now = world.lookup_kartenboden(koord(11, 11));
+    EXPECT_EQ(now->get_typ(), grund_t::fundament);
+    EXPECT_EQ(now->get_leitung(), line) << "the line is put back";
+    EXPECT_NE(now->suche_obj(obj_t::field), nullptr);
+    world.destroy();
+    way_builder_t::leitung_desc = nullptr;
+    infra_test::free_tree(line_desc);
 }
 
 } // namespace

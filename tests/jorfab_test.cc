@@ -260,3 +260,18 @@ TEST_F(fab_stats_test, month_change_averages_booked_time_and_seeds_the_new_month
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(fab_stats_test, the_world_closes_every_factorys_month) {
+    fabrik_t* a = found(mine, 3, 3, 10, false);
+    fabrik_t* b = found(store, 8, 8, 10, false);
+    a->book_stat(5, FACTORY_STAT_PAX_ARRIVED);
+    b->book_stat(6, FACTORY_STAT_MAIL_ARRIVED);
+    world.new_month();
+    EXPECT_EQ(a->get_stat(1, FACTORY_STAT_PAX_ARRIVED), 5);
+    EXPECT_EQ(b->get_stat(1, FACTORY_STAT_MAIL_ARRIVED), 6);
+    EXPECT_EQ(a->get_stat(0, FACTORY_STAT_PAX_ARRIVED), 0);
+}
+
+} // namespace

@@ -27,13 +27,13 @@
 class recording_factory_t : public fabrik_t {
 public:
     recording_factory_t() : fabrik_t(nullptr) {}
-    void liefere_an(const goods_desc_t* desc, uint32 amount) override {
-        deliveries.push_back({desc, amount});
-        fabrik_t::liefere_an(desc, amount);
+    sint32 liefere_an(const goods_desc_t* desc, sint32 amount) override {
+        deliveries.push_back({desc, (uint32)amount});
+        return fabrik_t::liefere_an(desc, amount);
     }
-    void add_transit(const ware_t& ware, bool add) override {
-        transit.push_back({ware.get_amount(), add});
-        fabrik_t::add_transit(ware, add);
+    void update_transit_intern(const ware_t* ware, bool add) override {
+        transit.push_back({ware->get_amount(), add});
+        fabrik_t::update_transit_intern(ware, add);
     }
     struct delivery_t {
         const goods_desc_t* desc;
@@ -226,13 +226,26 @@ protected:
         w.set_zielpos(target);
         return w;
     }
+    // A fake factory covering size squares from origin, each with a hall tile bound to it.
     recording_factory_t* factory_at(koord origin, koord size = koord(1, 1)) {
         recording_factory_t* f = new recording_factory_t();
         f->set_area(koord3d(origin, 0), size);
+        if (!factory_hall) {
+            building_def_t d;
+            d.name = "FakeHall";
+            d.type = building_desc_t::factory;
+            factory_hall = add_building(d);
+        }
+        for (sint16 y = 0; y < size.y; y++)
+            for (sint16 x = 0; x < size.x; x++) {
+                place((sint16)(origin.x + x), (sint16)(origin.y + y), factory_hall->get_tile(0, 0, 0))
+                    ->set_fab(f);
+            }
         world.add_fab(f);
         factories.push_back(f);
         return f;
     }
+    const building_desc_t* factory_hall = nullptr;
 
     const building_desc_t *bus_stop = nullptr, *freight_stop = nullptr, *train_stop = nullptr;
     const building_desc_t *harbour = nullptr, *road_depot = nullptr;

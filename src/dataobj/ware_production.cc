@@ -12,7 +12,9 @@ void ware_production_t::init_stats() {
 void ware_production_t::book_weighted_sum_storage(uint32 factor, sint64 delta_time) {
     const sint64 amount = (sint64)factor * (sint64)menge;
     statistics[0][GOODS_STAT_STORAGE] = amount;
-    weighted_sum_storage += delta_time * amount;
+    // A sum read from a broken record may be near the limit: saturate rather than wrap.
+    weighted_sum_storage =
+        fabrik_t::add_saturated(weighted_sum_storage, fabrik_t::mul_saturated(delta_time, amount));
 }
 
 void ware_production_t::roll_stats(uint32 factor, sint64 aggregate_weight) {

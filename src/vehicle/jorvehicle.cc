@@ -9,6 +9,7 @@
 #include "jorworld.h"
 #include "obj/crossing.h"
 #include "utils/log.h"
+#include "vehicle/private_car.h"
 #include "vehicle/vehicle.h"
 
 uint16 vehicle_base_t::diagonal_multiplier = 724;
@@ -297,8 +298,8 @@ const vehicle_base_t* vehicle_base_t::no_cars_blocking(const grund_t* gr, const 
                                                        ribi_t::ribi current_direction,
                                                        ribi_t::ribi next_direction,
                                                        ribi_t::ribi next_90direction,
-                                                       sint8 lane_on_the_tile) {
-    bool own_lane = cnv && cnv->is_overtaking();
+                                                       const vehicle_base_t* pcar, sint8 lane_on_the_tile) {
+    bool own_lane = pcar ? pcar->is_overtaking() : cnv && cnv->is_overtaking();
     if (lane_on_the_tile == -1) own_lane = false;
     if (lane_on_the_tile == 1) own_lane = true;
     const bool left = welt && welt->get_settings().is_drive_on_left();
@@ -327,6 +328,11 @@ const vehicle_base_t* vehicle_base_t::no_cars_blocking(const grund_t* gr, const 
             moving = other && other->get_akt_speed() > 12;
         } else if (obj->get_waytype() != road_wt) {
             continue;
+        } else if (const private_car_t* car =
+                       obj->get_typ() == obj_t::road_user ? dynamic_cast<const private_car_t*>(v) : nullptr) {
+            if (car == pcar) continue;
+            other_overtaking = car->is_overtaking();
+            moving = car->get_current_speed() > 1;
         }
         const ribi_t::ribi dir = v->direction;
         if (dir == 255) continue;

@@ -73,7 +73,16 @@ public:
     // lane_on_the_tile -1 or 1 forces the mover's lane to the normal or the passing one.
     static const vehicle_base_t* no_cars_blocking(const grund_t* gr, const convoi_t* cnv,
                                                   ribi_t::ribi current_direction, ribi_t::ribi next_direction,
-                                                  ribi_t::ribi next_90direction, sint8 lane_on_the_tile);
+                                                  ribi_t::ribi next_90direction, sint8 lane_on_the_tile) {
+        return no_cars_blocking(gr, cnv, current_direction, next_direction, next_90direction, nullptr,
+                                lane_on_the_tile);
+    }
+    // The same for a city car pcar (cnv null): pcar's overtaking state gives its lane and pcar
+    // never blocks itself.
+    static const vehicle_base_t* no_cars_blocking(const grund_t* gr, const convoi_t* cnv,
+                                                  ribi_t::ribi current_direction, ribi_t::ribi next_direction,
+                                                  ribi_t::ribi next_90direction, const vehicle_base_t* pcar,
+                                                  sint8 lane_on_the_tile);
 
     // Stores the pak set's diagonal multiplier and the one of the loaded game, and derives
     // the steps per diagonal tile of both (130560 / multiplier + 1).

@@ -16,6 +16,7 @@ class cbuffer_t;
 class citycar_desc_t;
 class grund_t;
 class loadsave_t;
+class strasse_t;
 
 class private_car_t : public road_user_t, public overtaker_t {
 public:
@@ -99,11 +100,55 @@ public:
 
     // ---- city car driving (citydrive: destinations, routes, speed; road rules)
     // (sync_step, hop_check, hop, enter_tile and leave_tile are declared above.)
+    // Speeds up by delta * top speed / 4096 on gr, within the type's and the road's limits;
+    // slower while yielding.
+    void calc_current_speed(grund_t* gr, uint32 delta);
+    // The tile for ring slot target_index, drawn by weight among the roads on from the slot
+    // before it (back where the road ends); invalid when there is none.
+    koord3d find_destination(uint8 target_index);
+    // Whether the planned tiles must be drawn again: the plan leads where the roads no longer
+    // go, or the car is jammed before a junction (every other second from 2048 ms on).
+    bool is_rerouting_needed() const;
+    // The ring slot offset slots from org, on the ring of get_look_forward() slots.
+    static uint8 idx_in_scope(uint8 org, sint8 offset);
+    // The tile offset plus the lane: left-hand traffic and the overtaking state (its previous
+    // value with prev_based).
+    void get_screen_offset(int& xoff, int& yoff, sint16 raster_width, bool prev_based) const;
+    using vehicle_base_t::get_screen_offset;
+    void add_screen_offset(int& x, int& y, int raster_width) const override;
+    // The road rules: whether the car may drive onto gr now. Refusals leave the car to wait;
+    // a broken road under or ahead of it makes it vanish (lifetime 0). Allocates only when
+    // it appends a reserved tile.
+    bool ist_weg_frei(grund_t* gr);
 
     // ---- end of city car driving
 
     // ---- city car lanes and overtaking (roadentry)
     // (can_overtake and refresh are declared above.)
+    // The speed lane decisions compare with others: the kind's top speed cut to the limit of
+    // the road on the car's tile (km/h x 64 / 5); 0 where the car's tile has no road.
+    uint16 get_speed_limit() const;
+    // Lane bookkeeping when the car has entered the road str (enter_tile calls it after the
+    // statistics): passing-lane counters, staying in the passing lane while needed, lane signs,
+    // the ends of lane affinity and yielding.
+    void update_lanes_on_entry(strasse_t* str);
+    // Lane affinity from a lane sign's choice (1, 2 or 3; others are ignored) for the first
+    // junction ahead within the look-ahead.
+    void calc_lane_affinity(uint8 lane_affinity_sign);
+    // Whether the request to cross lanes still holds; it lapses 128000 / time multiplier ms
+    // after it was accepted.
+    bool get_next_cross_lane();
+    // false withdraws the request; true is accepted only 160000 / time multiplier ms after the
+    // previous accepted one.
+    void set_next_cross_lane(bool n);
+    // Slows the car down until three ring slots ahead so a faster vehicle can pass (only above
+    // 20 km/h).
+    void yield_lane_space();
+    // The road vehicle or city car on gr in the lane this car would move to, or null.
+    vehicle_base_t* is_there_car(const grund_t* gr) const;
+    // The vehicle in the other lane at pos_next; unless only_search_top also on the car's tile
+    // and (moving ones only) at pos_prev; null when none.
+    vehicle_base_t* other_lane_blocked(bool only_search_top = false) const;
 
     // ---- end of city car lanes and overtaking
 
@@ -145,6 +190,11 @@ private:
     void repair_loaded_ring(uint8 n);
     // Reads a ring longer than the slots a car holds: the car is dropped.
     bool broken_record = false;
+
+    // ---- city car driving state (citydrive)
+    // The candidates of find_destination, kept to avoid allocating per choice.
+    static weighted_vector_tpl<koord3d> poslist;
+    // ---- end of city car driving state
 
     static stringhashtable_tpl<const citycar_desc_t*> table;
     static weighted_vector_tpl<const citycar_desc_t*> liste_timeline;

@@ -62,7 +62,9 @@ void vehicle_t::set_convoi(convoi_t* c) {
         check_for_finish = r->get_count() <= 1 || route_index >= r->get_count() ||
                            get_pos() == r->at(route_index) || (ci < r->get_count() && get_pos() == r->at(ci));
     }
-    if (pos_next != koord3d::invalid && r->get_count() > 1 && route_index + 1u < r->get_count() && welt) {
+    // Aircraft fly over tiles without ways: their next tile is always the route's.
+    if (pos_next != koord3d::invalid && r->get_count() > 1 && route_index + 1u < r->get_count() && welt &&
+        get_waytype() != air_wt) {
         const grund_t* gr = welt->lookup(pos_next);
         const bool fits = gr && (gr->hat_weg(get_waytype()) || (get_waytype() == water_wt && gr->is_water()));
         if (!fits) pos_next = r->at((uint16)(route_index + 1));

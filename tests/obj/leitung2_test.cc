@@ -15,6 +15,7 @@
 #include "descriptor/skinverwaltung.h"
 #include "gui/jorwin.h"
 #include "jorfab.h"
+#include "building_fixture.h"
 #include "map_obj_fixture.h"
 #include "obj/leitung2_pumpe.h"
 #include "obj/leitung2_senke.h"
@@ -24,16 +25,17 @@ namespace {
 
 constexpr uint32 MW = 4096;
 
-class leitung_test : public map_obj_test {
+class leitung_test : public building_test {
 protected:
     way_desc_t* line = nullptr;
     const skin_desc_t* saved_pumpe = skinverwaltung_t::pumpe;
     const skin_desc_t* saved_senke = skinverwaltung_t::senke;
     std::vector<obj_desc_t*> made;
     std::vector<fabrik_t*> factories;
+    const building_desc_t* hall = nullptr;
 
     void SetUp() override {
-        map_obj_test::SetUp();
+        building_test::SetUp();
         powernet_t::new_world();
         pumpe_t::new_world();
         senke_t::new_world();
@@ -54,6 +56,8 @@ protected:
         way_builder_t::clear_descs();
         way_builder_t::leitung_desc = nullptr;
         for (obj_desc_t* d : made) infra_test::free_tree(d);
+        made.clear();
+        building_test::TearDown();
     }
 
     // A power line type: flat images 100 + ribi, slope images 200 + index, diagonals 300 + index.
@@ -94,6 +98,16 @@ protected:
     fabrik_t* factory(sint16 x, sint16 y, sint16 w = 1, sint16 h = 1) {
         fabrik_t* f = new fabrik_t(nullptr);
         f->set_area(koord3d(x, y, 0), koord(w, h));
+        if (!hall) {
+            building_def_t d;
+            d.name = "Hall";
+            d.type = building_desc_t::factory;
+            hall = add_building(d);
+        }
+        for (sint16 dy = 0; dy < h; dy++)
+            for (sint16 dx = 0; dx < w; dx++) {
+                place((sint16)(x + dx), (sint16)(y + dy), hall->get_tile(0, 0, 0))->set_fab(f);
+            }
         world.add_fab(f);
         factories.push_back(f);
         return f;
@@ -513,11 +527,8 @@ TEST_F(leitung_test, transformers_link_the_neighbouring_factory) {
     wide->rotate90(SIZE - 1);
     EXPECT_EQ(wide->get_pos(), koord3d(6, 1, 0));
     EXPECT_EQ(wide->get_size(), koord(2, 3));
-    for (koord k : {koord(1, 0), koord(3, 1)}) {
-        koord turned = k;
-        turned.rotate90(SIZE - 1);
-        EXPECT_EQ(fabrik_t::get_fab(turned), wide) << k.x << "," << k.y;
-    }
+    // The lookup reads the building tiles on the map (which has not turned), not the area.
+    for (koord k : {koord(1, 0), koord(3, 1)}) EXPECT_EQ(fabrik_t::get_fab(k), wide) << k.x << "," << k.y;
     world.rem_fab(wide);
 
     // A second transformer at the same factory stays unlinked.

@@ -120,6 +120,19 @@ TEST(infra_demo, loads_cleanly_and_fills_the_registries) {
         }
     }
 
+    // Roads cross canals too; ships close the crossing.
+    const crossing_desc_t* canal_crossing = crossing_logic_t::get_crossing(road_wt, water_wt, 50, 15, 0);
+    ASSERT_NE(canal_crossing, nullptr);
+    EXPECT_STREQ(canal_crossing->get_name(), "road_canal_crossing");
+    EXPECT_EQ(canal_crossing->get_waytype(0), road_wt);
+    EXPECT_EQ(canal_crossing->get_waytype(1), water_wt);
+    for (uint8 ns = 0; ns < 2; ns++) {
+        for (bool closed : {false, true}) {
+            EXPECT_NE(crossing_desc_t::get_image_id(canal_crossing->get_background(ns, closed), true),
+                      IMG_EMPTY);
+        }
+    }
+
     ASSERT_NE(roadsign_t::default_signal, nullptr);
     EXPECT_STREQ(roadsign_t::default_signal->get_name(), "rail_signal");
     EXPECT_EQ(roadsign_t::default_signal->get_count(), 8);

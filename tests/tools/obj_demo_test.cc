@@ -93,6 +93,20 @@ TEST(obj_demo, loads_cleanly_and_fills_the_registries) {
     ASSERT_NE(steel->get_smoke(), nullptr);
     EXPECT_NE(steel->get_smoke()->get_images(), nullptr);
     EXPECT_TRUE(factory_builder_t::get_desc("Coal Power Plant")->is_electricity_producer());
+    // The store and the power plant are boosted by passengers and mail, the forge by power.
+    for (const char* name : {"Moebelhaus", "Coal Power Plant"}) {
+        const factory_desc_t* f = factory_builder_t::get_desc(name);
+        ASSERT_NE(f, nullptr) << name;
+        EXPECT_GT(f->get_pax_demand(), 0) << name;
+        EXPECT_GT(f->get_mail_demand(), 0) << name;
+        EXPECT_GT(f->get_pax_boost(), 0) << name;
+        EXPECT_GT(f->get_mail_boost(), 0) << name;
+    }
+    const factory_desc_t* forge = factory_builder_t::get_desc("Schmiede");
+    ASSERT_NE(forge, nullptr);
+    EXPECT_FALSE(forge->is_electricity_producer());
+    EXPECT_EQ(forge->get_electric_demand(), 400);
+    EXPECT_TRUE(forge->is_consumer_only());
     const field_group_desc_t* fields = factory_builder_t::get_desc("Holzfarm")->get_field_group();
     ASSERT_NE(fields, nullptr);
     EXPECT_NE(fields->get_field_class(0)->get_images(), nullptr);

@@ -1,6 +1,10 @@
 // The demo set's buildings: city houses of several levels for living, shops and industry,
 // town halls, an attraction, a monument, headquarters, and stops, docks, extensions and depots
 // for every way type. Stops and depots carry the company colour and a cursor for their tool.
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+
 #include "demo/demo_pakset.h"
 #include "demo/infra_draw.h"
 #include "demo/obj_draw.h"
@@ -235,7 +239,13 @@ bool write_demo_buildings(const demo_pakset_t& set) {
         transport.push_back(building_writer_t::building(b, tiles(b, look_of, &look), &cursor));
     }
     if (!set.write_pak("buildings.transport.pak", std::move(transport))) return false;
-    // The city rules: neighbours of one cluster attract each other's kind.
-    const std::string rules = "# City rules of the generated demo set\ncluster_factor=10\n";
-    return set.write_file("config/cityrules.tab", std::vector<uint8>(rules.begin(), rules.end()));
+    // The city rules are the game's own file, copied as it is.
+    std::ifstream rules_file(JOR_CITYRULES_FILE, std::ios::binary);
+    if (!rules_file) {
+        fprintf(stderr, "cannot read %s\n", JOR_CITYRULES_FILE);
+        return false;
+    }
+    const std::vector<uint8> rules((std::istreambuf_iterator<char>(rules_file)),
+                                   std::istreambuf_iterator<char>());
+    return set.write_file("config/cityrules.tab", rules);
 }

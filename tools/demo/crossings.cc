@@ -1,4 +1,5 @@
-// The demo set's road-over-rail crossing with open and closed barriers, and its signs:
+// The demo set's road-over-rail and road-over-canal crossings with open and closed barriers
+// (a lifting bridge over the canal), and its signs:
 // one-way and choose signs for roads, a traffic light, and block, pre- and choose signals
 // for rail.
 #include "demo/demo_pakset.h"
@@ -13,14 +14,21 @@ constexpr int W = demo_pakset_t::TILE_WIDTH;
 using rgb = pak_raster_t;
 
 const PIXVAL ROAD = rgb::rgb(90, 90, 95), BALLAST = rgb::rgb(140, 110, 80), STEEL = rgb::rgb(70, 70, 80);
+const PIXVAL CANAL = rgb::rgb(50, 110, 200), CANAL_BANK = rgb::rgb(120, 170, 230);
 const PIXVAL RED = rgb::rgb(220, 40, 40), GREEN = rgb::rgb(40, 200, 60), AMBER = rgb::rgb(240, 180, 40);
 
-// ns: the rail runs north-south. Background: both ways; foreground: the near barrier.
-pak_node_t crossing_image(int ns, bool closed, bool front, bool snow) {
+// ns: the rail (or canal) runs north-south. Background: both ways; foreground: the near barrier.
+pak_node_t crossing_image(int ns, bool closed, bool front, bool snow, bool canal = false) {
     pak_raster_t r(W, W);
     const int rail = ns ? 5 : 10, road = ns ? 10 : 5;
     const double pa = ns ? 0.15 : 0.85, pb = ns ? 0.85 : 0.15;
-    if (!front) {
+    if (!front && canal) {
+        infra_draw_t::band(r, 0, rail, 0.55, 0, CANAL_BANK);
+        infra_draw_t::band(r, 0, rail, 0.42, 0, CANAL);
+        // The road crosses on a bridge deck that lifts while a ship passes.
+        if (!closed) infra_draw_t::band(r, 0, road, 0.36, 0, snow ? infra_draw_t::snowy(ROAD) : ROAD);
+        infra_draw_t::post(r, 0, 1 - pa, 1 - pb, 14, 2, rgb::rgb(230, 230, 230));
+    } else if (!front) {
         infra_draw_t::band(r, 0, road, 0.42, 0, snow ? infra_draw_t::snowy(ROAD) : ROAD);
         infra_draw_t::band(r, 0, rail, 0.34, 0, snow ? infra_draw_t::snowy(BALLAST) : BALLAST);
         infra_draw_t::band(r, 0, rail, 0.19, 0, STEEL);
@@ -41,10 +49,10 @@ pak_node_t crossing_image(int ns, bool closed, bool front, bool snow) {
     return infra_draw_t::finish(r);
 }
 
-pak_node_t crossing_list(int ns, bool closed, bool front) {
+pak_node_t crossing_list(int ns, bool closed, bool front, bool canal = false) {
     std::vector<pak_node_t> images;
-    images.push_back(crossing_image(ns, closed, front, false));
-    images.push_back(crossing_image(ns, closed, front, true));
+    images.push_back(crossing_image(ns, closed, front, false, canal));
+    images.push_back(crossing_image(ns, closed, front, true, canal));
     return image_writer_t::image_list(std::move(images));
 }
 
@@ -128,6 +136,26 @@ bool write_demo_crossings(const demo_pakset_t& set) {
         }
     }
     nodes.push_back(crossing_writer_t::crossing(std::move(c)));
+
+    // Road over canal: ships close it for the road traffic.
+    crossing_writer_t::crossing_t k;
+    k.name = "road_canal_crossing";
+    k.copyright = demo_pakset_t::COPYRIGHT;
+    k.waytype1 = 1;
+    k.waytype2 = 3;
+    k.topspeed1 = 50;
+    k.topspeed2 = 15;
+    k.open_animation_time = 600;
+    k.closed_animation_time = 600;
+    k.sound = 3;
+    k.intro = 1850 * 12;
+    k.retire = 2999 * 12;
+    for (bool closed : {false, true}) {
+        for (bool front : {false, true}) {
+            for (int ns = 0; ns < 2; ns++) k.images.push_back(crossing_list(ns, closed, front, true));
+        }
+    }
+    nodes.push_back(crossing_writer_t::crossing(std::move(k)));
 
     // Flags: 1 one-way, 2 choose sign, 8 signal, 16 pre-signal.
     nodes.push_back(sign("one_way_sign", 1, 1, 0, {rgb::rgb(40, 90, 200)}, false));

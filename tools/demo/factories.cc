@@ -1,6 +1,7 @@
 // The demo set's factories: a small chain from a coal mine and an iron ore mine to a steel
-// mill and a furniture factory, a timber farm with fields, a furniture store in town and a
-// coal power plant. Buildings are shaded halls with chimneys, each kind in its own colour.
+// mill and a furniture factory, a timber farm with fields, a furniture store in town, a forge
+// drawing power and a coal power plant. Buildings are shaded halls with chimneys, each kind in
+// its own colour.
 #include "demo/demo_pakset.h"
 #include "demo/obj_draw.h"
 #include "descriptor/building_desc.h"
@@ -137,11 +138,30 @@ bool write_demo_factories(const demo_pakset_t& set) {
                                               {{"Stahl", 200, 1, 128}, {"Holz", 200, 1, 256}},
                                               {{"Moebel", 200, 256}}));
     const kind_t store{"Moebelhaus", 2, 1, 1, R::rgb(230, 120, 160), R::rgb(150, 60, 90), 18, false};
-    nodes.push_back(factory_writer_t::factory(values(2, 8, 100), factory_building(store), nullptr,
+    // The store draws shoppers and letters, which boost its trade.
+    factory_writer_t::factory_t store_values = values(2, 8, 100);
+    store_values.pax_demand = 60;
+    store_values.mail_demand = 30;
+    store_values.pax_boost = 64;
+    store_values.mail_boost = 32;
+    nodes.push_back(factory_writer_t::factory(store_values, factory_building(store), nullptr,
                                               {{"Moebel", 100, 1, 256}}, {}));
+    // A forge working steel, boosted by the power it draws.
+    const kind_t forge{"Schmiede", 0, 1, 1, R::rgb(120, 70, 60), R::rgb(70, 40, 40), 16, true};
+    factory_writer_t::factory_t forge_values = values(0, 8, 108);
+    forge_values.electric_demand = 400;
+    forge_values.electric_boost = 128;
+    nodes.push_back(factory_writer_t::factory(forge_values, factory_building(forge), nullptr,
+                                              {{"Stahl", 200, 1, 256}}, {}));
     const kind_t plant{"Coal Power Plant", 0, 2, 2, R::rgb(200, 200, 190), R::rgb(120, 120, 110), 34, true};
     pak_node_t plant_smoke = factory_writer_t::smoke(0, 0, 8, -24, smoke_skin("Power_smoke"));
-    nodes.push_back(factory_writer_t::factory(values(0, 30, 104, 5), factory_building(plant), &plant_smoke,
+    // The plant's workers and mail boost it too.
+    factory_writer_t::factory_t plant_values = values(0, 30, 104, 5);
+    plant_values.pax_demand = 40;
+    plant_values.mail_demand = 20;
+    plant_values.pax_boost = 32;
+    plant_values.mail_boost = 16;
+    nodes.push_back(factory_writer_t::factory(plant_values, factory_building(plant), &plant_smoke,
                                               {{"Kohle", 400, 1, 256}}, {}));
     return set.write_pak("factories.pak", std::move(nodes));
 }
