@@ -84,11 +84,7 @@ stadt_t::stadt_t(player_t* player, koord p, sint32 citizens)
     name = choose_name();
     dbg->message("stadt_t::stadt_t()", "founding new city named '%s'", name.c_str());
     // The town hall of a new town (it also finds the road square in front of it).
-    if (build_townhall()) {
-        if (karte_t::world) {
-            if (grund_t* gr = karte_t::world->lookup_kartenboden(pos)) gr->set_text(name.c_str());
-        }
-    }
+    build_townhall();
     unsupplied_city_growth = 0;
     allow_citygrowth = true;
     if (!buildings.empty()) change_size(citizens, true);

@@ -266,7 +266,6 @@ TEST_F(city_rdwr_test, founding_builds_the_town_hall_names_it_and_grows_to_its_c
     stadt_t* city = found(koord(10, 10), 500);
     ASSERT_EQ(city->get_buildings().get_count(), 1u);
     EXPECT_STREQ(city->get_name(), "Ekby");
-    EXPECT_STREQ(ground(10, 10)->get_text(), "Ekby") << "the label at the town hall";
     EXPECT_TRUE(city->get_has_townhall());
     EXPECT_EQ(city->get_townhall_road(), koord(10, 11));
     EXPECT_EQ(city->get_last_center(), koord::invalid);
