@@ -320,9 +320,7 @@ bool karte_t::load(loadsave_t* file) {
         }
     }
     dbg->message(LOAD_WHO, "init %i cities", settings.get_city_count());
-    if (settings.get_city_count() > 0 && !file->is_error()) {
-        file->set_error(LOAD_WHO, "%i cities cannot be read yet", settings.get_city_count());
-    }
+    if (!file->is_error() && !load_cities(file)) return fail("cities");
     if (v <= 88999 && !file->is_error()) {
         dbg->message(LOAD_WHO, "loading blocks");
         old_blockmanager_t::rdwr(this, file);
@@ -452,6 +450,7 @@ bool karte_t::load(loadsave_t* file) {
     world_xy_loop(&karte_t::plans_finish_rd, SYNCX_FLAG);
     if (v <= 112006) world_xy_loop(&karte_t::recalc_transitions_loop, SYNCX_FLAG);
     dbg->message(LOAD_WHO, "laden_abschliesen for tiles finished");
+    finish_loaded_cities();
     haltestelle_t::finish_all_rd();
     haltestelle_t::end_load_game();
     {
@@ -657,6 +656,50 @@ bool karte_t::load(const char* filename) {
     if (!tool_t::general_tool.empty()) set_tool(tool_t::general_tool[0], get_active_player());
     ok = true;
     return finish();
+}
+
+namespace {
+
+// The fewest bytes of a binary city record: name length, position, corners, owner, citizens.
+constexpr uint64 MIN_CITY_RECORD_BYTES = 2 + 4 + 16 + 4 + 12;
+
+uint32 city_weight(const stadt_t* s) {
+    const sint32 e = s->get_einwohner();
+    return e > 0 ? (uint32)e : 0u;
+}
+
+} // namespace
+
+bool karte_t::load_cities(loadsave_t* file) {
+    while (!stadt.empty()) remove_city(stadt[0]);
+    const sint32 count = settings.get_city_count();
+    if (count < 0 || !file->holds_at_least((uint64)count * MIN_CITY_RECORD_BYTES)) {
+        if (!file->is_error())
+            file->set_error(LOAD_WHO, "%i city records cannot be in this file", (int)count);
+        return false;
+    }
+    stadt.resize((uint32)count);
+    for (sint32 i = 0; i < count; i++) {
+        stadt_t* s = new stadt_t(file);
+        if (file->is_error()) {
+            delete s;
+            return false;
+        }
+        stadt.append(s, city_weight(s));
+    }
+    settings.set_city_count(count);
+    return true;
+}
+
+void karte_t::finish_loaded_cities() {
+    for (stadt_t* s : stadt) {
+        s->finish_rd();
+        s->recalc_target_cities();
+        interrupt_check("karte_t::load");
+    }
+    // In the same order, weighted by the inhabitants of the finished cities.
+    stadt.update_weights(city_weight);
+    dbg->message(LOAD_WHO, "cities initialized");
 }
 
 void karte_t::load_convoys(loadsave_t* file) {
