@@ -1,10 +1,15 @@
 // The factory's production step: production amounts that add up whatever the step lengths, the
-// electric boost, the control types, the status table and the tapering of output storage.
+// electric boost, the control types, the status table, the tapering of output storage, and a
+// frame run from inside the step.
 #include <gtest/gtest.h>
 
 #include <vector>
 
+#include "dataobj/environment.h"
 #include "fab_kit.h"
+#include "jorintr.h"
+#include "jorsys_s2.h"
+#include "sync_steppable.h"
 #include "jorplan.h"
 #include "jorworld.h"
 
@@ -231,6 +236,51 @@ TEST_F(fab_step_test, output_storage_tapers_production) {
         SCOPED_TRACE(r.stock);
         out.menge = r.stock;
         EXPECT_EQ(f->scale_output_production(0, r.amount), r.expected);
+    }
+}
+
+// A clock that moves a second on every reading, so that every frame check runs a frame.
+uint32 fast_clock() {
+    static uint32 now = 0;
+    return now += 1000;
+}
+
+// Steps a factory from inside the frame, as a window or tool could.
+struct reentering_t : sync_steppable {
+    fabrik_t* fab = nullptr;
+    int frames = 0;
+    sync_result sync_step(uint32) override {
+        frames++;
+        fab->step(5000);
+        return SYNC_OK;
+    }
+};
+
+TEST_F(fab_step_test, a_frame_inside_the_step_never_steps_the_same_factory_and_none_runs_in_network_games) {
+    scheme(1);
+    for (bool network : {false, true}) {
+        SCOPED_TRACE(network);
+        flat(32, 32);
+        // Enough consumption that the activity check passes and lets a frame run.
+        fabrik_t* f = based(sink, 4, 4, 1000);
+        const sint32 start = 1 << 24;
+        f->access_input()[0].menge = start;
+        reentering_t frame;
+        frame.fab = f;
+        world.sync_add(&frame);
+        env_t::networkmode = network;
+        dr_set_time_source(fast_clock);
+        intr_set(&world, nullptr);
+        f->step(2000);
+        intr_disable();
+        intr_set(nullptr, nullptr);
+        intr_disable();
+        dr_set_time_source(nullptr);
+        env_t::networkmode = false;
+        world.sync_remove(&frame);
+        EXPECT_EQ(frame.frames, network ? 0 : 1);
+        // Only the outer step consumed: 2000 ms at base 1000.
+        EXPECT_EQ(start - f->get_input()[0].menge, (sint32)(((uint64)2000 * 1000 * 256) >> 16));
     }
 }
 
