@@ -280,7 +280,7 @@ void fabrik_t::verteile_waren(uint32 product) {
     packet.set_amount((goods_amount_t)amount);
 
     if (free < 0) {
-        // Overcrowded: the stop gives back part of what waits longest for one consumer.
+        // Overcrowded: the stop gives back part of the largest amount waiting for one consumer.
         ware_t most(goods);
         sint64 largest = 0;
         for (koord target : lieferziele) {

@@ -259,4 +259,19 @@ TEST_F(fab_links_test, factories_are_found_by_their_building_tiles) {
     EXPECT_TRUE(fabrik_t::sind_da_welche(koord(-3, -3), koord(2, 4)).empty());
 }
 
+TEST_F(fab_links_test, a_removed_city_leaves_the_target_lists_of_its_factories) {
+    fabrik_t* s = based(store, 10, 10, 10);
+    stadt_t* kept = city(koord(12, 10), 100);
+    stadt_t* gone = new stadt_t(koord(20, 20), "Gone");
+    world.add_city(gone);
+    s->add_target_city(kept);
+    s->add_target_city(gone);
+    ASSERT_TRUE(world.remove_city(gone));
+    ASSERT_EQ(s->get_target_cities().get_count(), 1u);
+    EXPECT_EQ(s->get_target_cities()[0], kept);
+    // Its fields going later re-announce the demand to the cities left only.
+    s->set_base_production(20);
+    EXPECT_EQ(pax_entry(kept, s), (sint64)s->get_scaled_pax_demand() * 16);
+}
+
 } // namespace

@@ -125,14 +125,30 @@ public:
 
     // ---- city car lanes and overtaking (roadentry)
     // (can_overtake and refresh are declared above.)
-    // Stand-ins of the lanes until they land (private_car_lanes.cc); the lanes replace them.
+    // The speed lane decisions compare with others: the kind's top speed cut to the limit of
+    // the road on the car's tile (km/h x 64 / 5); 0 where the car's tile has no road.
     uint16 get_speed_limit() const;
-    void yield_lane_space();
-    bool get_next_cross_lane();
-    void set_next_cross_lane(bool n);
-    vehicle_base_t* other_lane_blocked(bool only_search_top = false) const;
-    // Lane bookkeeping when the car has entered the road str.
+    // Lane bookkeeping when the car has entered the road str (enter_tile calls it after the
+    // statistics): passing-lane counters, staying in the passing lane while needed, lane signs,
+    // the ends of lane affinity and yielding.
     void update_lanes_on_entry(strasse_t* str);
+    // Lane affinity from a lane sign's choice (1, 2 or 3; others are ignored) for the first
+    // junction ahead within the look-ahead.
+    void calc_lane_affinity(uint8 lane_affinity_sign);
+    // Whether the request to cross lanes still holds; it lapses 128000 / time multiplier ms
+    // after it was accepted.
+    bool get_next_cross_lane();
+    // false withdraws the request; true is accepted only 160000 / time multiplier ms after the
+    // previous accepted one.
+    void set_next_cross_lane(bool n);
+    // Slows the car down until three ring slots ahead so a faster vehicle can pass (only above
+    // 20 km/h).
+    void yield_lane_space();
+    // The road vehicle or city car on gr in the lane this car would move to, or null.
+    vehicle_base_t* is_there_car(const grund_t* gr) const;
+    // The vehicle in the other lane at pos_next; unless only_search_top also on the car's tile
+    // and (moving ones only) at pos_prev; null when none.
+    vehicle_base_t* other_lane_blocked(bool only_search_top = false) const;
 
     // ---- end of city car lanes and overtaking
 

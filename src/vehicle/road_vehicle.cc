@@ -22,6 +22,7 @@
 #include "player/jorplay.h"
 #include "utils/cbuffer.h"
 #include "utils/log.h"
+#include "vehicle/private_car.h"
 
 namespace {
 
@@ -223,31 +224,6 @@ bool road_vehicle_t::choose_route(sint32& restart_speed, ribi_t::ribi start_dire
     return true;
 }
 
-bool road_vehicle_t::can_enter_tile(const grund_t* gr, sint32& restart_speed, uint8) {
-    // Stand-in until the full road rules: lanes held by others, one-way masks, stop lanes.
-    restart_speed = -1;
-    const strasse_t* str = road_of(gr);
-    if (!str || !cnv) return str != nullptr;
-    const ribi_t::ribi d = ribi_type(get_pos(), gr->get_pos());
-    if (str->get_ribi_mask_oneway() & d) {
-        restart_speed = 0;
-        return false;
-    }
-    const koord3d next = route_index + 1u < cnv->get_route()->get_count()
-                             ? cnv->get_route()->at((uint16)(route_index + 1))
-                             : gr->get_pos();
-    if (str->is_reserved_by_others(this, cnv->is_overtaking(), get_pos(), next)) {
-        restart_speed = 0;
-        return false;
-    }
-    const halthandle_t halt = gr->get_halt();
-    if (halt.is_bound() && halt == target_halt && !halt->get_empty_lane(gr, cnv->get_handle())) {
-        restart_speed = 0;
-        return false;
-    }
-    return reserve_tile(const_cast<grund_t*>(gr));
-}
-
 bool road_vehicle_t::reserve_tile(grund_t* gr) {
     strasse_t* str = road_of(gr);
     if (!str || !cnv) return false;
@@ -279,12 +255,15 @@ void road_vehicle_t::enter_tile(grund_t* gr) {
                 cnv->set_requested_change_lane(false);
             } else if (vehicle_base_t* blocker = other_lane_blocked(false, 0)) {
                 cnv->set_tiles_overtaking(3);
-                if ((cnv->is_requested_change_lane() || cnv->get_lane_affinity() == -1) &&
-                    blocker->get_typ() == obj_t::road_vehicle) {
-                    // City cars make room through their own side of the lane rules.
-                    convoi_t* oc = static_cast<vehicle_t*>(blocker)->get_convoi();
-                    if (oc && std::abs(oc->get_speed_limit() - cnv->get_speed_limit()) <= 63)
-                        oc->yield_lane_space();
+                if (cnv->is_requested_change_lane() || cnv->get_lane_affinity() == -1) {
+                    if (blocker->get_typ() == obj_t::road_vehicle) {
+                        convoi_t* oc = static_cast<vehicle_t*>(blocker)->get_convoi();
+                        if (oc && std::abs(oc->get_speed_limit() - cnv->get_speed_limit()) <= 63)
+                            oc->yield_lane_space();
+                    } else if (private_car_t* car = dynamic_cast<private_car_t*>(blocker)) {
+                        if (std::abs((sint32)car->get_speed_limit() - speed_limit) <= 63)
+                            car->yield_lane_space();
+                    }
                 }
             } else if (str->is_reserved_by_others(this, false, pos_prev, pos_next)) {
                 cnv->set_tiles_overtaking(3);

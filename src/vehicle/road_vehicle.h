@@ -31,8 +31,8 @@ public:
     // Releases the target stop's positions and searches a route to ziel.
     bool calc_route(koord3d start, koord3d ziel, sint32 max_speed, route_t* route) override;
     using vehicle_t::can_enter_tile;
-    // Stand-in for the road rules: a tile whose road another vehicle holds, a masked one-way
-    // direction, or a stop tile without a free lane for the convoy is refused.
+    // The road rules for the leading vehicle entering gr (road_vehicle_entry.cc); a refusal of
+    // its own check (second_check_count 0) releases every lane it holds.
     bool can_enter_tile(const grund_t* gr, sint32& restart_speed, uint8 second_check_count) override;
     void enter_tile(grund_t* gr) override;
     void leave_tile() override;
@@ -72,6 +72,10 @@ public:
     const vector_tpl<koord3d>& get_reserving_tiles() const { return reserving_tiles; }
 
 private:
+    // ---- entry rules (road_vehicle_entry.cc)
+    // The rules themselves: lights, signs, lanes, crossings, junctions, overtaking, yielding.
+    bool check_road_rules(const grund_t* gr, sint32& restart_speed, uint8 second_check_count);
+
     // Reserves (or releases) target_halt's positions on the last tiles of the convoy's route.
     void reserve_target_positions(bool reserve);
 

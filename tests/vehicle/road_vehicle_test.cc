@@ -1,6 +1,5 @@
 // Road vehicles: route cost, the choice of a free position in a crowded stop, road
-// reservations on entering and leaving tiles, the stand-in entry test and the stop positions
-// kept through a savegame.
+// reservations on entering and leaving tiles and the stop positions kept through a savegame.
 #include <gtest/gtest.h>
 
 #include "../road_convoy_kit.h"
@@ -92,41 +91,56 @@ TEST_F(road_vehicle_test, a_waiting_bus_chooses_the_farthest_free_tile_of_a_crow
 }
 
 TEST_F(road_vehicle_test, entering_reserving_and_leaving_road_tiles) {
-    draw({"#####"});
-    convoihandle_t bus = road_convoy(at(0, 0));
-    convoihandle_t car = road_convoy(at(0, 0));
-    set_route(bus, 0, 4);
-    set_route(car, 0, 4);
+    // A side road joins row 1 at the one-way junction (2, 1), whose lanes are reserved.
+    draw({"..#..", "#####"});
+    road_at(2, 1)->set_overtaking_mode(oneway_mode);
+    convoihandle_t bus = road_convoy(at(0, 1));
+    convoihandle_t car = road_convoy(at(0, 1));
+    for (convoihandle_t c : {bus, car}) {
+        route_t* r = c->access_route();
+        for (sint16 x = 0; x <= 4; x++) r->append(at(x, 1));
+    }
     road_vehicle_t* v = front(bus);
-    v->route_index = 1;
+    v->set_pos(at(1, 1));
+    v->route_index = 2;
+    v->pos_next = at(2, 1);
+    v->direction = ribi_t::east;
+    bus->set_state(convoi_t::DRIVING);
+    front(car)->set_pos(at(1, 1));
+    front(car)->route_index = 2;
     sint32 restart = 99;
 
-    // Another vehicle holding the tile ahead refuses it; the holder itself may go.
-    ASSERT_TRUE(front(car)->reserve_tile(ground(1, 0)));
-    EXPECT_FALSE(v->can_enter_tile(ground(1, 0), restart, 0));
-    EXPECT_EQ(restart, 0);
+    // Another vehicle holding the junction refuses it; the holder itself may go.
+    ASSERT_TRUE(front(car)->reserve_tile(ground(2, 1)));
+    EXPECT_FALSE(v->can_enter_tile(ground(2, 1), restart, 0));
+    EXPECT_EQ(restart, 0) << "follows at three quarters of its speed";
+    EXPECT_TRUE(v->get_reserving_tiles().empty()) << "a refused convoy holds nothing";
     front(car)->unreserve_all_tiles();
     EXPECT_TRUE(front(car)->get_reserving_tiles().empty());
-    EXPECT_TRUE(v->can_enter_tile(ground(1, 0), restart, 0));
+    EXPECT_TRUE(v->can_enter_tile(ground(2, 1), restart, 0));
     EXPECT_EQ(v->get_reserving_tiles().get_count(), 1u);
+    EXPECT_TRUE(v->can_enter_tile(ground(2, 1), restart, 0)) << "asking again keeps one entry";
+    EXPECT_EQ(v->get_reserving_tiles().get_count(), 1u);
+    v->unreserve_all_tiles();
 
-    // One-way roads refuse the masked direction.
-    road_at(2, 0)->set_ribi_mask_oneway(ribi_t::east);
-    v->set_pos(at(1, 0));
-    EXPECT_FALSE(v->can_enter_tile(ground(2, 0), restart, 0));
-    road_at(2, 0)->set_ribi_mask_oneway(0);
+    // A plain road tile is entered without a reservation.
+    v->set_pos(at(0, 1));
+    v->route_index = 1;
+    v->pos_next = at(1, 1);
+    EXPECT_TRUE(v->can_enter_tile(ground(1, 1), restart, 0));
+    EXPECT_TRUE(v->get_reserving_tiles().empty());
 
     // Entering books the traffic; leaving gives the reservation back.
-    v->set_pos(at(1, 0));
+    ASSERT_TRUE(v->reserve_tile(ground(2, 1)));
+    v->set_pos(at(2, 1));
     v->clear_flag(obj_t::not_on_map);
-    v->enter_tile(ground(1, 0));
-    EXPECT_EQ(road_at(1, 0)->get_statistics(0, weg_t::WAY_STAT_CONVOIS), 1);
-    EXPECT_EQ(v->get_pos_prev(), at(1, 0));
+    v->enter_tile(ground(2, 1));
+    EXPECT_EQ(road_at(2, 1)->get_statistics(0, weg_t::WAY_STAT_CONVOIS), 1);
+    EXPECT_EQ(v->get_pos_prev(), at(2, 1));
     v->leave_tile();
     v->set_flag(obj_t::not_on_map);
     EXPECT_TRUE(v->get_reserving_tiles().empty());
-    EXPECT_EQ(road_at(1, 0)->get_reserved_by(0), nullptr);
-    for (int q = 0; q < 4; q++) EXPECT_EQ(road_at(1, 0)->get_reserved_by(q), nullptr);
+    for (int q = 0; q < 4; q++) EXPECT_EQ(road_at(2, 1)->get_reserved_by(q), nullptr);
 }
 
 TEST_F(road_vehicle_test, stop_positions_come_back_with_a_loaded_convoy) {
