@@ -438,3 +438,31 @@ TEST_F(fab_rdwr_test, crossconnect_links_every_consumer_of_a_product) {
 }
 
 } // namespace
+
+namespace {
+
+// Whole worlds: factories survive the world's save and load, built and linked.
+TEST_F(fab_rdwr_test, a_saved_world_loads_its_factories_linked) {
+    // Owned by the public player, as a stored -1 reads back.
+    fabrik_t* m = new fabrik_t(koord3d(2, 2, 0), world.get_public_player(), mine, 10);
+    fabrik_t* p = new fabrik_t(koord3d(12, 2, 0), world.get_public_player(), power_plant, 10);
+    for (fabrik_t* f : {m, p}) {
+        f->build(0, true, false);
+        world.add_fab(f);
+    }
+    m->add_lieferziel(p->get_pos().get_2d());
+    m->set_name("Pit One");
+    temp_save_t a("wa");
+    ASSERT_TRUE(world.save(a.path.c_str(), loadsave_t::binary, env_t::savegame_version_str, true));
+    ASSERT_TRUE(world.load(a.path.c_str()));
+    ASSERT_EQ(world.get_fab_list().get_count(), 2u);
+    fabrik_t* lm = fabrik_t::get_fab(koord(2, 2));
+    fabrik_t* lp = fabrik_t::get_fab(koord(12, 2));
+    ASSERT_TRUE(lm && lp);
+    EXPECT_STREQ(lm->get_name(), "Pit One");
+    ASSERT_EQ(lm->get_lieferziele().get_count(), 1u);
+    EXPECT_EQ(lm->get_lieferziele()[0], koord(12, 2));
+    EXPECT_TRUE(lp->get_suppliers().is_contained(koord(2, 2)));
+}
+
+} // namespace
