@@ -19,6 +19,7 @@
 #include "gui/messagebox.h"
 #include "jorcity.h"
 #include "jorconvoi.h"
+#include "jorfab.h"
 #include "jordebug.h"
 #include "jordepot.h"
 #include "jorhalt.h"
@@ -396,8 +397,20 @@ bool karte_t::load(loadsave_t* file) {
     sint32 fab_count = 0;
     file->rdwr_long(fab_count);
     dbg->message(LOAD_WHO, "prepare for %i factories", (int)fab_count);
-    if (fab_count != 0 && !file->is_error()) {
-        file->set_error(LOAD_WHO, "%i factories cannot be read yet", (int)fab_count);
+    // A record takes at least its kind's name length, position and a few counts.
+    if (fab_count < 0 || (fab_count > 0 && !file->holds_at_least((uint64)fab_count * 16))) {
+        if (!file->is_error()) file->set_error(LOAD_WHO, "%i factories cannot be read", (int)fab_count);
+    }
+    for (sint32 i = 0; i < fab_count && !file->is_error(); i++) {
+        fabrik_t* fab = new fabrik_t(file);
+        if (fab->get_desc()) {
+            // Appended, so that the list keeps its saved order.
+            fab_list.append(fab);
+            goods_in_game.clear();
+        } else {
+            dbg->warning(LOAD_WHO, "factory %i skipped", (int)i);
+            delete fab;
+        }
     }
     if (v >= 82004 && v <= 88002 && !file->is_error()) {
         dbg->message(LOAD_WHO, "load linemanagement");
@@ -459,6 +472,7 @@ bool karte_t::load(loadsave_t* file) {
         for (convoihandle_t cnv : loaded)
             if (cnv.is_bound()) cnv->finish_rd();
     }
+    for (fabrik_t* fab : fab_list) fab->finish_rd();
     for (player_t* p : players) {
         if (p) p->finish_rd();
     }

@@ -130,11 +130,13 @@ void karte_t::save(loadsave_t* file, bool silent) {
         dbg->message(SAVE_WHO, "saved hgt");
     }
 
-    // Factories have no savegame record yet: they are left out, and the count says so, so that
-    // the file stays readable.
-    if (!fab_list.empty()) dbg->warning(SAVE_WHO, "%u factories cannot be saved yet", fab_list.get_count());
-    sint32 fab_count = 0;
+    // Factories: their count, then each record in the list's order.
+    sint32 fab_count = (sint32)fab_list.get_count();
     file->rdwr_long(fab_count);
+    for (fabrik_t* fab : fab_list) {
+        fab->rdwr(file);
+        if (silent) interrupt_check("karte_t::save");
+    }
     dbg->message(SAVE_WHO, "saved fabs");
     haltestelle_t::rdwr_all(file);
     dbg->message(SAVE_WHO, "saved stops");
