@@ -196,6 +196,21 @@ private:
     static weighted_vector_tpl<koord3d> poslist;
     // ---- end of city car driving state
 
+    // ---- speed limit of the car's tile
+    // The frame step reads the road's limit from here instead of looking up ground and road:
+    // speed_tile_limit (internal units; no cap without a road) holds for speed_tile, and
+    // speed_tile_ground tells whether a ground was found there. Filled on entering a tile and
+    // whenever the car's position differs from speed_tile.
+    koord3d speed_tile = koord3d::invalid;
+    uint32 speed_tile_limit = 0;
+    bool speed_tile_ground = false;
+    // Fills the three fields above for gr (null: no ground) at pos.
+    void cache_speed_tile(const grund_t* gr, koord3d pos);
+    // Speeds up by delta * top speed / 4096 within the type's limit and limit; slower while
+    // yielding.
+    void apply_speed(uint32 limit, uint32 delta);
+    // ---- end of speed limit of the car's tile
+
     static stringhashtable_tpl<const citycar_desc_t*> table;
     static weighted_vector_tpl<const citycar_desc_t*> liste_timeline;
 };
