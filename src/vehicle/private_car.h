@@ -54,6 +54,9 @@ public:
     // from outside) and uncounts itself.
     ~private_car_t() override;
 
+    // ---- the object type grund_t::find<private_car_t>() searches for
+    static constexpr typ obj_type = road_user;
+
     const char* get_name() const override { return "Verkehrsteilnehmer"; }
     typ get_typ() const override { return road_user; }
     // Turns the route ring, the reserved tiles and the previous tile with the map.
