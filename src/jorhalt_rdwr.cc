@@ -125,18 +125,28 @@ void haltestelle_t::rdwr(loadsave_t* file) {
         for (uint32 c = 0; c < cargo.get_count(); c++) {
             vector_tpl<ware_t>* warray = cargo[c];
             if (!warray) continue;
+            // Emptied packets keep their slot until reused; reading drops them, so they are not
+            // written, nor a store left with none (a save of a loaded game then matches its
+            // file). An old narrow count holds at most 65535 packets: those are the ones written.
+            uint32 count = 0;
+            for (const ware_t& w : *warray) count += w.get_amount() > 0 ? 1 : 0;
+            if (count == 0) continue;
+            if (!wide_counts && count > 65535) count = 65535;
             const char* y = "y";
             file->rdwr_str(y);
-            // An old narrow count holds at most 65535 packets: those are the ones written.
-            uint32 count = warray->get_count();
-            if (!wide_counts && count > 65535) count = 65535;
             if (wide_counts) {
                 file->rdwr_long(count);
             } else {
                 uint16 narrow = (uint16)count;
                 file->rdwr_short(narrow);
             }
-            for (uint32 i = 0; i < count; i++) (*warray)[i].rdwr(file);
+            uint32 written = 0;
+            for (uint32 i = 0; i < warray->get_count() && written < count; i++) {
+                ware_t& w = (*warray)[i];
+                if (w.get_amount() == 0) continue;
+                w.rdwr(file);
+                written++;
+            }
         }
         const char* end = "";
         file->rdwr_str(end);

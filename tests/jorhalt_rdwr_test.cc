@@ -379,6 +379,22 @@ TEST_F(halt_world_save_test, save_load_save_of_a_world_with_stops_gives_identica
         w.set_ziel(b);
         w.set_zwischenziel(b);
         a->add_ware_to_halt(w);
+        // Goods taken away leave emptied packets behind, one beside the passengers and one in a
+        // store of its own: neither may reach the file, since reading drops them.
+        ware_t gone(pas_desc());
+        gone.set_amount(4);
+        gone.set_zielpos(a_pos);
+        gone.set_ziel(a);
+        gone.set_zwischenziel(a);
+        a->add_ware_to_halt(gone);
+        ASSERT_TRUE(a->recall_ware(gone, 4));
+        ware_t letter(goods_manager_t::get_info((uint16)goods_manager_t::INDEX_MAIL));
+        letter.set_amount(3);
+        letter.set_zielpos(a_pos);
+        letter.set_ziel(a);
+        letter.set_zwischenziel(a);
+        b->add_ware_to_halt(letter);
+        ASSERT_TRUE(b->recall_ware(letter, 3));
         a->book(9, haltestelle_t::HALT_STAT_HAPPY);
         // Loading recomputes the status with this month's waiting row: as a running game does.
         a->recalc_status();
