@@ -9,6 +9,7 @@
 #include "dataobj/koord3d.h"
 #include "dataobj/ware_production.h"
 #include "halthandle_t.h"
+#include "jorware.h"
 #include "jortypes.h"
 #include "tpl/array_tpl.h"
 #include "tpl/vector_tpl.h"
@@ -21,6 +22,8 @@ class goods_desc_t;
 class leitung_t;
 class loadsave_t;
 class player_t;
+class pumpe_t;
+class senke_t;
 class stadt_t;
 class ware_t;
 
@@ -144,21 +147,6 @@ public:
     // The factory whose building stands on the top ground at k, or null.
     static fabrik_t* get_fab(koord k);
 
-    // The factories with a tile in the rectangle min..max (both included), in the world's order.
-    static vector_tpl<fabrik_t*> sind_da_welche(koord min, koord max);
-    // Adds or removes a stop in the list of stops serving the factory.
-    void link_halt(halthandle_t halt) { halt_list.append_unique(halt); }
-    void unlink_halt(halthandle_t halt) { halt_list.remove(halt); }
-    const vector_tpl<halthandle_t>& get_halt_list() const { return halt_list; }
-    // Goods arriving for the factory's input storage.
-    virtual void liefere_an(const goods_desc_t* desc, uint32 amount);
-    // A factory-bound packet starts (add) or stops being under way to the factory at its target.
-    static void update_transit(const ware_t* ware, bool add);
-    // Counts the packet's amount in (add) or out of the goods under way to this factory.
-    virtual void add_transit(const ware_t& ware, bool add);
-    // Amount received through liefere_an and amount now under way to the factory.
-    uint64 get_delivered() const { return delivered; }
-    sint64 get_in_transit() const { return in_transit; }
 
     // ---- fields
     // Enters a field tile of class cls; false when the tile is already one of the fields.
@@ -184,9 +172,6 @@ public:
     // The power plant's feeder or the consumer's transformer; set and cleared by the transformer.
     leitung_t* get_transformer() const { return transformer; }
     void set_transformer(leitung_t* t) { transformer = t; }
-    // Power actually exchanged with the net: a plant's supply times the share its net uses, a
-    // consumer's demand times the share its net serves; 0 without a transformer.
-    uint32 get_power() const;
     sint32 get_prodfactor_electric() const { return prodfactor_electric; }
     void set_prodfactor_electric(sint32 f) { prodfactor_electric = f; }
     sint32 get_prodfactor_pax() const { return prodfactor_pax; }
@@ -203,16 +188,12 @@ public:
     player_t* get_owner() const { return owner; }
     uint8 get_rotate() const { return rotate; }
     sint32 get_base_production() const { return prodbase; }
+    // Sets the base production and everything that follows from it.
     void set_base_production(sint32 p);
     // Stock of the first output (input) slot of ware in whole units, menge >> 10 (not scaled by
     // the factor), or -1 without such a slot.
     sint32 vorrat_an(const goods_desc_t* ware) const;
     sint32 input_vorrat_an(const goods_desc_t* ware) const;
-    // Adds a consumer position once; the factory there lists this one as its supplier.
-    void add_lieferziel(koord k);
-    // Adds a supplier position once.
-    void add_supplier(koord k) { suppliers.append_unique(k); }
-    void add_target_city(stadt_t* city) { target_cities.append_unique(city); }
     const vector_tpl<koord>& get_lieferziele() const { return lieferziele; }
     const vector_tpl<koord>& get_suppliers() const { return suppliers; }
     const vector_tpl<stadt_t*>& get_target_cities() const { return target_cities; }
@@ -286,6 +267,97 @@ public:
         if (count > 0) count--;
     }
 
+    // ---- links: consumers, suppliers, target cities and stops (jorfab_links.cc)
+    // Adds a consumer position once, nearest first (equal distances in insertion order); the
+    // factory standing there lists this one as its supplier.
+    void add_lieferziel(koord k);
+    void rem_lieferziel(koord k);
+    // Adds a supplier position once, in distance order; in the classic scheme the inputs' in-transit
+    // limits grow by the share of the supplier's output capacity the settings allow.
+    void add_supplier(koord k);
+    // Removes a supplier; the in-transit limits are recomputed from the suppliers left.
+    void rem_supplier(koord k);
+    // Links fab as a supplier when it makes one of this factory's inputs; false otherwise.
+    bool add_supplier(fabrik_t* fab);
+    // Every other factory of the world making one of the inputs ships here.
+    void add_all_suppliers();
+    // Whether a shipment went to consumer k last month; k must be one of the consumers.
+    bool is_active_lieferziel(koord k) const;
+    // Appends the city unless listed and announces the demand again.
+    void add_target_city(stadt_t* city);
+    // Withdraws the demand from a listed city and shares it among the others.
+    void remove_target_city(stadt_t* city);
+    // Withdraws the demand from every target city and forgets them (nothing is recomputed).
+    void clear_target_cities();
+    // Writes the passenger and mail demand (4 fraction bits) into the target cities' factory
+    // sets; with enforced demand shared by inhabitants and distance.
+    void recalc_demands_at_target_cities();
+    // A serving stop joins (leaves) the stop list of the map square at the factory's position,
+    // where distribution looks.
+    void link_halt(halthandle_t halt);
+    void unlink_halt(halthandle_t halt);
+    // The goods of the outputs in slot order; a new list the caller deletes.
+    vector_tpl<const goods_desc_t*>* get_produced_goods() const;
+    // The distinct factories with a building on a tile of min..max (both included, tiles off the
+    // map skipped), in order of first appearance row by row. One list, reused by every call.
+    static const vector_tpl<fabrik_t*>& sind_da_welche(koord min, koord max);
+    // Every tile of the building rectangle from pos whose top ground holds this factory's building.
+    void get_tile_list(vector_tpl<koord>& list) const;
+
+    // ---- power, demands and capacities (jorfab_power.cc)
+    // All of them answer 0 (or do nothing) without a transformer of the fitting kind.
+    void set_power_supply(uint32 supply);
+    uint32 get_power_supply() const;
+    // The share of the feeder's offer the net takes, 16 fraction bits.
+    sint32 get_power_consumption() const;
+    void set_power_demand(uint32 demand);
+    uint32 get_power_demand() const;
+    // The share of the request the net delivers, 16 fraction bits.
+    sint32 get_power_satisfaction() const;
+    // Power fed (a power plant, positive) or drawn (negative, magnitude rounded up).
+    sint64 get_power() const;
+    // The electric boost scaled by the power satisfaction.
+    sint32 get_jit2_power_boost() const;
+    bool is_transformer_connected() const { return transformer != nullptr; }
+    void update_scaled_electric_demand();
+    void update_scaled_pax_demand();
+    void update_scaled_mail_demand();
+    // The boost the arrivals of the window earn against its demand.
+    void update_prodfactor_pax();
+    void update_prodfactor_mail();
+    // Capacities and minimum shipments of every slot from the base production or the fields.
+    void recalc_storage_capacities();
+    // Recounts empty inputs, full demand buffers and full outputs.
+    void rebuild_inactive_cache();
+
+    // ---- distribution and delivery (jorfab_distribute.cc)
+    // One candidate shipment: the packet, the stop that would take it, and its ranking.
+    struct distribute_ware_t {
+        ware_t ware;
+        halthandle_t halt;
+        sint32 space_left = 0;
+        sint32 amount_waiting = 0;
+        sint32 ratio_free_space = 0;
+        distribute_ware_t() = default;
+        distribute_ware_t(const ware_t& w, halthandle_t h, sint32 space, sint32 capacity, sint32 waiting);
+    };
+    // Ships at most one minimum shipment of output product to a consumer through a stop.
+    // Not reentrant: all factories share one candidate list.
+    void verteile_waren(uint32 product);
+    // Delivers goods (passengers and mail feed the boosts); the amount taken, -1 without an input
+    // of those goods.
+    virtual sint32 liefere_an(const goods_desc_t* goods, sint32 menge);
+    // Whether the input of goods places orders, -1 without such an input.
+    sint8 is_needed(const goods_desc_t* goods) const;
+    // A packet bound for the factory at its target appears (add) or vanishes.
+    static void update_transit(const ware_t* ware, bool add);
+    // The same on this factory, for any goods.
+    virtual void update_transit_intern(const ware_t* ware, bool add);
+    // Books a new shipment at its consumer: in transit, and in the second scheme its demand.
+    static void apply_transit(const ware_t* ware);
+    // The candidates of the last distribution, best first (kept until the next one).
+    static const vector_tpl<distribute_ware_t>& get_distribution_candidates();
+
 private:
     // Sets the control, demand and boost types from just_in_time and the slot counts.
     void set_types();
@@ -344,11 +416,22 @@ private:
     plainstring name;
     sint32 delta_slot = 0;
 
-    // Covered area, serving stops, deliveries and goods in transit of the least form.
+    // Covered area of the least form.
     koord size = koord(1, 1);
-    vector_tpl<halthandle_t> halt_list;
-    uint64 delivered = 0;
-    sint64 in_transit = 0;
 
     // ---- links, power, demands and distribution (their own concern)
+    // Raises the inputs' in-transit limits by the outputs of the supplier at k.
+    void raise_transit_limits(koord k, uint16 pct);
+    pumpe_t* get_feeder() const;
+    senke_t* get_consumer_transformer() const;
+    // Per-month demand of d per productivity into ring; the same scaled to the world's month.
+    uint32 scaled_demand_of(uint16 d, arrival_statistics_t& ring) const;
+    // The first input slot of goods (of goods index), or null.
+    ware_production_t* find_input(const goods_desc_t* goods);
+    ware_production_t* find_input_by_index(uint8 goods_index, uint32* slot);
+    // Raises (add) or lowers the demand buffer of input slot by amount real units, keeping the
+    // count of full buffers.
+    void book_demand(ware_production_t& in, uint32 slot, sint64 amount, bool add);
+    // The map square was missing once; logged then.
+    bool distribution_square_missing = false;
 };

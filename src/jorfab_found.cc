@@ -108,10 +108,6 @@ void fabrik_t::set_types() {
     }
 }
 
-void fabrik_t::set_base_production(sint32 p) {
-    prodbase = p;
-}
-
 void fabrik_t::build(sint32 r, bool build_fields, bool force_initial_prodbase) {
     karte_t* welt = karte_t::world;
     rotate = (uint8)r;

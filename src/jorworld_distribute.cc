@@ -20,6 +20,7 @@
 #include "descriptor/vehicle_desc.h"
 #include "display/viewport.h"
 #include "jorcity.h"
+#include "jorfab.h"
 #include "jorloadingscreen.h"
 #include "jorsys_s2.h"
 #include "jorworld.h"
@@ -45,6 +46,8 @@ bool karte_t::remove_city(stadt_t* s) {
     stadt.remove(s);
     settings.set_city_count(settings.get_city_count() - 1);
     for (stadt_t* c : stadt) c->remove_target_city(s);
+    // Factories forget the city and share their demand among the cities left.
+    for (fabrik_t* fab : fab_list) fab->remove_target_city(s);
     dbg->message("karte_t::remove_city()", "delete");
     delete s;
     return true;

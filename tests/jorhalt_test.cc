@@ -484,12 +484,12 @@ TEST_F(halt_test, a_deleted_stop_unlinks_factories_and_forgets_goods_in_transit)
     halthandle_t a = stop('A');
     a->verbinde_fabriken();
     ASSERT_EQ(a->get_fab_list().get_count(), 1u);
-    EXPECT_TRUE(fab->get_halt_list().is_contained(a));
+    EXPECT_TRUE(world.access(koord(3, 1))->is_connected(a));
     ware_t w = packet(coal, 9, koord(3, 1));
     w.set_to_factory(true);
     a->add_ware_to_halt(w);
     haltestelle_t::destroy(a);
-    EXPECT_TRUE(fab->get_halt_list().empty());
+    EXPECT_EQ(world.access(koord(3, 1))->get_haltlist_count(), 0u);
     ASSERT_EQ(fab->transit.size(), 1u);
     EXPECT_EQ(fab->transit[0].amount, 9u);
 }

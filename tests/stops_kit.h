@@ -27,13 +27,13 @@
 class recording_factory_t : public fabrik_t {
 public:
     recording_factory_t() : fabrik_t(nullptr) {}
-    void liefere_an(const goods_desc_t* desc, uint32 amount) override {
-        deliveries.push_back({desc, amount});
-        fabrik_t::liefere_an(desc, amount);
+    sint32 liefere_an(const goods_desc_t* desc, sint32 amount) override {
+        deliveries.push_back({desc, (uint32)amount});
+        return fabrik_t::liefere_an(desc, amount);
     }
-    void add_transit(const ware_t& ware, bool add) override {
-        transit.push_back({ware.get_amount(), add});
-        fabrik_t::add_transit(ware, add);
+    void update_transit_intern(const ware_t* ware, bool add) override {
+        transit.push_back({ware->get_amount(), add});
+        fabrik_t::update_transit_intern(ware, add);
     }
     struct delivery_t {
         const goods_desc_t* desc;
