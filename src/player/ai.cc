@@ -335,7 +335,7 @@ bool ai_t::create_simple_road_transport(koord platz1, koord size1, koord platz2,
     if (means < plain.calc_costs()) return false;
     steep.calc_route(start, end);
     const uint32 p = plain.get_count(), t = steep.get_count();
-    if (t > 2 && !(t * 10 >= p * 9 && p > 2) && means >= steep.calc_costs()) {
+    if (terraforming_pays(p, t) && means >= steep.calc_costs()) {
         dbg->message("ai_t::create_simple_road_transport()",
                      "building not so simple road from %d,%d to %d,%d", platz1.x, platz1.y, platz2.x,
                      platz2.y);

@@ -65,6 +65,10 @@ public:
     bool create_simple_road_transport(koord platz1, koord size1, koord platz2, koord size2,
                                       const way_desc_t* road);
 
+    // Whether a terraforming road of t tiles beats a plain one of p tiles: more than a tenth
+    // shorter, or no plain road at all (routes of up to 2 tiles count as none).
+    static bool terraforming_pays(uint32 p, uint32 t) { return t > 2 && !(t * 10 >= p * 9 && p > 2); }
+
     // The registry's choice of vehicle for this company's month and obsolescence setting.
     const vehicle_desc_t* vehikel_search(waytype_t wt, uint32 target_power, sint32 target_speed,
                                          const goods_desc_t* goods, bool include_electric) const;

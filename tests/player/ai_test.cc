@@ -174,6 +174,20 @@ TEST_F(ai_base_test, two_town_sites_get_a_road_and_an_existing_short_one_builds_
     EXPECT_EQ(ai->get_undo_tiles().get_count(), tiles);
 }
 
+TEST(ai_road_choice, a_terraforming_road_must_be_more_than_a_tenth_shorter) {
+    struct row_t {
+        uint32 plain, terraformed;
+        bool pays;
+    } rows[] = {
+        {10, 8, true}, {10, 9, false}, {10, 10, false}, {21, 18, true},
+        {0, 5, true},  {2, 40, true},  {3, 3, false},   {10, 2, false},
+    };
+    for (const row_t& r : rows) {
+        EXPECT_EQ(ai_t::terraforming_pays(r.plain, r.terraformed), r.pays)
+            << r.plain << " vs " << r.terraformed;
+    }
+}
+
 TEST_F(ai_base_test, a_company_without_means_builds_no_road) {
     terrain(two_towns());
     ai->get_finance()->set_account_balance(-100000000);

@@ -6,6 +6,8 @@
 #include "../obj/infra_obj_fixture.h"
 #include "bauer/wegbauer.h"
 #include "player/finance.h"
+#include "descriptor/vehicle_desc.h"
+#include "vehicle/air_vehicle.h"
 #include "vehicle/jorvehicle.h"
 
 namespace {
@@ -86,6 +88,30 @@ TEST_F(liquidate_test, undo_is_all_or_nothing_by_what_stands_on_the_new_way) {
             gr->weg_entfernen(desc->get_waytype(), true);
         }
     }
+}
+
+TEST_F(liquidate_test, an_aircraft_blocks_the_undo_of_a_runway_only_while_on_the_ground) {
+    const way_desc_t* runway = add_way({.name = "runway", .wtyp = air_wt, .topspeed = 300, .price = 800});
+    vehicle_desc_t plane_desc(air_wt, 400, vehicle_desc_t::diesel);
+    auto lay_runway = [&] {
+        company->init_undo(air_wt, 3);
+        for (sint16 x = 0; x < 3; x++) {
+            if (!ground(x, 6)->get_weg(air_wt)) build_on(ground(x, 6), runway, ribi_t::eastwest, company);
+            company->add_undo(at(x, 6));
+        }
+    };
+    auto* plane = new air_vehicle_t(at(1, 6), &plane_desc, company, nullptr);
+    ground(1, 6)->obj_add(plane);
+
+    lay_runway();
+    EXPECT_EQ(company->undo(), 0) << "landed";
+    EXPECT_NE(ground(1, 6)->get_weg(air_wt), nullptr);
+
+    plane->set_flight_state(air_vehicle_t::circling);
+    lay_runway();
+    EXPECT_EQ(company->undo(), 3 * (sint64)runway->get_price());
+    EXPECT_EQ(ground(0, 6)->get_weg(air_wt), nullptr);
+    delete plane;
 }
 
 TEST_F(liquidate_test, undo_record_starts_with_the_first_construction_and_a_load_empties_it) {
