@@ -3,8 +3,10 @@
 // and the cash left).
 #include <gtest/gtest.h>
 
+#include "../convoy_kit.h"
 #include "../obj/infra_obj_fixture.h"
 #include "bauer/wegbauer.h"
+#include "jorline.h"
 #include "player/finance.h"
 #include "descriptor/vehicle_desc.h"
 #include "vehicle/air_vehicle.h"
@@ -170,6 +172,36 @@ TEST_F(liquidate_test, a_liquidated_company_in_debt_keeps_its_debt) {
     company->get_finance()->set_account_balance(-500);
     company->ai_bankrupt();
     EXPECT_EQ(cash(), -500);
+}
+
+class liquidate_convoy_test : public convoy_world {};
+
+TEST_F(liquidate_convoy_test, convoys_lines_and_stops_of_the_company_go_and_others_stay) {
+    draw({"########"});
+    world->init_new_player(1, player_t::HUMAN);
+    world->init_new_player(3, player_t::AI_GOODS);
+    player_t* ai = world->get_player(3);
+    player_t* human = world->get_player(0);
+    owner = ai;
+    convoihandle_t mine = convoy(at(1, 0), {}, 1, {at(0, 0), at(7, 0)});
+    const linehandle_t line = ai->jorlinemgmt.create_line(jorline_t::truckline, ai);
+    mine->set_line(line);
+    owner = human;
+    convoihandle_t theirs = convoy(at(5, 0), {}, 1, {at(0, 0), at(7, 0)});
+    halthandle_t own_stop = haltestelle_t::create(koord(3, 0), ai);
+    own_stop->add_grund(ground(3, 0));
+    halthandle_t other_stop = haltestelle_t::create(koord(6, 0), human);
+    other_stop->add_grund(ground(6, 0));
+    stops['H'] = other_stop;
+
+    ai->ai_bankrupt();
+
+    EXPECT_FALSE(mine.is_bound());
+    EXPECT_FALSE(line.is_bound());
+    EXPECT_FALSE(own_stop.is_bound());
+    EXPECT_TRUE(theirs.is_bound());
+    EXPECT_TRUE(other_stop.is_bound());
+    EXPECT_EQ(ai->jorlinemgmt.get_line_count(), 0u);
 }
 
 } // namespace
