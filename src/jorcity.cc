@@ -69,11 +69,6 @@ void stadt_t::finish_rd() {
     target_factories_mail.resolve_factories();
 }
 
-void stadt_t::change_size(sint64 delta, bool) {
-    const sint64 n = (sint64)bev + delta;
-    bev = n < 0 ? 0 : n > 0x7FFFFFFF ? 0x7FFFFFFF : (sint32)n;
-}
-
 sint32 stadt_t::get_einwohner() const {
     // 64 bits so that no sum can wrap; the result is clamped into the 32-bit count.
     const sint64 e = 6 * (sint64)buildings.get_sum_weight() + ((2 * (sint64)bev - arb - won) >> 1);

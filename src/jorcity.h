@@ -7,6 +7,7 @@
 #include <string>
 
 #include "dataobj/koord.h"
+#include "halthandle_t.h"
 #include "jortypes.h"
 #include "tpl/sparse_tpl.h"
 #include "tpl/vector_tpl.h"
@@ -14,6 +15,7 @@
 
 class building_desc_t;
 class fabrik_t;
+class goods_desc_t;
 class gebaeude_t;
 class loadsave_t;
 class player_t;
@@ -291,6 +293,74 @@ public:
     // The best house and road sites found by the current rule searches.
     const best_t& get_best_haus() const { return best_haus; }
     const best_t& get_best_strasse() const { return best_strasse; }
+
+    // ---- city step, growth rate and passenger and mail generation
+    // The city's work for one game step of delta_t ms: growth intervals, generation steps and
+    // the current history rows. A call made while a city steps (from a frame run inside it)
+    // does nothing.
+    void step(uint32 delta_t);
+    // The month change; recalc_destinations when the locality factor changed at a new year.
+    void new_month(bool recalc_destinations);
+    // Books the goods supply and adds one growth interval to the growth remainder.
+    void calc_growth();
+    // The weighted supply ratio times the sum of the weights, rprec fraction bits; ratios
+    // computed with cprec fraction bits.
+    sint32 city_growth_base(uint32 rprec = 6, uint32 cprec = 16);
+    // The passenger, mail and goods demand and supply of month row month.
+    void city_growth_get_factors(city_growth_factor_t (&factors)[3], uint32 month) const;
+    // Subtracts the factors of month row month from the previous factors.
+    void city_growth_monthly(uint32 month);
+    // Turns whole citizens of the growth remainder into citizens and buildings.
+    void step_grow_city(bool new_town);
+    // Moves the month rows down (and the year rows in January) and starts new current rows.
+    void roll_history();
+    // One generation step: one building tile sends passengers or mail.
+    void step_passagiere();
+    // The destination of one group of the kind whose factory set is given; generated is this
+    // month's generated count of the kind. Sets the return type, the chosen factory entry (left
+    // as it is when no factory is chosen) and the city that books the return trip.
+    koord find_destination(factory_set_t& target_factories, sint64 generated, pax_return_type* will_return,
+                           factory_entry_t*& factory_entry, stadt_t*& dest_city);
+    // Marks a destination on this month's destination map in a display colour.
+    void merke_passagier_ziel(koord k, uint16 colour);
+    // Empties both destination maps.
+    void init_pax_destinations();
+    // At the citizen counts 1, 2, 4 ... 128 x industry_increase (never for a new town) asks the
+    // factory builder for a new industry chain.
+    void check_bau_factory(bool new_town);
+    uint32 get_step_interval() const { return step_interval; }
+    uint32 get_step_count() const { return step_count; }
+    void set_step_count(uint32 n) { step_count = n; }
+    uint32 get_next_step() const { return next_step; }
+    uint32 get_next_growth_step() const { return next_growth_step; }
+    sint64 get_unsupplied_city_growth() const { return unsupplied_city_growth; }
+    void set_unsupplied_city_growth(sint64 g) { unsupplied_city_growth = g; }
+    sint32 get_bev() const { return bev; }
+    sint32 get_arb() const { return arb; }
+    sint32 get_won() const { return won; }
+    const city_growth_factor_t* get_city_growth_factor_previous() const {
+        return city_growth_factor_previous;
+    }
+    // Whether some city is stepping or generating now (a frame run from inside must not step
+    // cities or start another generation).
+    static bool is_stepping() { return stepping; }
+
+private:
+    // Places up to count city cars around p; the number placed.
+    uint32 place_city_cars(koord p, uint32 count);
+    // Builds one city building or road (city growth).
+    void build(bool new_town);
+    // A monument or attraction when the city is due one.
+    void check_bau_spezial(bool new_town);
+    // A bigger town hall when the city has outgrown its own.
+    void check_bau_townhall(bool new_town);
+    // Lets the frame clock run, outside network games only (a frame there would make the
+    // world depend on the machine's wall clock).
+    static void city_interrupt_check(const char* caller);
+    // Routes one group and its return; the case of no usable start stop.
+    void book_without_start_stop(gebaeude_t* gb, const goods_desc_t* wtyp, sint32 amount, bool is_mail);
+    static bool stepping;
+    static vector_tpl<halthandle_t> start_halts;
 
 private:
     // Places a town hall north of the road square in front of it; false when none fits.

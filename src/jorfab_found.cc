@@ -54,8 +54,11 @@ fabrik_t::fabrik_t(koord3d p, player_t* o, const factory_desc_t* d, sint32 initi
         prodbase = (sint32)(get_desc_productivity() + jorrand(desc->get_range()));
     }
     if (welt) last_sound_ms = welt->get_ticks();
+    recalc_storage_capacities();
     init_stocks();
-    if (desc) scaled_electric_demand = (uint32)desc->get_electric_demand() << 10;
+    update_scaled_electric_demand();
+    update_scaled_pax_demand();
+    update_scaled_mail_demand();
 }
 
 void fabrik_t::init_stocks() {

@@ -140,6 +140,7 @@ void fabrik_t::new_month() {
     statistics[0][FACTORY_STAT_BOOST_MAIL] = prodfactor_mail;
     statistics[0][FACTORY_STAT_PRODUCTION] = production_for_stats();
     statistics[0][FACTORY_STAT_POWER] = get_power();
+    recalc_demands_at_target_cities();
 }
 
 void fabrik_t::arrival_statistics_t::init() {

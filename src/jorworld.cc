@@ -762,8 +762,13 @@ void karte_t::step() {
         if ((i & 7) == 0) interrupt_check("karte_t::step 5");
     }
 
-    // Cities and factories step with their own classes; so far the world counts them.
-    finance_history_month[0][WORLD_CITICENS] = 0;
+    // ---- cities: each steps with the elapsed time; the world sums their citizens
+    sint64 citizens = 0;
+    for (stadt_t* city : stadt) {
+        city->step(delta_t < 10000 ? delta_t : 10000);
+        citizens += city->get_city_history_month()[HIST_CITICENS];
+    }
+    finance_history_month[0][WORLD_CITICENS] = citizens;
     finance_history_month[0][WORLD_FACTORIES] = finance_history_year[0][WORLD_FACTORIES] =
         (sint64)fab_list.get_count();
 
@@ -978,9 +983,12 @@ void karte_t::new_month() {
 
     current_month++;
     last_month++;
+    bool locality_changed = false;
     if (last_month > 11) {
         last_month = 0;
+        const uint32 old_locality = koord::locality_factor;
         koord::locality_factor = settings.get_locality_factor((sint16)(last_year + 1));
+        locality_changed = koord::locality_factor != old_locality;
     }
     dbg->message("karte_t::new_month()", "Month (%d/%d) has started", last_month, last_year);
 
@@ -995,6 +1003,12 @@ void karte_t::new_month() {
     // Factories close their month statistics.
     for (fabrik_t* fab : fab_list) fab->new_month();
     interrupt_check("karte_t::new_month 3");
+
+    // ---- cities: weighted by their inhabitants, then their month change
+    stadt.update_weights(
+        [](const stadt_t* c) { return (uint32)(c->get_einwohner() > 0 ? c->get_einwohner() : 0); });
+    for (stadt_t* city : stadt) city->new_month(locality_changed);
+    interrupt_check("karte_t::new_month 3b");
 
     for (uint8 i = 0; i < 16; i++) {
         if (i >= 2 && last_month == 0 && !settings.is_freeplay() && players[i] &&

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "bauer/goods_manager.h"
 #include "bauer/hausbauer.h"
 #include "bauer/wegbauer.h"
 #include "boden/grund.h"
@@ -15,6 +16,9 @@
 #include "jorcity.h"
 #include "jorconvoi.h"
 #include "jordepot.h"
+#include "jorhalt.h"
+#include "jorplan.h"
+#include "obj/gebaeude.h"
 #include "jortool_change_convoi.h"
 #include "jortool_change_depot.h"
 #include "jorworld.h"
@@ -26,7 +30,6 @@
 #include "utils/log_capture.h"
 #include "vehicle/vehicle.h"
 
-#include "first_bus_line_kit.h"
 #include "world_save_helper.h"
 
 namespace {
@@ -63,19 +66,49 @@ protected:
         world.init(&s, nullptr);
     }
 
-    // A world step every four frames of 20 ms, with the passenger source before each step,
+    // A world step every four frames of 20 ms (the towns send their passengers from there),
     // until done() or limit_ms of world time; false when the limit came first.
-    bool run(town_passenger_source_t& source, uint32 limit_ms, const std::function<bool()>& done) {
+    bool run(uint32 limit_ms, const std::function<bool()>& done) {
         const uint32 end = world.get_ticks() + limit_ms;
         for (uint32 frame = 1; world.get_ticks() < end; frame++) {
             world.sync_step(20, true, false);
             if (frame % 4 == 0) {
-                source.step(world);
                 world.step();
                 if (done()) return true;
             }
         }
         return false;
+    }
+    // Builds the demo set's biggest houses on the free flat squares covered by stop alone and enters
+    // them into town; the number built.
+    int add_houses(stadt_t* town, halthandle_t stop) {
+        const vector_tpl<const building_desc_t*>* houses =
+            hausbauer_t::get_citybuilding_list(building_desc_t::city_res);
+        if (!houses || houses->empty()) return 0;
+        // The one-square kind of the highest level: the most passengers a square sends.
+        const building_desc_t* house = nullptr;
+        for (const building_desc_t* d : *houses) {
+            if (d->get_size() == koord(1, 1) && (!house || d->get_level() > house->get_level())) house = d;
+        }
+        if (!house) return 0;
+        const sint16 cov = (sint16)world.get_settings().get_station_coverage();
+        const koord at = stop->get_basis_pos();
+        int built = 0;
+        for (sint16 dy = -cov; dy <= cov; dy++) {
+            for (sint16 dx = -cov; dx <= cov; dx++) {
+                const koord k = at + koord(dx, dy);
+                grund_t* gr = world.lookup_kartenboden(k);
+                if (!gr || gr->get_typ() != grund_t::boden || gr->get_grund_hang() != slope_t::flat ||
+                    gr->hat_wege() || gr->get_top() != 0 || world.access(k)->get_haltlist_count() != 1) {
+                    continue;
+                }
+                gebaeude_t* gb = hausbauer_t::build(nullptr, gr->get_pos(), 0, house);
+                if (!gb) continue;
+                town->add_gebaeude_to_stadt(gb);
+                built++;
+            }
+        }
+        return built;
     }
     // The depot window's command text "letter,x,y,z,convoy id[,extra]", sent for player.
     tool_dispatch_t::result_t depot_command(char letter, const depot_t* depot, convoihandle_t cnv,
@@ -165,6 +198,11 @@ protected:
             ASSERT_EQ(plan->get_haltlist()[0], stops[i]) << i;
         }
 
+        // Until towns grow by themselves, each gets houses in its stop's catchment.
+        for (int i = 0; i < 2; i++) {
+            ASSERT_GT(add_houses(world.get_cities()[i], stops[i]), 0) << i;
+        }
+
         // A depot beside the road near town A, joined to it by a road square of its own.
         depot = nullptr;
         for (uint32 i = 1; i + 1 < route.get_count() && !depot; i++) {
@@ -216,6 +254,14 @@ protected:
         EXPECT_EQ(bus->get_schedule()->get_entry(0).pos, ra);
         EXPECT_EQ(bus->get_schedule()->get_entry(1).pos, rb);
 
+        // The towns send passengers before the bus sets out, enough for a first round trip that
+        // pays (at most a month).
+        const bool waiting = run(world.ticks_per_world_month(), [&] {
+            return stops[0]->get_ware_summe(goods_manager_t::passengers) >= 30 &&
+                   stops[1]->get_ware_summe(goods_manager_t::passengers) >= 30;
+        });
+        ASSERT_TRUE(waiting) << "sent " << towns_sent() << " unrouted " << towns_unrouted();
+
         cash_before = player->get_finance()->get_account_balance();
         maintenance_before = year_row(ATV_VEHICLE_MAINTENANCE) + year_row(ATV_INFRASTRUCTURE_MAINTENANCE);
         r = depot_command('b', depot, bus, nullptr, player);
@@ -223,19 +269,28 @@ protected:
         ASSERT_TRUE(depot->get_convoy_list().empty());
 
         // Passengers both ways within two months.
-        town_passenger_source_t source(home[0], home[1], 8000, 10);
         const uint32 two_months = 2 * world.ticks_per_world_month();
-        const bool both_ways = run(source, two_months, [&] {
+        const bool both_ways = run(two_months, [&] {
             return sum_months(*stops[0], haltestelle_t::HALT_STAT_ARRIVED) > 0 &&
                    sum_months(*stops[1], haltestelle_t::HALT_STAT_ARRIVED) > 0;
         });
-        ASSERT_TRUE(both_ways) << "sent " << source.get_sent() << " unrouted " << source.get_unrouted()
-                               << " state " << bus->get_state() << " at "
-                               << bus->front()->get_pos().get_str();
+        ASSERT_TRUE(both_ways) << "sent " << towns_sent() << " unrouted " << towns_unrouted() << " state "
+                               << bus->get_state() << " at " << bus->front()->get_pos().get_str();
         carried = sum_months(*bus, convoi_t::CONVOI_TRANSPORTED_GOODS);
         EXPECT_GT(carried, 0);
         EXPECT_GT(sum_months(*stops[0], haltestelle_t::HALT_STAT_DEPARTED), 0);
         EXPECT_GT(sum_months(*stops[1], haltestelle_t::HALT_STAT_DEPARTED), 0);
+    }
+    // Passengers and mail the towns' stops took in this year, and those no route was found for.
+    sint64 towns_sent() const { return towns_year(HIST_PAS_TRANSPORTED) + towns_year(HIST_MAIL_TRANSPORTED); }
+    sint64 towns_unrouted() const {
+        return towns_year(HIST_PAS_GENERATED) + towns_year(HIST_MAIL_GENERATED) - towns_sent() -
+               towns_year(HIST_PAS_WALKED) - towns_year(HIST_MAIL_WALKED);
+    }
+    sint64 towns_year(int col) const {
+        sint64 n = 0;
+        for (const stadt_t* c : world.get_cities()) n += c->get_city_history_year()[col];
+        return n;
     }
     sint64 year_row(int type) const { return player->get_finance()->get_history_veh_year(TT_ALL, 0, type); }
 
@@ -299,11 +354,10 @@ TEST_F(first_bus_line_test, a_saved_and_loaded_bus_stands_where_it_stood_and_dri
     ASSERT_TRUE(lb.is_bound());
     const sint64 arrived_a = sum_months(*la, haltestelle_t::HALT_STAT_ARRIVED);
     const sint64 arrived_b = sum_months(*lb, haltestelle_t::HALT_STAT_ARRIVED);
-    town_passenger_source_t again(home[0], home[1], 8000, 10);
-    const bool carried_again = run(again, world.ticks_per_world_month(), [&] {
+    const bool carried_again = run(world.ticks_per_world_month(), [&] {
         return sum_months(*la, haltestelle_t::HALT_STAT_ARRIVED) > arrived_a &&
                sum_months(*lb, haltestelle_t::HALT_STAT_ARRIVED) > arrived_b;
     });
-    EXPECT_TRUE(carried_again) << "sent " << again.get_sent() << " unrouted " << again.get_unrouted() << " "
+    EXPECT_TRUE(carried_again) << "sent " << towns_sent() << " unrouted " << towns_unrouted() << " "
                                << describe(*loaded);
 }

@@ -79,8 +79,16 @@ TEST_F(fab_found_test, first_stocks_by_scheme) {
     // A classic output without capacity stays at 0, never at -1.
     scheme(1);
     fabrik_t* f = found(mine, 4, 4, 10, false);
+    f->access_output()[0].max = 0;
     f->init_stocks();
     EXPECT_EQ(f->get_output()[0].menge, 0);
+}
+
+TEST_F(fab_found_test, a_new_factory_gets_its_capacities_before_its_first_stocks) {
+    scheme(1);
+    fabrik_t* f = found(mine, 4, 4, 10, false);
+    ASSERT_GT(f->get_output()[0].max, 0);
+    EXPECT_EQ(f->get_output()[0].menge, f->get_output()[0].max - 1);
 }
 
 TEST_F(fab_found_test, types_by_scheme_and_kind) {
