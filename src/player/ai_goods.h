@@ -2,10 +2,10 @@
 // on this class.
 #pragma once
 
-#include "player/jorplay.h"
+#include "player/ai.h"
 
-class ai_goods_t : public player_t {
+class ai_goods_t : public ai_t {
 public:
-    explicit ai_goods_t(uint8 nr) : player_t(nr) {}
+    explicit ai_goods_t(uint8 nr) : ai_t(nr) {}
     uint8 get_ai_id() const override { return AI_GOODS; }
 };

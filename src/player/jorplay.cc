@@ -117,6 +117,8 @@ void player_t::rdwr(loadsave_t* file) {
     for (sint32 i = 0; loading && i < halt_count && !file->is_error() && !file->is_eof(); i++) {
         haltestelle_t::create(file);
     }
+    // A loaded company cannot take back what was built before the save.
+    if (loading) init_undo(undo_wt, 0);
     if (v > 86003) {
         file->rdwr_long(headquarter_level);
         headquarter_pos.rdwr(file);

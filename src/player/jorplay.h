@@ -129,8 +129,9 @@ public:
     // Computer players start or stop acting.
     virtual void set_active(bool on) { active = on; }
     bool is_active() const { return active; }
-    // Closes the company down: its property goes.
-    virtual void ai_bankrupt() {}
+    // Liquidates the company before the world removes it: convoys, lines, stops, buildings
+    // and most ways go; what the public relies on passes to the public service.
+    virtual void ai_bankrupt();
     // Ages the floating income texts (every call by the same amount); old ones vanish.
     void age_messages(uint32 ms);
     // Adds a floating money text at a tile; a fresh text of the same tile takes the amount.
@@ -169,15 +170,15 @@ public:
     // The company's lines.
     jorlinemgmt_t jorlinemgmt;
 
-    // Starts a new construction undo record of way type wt with room for count tiles; the
-    // previous record is forgotten.
-    void init_undo(waytype_t wt, uint32 count) {
-        undo_wt = wt;
-        undo_tiles.clear();
-        undo_tiles.resize(count);
-    }
-    // Adds a built tile to the current undo record.
-    void add_undo(koord3d pos) { undo_tiles.append(pos); }
+    // Starts a new undo record with room for count + 1 tiles; a count of 0 keeps the old way
+    // type (loading a company does that).
+    void init_undo(waytype_t wt, uint32 count);
+    // Adds a built tile to the current undo record; nothing before the first init_undo.
+    void add_undo(koord3d pos);
+    // Takes back the recorded construction when nothing else stands on it, all or nothing;
+    // returns the summed prices of the removed ways, 0 when nothing was removed. The record is
+    // emptied either way.
+    sint64 undo();
     waytype_t get_undo_waytype() const { return undo_wt; }
     const vector_tpl<koord3d>& get_undo_tiles() const { return undo_tiles; }
 
@@ -215,4 +216,9 @@ private:
     slist_tpl<income_message_t*> messages;
     waytype_t undo_wt = invalid_wt;
     vector_tpl<koord3d> undo_tiles;
+    // Liquidation of one square's grounds; true when a building went and the square must be
+    // walked again.
+    bool liquidate_square(koord k);
+    // Whether init_undo has given the record room yet.
+    bool undo_started = false;
 };

@@ -1,0 +1,62 @@
+// Feeds bytes to a computer player's record (the company record, then its switches and
+// construction speed) as the body of a binary savegame of the version the first byte chooses;
+// the second byte chooses the slot and whether the freight or the passenger player reads it.
+// The player is completed, runs a month change and is written again.
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "company_stream.h"
+#include "dataobj/environment.h"
+#include "dataobj/loadsave.h"
+#include "player/ai_goods.h"
+#include "player/ai_passenger.h"
+#include "stream_seed.h"
+
+namespace {
+
+std::string path, out_path;
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    env_t::verbose_debug = 0;
+    path = fuzz_stream_path("ai_records");
+    out_path = path + ".out";
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size < 2 || size > 1 << 20) return 0;
+    const char* version = company_versions[data[0] % company_version_count];
+    if (!write_stream_file(path, version, data + 2, size - 2)) return 0;
+    const uint8 slot = uint8(2 + data[1] % 13);
+    std::unique_ptr<ai_t> ai;
+    if (data[1] & 0x80) {
+        ai = std::make_unique<ai_passenger_t>(slot);
+    } else {
+        ai = std::make_unique<ai_goods_t>(slot);
+    }
+    bool read = false;
+    {
+        loadsave_t f;
+        if (f.rd_open(path.c_str())) {
+            ai->rdwr(&f);
+            read = !f.is_error();
+            f.close();
+        }
+    }
+    if (read) {
+        ai->finish_rd();
+        ai->new_month();
+        loadsave_t f;
+        if (f.wr_open(out_path.c_str(), loadsave_t::binary, "pak/", version)) {
+            ai->rdwr(&f);
+            f.close();
+        }
+        remove(out_path.c_str());
+    }
+    remove(path.c_str());
+    return 0;
+}

@@ -1,0 +1,96 @@
+// Test kit for the computer player base: the way world with a computer company in slot 3 and
+// generated maps (two town sites 40 tiles apart on flat land; two across a lake with shore
+// slopes), and a general tool stand-in that answers a chosen error.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "../bauer/ascii_terrain.h"
+#include "../obj/infra_obj_fixture.h"
+#include "jortool.h"
+#include "player/ai.h"
+#include "player/finance.h"
+
+// A general tool that records its calls and answers err.
+class answering_tool_t : public tool_t {
+public:
+    answering_tool_t() : tool_t(0) {}
+    const char* work(player_t* p, koord3d pos) override {
+        calls++;
+        last_player = p;
+        last_pos = pos;
+        param_seen = get_default_param();
+        return err;
+    }
+    const char* err = nullptr;
+    int calls = 0;
+    player_t* last_player = nullptr;
+    koord3d last_pos = koord3d::invalid;
+    std::string param_seen;
+};
+
+class ai_world_test : public infra_obj_test {
+protected:
+    ai_t* ai = nullptr;
+
+    uint32 tools_before = 0;
+    void SetUp() override {
+        infra_obj_test::SetUp();
+        tools_before = tool_t::general_tool.get_count();
+    }
+    // Removes the tools a test appended.
+    void TearDown() override {
+        while (tool_t::general_tool.get_count() > tools_before) {
+            delete tool_t::general_tool.back();
+            tool_t::general_tool.pop_back();
+        }
+        infra_obj_test::TearDown();
+    }
+    // Lays out rows and puts a fresh computer company in slot 3 and the public service in 1.
+    void terrain(const std::vector<std::string>& rows) {
+        ascii_terrain::lay_out(*world, rows);
+        public_player = world->get_player(1);
+        if (!public_player) {
+            public_player = new player_t(1);
+            world->set_player(1, public_player);
+        }
+        ai = new ai_t(COMPANY);
+        company = ai;
+        world->set_player(COMPANY, ai);
+        ai->get_finance()->set_account_balance(100000000);
+    }
+    grund_t* surface(sint16 x, sint16 y) const { return world->lookup_kartenboden(koord(x, y)); }
+
+    // w x h flat land at height 1.
+    static std::vector<std::string> flat(int w, int h) {
+        std::string row;
+        for (int x = 0; x < w; x++) row += "1. ";
+        return std::vector<std::string>((size_t)h, row);
+    }
+    // Two town sites, (2, 4) and (42, 4), on flat land 48 x 9.
+    static std::vector<std::string> two_towns() { return flat(48, 9); }
+    static constexpr koord town_a{2, 4};
+    static constexpr koord town_b{42, 4};
+
+    // A 24 x 12 map: land at height 1, a lake at height 0 in columns 8 to 15 of rows 2 to 9,
+    // with the shore tiles in columns 7 and 16 of those rows sloping down into it.
+    static std::vector<std::string> lake() {
+        std::vector<std::string> rows;
+        for (int y = 0; y < 12; y++) {
+            std::string row;
+            for (int x = 0; x < 24; x++) {
+                const bool in_rows = y >= 2 && y <= 9;
+                const char* c = !in_rows            ? "1."
+                                : x == 7            ? "0W"
+                                : x >= 8 && x <= 15 ? "0~"
+                                : x == 16           ? "0E"
+                                                    : "1.";
+                row += c;
+                row += ' ';
+            }
+            rows.push_back(row);
+        }
+        return rows;
+    }
+};
