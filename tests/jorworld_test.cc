@@ -233,6 +233,26 @@ TEST_F(world_clock_test, OverflowingTicksAreRepairedAtTheMonthChange) {
     EXPECT_EQ(world.get_next_month_ticks(), (0xFFFFFFFFu - tpm / 2) % tpm + tpm);
 }
 
+TEST_F(world_clock_test, TheNewYearSetsTheLocalityFactorOfTheComingYear) {
+    make_map(2, 2, 12);
+    yearly_locality_factor_t* table = world.get_settings().access_locality_factor_table();
+    yearly_locality_factor_t saved_table[settings_t::YEARLY_TABLE_SIZE];
+    std::copy(table, table + settings_t::YEARLY_TABLE_SIZE, saved_table);
+    const uint32 saved = koord::locality_factor;
+    table[0] = {1900, 100};
+    table[1] = {1931, 700};
+    table[2] = {0, 0};
+    koord::locality_factor = 10000;
+    world.set_date(1930, 10, 2);
+    world.new_month();
+    EXPECT_EQ(koord::locality_factor, 10000u) << "only the year change sets it";
+    world.new_month();
+    EXPECT_EQ(world.get_last_year(), 1931);
+    EXPECT_EQ(koord::locality_factor, 700u);
+    koord::locality_factor = saved;
+    std::copy(saved_table, saved_table + settings_t::YEARLY_TABLE_SIZE, table);
+}
+
 TEST_F(world_clock_test, DecemberEndsTheYearWithNews) {
     make_map(2, 2, 12);
     world.set_date(1930, 11, 2);
