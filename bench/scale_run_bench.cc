@@ -273,9 +273,6 @@ private:
             cnv->start();
             convoys.push_back(cnv->get_handle());
         }
-        // A line takes its convoys' goods only from running ones: the stops connect for
-        // passengers once it counts them.
-        line->recalc_catg_index();
         for (halthandle_t h : ends)
             if (std::find(stops.begin(), stops.end(), h) == stops.end()) stops.push_back(h);
     }

@@ -1,5 +1,5 @@
 // Writes whole savegames of small worlds (hills, water, trees, texts, several companies, lines,
-// stops with waiting goods, convoys) in each
+// stops with waiting goods, convoys, towns) in each
 // fuzzed version, one in an old layout, whole compressed files, and headers claiming more squares
 // than their bodies hold, as seeds for the world loader.
 #include <cstdio>
@@ -10,6 +10,7 @@
 #include "dataobj/environment.h"
 #include "bauer/goods_manager.h"
 #include "dataobj/schedule.h"
+#include "jorcity.h"
 #include "jorconvoi.h"
 #include "jorhalt.h"
 #include "jorline.h"
@@ -84,6 +85,12 @@ int main(int argc, char** argv) {
         p->jorlinemgmt.create_line(jorline_t::shipline, p);
         world.lookup_kartenboden(2, 2)->set_text("Harbour");
         add_stops(world);
+        // Two towns, one with histories and a name, one nameless.
+        stadt_t* town = new stadt_t(koord(4, 6), "Seedby");
+        for (int col = 0; col < MAX_CITY_HISTORY; col++) town->get_city_history_month()[col] = 40 + col;
+        town->set_area(koord(1, 3), koord(7, 8));
+        world.add_city(town);
+        world.add_city(new stadt_t(koord(10, 1), ""));
         // A driving lorry convoy on the schedule of the line, and one waiting in a depot that
         // is not there.
         for (convoi_t::states state : {convoi_t::DRIVING, convoi_t::INITIAL}) {
@@ -102,6 +109,7 @@ int main(int argc, char** argv) {
             if (f.close()) return 1;
         }
         while (world.get_convoi_count() > 0) world.convoys()[0]->destroy();
+        while (!world.get_cities().empty()) world.remove_city(world.get_cities()[0]);
         if (!write_stream_seed(tmp, header, {(unsigned char)v}, dir + "/savegame_" + std::to_string(v)))
             return 1;
     }

@@ -1,7 +1,7 @@
 // A city: its town hall and buildings (weighted by level + 1), the area they cover, its name,
-// citizens and histories, the destinations its passengers and mail choose from, and the city
-// rules of the pak set. Founding draws game random numbers (the town-hall kind and the name);
-// registering a building walks its footprint, and ordered registration is a binary search.
+// citizens and histories, the destinations its passengers and mail choose from, its savegame
+// record, and the city rules of the pak set. Founding draws game random numbers (the town-hall kind and the
+// name); registering a building walks its footprint, and ordered registration is a binary search.
 #pragma once
 
 #include <string>
@@ -154,15 +154,18 @@ public:
     stadt_t();
     // A bare city at pos with the given name and no buildings (map editor and tests).
     stadt_t(koord pos, const char* name);
-    // Founds a city at pos: a town hall that fits the climate there and a road in front of it.
-    // When nothing can be built the city has no buildings and is to be deleted.
+    // Founds a city at pos with a name of the city name list not yet taken (game random
+    // numbers), a town hall that fits the climate there and a road in front of it. When nothing
+    // can be built the city has no buildings and no citizens and is to be deleted.
     stadt_t(player_t* player, koord pos, sint32 citizens);
-    // Closes its window and unlinks its buildings (they stay on the map).
+    // Closes its window and, unless the world is torn down, removes its buildings from the map;
+    // a headquarters among them joins the nearest other city instead.
     ~stadt_t();
     stadt_t(const stadt_t&) = delete;
     stadt_t& operator=(const stadt_t&) = delete;
 
-    // Rebuilds what follows from the buildings (the area corners).
+    // Completes a loaded or founded city: name, town hall, step interval, area, the town hall's
+    // road square and the factories of its sets.
     void finish_rd();
     // Adds delta citizens (new_town on the first call of a newly founded city).
     void change_size(sint64 delta, bool new_town);
@@ -361,6 +364,28 @@ private:
     void book_without_start_stop(gebaeude_t* gb, const goods_desc_t* wtyp, sint32 amount, bool is_mail);
     static bool stepping;
     static vector_tpl<halthandle_t> start_halts;
+
+public:
+    // ---- lifecycle and savegame record
+    // The name of a city whose record has none, or when every listed name is taken.
+    static constexpr const char* FALLBACK_NAME = "jorcity";
+    // Reads a city from a savegame; the world completes it (finish_rd) once the map is read.
+    explicit stadt_t(loadsave_t* file);
+    // Reads or writes the city's record. Reading refuses a position off the map and recomputes
+    // the area, so corners off the map are clipped.
+    void rdwr(loadsave_t* file);
+    // Turns the city a quarter turn with the map; y_size is the largest y before the turn.
+    void rotate90(sint16 y_size);
+
+    // The name a new city takes: the first listed name from a random start, stepping by a prime
+    // that does not divide the list's length, that no city of the world bears; the fallback when
+    // all are taken or the list is empty (which still draws one number).
+    static std::string choose_name();
+
+private:
+    // ---- lifecycle and savegame record
+    // Rotates both destination maps a quarter turn.
+    void rotate_pax_destinations();
 
 private:
     // Places a town hall north of the road square in front of it; false when none fits.

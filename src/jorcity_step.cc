@@ -230,11 +230,6 @@ void stadt_t::check_bau_spezial(bool) {}
 // Stand-in until city growth replaces town halls; founding builds the first one itself.
 void stadt_t::check_bau_townhall(bool) {}
 
-// Stand-in until city traffic places its cars: it places none.
-uint32 stadt_t::place_city_cars(koord, uint32) {
-    return 0;
-}
-
 void stadt_t::roll_history() {
     for (int row = MAX_CITY_HISTORY_MONTHS - 1; row > 0; row--) {
         for (int col = 0; col < MAX_CITY_HISTORY; col++)

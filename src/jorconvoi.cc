@@ -14,6 +14,7 @@
 #include "descriptor/vehicle_desc.h"
 #include "jorhalt.h"
 #include "jorintr.h"
+#include "jorline.h"
 #include "jormesg.h"
 #include "jorworld.h"
 #include "player/jorplay.h"
@@ -1009,7 +1010,12 @@ void convoi_t::start() {
     fahr[anz_vehikel - 1u]->set_last(true);
     fahr[0]->image = IMG_EMPTY;
     calc_loading();
-    w->set_schedule_counter();
+    // A convoy joins its line in the depot, where it counts for no goods; now it does.
+    if (line.is_bound()) {
+        line->recalc_catg_index();
+    } else {
+        w->set_schedule_counter();
+    }
     wait_lock = 0;
     dbg->message("convoi_t::start()", "Convoi %s wechselt von INITIAL nach ROUTING_1", get_name());
 }

@@ -43,7 +43,8 @@ sint32 fabrik_t::input_vorrat_an(const goods_desc_t* ware) const {
 void fabrik_t::open_info_window() {
     const gebaeude_t* building = nullptr;
     if (karte_t::world && pos != koord3d::invalid) {
-        if (const grund_t* gr = karte_t::world->lookup_kartenboden(pos.get_2d())) {
+        // The ground at exactly the factory's height: a bridge or way above must not answer.
+        if (const grund_t* gr = karte_t::world->lookup(pos)) {
             building = static_cast<const gebaeude_t*>(gr->suche_obj(obj_t::gebaeude));
         }
     }

@@ -3,6 +3,7 @@
 // world; stock and statistic operations are constant time per slot.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "dataobj/koord.h"
@@ -18,6 +19,7 @@
 class factory_desc_t;
 class factory_product_desc_t;
 class factory_supplier_desc_t;
+class cbuffer_t;
 class goods_desc_t;
 class leitung_t;
 class loadsave_t;
@@ -357,6 +359,36 @@ public:
     static void apply_transit(const ware_t* ware);
     // The candidates of the last distribution, best first (kept until the next one).
     static const vector_tpl<distribute_ware_t>& get_distribution_candidates();
+
+    // ---- savegame record, production step and texts (jorfab_rdwr.cc, jorfab_step.cc, jorfab_texts.cc)
+    // The loading constructor: reads one record and builds the factory. One whose kind is missing,
+    // whose position is off the map or whose record is broken stays without descriptor (get_desc()
+    // null) and unbuilt; the world's loader deletes it.
+    explicit fabrik_t(loadsave_t* file);
+    // A factory without kind, as fabrik_t(desc) with a null descriptor (keeps the plain null unambiguous).
+    explicit fabrik_t(std::nullptr_t) : fabrik_t(static_cast<const factory_desc_t*>(nullptr)) {}
+    // Writes or reads the record by the stream's version; slots are matched to the kind by goods.
+    void rdwr(loadsave_t* file);
+    // Completes a loaded factory once the whole world is read: production, consumers, orders.
+    void finish_rd();
+    // Advances the factory by delta_t ms: boosts, production by control type, demand, statistics,
+    // power, and every 1024 ms distribution, orders, status and growth. Allocates nothing.
+    void step(uint32 delta_t);
+    // The part of amount that output product may take, tapered by its free storage.
+    uint32 scale_output_production(uint32 product, uint32 amount) const;
+    // Recomputes total_input, total_transit, total_output and status.
+    void recalc_factory_status();
+    // Emits a smoke cloud and the factory sound (eye candy only; remembers when it sounded).
+    void smoke();
+    // Growth at every 256th activity check: a new field, or an expansion of the base production.
+    void grow();
+    sint32 get_times_expanded() const { return times_expanded; }
+    uint8 get_activity_count() const { return activity_count; }
+    // The month's production: (prodbase x factor) >> 8 scaled with the month length.
+    sint32 get_current_production() const;
+    // The production text and the list of connected stops of the factory window.
+    void info_prod(cbuffer_t& buf) const;
+    void info_conn(cbuffer_t& buf) const;
 
 private:
     // Sets the control, demand and boost types from just_in_time and the slot counts.

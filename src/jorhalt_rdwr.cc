@@ -241,6 +241,8 @@ void haltestelle_t::finish_all_rd() {
 
 void haltestelle_t::finish_rd() {
     karte_t* welt = karte_t::world;
+    // The waiting statistic is saved, and the station type's recount below would overwrite it.
+    const sint64 waiting = financial_history[0][HALT_STAT_WAITING];
     verbinde_fabriken();
     stale_convois.clear();
     stale_lines.clear();
@@ -296,7 +298,6 @@ void haltestelle_t::finish_rd() {
     }
     // The colour and crowding flags are not saved and are rebuilt; the waiting statistic is,
     // and keeps its saved value until the next pass, so the stop loads as it stood.
-    const sint64 waiting = financial_history[0][HALT_STAT_WAITING];
     recalc_status();
     financial_history[0][HALT_STAT_WAITING] = waiting;
     reset_routing();

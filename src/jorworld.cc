@@ -795,6 +795,10 @@ void karte_t::step() {
     finance_history_month[0][WORLD_FACTORIES] = finance_history_year[0][WORLD_FACTORIES] =
         (sint64)fab_list.get_count();
 
+    // ---- factories: each steps with the time since the last step
+    for (fabrik_t* fab : fab_list) fab->step(delta_t);
+    interrupt_check("karte_t::step 6");
+
     powernet_t::step_all(delta_t);
     pumpe_t::step_all(delta_t);
     senke_t::step_all(delta_t);

@@ -695,6 +695,14 @@ public:
     void create_beaches(int xoff, int yoff);
 
 private:
+    // ---- city records
+    // Reads the settings' count of city records into the city list (bounded by the bytes
+    // left); false, with the stream's error set, when a record cannot be read.
+    bool load_cities(loadsave_t* file);
+    // Completes every loaded city once its buildings are registered and rebuilds the weighted
+    // city list with the inhabitants then counted.
+    void finish_loaded_cities();
+
     // ---- convoy records
     // Reads the convoy records: the convoys join the world, the step list or their depots.
     void load_convoys(loadsave_t* file);

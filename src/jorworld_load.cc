@@ -19,6 +19,7 @@
 #include "gui/messagebox.h"
 #include "jorcity.h"
 #include "jorconvoi.h"
+#include "jorfab.h"
 #include "jordebug.h"
 #include "jordepot.h"
 #include "jorhalt.h"
@@ -320,9 +321,7 @@ bool karte_t::load(loadsave_t* file) {
         }
     }
     dbg->message(LOAD_WHO, "init %i cities", settings.get_city_count());
-    if (settings.get_city_count() > 0 && !file->is_error()) {
-        file->set_error(LOAD_WHO, "%i cities cannot be read yet", settings.get_city_count());
-    }
+    if (!file->is_error() && !load_cities(file)) return fail("cities");
     if (v <= 88999 && !file->is_error()) {
         dbg->message(LOAD_WHO, "loading blocks");
         old_blockmanager_t::rdwr(this, file);
@@ -398,8 +397,20 @@ bool karte_t::load(loadsave_t* file) {
     sint32 fab_count = 0;
     file->rdwr_long(fab_count);
     dbg->message(LOAD_WHO, "prepare for %i factories", (int)fab_count);
-    if (fab_count != 0 && !file->is_error()) {
-        file->set_error(LOAD_WHO, "%i factories cannot be read yet", (int)fab_count);
+    // A record takes at least its kind's name length, position and a few counts.
+    if (fab_count < 0 || (fab_count > 0 && !file->holds_at_least((uint64)fab_count * 16))) {
+        if (!file->is_error()) file->set_error(LOAD_WHO, "%i factories cannot be read", (int)fab_count);
+    }
+    for (sint32 i = 0; i < fab_count && !file->is_error(); i++) {
+        fabrik_t* fab = new fabrik_t(file);
+        if (fab->get_desc()) {
+            // Appended, so that the list keeps its saved order.
+            fab_list.append(fab);
+            goods_in_game.clear();
+        } else {
+            dbg->warning(LOAD_WHO, "factory %i skipped", (int)i);
+            delete fab;
+        }
     }
     if (v >= 82004 && v <= 88002 && !file->is_error()) {
         dbg->message(LOAD_WHO, "load linemanagement");
@@ -452,6 +463,7 @@ bool karte_t::load(loadsave_t* file) {
     world_xy_loop(&karte_t::plans_finish_rd, SYNCX_FLAG);
     if (v <= 112006) world_xy_loop(&karte_t::recalc_transitions_loop, SYNCX_FLAG);
     dbg->message(LOAD_WHO, "laden_abschliesen for tiles finished");
+    finish_loaded_cities();
     haltestelle_t::finish_all_rd();
     haltestelle_t::end_load_game();
     {
@@ -460,6 +472,7 @@ bool karte_t::load(loadsave_t* file) {
         for (convoihandle_t cnv : loaded)
             if (cnv.is_bound()) cnv->finish_rd();
     }
+    for (fabrik_t* fab : fab_list) fab->finish_rd();
     for (player_t* p : players) {
         if (p) p->finish_rd();
     }
@@ -657,6 +670,50 @@ bool karte_t::load(const char* filename) {
     if (!tool_t::general_tool.empty()) set_tool(tool_t::general_tool[0], get_active_player());
     ok = true;
     return finish();
+}
+
+namespace {
+
+// The fewest bytes of a binary city record: name length, position, corners, owner, citizens.
+constexpr uint64 MIN_CITY_RECORD_BYTES = 2 + 4 + 16 + 4 + 12;
+
+uint32 city_weight(const stadt_t* s) {
+    const sint32 e = s->get_einwohner();
+    return e > 0 ? (uint32)e : 0u;
+}
+
+} // namespace
+
+bool karte_t::load_cities(loadsave_t* file) {
+    while (!stadt.empty()) remove_city(stadt[0]);
+    const sint32 count = settings.get_city_count();
+    if (count < 0 || !file->holds_at_least((uint64)count * MIN_CITY_RECORD_BYTES)) {
+        if (!file->is_error())
+            file->set_error(LOAD_WHO, "%i city records cannot be in this file", (int)count);
+        return false;
+    }
+    stadt.resize((uint32)count);
+    for (sint32 i = 0; i < count; i++) {
+        stadt_t* s = new stadt_t(file);
+        if (file->is_error()) {
+            delete s;
+            return false;
+        }
+        stadt.append(s, city_weight(s));
+    }
+    settings.set_city_count(count);
+    return true;
+}
+
+void karte_t::finish_loaded_cities() {
+    for (stadt_t* s : stadt) {
+        s->finish_rd();
+        s->recalc_target_cities();
+        interrupt_check("karte_t::load");
+    }
+    // In the same order, weighted by the inhabitants of the finished cities.
+    stadt.update_weights(city_weight);
+    dbg->message(LOAD_WHO, "cities initialized");
 }
 
 void karte_t::load_convoys(loadsave_t* file) {

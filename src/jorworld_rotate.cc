@@ -2,6 +2,7 @@
 // grid heights, sizes and everything that keeps positions of its own follow.
 #include "boden/grund.h"
 #include "display/viewport.h"
+#include "jorcity.h"
 #include "jorconvoi.h"
 #include "jordebug.h"
 #include "jorfab.h"
@@ -71,6 +72,7 @@ void karte_t::rotate90() {
     cached_grid_size = koord(cached_grid_size.y, cached_grid_size.x);
     cached_size = koord(cached_size.y, cached_size.x);
 
+    for (stadt_t* s : stadt) s->rotate90(y_size);
     for (fabrik_t* fab : fab_list) fab->rotate90(y_size);
     // Stops link the turned factories again.
     for (halthandle_t h : haltestelle_t::alle_haltestellen) {

@@ -73,8 +73,7 @@ void karte_t::save(loadsave_t* file, bool silent) {
     file->set_buffered(true);
 
     // Empty slots are stored as such, the active flags are the companies' own (as loading sets
-    // them), and the city count is the number of city records that follow: none, until cities
-    // have a savegame record.
+    // them), and the city count is the number of city records that follow.
     uint8 saved_types[16];
     bool saved_active[16];
     for (uint8 i = 0; i < 16; i++) {
@@ -84,7 +83,7 @@ void karte_t::save(loadsave_t* file, bool silent) {
         settings.set_player_active(i, players[i] && players[i]->is_active());
     }
     const sint32 saved_city_count = settings.get_city_count();
-    settings.set_city_count(0);
+    settings.set_city_count((sint32)stadt.get_count());
     settings.rdwr(file);
     settings.set_city_count(saved_city_count);
     for (uint8 i = 0; i < 16; i++) {
@@ -106,7 +105,11 @@ void karte_t::save(loadsave_t* file, bool silent) {
             if (v > 102003) vehicle_builder_t::rdwr_speedbonus(file);
         }
     }
-    if (!stadt.empty()) dbg->warning(SAVE_WHO, "%u cities cannot be saved yet", stadt.get_count());
+    // No count precedes the cities: readers take it from the settings.
+    for (stadt_t* s : stadt) {
+        s->rdwr(file);
+        if (silent) interrupt_check("karte_t::save");
+    }
     dbg->message(SAVE_WHO, "saved cities ok");
 
     for (sint16 y = 0; y < cached_grid_size.y; y++) {
@@ -127,11 +130,13 @@ void karte_t::save(loadsave_t* file, bool silent) {
         dbg->message(SAVE_WHO, "saved hgt");
     }
 
-    // Factories have no savegame record yet: they are left out, and the count says so, so that
-    // the file stays readable.
-    if (!fab_list.empty()) dbg->warning(SAVE_WHO, "%u factories cannot be saved yet", fab_list.get_count());
-    sint32 fab_count = 0;
+    // Factories: their count, then each record in the list's order.
+    sint32 fab_count = (sint32)fab_list.get_count();
     file->rdwr_long(fab_count);
+    for (fabrik_t* fab : fab_list) {
+        fab->rdwr(file);
+        if (silent) interrupt_check("karte_t::save");
+    }
     dbg->message(SAVE_WHO, "saved fabs");
     haltestelle_t::rdwr_all(file);
     dbg->message(SAVE_WHO, "saved stops");

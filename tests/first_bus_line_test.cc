@@ -336,11 +336,11 @@ TEST_F(first_bus_line_test, a_saved_and_loaded_bus_stands_where_it_stood_and_dri
     ASSERT_GT(assets_before, 0) << "the bus is worth something";
     ASSERT_TRUE(world.load((folder + "a.sve").c_str()));
     ASSERT_TRUE(save("b.sve"));
-    // Towns are not saved yet, so their buildings load without their town; everything else
-    // must come back byte for byte.
-    if (said.find("cities cannot be saved yet") == std::string::npos) {
-        EXPECT_TRUE(bytes_of(folder + "a.sve") == bytes_of(folder + "b.sve"));
-    }
+    // The towns, the stops with their walkers and the bus come back byte for byte.
+    EXPECT_TRUE(bytes_of(folder + "a.sve") == bytes_of(folder + "b.sve"));
+    ASSERT_EQ(world.get_cities().get_count(), 2u);
+    EXPECT_EQ(world.get_cities()[0]->get_pos(), home[0]);
+    EXPECT_EQ(world.get_cities()[1]->get_pos(), home[1]);
     ASSERT_EQ(world.convoys().get_count(), 1u);
     const convoihandle_t loaded = world.convoys()[0];
     EXPECT_EQ(describe(*loaded), before);

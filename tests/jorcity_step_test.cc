@@ -249,7 +249,7 @@ TEST_F(city_step_test, the_month_change_draws_city_cars_from_the_ended_month) {
         setjorrand(99, 0xFFFFFFFFu);
         jorrand(c.bound);
         EXPECT_EQ(after, get_random_seed());
-        // Until city traffic places them, every drawn car is taken back.
+        // No two-way road near the city: every drawn car is taken back.
         EXPECT_EQ(m[HIST_CITYCARS], 0);
         EXPECT_EQ(city.get_city_history_year()[HIST_CITYCARS], 0);
     }

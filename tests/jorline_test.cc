@@ -124,6 +124,21 @@ TEST_F(line_test, the_first_convoy_registers_the_stops_and_the_last_unregisters_
     EXPECT_EQ(l->get_finance_history(0, LINE_CONVOIS), 0);
 }
 
+// The depot gives a convoy its line before starting it: the start makes the line count the
+// convoy's goods, so its stops connect for them.
+TEST_F(line_test, a_convoy_given_its_line_in_the_depot_counts_once_it_starts) {
+    const linehandle_t l = road_line("AB");
+    const convoihandle_t c = member(road_wt, 3);
+    c->set_line(l);
+    ASSERT_EQ(c->get_line(), l);
+    EXPECT_TRUE(l->get_goods_catg_index().empty());
+    const uint8 counter = world->get_schedule_counter();
+    c->start();
+    ASSERT_EQ(l->get_goods_catg_index().get_count(), 1u);
+    EXPECT_EQ(l->get_goods_catg_index()[0], 3);
+    EXPECT_NE(world->get_schedule_counter(), counter) << "the stops rebuild their connections";
+}
+
 TEST_F(line_test, a_train_line_takes_the_kind_of_its_first_monorail_or_tram_convoy) {
     struct case_t {
         waytype_t first, second;

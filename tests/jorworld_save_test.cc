@@ -11,10 +11,12 @@
 #include "generated_world.h"
 #include "gui/help_frame.h"
 #include "gui/jorwin.h"
+#include "jorcity.h"
 #include "jortool.h"
 #include "savegame_writer.h"
 #include "../fuzz/old_blocks_stream.h"
 #include "obj/baum.h"
+#include "obj/gebaeude.h"
 #include "obj/signal.h"
 #include "old_blockmanager.h"
 #include "player/finance.h"
@@ -480,4 +482,87 @@ TEST_F(world_save_test, the_generated_default_world_saves_and_loads_with_its_bui
     for (int i = 0; i < 4; i++) world.rotate90();
     ASSERT_TRUE(save(file("e.sve")));
     EXPECT_TRUE(bytes_of(file("d.sve")) == bytes_of(file("e.sve")));
+}
+
+// The start-up world's towns come back with their names, places, areas, citizens and
+// buildings, and the second save is the first byte for byte.
+TEST_F(world_save_test, the_generated_start_up_world_keeps_every_town_byte_for_byte) {
+    struct town_t {
+        std::string name;
+        koord pos, lo, ur, road;
+        sint32 people;
+        uint32 tiles;
+        bool operator==(const town_t&) const = default;
+    };
+    auto towns = [&] {
+        std::vector<town_t> t;
+        for (const stadt_t* s : world.get_cities()) {
+            t.push_back({s->get_name(), s->get_pos(), s->get_linksoben(), s->get_rechtsunten(),
+                         s->get_townhall_road(), s->get_einwohner(), s->get_buildings().get_count()});
+            for (const gebaeude_t* gb : s->get_buildings()) EXPECT_EQ(gb->get_stadt(), s) << s->get_name();
+        }
+        return t;
+    };
+    world.init_default_world();
+    const std::vector<town_t> before = towns();
+    ASSERT_FALSE(before.empty());
+    for (const town_t& t : before) EXPECT_GT(t.tiles, 0u) << t.name;
+    log_capture_t capture(2);
+    ASSERT_TRUE(save(file("a.sve")));
+    EXPECT_EQ(capture.text().find("cities cannot be saved"), std::string::npos) << capture.text();
+    ASSERT_TRUE(world.load(file("a.sve").c_str()));
+    EXPECT_EQ(world.get_settings().get_city_count(), (sint32)before.size());
+    const std::vector<town_t> after = towns();
+    ASSERT_EQ(after.size(), before.size());
+    for (size_t i = 0; i < before.size(); i++) {
+        EXPECT_EQ(after[i].name, before[i].name);
+        EXPECT_EQ(after[i].pos, before[i].pos) << before[i].name;
+        EXPECT_EQ(after[i].lo, before[i].lo) << before[i].name;
+        EXPECT_EQ(after[i].ur, before[i].ur) << before[i].name;
+        EXPECT_EQ(after[i].road, before[i].road) << before[i].name;
+        EXPECT_EQ(after[i].people, before[i].people) << before[i].name;
+        EXPECT_EQ(after[i].tiles, before[i].tiles) << before[i].name;
+    }
+    ASSERT_TRUE(save(file("b.sve")));
+    // Factories have no record yet and leave the first save: from then on nothing changes.
+    if (capture.text().find("factories cannot be saved yet") == std::string::npos) {
+        EXPECT_TRUE(bytes_of(file("a.sve")) == bytes_of(file("b.sve")));
+    } else {
+        ASSERT_TRUE(world.load(file("b.sve").c_str()));
+        EXPECT_EQ(towns(), before);
+        ASSERT_TRUE(save(file("c.sve")));
+        EXPECT_TRUE(bytes_of(file("b.sve")) == bytes_of(file("c.sve")));
+    }
+}
+
+// A settings record claiming more towns than the file holds is refused before any is made, and a
+// town standing off the map refuses the file; either leaves a fresh world.
+TEST_F(world_save_test, town_records_that_cannot_be_are_refused) {
+    make_game();
+    settings_t claim = world.get_settings();
+    claim.set_city_count(1000000);
+    claim.set_size_x(4);
+    claim.set_size_y(4);
+    {
+        loadsave_t f;
+        ASSERT_TRUE(
+            f.wr_open(file("claim.sve").c_str(), loadsave_t::binary, "pak/", env_t::savegame_version_str));
+        claim.rdwr(&f);
+        for (sint32 i = 0; i < 64; i++) f.rdwr_long(i);
+        ASSERT_EQ(f.close(), nullptr);
+    }
+    {
+        loadsave_t f;
+        ASSERT_TRUE(f.rd_open(file("claim.sve").c_str()));
+        EXPECT_FALSE(world.load(&f));
+        ASSERT_NE(f.get_error(), nullptr);
+        EXPECT_STREQ(f.get_error(), "1000000 city records cannot be in this file");
+        f.close();
+    }
+    make_game();
+    world.add_city(new stadt_t(koord(500, 3), "Faraway"));
+    ASSERT_TRUE(save(file("far.sve")));
+    log_capture_t quiet(0);
+    EXPECT_FALSE(world.load(file("far.sve").c_str()));
+    EXPECT_EQ(world.get_size(), koord(64, 64));
 }

@@ -228,6 +228,12 @@ public:
     uint8 obj_count() const { return (uint8)(objlist.get_top() - first_obj_index()); }
     uint8 get_top() const { return objlist.get_top(); }
     obj_t* suche_obj(obj_t::typ typ) const { return objlist.suche(typ, 0); }
+    // The first object of class T on the ground, or null; T names its object type in
+    // T::obj_type (the caller includes T's header).
+    template <class T>
+    T* find() const {
+        return static_cast<T*>(objlist.suche(T::obj_type, 0));
+    }
     // The first object behind the ways, or null.
     obj_t* first_obj() const { return objlist.bei(first_obj_index()); }
     // The first refusal among the objects behind the ways, or null.

@@ -308,6 +308,16 @@ bool objlist_t::intern_add_moving(obj_t* new_obj) {
     }
 }
 
+bool objlist_t::add_in_saved_order(obj_t* new_obj) {
+    if (top == 0 || priority(new_obj) != 100) return add(new_obj);
+    if (lane_of(new_obj) > 4) return false;
+    if (top >= capacity && !grow_capacity()) return false;
+    uint8 i = 0;
+    while (i < top && priority(obj.some[i]) <= 100) i++;
+    intern_insert_at(new_obj, i);
+    return true;
+}
+
 bool objlist_t::add(obj_t* new_obj) {
     if (capacity == 0) {
         obj.one = new_obj;
@@ -647,7 +657,7 @@ void objlist_t::read_objects(loadsave_t* file, koord3d current_pos) {
             drop(o);
             continue;
         }
-        if (!add(o)) {
+        if (!add_in_saved_order(o)) {
             dbg->warning("objlist_t::rdwr()", "object list full at %s, object dropped",
                          current_pos.get_str());
             drop(o);

@@ -87,6 +87,10 @@ private:
     void shrink_capacity(uint8 o_top);
     void intern_insert_at(obj_t* new_obj, uint8 pos);
     bool intern_add_moving(obj_t* new_obj);
+    // As add, but a moving object read from a savegame goes behind the moving objects read
+    // before it, so that the loaded list keeps the saved order (add would turn a lane group
+    // around).
+    bool add_in_saved_order(obj_t* new_obj);
     obj_t*& at(uint8 i) { return capacity <= 1 ? obj.one : obj.some[i]; }
     // Takes obj off the list at index i and deletes it or lets it leave the tile.
     void remove_and_delete(obj_t* o, player_t* player);

@@ -172,6 +172,8 @@ void private_car_t::rotate90() {
     }
     for (koord3d& k : reserving_tiles) k.rotate90(y_size);
     if (pos_prev != koord3d::invalid) pos_prev.rotate90(y_size);
+    // The turned position may name another tile's old coordinates: look the road up again.
+    speed_tile = koord3d::invalid;
     calc_disp_lane();
 }
 

@@ -54,6 +54,9 @@ public:
     // from outside) and uncounts itself.
     ~private_car_t() override;
 
+    // ---- the object type grund_t::find<private_car_t>() searches for
+    static constexpr typ obj_type = road_user;
+
     const char* get_name() const override { return "Verkehrsteilnehmer"; }
     typ get_typ() const override { return road_user; }
     // Turns the route ring, the reserved tiles and the previous tile with the map.
@@ -195,6 +198,21 @@ private:
     // The candidates of find_destination, kept to avoid allocating per choice.
     static weighted_vector_tpl<koord3d> poslist;
     // ---- end of city car driving state
+
+    // ---- speed limit of the car's tile
+    // The frame step reads the road's limit from here instead of looking up ground and road:
+    // speed_tile_limit (internal units; no cap without a road) holds for speed_tile, and
+    // speed_tile_ground tells whether a ground was found there. Filled on entering a tile and
+    // whenever the car's position differs from speed_tile.
+    koord3d speed_tile = koord3d::invalid;
+    uint32 speed_tile_limit = 0;
+    bool speed_tile_ground = false;
+    // Fills the three fields above for gr (null: no ground) at pos.
+    void cache_speed_tile(const grund_t* gr, koord3d pos);
+    // Speeds up by delta * top speed / 4096 within the type's limit and limit; slower while
+    // yielding.
+    void apply_speed(uint32 limit, uint32 delta);
+    // ---- end of speed limit of the car's tile
 
     static stringhashtable_tpl<const citycar_desc_t*> table;
     static weighted_vector_tpl<const citycar_desc_t*> liste_timeline;

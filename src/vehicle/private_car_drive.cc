@@ -1,6 +1,7 @@
 // City car driving: the frame step with lifetime, speed and waiting, the ring of planned tiles
 // and the weighted choice of the next tile, the hop from tile to tile and the lane placement.
 #include <algorithm>
+#include <cstdint>
 
 #include "boden/grund.h"
 #include "boden/wege/strasse.h"
@@ -54,7 +55,8 @@ sync_result private_car_t::sync_step(uint32 delta_t) {
     if (time_to_life <= 0) return SYNC_DELETE;
 
     if (current_speed > 0) {
-        if (grund_t* gr = welt->lookup(get_pos())) calc_current_speed(gr, delta_t);
+        if (speed_tile != get_pos()) cache_speed_tile(welt->lookup(get_pos()), get_pos());
+        if (speed_tile_ground) apply_speed(speed_tile_limit, delta_t);
         weg_next += delta_t * current_speed;
         const uint32 driven = do_drive(weg_next);
         weg_next = weg_next > driven ? weg_next - driven : 0;
@@ -84,9 +86,19 @@ sync_result private_car_t::sync_step(uint32 delta_t) {
 }
 
 void private_car_t::calc_current_speed(grund_t* gr, uint32 delta) {
-    const uint32 top = desc ? desc->get_topspeed() : 0;
     const weg_t* road = gr->get_weg(road_wt);
-    const uint32 limit = road ? kmh_to_speed(road->get_max_speed()) : top;
+    apply_speed(road ? kmh_to_speed(road->get_max_speed()) : UINT32_MAX, delta);
+}
+
+void private_car_t::cache_speed_tile(const grund_t* gr, koord3d pos) {
+    speed_tile = pos;
+    speed_tile_ground = gr != nullptr;
+    const weg_t* road = gr ? gr->get_weg(road_wt) : nullptr;
+    speed_tile_limit = road ? kmh_to_speed(road->get_max_speed()) : UINT32_MAX;
+}
+
+void private_car_t::apply_speed(uint32 limit, uint32 delta) {
+    const uint32 top = desc ? desc->get_topspeed() : 0;
     // delta is at most 10000 ms and top 16 bits, so the product fits.
     uint32 v = current_speed + std::min<uint32>(delta, 10000u) * top / 4096u;
     v = std::min(v, top);
@@ -253,6 +265,7 @@ void private_car_t::hop(grund_t* to) {
 
 void private_car_t::enter_tile(grund_t* gr) {
     vehicle_base_t::enter_tile(gr);
+    cache_speed_tile(gr, gr->get_pos());
     calc_disp_lane();
     if (strasse_t* str = road_of(gr)) {
         str->book(1, weg_t::WAY_STAT_CONVOIS, dir_between(pos_prev, gr->get_pos()));

@@ -16,6 +16,7 @@
 #include "gui/reliefkarte.h"
 #include "jorconvoi.h"
 #include "jorworld.h"
+#include "obj/crossing.h"
 #include "obj/wolke.h"
 #include "obj/zeiger.h"
 #include "player/jorplay.h"
@@ -225,6 +226,12 @@ void vehicle_t::hop(grund_t* gr) {
     enter_tile(gr);
     const weg_t* weg = gr->get_weg(get_waytype());
     speed_limit = weg ? weg->get_max_speed() * 64 / 5 : std::numeric_limits<sint32>::max();
+    // Announced on entry, so the crossing stays closed to the other way until leave_tile
+    // releases it.
+    if (weg && weg->is_crossing()) {
+        if (crossing_t* cr = static_cast<crossing_t*>(gr->suche_obj(obj_t::crossing)))
+            cr->add_to_crossing(this);
+    }
 
     if (leading) {
         if (route_index - 1 == cnv->get_next_coupling_index()) {

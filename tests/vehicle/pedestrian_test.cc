@@ -251,4 +251,34 @@ TEST_F(pedestrian_test, the_record_round_trips_and_a_lost_type_loads_as_a_random
     delete p;
 }
 
+// Walkers of one lane heading south each go to the front of their group when added: a loaded
+// list keeps the saved order instead of turning it round.
+TEST_F(pedestrian_test, a_loaded_list_keeps_the_saved_order_of_its_walkers) {
+    draw({".#.", ".#.", ".#."});
+    add_fixture_types();
+    const koord3d next = ground(1, 2)->get_pos();
+    pedestrian_t* a = walker(1, 1, ribi_t::south, next, false, plain_walker);
+    pedestrian_t* b = walker(1, 1, ribi_t::south, next, false, plain_walker);
+    // Told apart by their progress on the tile.
+    a->steps = 10;
+    b->steps = 200;
+    objlist_t saved, loaded;
+    for (pedestrian_t* p : {a, b}) {
+        ground(1, 1)->obj_remove(p);
+        saved.add(p);
+    }
+    ASSERT_TRUE(save_round_trip(
+        "walker_order", loadsave_t::binary, "0.120.8.22", [&](loadsave_t* f) { saved.rdwr(f, a->get_pos()); },
+        [&](loadsave_t* f) { loaded.rdwr(f, a->get_pos()); }));
+    ASSERT_EQ(loaded.get_top(), 2);
+    for (uint8 i = 0; i < 2; i++)
+        EXPECT_EQ(static_cast<const pedestrian_t*>(loaded.bei(i))->steps,
+                  static_cast<const pedestrian_t*>(saved.bei(i))->steps)
+            << i;
+    for (pedestrian_t* p : {a, b}) {
+        saved.remove(p);
+        ground(1, 1)->obj_add(p);
+    }
+}
+
 } // namespace

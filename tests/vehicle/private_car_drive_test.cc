@@ -216,6 +216,35 @@ TEST_F(private_car_drive_test, speed_grows_with_time_up_to_the_type_and_the_road
     }
 }
 
+// The frame step keeps the road's limit of the tile the car is on rather than looking it up:
+// it must follow the car onto each tile it drives to and wherever else it is put.
+TEST_F(private_car_drive_test, the_frame_step_takes_the_limit_of_the_road_the_car_is_on) {
+    lay({"###555###"});
+    const uint16 top = car_type->get_topspeed();
+    const uint16 limit50 = 50 * 64 / 5;
+    ASSERT_GT(top, limit50);
+    test_car_t* car = car_at(1, 0, 2, 0);
+    car->time_to_life = 1 << 30;
+    car->current_speed = (uint16)(top - 1);
+    car->sync_step(20);
+    EXPECT_EQ(car->current_speed, top) << "the fast road lets it reach the type's speed";
+
+    // Driven onto the slow road, it slows down at the first step there.
+    for (int i = 0; i < 500 && car->get_pos().x < 4; i++) car->sync_step(20);
+    ASSERT_EQ(car->get_pos().x, 4);
+    car->sync_step(20);
+    EXPECT_EQ(car->current_speed, limit50);
+
+    // Put back onto a fast tile without driving there, it takes that road's limit again.
+    grund_t* from = world->lookup(car->get_pos());
+    from->obj_remove(car);
+    car->set_pos(pos(7, 0));
+    ground(7, 0)->obj_add(car);
+    car->pos_next = pos(8, 0);
+    car->sync_step(20);
+    EXPECT_EQ(car->current_speed, (uint16)(limit50 + 20 * top / 4096));
+}
+
 TEST_F(private_car_drive_test, cars_drive_a_ring_for_their_life_and_then_vanish) {
     lay(road_layouts::ring);
     world->get_settings().set_citycar_max_look_forward(5);

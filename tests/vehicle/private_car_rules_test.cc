@@ -283,4 +283,26 @@ TEST_F(private_car_rules_test, one_way_junctions_are_reserved_and_released) {
     EXPECT_TRUE(other->ist_weg_frei(ground(5, 1)));
 }
 
+// A road dropping all its reservations (when it is removed or rebuilt) makes each city car
+// holding one release every tile it holds, so none keeps a stale tile in its list.
+TEST_F(private_car_rules_test, a_road_releasing_all_reservations_frees_every_tile_of_its_cars) {
+    lay(road_layouts::one_way_junction);
+    test_car_t* car = car_at(4, 1, 5, 1);
+    plan(car, {pos(6, 1), pos(7, 1)});
+    ASSERT_TRUE(car->ist_weg_frei(ground(5, 1)));
+    ASSERT_TRUE(road_at(2, 1)->reserve(car, false, pos(1, 1), pos(3, 1)));
+    car->reserving_tiles.append(pos(2, 1));
+
+    road_at(5, 1)->unreserve_all();
+    EXPECT_TRUE(car->get_reserving_tiles().empty());
+    for (int q = 0; q < 4; q++) {
+        EXPECT_EQ(road_at(2, 1)->get_reserved_by(q), nullptr) << "quarter " << q << " of the other road";
+        EXPECT_EQ(road_at(5, 1)->get_reserved_by(q), nullptr) << "quarter " << q;
+    }
+
+    // The typed search of a ground finds the car, and nothing where no car is.
+    EXPECT_EQ(ground(4, 1)->find<private_car_t>(), car);
+    EXPECT_EQ(ground(2, 1)->find<private_car_t>(), nullptr);
+}
+
 } // namespace

@@ -321,4 +321,30 @@ TEST_F(road_entry_test, a_one_way_junction_is_reserved_for_the_passage) {
     EXPECT_EQ(front(c)->get_reserving_tiles().get_count(), 1u);
 }
 
+// A convoy announces itself when it drives onto a level crossing and leaves it when it drives
+// off: meanwhile a train asking for the crossing must wait, afterwards it gets it.
+TEST_F(road_entry_test, a_convoy_on_a_level_crossing_keeps_it_from_the_train) {
+    lay(road_layouts::rail_crossing);
+    convoihandle_t c = place(line({0, 1}, {6, 1}), 2, 640);
+    road_vehicle_t* v = front(c);
+    crossing_logic_t* logic = crossing_at({3, 1})->get_logic();
+    ASSERT_NE(logic, nullptr);
+
+    grund_t* next = v->hop_check();
+    ASSERT_EQ(next, ground(3, 1));
+    v->hop(next);
+    EXPECT_FALSE(logic->request_crossing(&train)) << "the convoy is on the crossing";
+    EXPECT_NE(logic->get_state(), CROSSING_CLOSED);
+
+    next = v->hop_check();
+    ASSERT_EQ(next, ground(4, 1));
+    v->hop(next);
+    EXPECT_TRUE(logic->request_crossing(&train)) << "the convoy has left";
+    EXPECT_EQ(logic->get_state(), CROSSING_CLOSED);
+    sint32 restart = -1;
+    EXPECT_FALSE(front(place(line({0, 1}, {6, 1}), 2, 640))->can_enter_tile(ground(3, 1), restart, 0))
+        << "closed for the next convoy";
+    logic->release_crossing(&train);
+}
+
 } // namespace

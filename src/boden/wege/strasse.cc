@@ -1,6 +1,8 @@
 #include "boden/wege/strasse.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "bauer/wegbauer.h"
 #include "boden/grund.h"
@@ -14,6 +16,7 @@
 #include "jordebug.h"
 #include "jorworld.h"
 #include "utils/cbuffer.h"
+#include "vehicle/private_car.h"
 #include "vehicle/road_vehicle.h"
 
 namespace {
@@ -176,11 +179,17 @@ bool strasse_t::unreserve(const vehicle_base_t* v) {
 }
 
 void strasse_t::unreserve_all() {
-    // A road vehicle's list of reserved tiles would still name this road; city cars keep no
-    // list, so clearing the quarters is all they need.
-    for (const vehicle_base_t* v : reserved_by) {
-        if (const road_vehicle_t* rv = dynamic_cast<const road_vehicle_t*>(v)) {
-            const_cast<road_vehicle_t*>(rv)->unreserve_all_tiles();
+    // Road vehicles and city cars keep lists of their reserved tiles that name this road too:
+    // each holder releases all of them. The holders are copied first, as releasing clears the
+    // quarters of this road as well.
+    const vehicle_base_t* holders[4];
+    std::copy(std::begin(reserved_by), std::end(reserved_by), holders);
+    for (const vehicle_base_t* v : holders) {
+        vehicle_base_t* holder = const_cast<vehicle_base_t*>(v);
+        if (road_vehicle_t* rv = dynamic_cast<road_vehicle_t*>(holder)) {
+            rv->unreserve_all_tiles();
+        } else if (private_car_t* car = dynamic_cast<private_car_t*>(holder)) {
+            car->unreserve_all_tiles();
         }
     }
     for (auto& r : reserved_by) r = nullptr;

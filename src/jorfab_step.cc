@@ -1,0 +1,498 @@
+// The factory's production step: boosts, production and consumption by control type, demand,
+// power, and the distribution period with orders, status, smoke and growth. Integer only; it
+// allocates nothing (distribution reuses one shared list).
+#include <algorithm>
+#include <cstdint>
+
+#include "boden/grund.h"
+#include "dataobj/environment.h"
+#include "descriptor/building_desc.h"
+#include "descriptor/factory_desc.h"
+#include "descriptor/field_group_desc.h"
+#include "descriptor/smoke_desc.h"
+#include "jorfab.h"
+#include "jorintr.h"
+#include "jorplan.h"
+#include "jorworld.h"
+#include "obj/wolke.h"
+#include "utils/jorrandom.h"
+
+namespace {
+
+// The factory whose step runs: a frame run from inside it must not step it again.
+const fabrik_t* being_stepped = nullptr;
+
+// Lets the frame clock run from inside the step; never in network games, where wall clocks
+// must not change the world.
+void fab_interrupt_check(const char* caller) {
+    if (!env_t::networkmode) interrupt_check(caller);
+}
+
+sint32 add_sat(sint32 a, sint64 b) {
+    return fabrik_t::saturate_sint32((sint64)a + b);
+}
+
+uint32 add_sat_u32(uint32 a, uint64 b) {
+    const uint64 s = (uint64)a + b;
+    return s > UINT32_MAX ? UINT32_MAX : (uint32)s;
+}
+
+uint32 to_u32(uint64 v) {
+    return v > UINT32_MAX ? UINT32_MAX : (uint32)v;
+}
+
+} // namespace
+
+uint32 fabrik_t::scale_output_production(uint32 product, uint32 amount) const {
+    const ware_production_t& out = output[product];
+    const uint32 stock = (uint32)out.menge, max = (uint32)out.max, min_shipment = (uint32)out.min_shipment;
+    if (max <= stock) return 0;
+    if ((uint64)stock < 2 * (uint64)min_shipment) return amount;
+    const uint32 free = max - stock;
+    if (0x7FFFFFFFu / max < amount)
+        return (uint32)((uint64)(amount >> 5) * (free >> 5) / std::max(1u, max >> 10));
+    return (uint32)((uint64)amount * free / max);
+}
+
+void fabrik_t::step(uint32 delta_t) {
+    if (delta_t == 0 || being_stepped == this) return;
+    const fabrik_t* outer = being_stepped;
+    being_stepped = this;
+    karte_t* welt = karte_t::world;
+    const bool elec_producer = desc && desc->is_electricity_producer();
+    const uint32 n_in = input.get_count(), n_out = output.get_count();
+
+    // 1. Boosts.
+    if (boost_type == BL_POWER) {
+        const sint32 want_boost = get_jit2_power_boost();
+        const sint32 ramp = std::max<sint32>(1, (sint32)(((uint64)delta_t * 12) >> 10));
+        if ((sint64)want_boost - prodfactor_electric > ramp) {
+            prodfactor_electric += ramp;
+        } else {
+            prodfactor_electric = want_boost;
+        }
+    } else if (boost_type == BL_CLASSIC) {
+        if (!elec_producer && scaled_electric_demand != 0 && desc) {
+            prodfactor_electric =
+                (sint32)(((sint64)desc->get_electric_boost() * get_power_satisfaction() + 32768) >> 16);
+        }
+    }
+
+    // 2. Production amount in slot units; the remainder carries, so any step lengths add up.
+    const sint64 factor = std::max<sint64>(0, (sint64)get_prodfactor());
+    const uint64 base = (uint64)delta_t * (uint64)std::max<sint32>(0, prodbase);
+    uint64 p = factor != 0 && base > (UINT64_MAX - 0xFFFF) / (uint64)factor ? UINT64_MAX - 0xFFFF
+                                                                            : base * (uint64)factor;
+    p += menge_remainder;
+    menge_remainder = (uint32)(p & 0xFFFF);
+    const uint32 prod = to_u32(std::min<uint64>(p >> 16, INT32_MAX));
+
+    // 3. Production and consumption.
+    sint64 work = 0;
+    sint64 want = 0;
+    bool book_demand = false;
+    switch (control_type) {
+    case CL_NONE:
+        work = 65536;
+        book_demand = true;
+        break;
+    case CL_PROD_CLASSIC:
+        currently_producing = false;
+        for (uint32 j = 0; j < n_out; j++) {
+            ware_production_t& out = output[j];
+            const uint32 q = scale_output_production(j, prod);
+            if (q == 0) continue;
+            work = std::max<sint64>(work, work_from_production(prod, q));
+            out.menge = add_sat(out.menge, q);
+            delta_menge = add_sat_u32(delta_menge, q);
+            out.book_stat((sint64)q * get_output_factor(j), GOODS_STAT_PRODUCED);
+            if ((sint64)out.menge * 4 < (sint64)out.max * 3) currently_producing = true;
+        }
+        break;
+    case CL_PROD_MANY:
+        if (n_out == 0 || inactive_outputs >= n_out) {
+            work = 0;
+            break;
+        }
+        currently_producing = true;
+        for (uint32 j = 0; j < n_out; j++) {
+            ware_production_t& out = output[j];
+            const sint64 space = (sint64)out.max - out.menge;
+            if (space <= 0) continue;
+            const sint32 rate = out.calculate_output_production_rate();
+            sint64 q = work_scale_production(prod, rate);
+            if (q >= space) {
+                q = space;
+                inactive_outputs++;
+                if (inactive_outputs >= n_out) currently_producing = false;
+            }
+            out.menge = add_sat(out.menge, q);
+            delta_menge = add_sat_u32(delta_menge, (uint64)q);
+            out.book_stat(q * get_output_factor(j), GOODS_STAT_PRODUCED);
+            work += rate;
+        }
+        work /= n_out;
+        break;
+    case CL_FACT_CLASSIC: {
+        currently_producing = false;
+        sint64 m = n_in ? INT64_MAX : 0;
+        for (uint32 i = 0; i < n_in; i++) m = std::min<sint64>(m, input[i].menge);
+        m = std::max<sint64>(m, 0);
+        sint64 c = 0;
+        for (uint32 j = 0; j < n_out; j++) {
+            ware_production_t& out = output[j];
+            const sint64 q = std::min<sint64>(scale_output_production(j, prod), m);
+            c = std::max(c, q);
+            if (q <= 0) continue;
+            out.menge = add_sat(out.menge, q);
+            delta_menge = add_sat_u32(delta_menge, (uint64)q);
+            out.book_stat(q * get_output_factor(j), GOODS_STAT_PRODUCED);
+            if ((sint64)out.menge * 4 < (sint64)out.max * 3) currently_producing = true;
+        }
+        for (uint32 i = 0; i < n_in; i++) {
+            ware_production_t& in = input[i];
+            if ((uint64)(uint32)in.menge > (uint64)c + 1) {
+                in.menge = add_sat(in.menge, -c);
+                in.book_stat(c * get_input_factor(i), GOODS_STAT_CONSUMED);
+            } else {
+                in.book_stat((sint64)in.menge * get_input_factor(i), GOODS_STAT_CONSUMED);
+                in.menge = 0;
+            }
+        }
+        work = work_from_production(prod, c);
+        book_demand = true;
+        break;
+    }
+    case CL_FACT_MANY: {
+        if (n_out > 0 && inactive_outputs >= n_out) {
+            work = 0;
+            break;
+        }
+        sint64 d = INT64_MAX, m = INT64_MAX;
+        for (uint32 i = 0; i < n_in; i++) {
+            d = std::min<sint64>(d, input[i].calculate_demand_production_rate());
+            m = std::min<sint64>(m, input[i].menge);
+        }
+        m = std::max<sint64>(m, 0);
+        sint64 budget = m * n_out;
+        if (inactive_inputs == 0) currently_producing = true;
+        sint64 made = 0;
+        for (uint32 j = 0; j < n_out; j++) {
+            ware_production_t& out = output[j];
+            const sint64 space = (sint64)out.max - out.menge;
+            if (space <= 0) continue;
+            const sint64 rate = std::min<sint64>(out.calculate_output_production_rate(), d);
+            sint64 q = std::min<sint64>(space, work_scale_production(prod, rate));
+            want += q;
+            if (inactive_inputs != 0) continue;
+            q = std::min(q, budget);
+            budget -= q;
+            if (q == space) {
+                inactive_outputs++;
+                if (inactive_outputs >= n_out) currently_producing = false;
+            }
+            out.menge = add_sat(out.menge, q);
+            delta_menge = add_sat_u32(delta_menge, (uint64)q);
+            out.book_stat(q * get_output_factor(j), GOODS_STAT_PRODUCED);
+            made += q;
+        }
+        if (n_out) want /= n_out;
+        if (inactive_inputs != 0 || n_out == 0) {
+            work = 0;
+        } else {
+            const sint64 c = made / n_out;
+            work = work_from_production(prod, c);
+            for (uint32 i = 0; i < n_in; i++) {
+                ware_production_t& in = input[i];
+                in.menge = add_sat(in.menge, -c);
+                in.book_stat(c * get_input_factor(i), GOODS_STAT_CONSUMED);
+                if (in.menge <= 0) {
+                    in.menge = 0;
+                    inactive_inputs++;
+                    currently_producing = false;
+                }
+            }
+        }
+        book_demand = true;
+        break;
+    }
+    case CL_CONS_CLASSIC: {
+        currently_producing = false;
+        uint64 power = 0;
+        sint64 w = 0;
+        want = prod;
+        const uint64 unit_power = ((uint64)scaled_electric_demand *
+                                   (uint64)std::max<sint32>(0, 256 + prodfactor_pax + prodfactor_mail)) >>
+                                  8;
+        for (uint32 i = 0; i < n_in; i++) {
+            ware_production_t& in = input[i];
+            if ((uint64)(uint32)in.menge > (uint64)prod + 1) {
+                in.menge = add_sat(in.menge, -(sint64)prod);
+                in.book_stat((sint64)prod * get_input_factor(i), GOODS_STAT_CONSUMED);
+                currently_producing = true;
+                delta_menge = add_sat_u32(delta_menge, prod);
+                w += 65536;
+                if (elec_producer) power += unit_power;
+            } else {
+                const sint64 stock = std::max<sint32>(0, in.menge);
+                if (elec_producer) power += (uint64)stock * unit_power / ((uint64)prod + 1);
+                delta_menge = add_sat_u32(delta_menge, (uint64)stock);
+                w += work_from_production(prod, stock);
+                in.book_stat(stock * get_input_factor(i), GOODS_STAT_CONSUMED);
+                in.menge = 0;
+            }
+        }
+        work = n_in ? w / n_in : 0;
+        set_power_supply(to_u32(power));
+        book_demand = true;
+        break;
+    }
+    case CL_CONS_MANY: {
+        want = prod;
+        book_demand = true;
+        if (n_in == 0 || inactive_inputs >= n_in) {
+            work = 0;
+            break;
+        }
+        currently_producing = true;
+        sint64 t = 0;
+        for (uint32 i = 0; i < n_in; i++) {
+            ware_production_t& in = input[i];
+            if (in.menge <= 0) continue;
+            sint64 q = work_scale_production(prod, in.calculate_demand_production_rate());
+            if (in.menge <= q) q = in.menge;
+            in.menge = add_sat(in.menge, -q);
+            delta_menge = add_sat_u32(delta_menge, (uint64)q);
+            t += q;
+            in.book_stat(q * get_input_factor(i), GOODS_STAT_CONSUMED);
+            if (in.menge <= 0) {
+                inactive_inputs++;
+                if (inactive_inputs >= n_in) currently_producing = false;
+            }
+        }
+        work = work_from_production(prod, t / n_in);
+        if (elec_producer) {
+            set_power_supply(to_u32(((uint64)factor * scaled_electric_demand * (uint64)work) >> 24));
+        }
+        break;
+    }
+    case CL_ELEC_PROD:
+        delta_menge = add_sat_u32(delta_menge, prod);
+        currently_producing = true;
+        set_power_supply(to_u32(((uint64)factor * scaled_electric_demand) >> 8));
+        work = 65536;
+        break;
+    case CL_ELEC_CLASSIC:
+        work = 65536;
+        currently_producing = false;
+        if (elec_producer) {
+            currently_producing = true;
+            set_power_supply(to_u32(((uint64)scaled_electric_demand *
+                                     (uint64)std::max<sint32>(0, 256 + prodfactor_pax + prodfactor_mail)) >>
+                                    8));
+        }
+        break;
+    }
+
+    // 4. Demand for the inputs.
+    if (book_demand && want != 0) {
+        if (demand_type == DL_SYNC && inactive_demands == 0) {
+            for (ware_production_t& in : input) {
+                in.demand_buffer = add_sat(in.demand_buffer, want);
+                if (in.demand_buffer >= in.max) inactive_demands++;
+            }
+        } else if (demand_type == DL_ASYNC && inactive_demands != n_in) {
+            for (ware_production_t& in : input) {
+                if (in.demand_buffer >= in.max) continue;
+                const sint32 rate = in.calculate_demand_production_rate();
+                in.demand_buffer =
+                    add_sat(in.demand_buffer, std::max<sint64>(1, work_scale_production(want, rate)));
+                if (in.demand_buffer >= in.max) inactive_demands++;
+            }
+        }
+    }
+
+    // 5. Statistics.
+    book_weighted_sums(delta_t);
+
+    // 6. Power drawn.
+    if (boost_type == BL_POWER) {
+        const sint64 f_now = std::max<sint64>(0, (sint64)get_prodfactor());
+        set_power_demand(
+            to_u32(((uint64)f_now * scaled_electric_demand * (uint64)std::max<sint64>(0, work)) >> 24));
+    } else if (boost_type == BL_CLASSIC && !elec_producer) {
+        set_power_demand(currently_producing ? scaled_electric_demand : 0);
+    }
+
+    // 7. Distribution period.
+    delta_sum = add_sat(delta_sum, delta_t);
+    if (delta_sum > 1024) {
+        delta_sum &= 1023;
+        for (uint32 j = 0; j < n_out; j++) {
+            if (output[j].menge >= output[j].min_shipment) {
+                verteile_waren(j);
+                fab_interrupt_check("fabrik_t::step");
+            }
+        }
+        for (ware_production_t& in : input) {
+            if (demand_type == DL_SYNC || demand_type == DL_ASYNC) {
+                in.placing_orders = in.demand_buffer > 0;
+            } else if (demand_type == DL_OLD) {
+                in.placing_orders =
+                    in.menge < in.max && (in.max_transit == 0 || in.get_in_transit() < in.max_transit);
+            }
+        }
+        recalc_factory_status();
+        const uint32 n = n_out ? n_out : n_in;
+        if ((delta_menge >> precision_bits) > n) {
+            smoke();
+            activity_count++;
+            if (activity_count == 0) grow();
+            fab_interrupt_check("fabrik_t::step");
+            delta_menge = 0;
+        }
+    }
+
+    // 8. Arrival rings.
+    const uint16 periods = welt ? welt->get_settings().get_factory_arrival_periods() : 4;
+    const sint64 ring = (sint64)std::max<uint16>(periods, 1) * 4096;
+    delta_slot = add_sat(delta_slot, delta_t);
+    while (delta_slot > ring) {
+        delta_slot = (sint32)(delta_slot - ring);
+        for (int k = 0; k < 2; k++) {
+            arrival_statistics_t& a = k == 0 ? arrival_stats_pax : arrival_stats_mail;
+            const sint32 r = a.advance_slot();
+            if ((r & arrival_statistics_t::ARRIVALS_CHANGED) ||
+                ((r & arrival_statistics_t::ACTIVE_SLOTS_INCREMENTED) && periods > 1 &&
+                 (uint32)periods * a.get_active_slots() > arrival_statistics_t::SLOT_COUNT)) {
+                if (k == 0) {
+                    update_prodfactor_pax();
+                } else {
+                    update_prodfactor_mail();
+                }
+            }
+        }
+    }
+    being_stepped = outer;
+}
+
+void fabrik_t::grow() {
+    if (!desc) return;
+    if (const field_group_desc_t* group = desc->get_field_group()) {
+        if (desc->get_fields() && fields.get_count() < group->get_max_fields())
+            add_random_field(group->get_probability());
+        return;
+    }
+    if (times_expanded < desc->get_expand_times()) {
+        const uint32 r = jorrand(10000);
+        if (r < desc->get_expand_probability()) {
+            const sint64 add = (sint64)desc->get_expand_minimum() + jorrand(desc->get_expand_range());
+            set_base_production(saturate_sint32((sint64)prodbase + add));
+            times_expanded++;
+        }
+    }
+}
+
+void fabrik_t::recalc_factory_status() {
+    const karte_t* welt = karte_t::world;
+    const planquadrat_t* pl = welt && pos != koord3d::invalid ? welt->access(pos.get_2d()) : nullptr;
+    const uint32 h = pl ? pl->get_haltlist_count() : 0;
+
+    const uint32 n_in = input.get_count(), n_out = output.get_count();
+    sint64 transit = 0, stock = 0;
+    bool all_in_full = n_in > 0, some_in_full = false, some_in_empty = false;
+    for (uint32 i = 0; i < n_in; i++) {
+        const ware_production_t& in = input[i];
+        transit += in.get_in_transit();
+        stock += (sint64)in.menge * get_input_factor(i);
+        if (in.menge >= in.max) {
+            some_in_full = true;
+        } else {
+            all_in_full = false;
+        }
+        if ((in.menge >> precision_bits) == 0) some_in_empty = true;
+    }
+    total_transit = to_u32((uint64)std::max<sint64>(0, transit));
+    total_input = n_in ? to_u32((uint64)std::max<sint64>(0, stock) >> 18) : 0;
+    const bool inputs_low = (stock >> 18) == 0;
+
+    sint64 out_stock = 0;
+    bool all_out_empty = true, all_out_75 = n_out > 0, some_out_75 = false;
+    for (uint32 j = 0; j < n_out; j++) {
+        const ware_production_t& out = output[j];
+        out_stock += (sint64)out.menge * get_output_factor(j);
+        if (out.menge > 0) all_out_empty = false;
+        const bool full75 = out.menge > 0 && (double)out.menge >= 0.75 * (double)out.max;
+        if (full75) {
+            some_out_75 = true;
+        } else {
+            all_out_75 = false;
+        }
+    }
+    total_output = to_u32((uint64)std::max<sint64>(0, out_stock) >> 18);
+
+    if (n_in && n_out && some_in_empty && h > 0) {
+        status = bad;
+    } else if (!n_in && !n_out) {
+        status = nothing;
+    } else if (!n_in) {
+        if (!some_out_75) {
+            status = good;
+        } else if (h == 0) {
+            status = inactive;
+        } else if (all_out_75) {
+            status = bad;
+        } else {
+            status = medium;
+        }
+    } else if (!n_out) {
+        if (all_in_full) {
+            status = bad;
+        } else if (some_in_full) {
+            status = medium;
+        } else if (inputs_low) {
+            status = h == 0 ? inactive : bad;
+        } else {
+            status = good;
+        }
+    } else if (all_in_full) {
+        status = all_out_75 ? bad : medium;
+    } else if (all_out_75) {
+        status = medium;
+    } else if (inputs_low) {
+        status = all_out_empty ? inactive : (h > 0 ? medium : good);
+    } else {
+        status = h > 0 && all_out_empty ? medium : good;
+    }
+}
+
+void fabrik_t::smoke() {
+    karte_t* welt = karte_t::world;
+    if (!welt || !desc) return;
+    const smoke_desc_t* rada = desc->get_smoke();
+    const building_desc_t* building = desc->get_building();
+    const skin_desc_t* images = rada ? rada->get_images() : nullptr;
+    if (rada && building && images && wolke_t::all_clouds.is_contained(images)) {
+        const uint8 layouts = std::max<uint8>(1, building->get_all_layouts());
+        const int r = ((4 - rotate) % layouts + layouts) % layouts & 3;
+        const koord s = building->get_size();
+        const koord tile = pos_origin.get_2d() + rada->get_pos_off(s - koord(1, 1), r);
+        koord xy = rada->get_xy_off(r);
+        xy.x = (sint16)(xy.x + (sint16)jor_async_rand(7) - 3);
+        xy.y = (sint16)(xy.y + (sint16)jor_async_rand(7) - 3);
+        if (grund_t* gr = welt->lookup_kartenboden(tile)) {
+            wolke_t* w = new wolke_t(gr->get_pos(), (sint8)xy.x, (sint8)xy.y, images);
+            if (gr->obj_add(w)) {
+                welt->sync_way_eyecandy_add(w);
+            } else {
+                w->set_flag(obj_t::not_on_map);
+                delete w;
+            }
+        }
+    }
+    if (desc->get_sound() != -1 &&
+        (uint64)last_sound_ms + desc->get_sound_interval_ms() < welt->get_ticks()) {
+        welt->play_sound_area_clipped(pos.get_2d(), desc->get_sound());
+        last_sound_ms = welt->get_ticks();
+    }
+}
