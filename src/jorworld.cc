@@ -58,6 +58,8 @@
 #include "descriptor/factory_desc.h"
 #include "bauer/goods_manager.h"
 #include "jorfab.h"
+#include "bauer/fabrikbauer.h"
+#include "jorplan.h"
 #include "display/colors.h"
 #include "jorevent.h"
 
@@ -366,6 +368,27 @@ bool karte_t::add_fab(fabrik_t* fab) {
 bool karte_t::rem_fab(fabrik_t* fab) {
     if (!fab_list.remove(fab)) return false;
     goods_in_game.clear();
+    const koord pos = fab->get_pos().get_2d();
+    if (planquadrat_t* plan = access(pos)) {
+        // The stops serving the factory are listed on its origin square; the list changes while
+        // they leave and re-link, so walk a copy.
+        vector_tpl<halthandle_t> halts;
+        for (uint8 i = 0; i < plan->get_haltlist_count(); i++) halts.append(plan->get_haltlist()[i]);
+        for (halthandle_t halt : halts) {
+            plan->remove_from_haltlist(halt);
+            if (!halt.is_bound()) continue;
+            halt->verbinde_fabriken();
+            // Tiles still bound to the factory would link it again: it must not outlive here.
+            halt->remove_fabriken(fab);
+        }
+    }
+    for (fabrik_t* other : fab_list) {
+        other->rem_lieferziel(pos);
+        other->rem_supplier(pos);
+    }
+    fab->clear_target_cities();
+    delete fab;
+    factory_builder_t::new_world();
     return true;
 }
 

@@ -380,6 +380,8 @@ public:
     const vector_tpl<convoihandle_t>& convoys() const { return convoi_array; }
     // Factories, newest first; adding or removing empties the goods cache.
     bool add_fab(fabrik_t* fab);
+    // Unlinks a listed factory from its stops, the other factories and its cities, then deletes
+    // it (false, and nothing deleted, when it is not listed).
     bool rem_fab(fabrik_t* fab);
     const slist_tpl<fabrik_t*>& get_fab_list() const { return fab_list; }
     const weighted_vector_tpl<gebaeude_t*>& get_attractions() const { return attractions; }

@@ -82,12 +82,9 @@ protected:
         farm = add_kind(k);
     }
     void TearDown() override {
-        // A new map frees the factories of the old one: free only those still listed.
+        // A new map frees the factories of the old one; rem_fab frees only those still listed.
         for (fabrik_t* f : owned) {
-            if (world.get_fab_list().is_contained(f)) {
-                world.rem_fab(f);
-                delete f;
-            }
+            world.rem_fab(f);
         }
         owned.clear();
         world.get_settings().set_just_in_time(saved_jit);
@@ -181,7 +178,6 @@ protected:
             if (owned[i] == f) owned.erase(owned.begin() + (long)i);
         }
         world.rem_fab(f);
-        delete f;
     }
     void scheme(uint8 just_in_time) { world.get_settings().set_just_in_time(just_in_time); }
 

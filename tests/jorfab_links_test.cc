@@ -23,7 +23,11 @@ protected:
         saved_locality = koord::locality_factor;
     }
     void TearDown() override {
-        for (stadt_t* c : cities) delete c;
+        // Removing a factory updates its target cities: they leave the factories first.
+        for (stadt_t* c : cities) {
+            for (fabrik_t* f : world.get_fab_list()) f->remove_target_city(c);
+            delete c;
+        }
         cities.clear();
         world.get_settings().set_factory_maximum_intransit_percentage(saved_pct);
         world.get_settings().set_factory_enforce_demand(saved_enforce);

@@ -233,6 +233,26 @@ TEST_F(world_clock_test, OverflowingTicksAreRepairedAtTheMonthChange) {
     EXPECT_EQ(world.get_next_month_ticks(), (0xFFFFFFFFu - tpm / 2) % tpm + tpm);
 }
 
+TEST_F(world_clock_test, TheNewYearSetsTheLocalityFactorOfTheComingYear) {
+    make_map(2, 2, 12);
+    yearly_locality_factor_t* table = world.get_settings().access_locality_factor_table();
+    yearly_locality_factor_t saved_table[settings_t::YEARLY_TABLE_SIZE];
+    std::copy(table, table + settings_t::YEARLY_TABLE_SIZE, saved_table);
+    const uint32 saved = koord::locality_factor;
+    table[0] = {1900, 100};
+    table[1] = {1931, 700};
+    table[2] = {0, 0};
+    koord::locality_factor = 10000;
+    world.set_date(1930, 10, 2);
+    world.new_month();
+    EXPECT_EQ(koord::locality_factor, 10000u) << "only the year change sets it";
+    world.new_month();
+    EXPECT_EQ(world.get_last_year(), 1931);
+    EXPECT_EQ(koord::locality_factor, 700u);
+    koord::locality_factor = saved;
+    std::copy(saved_table, saved_table + settings_t::YEARLY_TABLE_SIZE, table);
+}
+
 TEST_F(world_clock_test, DecemberEndsTheYearWithNews) {
     make_map(2, 2, 12);
     world.set_date(1930, 11, 2);
@@ -660,11 +680,11 @@ TEST_F(world_map_test, ConvoysAndFactoriesAreRegisteredOnce) {
     EXPECT_EQ(world.get_convoi_count(), 1u);
     world.update_history();
     EXPECT_EQ(world.get_finance_history_month(0, karte_t::WORLD_CONVOIS), 1);
-    fabrik_t* fab = reinterpret_cast<fabrik_t*>(&h);
+    fabrik_t* fab = new fabrik_t(nullptr);
     EXPECT_FALSE(world.rem_fab(fab));
     EXPECT_TRUE(world.add_fab(fab));
     EXPECT_EQ(world.get_factory_count(), 1u);
-    EXPECT_TRUE(world.rem_fab(fab));
+    EXPECT_TRUE(world.rem_fab(fab)) << "and deletes it";
     EXPECT_EQ(world.get_closest_coordinate(koord(-5, 9)), koord(0, 3));
     // The world deletes its convoys.
     world.destroy();
@@ -821,15 +841,16 @@ TEST_F(world_map_test, GoodsListHoldsPassengersMailAndTheProductsByName) {
     using list_t = std::vector<const goods_desc_t*>;
     EXPECT_EQ(names(), (list_t{pax, mail}));
 
-    fabrik_t a(static_cast<const factory_desc_t*>(mill)), b(static_cast<const factory_desc_t*>(mine));
-    world.add_fab(&a);
+    fabrik_t* a = new fabrik_t(static_cast<const factory_desc_t*>(mill));
+    fabrik_t* b = new fabrik_t(static_cast<const factory_desc_t*>(mine));
+    world.add_fab(a);
     EXPECT_EQ(names(), (list_t{pax, mail, steel, wood}));
     // Each descriptor once; an equal name goes behind the one already there.
-    world.add_fab(&b);
+    world.add_fab(b);
     EXPECT_EQ(names(), (list_t{pax, mail, coal, other_coal, steel, wood}));
-    world.rem_fab(&a);
+    world.rem_fab(a);
     EXPECT_EQ(names(), (list_t{pax, mail, coal, other_coal, steel}));
-    world.rem_fab(&b);
+    world.rem_fab(b);
 
     goods_manager_t::passengers = saved_pax;
     goods_manager_t::mail = saved_mail;

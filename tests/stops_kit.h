@@ -126,10 +126,7 @@ protected:
             delete p;
         }
         haltestelle_t::destroy_all();
-        for (fabrik_t* f : factories) {
-            world.rem_fab(f);
-            delete f;
-        }
+        for (fabrik_t* f : factories) world.rem_fab(f);
         building_test::TearDown();
         goods_manager_t::clear();
         for (goods_desc_t* d : goods) infra_test::free_tree(d);

@@ -714,7 +714,7 @@ const char* hausbauer_t::remove(player_t* player, gebaeude_t* gb) {
                 remove_factory_remains(welt, gr, fab);
             }
         }
-        if (welt->rem_fab(fab)) delete fab;
+        welt->rem_fab(fab);
     }
     for (sint16 y = 0; y < dim.y; y++) {
         for (sint16 x = 0; x < dim.x; x++) {

@@ -46,11 +46,10 @@ protected:
         way_builder_t::leitung_desc = line;
     }
     void TearDown() override {
-        // The map goes first: its transformers still point at the factories and skins. The
-        // factories are this test's, not the world's.
+        // The factories go first (each unlinks its transformer), then the map with the
+        // transformers, which still point at the skins.
         for (fabrik_t* f : factories) world.rem_fab(f);
         world.destroy();
-        for (fabrik_t* f : factories) delete f;
         skinverwaltung_t::pumpe = saved_pumpe;
         skinverwaltung_t::senke = saved_senke;
         way_builder_t::clear_descs();
@@ -530,6 +529,7 @@ TEST_F(leitung_test, transformers_link_the_neighbouring_factory) {
     // The lookup reads the building tiles on the map (which has not turned), not the area.
     for (koord k : {koord(1, 0), koord(3, 1)}) EXPECT_EQ(fabrik_t::get_fab(k), wide) << k.x << "," << k.y;
     world.rem_fab(wide);
+    std::erase(factories, wide);
 
     // A second transformer at the same factory stays unlinked.
     pumpe_t* other = build<pumpe_t>(7, 5);
@@ -545,7 +545,6 @@ TEST_F(leitung_test, transformers_link_the_neighbouring_factory) {
     EXPECT_EQ(user->get_factory(), f);
     world.rem_fab(f);
     std::erase(factories, f);
-    delete f;
     EXPECT_EQ(user->get_factory(), nullptr);
     EXPECT_EQ(user->sync_step(10), SYNC_DELETE);
 }
