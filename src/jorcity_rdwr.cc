@@ -68,6 +68,13 @@ void stadt_t::rdwr(loadsave_t* file) {
 
     if (v > 112008) {
         file->rdwr_longlong(unsupplied_city_growth);
+        // Every growth step leaves less than one whole citizen behind, so more is a broken record;
+        // taken as it stands it would make the next growth step add billions of citizens.
+        if (file->is_loading() && unsupplied_city_growth >= (1LL << 32)) {
+            dbg->warning(RDWR_WHO, "city growth remainder %lld cut to below one citizen",
+                         (long long)unsupplied_city_growth);
+            unsupplied_city_growth = (1LL << 32) - 1;
+        }
     } else if (file->is_loading()) {
         unsupplied_city_growth = 0;
     }

@@ -36,7 +36,7 @@ struct record_t {
     sint32 corners[4] = {1, 0, 5, 4};
     sint32 owner = 1;
     sint32 bev = 1200, arb = 700, won = 900;
-    sint64 unsupplied = (sint64(37) << 32) + 5;
+    sint64 unsupplied = (sint64(37) << 24) + 5;
     uint32 options = 0x1F05;
     bool growth = false;
     koord road = koord(3, 4);
@@ -395,6 +395,13 @@ TEST_F(city_rdwr_test, bad_records_are_clipped_or_refused) {
     ASSERT_NE(city, nullptr);
     EXPECT_EQ(city->get_linksoben(), koord(1, 0));
     EXPECT_EQ(city->get_rechtsunten(), koord(5, 4));
+    // A growth remainder of more than one whole citizen is cut below one: taken as it stands it
+    // would make the completion's growth step add billions of citizens.
+    record_t pending;
+    pending.unsupplied = sint64(0x7FFFFFFF) << 32;
+    city = read("0.120.8", [&](loadsave_t* f) { write_record(f, pending); });
+    ASSERT_NE(city, nullptr);
+    EXPECT_LT(city->get_unsupplied_city_growth(), sint64(1) << 32);
     // A long name comes back whole.
     record_t named;
     named.name = std::string(300, 'n');
