@@ -494,8 +494,12 @@ void convoi_t::rdwr(loadsave_t* file) {
     if (loading) {
         jahresgewinn = 0;
         const sint32 last_month = world() ? world()->get_last_month() : 0;
-        for (int m = ((last_month % 12) + 12) % 12; m >= 0; m--)
-            jahresgewinn += financial_history[m][CONVOI_PROFIT];
+        // Saturating: the months' profits come from the file and may add up past 64 bits.
+        for (int m = ((last_month % 12) + 12) % 12; m >= 0; m--) {
+            const sint64 profit = financial_history[m][CONVOI_PROFIT];
+            if (__builtin_add_overflow(jahresgewinn, profit, &jahresgewinn))
+                jahresgewinn = profit > 0 ? INT64_MAX : INT64_MIN;
+        }
         line_update_pending = linehandle_t();
         if (!file->is_error() && !load_refused) {
             reserve_route();
