@@ -366,6 +366,16 @@ private:
     static vector_tpl<halthandle_t> start_halts;
 
 public:
+    // ---- city roads
+    // Builds or extends a city road at k for player_ (forced: the tile's checks suffice); true
+    // when a road was built or extended.
+    bool build_road(koord k, player_t* player_, bool forced);
+
+    // ---- growth by building, orientation and renovation
+
+    // ---- town halls, attractions and monuments
+
+public:
     // ---- lifecycle and savegame record
     // The name of a city whose record has none, or when every listed name is taken.
     static constexpr const char* FALLBACK_NAME = "jorcity";

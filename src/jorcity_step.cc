@@ -221,15 +221,6 @@ void stadt_t::check_bau_factory(bool new_town) {
     }
 }
 
-// Stand-in until city growth builds: a city builds nothing.
-void stadt_t::build(bool) {}
-
-// Stand-in until city growth builds monuments and attractions.
-void stadt_t::check_bau_spezial(bool) {}
-
-// Stand-in until city growth replaces town halls; founding builds the first one itself.
-void stadt_t::check_bau_townhall(bool) {}
-
 void stadt_t::roll_history() {
     for (int row = MAX_CITY_HISTORY_MONTHS - 1; row > 0; row--) {
         for (int col = 0; col < MAX_CITY_HISTORY; col++)
