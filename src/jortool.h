@@ -29,12 +29,52 @@ public:
     enum { GENERAL_TOOL = 0x1000, SIMPLE_TOOL = 0x2000, DIALOG_TOOL = 0x4000, TOOLBAR_TOOL = 0x8000 };
     // Tool numbers the world itself uses.
     enum { TOOL_CHANGE_PLAYER = 28 | SIMPLE_TOOL, TOOL_ADD_MESSAGE = 32 | SIMPLE_TOOL };
-    // Tool numbers the builders ask the scenario about (combined with GENERAL_TOOL).
-    enum { TOOL_BUILD_BRIDGE = 15, TOOL_BUILD_TUNNEL = 16 };
-    // Index of the transformer tool among the general tools.
-    enum { TOOL_TRANSFORMER = 8 };
-    // The way tool's number, which the way builder asks the scenario about.
-    enum { TOOL_BUILD_WAY = 14 };
+    // Numbers of the general tools: each one's index in general_tool (its id adds GENERAL_TOOL).
+    enum {
+        TOOL_QUERY = 0,
+        TOOL_REMOVER,
+        TOOL_RAISE_LAND,
+        TOOL_LOWER_LAND,
+        TOOL_SETSLOPE,
+        TOOL_RESTORESLOPE,
+        TOOL_MARKER,
+        TOOL_CLEAR_RESERVATION,
+        TOOL_TRANSFORMER,
+        TOOL_ADD_CITY,
+        TOOL_CHANGE_CITY_SIZE,
+        TOOL_PLANT_TREE,
+        TOOL_SCHEDULE_ADD,
+        TOOL_SCHEDULE_INS,
+        TOOL_BUILD_WAY,
+        TOOL_BUILD_BRIDGE,
+        TOOL_BUILD_TUNNEL,
+        TOOL_WAYREMOVER,
+        TOOL_BUILD_WAYOBJ,
+        TOOL_BUILD_STATION,
+        TOOL_BUILD_ROADSIGN,
+        TOOL_BUILD_DEPOT,
+        TOOL_BUILD_HOUSE,
+        TOOL_BUILD_LAND_CHAIN,
+        TOOL_CITY_CHAIN,
+        TOOL_BUILD_FACTORY,
+        TOOL_LINK_FACTORY,
+        TOOL_HEADQUARTER,
+        TOOL_LOCK_GAME,
+        TOOL_ADD_CITYCAR,
+        TOOL_FOREST,
+        TOOL_STOP_MOVER,
+        TOOL_MAKE_STOP_PUBLIC,
+        TOOL_REMOVE_WAYOBJ,
+        TOOL_SLICED_AND_UNDERGROUND_VIEW,
+        TOOL_BUY_HOUSE,
+        TOOL_BUILD_CITYROAD,
+        TOOL_ERROR_MESSAGE,
+        TOOL_CHANGE_WATER_HEIGHT,
+        TOOL_SET_CLIMATE,
+        TOOL_ROTATE_BUILDING,
+        TOOL_MERGE_STOP,
+        GENERAL_TOOL_COUNT
+    };
 
     explicit tool_t(uint16 id = 0) : id(id) {}
     virtual ~tool_t() = default;

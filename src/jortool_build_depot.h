@@ -6,9 +6,7 @@
 
 class tool_build_depot_t : public tool_t {
 public:
-    enum { TOOL_BUILD_DEPOT = 21 | GENERAL_TOOL };
-
-    tool_build_depot_t() : tool_t(TOOL_BUILD_DEPOT) {}
+    tool_build_depot_t() : tool_t(uint16(int(TOOL_BUILD_DEPOT) | GENERAL_TOOL)) {}
 
     // The menu icon (cursor image 1 of the depot).
     image_id icon = IMG_EMPTY;

@@ -6,9 +6,7 @@
 
 class tool_build_station_t : public tool_t {
 public:
-    enum { TOOL_BUILD_STATION = 19 | GENERAL_TOOL };
-
-    tool_build_station_t() : tool_t(TOOL_BUILD_STATION) {}
+    tool_build_station_t() : tool_t(uint16(int(TOOL_BUILD_STATION) | GENERAL_TOOL)) {}
 
     // The menu icon (cursor image 1 of the building).
     image_id icon = IMG_EMPTY;

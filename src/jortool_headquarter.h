@@ -6,9 +6,7 @@
 
 class tool_headquarter_t : public tool_t {
 public:
-    enum { TOOL_HEADQUARTER = 27 | GENERAL_TOOL };
-
-    tool_headquarter_t() : tool_t(TOOL_HEADQUARTER) {}
+    tool_headquarter_t() : tool_t(uint16(int(TOOL_HEADQUARTER) | GENERAL_TOOL)) {}
 
     // The menu icon (cursor image 1 of the headquarters).
     image_id icon = IMG_EMPTY;
