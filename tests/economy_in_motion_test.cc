@@ -94,6 +94,7 @@ protected:
         s.set_passenger_factor(64);
         s.set_factory_worker_radius(worker_radius);
         s.set_factory_worker_minimum_towns(0);
+        s.set_just_in_time(just_in_time);
         setjorrand(777, 0xFFFFFFFFu);
         world.init(&s, nullptr);
     }
@@ -470,9 +471,9 @@ protected:
     void find_again() {
         town = world.get_cities()[0];
         player = world.get_player(0);
-        plant = nullptr;
+        plant = mine = nullptr;
         for (fabrik_t* f : world.get_fab_list()) {
-            if (f->get_desc()->is_electricity_producer()) plant = f;
+            (f->get_desc()->is_electricity_producer() ? plant : mine) = f;
         }
         trucks.clear();
         bus = convoihandle_t();
@@ -551,6 +552,19 @@ protected:
         return unloaded;
     }
 
+    // Nothing is lost on the way: what the mine shipped arrived at the plant, is on board or
+    // waits at a stop, and the plant counts what is on its way to it.
+    void check_coal_on_the_way() const {
+        const ware_production_t& out = mine->get_output()[0];
+        sint64 shipped = 0, on_board = 0, waiting = 0;
+        for (int m = 0; m < MAX_MONTH; m++) shipped += out.get_stat(m, GOODS_STAT_DELIVERED);
+        for (const convoihandle_t& t : trucks) on_board += t->front()->total_freight;
+        for (const halthandle_t& h : stops()) waiting += h->get_ware_summe(out.get_typ());
+        EXPECT_GT(shipped, 0);
+        EXPECT_EQ(shipped, plant_arrived() + on_board + waiting);
+        EXPECT_EQ(plant->get_input()[0].get_in_transit(), on_board + waiting);
+    }
+
     // Each passenger the town generated went by bus, walked, or was booked unhappy or without a
     // route at a stop; so far this run.
     void check_town_books() const {
@@ -582,6 +596,8 @@ protected:
     std::vector<convoihandle_t> trucks;
     convoihandle_t bus;
     uint32 start_month = 0;
+    // The factories' scheme: 1 classic, 2 with demand buffers.
+    uint8 just_in_time = 1;
     std::vector<unloading_t> pending;
     std::vector<sint64> revenue_before, freight_before;
     std::vector<bool> filled;
@@ -590,19 +606,24 @@ protected:
 } // namespace
 
 TEST_F(economy_in_motion_test, six_months_of_coal_and_workers_add_up) {
-    ASSERT_NO_FATAL_FAILURE(build_scenario());
-    std::vector<unloading_t> log;
-    run_until(6, truck_log(log));
+    for (uint8 scheme : {1, 2}) {
+        SCOPED_TRACE(scheme);
+        just_in_time = scheme;
+        ASSERT_NO_FATAL_FAILURE(rebuild());
+        std::vector<unloading_t> log;
+        run_until(6, truck_log(log));
 
-    // Every truck loaded full, and what they unloaded is what the plant booked as arrived.
-    for (size_t i = 0; i < filled.size(); i++) EXPECT_TRUE(filled[i]) << "truck " << i;
-    EXPECT_GE(log.size(), 6u);
-    const sint64 unloaded = check_unloadings(log);
-    EXPECT_GT(unloaded, 0);
-    EXPECT_EQ(plant_arrived(), unloaded);
-    check_town_books();
-    // The bus earned its fares between town and plant.
-    EXPECT_GT(revenue_of(*bus), 0);
+        // Every truck loaded full, and what they unloaded is what the plant booked as arrived.
+        for (size_t i = 0; i < filled.size(); i++) EXPECT_TRUE(filled[i]) << "truck " << i;
+        EXPECT_GE(log.size(), 6u);
+        const sint64 unloaded = check_unloadings(log);
+        EXPECT_GT(unloaded, 0);
+        EXPECT_EQ(plant_arrived(), unloaded);
+        check_coal_on_the_way();
+        check_town_books();
+        // The bus earned its fares between town and plant.
+        EXPECT_GT(revenue_of(*bus), 0);
+    }
 }
 
 // Loading restarts what the records do not keep (the towns' generation and growth clocks, the
@@ -638,6 +659,7 @@ TEST_F(economy_in_motion_test, a_game_saved_at_month_three_loads_as_it_was_and_g
     ASSERT_EQ(world.convoys().get_count(), 4u);
     find_again();
     ASSERT_NE(plant, nullptr);
+    ASSERT_NE(mine, nullptr);
     ASSERT_EQ(trucks.size(), 3u);
 
     // From there on every unloading pays as it should and reaches the plant, and the town's
@@ -647,6 +669,7 @@ TEST_F(economy_in_motion_test, a_game_saved_at_month_three_loads_as_it_was_and_g
     run_until(6, truck_log(log));
     EXPECT_GE(log.size(), 3u);
     EXPECT_EQ(plant_arrived() - arrived_at_save, check_unloadings(log));
+    check_coal_on_the_way();
     check_town_books();
     const outcome_t reloaded = outcome();
 
