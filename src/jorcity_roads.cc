@@ -94,7 +94,8 @@ bool stadt_t::build_road(koord k, player_t* player_, bool forced) {
     vector_tpl<koord> far_banks;
     koord far_bank = koord::invalid;
     const bool built = lay_city_road(k, player_, forced, far_bank);
-    while (far_bank != koord::invalid) {
+    // A bank walked before would only walk the same crossings again.
+    while (far_bank != koord::invalid && !far_banks.is_contained(far_bank)) {
         far_banks.append(far_bank);
         const koord site = far_bank;
         far_bank = koord::invalid;

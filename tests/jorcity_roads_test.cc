@@ -7,11 +7,38 @@
 #include <vector>
 
 #include "bauer/ascii_terrain.h"
+#include "city_kit.h"
+#include "descriptor/reader/infra_node_util.h"
 #include "boden/fundament.h"
 #include "jorcity.h"
 #include "obj/infra_obj_fixture.h"
 
 namespace {
+
+// The roads of the w x h squares from 'from' on, rows separated by '/': a hex digit is a road
+// with those directions, 'x' an avoided road without directions ('!' when it gained some), '='
+// a road on a bridge deck above the surface, '~' water or a river, '.' anything else.
+std::string road_picture(const karte_t& world, koord from, koord size) {
+    std::string out;
+    for (sint16 y = from.y; y < from.y + size.y; y++) {
+        if (y != from.y) out += '/';
+        for (sint16 x = from.x; x < from.x + size.x; x++) {
+            const planquadrat_t* plan = world.access(koord(x, y));
+            char c = '.';
+            for (uint8 i = 1; i < plan->get_boden_count(); i++)
+                if (plan->get_boden_bei(i)->hat_weg(road_wt)) c = '=';
+            const grund_t* gr = plan->get_kartenboden();
+            if (const strasse_t* s = static_cast<const strasse_t*>(gr->get_weg(road_wt))) {
+                const ribi_t::ribi r = s->get_ribi_unmasked();
+                c = s->get_avoid_cityroad() ? (r ? '!' : 'x') : "0123456789abcdef"[r];
+            } else if (c == '.' && (gr->is_water() || gr->hat_weg(water_wt))) {
+                c = '~';
+            }
+            out += c;
+        }
+    }
+    return out;
+}
 
 class city_roads : public infra_obj_test {
 protected:
@@ -61,30 +88,7 @@ protected:
                 }
             }
     }
-    // The map's roads as draw_roads draws them, plus '=' for a road on a bridge deck above the
-    // surface, '~' for water or a river and '!' for an avoided road that gained directions.
-    std::string roads() const {
-        std::string out;
-        const koord size = world->get_size();
-        for (sint16 y = 0; y < size.y; y++) {
-            if (y) out += '/';
-            for (sint16 x = 0; x < size.x; x++) {
-                const planquadrat_t* plan = world->access(koord(x, y));
-                char c = '.';
-                for (uint8 i = 1; i < plan->get_boden_count(); i++)
-                    if (plan->get_boden_bei(i)->hat_weg(road_wt)) c = '=';
-                const grund_t* gr = plan->get_kartenboden();
-                if (const strasse_t* s = static_cast<const strasse_t*>(gr->get_weg(road_wt))) {
-                    const ribi_t::ribi r = s->get_ribi_unmasked();
-                    c = s->get_avoid_cityroad() ? (r ? '!' : 'x') : "0123456789abcdef"[r];
-                } else if (c == '.' && (gr->is_water() || gr->hat_weg(water_wt))) {
-                    c = '~';
-                }
-                out += c;
-            }
-        }
-        return out;
-    }
+    std::string roads() const { return road_picture(*world, koord(0, 0), world->get_size()); }
     bool build_road(sint16 x, sint16 y, bool forced = false) {
         return city->build_road(koord(x, y), nullptr, forced);
     }
@@ -281,6 +285,69 @@ TEST_F(city_roads, a_road_end_needs_a_single_connection_and_a_bridge_type) {
     draw_roads({"2", ".1"});
     EXPECT_TRUE(build_road(1, 0));
     EXPECT_EQ(roads(), "2c~~../.1....");
+}
+
+// City roads among buildings: stop buildings on roads and the town's own buildings.
+class city_roads_by_buildings : public city_kit_test {
+protected:
+    way_desc_t* road = nullptr;
+    std::unique_ptr<stadt_t> city;
+
+    void SetUp() override {
+        city_kit_test::SetUp();
+        way_builder_t::clear_descs();
+        road = infra_test::make_way({.name = "road", .wtyp = road_wt, .topspeed = 100});
+        way_builder_t::register_desc(road);
+        city = std::make_unique<stadt_t>(koord(0, 0), "Testby");
+    }
+    void TearDown() override {
+        city.reset();
+        city_kit_test::TearDown();
+        way_builder_t::clear_descs();
+        infra_test::free_tree(road);
+    }
+    weg_t* lay(koord k, ribi_t::ribi ribi = ribi_t::none) {
+        weg_t* w = weg_t::alloc(road_wt);
+        w->set_desc(road);
+        world.lookup_kartenboden(k)->neuen_weg_bauen(w, ribi, nullptr);
+        return w;
+    }
+};
+
+TEST_F(city_roads_by_buildings, stop_buildings_on_roads_decide_the_directions) {
+    const building_desc_t* four = kind("Stop4", building_desc_t::generic_stop, 1, 1, 1, 4);
+    const building_desc_t* two = kind("Stop2", building_desc_t::generic_stop, 1, 1, 1, 2);
+    const building_desc_t* one = kind("Stop1", building_desc_t::generic_stop, 1, 1, 1, 1);
+    struct case_t {
+        const char* what;
+        const building_desc_t* desc;
+        uint8 layout;
+        koord at; // the building's square from the site
+        const char* after;
+    };
+    const case_t cases[] = {
+        {"site stop facing east", four, 1, koord(0, 0), ".0./028/.0."},
+        {"site stop facing north", four, 2, koord(0, 0), ".4./010/.0."},
+        {"site stop across east-west", two, 1, koord(0, 0), ".0./2a8/.0."},
+        {"site stop across north-south", two, 0, koord(0, 0), ".4./050/.1."},
+        {"north stop facing south", four, 0, koord(0, -1), ".4./2f8/.1."},
+        {"north stop facing north", four, 2, koord(0, -1), ".0./2e8/.1."},
+        {"north stop across north-south", two, 0, koord(0, -1), ".4./2f8/.1."},
+        {"north stop across east-west", two, 1, koord(0, -1), ".0./2e8/.1."},
+        {"north stop of one layout", one, 0, koord(0, -1), ".0./2e8/.1."},
+    };
+    int i = 0;
+    for (const case_t& c : cases) {
+        SCOPED_TRACE(c.what);
+        const koord site(sint16(1 + 4 * (i % 7)), sint16(1 + 4 * (i / 7)));
+        i++;
+        for (const koord d : {koord(0, -1), koord(-1, 0), koord(1, 0), koord(0, 1)}) lay(site + d);
+        if (c.at == koord(0, 0)) lay(site);
+        const koord stop = site + c.at;
+        place(stop.x, stop.y, c.desc->get_tile(c.layout, 0, 0));
+        EXPECT_TRUE(city->build_road(site, nullptr, false));
+        EXPECT_EQ(road_picture(world, site - koord(1, 1), koord(3, 3)), c.after);
+    }
 }
 
 } // namespace
