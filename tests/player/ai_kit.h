@@ -42,10 +42,11 @@ protected:
         infra_obj_test::SetUp();
         tools_before = tool_t::general_tool.get_count();
     }
-    // Removes the tools a test appended.
+    // Removes the tools a test appended; builder tools of registered types stay their
+    // registry's to delete.
     void TearDown() override {
         while (tool_t::general_tool.get_count() > tools_before) {
-            delete tool_t::general_tool.back();
+            delete dynamic_cast<answering_tool_t*>(tool_t::general_tool.back());
             tool_t::general_tool.pop_back();
         }
         infra_obj_test::TearDown();
