@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -52,7 +53,7 @@ struct unloading_t {
     sint64 booked = 0;
 };
 
-// What a finished run leaves behind, compared between an uninterrupted and a reloaded run.
+// What a run leaves behind: its statistics and cash, and the next random draws.
 struct outcome_t {
     std::vector<sint64> numbers;
     std::vector<uint32> draws;
@@ -208,7 +209,8 @@ protected:
         cbuffer_t text;
         edited.sprintf_schedule(text);
         r = tool_dispatch_t::run(world, tool_change_convoi_t::ID,
-                                 "g," + std::to_string(cnv.get_id()) + "," + text.get_str(), player);
+                                 std::string("g,") + std::to_string(cnv.get_id()) + "," + text.get_str(),
+                                 player);
         if (!r.made || r.refused()) return convoihandle_t();
         r = depot_command('b', cnv, nullptr);
         if (r.refused()) return convoihandle_t();
@@ -423,43 +425,44 @@ protected:
     std::vector<std::string> holdings() const {
         std::vector<std::string> h;
         for (const fabrik_t* f : world.get_fab_list()) {
-            std::string line = std::string("factory ") + f->get_pos().get_str();
+            std::ostringstream line;
+            line << "factory " << f->get_pos().get_str();
             for (const ware_production_t& w : f->get_input()) {
-                line += " in " + std::to_string(w.menge) + "/" + std::to_string(w.max) + " " +
-                        std::to_string(w.placing_orders);
+                line << " in " << w.menge << "/" << w.max << " " << w.placing_orders;
             }
             for (const ware_production_t& w : f->get_output()) {
-                line += " out " + std::to_string(w.menge) + "/" + std::to_string(w.max) + " " +
-                        std::to_string(w.min_shipment);
+                line << " out " << w.menge << "/" << w.max << " " << w.min_shipment;
             }
-            h.push_back(line);
+            h.push_back(line.str());
         }
         for (const halthandle_t& s : stops()) {
-            std::string line = std::string("stop ") + s->get_basis_pos().get_str();
+            std::ostringstream line;
+            line << "stop " << s->get_basis_pos().get_str();
             for (const goods_desc_t* g : {goods_manager_t::passengers, goods_manager_t::get_info("Kohle")}) {
-                line += " " + std::to_string(s->get_ware_summe(g));
+                line << " " << s->get_ware_summe(g);
             }
-            h.push_back(line);
+            h.push_back(line.str());
         }
         for (const convoihandle_t& c : world.convoys()) {
-            std::string line =
-                std::string("convoy ") + c->get_pos().get_str() + " state " + std::to_string(c->get_state()) +
-                " speed " + std::to_string(c->get_akt_speed()) + " wait " +
-                std::to_string(c->get_wait_lock()) + " freight " + std::to_string(c->front()->total_freight) +
-                " from " + c->front()->last_stop_pos.get_str() + " bonus " +
-                std::to_string(c->get_speedbonus_kmh()) + " route " +
-                std::to_string(c->get_route()->get_count()) + " stop " +
-                std::to_string(c->get_schedule()->get_current_stop());
+            std::ostringstream line;
+            line << "convoy " << c->get_pos().get_str() << " state " << c->get_state() << " speed "
+                 << c->get_akt_speed() << " wait " << c->get_wait_lock() << " freight "
+                 << c->front()->total_freight;
+            line << " from " << c->front()->last_stop_pos.get_str() << " bonus " << c->get_speedbonus_kmh()
+                 << " route " << c->get_route()->get_count() << " stop "
+                 << (int)c->get_schedule()->get_current_stop();
             for (const ware_t& w : c->front()->get_cargo()) {
-                line += " " + std::to_string(w.get_amount()) + ">" + w.get_zielpos().get_str();
+                line << " " << w.get_amount() << ">";
+                line << w.get_zielpos().get_str();
             }
-            h.push_back(line);
+            h.push_back(line.str());
         }
         for (const stadt_t* c : world.get_cities()) {
-            h.push_back(std::string("town ") + std::to_string(c->get_einwohner()) + " buildings " +
-                        std::to_string(c->get_buildings().get_count()));
+            std::ostringstream line;
+            line << "town " << c->get_einwohner() << " buildings " << c->get_buildings().get_count();
+            h.push_back(line.str());
         }
-        h.push_back("random " + std::to_string(get_random_seed()));
+        h.push_back(std::string("random ") + std::to_string(get_random_seed()));
         return h;
     }
 
