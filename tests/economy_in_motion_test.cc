@@ -365,10 +365,20 @@ protected:
         }
     }
 
-    static sint64 revenue_of(const convoi_t& c) {
+    // A column of the convoy's statistics over all months it keeps.
+    static sint64 revenue_of(const convoi_t& c, int type = convoi_t::CONVOI_REVENUE) {
         sint64 n = 0;
-        for (int m = 0; m < convoi_t::MAX_MONTHS; m++)
-            n += c.get_finance_history(m, convoi_t::CONVOI_REVENUE);
+        for (int m = 0; m < convoi_t::MAX_MONTHS; m++) n += c.get_finance_history(m, type);
+        return n;
+    }
+    // The maintenance of vehicles and ways the company booked in the months it keeps.
+    sint64 maintenance() const {
+        sint64 n = 0;
+        for (int m = 0; m < MAX_PLAYER_HISTORY_MONTHS; m++) {
+            for (int type : {ATV_VEHICLE_MAINTENANCE, ATV_INFRASTRUCTURE_MAINTENANCE}) {
+                n += player->get_finance()->get_history_veh_month(TT_ALL, m, type);
+            }
+        }
         return n;
     }
     // The stops of the scenario, found again by their squares (they are new objects after loading).
@@ -613,6 +623,8 @@ TEST_F(economy_in_motion_test, six_months_of_coal_and_workers_add_up) {
         SCOPED_TRACE(scheme);
         just_in_time = scheme;
         ASSERT_NO_FATAL_FAILURE(rebuild());
+        const sint64 cash_before = player->get_finance()->get_account_balance();
+        const sint64 maintenance_before = maintenance();
         std::vector<unloading_t> log;
         run_until(6, truck_log(log));
 
@@ -626,6 +638,15 @@ TEST_F(economy_in_motion_test, six_months_of_coal_and_workers_add_up) {
         check_town_books();
         // The bus earned its fares between town and plant.
         EXPECT_GT(revenue_of(*bus), 0);
+        // The company's cash moved by what the convoys earned and cost and the maintenance,
+        // nothing else.
+        sint64 convoys = 0;
+        for (const convoihandle_t& c : world.convoys()) {
+            convoys += revenue_of(*c) + revenue_of(*c, convoi_t::CONVOI_OPERATIONS);
+        }
+        EXPECT_NE(maintenance(), maintenance_before);
+        EXPECT_EQ(player->get_finance()->get_account_balance() - cash_before,
+                  convoys + maintenance() - maintenance_before);
     }
 }
 
