@@ -5,9 +5,11 @@
 // stops), each part timed alone; every few seconds the waiting goods are carried off and
 // delivered as convoys would (untimed). In the same run the route searches that generation made
 // in that month, recorded as they were asked, are replayed alone: the baseline.
-// Counters: "months_per_s"; "generation_over_searches" (target at most 1.5); "ns_per_factory_step";
-// "allocs_per_generation_step" and "allocs_per_factory_step" after a warm-up month (target 0);
-// the distribution's searches replayed the same way ("distribution_over_searches").
+// Counters: "months_per_s"; "generation_over_searches" (the generation steps' time over their
+// searches replayed; target at most 1.5), beside "generation_searches_in_place_ms" (the same
+// searches timed where they were made); "ns_per_factory_step"; "allocs_per_generation_step"
+// (of the cities' steps) and "allocs_per_factory_step" after a warm-up month (target 0); the
+// distribution's searches replayed the same way ("distribution_over_searches").
 #include <benchmark/benchmark.h>
 #include <algorithm>
 #include <chrono>
@@ -17,6 +19,7 @@
 
 #include "bench_stop_descs.h"
 #include "bench_world.h"
+#include "generation_clock.h"
 #include "search_route_recorder.h"
 #include "bauer/fabrikbauer.h"
 #include "bauer/goods_manager.h"
@@ -67,6 +70,11 @@ bool takes(const fabrik_t* f, const goods_desc_t* g) {
 
 struct month_figures_t {
     double frame_ms = 0, city_ms = 0, factory_ms = 0, stop_ms = 0;
+    // The searches' own time inside the cities' and the factories' steps.
+    double city_search_ms = 0, factory_search_ms = 0;
+    // The generation steps inside the cities' steps.
+    double generation_ms = 0;
+    uint64_t generation_steps = 0;
     uint64_t city_allocs = 0, factory_allocs = 0;
     uint64_t steps = 0, factory_steps = 0;
     size_t dropped = 0;
@@ -208,14 +216,23 @@ public:
             for (int k = 0; k < FRAMES_PER_STEP; k++) world->sync_step(FRAME_MS, true, false);
             if (f) f->frame_ms += ms_since(t);
 
-            if (f) search_route_recorder::start(&generation_searches);
+            if (f) {
+                search_route_recorder::reset_time();
+                search_route_recorder::start(&generation_searches);
+                generation_clock::start();
+            }
             const uint64_t a0 = bench_allocation_count();
             t = clock_type::now();
             for (stadt_t* c : world->get_cities()) c->step(STEP_MS);
             if (f) {
                 f->city_ms += ms_since(t);
+                generation_clock::stop();
+                f->generation_ms += generation_clock::elapsed_ms();
+                f->generation_steps += generation_clock::steps();
                 f->city_allocs += bench_allocation_count() - a0;
                 f->dropped += search_route_recorder::stop();
+                f->city_search_ms += search_route_recorder::recorded_ms();
+                search_route_recorder::reset_time();
                 search_route_recorder::start(&distribution_searches);
             }
 
@@ -226,6 +243,7 @@ public:
                 f->factory_ms += ms_since(t);
                 f->factory_allocs += bench_allocation_count() - a1;
                 f->dropped += search_route_recorder::stop();
+                f->factory_search_ms += search_route_recorder::recorded_ms();
                 f->factory_steps += world->get_fab_list().get_count();
             }
 
@@ -310,9 +328,13 @@ void BM_economy_month(benchmark::State& state) {
     state.counters["months_per_s"] = 1000.0 / month_ms;
     state.counters["month_ms"] = month_ms;
     state.counters["frame_ms"] = f.frame_ms;
-    state.counters["generation_ms"] = f.city_ms;
+    state.counters["city_step_ms"] = f.city_ms;
+    state.counters["generation_ms"] = f.generation_ms;
+    state.counters["generation_steps"] = (double)f.generation_steps;
     state.counters["generation_searches_ms"] = generation_replay_ms;
-    state.counters["generation_over_searches"] = f.city_ms / generation_replay_ms;
+    state.counters["generation_over_searches"] = f.generation_ms / generation_replay_ms;
+    state.counters["generation_searches_in_place_ms"] = f.city_search_ms;
+    state.counters["distribution_searches_in_place_ms"] = f.factory_search_ms;
     state.counters["generation_searches"] = (double)w->generation_searches.size();
     state.counters["generation_routes_found"] = (double)generation_routes;
     state.counters["factory_ms"] = f.factory_ms;
@@ -322,9 +344,9 @@ void BM_economy_month(benchmark::State& state) {
         distribution_replay_ms > 0 ? f.factory_ms / distribution_replay_ms : 0;
     state.counters["distribution_searches"] = (double)w->distribution_searches.size();
     state.counters["stop_ms"] = f.stop_ms;
-    state.counters["allocs_per_generation_step"] = (double)f.city_allocs / (double)f.steps;
+    state.counters["allocs_per_generation_step"] = (double)f.city_allocs / (double)f.generation_steps;
     state.counters["allocs_per_factory_step"] = (double)f.factory_allocs / (double)f.factory_steps;
-    state.counters["allocs_generation"] = (double)f.city_allocs;
+    state.counters["allocs_city_steps"] = (double)f.city_allocs;
     state.counters["allocs_factories"] = (double)f.factory_allocs;
     state.counters["searches_not_recorded"] = (double)f.dropped;
     state.counters["citizens"] = (double)w->citizens();

@@ -3,11 +3,13 @@
 #include "search_route_recorder.h"
 
 #include <algorithm>
+#include <chrono>
 
 namespace {
 
 std::vector<search_route_recorder::search_t>* recording = nullptr;
 size_t dropped = 0;
+double searching_ms = 0;
 
 using routing_result = haltestelle_t::routing_result_flags;
 
@@ -21,7 +23,11 @@ extern "C" routing_result __real__ZN13haltestelle_t12search_routeEPK14quickstone
 extern "C" routing_result __wrap__ZN13haltestelle_t12search_routeEPK14quickstone_tplIS_EtbR6ware_tPS4_(
     const halthandle_t* start_halts, uint16 start_halt_count, bool no_routing_over_overcrowding, ware_t& ware,
     ware_t* return_ware) {
-    if (recording) {
+    if (!recording) {
+        return __real__ZN13haltestelle_t12search_routeEPK14quickstone_tplIS_EtbR6ware_tPS4_(
+            start_halts, start_halt_count, no_routing_over_overcrowding, ware, return_ware);
+    }
+    {
         if (recording->size() < recording->capacity()) {
             search_route_recorder::search_t& s = recording->emplace_back();
             s.start_count = std::min<uint16>(start_halt_count, search_route_recorder::search_t::MAX_STARTS);
@@ -33,8 +39,11 @@ extern "C" routing_result __wrap__ZN13haltestelle_t12search_routeEPK14quickstone
             dropped++;
         }
     }
-    return __real__ZN13haltestelle_t12search_routeEPK14quickstone_tplIS_EtbR6ware_tPS4_(
+    const auto t = std::chrono::steady_clock::now();
+    const routing_result r = __real__ZN13haltestelle_t12search_routeEPK14quickstone_tplIS_EtbR6ware_tPS4_(
         start_halts, start_halt_count, no_routing_over_overcrowding, ware, return_ware);
+    searching_ms += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count();
+    return r;
 }
 
 namespace search_route_recorder {
@@ -42,6 +51,14 @@ namespace search_route_recorder {
 void start(std::vector<search_t>* into) {
     dropped = 0;
     recording = into;
+}
+
+double recorded_ms() {
+    return searching_ms;
+}
+
+void reset_time() {
+    searching_ms = 0;
 }
 
 size_t stop() {

@@ -28,6 +28,9 @@ struct search_t {
 void start(std::vector<search_t>* into);
 // Stops recording; the number of searches that did not fit.
 size_t stop();
+// The wall time the recorded searches took where they were made, since reset_time.
+double recorded_ms();
+void reset_time();
 // Runs every recorded search again on copies of its packets; the number of routes found.
 size_t replay(const std::vector<search_t>& searches);
 
