@@ -57,6 +57,8 @@ constexpr uint32 STEP_MS = FRAME_MS * FRAMES_PER_STEP;
 constexpr uint32 CARRY_EVERY = 64;
 // Consumers each output ships to: the nearest of its goods.
 constexpr size_t CONSUMERS_PER_OUTPUT = 3;
+// Packets each stop's store of a goods kind has room for before the run.
+constexpr sint16 STORE_SLOTS = 64;
 
 double ms_since(clock_type::time_point t) {
     return std::chrono::duration<double, std::milli>(clock_type::now() - t).count();
@@ -197,6 +199,7 @@ public:
         }
         for (halthandle_t h : stops) h->rebuild_connections();
         haltestelle_t::rebuild_connected_components();
+        grow_stores();
         for (stadt_t* t : towns) t->new_month(true);
         return true;
     }
@@ -271,6 +274,25 @@ private:
         h->add_grund(gr, true);
         stops.push_back(h);
         return h;
+    }
+
+    // Every stop's store of every goods kind grown to STORE_SLOTS packets and emptied again, as
+    // a long-running game has them: a store growing is a warm-up cost.
+    void grow_stores() {
+        for (halthandle_t h : stops) {
+            for (uint8 i = 0; i < goods_manager_t::get_count(); i++) {
+                const goods_desc_t* g = goods_manager_t::get_info(i);
+                if (!g || g == goods_manager_t::none) continue;
+                for (sint16 n = 0; n < STORE_SLOTS; n++) {
+                    // Row 0 holds no factory, so no consumer books these as in transit.
+                    ware_t w(g);
+                    w.set_amount(1);
+                    w.set_zielpos(koord(n, 0));
+                    h->add_ware_to_halt(w);
+                }
+            }
+        }
+        bench_world::drain_stops(catgs);
     }
 
     // Every output ships to the nearest factories that take its goods.
