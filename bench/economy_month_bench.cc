@@ -6,10 +6,11 @@
 // delivered as convoys would (untimed). In the same run the route searches that generation made
 // in that month, recorded as they were asked, are replayed alone: the baseline.
 // Counters: "months_per_s"; "generation_over_searches" (the generation steps' time over their
-// searches replayed; target at most 1.5), beside "generation_searches_in_place_ms" (the same
-// searches timed where they were made); "ns_per_factory_step"; "allocs_per_generation_step"
-// (of the cities' steps) and "allocs_per_factory_step" after a warm-up month (target 0); the
-// distribution's searches replayed the same way ("distribution_over_searches").
+// searches replayed, the median of three replays; target at most 1.5), beside
+// "generation_searches_in_place_ms" (the same searches timed where they were made, with the
+// caches the month's other work left) and "generation_over_searches_in_place"; "ns_per_factory_step";
+// "allocs_per_generation_step" (of the cities' steps) and "allocs_per_factory_step" after a warm-up month
+// (target 0); the distribution's searches replayed the same way ("distribution_over_searches").
 #include <benchmark/benchmark.h>
 #include <algorithm>
 #include <chrono>
@@ -62,6 +63,19 @@ constexpr sint16 STORE_SLOTS = 64;
 
 double ms_since(clock_type::time_point t) {
     return std::chrono::duration<double, std::milli>(clock_type::now() - t).count();
+}
+
+// The median wall time of three runs of work.
+template <class F>
+double median_of_three(F work) {
+    double t[3];
+    for (double& ms : t) {
+        const auto start = clock_type::now();
+        work();
+        ms = ms_since(start);
+    }
+    std::sort(t, t + 3);
+    return t[1];
 }
 
 bool takes(const fabrik_t* f, const goods_desc_t* g) {
@@ -204,6 +218,13 @@ public:
         return true;
     }
 
+    // Column col of the towns' current month, summed.
+    sint64 month_sum(int col) const {
+        sint64 n = 0;
+        for (const stadt_t* t : towns) n += t->get_city_history_month()[col];
+        return n;
+    }
+
     sint64 citizens() const {
         sint64 n = 0;
         for (const stadt_t* t : towns) n += t->get_einwohner();
@@ -339,16 +360,17 @@ void BM_economy_month(benchmark::State& state) {
         w->distribution_searches.clear();
         f = month_figures_t();
         w->run_month(&f);
-        auto t = clock_type::now();
-        generation_routes = search_route_recorder::replay(w->generation_searches);
-        generation_replay_ms = ms_since(t);
-        t = clock_type::now();
-        search_route_recorder::replay(w->distribution_searches);
-        distribution_replay_ms = ms_since(t);
+        // The replays are short: the median of three runs each.
+        generation_replay_ms = median_of_three(
+            [&] { generation_routes = search_route_recorder::replay(w->generation_searches); });
+        distribution_replay_ms =
+            median_of_three([&] { search_route_recorder::replay(w->distribution_searches); });
     }
     const double month_ms = f.frame_ms + f.city_ms + f.factory_ms + f.stop_ms;
     state.counters["months_per_s"] = 1000.0 / month_ms;
     state.counters["month_ms"] = month_ms;
+    state.counters["world_steps"] = (double)f.steps;
+    state.counters["simulated_s"] = (double)f.steps * STEP_MS / 1000.0;
     state.counters["frame_ms"] = f.frame_ms;
     state.counters["city_step_ms"] = f.city_ms;
     state.counters["generation_ms"] = f.generation_ms;
@@ -356,6 +378,7 @@ void BM_economy_month(benchmark::State& state) {
     state.counters["generation_searches_ms"] = generation_replay_ms;
     state.counters["generation_over_searches"] = f.generation_ms / generation_replay_ms;
     state.counters["generation_searches_in_place_ms"] = f.city_search_ms;
+    state.counters["generation_over_searches_in_place"] = f.generation_ms / f.city_search_ms;
     state.counters["distribution_searches_in_place_ms"] = f.factory_search_ms;
     state.counters["generation_searches"] = (double)w->generation_searches.size();
     state.counters["generation_routes_found"] = (double)generation_routes;
@@ -372,6 +395,9 @@ void BM_economy_month(benchmark::State& state) {
     state.counters["allocs_factories"] = (double)f.factory_allocs;
     state.counters["searches_not_recorded"] = (double)f.dropped;
     state.counters["citizens"] = (double)w->citizens();
+    state.counters["passengers_generated"] = (double)w->month_sum(HIST_PAS_GENERATED);
+    state.counters["passengers_transported"] = (double)w->month_sum(HIST_PAS_TRANSPORTED);
+    state.counters["passengers_walked"] = (double)w->month_sum(HIST_PAS_WALKED);
     state.counters["towns"] = (double)w->towns.size();
     state.counters["factories"] = (double)w->factories.size();
     state.counters["stops"] = (double)w->stops.size();
