@@ -5,12 +5,13 @@
 // stops), each part timed alone; every few seconds the waiting goods are carried off and
 // delivered as convoys would (untimed). In the same run the route searches that generation made
 // in that month, recorded as they were asked, are replayed alone: the baseline.
-// Counters: "months_per_s"; "generation_over_searches" (the generation steps' time over their
-// searches replayed, the median of three replays; target at most 1.5), beside
-// "generation_searches_in_place_ms" (the same searches timed where they were made, with the
-// caches the month's other work left) and "generation_over_searches_in_place"; "ns_per_factory_step";
-// "allocs_per_generation_step" (of the cities' steps) and "allocs_per_factory_step" after a warm-up month
-// (target 0); the distribution's searches replayed the same way ("distribution_over_searches").
+// Counters: "months_per_s"; "generation_over_searches", the generation steps' time over their
+// searches replayed (the median of three replays; target at most 1.5); beside it
+// "generation_searches_in_place_ms", the same searches timed where they were made, with the
+// caches the month's other work left, and "generation_over_searches_in_place";
+// "ns_per_factory_step"; "allocs_per_generation_step" (of the cities' steps) and
+// "allocs_per_factory_step" after a warm-up month (target 0); the distribution's searches, timed
+// in place and replayed the same way.
 #include <benchmark/benchmark.h>
 #include <algorithm>
 #include <chrono>
@@ -385,8 +386,6 @@ void BM_economy_month(benchmark::State& state) {
     state.counters["factory_ms"] = f.factory_ms;
     state.counters["ns_per_factory_step"] = f.factory_ms * 1e6 / (double)f.factory_steps;
     state.counters["distribution_searches_ms"] = distribution_replay_ms;
-    state.counters["distribution_over_searches"] =
-        distribution_replay_ms > 0 ? f.factory_ms / distribution_replay_ms : 0;
     state.counters["distribution_searches"] = (double)w->distribution_searches.size();
     state.counters["stop_ms"] = f.stop_ms;
     state.counters["allocs_per_generation_step"] = (double)f.city_allocs / (double)f.generation_steps;
