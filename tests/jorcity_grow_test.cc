@@ -2,9 +2,14 @@
 // kind and size of a new city building, and the city road update beside it.
 #include <gtest/gtest.h>
 
+#include "boden/boden.h"
 #include "boden/wege/strasse.h"
 #include "city_growth_kit.h"
+#include "demo_pakset.h"
+#include "descriptor/reader/obj_reader.h"
 #include "test_objects.h"
+#include "utils/log_capture.h"
+#include "world_fixture.h"
 
 namespace {
 
@@ -293,3 +298,83 @@ INSTANTIATE_TEST_SUITE_P(
         size_case_t{"raised_neighbour", {"k.", "C."}, 1, 2, 1, {}},
         size_case_t{"natural_neighbours", {"k.", ".."}, 1, 2, 1, {}}),
     [](const ::testing::TestParamInfo<size_case_t>& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------- with the demo set
+
+namespace {
+
+class city_growth_demo_test : public world_test_t {
+protected:
+    static constexpr sint16 N = 48;
+
+    static void SetUpTestSuite() {
+        log_capture_t log;
+        ASSERT_TRUE(demo_pakset::load());
+        ASSERT_TRUE(obj_reader_t::finish_loading());
+    }
+    static void TearDownTestSuite() { demo_pakset::unload(); }
+
+    void SetUp() override {
+        world_test_t::SetUp();
+        make_map(N, N);
+        for (sint16 y = 0; y <= N; y++)
+            for (sint16 x = 0; x <= N; x++) world.set_grid_hgt(koord(x, y), 1);
+        for (sint16 y = 0; y < N; y++)
+            for (sint16 x = 0; x < N; x++)
+                world.access(koord(x, y))
+                    ->kartenboden_setzen(new boden_t(koord3d(x, y, 1), slope_t::flat), true);
+        world.create_flat_grounds();
+        for (sint16 y = 0; y < N; y++)
+            for (sint16 x = 0; x < N; x++) world.access(koord(x, y))->set_climate(temperate_climate);
+        world.get_settings().set_use_timeline(0);
+        world.get_settings().set_industry_increase_every(0);
+        world.recalc_average_speed();
+        std::string error;
+        ASSERT_TRUE(stadt_t::cityrules_reload(demo_pakset::folder(), error)) << error;
+        setjorrand(2027, 0xFFFFFFFFu);
+    }
+    void TearDown() override {
+        stadt_t::cityrules_reset();
+        world_test_t::TearDown();
+    }
+};
+
+} // namespace
+
+TEST_F(city_growth_demo_test, a_founded_town_grows_streets_and_houses_by_the_shipped_rules) {
+    const building_desc_t* corner = hausbauer_t::get_desc("COM_corner_shop");
+    const building_desc_t* hall = hausbauer_t::get_desc("COM_market_hall");
+    ASSERT_NE(corner, nullptr);
+    ASSERT_NE(hall, nullptr);
+    EXPECT_EQ(corner->get_all_layouts(), 8);
+    EXPECT_EQ(hall->get_size(), koord(2, 2));
+
+    stadt_t* town = new stadt_t(world.get_public_player(), koord(N / 2, N / 2), 1);
+    ASSERT_FALSE(town->get_buildings().empty()) << "no town hall";
+    world.add_city(town);
+    town->finish_rd();
+    int roads_before = 0;
+    for (sint16 y = 0; y < N; y++)
+        for (sint16 x = 0; x < N; x++) roads_before += world.lookup_kartenboden(x, y)->hat_weg(road_wt);
+    town->change_size(600, true);
+
+    int roads = 0, kinds[3] = {0, 0, 0};
+    for (sint16 y = 0; y < N; y++)
+        for (sint16 x = 0; x < N; x++) roads += world.lookup_kartenboden(x, y)->hat_weg(road_wt);
+    for (const gebaeude_t* gb : town->get_buildings()) {
+        const building_desc_t* d = gb->get_tile()->get_desc();
+        if (d->is_city_building()) kinds[d->get_type() - building_desc_t::city_res]++;
+        EXPECT_EQ(gb->get_stadt(), town);
+    }
+    EXPECT_GT(roads, roads_before + 4);
+    EXPECT_GT(kinds[0] + kinds[1] + kinds[2], 10);
+    EXPECT_GT(kinds[0], 0) << "residential";
+    EXPECT_GT(town->get_won() + town->get_arb(), 0);
+    // Every road the town laid belongs to no company (the founding's own road aside).
+    for (sint16 y = 0; y < N; y++)
+        for (sint16 x = 0; x < N; x++) {
+            const weg_t* w = world.lookup_kartenboden(x, y)->get_weg(road_wt);
+            if (!w || koord(x, y) == town->get_townhall_road()) continue;
+            EXPECT_EQ(w->get_owner(), nullptr) << x << "," << y;
+        }
+}
