@@ -6,6 +6,7 @@
 #include <set>
 
 #include "city_growth_kit.h"
+#include "utils/cbuffer.h"
 
 namespace {
 
@@ -251,4 +252,20 @@ TEST_F(city_growth_test, a_renovation_that_would_leave_part_of_the_old_building_
     EXPECT_EQ(desc_at(6, 7), pair_old);
     EXPECT_EQ(desc_at(7, 6), res0);
     EXPECT_NE(desc_at(6, 6), pair_new);
+}
+
+TEST_F(city_growth_test, the_information_text_shows_a_layout_without_drawing_a_game_random_number) {
+    // 3 x 3 without roads: growth would draw one of four turns.
+    const building_desc_t* square = city_building(building_desc_t::city_res, 1, 3, 3, 4);
+    gebaeude_t* gb = house(6, 6, square);
+    world.set_ticks(100000);
+    gb->sync_step(1);
+    setjorrand(5, 0);
+    cbuffer_t buf;
+    gb->info(buf);
+    const uint32 next = jorrand_plain();
+    setjorrand(5, 0);
+    EXPECT_EQ(next, jorrand_plain());
+    EXPECT_NE(std::string(buf.get_str()).find("rotation 0 best layout 0\n"), std::string::npos)
+        << buf.get_str();
 }
