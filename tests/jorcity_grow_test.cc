@@ -171,6 +171,41 @@ TEST_F(city_growth_test, a_commercial_site_without_shops_falls_back_only_to_an_e
     }
 }
 
+TEST_F(city_growth_test, neighbours_cluster_bits_favour_buildings_of_their_cluster) {
+    // Shops of cluster 1 to the west of each site; two houses of each level, one sharing it.
+    const building_desc_t* shop = city_building(building_desc_t::city_com, 0, 1, 1, 1, 1);
+    const building_desc_t* near[2] = {city_building(building_desc_t::city_res, 0, 1, 1, 1, 1),
+                                      city_building(building_desc_t::city_res, 1, 1, 1, 1, 1)};
+    const building_desc_t* far[2] = {city_building(building_desc_t::city_res, 0, 1, 1, 1, 2),
+                                     city_building(building_desc_t::city_res, 1, 1, 1, 1, 2)};
+    rules({{"res_start_score", "10000"}});
+    int built[2] = {0, 0}, clustered[2] = {0, 0};
+    for (sint16 y = 2; y < N - 2; y += 4) {
+        for (sint16 x = 2; x < N - 2; x += 4) {
+            house(x, y, shop);
+            city->build_city_building(koord(sint16(x + 1), y));
+            // The new house renovates next to the same shop.
+            gebaeude_t* gb = tile_at(sint16(x + 1), y);
+            if (!gb) continue;
+            built[0]++;
+            clustered[0] += gb->get_tile()->get_desc() == near[0];
+            EXPECT_TRUE(gb->get_tile()->get_desc() == near[0] || gb->get_tile()->get_desc() == far[0]);
+            city->renovate_city_building(gb);
+            const building_desc_t* now = desc_at(sint16(x + 1), y);
+            if (now == near[1] || now == far[1]) {
+                built[1]++;
+                clustered[1] += now == near[1];
+            }
+        }
+    }
+    // Weights 10 x 10 against 10 / 10: about 99 in 100 share the cluster; without the bits
+    // it would be half.
+    for (int i = 0; i < 2; i++) {
+        EXPECT_GE(built[i], 20) << i;
+        EXPECT_GE(clustered[i], built[i] - 2) << i;
+    }
+}
+
 TEST_F(city_growth_test, objects_no_company_may_remove_block_the_site_except_bridge_pillars) {
     const building_desc_t* res = city_building(building_desc_t::city_res, 0);
     rules({{"res_start_score", "1000"}});
