@@ -80,6 +80,13 @@ const vehicle_desc_t* usable(const vehicle_desc_t* v) {
     return v && v->get_capacity() > 0 && v->get_topspeed() > 0 ? v : nullptr;
 }
 
+// The goods of a stored name; null for none and for names the registry does not know.
+const goods_desc_t* goods_by_name(const char* name) {
+    if (!name || !*name) return nullptr;
+    const goods_desc_t* g = goods_manager_t::get_info(name);
+    return g == goods_manager_t::none ? nullptr : g;
+}
+
 void rdwr_desc_name(loadsave_t* file, const char* name_out, plainstring& in) {
     if (file->is_saving()) {
         const char* s = name_out;
@@ -833,7 +840,7 @@ void ai_goods_t::rdwr(loadsave_t* file) {
     }
     plainstring name;
     rdwr_desc_name(file, freight ? freight->get_name() : nullptr, name);
-    if (file->is_loading()) freight = name ? goods_manager_t::get_info(name) : nullptr;
+    if (file->is_loading()) freight = goods_by_name(name);
     for (const vehicle_desc_t** v : {&rail_engine, &rail_vehicle, &road_vehicle, &ship_vehicle}) {
         rdwr_desc_name(file, *v ? (*v)->get_name() : nullptr, name);
         if (file->is_loading()) *v = name ? vehicle_builder_t::get_info(name) : nullptr;
@@ -868,7 +875,7 @@ void ai_goods_t::rdwr(loadsave_t* file) {
             file->rdwr_str(name);
             const fabrik_t* fa = fab_at(a);
             const fabrik_t* fb = fab_at(b);
-            const goods_desc_t* g = name ? goods_manager_t::get_info(name) : nullptr;
+            const goods_desc_t* g = goods_by_name(name);
             if (fa && fb && g) add_forbidden(fa, fb, g);
         }
     }

@@ -94,3 +94,71 @@ protected:
         return rows;
     }
 };
+
+// ---- freight player: supply chains on land and from a water producer
+#include "../fab_kit.h"
+#include "player/ai_goods.h"
+
+// The factory kit's flat 32 x 32 map with a freight player in slot 3, and the kinds of a
+// chain: forest (wood) and mine (coal) feed the mill (grain), which feeds the store; a coal rig
+// stands on water.
+class ai_goods_test : public fab_test {
+protected:
+    ai_goods_t* goods_ai = nullptr;
+    const factory_desc_t *forest = nullptr, *rig = nullptr;
+
+    void SetUp() override {
+        fab_test::SetUp();
+        fab_kind_t k;
+        k.name = "Forest";
+        k.outputs = {wood};
+        forest = add_kind(k);
+        k = fab_kind_t();
+        k.name = "Coal Rig";
+        k.outputs = {coal};
+        k.placement = factory_desc_t::Water;
+        rig = add_kind(k);
+        goods_ai = new ai_goods_t(COMPANY);
+        world.set_player(COMPANY, goods_ai);
+        goods_ai->get_finance()->set_account_balance(100000000);
+        goods_ai->get_finance()->set_starting_money(100000000);
+    }
+    void TearDown() override {
+        world.set_player(COMPANY, nullptr);
+        goods_ai = nullptr;
+        fab_test::TearDown();
+    }
+    // Makes sup a supplier of con, both ways round.
+    static void link(fabrik_t* sup, fabrik_t* con) {
+        con->add_supplier(sup->get_pos().get_2d());
+        sup->add_lieferziel(con->get_pos().get_2d());
+    }
+    // The land chain: forest (2, 2) and mine (2, 20) feed the mill at (14, 10), which feeds
+    // the store at (26, 10).
+    struct chain_t {
+        fabrik_t *forest, *mine, *mill, *store;
+    };
+    chain_t land_chain() {
+        chain_t c{found(forest, 2, 2), found(mine, 2, 20), found(mill, 14, 10), found(store, 26, 10)};
+        link(c.forest, c.mill);
+        link(c.mine, c.mill);
+        link(c.mill, c.store);
+        return c;
+    }
+    // A coal rig at (4, 4) feeding a power plant at (20, 20).
+    std::pair<fabrik_t*, fabrik_t*> water_chain() {
+        fabrik_t* r = found(rig, 4, 4);
+        fabrik_t* p = found(power_plant, 20, 20);
+        link(r, p);
+        return {r, p};
+    }
+    // Lets the player act at its next step.
+    void step_now() {
+        goods_ai->next_construction_steps = 0;
+        goods_ai->step();
+    }
+    // The player's next action comes steps from now.
+    void wait(sint32 steps) { goods_ai->next_construction_steps = world.get_steps() + steps; }
+    vector_tpl<ai_goods_t::connection_answer_t>& answers() { return goods_ai->connection_answers; }
+    static constexpr uint8 COMPANY = 3;
+};
