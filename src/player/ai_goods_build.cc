@@ -90,7 +90,9 @@ bool ai_goods_t::suche_platz1_platz2(fabrik_t* qfab, fabrik_t* zfab, int length)
     koord end_site = zfab->get_pos().get_2d(), end_size(length, 0);
     bool ok = false;
     bool have_start = false;
-    if (qfab->get_desc() && qfab->get_desc()->get_placement() == factory_desc_t::Water) {
+    // A supplier on water starts at a harbour or nowhere.
+    const bool on_water = qfab->get_desc() && qfab->get_desc()->get_placement() == factory_desc_t::Water;
+    if (on_water) {
         have_start = find_harbour(start_site, start_size, end_site);
     } else if (length == 0) {
         const uint16 cover = welt->get_settings().get_station_coverage();
@@ -152,7 +154,7 @@ bool ai_goods_t::suche_platz1_platz2(fabrik_t* qfab, fabrik_t* zfab, int length)
         }
     }
     if (!ok) {
-        if (!have_start) {
+        if (!have_start && !on_water) {
             koord area = qfab->get_desc() && qfab->get_desc()->get_building()
                              ? qfab->get_desc()->get_building()->get_size()
                              : koord(1, 1);

@@ -118,6 +118,10 @@ protected:
         k.outputs = {coal};
         k.placement = factory_desc_t::Water;
         rig = add_kind(k);
+        // The kit's land lies at height 0: its water a step below keeps it dry for site searches.
+        for (sint16 y = 0; y < world.get_size().y; y++) {
+            for (sint16 x = 0; x < world.get_size().x; x++) world.set_water_hgt(koord(x, y), -1);
+        }
         goods_ai = new ai_goods_t(COMPANY);
         world.set_player(COMPANY, goods_ai);
         goods_ai->get_finance()->set_account_balance(100000000);
