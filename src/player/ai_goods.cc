@@ -445,7 +445,7 @@ void ai_goods_t::step_estimate() {
     dbg->message("ai_goods_t::step()", "road vehicle %p", (const void*)road_vehicle);
     ship_vehicle = nullptr;
     if (start->get_desc()->get_placement() == factory_desc_t::Water)
-        ship_vehicle = vehikel_search(water_wt, 0, 20, freight, false);
+        ship_vehicle = usable(vehikel_search(water_wt, 0, 20, freight, false));
 
     const sint32 oi = output_index(start, freight);
     if (oi < 0) {

@@ -70,6 +70,27 @@ TEST_F(ai_goods_sites_test, a_water_supplier_needs_a_harbour_and_gets_no_land_si
     EXPECT_EQ(markers(), 0);
 }
 
+TEST_F(ai_goods_sites_test, a_dock_that_leaves_no_stop_fails_the_water_leg) {
+    auto [r, p] = water_chain();
+    // The station tool answers success but builds nothing: no hub to sail from.
+    auto* station = new callback_tool_t(nullptr);
+    put_tool(tool_t::TOOL_BUILD_STATION, station);
+    vehicle_desc_t ship(water_wt, 20, vehicle_desc_t::diesel);
+    set_ship(&ship);
+    set_site1(koord(10, 10), koord(0, 0));
+    plan(r, p, coal, ai_goods_t::NR_BAUE_WATER_ROUTE);
+    goods_ai->set_active(true);
+    step_now();
+    EXPECT_EQ(station->calls, 1);
+    EXPECT_EQ(goods_ai->get_state(), ai_goods_t::NR_BAUE_CLEAN_UP);
+    EXPECT_EQ(get_ship(), nullptr);
+    EXPECT_EQ(world.get_convoi_count(), 0u);
+    step_now();
+    EXPECT_EQ(goods_ai->get_state(), ai_goods_t::CHECK_CONVOI);
+    EXPECT_TRUE(goods_ai->is_forbidden(r, p, coal));
+    EXPECT_EQ(goods_ai->get_harbour(), koord::invalid);
+}
+
 class ai_goods_demo : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {

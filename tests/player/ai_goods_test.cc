@@ -354,6 +354,35 @@ TEST_F(ai_goods_state_test, young_convoys_and_ships_are_never_retired_for_carryi
     if (boat.is_bound()) boat->destroy();
 }
 
+TEST_F(ai_goods_state_test, a_step_run_from_inside_a_step_does_nothing) {
+    world.set_date(1950, 0, 0);
+    vehicle_desc_t engine(track_wt, 50, vehicle_desc_t::steam);
+    auto make = [&]() {
+        convoi_t* cnv = new convoi_t(goods_ai);
+        vehicle_t* v = new free_vehicle_t(koord3d(5, 5, 0), &engine, goods_ai);
+        v->set_flag(obj_t::not_on_map);
+        cnv->add_vehikel(v);
+        return cnv->get_handle();
+    };
+    const convoihandle_t a = make(), b = make();
+    world.set_date(1951, 0, 0);
+    // Retiring a train removes its track with the way remover; a frame run from there that
+    // stepped the player again would retire the second train in the same visit.
+    auto* remover = new callback_tool_t([&] {
+        wait(-1000);
+        goods_ai->set_state(ai_goods_t::CHECK_CONVOI);
+        goods_ai->step();
+    });
+    put_tool(tool_t::TOOL_WAYREMOVER, remover);
+    goods_ai->set_active(true);
+    goods_ai->set_state(ai_goods_t::CHECK_CONVOI);
+    step_now();
+    EXPECT_EQ(remover->calls, 2);
+    EXPECT_NE(a.is_bound(), b.is_bound());
+    if (a.is_bound()) a->destroy();
+    if (b.is_bound()) b->destroy();
+}
+
 class ai_goods_record_test : public ai_goods_test {
 protected:
     std::string path;

@@ -96,6 +96,8 @@ protected:
 };
 
 // ---- freight player: supply chains on land and from a water producer
+#include <functional>
+
 #include "../fab_kit.h"
 #include "player/ai_goods.h"
 
@@ -109,6 +111,7 @@ protected:
 
     void SetUp() override {
         fab_test::SetUp();
+        tools_before = tool_t::general_tool.get_count();
         fab_kind_t k;
         k.name = "Forest";
         k.outputs = {wood};
@@ -128,9 +131,25 @@ protected:
         goods_ai->get_finance()->set_starting_money(100000000);
     }
     void TearDown() override {
+        for (uint32 nr : tool_slots) {
+            delete tool_t::general_tool[nr];
+            tool_t::general_tool[nr] = nullptr;
+        }
+        while (!tool_t::general_tool.empty() && tool_t::general_tool.get_count() > tools_before &&
+               !tool_t::general_tool.back())
+            tool_t::general_tool.pop_back();
+        tool_slots.clear();
         world.set_player(COMPANY, nullptr);
         goods_ai = nullptr;
         fab_test::TearDown();
+    }
+    // Puts tool at its number in the general tool list (padding with empty slots); the
+    // teardown takes it out again.
+    void put_tool(uint32 nr, tool_t* tool) {
+        while (tool_t::general_tool.get_count() <= nr) tool_t::general_tool.append(nullptr);
+        delete tool_t::general_tool[nr];
+        tool_t::general_tool[nr] = tool;
+        tool_slots.push_back(nr);
     }
     // Makes sup a supplier of con, both ways round.
     static void link(fabrik_t* sup, fabrik_t* con) {
@@ -161,8 +180,38 @@ protected:
         goods_ai->next_construction_steps = 0;
         goods_ai->step();
     }
+    // Sets the link being built, its goods and its state.
+    void plan(fabrik_t* from, fabrik_t* to, const goods_desc_t* g, ai_goods_t::state st) {
+        goods_ai->start = from;
+        goods_ai->ziel = to;
+        goods_ai->freight = g;
+        goods_ai->plan_state = st;
+    }
+    void set_ship(const vehicle_desc_t* v) { goods_ai->ship_vehicle = v; }
+    const vehicle_desc_t* get_ship() const { return goods_ai->ship_vehicle; }
+    void set_site1(koord p, koord size) {
+        goods_ai->platz1 = p;
+        goods_ai->size1 = size;
+    }
     // The player's next action comes steps from now.
     void wait(sint32 steps) { goods_ai->next_construction_steps = world.get_steps() + steps; }
     vector_tpl<ai_goods_t::connection_answer_t>& answers() { return goods_ai->connection_answers; }
     static constexpr uint8 COMPANY = 3;
+
+private:
+    std::vector<uint32> tool_slots;
+    uint32 tools_before = 0;
+};
+
+// A general tool that runs a callback as its work and answers success.
+class callback_tool_t : public tool_t {
+public:
+    explicit callback_tool_t(std::function<void()> f) : on_work(std::move(f)) {}
+    const char* work(player_t*, koord3d) override {
+        calls++;
+        if (on_work) on_work();
+        return nullptr;
+    }
+    std::function<void()> on_work;
+    int calls = 0;
 };
