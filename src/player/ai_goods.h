@@ -195,4 +195,5 @@ private:
     bool stepping = false;
 
     friend class ai_goods_test;
+    friend class ai_goods_tools_test;
 };

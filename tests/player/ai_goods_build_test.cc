@@ -91,6 +91,31 @@ TEST_F(ai_goods_sites_test, a_dock_that_leaves_no_stop_fails_the_water_leg) {
     EXPECT_EQ(goods_ai->get_harbour(), koord::invalid);
 }
 
+TEST_F(ai_goods_tools_test, a_station_for_three_cars_of_length_8_takes_two_tiles) {
+    terrain(flat(12, 6));
+    // A track from (2, 2) to (9, 2), and a dead end at the map's east edge.
+    for (sint16 x = 2; x <= 9; x++) {
+        build_on(surface(x, 2), rail,
+                 x == 2   ? ribi_t::east
+                 : x == 9 ? ribi_t::west
+                          : ribi_t::eastwest,
+                 goods);
+    }
+    build_on(surface(11, 4), rail, ribi_t::east, goods);
+    vehicle_desc_t car(track_wt, 80, vehicle_desc_t::unknown), engine(track_wt, 80, vehicle_desc_t::steam);
+    set_rail(&car, &engine);
+    const koord p(2, 2);
+    EXPECT_EQ(goods->baue_bahnhof(&p, 3), 3);
+    int tiles = 0;
+    for (sint16 x = 0; x < 12; x++) tiles += goods->get_halt(koord(x, 2)).is_bound() ? 1 : 0;
+    EXPECT_EQ(tiles, 2);
+    EXPECT_TRUE(goods->get_halt(koord(3, 2)).is_bound());
+    // One tile before the edge holds no train at all.
+    const koord edge(11, 4);
+    EXPECT_EQ(goods->baue_bahnhof(&edge, 3), 0);
+    EXPECT_FALSE(goods->get_halt(edge).is_bound());
+}
+
 class ai_goods_demo : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {

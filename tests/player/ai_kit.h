@@ -192,6 +192,7 @@ protected:
 
 private:
     std::vector<obj_desc_t*> building_arrays;
+};
 
 // ---- freight player: supply chains on land and from a water producer
 #include <functional>
@@ -312,4 +313,28 @@ public:
     }
     std::function<void()> on_work;
     int calls = 0;
+};
+
+// The tool world of ai_tools_test with a freight player in slot 3 instead of the base.
+class ai_goods_tools_test : public ai_tools_test {
+protected:
+    ai_goods_t* goods = nullptr;
+    void terrain(const std::vector<std::string>& rows) {
+        ai_tools_test::terrain(rows);
+        goods = new ai_goods_t(COMPANY);
+        world->set_player(COMPANY, goods);
+        ai = goods;
+        company = goods;
+        goods->get_finance()->set_account_balance(100000000);
+    }
+    void set_rail(const vehicle_desc_t* car, const vehicle_desc_t* engine) {
+        goods->rail_vehicle = car;
+        goods->rail_engine = engine;
+    }
+    void set_sites(koord p1, koord s1, koord p2, koord s2) {
+        goods->platz1 = p1;
+        goods->size1 = s1;
+        goods->platz2 = p2;
+        goods->size2 = s2;
+    }
 };
