@@ -129,6 +129,8 @@ TEST_F(ai_goods_demo, the_set_has_a_water_producer_and_a_barge_led_by_a_tug) {
     const factory_desc_t* rig = factory_builder_t::get_desc("Kohlefoerderinsel");
     ASSERT_NE(rig, nullptr);
     EXPECT_EQ(rig->get_placement(), factory_desc_t::Water);
+    // Generated worlds never draw it.
+    EXPECT_EQ(rig->get_distribution_weight(), 0);
     ASSERT_EQ(rig->get_product_count(), 1);
     EXPECT_STREQ(rig->get_product(0)->get_output_type()->get_name(), "Kohle");
     const vehicle_desc_t* barge = vehicle_builder_t::get_info("Coal_Barge");

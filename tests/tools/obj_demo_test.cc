@@ -111,8 +111,7 @@ TEST(obj_demo, loads_cleanly_and_fills_the_registries) {
     ASSERT_NE(fields, nullptr);
     EXPECT_NE(fields->get_field_class(0)->get_images(), nullptr);
     EXPECT_EQ(fields->get_field_class_indices().get_count(), 1u);
-    // The coal mine on land and the rig on water.
-    EXPECT_EQ(factory_builder_t::count_producers(goods_manager_t::get_info("Kohle"), 0), 2);
+    EXPECT_EQ(factory_builder_t::count_producers(goods_manager_t::get_info("Kohle"), 0), 1);
 
     // Vehicles: freight and couplings resolve; images exist for all eight directions.
     const vehicle_desc_t* wagon = vehicle_builder_t::get_info("Coal_Wagon");
