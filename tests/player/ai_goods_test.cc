@@ -10,6 +10,7 @@
 #include "dataobj/loadsave.h"
 #include "jorconvoi.h"
 #include "jorhalt.h"
+#include "jormesg.h"
 #include "player/finance.h"
 #include "../convoy_kit.h"
 #include "descriptor/vehicle_desc.h"
@@ -352,6 +353,34 @@ TEST_F(ai_goods_state_test, young_convoys_and_ships_are_never_retired_for_carryi
     EXPECT_TRUE(boat.is_bound());
     EXPECT_FALSE(young.is_bound());
     if (boat.is_bound()) boat->destroy();
+}
+
+TEST_F(ai_goods_state_test, a_new_service_is_announced_at_the_start_factory) {
+    chain_t c = land_chain();
+    goods_ai->set_active(true);
+    struct row_t {
+        ai_goods_t::state st;
+        fabrik_t* from;
+        const char* text;
+    } rows[] = {
+        {ai_goods_t::NR_ROAD_SUCCESS, c.mine, "now operates"},
+        {ai_goods_t::NR_RAIL_SUCCESS, c.forest, "opened a new railway"},
+    };
+    for (const row_t& r : rows) {
+        SCOPED_TRACE(r.text);
+        // Near news of computer players are shown once: start each row afresh.
+        world.get_message()->clear();
+        plan(r.from, c.mill, coal, r.st);
+        step_now();
+        EXPECT_EQ(goods_ai->get_state(), ai_goods_t::CHECK_CONVOI);
+        EXPECT_EQ(goods_ai->get_harbour(), koord::invalid);
+        const auto& list = world.get_message()->get_list();
+        ASSERT_EQ(list.get_count(), 1u);
+        const message_t::node* news = list.front();
+        EXPECT_NE(std::string(news->msg).find(r.text), std::string::npos) << news->msg;
+        EXPECT_EQ(news->pos, r.from->get_pos().get_2d());
+    }
+    world.get_message()->clear();
 }
 
 TEST_F(ai_goods_state_test, a_step_run_from_inside_a_step_does_nothing) {
