@@ -383,6 +383,17 @@ TEST_F(ai_goods_state_test, a_new_service_is_announced_at_the_start_factory) {
     world.get_message()->clear();
 }
 
+TEST_F(ai_goods_state_test, sites_turn_with_the_map_and_missing_ones_stay_missing) {
+    set_site1(koord(3, 4), koord(2, 0));
+    goods_ai->rotate90(31);
+    EXPECT_EQ(goods_ai->get_platz1(), koord(27, 3));
+    EXPECT_EQ(goods_ai->get_size1(), koord(0, 2));
+    EXPECT_EQ(goods_ai->get_harbour(), koord::invalid);
+    goods_ai->rotate90(31);
+    EXPECT_EQ(goods_ai->get_platz1(), koord(28, 27));
+    EXPECT_EQ(goods_ai->get_size1(), koord(-2, 0));
+}
+
 TEST_F(ai_goods_state_test, a_step_run_from_inside_a_step_does_nothing) {
     world.set_date(1950, 0, 0);
     vehicle_desc_t engine(track_wt, 50, vehicle_desc_t::steam);
