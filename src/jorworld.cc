@@ -253,6 +253,9 @@ void karte_t::init_tiles(sint16 w, sint16 h) {
     if (w > 32766) w = 32766;
     if (h > 32766) h = 32766;
     if (zeiger) zeiger->change_pos(koord3d::invalid);
+    // Stops left from the old map would keep its grounds and their names in the stop-name
+    // table after the squares are gone: they go first, while their grounds still stand.
+    if (plan) haltestelle_t::destroy_all();
     // Objects deleted with the old squares look the map up: let them find nothing.
     cached_grid_size = koord(0, 0);
     cached_size = koord(-1, -1);

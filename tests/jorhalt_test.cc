@@ -47,6 +47,21 @@ TEST_F(halt_test, goods_and_category_indices_of_the_six_goods_set) {
     EXPECT_EQ(ware_t::index_to_desc[goods_manager_t::INDEX_NONE], nullptr);
 }
 
+// A new map made over a live one takes the old map's stops with it, names included: the name
+// table must not keep the old grounds' texts, which go with their squares.
+TEST_F(halt_test, a_new_map_leaves_no_stop_and_no_name_of_the_old_one) {
+    layout({"......", ".A..B.", "......"});
+    stop('A')->set_name("Market");
+    stop('B')->set_name("Harbour Row");
+    world.init_tiles(6, 3);
+    stops.clear();
+    EXPECT_FALSE(haltestelle_t::get_halt_by_name("Market").is_bound());
+    layout({"......", ".A....", "......"});
+    stop('A')->set_name("Market");
+    EXPECT_EQ(haltestelle_t::get_halt_by_name("Market"), stop('A'));
+    EXPECT_FALSE(haltestelle_t::get_halt_by_name("Harbour Row").is_bound());
+}
+
 TEST_F(halt_test, a_stop_grows_and_shrinks_tile_by_tile_and_keeps_its_name) {
     layout({"......", ".AAA..", "......"});
     halthandle_t a = stop('A');
