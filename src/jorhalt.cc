@@ -1250,6 +1250,7 @@ void haltestelle_t::add_ware_to_halt(ware_t ware) {
     if (!desc || desc->get_catg_index() >= cargo.get_count()) return;
     vector_tpl<ware_t>& v = cargo_for(desc->get_catg_index());
     resort_freight_info = true;
+    add_waiting(ware.get_index(), ware.get_amount());
     for (ware_t& w : v) {
         if (w.get_amount() == 0) {
             w = ware;
@@ -1257,6 +1258,28 @@ void haltestelle_t::add_ware_to_halt(ware_t ware) {
         }
     }
     v.append(ware);
+}
+
+void haltestelle_t::add_waiting(uint8 index, uint32 amount) {
+    if (index >= waiting_sum.get_count()) {
+        waiting_sum.resize((uint32)index + 1);
+        while (waiting_sum.get_count() <= index) waiting_sum.append(0);
+    }
+    waiting_sum[index] += amount;
+}
+
+void haltestelle_t::recount_waiting() {
+    for (uint32& sum : waiting_sum) sum = 0;
+    for (uint32 c = 0; c < cargo.get_count(); c++) {
+        const vector_tpl<ware_t>* v = cargo[c];
+        if (!v) continue;
+        for (const ware_t& w : *v) {
+            // As add_ware_to_halt would store it: goods of another category are never counted.
+            const goods_desc_t* desc = w.get_desc();
+            if (w.get_amount() > 0 && desc && desc->get_catg_index() == c)
+                add_waiting(w.get_index(), w.get_amount());
+        }
+    }
 }
 
 bool haltestelle_t::vereinige_waren(const ware_t& ware) {
@@ -1271,6 +1294,7 @@ bool haltestelle_t::vereinige_waren(const ware_t& ware) {
             w.set_zwischenziel(ware.get_zwischenziel());
         // A merge past the packet limit keeps the excess as a packet of its own.
         const goods_amount_t excess = w.add_goods(ware.get_amount());
+        add_waiting(ware.get_index(), ware.get_amount() - excess);
         resort_freight_info = true;
         if (excess > 0) {
             ware_t rest = w;
@@ -1348,6 +1372,7 @@ void haltestelle_t::fetch_goods(slist_tpl<ware_t>& load, const goods_desc_t* goo
                 if (!w.get_ziel().is_bound()) {
                     // The packet is dropped: its factory no longer waits for it.
                     fabrik_t::update_transit(&w, false);
+                    take_waiting(w.get_index(), w.get_amount());
                     w.set_amount(0);
                     continue;
                 }
@@ -1361,6 +1386,7 @@ void haltestelle_t::fetch_goods(slist_tpl<ware_t>& load, const goods_desc_t* goo
             part.set_amount(taken);
             load.insert(part);
             w.set_amount(w.get_amount() - taken);
+            take_waiting(w.get_index(), taken);
             book(taken, HALT_STAT_DEPARTED);
             resort_freight_info = true;
             requested_amount -= taken;
@@ -1411,6 +1437,7 @@ bool haltestelle_t::recall_ware(ware_t& w, uint32 menge) {
             w.set_amount(s.get_amount());
             s.set_amount(0);
         }
+        take_waiting(w.get_index(), w.get_amount());
         fabrik_t::update_transit(&w, false);
         resort_freight_info = true;
         return true;
@@ -1426,6 +1453,7 @@ void haltestelle_t::transfer_goods(halthandle_t halt) {
         for (const ware_t& w : *v) {
             vector_tpl<ware_t>& dest = halt->cargo_for((uint8)c);
             halt->resort_freight_info = true;
+            halt->add_waiting(w.get_index(), w.get_amount());
             bool placed = false;
             for (ware_t& d : dest) {
                 if (d.get_amount() == 0) {
@@ -1439,10 +1467,17 @@ void haltestelle_t::transfer_goods(halthandle_t halt) {
         delete v;
         cargo[c] = nullptr;
     }
+    for (uint32& sum : waiting_sum) sum = 0;
 }
 
 uint32 haltestelle_t::get_ware_summe(const goods_desc_t* desc) const {
-    const vector_tpl<ware_t>* v = desc ? get_warray(desc->get_catg_index()) : nullptr;
+    if (!desc) return 0;
+    const uint8 index = desc->get_index();
+    const goods_desc_t* stored_as = ware_t::index_to_desc[index];
+    if (stored_as && stored_as->get_catg_index() == desc->get_catg_index())
+        return index < waiting_sum.get_count() ? waiting_sum[index] : 0;
+    // A descriptor the goods table does not know under its index: its packets may wait anywhere.
+    const vector_tpl<ware_t>* v = get_warray(desc->get_catg_index());
     uint32 sum = 0;
     if (v) {
         for (const ware_t& w : *v) {
@@ -1565,6 +1600,7 @@ bool haltestelle_t::reroute_goods(sint16& units_remaining) {
                 const planquadrat_t* pl = welt ? welt->access(w.get_zielpos()) : nullptr;
                 if (pl && pl->is_connected(self)) {
                     if (w.is_to_factory()) liefere_an_fabrik(w);
+                    take_waiting(w.get_index(), w.get_amount());
                     continue;
                 }
                 fresh->append(w);
@@ -1582,6 +1618,7 @@ bool haltestelle_t::reroute_goods(sint16& units_remaining) {
                     search_route_resumable(w);
                     if (!w.get_ziel().is_bound()) {
                         fabrik_t::update_transit(&w, false);
+                        take_waiting(w.get_index(), w.get_amount());
                         fresh->remove_at(i);
                         continue;
                     }

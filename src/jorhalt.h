@@ -421,4 +421,16 @@ private:
     static uint32 step_iter;
     static vector_tpl<convoihandle_t> stale_convois;
     static vector_tpl<linehandle_t> stale_lines;
+
+    // ---- running waiting totals
+    // The amount waiting per goods index, kept wherever packets are stored, merged, loaded,
+    // taken back, moved or dropped, so that get_ware_summe and the status need no re-sum. A
+    // packet always waits in the store of its goods' category, so the index alone is the key.
+    vector_tpl<uint32> waiting_sum;
+    void add_waiting(uint8 index, uint32 amount);
+    void take_waiting(uint8 index, uint32 amount) {
+        if (index < waiting_sum.get_count()) waiting_sum[index] -= amount;
+    }
+    // Sums every store again (after loading and repairs that touch the stores directly).
+    void recount_waiting();
 };

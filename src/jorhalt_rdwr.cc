@@ -270,6 +270,7 @@ void haltestelle_t::finish_rd() {
             }
         }
     }
+    recount_waiting();
     recalc_station_type();
 
     grund_t* bd = welt ? welt->lookup(get_basis_pos3d()) : nullptr;

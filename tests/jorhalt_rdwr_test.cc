@@ -315,6 +315,92 @@ TEST_F(halt_rdwr_test, finishing_renames_a_second_stop_of_the_same_name_and_merg
     EXPECT_EQ(a->get_ware_summe(coal), ware_t::GOODS_AMOUNT_LIMIT + 15);
 }
 
+// The stop keeps its waiting amounts as packets come and go; every answer must equal a sum over
+// the stored packets, through merges past the packet limit, emptied slots refilled, loading,
+// taking back, moving the store, rerouting and a save and load.
+TEST_F(halt_rdwr_test, waiting_totals_follow_every_change_of_the_store) {
+    halthandle_t b = haltestelle_t::create(koord(3, 2), company);
+    const goods_desc_t* all[] = {pas, mail, none, coal, grain, wood};
+    auto resum = [](halthandle_t h, const goods_desc_t* g) {
+        uint32 sum = 0;
+        if (const vector_tpl<ware_t>* v = h->get_warray(g->get_catg_index()))
+            for (const ware_t& w : *v) sum += w.get_index() == g->get_index() ? w.get_amount() : 0;
+        return sum;
+    };
+    auto check = [&](halthandle_t h, const char* after) {
+        SCOPED_TRACE(after);
+        uint64 waiting = 0;
+        for (const goods_desc_t* g : all) {
+            EXPECT_EQ(h->get_ware_summe(g), resum(h, g)) << g->get_name();
+            const bool served = g == pas    ? (h->get_enables() & haltestelle_t::PAX)
+                                : g == mail ? (h->get_enables() & haltestelle_t::POST)
+                                            : g->get_index() >= 3 && (h->get_enables() & haltestelle_t::WARE);
+            waiting += served ? resum(h, g) : 0;
+        }
+        h->recalc_status();
+        EXPECT_EQ(h->get_finance_history(0, haltestelle_t::HALT_STAT_WAITING), (sint64)waiting);
+    };
+    auto start = [&](const goods_desc_t* g, uint32 n, koord target, bool to_factory = false) {
+        ware_t w = packet(g, n, target);
+        w.set_to_factory(to_factory);
+        w.set_ziel(b);
+        w.set_zwischenziel(b);
+        return a->starte_mit_route(w);
+    };
+    start(pas, 10, koord(3, 0));
+    start(pas, 5, koord(3, 1));
+    start(mail, 4, koord(3, 0));
+    start(grain, 7, koord(3, 1), true);
+    start(wood, 9, koord(3, 2), true);
+    start(grain, 3, koord(3, 1), true);
+    start(coal, ware_t::GOODS_AMOUNT_LIMIT - 2, koord(3, 1));
+    start(coal, 5, koord(3, 1));
+    EXPECT_EQ(a->get_warray(coal->get_catg_index())->get_count(), 2u);
+    EXPECT_EQ(a->get_ware_summe(pas), 15u);
+    EXPECT_EQ(a->get_ware_summe(grain), 10u);
+    check(a, "merging and storing");
+
+    vector_tpl<halthandle_t> next;
+    next.append(b);
+    slist_tpl<ware_t> load;
+    a->fetch_goods(load, pas, 12, next);
+    a->fetch_goods(load, wood, 100, next);
+    EXPECT_EQ(a->get_ware_summe(pas), 3u);
+    EXPECT_EQ(a->get_ware_summe(wood), 0u);
+    check(a, "loading");
+    // The emptied slots are merged into or refilled; a packet without a next stop is routed or
+    // dropped when loading finds it.
+    start(wood, 2, koord(3, 2), true);
+    start(grain, 6, koord(2, 2), true);
+    ware_t lost = packet(grain, 8, koord(3, 2));
+    lost.set_ziel(b);
+    a->add_ware_to_halt(lost);
+    a->fetch_goods(load, grain, 1, next);
+    check(a, "refilling and loading again");
+    ware_t back = packet(coal, 0, koord(3, 1));
+    EXPECT_TRUE(a->recall_ware(back, 4));
+    check(a, "taking back");
+
+    a->transfer_goods(b);
+    check(a, "moving the store away");
+    check(b, "receiving a store");
+    b->transfer_goods(a);
+    check(a, "receiving it back");
+    check(b, "moving it back");
+
+    const uint32 coal_waiting = a->get_ware_summe(coal);
+    halthandle_t loaded = reload(a);
+    ASSERT_TRUE(loaded.is_bound());
+    a = loaded;
+    check(a, "loading the game");
+    a->finish_rd();
+    EXPECT_EQ(a->get_ware_summe(coal), coal_waiting);
+    check(a, "repairing after loading");
+    sint16 units = 128;
+    EXPECT_TRUE(a->reroute_goods(units));
+    check(a, "rerouting");
+}
+
 TEST_F(halt_rdwr_test, a_quarter_turn_moves_the_position_and_drops_empty_packets) {
     halthandle_t far = haltestelle_t::create(koord(10, 20), company);
     halthandle_t none = haltestelle_t::create(koord::invalid, company);
