@@ -3,7 +3,7 @@
 // world without them, in the same run: the world is made once, stepped a month without
 // computer players, then a month with them. Counters (ms): "worst" and "p99" of one world
 // step() with the players, "worst_without" and "p99_without" without; "ratio" is p99 with over
-// p99 without (target at most 1.25).
+// p99 without (target at most 1.25); "factories" and "towns" count what the world got.
 #include <benchmark/benchmark.h>
 #include <algorithm>
 #include <chrono>
@@ -63,6 +63,7 @@ void BM_ai_world_step(benchmark::State& state) {
     const uint8 threads = env_t::num_threads, rivers = env_t::river_types;
     const sint32 road_length = env_t::intercity_road_length, autosave = env_t::autosave;
     step_times_t without, with;
+    double factories = 0, towns = 0, create_s = 0;
     for (auto _ : state) {
         env_t::autosave = 0;
         env_t::num_threads = 1;
@@ -79,7 +80,11 @@ void BM_ai_world_step(benchmark::State& state) {
         s.set_tourist_attractions(0);
         s.set_use_timeline(0);
         setjorrand(4711, 0xFFFFFFFFu);
+        const auto t0 = clock_type::now();
         world.init(&s, nullptr);
+        create_s = std::chrono::duration<double>(clock_type::now() - t0).count();
+        factories = (double)world.get_fab_list().get_count();
+        towns = (double)world.get_city_count();
         world.set_step_mode(karte_t::FIX_RATIO);
         // About one world month each (2^18 ms of game time, 80 ms a step).
         const int steps = (int)((1u << 18) / (FRAME_MS * FRAMES_PER_STEP));
@@ -105,6 +110,9 @@ void BM_ai_world_step(benchmark::State& state) {
     state.counters["p99"] = with.p99;
     state.counters["worst_without"] = without.worst;
     state.counters["p99_without"] = without.p99;
+    state.counters["factories"] = factories;
+    state.counters["towns"] = towns;
+    state.counters["create_s"] = create_s;
     state.counters["ratio"] = without.p99 > 0 ? with.p99 / without.p99 : 0;
 }
 
