@@ -29,9 +29,10 @@ weg_t::reader_t readers[17] = {};
 
 std::recursive_mutex weg_calc_image_mutex;
 
+// Never destroyed: ways still alive while the program ends leave it without touching freed memory.
 vector_tpl<weg_t*>& all_ways() {
-    static vector_tpl<weg_t*> list;
-    return list;
+    static vector_tpl<weg_t*>* list = new vector_tpl<weg_t*>();
+    return *list;
 }
 
 template <class T>
