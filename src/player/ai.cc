@@ -76,11 +76,11 @@ void ai_t::report_vehicle_problem(convoihandle_t cnv, koord3d target) {
     cnv->self_destruct();
 }
 
-bool ai_t::call_general_tool(int tool_id, koord k, const char* param) {
+const char* ai_t::work_general_tool(int tool_id, koord k, const char* param) {
     if (tool_id < 0 || (uint32)tool_id >= tool_t::general_tool.get_count() ||
         !tool_t::general_tool[(uint32)tool_id]) {
         dbg->error("ai_t::call_general_tool()", "no general tool %i", tool_id);
-        return false;
+        return "";
     }
     const karte_t* welt = karte_t::world;
     const grund_t* gr = welt ? welt->lookup_kartenboden(k) : nullptr;
@@ -90,7 +90,7 @@ bool ai_t::call_general_tool(int tool_id, koord k, const char* param) {
     tool->set_default_param(param);
     const char* err = tool->work(this, pos);
     tool->set_default_param(old_param.c_str());
-    if (!err) return true;
+    if (!err) return nullptr;
     if (*err) {
         dbg->message("ai_t::call_general_tool()", "failed for tool %i at (%s) because of \"%s\"", tool_id,
                      pos.get_str(), err);
@@ -98,7 +98,11 @@ bool ai_t::call_general_tool(int tool_id, koord k, const char* param) {
         dbg->message("ai_t::call_general_tool()", "not successful for tool %i at (%s)", tool_id,
                      pos.get_str());
     }
-    return false;
+    return err;
+}
+
+bool ai_t::call_general_tool(int tool_id, koord k, const char* param) {
+    return work_general_tool(tool_id, k, param) == nullptr;
 }
 
 halthandle_t ai_t::get_halt(koord pos) const {

@@ -73,6 +73,15 @@ public:
     const vehicle_desc_t* vehikel_search(waytype_t wt, uint32 target_power, sint32 target_speed,
                                          const goods_desc_t* goods, bool include_electric) const;
 
+    // ---- headquarters and the tools' answers
+    // Builds the first headquarters or the next level (in place when the footprint stays, else
+    // near the city closest to the company's first stop) while more than the starting capital
+    // remains after paying; false (logged) otherwise.
+    bool built_update_headquarter();
+    // Works general tool tool_id with param at the surface of k as this company, as
+    // call_general_tool does; the tool's answer (null on success), "" for an unknown id.
+    const char* work_general_tool(int tool_id, koord k, const char* param);
+
 protected:
     bool road_transport = false;
     bool rail_transport = false;

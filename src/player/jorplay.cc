@@ -19,6 +19,7 @@
 #include "jorhalt.h"
 #include "utils/jorstring.h"
 #include "gui/jorwin.h"
+#include "gui/ki_kontroll.h"
 #include "gui/messagebox.h"
 #include "jorconvoi.h"
 #include "jordebug.h"
@@ -47,6 +48,7 @@ const char* player_t::get_name() const {
 void player_t::set_name(const char* n) {
     name = n ? n : "";
     if (name.size() > 255) name.resize(255);
+    ki_kontroll_t::update_open_window();
 }
 
 void player_t::set_player_color(uint8 color1, uint8 color2) {

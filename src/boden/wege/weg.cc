@@ -29,9 +29,10 @@ weg_t::reader_t readers[17] = {};
 
 std::recursive_mutex weg_calc_image_mutex;
 
-slist_tpl<weg_t*>& all_ways() {
-    static slist_tpl<weg_t*> list;
-    return list;
+// Never destroyed: ways still alive while the program ends leave it without touching freed memory.
+vector_tpl<weg_t*>& all_ways() {
+    static vector_tpl<weg_t*>* list = new vector_tpl<weg_t*>();
+    return *list;
 }
 
 template <class T>
@@ -118,7 +119,7 @@ const char* weg_t::waytype_to_string(waytype_t wt) {
     }
 }
 
-slist_tpl<weg_t*>& weg_t::get_alle_wege() {
+vector_tpl<weg_t*>& weg_t::get_alle_wege() {
     return all_ways();
 }
 
@@ -136,9 +137,9 @@ void weg_t::init() {
     ribi = 0;
     ribi_maske = 0;
     init_statistics();
-    if (!listed) {
-        all_ways().insert(this);
-        listed = true;
+    if (all_ways_index == UINT32_MAX) {
+        all_ways_index = all_ways().get_count();
+        all_ways().append(this);
     }
     flags = 0;
     image = IMG_EMPTY;
@@ -146,7 +147,13 @@ void weg_t::init() {
 }
 
 weg_t::~weg_t() {
-    all_ways().remove(this);
+    vector_tpl<weg_t*>& list = all_ways();
+    if (all_ways_index < list.get_count() && list[all_ways_index] == this) {
+        weg_t* last = list.back();
+        list[all_ways_index] = last;
+        last->all_ways_index = all_ways_index;
+        list.pop_back();
+    }
     if (desc && get_player_nr() != NO_OWNER) {
         player_t::add_maintenance(get_owner(), -(sint64)desc->get_maintenance(), desc->get_finance_waytype());
     }

@@ -6,7 +6,7 @@
 
 #include "dataobj/ribi.h"
 #include "jorobj.h"
-#include "tpl/slist_tpl.h"
+#include "tpl/vector_tpl.h"
 
 class way_desc_t;
 
@@ -36,7 +36,7 @@ public:
     // types without a way kind. The caller owns it until it is put on a ground.
     static weg_t* alloc(waytype_t wt);
     static const char* waytype_to_string(waytype_t wt);
-    static slist_tpl<weg_t*>& get_alle_wege();
+    static vector_tpl<weg_t*>& get_alle_wege();
     // The process-wide recursive lock of way image calculation (bridges take it too).
     static void lock_mutex();
     static void unlock_mutex();
@@ -140,5 +140,7 @@ private:
     uint8 ribi : 4;
     uint8 ribi_maske : 4;
     uint8 flags;
-    bool listed = false;
+    // This way's index in the list of all ways; UINT32_MAX while it is in none. A way leaves
+    // the list in O(1): the last one takes its place.
+    uint32 all_ways_index = UINT32_MAX;
 };

@@ -1,0 +1,121 @@
+// Four computer players (two freight, two passenger companies with every kind of transport
+// allowed) on a generated 1024 x 1024 world with 500 factories and 100 towns, against the same
+// world without them, in the same run: the world is made once, stepped a month without
+// computer players, then a month with them. Counters (ms): "worst" and "p99" of one world
+// step() with the players, "worst_without" and "p99_without" without; "ratio" is p99 with over
+// p99 without (target at most 1.25); "factories" and "towns" count what the world got.
+#include <benchmark/benchmark.h>
+#include <algorithm>
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "dataobj/environment.h"
+#include "dataobj/settings.h"
+#include "descriptor/ground_desc.h"
+#include "descriptor/reader/obj_reader.h"
+#include "jorworld.h"
+#include "player/ai.h"
+#include "utils/jorrandom.h"
+
+namespace {
+
+using clock_type = std::chrono::steady_clock;
+constexpr uint32 FRAME_MS = 20;
+constexpr int FRAMES_PER_STEP = 4;
+constexpr sint16 SIZE = 1024;
+
+bool load_demo_set() {
+    // Another benchmark of this program may have loaded the pak set already.
+    static const bool loaded =
+        ground_desc_t::outside ||
+        (obj_reader_t::load((std::string(JOR_BUILD_DIR) + "/pak/").c_str(), "Loading the demo set") &&
+         obj_reader_t::finish_loading());
+    return loaded;
+}
+
+struct step_times_t {
+    double worst = 0, p99 = 0;
+};
+
+// Steps the world n times at normal speed; the worst and 99th percentile of step() in ms.
+step_times_t run(karte_t& world, int n) {
+    std::vector<double> ms;
+    ms.reserve((size_t)n);
+    for (int i = 0; i < n; i++) {
+        for (int f = 0; f < FRAMES_PER_STEP; f++) world.sync_step(FRAME_MS, true, false);
+        const auto t0 = clock_type::now();
+        world.step();
+        ms.push_back(std::chrono::duration<double, std::milli>(clock_type::now() - t0).count());
+    }
+    std::sort(ms.begin(), ms.end());
+    step_times_t r;
+    r.worst = ms.back();
+    r.p99 = ms[std::min(ms.size() - 1, (size_t)(ms.size() * 0.99))];
+    return r;
+}
+
+void BM_ai_world_step(benchmark::State& state) {
+    if (!load_demo_set()) {
+        state.SkipWithError("no demo pak set");
+        return;
+    }
+    const uint8 threads = env_t::num_threads, rivers = env_t::river_types;
+    const sint32 road_length = env_t::intercity_road_length, autosave = env_t::autosave;
+    step_times_t without, with;
+    double factories = 0, towns = 0, create_s = 0;
+    for (auto _ : state) {
+        env_t::autosave = 0;
+        env_t::num_threads = 1;
+        env_t::river_types = 0;
+        env_t::intercity_road_length = 200;
+        karte_t world;
+        settings_t s;
+        s.set_default_climates();
+        s.set_size_x(SIZE);
+        s.set_size_y(SIZE);
+        s.set_map_number(4711);
+        s.set_city_count(100);
+        s.set_factory_count(500);
+        s.set_tourist_attractions(0);
+        s.set_use_timeline(0);
+        setjorrand(4711, 0xFFFFFFFFu);
+        const auto t0 = clock_type::now();
+        world.init(&s, nullptr);
+        create_s = std::chrono::duration<double>(clock_type::now() - t0).count();
+        factories = (double)world.get_fab_list().get_count();
+        towns = (double)world.get_city_count();
+        world.set_step_mode(karte_t::FIX_RATIO);
+        // About one world month each (2^18 ms of game time, 80 ms a step).
+        const int steps = (int)((1u << 18) / (FRAME_MS * FRAMES_PER_STEP));
+        run(world, 100);
+        without = run(world, steps);
+        for (uint8 nr = 2; nr < 6; nr++) {
+            world.init_new_player(nr, nr < 4 ? player_t::AI_GOODS : player_t::AI_PASSENGER);
+            auto* ai = dynamic_cast<ai_t*>(world.get_player(nr));
+            if (!ai) continue;
+            ai->set_road_transport(true);
+            ai->set_rail_transport(true);
+            ai->set_ship_transport(true);
+            ai->set_air_transport(true);
+            ai->set_active(true);
+        }
+        with = run(world, steps);
+    }
+    env_t::num_threads = threads;
+    env_t::river_types = rivers;
+    env_t::intercity_road_length = road_length;
+    env_t::autosave = autosave;
+    state.counters["worst"] = with.worst;
+    state.counters["p99"] = with.p99;
+    state.counters["worst_without"] = without.worst;
+    state.counters["p99_without"] = without.p99;
+    state.counters["factories"] = factories;
+    state.counters["towns"] = towns;
+    state.counters["create_s"] = create_s;
+    state.counters["ratio"] = without.p99 > 0 ? with.p99 / without.p99 : 0;
+}
+
+BENCHMARK(BM_ai_world_step)->Unit(benchmark::kSecond)->Iterations(1);
+
+} // namespace
