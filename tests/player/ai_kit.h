@@ -94,3 +94,96 @@ protected:
         return rows;
     }
 };
+
+// ---- the passenger player's worlds: the demo set on laid-out maps with towns drawn in
+#include <initializer_list>
+
+#include "../world_save_helper.h"
+#include "bauer/hausbauer.h"
+#include "bauer/wegbauer.h"
+#include "jorcity.h"
+#include "jorhalt.h"
+#include "obj/gebaeude.h"
+#include "player/ai_passenger.h"
+
+// The passenger player with its plan open to the tests.
+class pax_probe_t : public ai_passenger_t {
+public:
+    using ai_passenger_t::add_convoy_on_line;
+    using ai_passenger_t::ai_passenger_t;
+    using ai_passenger_t::end_attraction;
+    using ai_passenger_t::end_stadt;
+    using ai_passenger_t::marker;
+    using ai_passenger_t::next_construction_steps;
+    using ai_passenger_t::platz1;
+    using ai_passenger_t::platz2;
+    using ai_passenger_t::road_vehicle;
+    using ai_passenger_t::road_weg;
+    using ai_passenger_t::start_stadt;
+    using ai_passenger_t::state_;
+    using ai_passenger_t::ziel;
+};
+
+class ai_pax_world_test : public world_save_test_base_t {
+protected:
+    ai_pax_world_test() : world_save_test_base_t("ai_pax_") {}
+    pax_probe_t* pax = nullptr;
+
+    // Lays out rows, with the public service in slot 1 and a rich passenger player in slot 3.
+    void terrain(const std::vector<std::string>& rows) {
+        // A table's next map: the stops of the last one go first.
+        haltestelle_t::destroy_all();
+        ascii_terrain::lay_out(world, rows);
+        // Land gets a land climate, or stops on it would need to be docks.
+        for (sint16 y = 0; y < world.get_size().y; y++) {
+            for (sint16 x = 0; x < world.get_size().x; x++) {
+                if (!surface(x, y)->is_water()) world.access(koord(x, y))->set_climate(temperate_climate);
+            }
+        }
+        if (!world.get_player(1)) world.init_new_player(1, player_t::HUMAN);
+        pax = new pax_probe_t(3);
+        world.set_player(3, pax);
+        pax->get_finance()->set_account_balance(100000000);
+        pax->set_active(true);
+    }
+    grund_t* surface(sint16 x, sint16 y) const { return world.lookup_kartenboden(koord(x, y)); }
+
+    // A town of that name: its 2 x 2 town hall at hall and a house on each of houses.
+    stadt_t* town(const char* name, koord hall, std::initializer_list<koord> houses) {
+        auto* city = new stadt_t(hall, name);
+        const building_desc_t* th = hausbauer_t::get_desc("Townhall");
+        const building_desc_t* house = hausbauer_t::get_desc("RES_house");
+        if (gebaeude_t* gb = hausbauer_t::build(nullptr, surface(hall.x, hall.y)->get_pos(), 0, th)) {
+            city->add_gebaeude_to_stadt(gb);
+        }
+        for (koord k : houses) {
+            if (gebaeude_t* gb = hausbauer_t::build(nullptr, surface(k.x, k.y)->get_pos(), 0, house)) {
+                city->add_gebaeude_to_stadt(gb);
+            }
+        }
+        world.add_city(city);
+        return city;
+    }
+    // A road without owner, as towns build them, from a to b along the route the builder finds.
+    void road(koord a, koord b) {
+        way_builder_t builder(nullptr);
+        builder.init_builder(way_builder_t::strasse, way_builder_t::weg_search(road_wt, 50, 0, type_flat));
+        builder.calc_route(surface(a.x, a.y)->get_pos(), surface(b.x, b.y)->get_pos());
+        builder.build();
+    }
+    // A stop of owner built from the demo set's building of that name on the surface at k.
+    halthandle_t stop(koord k, player_t* owner, const char* desc = "BusStop") {
+        halthandle_t h = haltestelle_t::get_halt(surface(k.x, k.y)->get_pos(), owner);
+        if (!h.is_bound()) h = haltestelle_t::create(k, owner);
+        hausbauer_t::build_station_extension_depot(owner, surface(k.x, k.y)->get_pos(), 0,
+                                                   hausbauer_t::get_desc(desc), &h);
+        return h;
+    }
+
+    // w x h flat land at height 1.
+    static std::vector<std::string> flat(int w, int h) {
+        std::string row;
+        for (int x = 0; x < w; x++) row += "1. ";
+        return std::vector<std::string>((size_t)h, row);
+    }
+};
