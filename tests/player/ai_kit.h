@@ -106,6 +106,34 @@ protected:
 #include "obj/gebaeude.h"
 #include "player/ai_passenger.h"
 
+// A station tool for the players' tests: builds the stop building named by the parameter on
+// the ground at pos for the player, joining a stop of the player on the tile or beside it.
+class test_station_tool_t : public tool_t {
+public:
+    test_station_tool_t() : tool_t(uint16(int(TOOL_BUILD_STATION) | int(GENERAL_TOOL))) {}
+    const char* work(player_t* player, koord3d pos) override {
+        calls++;
+        karte_t* welt = karte_t::world;
+        const building_desc_t* desc = hausbauer_t::get_desc(get_default_param());
+        grund_t* gr = welt ? welt->lookup(pos) : nullptr;
+        if (!desc || !gr || gr->is_halt()) return "No suitable ground!";
+        if (desc->get_extra() == (uint32)road_wt && !gr->hat_weg(road_wt)) return "No suitable ground!";
+        if (desc->get_extra() == (uint32)air_wt && !gr->hat_weg(air_wt)) return "No suitable ground!";
+        halthandle_t h;
+        for (koord d : {koord(0, 0), koord(0, -1), koord(0, 1), koord(1, 0), koord(-1, 0)}) {
+            const grund_t* n = welt->lookup_kartenboden(pos.get_2d() + d);
+            if (n && n->is_halt() && n->get_halt()->get_owner() == player) {
+                h = n->get_halt();
+                break;
+            }
+        }
+        if (!h.is_bound()) h = haltestelle_t::create(pos.get_2d(), player);
+        if (!hausbauer_t::build_station_extension_depot(player, pos, 0, desc, &h)) return "";
+        return nullptr;
+    }
+    int calls = 0;
+};
+
 // The passenger player with its plan open to the tests.
 class pax_probe_t : public ai_passenger_t {
 public:
@@ -128,11 +156,28 @@ class ai_pax_world_test : public world_save_test_base_t {
 protected:
     ai_pax_world_test() : world_save_test_base_t("ai_pax_") {}
     pax_probe_t* pax = nullptr;
+    test_station_tool_t* station_tool = nullptr;
+    tool_t* replaced_tool = nullptr;
+
+    // Puts the test station tool at its number for the test.
+    void SetUp() override {
+        world_save_test_base_t::SetUp();
+        while (tool_t::general_tool.get_count() <= tool_t::TOOL_BUILD_STATION)
+            tool_t::general_tool.append(nullptr);
+        station_tool = new test_station_tool_t();
+        replaced_tool = tool_t::general_tool[tool_t::TOOL_BUILD_STATION];
+        tool_t::general_tool[tool_t::TOOL_BUILD_STATION] = station_tool;
+    }
+    void TearDown() override {
+        tool_t::general_tool[tool_t::TOOL_BUILD_STATION] = replaced_tool;
+        delete station_tool;
+        world_save_test_base_t::TearDown();
+    }
 
     // Lays out rows, with the public service in slot 1 and a rich passenger player in slot 3.
     void terrain(const std::vector<std::string>& rows) {
-        // A table's next map: the stops of the last one go first.
-        haltestelle_t::destroy_all();
+        // A table's next map: the last one goes with its convoys, stops, towns and companies.
+        if (pax) world.destroy();
         ascii_terrain::lay_out(world, rows);
         // Land gets a land climate, or stops on it would need to be docks.
         for (sint16 y = 0; y < world.get_size().y; y++) {
