@@ -1,6 +1,7 @@
 // Feeds bytes to a computer player's record (the company record, then its switches and
 // construction speed) as the body of a binary savegame of the version the first byte chooses;
-// the second byte chooses the slot and whether the freight or the passenger player reads it.
+// the second byte chooses the slot and whether the freight or the passenger player reads it
+// (the passenger player on a small world with a town and factories).
 // The player is completed, runs a month change and is written again.
 #include <cstdint>
 #include <cstdio>
@@ -9,6 +10,9 @@
 
 #include "company_stream.h"
 #include "dataobj/environment.h"
+#include "factory_set_stream.h"
+#include "jorcity.h"
+#include "jorhalt.h"
 #include "dataobj/loadsave.h"
 #include "player/ai_goods.h"
 #include "player/ai_passenger.h"
@@ -17,6 +21,15 @@
 namespace {
 
 std::string path, out_path;
+
+// ---- the passenger player's plan: its towns, attraction and factory are looked up on a
+// small world as a loaded game does, a town in one corner and factories at known places.
+std::unique_ptr<karte_t> make_passenger_world() {
+    auto world = std::make_unique<karte_t>();
+    make_factory_set_world(*world);
+    world->add_city(new stadt_t(koord(1, 1), "Fuzzby"));
+    return world;
+}
 
 } // namespace
 
@@ -32,6 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const char* version = company_versions[data[0] % company_version_count];
     if (!write_stream_file(path, version, data + 2, size - 2)) return 0;
     const uint8 slot = uint8(2 + data[1] % 13);
+    // Declared before the player, so that the player goes first.
+    std::unique_ptr<karte_t> world = data[1] & 0x80 ? make_passenger_world() : nullptr;
     std::unique_ptr<ai_t> ai;
     if (data[1] & 0x80) {
         ai = std::make_unique<ai_passenger_t>(slot);
@@ -58,5 +73,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         remove(out_path.c_str());
     }
     remove(path.c_str());
+    ai.reset();
+    // Stops an old company record carried belong to no world here.
+    haltestelle_t::destroy_all();
+    if (world) world->destroy();
     return 0;
 }

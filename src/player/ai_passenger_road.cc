@@ -305,12 +305,19 @@ bool ai_passenger_t::create_water_transport_vehikel(const stadt_t* start_city, k
             delete[] name;
         }
         clean_marker(e.harbour, koord(0, 0));
-        if (const building_desc_t* dock =
-                hausbauer_t::get_random_station(building_desc_t::dock, water_wt, month, 0)) {
-            call_general_tool(tool_t::TOOL_BUILD_STATION, e.harbour, dock->get_name());
+        // A pak set with flat docks only gets one on the water in front of the harbour.
+        const building_desc_t* dock =
+            hausbauer_t::get_random_station(building_desc_t::dock, water_wt, month, 0);
+        koord dock_at = e.harbour;
+        if (!dock) {
+            dock = hausbauer_t::get_random_station(building_desc_t::flat_dock, water_wt, month, 0);
+            dock_at = water[i];
         }
+        if (dock) call_general_tool(tool_t::TOOL_BUILD_STATION, dock_at, dock->get_name());
         const grund_t* gr = welt->lookup_kartenboden(e.harbour);
         e.dock = gr ? gr->get_halt() : halthandle_t();
+        if (!e.dock.is_bound() && (gr = welt->lookup_kartenboden(dock_at)) != nullptr)
+            e.dock = gr->get_halt();
         // Without a dock on the harbour no ferry can stop there.
         if (!e.dock.is_bound()) return false;
         if (e.city && !get_our_hub(e.city).is_bound()) {

@@ -231,4 +231,27 @@ protected:
         for (int x = 0; x < w; x++) row += "1. ";
         return std::vector<std::string>((size_t)h, row);
     }
+
+    // Two town sites across a lake on 48 x 24: the lake fills columns 16 to 31 of rows 2 to 21,
+    // its shores in columns 15 and 32 slope down into it at the water's height.
+    void lake_between_towns() {
+        std::vector<std::string> rows;
+        for (int y = 0; y < 24; y++) {
+            std::string row;
+            for (int x = 0; x < 48; x++) {
+                const bool in_rows = y >= 2 && y <= 21;
+                row += !in_rows ? "1." : x == 15 ? "0W" : x >= 16 && x <= 31 ? "0~" : x == 32 ? "0E" : "1.";
+                row += ' ';
+            }
+            rows.push_back(row);
+        }
+        terrain(rows);
+        for (sint16 y = 2; y <= 21; y++) {
+            world.set_water_hgt(koord(15, y), 0);
+            world.set_water_hgt(koord(32, y), 0);
+            for (sint16 x = 16; x <= 31; x++) surface(x, y)->calc_image();
+        }
+    }
+    static constexpr koord west_hall{4, 10};
+    static constexpr koord east_hall{40, 10};
 };

@@ -1,11 +1,12 @@
 // The passenger player's road work: local lines that place stops where under a third of the
 // squares around a straight road are served and more than two houses stand, and a bus line
-// between two towns 40 tiles apart, planned and built step by step.
+// between two towns 40 tiles apart, planned and built step by step, and a ferry across a lake.
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "ai_kit.h"
+#include "bauer/vehikelbauer.h"
 #include "dataobj/schedule.h"
 #include "jorconvoi.h"
 #include "jorline.h"
@@ -133,6 +134,59 @@ TEST_F(ai_pax_road_test, two_towns_40_tiles_apart_get_a_bus_line_step_by_step) {
     pax->step();
     EXPECT_EQ(pax->get_state(), ai_passenger_t::NR_INIT);
     EXPECT_GE(pax->next_construction_steps, world.get_steps() + 25);
+}
+
+} // namespace
+
+namespace {
+
+class ai_pax_ferry_test : public ai_pax_world_test {};
+
+TEST_F(ai_pax_ferry_test, two_towns_across_a_lake_get_docks_a_ferry_and_bus_feeders) {
+    lake_between_towns();
+    stadt_t* west = town("Alby", west_hall, {koord(3, 9), koord(7, 11), koord(3, 12)});
+    stadt_t* east = town("Bryn", east_hall, {koord(39, 9), koord(43, 11), koord(39, 12)});
+    EXPECT_EQ(ai_passenger_t::find_harbour_pos(&world, west), koord(15, 10));
+    EXPECT_EQ(ai_passenger_t::find_harbour_pos(&world, east), koord(32, 10));
+    pax->road_vehicle = vehicle_builder_t::get_info("Bus");
+    const uint32 lines = pax->jorlinemgmt.get_line_count();
+    ASSERT_TRUE(pax->create_water_transport_vehikel(west, east->get_pos()));
+
+    linehandle_t ferry;
+    int feeders = 0;
+    for (linehandle_t l : pax->jorlinemgmt.get_line_list()) {
+        if (l->get_linetype() == jorline_t::shipline) ferry = l;
+        if (l->get_linetype() == jorline_t::truckline) feeders++;
+    }
+    EXPECT_EQ(pax->jorlinemgmt.get_line_count(), lines + 3);
+    EXPECT_EQ(feeders, 2);
+    ASSERT_TRUE(ferry.is_bound());
+    ASSERT_EQ(ferry->count_convoys(), 1u);
+    const schedule_t* s = ferry->get_schedule();
+    ASSERT_EQ(s->get_count(), 2);
+    // The ferry waits for 90 % at the far end and starts toward it.
+    EXPECT_EQ(s->get_entry(0).minimum_loading, 0);
+    EXPECT_EQ(s->get_entry(1).minimum_loading, 90);
+    EXPECT_EQ(s->get_current_stop(), 1);
+    EXPECT_LT(s->get_entry(0).pos.x, 24);
+    EXPECT_GT(s->get_entry(1).pos.x, 24);
+    for (uint8 i = 0; i < 2; i++)
+        EXPECT_TRUE(surface(s->get_entry(i).pos.x, s->get_entry(i).pos.y)->is_water());
+    // Each town has its hub now, and a road from the shore to it.
+    EXPECT_TRUE(pax->get_our_hub(west).is_bound());
+    EXPECT_TRUE(pax->get_our_hub(east).is_bound());
+    EXPECT_TRUE(surface(14, 10)->hat_weg(road_wt));
+    EXPECT_TRUE(surface(33, 10)->hat_weg(road_wt));
+}
+
+TEST_F(ai_pax_ferry_test, no_ferry_without_water_between_or_to_a_plain_square) {
+    terrain(flat(48, 24));
+    stadt_t* west = town("Alby", west_hall, {koord(3, 9)});
+    stadt_t* east = town("Bryn", east_hall, {koord(39, 9)});
+    EXPECT_EQ(ai_passenger_t::find_harbour_pos(&world, west), koord::invalid);
+    EXPECT_FALSE(pax->create_water_transport_vehikel(west, east->get_pos()));
+    EXPECT_FALSE(pax->create_water_transport_vehikel(west, koord(20, 20))) << "neither town hall nor dock";
+    EXPECT_EQ(pax->jorlinemgmt.get_line_count(), 0u);
 }
 
 } // namespace

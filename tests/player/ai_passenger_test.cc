@@ -13,7 +13,9 @@
 #include "dataobj/schedule.h"
 #include "descriptor/vehicle_desc.h"
 #include "jorconvoi.h"
+#include "jorintr.h"
 #include "jorline.h"
+#include "sync_steppable.h"
 #include "utils/jorrandom.h"
 
 namespace {
@@ -184,6 +186,48 @@ TEST_F(ai_pax_test, two_towns_link_the_nearest_other_town) {
         return;
     }
     FAIL() << "no draw chose a town";
+}
+
+// Tries to step the player from inside a frame and notes whether that changed its plan.
+class nested_player_step_t : public sync_steppable {
+public:
+    pax_probe_t* pax = nullptr;
+    int runs = 0;
+    int changed = 0;
+    sync_result sync_step(uint32) override {
+        runs++;
+        const ai_passenger_t::state before = pax->get_state();
+        const sint32 wait = pax->next_construction_steps;
+        pax->next_construction_steps = 0;
+        pax->step();
+        if (pax->get_state() != before) changed++;
+        pax->next_construction_steps = wait;
+        return SYNC_OK;
+    }
+};
+
+TEST_F(ai_pax_test, a_frame_run_from_a_search_never_steps_the_player_and_none_runs_in_network_games) {
+    terrain(flat(60, 12));
+    town("Alby", koord(4, 4), {koord(3, 3)});
+    town("Bryn", koord(44, 4), {koord(43, 3)});
+    advance = 100;
+    world.set_time_multiplier(16);
+    intr_set(&world, &view);
+    intr_enable();
+    nested_player_step_t nested;
+    nested.pax = pax;
+    world.sync_add(&nested);
+    first_step(pax);
+    EXPECT_GT(nested.runs, 0);
+    EXPECT_EQ(nested.changed, 0);
+    EXPECT_TRUE(pax->get_state() == ai_passenger_t::NR_SAMMLE_ROUTEN ||
+                pax->get_state() == ai_passenger_t::CHECK_CONVOI);
+
+    env_t::networkmode = true;
+    nested.runs = 0;
+    first_step(pax);
+    EXPECT_EQ(nested.runs, 0);
+    world.sync_remove(&nested);
 }
 
 TEST(ai_pax_line_care, free_seats_under_a_tenth_add_a_convoy_over_two_fifths_remove_one) {
