@@ -64,6 +64,12 @@ int speed_index(waytype_t wt) {
     }
 }
 
+// The world step count wait steps from now, kept below the largest count.
+sint32 steps_from_now(uint32 wait) {
+    const sint64 t = (sint64)karte_t::world->get_steps() + wait;
+    return t > 0x7FFFFFFF ? 0x7FFFFFFF : (sint32)t;
+}
+
 // Clears a guard flag when the scope ends.
 struct flag_guard_t {
     bool& flag;
@@ -209,7 +215,7 @@ void ai_passenger_t::step() {
     case NR_SUCCESS:
         state_ = CHECK_CONVOI;
         next_construction_steps =
-            welt->get_steps() + (sint32)jorrand((uint32)std::max<sint32>(0, construction_speed / 16));
+            steps_from_now(jorrand((uint32)std::max<sint32>(0, construction_speed / 16)));
         break;
     case CHECK_CONVOI:
         step_check_convoi();
@@ -567,10 +573,8 @@ bool ai_passenger_t::care_for_line(linehandle_t line) {
 }
 
 void ai_passenger_t::step_check_convoi() {
-    karte_t* welt = karte_t::world;
     state_ = NR_INIT;
-    next_construction_steps =
-        welt->get_steps() + (sint32)jorrand((uint32)std::max<sint32>(0, construction_speed)) + 25;
+    next_construction_steps = steps_from_now(jorrand((uint32)std::max<sint32>(0, construction_speed)) + 25u);
     vector_tpl<linehandle_t> lines;
     jorlinemgmt.get_lines(0, &lines);
     const uint32 n = lines.get_count();

@@ -51,6 +51,8 @@ public:
     void rdwr(loadsave_t* file) override;
 
     state get_state() const { return state_; }
+    // desc, unless it carries nothing or cannot move (a broken pak set's vehicle).
+    static const vehicle_desc_t* usable_vehicle(const vehicle_desc_t* desc);
 
     // ---- hubs
     // The first passenger bus stop of this company whose base lies in the town's rectangle.
@@ -118,8 +120,6 @@ protected:
     void remove_airport_ways(koord centre) const;
     // The frame clock may run here; never in network games, never re-entering this player.
     static void searching(const char* caller);
-    // desc, unless it carries nothing or cannot move.
-    static const vehicle_desc_t* usable_vehicle(const vehicle_desc_t* desc);
 
     state state_ = NR_INIT;
     const vehicle_desc_t* road_vehicle = nullptr;

@@ -4,7 +4,11 @@
 #include <gtest/gtest.h>
 
 #include "ai_kit.h"
+#include "bauer/vehikelbauer.h"
 #include "boden/wege/weg.h"
+#include "dataobj/schedule.h"
+#include "jorline.h"
+#include "player/finance.h"
 
 namespace {
 
@@ -92,6 +96,71 @@ TEST_F(ai_pax_air_test, no_airport_near_the_edges_or_without_a_road_to_the_town)
     make_town(rows);
     EXPECT_FALSE(pax->build_airport(city, koord(20, 10), 1).is_bound());
     EXPECT_EQ(air_tiles(koord(15, 5), koord(26, 16)), 0);
+}
+
+} // namespace
+
+namespace {
+
+class ai_pax_air_line_test : public ai_pax_world_test {
+protected:
+    stadt_t* west = nullptr;
+    stadt_t* east = nullptr;
+    // Two towns 60 tiles apart, each with our hub on a road beside its town hall.
+    void SetUp() override {
+        ai_pax_world_test::SetUp();
+        terrain(flat(100, 40));
+        west = town("Alby", koord(20, 20), {koord(19, 19), koord(23, 22)});
+        east = town("Bryn", koord(80, 20), {koord(79, 19), koord(83, 22)});
+        for (stadt_t* c : {west, east}) {
+            const koord h = c->get_pos();
+            road(h + koord(2, -1), h + koord(2, 3));
+            ASSERT_TRUE(stop(h + koord(2, 1), pax).is_bound());
+        }
+        pax->road_vehicle = vehicle_builder_t::get_info("Bus");
+    }
+};
+
+TEST_F(ai_pax_air_line_test, two_far_towns_get_airports_an_air_line_and_bus_feeders) {
+    ASSERT_TRUE(pax->create_air_transport_vehikel(west, east));
+    linehandle_t air;
+    int feeders = 0;
+    for (linehandle_t l : pax->jorlinemgmt.get_line_list()) {
+        if (l->get_linetype() == jorline_t::airline) air = l;
+        if (l->get_linetype() == jorline_t::truckline) feeders++;
+    }
+    ASSERT_TRUE(air.is_bound());
+    EXPECT_EQ(feeders, 2);
+    EXPECT_EQ(air->count_convoys(), 1u);
+    const schedule_t* s = air->get_schedule();
+    ASSERT_EQ(s->get_count(), 2);
+    // The aircraft waits for 90 % at the far airport and starts toward it.
+    EXPECT_EQ(s->get_entry(0).minimum_loading, 0);
+    EXPECT_EQ(s->get_entry(1).minimum_loading, 90);
+    EXPECT_EQ(s->get_current_stop(), 1);
+    EXPECT_LT(s->get_entry(0).pos.x, 50);
+    EXPECT_GT(s->get_entry(1).pos.x, 50);
+    for (uint8 i = 0; i < 2; i++)
+        EXPECT_TRUE(surface(s->get_entry(i).pos.x, s->get_entry(i).pos.y)->hat_weg(air_wt));
+}
+
+TEST_F(ai_pax_air_line_test, a_company_short_of_its_starting_money_last_month_flies_nowhere) {
+    pax->start_stadt = west;
+    pax->end_stadt = east;
+    pax->state_ = ai_passenger_t::NR_BAUE_AIRPORT_ROUTE;
+    pax->next_construction_steps = 0;
+    // Last month's cash was the starting money less one.
+    finance_t* f = pax->get_finance();
+    f->set_account_balance(f->get_history_com_month(0, ATC_CASH));
+    f->calc_finance_history();
+    f->roll_history_month();
+    f->set_starting_money(f->get_history_com_month(1, ATC_CASH) + 1);
+    pax->step();
+    EXPECT_EQ(pax->get_state(), ai_passenger_t::NR_BAUE_CLEAN_UP);
+    EXPECT_EQ(pax->jorlinemgmt.get_line_count(), 0u);
+    pax->step();
+    EXPECT_EQ(pax->get_state(), ai_passenger_t::CHECK_CONVOI);
+    EXPECT_EQ(pax->end_stadt, nullptr) << "the next plan starts from a fresh town";
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include <functional>
 
+#include "../descriptor/desc_fixture.h"
 #include "ai_kit.h"
 #include "bauer/goods_manager.h"
 #include "bauer/vehikelbauer.h"
@@ -16,6 +17,7 @@
 #include "jorintr.h"
 #include "jorline.h"
 #include "sync_steppable.h"
+#include "pakwriter/pak_bytes.h"
 #include "utils/jorrandom.h"
 
 namespace {
@@ -348,6 +350,80 @@ TEST_F(ai_pax_line_test, a_full_air_line_alternates_the_waiting_of_every_second_
     const schedule_t* second = line->get_convoy(1)->get_schedule();
     EXPECT_EQ(second->get_entry(0).minimum_loading, 90);
     EXPECT_EQ(second->get_entry(1).minimum_loading, 0);
+}
+
+// A passenger vehicle of a broken pak set: capacity and top speed as given.
+vehicle_desc_t* odd_vehicle(uint16 capacity, uint16 speed) {
+    const std::vector<uint8> data = pak_bytes_t()
+                                        .version(11)
+                                        .u32(100)
+                                        .u16(capacity)
+                                        .u16(1000)
+                                        .u16(speed)
+                                        .u32(1000)
+                                        .u16(0)
+                                        .u32(50)
+                                        .u16(1)
+                                        .u32(0)
+                                        .u16(0)
+                                        .u16(0xFFFF)
+                                        .u16(64)
+                                        .u8(road_wt)
+                                        .s8(-1)
+                                        .u8(1)
+                                        .u8(8)
+                                        .u8(0)
+                                        .u8(0)
+                                        .u8(0)
+                                        .take();
+    vehicle_desc_t* v = node_bytes_t(obj_vehicle, data, 6).read<vehicle_desc_t>();
+    set_name(v, "odd", 6);
+    return v;
+}
+
+TEST(ai_pax_vehicles, a_vehicle_that_carries_nothing_or_cannot_move_is_no_candidate) {
+    struct row_t {
+        uint16 capacity, speed;
+        bool usable;
+    } rows[] = {{40, 70, true}, {0, 70, false}, {40, 0, false}, {0, 0, false}, {1, 1, true}};
+    for (const row_t& r : rows) {
+        vehicle_desc_t* v = odd_vehicle(r.capacity, r.speed);
+        EXPECT_EQ(ai_passenger_t::usable_vehicle(v) != nullptr, r.usable)
+            << r.capacity << " seats, " << r.speed;
+        delete_tree(v);
+    }
+    EXPECT_EQ(ai_passenger_t::usable_vehicle(nullptr), nullptr);
+}
+
+class ai_pax_no_bus_test : public ai_world_test {};
+
+TEST_F(ai_pax_no_bus_test, a_loaded_plan_without_any_bus_ends_and_the_company_cannot_be_switched_on) {
+    terrain(flat(8, 8));
+    vehicle_builder_t::clear_descs();
+    auto* p = new pax_probe_t(4);
+    world->set_player(4, p);
+    p->state_ = ai_passenger_t::NR_BAUE_STRASSEN_ROUTE;
+    stadt_t bryn(koord(5, 5), "Bryn");
+    p->end_stadt = &bryn;
+    p->finish_rd();
+    EXPECT_EQ(p->get_state(), ai_passenger_t::CHECK_CONVOI);
+    EXPECT_EQ(p->end_stadt, nullptr);
+    EXPECT_EQ(p->road_vehicle, nullptr);
+    p->set_active(true);
+    EXPECT_FALSE(p->is_active());
+}
+
+TEST_F(ai_pax_test, a_loaded_plan_goes_on_with_its_bus_and_road) {
+    terrain(flat(40, 12));
+    stadt_t* b = town("Bryn", koord(30, 4), {koord(29, 3)});
+    pax->state_ = ai_passenger_t::NR_BAUE_STRASSEN_ROUTE;
+    pax->end_stadt = b;
+    pax->road_weg = nullptr;
+    pax->finish_rd();
+    EXPECT_EQ(pax->get_state(), ai_passenger_t::NR_BAUE_STRASSEN_ROUTE);
+    EXPECT_EQ(pax->end_stadt, b);
+    EXPECT_NE(pax->road_vehicle, nullptr);
+    EXPECT_NE(pax->road_weg, nullptr) << "the road its plan chose before the save";
 }
 
 TEST_F(ai_pax_test, rail_stays_off_and_switching_on_needs_a_bus) {
