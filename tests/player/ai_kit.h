@@ -1,14 +1,17 @@
 // Test kit for the computer player base: the way world with a computer company in slot 3 and
 // generated maps (two town sites 40 tiles apart on flat land; two across a lake with shore
-// slopes), and a general tool stand-in that answers a chosen error.
+// slopes), and a general tool stand-in that answers a chosen error. ai_tools_test adds the
+// general tool table and the stop, dock and headquarters buildings the tools build.
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "../bauer/ascii_terrain.h"
+#include "../obj/building_fixture.h"
 #include "../obj/infra_obj_fixture.h"
 #include "jortool.h"
+#include "jortool_build_wayobj.h"
 #include "player/ai.h"
 #include "player/finance.h"
 
@@ -39,10 +42,11 @@ protected:
         infra_obj_test::SetUp();
         tools_before = tool_t::general_tool.get_count();
     }
-    // Removes the tools a test appended.
+    // Removes the tools a test appended; builder tools of registered types stay their
+    // registry's to delete.
     void TearDown() override {
         while (tool_t::general_tool.get_count() > tools_before) {
-            delete tool_t::general_tool.back();
+            delete dynamic_cast<answering_tool_t*>(tool_t::general_tool.back());
             tool_t::general_tool.pop_back();
         }
         infra_obj_test::TearDown();
@@ -95,6 +99,101 @@ protected:
     }
 };
 
+// ---- the general tool table and the buildings its tools build
+// The way world of ai_world_test with tool_t::init_menu's table (deleted again in TearDown)
+// and buildings registered as the pak loader does: through stops for roads and tracks, a
+// terminal stop for lorries, a bigger bus stop, a one-tile dock, and headquarters of levels
+// 1 and 2 (1 x 1) and 3 (2 x 2).
+class ai_tools_test : public ai_world_test {
+protected:
+    const building_desc_t* bus_stop = nullptr;
+    const building_desc_t* big_bus_stop = nullptr;
+    const building_desc_t* lorry_terminal = nullptr;
+    const building_desc_t* rail_stop = nullptr;
+    const building_desc_t* dock = nullptr;
+    const building_desc_t* hq[3] = {};
+
+    void SetUp() override {
+        ai_world_test::SetUp();
+        gebaeude_t::register_loader();
+        tool_t::init_menu();
+        building_def_t d;
+        d.type = building_desc_t::generic_stop;
+        d.extra = road_wt;
+        d.layouts = 2;
+        d.enables = 1;
+        d.capacity = 32;
+        d.name = "BusStop";
+        bus_stop = add(d);
+        d.name = "BigBusStop";
+        d.capacity = 64;
+        big_bus_stop = add(d);
+        d.name = "LorryTerminal";
+        d.layouts = 4;
+        d.enables = 4;
+        lorry_terminal = add(d);
+        d.name = "RailStop";
+        d.extra = track_wt;
+        d.layouts = 2;
+        rail_stop = add(d);
+        d.name = "Dock";
+        d.type = building_desc_t::dock;
+        d.extra = water_wt;
+        d.layouts = 4;
+        d.enables = 7;
+        dock = add(d);
+        for (int level = 0; level < 3; level++) {
+            building_def_t h;
+            h.name = "Headquarters_" + std::to_string(level + 1);
+            h.type = building_desc_t::headquarters;
+            h.level = uint16(level + 1);
+            h.extra = uint32(level);
+            h.sx = h.sy = level == 2 ? 2 : 1;
+            hq[level] = add(h);
+        }
+    }
+    void TearDown() override {
+        tool_t::exit_menu();
+        tool_build_wayobj_t::default_electric = nullptr;
+        ai_world_test::TearDown();
+        hausbauer_t::clear_descs();
+        for (obj_desc_t* a : building_arrays) delete_tree(a);
+        building_arrays.clear();
+    }
+    const building_desc_t* add(const building_def_t& d) { return register_test_building(d, building_arrays); }
+    // ai_world_test's map with temperate land, so that stops on land are no docks' business.
+    void terrain(const std::vector<std::string>& rows) {
+        ai_world_test::terrain(rows);
+        for (sint16 y = 0; y < world->get_size().y; y++) {
+            for (sint16 x = 0; x < world->get_size().x; x++) {
+                if (!surface(x, y)->is_water()) world->access(koord(x, y))->set_climate(temperate_climate);
+            }
+        }
+    }
+    // The general tool of that number from the table.
+    static tool_t* general(int n) { return tool_t::general_tool[(uint32)n]; }
+    // Works general tool n as player at pos with param, as the computer players do.
+    static const char* work(int n, player_t* player, koord3d pos, const char* param) {
+        tool_t* tool = general(n);
+        tool->set_default_param(param);
+        const char* err = tool->work(player, pos);
+        tool->set_default_param(nullptr);
+        return err;
+    }
+    koord3d at(sint16 x, sint16 y) const { return surface(x, y)->get_pos(); }
+    // A human company in slot 4 with money.
+    player_t* other_company() {
+        if (!world->get_player(4)) {
+            world->set_player(4, new player_t(4));
+            world->get_player(4)->get_finance()->set_account_balance(100000000);
+        }
+        return world->get_player(4);
+    }
+
+private:
+    std::vector<obj_desc_t*> building_arrays;
+};
+
 // ---- the passenger player's worlds: the demo set on laid-out maps with towns drawn in
 #include <initializer_list>
 
@@ -106,13 +205,13 @@ protected:
 #include "obj/gebaeude.h"
 #include "player/ai_passenger.h"
 
-// A station tool for the players' tests: builds the stop building named by the parameter on
-// the ground at pos for the player, joining a stop of the player on the tile or beside it.
-class test_station_tool_t : public tool_t {
+// A station tool that puts the named stop building on any road, dock or air way at pos for
+// the player, joining the player's stop on the tile or beside it: the demo set's bus stops are
+// terminal stops, which the general station tool builds only at road ends.
+class any_road_station_tool_t : public tool_t {
 public:
-    test_station_tool_t() : tool_t(uint16(int(TOOL_BUILD_STATION) | int(GENERAL_TOOL))) {}
+    any_road_station_tool_t() : tool_t(uint16(int(TOOL_BUILD_STATION) | int(GENERAL_TOOL))) {}
     const char* work(player_t* player, koord3d pos) override {
-        calls++;
         karte_t* welt = karte_t::world;
         const building_desc_t* desc = hausbauer_t::get_desc(get_default_param());
         grund_t* gr = welt ? welt->lookup(pos) : nullptr;
@@ -131,7 +230,6 @@ public:
         if (!hausbauer_t::build_station_extension_depot(player, pos, 0, desc, &h)) return "";
         return nullptr;
     }
-    int calls = 0;
 };
 
 // The passenger player with its plan open to the tests.
@@ -156,23 +254,27 @@ class ai_pax_world_test : public world_save_test_base_t {
 protected:
     ai_pax_world_test() : world_save_test_base_t("ai_pax_") {}
     pax_probe_t* pax = nullptr;
-    test_station_tool_t* station_tool = nullptr;
-    tool_t* replaced_tool = nullptr;
-
-    // Puts the test station tool at its number for the test.
+    // The general tool table, as the program has it, for the test.
     void SetUp() override {
         world_save_test_base_t::SetUp();
-        while (tool_t::general_tool.get_count() <= tool_t::TOOL_BUILD_STATION)
-            tool_t::general_tool.append(nullptr);
-        station_tool = new test_station_tool_t();
-        replaced_tool = tool_t::general_tool[tool_t::TOOL_BUILD_STATION];
-        tool_t::general_tool[tool_t::TOOL_BUILD_STATION] = station_tool;
+        tool_t::init_menu();
     }
     void TearDown() override {
-        tool_t::general_tool[tool_t::TOOL_BUILD_STATION] = replaced_tool;
-        delete station_tool;
+        if (any_road_tool) {
+            tool_t::general_tool[tool_t::TOOL_BUILD_STATION] = table_tool;
+            delete any_road_tool;
+        }
+        tool_t::exit_menu();
         world_save_test_base_t::TearDown();
     }
+    // Stops on any road for this test instead of the table's station tool.
+    void stops_on_any_road() {
+        any_road_tool = new any_road_station_tool_t();
+        table_tool = tool_t::general_tool[tool_t::TOOL_BUILD_STATION];
+        tool_t::general_tool[tool_t::TOOL_BUILD_STATION] = any_road_tool;
+    }
+    any_road_station_tool_t* any_road_tool = nullptr;
+    tool_t* table_tool = nullptr;
 
     // Lays out rows, with the public service in slot 1 and a rich passenger player in slot 3.
     void terrain(const std::vector<std::string>& rows) {

@@ -56,7 +56,7 @@ TEST_F(ai_pax_air_test, an_airport_north_west_of_the_town_reaches_toward_it) {
     ASSERT_TRUE(h.is_bound());
     // The square (20..22, 10..12) with its centre at (21, 11); the bus stop on the corner
     // nearest the town, the runway along the far west side.
-    EXPECT_EQ(h->get_basis_pos(), koord(22, 12));
+    EXPECT_EQ(surface(22, 12)->get_halt(), h);
     EXPECT_TRUE(surface(22, 12)->hat_weg(road_wt));
     for (koord k : {koord(21, 10), koord(21, 12), koord(20, 11), koord(22, 11), koord(21, 11)})
         EXPECT_TRUE(surface(k.x, k.y)->hat_weg(air_wt)) << k.x << "," << k.y;

@@ -32,6 +32,7 @@ TEST_F(ai_pax_road_test, a_local_line_stops_where_few_squares_are_served_and_hou
          {6, 10, 14}},
         {"no houses at the first tile: the walk ends there", {8, 9, 10}, {}},
     };
+    stops_on_any_road();
     for (const row_t& r : rows) {
         SCOPED_TRACE(r.what);
         terrain(flat(20, 10));
@@ -64,6 +65,7 @@ TEST_F(ai_pax_road_test, a_local_line_stops_where_few_squares_are_served_and_hou
 TEST_F(ai_pax_road_test, the_walk_follows_the_roads_depth_first_north_south_east_west) {
     // A cross of roads at (8, 5) with houses along all four arms; from the stop at the west end
     // the walk goes east to the crossing, then north first, then south, then on east.
+    stops_on_any_road();
     terrain(flat(17, 11));
     world.get_settings().set_station_coverage(1);
     road(koord(1, 5), koord(15, 5));
@@ -143,6 +145,8 @@ namespace {
 class ai_pax_ferry_test : public ai_pax_world_test {};
 
 TEST_F(ai_pax_ferry_test, two_towns_across_a_lake_get_docks_a_ferry_and_bus_feeders) {
+    // The demo set's docks are flat docks, which the table's station tool does not build yet.
+    stops_on_any_road();
     lake_between_towns();
     stadt_t* west = town("Alby", west_hall, {koord(3, 9), koord(7, 11), koord(3, 12)});
     stadt_t* east = town("Bryn", east_hall, {koord(39, 9), koord(43, 11), koord(39, 12)});
