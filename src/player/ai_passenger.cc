@@ -189,6 +189,7 @@ void ai_passenger_t::step() {
     // A frame run from one of the searches must not step this player again.
     if (stepping || !welt || !is_active() || welt->get_steps() < next_construction_steps) return;
     flag_guard_t guard(stepping);
+    forget_vanished();
     switch (state_) {
     case NR_INIT:
         step_init();
@@ -226,6 +227,15 @@ void ai_passenger_t::step() {
         state_ = NR_INIT;
         break;
     }
+}
+
+void ai_passenger_t::forget_vanished() {
+    const karte_t* welt = karte_t::world;
+    for (stadt_t** city : {&start_stadt, &end_stadt}) {
+        if (*city && !welt->get_cities().is_contained(*city)) *city = nullptr;
+    }
+    if (end_attraction && !welt->get_attractions().is_contained(end_attraction)) end_attraction = nullptr;
+    if (ziel && !welt->get_fab_list().is_contained(ziel)) ziel = nullptr;
 }
 
 void ai_passenger_t::step_init() {

@@ -101,6 +101,8 @@ public:
     bool care_for_line(linehandle_t line);
 
 protected:
+    // Drops the plan's towns, attraction and factory that have left the world meanwhile.
+    void forget_vanished();
     // The step's states, one each.
     void step_init();
     void step_find_hub();

@@ -169,6 +169,21 @@ TEST_F(ai_pax_test, a_single_town_links_to_an_attraction_never_a_town_never_a_cl
     EXPECT_NE(pax->road_weg, nullptr);
 }
 
+TEST_F(ai_pax_test, a_target_town_that_left_the_world_ends_the_plan) {
+    terrain(flat(60, 12));
+    stadt_t* a = town("Alby", koord(4, 4), {koord(3, 3)});
+    stadt_t* b = town("Bryn", koord(44, 4), {koord(43, 3)});
+    pax->start_stadt = a;
+    pax->end_stadt = b;
+    pax->state_ = ai_passenger_t::NR_SAMMLE_ROUTEN;
+    pax->next_construction_steps = 0;
+    world.remove_city(b);
+    pax->step();
+    EXPECT_EQ(pax->get_state(), ai_passenger_t::CHECK_CONVOI);
+    EXPECT_EQ(pax->end_stadt, nullptr);
+    EXPECT_EQ(pax->start_stadt, a);
+}
+
 TEST_F(ai_pax_test, two_towns_link_the_nearest_other_town) {
     terrain(flat(60, 12));
     stadt_t* a = town("Alby", koord(4, 4), {koord(3, 3)});
