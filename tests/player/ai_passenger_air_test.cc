@@ -5,6 +5,7 @@
 
 #include "ai_kit.h"
 #include "bauer/vehikelbauer.h"
+#include "bauer/wegbauer.h"
 #include "boden/wege/weg.h"
 #include "dataobj/schedule.h"
 #include "jorline.h"
@@ -161,6 +162,66 @@ TEST_F(ai_pax_air_line_test, a_company_short_of_its_starting_money_last_month_fl
     pax->step();
     EXPECT_EQ(pax->get_state(), ai_passenger_t::CHECK_CONVOI);
     EXPECT_EQ(pax->end_stadt, nullptr) << "the next plan starts from a fresh town";
+}
+
+} // namespace
+
+namespace {
+
+// The table's station tool, refusing at one square.
+class refusing_station_tool_t : public tool_t {
+public:
+    refusing_station_tool_t(tool_t* table_tool, koord refuse)
+        : tool_t(table_tool->get_id()), table(table_tool), at(refuse) {}
+    const char* work(player_t* player, koord3d pos) override {
+        if (pos.get_2d() == at) return "No suitable ground!";
+        table->set_default_param(get_default_param());
+        return table->work(player, pos);
+    }
+    tool_t* table;
+    koord at;
+};
+
+class ai_pax_air_failure_test : public ai_pax_world_test {
+protected:
+    refusing_station_tool_t* refusing = nullptr;
+    tool_t* table = nullptr;
+    void refuse_stops_at(koord k) {
+        table = tool_t::general_tool[tool_t::TOOL_BUILD_STATION];
+        refusing = new refusing_station_tool_t(table, k);
+        tool_t::general_tool[tool_t::TOOL_BUILD_STATION] = refusing;
+    }
+    void TearDown() override {
+        if (refusing) {
+            tool_t::general_tool[tool_t::TOOL_BUILD_STATION] = table;
+            delete refusing;
+        }
+        ai_pax_world_test::TearDown();
+    }
+    int air_tiles() const {
+        int n = 0;
+        for (sint16 y = 0; y < world.get_size().y; y++)
+            for (sint16 x = 0; x < world.get_size().x; x++) n += surface(x, y)->hat_weg(air_wt) ? 1 : 0;
+        return n;
+    }
+};
+
+TEST_F(ai_pax_air_failure_test, a_refused_bus_stop_or_a_blocked_taxiway_takes_the_airport_away) {
+    terrain(flat(60, 40));
+    stadt_t* city = town("Alby", koord(30, 20), {koord(29, 19), koord(33, 22)});
+    // The bus stop on the corner nearest the town is refused.
+    refuse_stops_at(koord(22, 12));
+    EXPECT_FALSE(pax->build_airport(city, koord(20, 10), 1).is_bound());
+    EXPECT_EQ(air_tiles(), 0);
+    // Another company's road north of the centre leaves the north-south taxiway too short.
+    world.init_new_player(4, player_t::HUMAN);
+    way_builder_t b(world.get_player(4));
+    b.init_builder(way_builder_t::strasse, way_builder_t::weg_search(road_wt, 50, 0, type_flat));
+    b.calc_route(surface(20, 10)->get_pos(), surface(22, 10)->get_pos());
+    b.build();
+    ASSERT_TRUE(surface(21, 10)->hat_weg(road_wt));
+    EXPECT_FALSE(pax->build_airport(city, koord(20, 10), 1).is_bound());
+    EXPECT_EQ(air_tiles(), 0);
 }
 
 } // namespace
