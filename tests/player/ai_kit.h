@@ -232,6 +232,20 @@ public:
     }
 };
 
+// A station tool refusing at one square and handing every other call to the tool it wraps.
+class refusing_station_tool_t : public tool_t {
+public:
+    refusing_station_tool_t(tool_t* table_tool, koord refuse)
+        : tool_t(table_tool->get_id()), table(table_tool), at(refuse) {}
+    const char* work(player_t* player, koord3d pos) override {
+        if (pos.get_2d() == at) return "No suitable ground!";
+        table->set_default_param(get_default_param());
+        return table->work(player, pos);
+    }
+    tool_t* table;
+    koord at;
+};
+
 // The passenger player with its plan open to the tests.
 class pax_probe_t : public ai_passenger_t {
 public:

@@ -168,20 +168,6 @@ TEST_F(ai_pax_air_line_test, a_company_short_of_its_starting_money_last_month_fl
 
 namespace {
 
-// The table's station tool, refusing at one square.
-class refusing_station_tool_t : public tool_t {
-public:
-    refusing_station_tool_t(tool_t* table_tool, koord refuse)
-        : tool_t(table_tool->get_id()), table(table_tool), at(refuse) {}
-    const char* work(player_t* player, koord3d pos) override {
-        if (pos.get_2d() == at) return "No suitable ground!";
-        table->set_default_param(get_default_param());
-        return table->work(player, pos);
-    }
-    tool_t* table;
-    koord at;
-};
-
 class ai_pax_air_failure_test : public ai_pax_world_test {
 protected:
     refusing_station_tool_t* refusing = nullptr;

@@ -183,6 +183,20 @@ TEST_F(ai_pax_ferry_test, two_towns_across_a_lake_get_docks_a_ferry_and_bus_feed
     EXPECT_TRUE(surface(33, 10)->hat_weg(road_wt));
 }
 
+TEST_F(ai_pax_ferry_test, no_ferry_when_a_town_gets_no_hub_for_its_new_dock) {
+    stops_on_any_road();
+    lake_between_towns();
+    stadt_t* west = town("Alby", west_hall, {koord(3, 9), koord(7, 11), koord(3, 12)});
+    stadt_t* east = town("Bryn", east_hall, {koord(39, 9), koord(43, 11), koord(39, 12)});
+    pax->road_vehicle = vehicle_builder_t::get_info("Bus");
+    refusing_station_tool_t refusing(any_road_tool, pax->find_place_for_hub(west));
+    tool_t::general_tool[tool_t::TOOL_BUILD_STATION] = &refusing;
+    EXPECT_FALSE(pax->create_water_transport_vehikel(west, east->get_pos()));
+    tool_t::general_tool[tool_t::TOOL_BUILD_STATION] = any_road_tool;
+    EXPECT_FALSE(pax->get_our_hub(west).is_bound());
+    for (linehandle_t l : pax->jorlinemgmt.get_line_list()) EXPECT_NE(l->get_linetype(), jorline_t::shipline);
+}
+
 TEST_F(ai_pax_ferry_test, no_ferry_without_water_between_or_to_a_plain_square) {
     terrain(flat(48, 24));
     stadt_t* west = town("Alby", west_hall, {koord(3, 9)});
