@@ -7,6 +7,7 @@
 
 #include "../descriptor/desc_fixture.h"
 #include "ai_kit.h"
+#include "bauer/fabrikbauer.h"
 #include "bauer/goods_manager.h"
 #include "bauer/vehikelbauer.h"
 #include "dataobj/environment.h"
@@ -14,6 +15,7 @@
 #include "dataobj/schedule.h"
 #include "descriptor/vehicle_desc.h"
 #include "jorconvoi.h"
+#include "jorfab.h"
 #include "jorintr.h"
 #include "jorline.h"
 #include "sync_steppable.h"
@@ -167,6 +169,32 @@ TEST_F(ai_pax_test, a_single_town_links_to_an_attraction_never_a_town_never_a_cl
     EXPECT_EQ(pax->get_state(), ai_passenger_t::NR_BAUE_STRASSEN_ROUTE);
     EXPECT_NE(pax->road_vehicle, nullptr);
     EXPECT_NE(pax->road_weg, nullptr);
+}
+
+TEST_F(ai_pax_test, a_single_town_links_to_a_factory_it_sends_passengers_to) {
+    terrain(flat(40, 16));
+    stadt_t* a = town("Alby", koord(4, 4), {koord(3, 3), koord(7, 6)});
+    // A coal mine wanting 20 workers, among the town's passenger targets.
+    const factory_desc_t* mine = factory_builder_t::get_desc("Kohlebergwerk");
+    ASSERT_NE(mine, nullptr);
+    auto* fab = new fabrik_t(surface(24, 8)->get_pos(), nullptr, mine, -1);
+    fab->build(0, false, false);
+    world.add_fab(fab);
+    a->get_target_factories_for_pax().update_factory(fab, 100);
+    int chosen = 0;
+    for (uint32 seed = 1; seed <= 20; seed++) {
+        setjorrand(seed, 0xFFFFFFFFu);
+        pax->end_stadt = pax->start_stadt = nullptr;
+        first_step(pax);
+        EXPECT_EQ(pax->end_stadt, nullptr);
+        if (pax->get_state() != ai_passenger_t::NR_SAMMLE_ROUTEN) continue;
+        chosen++;
+        EXPECT_EQ(pax->ziel, fab);
+        EXPECT_EQ(pax->end_attraction, nullptr);
+    }
+    // Half of the draws look at attractions (none here).
+    EXPECT_GT(chosen, 0);
+    EXPECT_LT(chosen, 20);
 }
 
 TEST_F(ai_pax_test, a_target_town_that_left_the_world_ends_the_plan) {
