@@ -255,7 +255,8 @@ TEST_F(ai_pax_test, a_frame_run_from_a_search_never_steps_the_player_and_none_ru
     terrain(flat(60, 12));
     town("Alby", koord(4, 4), {koord(3, 3)});
     town("Bryn", koord(44, 4), {koord(43, 3)});
-    advance = 100;
+    // Each clock reading a second on: more than the longest frame time, so a frame is due.
+    advance = 1000;
     world.set_time_multiplier(16);
     intr_set(&world, &view);
     intr_enable();
