@@ -2,7 +2,8 @@
 // construction speed) as the body of a binary savegame of the version the first byte chooses;
 // the second byte chooses the slot and whether the freight or the passenger player reads it.
 // The player is completed, runs a month change and is written again. The freight player reads
-// its plan into a small world, then takes one step of its state machine and turns with the map.
+// its plan into a small flat world, then takes one step of its state machine and turns with the
+// map; the passenger player reads its plan on a small world with a town and factories.
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -11,6 +12,9 @@
 #include "company_stream.h"
 #include "dataobj/environment.h"
 #include "boden/boden.h"
+#include "factory_set_stream.h"
+#include "jorcity.h"
+#include "jorhalt.h"
 #include "dataobj/loadsave.h"
 #include "jorplan.h"
 #include "jorworld.h"
@@ -40,6 +44,15 @@ void step_freight(ai_t* ai) {
     ai->rotate90(7);
 }
 
+// ---- the passenger player's plan: its towns, attraction and factory are looked up on a
+// small world as a loaded game does, a town in one corner and factories at known places.
+std::unique_ptr<karte_t> make_passenger_world() {
+    auto world = std::make_unique<karte_t>();
+    make_factory_set_world(*world);
+    world->add_city(new stadt_t(koord(1, 1), "Fuzzby"));
+    return world;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -54,8 +67,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const char* version = company_versions[data[0] % company_version_count];
     if (!write_stream_file(path, version, data + 2, size - 2)) return 0;
     const uint8 slot = uint8(2 + data[1] % 13);
-    karte_t world;
-    small_world(world);
+    // Declared before the player, so that the player goes first.
+    std::unique_ptr<karte_t> world;
+    if (data[1] & 0x80) {
+        world = make_passenger_world();
+    } else {
+        world = std::make_unique<karte_t>();
+        small_world(*world);
+    }
     std::unique_ptr<ai_t> ai;
     if (data[1] & 0x80) {
         ai = std::make_unique<ai_passenger_t>(slot);
@@ -83,5 +102,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         remove(out_path.c_str());
     }
     remove(path.c_str());
+    ai.reset();
+    // Stops an old company record carried belong to no world here.
+    haltestelle_t::destroy_all();
+    if (world) world->destroy();
     return 0;
 }

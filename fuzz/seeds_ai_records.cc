@@ -4,17 +4,42 @@
 
 #include "company_stream.h"
 #include "dataobj/loadsave.h"
+#include "factory_set_stream.h"
+#include "jorcity.h"
 #include "player/ai_goods.h"
 #include "player/ai_passenger.h"
 #include "stream_seed.h"
 
+namespace {
+
+// ---- the passenger player's plan in the seeds: bound for a town and a factory of the world
+// the target reads it into.
+class planned_passenger_t : public ai_passenger_t {
+public:
+    using ai_passenger_t::ai_passenger_t;
+    void plan(stadt_t* town, fabrik_t* target) {
+        state_ = NR_BAUE_WATER_ROUTE;
+        platz1 = koord(1, 2);
+        platz2 = koord(3, 3);
+        start_stadt = town;
+        ziel = target;
+    }
+};
+
+} // namespace
+
 int main(int argc, char** argv) {
+    karte_t world;
+    make_factory_set_world(world);
+    stadt_t* town = new stadt_t(koord(1, 1), "Fuzzby");
+    world.add_city(town);
     if (argc < 2) return 1;
     const std::string stream = std::string(argv[1]) + "/stream.tmp";
     for (size_t i = 0; i < company_version_count; i++) {
         for (int passenger = 0; passenger < 2; passenger++) {
             ai_goods_t goods(3);
-            ai_passenger_t pax(3);
+            planned_passenger_t pax(3);
+            pax.plan(town, fabrik_t::get_fab(factory_set_places[1]));
             ai_t& ai = passenger ? static_cast<ai_t&>(pax) : goods;
             ai.set_rail_transport(true);
             ai.set_ship_transport(passenger == 1);
@@ -37,5 +62,6 @@ int main(int argc, char** argv) {
         }
     }
     remove(stream.c_str());
+    world.destroy();
     return 0;
 }
