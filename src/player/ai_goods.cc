@@ -391,7 +391,7 @@ void ai_goods_t::step_init() {
     karte_t* welt = karte_t::world;
     plan_state = NR_SAMMLE_ROUTEN;
     count = 0;
-    // The headquarters is built or raised here once the base can build it.
+    built_update_headquarter();
     if (!root) {
         weighted_vector_tpl<fabrik_t*> candidates(20);
         for (fabrik_t* fab : welt->get_fab_list()) {

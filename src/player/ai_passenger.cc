@@ -240,6 +240,7 @@ void ai_passenger_t::forget_vanished() {
 
 void ai_passenger_t::step_init() {
     karte_t* welt = karte_t::world;
+    built_update_headquarter();
     state_ = CHECK_CONVOI;
     if (!(get_finance()->get_account_balance() > 0 || has_money_or_assets())) return;
 
