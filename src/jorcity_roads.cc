@@ -219,4 +219,12 @@ bool stadt_t::lay_city_road(koord k, player_t* player_, bool forced, koord& far_
     return true;
 }
 
-void stadt_t::settle_far_bank(koord) {}
+void stadt_t::settle_far_bank(koord bank) {
+    const karte_t* welt = karte_t::world;
+    const uint32 before = buildings.get_count();
+    for (const koord& n : koord::neighbours) {
+        if (!welt->is_within_limits(bank + n)) continue;
+        build_city_building(bank + n);
+        if (buildings.get_count() != before) return;
+    }
+}

@@ -8,6 +8,8 @@
 
 #include "bauer/ascii_terrain.h"
 #include "city_kit.h"
+#include "descriptor/bridge_desc.h"
+#include "descriptor/reader/bridge_reader.h"
 #include "descriptor/reader/infra_node_util.h"
 #include "boden/fundament.h"
 #include "jorcity.h"
@@ -291,6 +293,7 @@ TEST_F(city_roads, a_road_end_needs_a_single_connection_and_a_bridge_type) {
 class city_roads_by_buildings : public city_kit_test {
 protected:
     way_desc_t* road = nullptr;
+    bridge_desc_t* bridge = nullptr;
     std::unique_ptr<stadt_t> city;
 
     void SetUp() override {
@@ -305,6 +308,21 @@ protected:
         city_kit_test::TearDown();
         way_builder_t::clear_descs();
         infra_test::free_tree(road);
+        bridge_builder_t::clear_descs();
+        if (bridge) infra_test::free_tree(bridge);
+    }
+    void add_road_bridge() {
+        pak_bytes_t b;
+        b.version(8).u16(120).s32(1000).s32(30).u8((uint8)road_wt).u8(1).u8(0);
+        b.u16(0).u16(65535).u8(0).u8(7).s8(0);
+        bridge = infra_test::read_bytes<bridge_desc_t>(bridge_reader_t::the_instance, b.take());
+        std::vector<image_id> images;
+        for (image_id i = 0; i < 12; i++) images.push_back(image_id(100 + i));
+        infra_test::set_children(bridge,
+                                 {infra_test::text("road bridge"), nullptr, infra_test::image_list(images),
+                                  infra_test::image_list(images), infra_test::cursor_skin(),
+                                  infra_test::image_list({}), infra_test::image_list({})});
+        bridge_builder_t::register_desc(bridge);
     }
     weg_t* lay(koord k, ribi_t::ribi ribi = ribi_t::none) {
         weg_t* w = weg_t::alloc(road_wt);
@@ -348,6 +366,23 @@ TEST_F(city_roads_by_buildings, stop_buildings_on_roads_decide_the_directions) {
         EXPECT_TRUE(city->build_road(site, nullptr, false));
         EXPECT_EQ(road_picture(world, site - koord(1, 1), koord(3, 3)), c.after);
     }
+}
+
+TEST_F(city_roads_by_buildings, a_far_bank_gets_one_city_building_beside_it) {
+    ascii_terrain::lay_out(world, {"2. 2. 2. 2. 2. 2. 2.", "2. 2. 0~ 0~ 2. 2. 2.", "2. 2. 2. 2. 2. 2. 2."});
+    for (sint16 y = 0; y < 3; y++)
+        for (sint16 x = 0; x < 7; x++) world.access(koord(x, y))->set_climate(temperate_climate);
+    add_road_bridge();
+    lay(koord(0, 1), ribi_t::east);
+    // Homeless citizens ask for a house.
+    city->change_size(10, false);
+    ASSERT_EQ(city->get_buildings().get_count(), 0u);
+
+    EXPECT_TRUE(city->build_road(koord(1, 1), nullptr, false));
+    EXPECT_EQ(road_picture(world, koord(0, 1), koord(7, 1)), "2a==a8.");
+    // The first square around the far bank (5, 1) in the neighbour order that takes one.
+    ASSERT_EQ(city->get_buildings().get_count(), 1u);
+    EXPECT_EQ(city->get_buildings()[0]->get_pos().get_2d(), koord(4, 0));
 }
 
 } // namespace
