@@ -15,8 +15,32 @@ bool exists(const std::string& path) {
     return stat(path.c_str(), &st) == 0;
 }
 
-// Restores the members these tests change.
+// Restores the members these tests change, and those env_t::init sets that later tests' worlds
+// run by (frame rate, acceleration, threads, random scenery and animals, autosave, ...).
 struct env_snapshot {
+    template <class T>
+    struct kept {
+        T& ref;
+        T value;
+        explicit kept(T& r) : ref(r), value(r) {}
+        ~kept() { ref = value; }
+    };
+    kept<uint32> fps{env_t::fps};
+    kept<sint16> max_acceleration{env_t::max_acceleration};
+    kept<uint8> num_threads{env_t::num_threads};
+    kept<uint32> ground_objects{env_t::ground_object_probability};
+    kept<uint32> moving_objects{env_t::moving_object_probability};
+    kept<sint32> autosave{env_t::autosave};
+    kept<sint32> road_length{env_t::intercity_road_length};
+    kept<uint8> river_types{env_t::river_types};
+    kept<uint32> ai_speed{env_t::default_ai_construction_speed};
+    kept<sint32> show_names{env_t::show_names};
+    kept<uint8> verbose{env_t::verbose_debug};
+    kept<uint8> show_month{env_t::show_month};
+    kept<bool> straight_ways{env_t::straight_way_without_control};
+    kept<bool> simple_drawing{env_t::simple_drawing};
+    kept<const char*> version{env_t::savegame_version_str};
+    kept<vector_tpl<std::string>> listen{env_t::listen};
     sint16 scroll = env_t::scroll_multi;
     uint32 water = env_t::water_animation;
     sint32 flags[4] = {env_t::message_flags[0], env_t::message_flags[1], env_t::message_flags[2],
