@@ -371,6 +371,14 @@ public:
     // when a road was built or extended.
     bool build_road(koord k, player_t* player_, bool forced);
 
+private:
+    // One road tile at k, as build_road; a bridge built from its road end sets far_bank to the
+    // tile beyond the bridge, where the road goes on.
+    bool lay_city_road(koord k, player_t* player_, bool forced, koord& far_bank);
+    // Puts a city building beside the road laid on a far bank, at most one.
+    void settle_far_bank(koord bank);
+
+public:
     // ---- growth by building, orientation and renovation
 
     // ---- town halls, attractions and monuments

@@ -1119,27 +1119,14 @@ void karte_t::update_history() {
         (*table)[0][WORLD_FACTORIES] = (sint64)fab_list.get_count();
         (*table)[0][WORLD_TOWNS] = (sint64)stadt.get_count();
     }
-    // The cities' sums come with the cities; without them citizens and ratios are 0, the
-    // generated and needed sums start at 1 so that the ratios divide by 1.
-    const sint64 citizens = 0, pas_transported = 0, pas_generated = 1, mail_transported = 0,
-                 mail_generated = 1, goods_received = 0, goods_needed = 1;
     sint64* month = finance_history_month[0];
-    month[WORLD_CITICENS] = citizens;
-    month[WORLD_GROWTH] = citizens - last_month_bev;
-    month[WORLD_PAS_RATIO] = pas_transported * 10000 / pas_generated;
-    month[WORLD_PAS_GENERATED] = pas_generated - 1;
-    month[WORLD_MAIL_RATIO] = mail_transported * 10000 / mail_generated;
-    month[WORLD_MAIL_GENERATED] = mail_generated - 1;
-    month[WORLD_GOODS_RATIO] = goods_received * 10000 / goods_needed;
     sint64* year = finance_history_year[0];
-    year[WORLD_CITICENS] = citizens;
-    year[WORLD_GROWTH] =
-        finance_history_year[1][WORLD_CITICENS] != 0 ? citizens - finance_history_year[1][WORLD_CITICENS] : 0;
-    year[WORLD_PAS_RATIO] = pas_transported * 10000 / pas_generated;
-    year[WORLD_PAS_GENERATED] = pas_generated - 1;
-    year[WORLD_MAIL_RATIO] = mail_transported * 10000 / mail_generated;
-    year[WORLD_MAIL_GENERATED] = mail_generated - 1;
-    year[WORLD_GOODS_RATIO] = goods_received * 10000 / goods_needed;
+    fill_city_history_row(month, 0, true);
+    month[WORLD_GROWTH] = month[WORLD_CITICENS] - last_month_bev;
+    fill_city_history_row(year, 0, false);
+    year[WORLD_GROWTH] = finance_history_year[1][WORLD_CITICENS] != 0
+                             ? year[WORLD_CITICENS] - finance_history_year[1][WORLD_CITICENS]
+                             : 0;
 }
 
 void karte_t::recalc_average_speed() {

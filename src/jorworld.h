@@ -231,6 +231,9 @@ public:
     void step_year();
     // Rebuilds the structural columns of row 0 of both histories.
     void update_history();
+    // Fills the citizen, passenger, mail and goods columns of a world history row from the
+    // cities' rows of the same age (monthly or yearly tables).
+    void fill_city_history_row(sint64* r, int row, bool monthly) const;
     // -- history repair for old savegames (jorworld_history.cc)
     // Rebuilds rows 1 to 11 of both histories from the companies' transported goods and, unless
     // transported_only, from the cities; then update_history.
