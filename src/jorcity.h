@@ -382,6 +382,9 @@ public:
     // ---- growth by building, orientation and renovation
 
     // ---- town halls, attractions and monuments
+    // Growth attempts of all cities since the start (the founding benchmark reports their rate).
+    static uint64 growth_attempts;
+
 private:
     // Builds the town hall in the layout at origin and adds it to the city; a new town's name
     // goes on it, else the news tells of it at corner, the found corner of its area. False when

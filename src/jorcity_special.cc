@@ -62,6 +62,8 @@ const way_desc_t* city_road_of(const karte_t* welt, uint16 month) {
 
 } // namespace
 
+uint64 stadt_t::growth_attempts = 0;
+
 void stadt_t::check_bau_spezial(bool new_town) {
     karte_t* welt = karte_t::world;
     if (!welt || !welt->is_within_limits(pos)) return;
