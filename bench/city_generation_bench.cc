@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "bench_stop_descs.h"
+#include "bench_world.h"
 #include "boden/boden.h"
 #include "dataobj/schedule.h"
 #include "jorcity.h"
@@ -61,13 +62,7 @@ struct towns_t {
         s.set_random_pedestrians(false);
         std::vector<std::vector<halthandle_t>> grid(SIDE / STOP_EVERY,
                                                     std::vector<halthandle_t>(SIDE / STOP_EVERY));
-        for (sint16 y = 0; y < SIDE; y++) {
-            for (sint16 x = 0; x < SIDE; x++) {
-                planquadrat_t* pl = world->access(koord(x, y));
-                pl->kartenboden_setzen(new boden_t(koord3d(x, y, 0), slope_t::flat), true);
-                pl->set_climate(temperate_climate);
-            }
-        }
+        bench_world::flat_ground(*world, SIDE, SIDE);
         for (sint16 y = 0; y < SIDE; y++) {
             for (sint16 x = 0; x < SIDE; x++) {
                 grund_t* gr = world->lookup_kartenboden(koord(x, y));
@@ -79,21 +74,6 @@ struct towns_t {
                 }
             }
         }
-        auto add_line = [&](const std::vector<halthandle_t>& members) {
-            convoi_t* cnv = new convoi_t(nullptr, "line");
-            schedule_t* sch = new truck_schedule_t();
-            for (halthandle_t h : members) {
-                schedule_entry_t e;
-                e.pos = h->get_basis_pos3d();
-                sch->get_entries().append(e);
-            }
-            cnv->set_schedule(sch);
-            cnv->add_goods_catg_index(0);
-            cnv->add_goods_catg_index(1);
-            convoihandle_t c(cnv);
-            world->add_convoi(c);
-            for (halthandle_t h : members) h->register_convoy(c);
-        };
         const size_t n = grid.size();
         for (size_t i = 0; i < n; i++) {
             std::vector<halthandle_t> row, column;
@@ -101,8 +81,8 @@ struct towns_t {
                 row.push_back(grid[i][j]);
                 column.push_back(grid[j][i]);
             }
-            add_line(row);
-            add_line(column);
+            bench_world::add_line(*world, row, {0, 1});
+            bench_world::add_line(*world, column, {0, 1});
         }
         for (halthandle_t h : haltestelle_t::alle_haltestellen) h->rebuild_connections();
         haltestelle_t::rebuild_connected_components();
@@ -136,14 +116,8 @@ towns_t& towns() {
 // Takes every waiting passenger and letter back out of the stops, so that their storage stays
 // small over the run, as convoys would keep it.
 void drain_stops() {
-    for (halthandle_t h : haltestelle_t::alle_haltestellen) {
-        for (const goods_desc_t* g : {goods_manager_t::passengers, goods_manager_t::mail}) {
-            const vector_tpl<ware_t>* stored = h->get_warray(g->get_catg_index());
-            if (!stored) continue;
-            std::vector<ware_t> copy(stored->begin(), stored->end());
-            for (ware_t& w : copy) h->recall_ware(w, w.get_amount());
-        }
-    }
+    bench_world::drain_stops(
+        {goods_manager_t::passengers->get_catg_index(), goods_manager_t::mail->get_catg_index()});
 }
 
 void BM_city_generation(benchmark::State& state) {

@@ -8,6 +8,7 @@
 
 #include "bauer/goods_manager.h"
 #include "bench_stop_descs.h"
+#include "bench_world.h"
 #include "boden/boden.h"
 #include "dataobj/schedule.h"
 #include "descriptor/building_desc.h"
@@ -164,13 +165,7 @@ struct distribution_world_t {
         world->init_tiles(side, side);
         world->get_settings().set_station_coverage(0);
         world->get_settings().set_just_in_time(0);
-        for (sint16 y = 0; y < side; y++) {
-            for (sint16 x = 0; x < side; x++) {
-                planquadrat_t* pl = world->access(koord(x, y));
-                pl->kartenboden_setzen(new boden_t(koord3d(x, y, 0), slope_t::flat), true);
-                pl->set_climate(temperate_climate);
-            }
-        }
+        bench_world::flat_ground(*world, side, side);
         // Rows 0..49: producers; rows 60..69: consumers; rows 80..: stops.
         std::vector<koord> consumer_pos;
         for (int i = 0; i < CONSUMERS; i++) {
@@ -202,20 +197,6 @@ struct distribution_world_t {
             producers.push_back(fab);
         }
         // Lines of 10 to 30 stops, mixing both sides, carrying the goods' category.
-        auto add_line = [&](const std::vector<halthandle_t>& members) {
-            convoi_t* cnv = new convoi_t(nullptr, "line");
-            schedule_t* sch = new truck_schedule_t();
-            for (halthandle_t h : members) {
-                schedule_entry_t e;
-                e.pos = h->get_basis_pos3d();
-                sch->get_entries().append(e);
-            }
-            cnv->set_schedule(sch);
-            cnv->add_goods_catg_index(coal->get_catg_index());
-            convoihandle_t c(cnv);
-            world->add_convoi(c);
-            for (halthandle_t h : members) h->register_convoy(c);
-        };
         for (int l = 0; l < 150; l++) {
             std::vector<halthandle_t> members;
             const int len = 10 + (int)rnd(21);
@@ -223,7 +204,7 @@ struct distribution_world_t {
                 members.push_back(i % 5 == 4 ? consumer_stops[rnd(CONSUMER_STOPS)]
                                              : producer_stops[rnd(PRODUCER_STOPS)]);
             }
-            add_line(members);
+            bench_world::add_line(*world, members, {coal->get_catg_index()});
         }
         for (halthandle_t h : stops) h->rebuild_connections();
         haltestelle_t::rebuild_connected_components();

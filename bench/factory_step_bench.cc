@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_world.h"
 #include "bauer/fabrikbauer.h"
 #include "boden/boden.h"
 #include "descriptor/ground_desc.h"
@@ -18,15 +19,6 @@
 uint64_t bench_allocation_count();
 
 namespace {
-
-bool load_demo_factories() {
-    // Another benchmark of this program may have loaded the pak set already.
-    static const bool loaded =
-        ground_desc_t::outside ||
-        (obj_reader_t::load((std::string(JOR_BUILD_DIR) + "/pak/").c_str(), "Loading the demo set") &&
-         obj_reader_t::finish_loading());
-    return loaded;
-}
 
 // A 64 x 64 flat world with every demo factory kind built in rows, stocked half full.
 struct factory_world_t {
@@ -64,7 +56,7 @@ struct factory_world_t {
 };
 
 void BM_factory_step(benchmark::State& state) {
-    if (!load_demo_factories()) {
+    if (!bench_world::load_demo_set()) {
         state.SkipWithError("demo pak set not found");
         return;
     }
@@ -88,7 +80,7 @@ void BM_factory_step(benchmark::State& state) {
 
 // Baseline: the weighted-sum booking every step does, over the same factories.
 void BM_factory_step_baseline(benchmark::State& state) {
-    if (!load_demo_factories()) {
+    if (!bench_world::load_demo_set()) {
         state.SkipWithError("demo pak set not found");
         return;
     }

@@ -19,6 +19,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "bench_world.h"
 #include "bauer/goods_manager.h"
 #include "bauer/hausbauer.h"
 #include "bauer/vehikelbauer.h"
@@ -63,15 +64,6 @@ double status_bytes(const char* field) {
         if (strncmp(line, field, n) == 0 && line[n] == ':') kb = atof(line + n + 1);
     fclose(f);
     return kb * 1024;
-}
-
-bool load_demo_set() {
-    // Another benchmark of this program may have loaded the pak set already.
-    static const bool loaded =
-        ground_desc_t::outside ||
-        (obj_reader_t::load((std::string(JOR_BUILD_DIR) + "/pak/").c_str(), "Loading the demo set") &&
-         obj_reader_t::finish_loading());
-    return loaded;
 }
 
 struct figures_t {
@@ -295,7 +287,7 @@ void BM_scale_run(benchmark::State& state) {
     const sint16 size = (sint16)state.range(0);
     const size_t convoys = (size_t)(10000.0 * size * size / (4096.0 * 4096.0));
     figures_t f;
-    if (!load_demo_set()) {
+    if (!bench_world::load_demo_set()) {
         state.SkipWithError("no demo pak set");
         return;
     }

@@ -119,18 +119,22 @@ public:
     // Played when a tool reports an error; negative for none.
     static sint16 failure_sound;
 
-    // All general tools; entry 0 is the query tool, the tool every slot starts with.
+    // All general tools: entry n is the tool of number n (0 the query tool, the tool every
+    // company starts with) once init_menu ran; the registries' builder tools follow.
     static vector_tpl<tool_t*> general_tool;
     // The toolbars; after read_menu entry 0 is the main menu.
     static vector_tpl<toolbar_t*> toolbar_tool;
 
     // Makes tools of a given id: create_tool(id) calls the maker registered for it.
     static void register_tool_kind(uint16 id, tool_t* (*make)());
-    // Creates one object of every tool; runs before the pak files are loaded.
+    // Puts one object of every general tool number in front of general_tool (a stand-in where
+    // the number has no tool class yet); runs before the pak files are loaded. Again without
+    // exit_menu it does nothing.
     static void init_menu();
     // Reads pak_folder + "config/menuconf.tab" and creates the toolbars (at least the main menu).
     static void read_menu(const std::string& pak_folder);
-    // Deletes every tool and toolbar.
+    // Deletes the objects init_menu made and every toolbar; the registries' builder tools stay
+    // in general_tool, owned by their descriptors.
     static void exit_menu();
     // Rebuilds the toolbars after the available tools changed.
     static void update_toolbars();

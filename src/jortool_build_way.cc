@@ -1,6 +1,8 @@
 #include "jortool_build_way.h"
 
 #include "bauer/wegbauer.h"
+#include "boden/grund.h"
+#include "boden/wege/weg.h"
 #include "descriptor/way_desc.h"
 #include "jordebug.h"
 #include "jorworld.h"
@@ -30,4 +32,15 @@ const char* tool_build_way_t::work(player_t*, koord3d) {
 waytype_t tool_build_way_t::get_waytype() const {
     const way_desc_t* desc = get_desc();
     return desc ? desc->get_finance_waytype() : invalid_wt;
+}
+
+grund_t* tool_intern_koord_to_weg_grund(const player_t* player, const karte_t* welt, koord3d pos,
+                                        waytype_t wt) {
+    grund_t* gr = welt ? welt->lookup(pos) : nullptr;
+    if (!gr) return nullptr;
+    const waytype_t search = wt == tram_wt ? track_wt : wt;
+    weg_t* w = gr->get_weg(search);
+    if (!w) return nullptr;
+    if (wt == tram_wt && (!w->get_desc() || !w->get_desc()->is_tram())) return nullptr;
+    return w->is_deletable(player) == nullptr ? gr : nullptr;
 }

@@ -4,8 +4,11 @@
 #pragma once
 
 #include "boden/wege/strasse.h"
+#include "dataobj/koord3d.h"
 #include "jortool.h"
 
+class grund_t;
+class karte_t;
 class way_desc_t;
 
 class tool_build_way_t : public tool_t {
@@ -28,3 +31,9 @@ public:
     uint8 street_flag = 0;
     uint8 height_offset = 0;
 };
+
+// ---- the ground a way tool works on (shared with the stop, depot and remover tools)
+// The ground at exactly pos carrying a way of wt (a tram way: a track of the tram kind) that
+// player may change, or null.
+grund_t* tool_intern_koord_to_weg_grund(const player_t* player, const karte_t* welt, koord3d pos,
+                                        waytype_t wt);

@@ -3,6 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "display/colors.h"
+#include "jortool_build_station.h"
+#include "jortool_build_wayobj.h"
+#include "jortool_headquarter.h"
+#include "jortool_placeholder.h"
+#include "jortool_remover.h"
+#include "jortool_wayremover.h"
 #include "world_fixture.h"
 
 namespace {
@@ -65,6 +71,47 @@ TEST_F(message_tool_test, ServerAnnouncesItsClientCount) {
     const uint32 count = world.get_message()->get_count();
     world.step();
     EXPECT_EQ(world.get_message()->get_count(), count);
+}
+
+} // namespace
+
+// ---- the general tool table
+namespace {
+
+TEST(general_tool_table, every_number_gets_its_object_in_front_of_the_builder_tools) {
+    // A registry's builder tool made before the table, as a test world may have.
+    tool_t builder(uint16(int(tool_t::TOOL_BUILD_WAY) | tool_t::GENERAL_TOOL));
+    tool_t::general_tool.append(&builder);
+    const uint32 before = tool_t::general_tool.get_count();
+    tool_t::init_menu();
+    tool_t::init_menu(); // again without exit_menu: nothing more
+    ASSERT_EQ(tool_t::general_tool.get_count(), before + tool_t::GENERAL_TOOL_COUNT);
+    for (int n = 0; n < tool_t::GENERAL_TOOL_COUNT; n++) {
+        const tool_t* t = tool_t::general_tool[(uint32)n];
+        ASSERT_NE(t, nullptr) << n;
+        EXPECT_EQ(t->get_id(), n | tool_t::GENERAL_TOOL) << n;
+    }
+    EXPECT_EQ(tool_t::general_tool[tool_t::GENERAL_TOOL_COUNT], &builder);
+    // A number without a tool class refuses silently, so a computer player's call fails.
+    tool_t* query = tool_t::general_tool[tool_t::TOOL_QUERY];
+    ASSERT_NE(query->work(nullptr, koord3d(1, 1, 0)), nullptr);
+    EXPECT_STREQ(query->work(nullptr, koord3d(1, 1, 0)), "");
+    EXPECT_NE(dynamic_cast<tool_placeholder_t*>(tool_t::general_tool[tool_t::TOOL_BUILD_DEPOT]), nullptr);
+    EXPECT_NE(dynamic_cast<tool_build_station_t*>(tool_t::general_tool[tool_t::TOOL_BUILD_STATION]), nullptr);
+    EXPECT_NE(dynamic_cast<tool_headquarter_t*>(tool_t::general_tool[tool_t::TOOL_HEADQUARTER]), nullptr);
+    EXPECT_NE(dynamic_cast<tool_remover_t*>(tool_t::general_tool[tool_t::TOOL_REMOVER]), nullptr);
+    EXPECT_NE(dynamic_cast<tool_wayremover_t*>(tool_t::general_tool[tool_t::TOOL_WAYREMOVER]), nullptr);
+    EXPECT_NE(dynamic_cast<tool_build_wayobj_t*>(tool_t::general_tool[tool_t::TOOL_BUILD_WAYOBJ]), nullptr);
+
+    // exit_menu deletes only its own objects; the builder tool stays its registry's.
+    tool_t::exit_menu();
+    ASSERT_EQ(tool_t::general_tool.get_count(), before);
+    EXPECT_EQ(tool_t::general_tool.back(), &builder);
+    tool_t::general_tool.remove(&builder);
+    // A table made again after exit_menu starts at number 0 again.
+    tool_t::init_menu();
+    EXPECT_EQ(tool_t::general_tool[0]->get_id(), int(tool_t::TOOL_QUERY) | tool_t::GENERAL_TOOL);
+    tool_t::exit_menu();
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 #include "obj/wolke.h"
 
 #include <cstring>
+#include <mutex>
+#include <new>
 
 #include "dataobj/loadsave.h"
 #include "dataobj/objlist.h"
@@ -16,7 +18,49 @@ obj_t* load_wolke(loadsave_t* file) {
     return new wolke_t(file);
 }
 
+// The memory of deleted clouds, shared by all threads (loading reads old clouds on worker
+// threads). Made once and never freed, so that a cloud deleted while the program ends still
+// finds it.
+struct kept_clouds_t {
+    std::mutex lock;
+    void* blocks[wolke_t::KEPT_CLOUDS];
+    uint32 count = 0;
+};
+
+kept_clouds_t& kept_clouds() {
+    static kept_clouds_t* kept = new kept_clouds_t();
+    return *kept;
+}
+
 } // namespace
+
+void* wolke_t::operator new(size_t size) {
+    if (size == sizeof(wolke_t)) {
+        kept_clouds_t& kept = kept_clouds();
+        const std::lock_guard<std::mutex> guard(kept.lock);
+        if (kept.count > 0) return kept.blocks[--kept.count];
+    }
+    return ::operator new(size);
+}
+
+void wolke_t::operator delete(void* p, size_t size) noexcept {
+    if (!p) return;
+    if (size == sizeof(wolke_t)) {
+        kept_clouds_t& kept = kept_clouds();
+        const std::lock_guard<std::mutex> guard(kept.lock);
+        if (kept.count < KEPT_CLOUDS) {
+            kept.blocks[kept.count++] = p;
+            return;
+        }
+    }
+    ::operator delete(p);
+}
+
+uint32 wolke_t::get_kept_clouds() {
+    kept_clouds_t& kept = kept_clouds();
+    const std::lock_guard<std::mutex> guard(kept.lock);
+    return kept.count;
+}
 
 void wolke_t::register_loader() {
     objlist_t::register_loader(obj_t::sync_wolke, load_wolke);

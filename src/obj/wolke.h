@@ -1,5 +1,6 @@
 // A short-lived puff of smoke above a tile: it runs through its smoke kind's images in 2500 ms
-// of the frame clock while rising nine pixels, then deletes itself. Never saved.
+// of the frame clock while rising nine pixels, then deletes itself. Never saved. Deleted clouds
+// leave their memory to the next ones, so steady smoking allocates nothing.
 #pragma once
 
 #include "jorobj.h"
@@ -38,6 +39,16 @@ public:
     // Only reads: clouds are never written.
     void rdwr(loadsave_t* file) override;
     sync_result sync_step(uint32 delta_t) override;
+
+    // ---- reuse of cloud memory
+    // Factories and vehicles make and drop clouds several times a second: the memory of a
+    // deleted cloud is kept, at most KEPT_CLOUDS blocks for all threads, and the next cloud
+    // takes it before the heap is asked.
+    static constexpr uint32 KEPT_CLOUDS = 1024;
+    static void* operator new(size_t size);
+    static void operator delete(void* p, size_t size) noexcept;
+    // The blocks kept for new clouds now.
+    static uint32 get_kept_clouds();
 
     uint16 get_age() const { return insta_zeit; }
     sint8 get_base_y_off() const { return base_y_off; }

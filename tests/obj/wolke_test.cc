@@ -1,8 +1,10 @@
 // Smoke clouds: images over their life, rising, deletion, replacing kinds by name, the birth
-// offset and dropping old saved clouds and smoke records.
+// offset, dropping old saved clouds and smoke records, and the reuse of deleted clouds' memory.
 #include "obj/wolke.h"
 
 #include <gtest/gtest.h>
+#include <set>
+#include <vector>
 
 #include "../descriptor/desc_fixture.h"
 #include "dataobj/objlist.h"
@@ -152,4 +154,49 @@ TEST_F(wolke_test, rotation_keeps_the_rise_above_the_turned_birth_offset) {
     EXPECT_EQ(cloud.get_xoff(), 0);
     EXPECT_EQ(cloud.get_base_y_off(), 3 - 8);
     EXPECT_EQ(cloud.get_yoff(), 3 - 8 - 2);
+}
+
+TEST_F(wolke_test, a_deleted_clouds_memory_goes_to_a_new_fresh_cloud_and_no_block_twice) {
+    const skin_desc_t* smoke = make_smoke("Steam", {10, 11, 12});
+    ASSERT_TRUE(wolke_t::register_desc(smoke));
+    auto make = [&](sint8 x_off) {
+        wolke_t* w = new wolke_t(koord3d(1, 1, 0), x_off, 0, smoke);
+        w->set_flag(obj_t::not_on_map);
+        return w;
+    };
+    // Blocks an earlier test left are taken first, so that the store starts empty.
+    std::vector<wolke_t*> earlier;
+    while (wolke_t::get_kept_clouds() > 0) earlier.push_back(make(0));
+
+    const uint32 n = wolke_t::KEPT_CLOUDS + 8;
+    std::vector<wolke_t*> first;
+    for (uint32 i = 0; i < n; i++) {
+        first.push_back(make(1));
+        first.back()->sync_step(1000);
+    }
+    std::set<void*> kept;
+    for (uint32 i = 0; i < n; i++) {
+        if (i < wolke_t::KEPT_CLOUDS) kept.insert(first[i]);
+        delete first[i];
+    }
+    ASSERT_EQ(wolke_t::get_kept_clouds(), wolke_t::KEPT_CLOUDS) << "the rest went back to the heap";
+
+    // Every kept block comes back once, as a cloud that starts its life anew.
+    std::set<void*> taken;
+    std::vector<wolke_t*> second;
+    for (uint32 i = 0; i < wolke_t::KEPT_CLOUDS; i++) {
+        second.push_back(make(5));
+        EXPECT_TRUE(taken.insert(second.back()).second) << "block handed out twice";
+        EXPECT_EQ(second.back()->get_age(), 0);
+        EXPECT_EQ(second.back()->get_xoff(), 5);
+        EXPECT_EQ(second.back()->get_yoff(), -8);
+        EXPECT_EQ(second.back()->get_image(), 10u);
+    }
+    EXPECT_EQ(taken, kept);
+    EXPECT_EQ(wolke_t::get_kept_clouds(), 0u);
+    wolke_t* from_heap = make(0);
+    EXPECT_EQ(taken.count(from_heap), 0u);
+    delete from_heap;
+    for (wolke_t* w : second) delete w;
+    for (wolke_t* w : earlier) delete w;
 }

@@ -1,14 +1,17 @@
 // Test kit for the computer player base: the way world with a computer company in slot 3 and
 // generated maps (two town sites 40 tiles apart on flat land; two across a lake with shore
-// slopes), and a general tool stand-in that answers a chosen error.
+// slopes), and a general tool stand-in that answers a chosen error. ai_tools_test adds the
+// general tool table and the stop, dock and headquarters buildings the tools build.
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "../bauer/ascii_terrain.h"
+#include "../obj/building_fixture.h"
 #include "../obj/infra_obj_fixture.h"
 #include "jortool.h"
+#include "jortool_build_wayobj.h"
 #include "player/ai.h"
 #include "player/finance.h"
 
@@ -39,10 +42,11 @@ protected:
         infra_obj_test::SetUp();
         tools_before = tool_t::general_tool.get_count();
     }
-    // Removes the tools a test appended.
+    // Removes the tools a test appended; builder tools of registered types stay their
+    // registry's to delete.
     void TearDown() override {
         while (tool_t::general_tool.get_count() > tools_before) {
-            delete tool_t::general_tool.back();
+            delete dynamic_cast<answering_tool_t*>(tool_t::general_tool.back());
             tool_t::general_tool.pop_back();
         }
         infra_obj_test::TearDown();
@@ -93,4 +97,99 @@ protected:
         }
         return rows;
     }
+};
+
+// ---- the general tool table and the buildings its tools build
+// The way world of ai_world_test with tool_t::init_menu's table (deleted again in TearDown)
+// and buildings registered as the pak loader does: through stops for roads and tracks, a
+// terminal stop for lorries, a bigger bus stop, a one-tile dock, and headquarters of levels
+// 1 and 2 (1 x 1) and 3 (2 x 2).
+class ai_tools_test : public ai_world_test {
+protected:
+    const building_desc_t* bus_stop = nullptr;
+    const building_desc_t* big_bus_stop = nullptr;
+    const building_desc_t* lorry_terminal = nullptr;
+    const building_desc_t* rail_stop = nullptr;
+    const building_desc_t* dock = nullptr;
+    const building_desc_t* hq[3] = {};
+
+    void SetUp() override {
+        ai_world_test::SetUp();
+        gebaeude_t::register_loader();
+        tool_t::init_menu();
+        building_def_t d;
+        d.type = building_desc_t::generic_stop;
+        d.extra = road_wt;
+        d.layouts = 2;
+        d.enables = 1;
+        d.capacity = 32;
+        d.name = "BusStop";
+        bus_stop = add(d);
+        d.name = "BigBusStop";
+        d.capacity = 64;
+        big_bus_stop = add(d);
+        d.name = "LorryTerminal";
+        d.layouts = 4;
+        d.enables = 4;
+        lorry_terminal = add(d);
+        d.name = "RailStop";
+        d.extra = track_wt;
+        d.layouts = 2;
+        rail_stop = add(d);
+        d.name = "Dock";
+        d.type = building_desc_t::dock;
+        d.extra = water_wt;
+        d.layouts = 4;
+        d.enables = 7;
+        dock = add(d);
+        for (int level = 0; level < 3; level++) {
+            building_def_t h;
+            h.name = "Headquarters_" + std::to_string(level + 1);
+            h.type = building_desc_t::headquarters;
+            h.level = uint16(level + 1);
+            h.extra = uint32(level);
+            h.sx = h.sy = level == 2 ? 2 : 1;
+            hq[level] = add(h);
+        }
+    }
+    void TearDown() override {
+        tool_t::exit_menu();
+        tool_build_wayobj_t::default_electric = nullptr;
+        ai_world_test::TearDown();
+        hausbauer_t::clear_descs();
+        for (obj_desc_t* a : building_arrays) delete_tree(a);
+        building_arrays.clear();
+    }
+    const building_desc_t* add(const building_def_t& d) { return register_test_building(d, building_arrays); }
+    // ai_world_test's map with temperate land, so that stops on land are no docks' business.
+    void terrain(const std::vector<std::string>& rows) {
+        ai_world_test::terrain(rows);
+        for (sint16 y = 0; y < world->get_size().y; y++) {
+            for (sint16 x = 0; x < world->get_size().x; x++) {
+                if (!surface(x, y)->is_water()) world->access(koord(x, y))->set_climate(temperate_climate);
+            }
+        }
+    }
+    // The general tool of that number from the table.
+    static tool_t* general(int n) { return tool_t::general_tool[(uint32)n]; }
+    // Works general tool n as player at pos with param, as the computer players do.
+    static const char* work(int n, player_t* player, koord3d pos, const char* param) {
+        tool_t* tool = general(n);
+        tool->set_default_param(param);
+        const char* err = tool->work(player, pos);
+        tool->set_default_param(nullptr);
+        return err;
+    }
+    koord3d at(sint16 x, sint16 y) const { return surface(x, y)->get_pos(); }
+    // A human company in slot 4 with money.
+    player_t* other_company() {
+        if (!world->get_player(4)) {
+            world->set_player(4, new player_t(4));
+            world->get_player(4)->get_finance()->set_account_balance(100000000);
+        }
+        return world->get_player(4);
+    }
+
+private:
+    std::vector<obj_desc_t*> building_arrays;
 };

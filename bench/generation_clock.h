@@ -1,0 +1,18 @@
+// Times the cities' passenger and mail generation steps apart from the rest of the city step:
+// the benchmark program is linked with stadt_t::step_passagiere wrapped (bench/CMakeLists.txt).
+// Off, the wrapper costs one test per generation step.
+#pragma once
+
+#include <cstdint>
+
+namespace generation_clock {
+
+// Starts timing every generation step from zero.
+void start();
+// Stops timing.
+void stop();
+// The wall time and number of the generation steps timed since start.
+double elapsed_ms();
+uint64_t steps();
+
+} // namespace generation_clock
