@@ -120,6 +120,10 @@ void BM_city_founding(benchmark::State& state) {
     state.counters["ratio"] = small_us > 0 ? large_us / small_us : 0;
     state.counters["attempts_per_s"] =
         (double)(small.attempts + large.attempts) * 1000.0 / (small.ms + large.ms);
+    state.counters["attempts_per_citizen_2000"] =
+        small.citizens ? (double)small.attempts / (double)small.citizens : 0;
+    state.counters["attempts_per_citizen_20000"] =
+        large.citizens ? (double)large.attempts / (double)large.citizens : 0;
     state.counters["tiles_2000"] = (double)small.tiles;
     state.counters["tiles_20000"] = (double)large.tiles;
     state.counters["towns"] = (double)(small.citizens / 2000 + large.citizens / 20000);
