@@ -1,7 +1,8 @@
 // Feeds bytes to a computer player's record (the company record, then its switches and
 // construction speed) as the body of a binary savegame of the version the first byte chooses;
 // the second byte chooses the slot and whether the freight or the passenger player reads it.
-// The player is completed, runs a month change and is written again.
+// The player is completed, runs a month change and is written again. The freight player reads
+// its plan into a small world, then takes one step of its state machine and turns with the map.
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -9,7 +10,10 @@
 
 #include "company_stream.h"
 #include "dataobj/environment.h"
+#include "boden/boden.h"
 #include "dataobj/loadsave.h"
+#include "jorplan.h"
+#include "jorworld.h"
 #include "player/ai_goods.h"
 #include "player/ai_passenger.h"
 #include "stream_seed.h"
@@ -17,6 +21,24 @@
 namespace {
 
 std::string path, out_path;
+
+// ---- freight player: a small flat world its positions are looked up in
+void small_world(karte_t& world) {
+    world.init_tiles(8, 8);
+    for (sint16 y = 0; y < 8; y++) {
+        for (sint16 x = 0; x < 8; x++) {
+            world.access(koord(x, y))->kartenboden_setzen(new boden_t(koord3d(x, y, 1), slope_t::flat), true);
+        }
+    }
+}
+
+// One step of a loaded freight plan: whatever state it holds must be handled.
+void step_freight(ai_t* ai) {
+    if (ai->get_ai_id() != player_t::AI_GOODS) return;
+    ai->set_active(true);
+    ai->step();
+    ai->rotate90(7);
+}
 
 } // namespace
 
@@ -32,6 +54,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const char* version = company_versions[data[0] % company_version_count];
     if (!write_stream_file(path, version, data + 2, size - 2)) return 0;
     const uint8 slot = uint8(2 + data[1] % 13);
+    karte_t world;
+    small_world(world);
     std::unique_ptr<ai_t> ai;
     if (data[1] & 0x80) {
         ai = std::make_unique<ai_passenger_t>(slot);
@@ -50,6 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (read) {
         ai->finish_rd();
         ai->new_month();
+        step_freight(ai.get());
         loadsave_t f;
         if (f.wr_open(out_path.c_str(), loadsave_t::binary, "pak/", version)) {
             ai->rdwr(&f);

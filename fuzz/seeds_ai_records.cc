@@ -20,6 +20,8 @@ int main(int argc, char** argv) {
             ai.set_ship_transport(passenger == 1);
             ai.set_construction_speed(4000 + (sint32)i);
             ai.book_revenue(12345, koord::invalid, road_wt, 0);
+            // ---- freight player: each version's seed holds another state of the plan
+            goods.set_state((ai_goods_t::state)(i % (ai_goods_t::CHECK_CONVOI + 1)));
             const long header = write_stream_header(stream, company_versions[i]);
             {
                 loadsave_t f;

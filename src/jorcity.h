@@ -220,9 +220,6 @@ public:
     void pruefe_grenzen(koord k);
     // A building tile drawn by weight (game random numbers); (0, 0) without buildings.
     koord get_zufallspunkt();
-    // A layout for a city building at origin fitting into maxarea; 0 while the city has no
-    // street plan to face.
-    int orient_city_building(koord origin, const building_desc_t* desc, koord maxarea) const;
     // Opens the city's information window.
     void open_info_window();
 
@@ -351,8 +348,6 @@ public:
 private:
     // Places up to count city cars around p; the number placed.
     uint32 place_city_cars(koord p, uint32 count);
-    // Builds one city building or road (city growth).
-    void build(bool new_town);
     // A monument or attraction when the city is due one.
     void check_bau_spezial(bool new_town);
     // A bigger town hall when the city has outgrown its own.
@@ -380,6 +375,33 @@ private:
 
 public:
     // ---- growth by building, orientation and renovation
+    // One growth attempt: at a random site in or just around the area, a road or a city building
+    // where a rule holds, else now and then a renovation. Draws game random numbers.
+    void build();
+    // Offsets south, east, north, west, then the diagonals (1, 1), (1, -1), (-1, 1), (-1, -1);
+    // a mask over the first four has bit 0 for south up to bit 3 for west.
+    static const koord neighbors[8];
+    // Far corners of the rectangles from a site that a bigger building may cover, in the
+    // order they are tried.
+    static const koord area3x3[7];
+    // The site scores of the three kinds of city building at pos, from the start scores and
+    // the city buildings of the 5 x 5 square around it.
+    static void bewerte_res_com_ind(koord pos, int& ind_score, int& com_score, int& res_score);
+    // Puts a new city building of the kind the site and the city's needs ask for at k, facing
+    // its streets; k must have a top ground. Draws game random numbers.
+    void build_city_building(koord k);
+    // The layout for the building h at site k, facing the streets and fitting maxarea; -1 when
+    // it cannot stand there. Some larger buildings draw their layout at random; with
+    // draw_random false (a display) the first of those layouts is taken and nothing is drawn.
+    static int orient_city_building(koord k, const building_desc_t* h, koord maxarea,
+                                    bool draw_random = true);
+    // Replaces the city building gb belongs to by a better one of the same or another kind,
+    // perhaps absorbing small city buildings beside it; anything else is left alone.
+    void renovate_city_building(gebaeude_t* gb);
+    // The building standing on the foundation at k (its first object), null when none.
+    static gebaeude_t* building_on_foundation(koord k);
+    // Adds delta to a count of jobs or homes, saturating at the 32-bit range.
+    static void add_count(sint32& count, sint64 delta);
 
     // ---- town halls, attractions and monuments
     // Growth attempts of all cities since the start (the founding benchmark reports their rate).
@@ -456,3 +478,8 @@ private:
     weighted_vector_tpl<stadt_t*> target_cities;
     weighted_vector_tpl<gebaeude_t*> target_attractions;
 };
+
+// ---- growth by building, orientation and renovation
+// Turns the first road beside pos (in the order of stadt_t::neighbors) that lacks a sidewalk
+// or the world's city road type into an ownerless city road; true when one changed.
+bool update_city_street(koord pos);

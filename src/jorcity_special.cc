@@ -244,8 +244,7 @@ void stadt_t::check_bau_townhall(bool new_town) {
                 if (gr->get_grund_hang() != slope_t::flat && plan->get_boden_in_hoehe(welt->max_hgt(k)))
                     continue;
                 dbg->message("stadt_t::check_bau_townhall()", "fill empty spot at (%s)", k.get_str());
-                // Stand-in until growth by building lands: the freed square stays empty.
-                (void)k;
+                build_city_building(k);
             }
         }
         moved = true;

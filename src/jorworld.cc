@@ -367,6 +367,10 @@ bool karte_t::add_fab(fabrik_t* fab) {
 
 bool karte_t::rem_fab(fabrik_t* fab) {
     if (!fab_list.remove(fab)) return false;
+    // Companies planning with the factory forget it first.
+    for (player_t* player : players) {
+        if (player) player->notify_factory(player_t::notify_delete, fab);
+    }
     goods_in_game.clear();
     const koord pos = fab->get_pos().get_2d();
     if (planquadrat_t* plan = access(pos)) {

@@ -108,7 +108,7 @@ TEST_F(city_founding_scenario_test,
        a_town_of_1000_citizens_repeats_from_its_seed_and_survives_save_and_load) {
     outcome_t first = outcome_of(found_town());
     draw(first);
-    EXPECT_GE(first.tiles, 4u);
+    EXPECT_GT(first.tiles, 4u) << "the town grew beyond its town hall";
     EXPECT_GT(first.citizens, CITIZENS);
     {
         const stadt_t* town = world.get_cities()[0];

@@ -7,6 +7,7 @@
 
 #include "dataobj/environment.h"
 #include "fab_kit.h"
+#include "power_net_kit.h"
 #include "jorintr.h"
 #include "jorsys_s2.h"
 #include "sync_steppable.h"
@@ -285,3 +286,60 @@ TEST_F(fab_step_test, a_frame_inside_the_step_never_steps_the_same_factory_and_n
 }
 
 } // namespace
+
+TEST_F(fab_step_test, the_power_boost_climbs_by_the_step_length_and_drops_at_once) {
+    scheme(2);
+    // The climb per step: max(1, delta_t x 12 >> 10).
+    const struct {
+        uint32 delta_t;
+        sint32 ramp;
+    } cases[] = {{100, 1}, {85, 1}, {1000, 11}, {10000, 117}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.delta_t);
+        flat(32, 32);
+        fabrik_t* f = based(works, 4, 4, 100);
+        ASSERT_EQ(f->get_boost_type(), fabrik_t::BL_POWER);
+        const sint32 full = (sint32)works->get_electric_boost();
+        ASSERT_GT(full, 2 * c.ramp);
+        {
+            power_net_kit_t net(world, koord(3, 4), koord(2, 4), world.get_player(0));
+            ASSERT_TRUE(net.joined());
+            ASSERT_TRUE(f->is_transformer_connected());
+            // A full store and no goods on order each step, so that the factory works at its full
+            // rate and asks for power.
+            auto fill = [&] {
+                f->access_input()[0].menge = f->get_input()[0].max;
+                f->access_input()[0].demand_buffer = 0;
+                f->rebuild_inactive_cache();
+            };
+            auto step = [&] {
+                fill();
+                power_net_kit_t::step(c.delta_t);
+                f->step(c.delta_t);
+            };
+            // Without supply the factory still asks for power, and once the net has counted its
+            // demand it gets no boost.
+            step();
+            step();
+            EXPECT_GT(f->get_power_demand(), 0u);
+            EXPECT_EQ(f->get_power_satisfaction(), 0);
+            EXPECT_EQ(f->get_prodfactor_electric(), 0);
+            // Full supply: the boost climbs by the ramp each step up to the full boost, no further.
+            net.supply(1u << 30);
+            sint32 expected = 0;
+            for (int i = 0; expected < full; i++) {
+                step();
+                EXPECT_EQ(f->get_power_satisfaction(), 1 << 16);
+                expected = std::min(expected + c.ramp, full);
+                ASSERT_EQ(f->get_prodfactor_electric(), expected) << "step " << i;
+            }
+            step();
+            EXPECT_EQ(f->get_prodfactor_electric(), full);
+            // Supply gone: the boost falls to 0 in one step.
+            net.supply(0);
+            step();
+            EXPECT_EQ(f->get_prodfactor_electric(), 0);
+        }
+        remove(f);
+    }
+}

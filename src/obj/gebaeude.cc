@@ -770,8 +770,8 @@ void gebaeude_t::info(cbuffer_t& buf) const {
         buf.printf(translator::translate("Constructed by %s"), author);
     }
     const koord origin = get_pos().get_2d() - tile->get_offset();
-    const stadt_t* city = get_stadt();
-    const int best = city ? city->orient_city_building(origin, desc, koord(3, 3)) : 0;
+    // A window must not draw game random numbers: a network game would fall out of step.
+    const int best = stadt_t::orient_city_building(origin, desc, koord(3, 3), false);
     buf.printf("\n\nrotation %i best layout %i\n", int(tile->get_layout()), best);
 }
 

@@ -12,6 +12,7 @@
 #include "tpl/slist_tpl.h"
 #include "tpl/vector_tpl.h"
 
+class fabrik_t;
 class finance_t;
 class loadsave_t;
 class tool_t;
@@ -158,6 +159,13 @@ public:
     // Tells the company that a convoy cannot go on: news by the convoy's state, a log line
     // otherwise; target is where it wanted to go (invalid when unknown).
     virtual void report_vehicle_problem(convoihandle_t cnv, koord3d target);
+
+    // ---- factory notices
+    // What happened to a factory a company is told about.
+    enum notification_factory_t { notify_delete = 0 };
+    // Called by the world before a factory goes (notify_delete); computer players drop plans
+    // that use it.
+    virtual void notify_factory(notification_factory_t, const fabrik_t*) {}
 
     sint32 get_headquarter_level() const { return headquarter_level; }
     koord get_headquarter_pos() const { return headquarter_pos; }

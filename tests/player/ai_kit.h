@@ -193,3 +193,148 @@ protected:
 private:
     std::vector<obj_desc_t*> building_arrays;
 };
+
+// ---- freight player: supply chains on land and from a water producer
+#include <functional>
+
+#include "../fab_kit.h"
+#include "player/ai_goods.h"
+
+// The factory kit's flat 32 x 32 map with a freight player in slot 3, and the kinds of a
+// chain: forest (wood) and mine (coal) feed the mill (grain), which feeds the store; a coal rig
+// stands on water.
+class ai_goods_test : public fab_test {
+protected:
+    ai_goods_t* goods_ai = nullptr;
+    const factory_desc_t *forest = nullptr, *rig = nullptr;
+
+    void SetUp() override {
+        fab_test::SetUp();
+        tools_before = tool_t::general_tool.get_count();
+        fab_kind_t k;
+        k.name = "Forest";
+        k.outputs = {wood};
+        forest = add_kind(k);
+        k = fab_kind_t();
+        k.name = "Coal Rig";
+        k.outputs = {coal};
+        k.placement = factory_desc_t::Water;
+        rig = add_kind(k);
+        // The kit's land lies at height 0: its water a step below keeps it dry for site searches.
+        for (sint16 y = 0; y < world.get_size().y; y++) {
+            for (sint16 x = 0; x < world.get_size().x; x++) world.set_water_hgt(koord(x, y), -1);
+        }
+        goods_ai = new ai_goods_t(COMPANY);
+        world.set_player(COMPANY, goods_ai);
+        goods_ai->get_finance()->set_account_balance(100000000);
+        goods_ai->get_finance()->set_starting_money(100000000);
+    }
+    void TearDown() override {
+        for (uint32 nr : tool_slots) {
+            delete tool_t::general_tool[nr];
+            tool_t::general_tool[nr] = nullptr;
+        }
+        while (!tool_t::general_tool.empty() && tool_t::general_tool.get_count() > tools_before &&
+               !tool_t::general_tool.back())
+            tool_t::general_tool.pop_back();
+        tool_slots.clear();
+        world.set_player(COMPANY, nullptr);
+        goods_ai = nullptr;
+        fab_test::TearDown();
+    }
+    // Puts tool at its number in the general tool list (padding with empty slots); the
+    // teardown takes it out again.
+    void put_tool(uint32 nr, tool_t* tool) {
+        while (tool_t::general_tool.get_count() <= nr) tool_t::general_tool.append(nullptr);
+        delete tool_t::general_tool[nr];
+        tool_t::general_tool[nr] = tool;
+        tool_slots.push_back(nr);
+    }
+    // Makes sup a supplier of con, both ways round.
+    static void link(fabrik_t* sup, fabrik_t* con) {
+        con->add_supplier(sup->get_pos().get_2d());
+        sup->add_lieferziel(con->get_pos().get_2d());
+    }
+    // The land chain: forest (2, 2) and mine (2, 20) feed the mill at (14, 10), which feeds
+    // the store at (26, 10).
+    struct chain_t {
+        fabrik_t *forest, *mine, *mill, *store;
+    };
+    chain_t land_chain() {
+        chain_t c{found(forest, 2, 2), found(mine, 2, 20), found(mill, 14, 10), found(store, 26, 10)};
+        link(c.forest, c.mill);
+        link(c.mine, c.mill);
+        link(c.mill, c.store);
+        return c;
+    }
+    // A coal rig at (4, 4) feeding a power plant at (20, 20).
+    std::pair<fabrik_t*, fabrik_t*> water_chain() {
+        fabrik_t* r = found(rig, 4, 4);
+        fabrik_t* p = found(power_plant, 20, 20);
+        link(r, p);
+        return {r, p};
+    }
+    // Lets the player act at its next step.
+    void step_now() {
+        goods_ai->next_construction_steps = 0;
+        goods_ai->step();
+    }
+    // Sets the link being built, its goods and its state.
+    void plan(fabrik_t* from, fabrik_t* to, const goods_desc_t* g, ai_goods_t::state st) {
+        goods_ai->start = from;
+        goods_ai->ziel = to;
+        goods_ai->freight = g;
+        goods_ai->plan_state = st;
+    }
+    void set_ship(const vehicle_desc_t* v) { goods_ai->ship_vehicle = v; }
+    const vehicle_desc_t* get_ship() const { return goods_ai->ship_vehicle; }
+    void set_site1(koord p, koord size) {
+        goods_ai->platz1 = p;
+        goods_ai->size1 = size;
+    }
+    // The player's next action comes steps from now.
+    void wait(sint32 steps) { goods_ai->next_construction_steps = world.get_steps() + steps; }
+    vector_tpl<ai_goods_t::connection_answer_t>& answers() { return goods_ai->connection_answers; }
+    static constexpr uint8 COMPANY = 3;
+
+private:
+    std::vector<uint32> tool_slots;
+    uint32 tools_before = 0;
+};
+
+// A general tool that runs a callback as its work and answers success.
+class callback_tool_t : public tool_t {
+public:
+    explicit callback_tool_t(std::function<void()> f) : on_work(std::move(f)) {}
+    const char* work(player_t*, koord3d) override {
+        calls++;
+        if (on_work) on_work();
+        return nullptr;
+    }
+    std::function<void()> on_work;
+    int calls = 0;
+};
+
+// The tool world of ai_tools_test with a freight player in slot 3 instead of the base.
+class ai_goods_tools_test : public ai_tools_test {
+protected:
+    ai_goods_t* goods = nullptr;
+    void terrain(const std::vector<std::string>& rows) {
+        ai_tools_test::terrain(rows);
+        goods = new ai_goods_t(COMPANY);
+        world->set_player(COMPANY, goods);
+        ai = goods;
+        company = goods;
+        goods->get_finance()->set_account_balance(100000000);
+    }
+    void set_rail(const vehicle_desc_t* car, const vehicle_desc_t* engine) {
+        goods->rail_vehicle = car;
+        goods->rail_engine = engine;
+    }
+    void set_sites(koord p1, koord s1, koord p2, koord s2) {
+        goods->platz1 = p1;
+        goods->size1 = s1;
+        goods->platz2 = p2;
+        goods->size2 = s2;
+    }
+};

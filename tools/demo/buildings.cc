@@ -183,6 +183,22 @@ bool write_demo_buildings(const demo_pakset_t& set) {
         pak_node_t cursor = cursor_of(b.name, R::rgb(200, 200, 200));
         city.push_back(building_writer_t::building(b, tiles(b, look_of, &look), &cursor));
     }
+    // ---- growth by building, orientation and renovation
+    // A corner shop with eight layouts (four turns and four corners) and a 2x2 market hall in
+    // two turns, so that growth has corner and large commercial buildings to orient.
+    {
+        const look_t look{18, R::rgb(200, 150, 110), R::rgb(120, 60, 50), false, false, 1};
+        building_writer_t::building_t b = base("COM_corner_shop", building_desc_t::city_com, 2);
+        b.layouts = 8;
+        city.push_back(building_writer_t::building(b, tiles(b, look_of, &look)));
+    }
+    {
+        const look_t look{26, R::rgb(180, 200, 210), R::rgb(70, 110, 130), true, false, 2};
+        building_writer_t::building_t b = base("COM_market_hall", building_desc_t::city_com, 4);
+        b.size_x = b.size_y = 2;
+        b.layouts = 2;
+        city.push_back(building_writer_t::building(b, tiles(b, look_of, &look)));
+    }
     if (!set.write_pak("buildings.city.pak", std::move(city))) return false;
 
     // Stops, docks, extensions and depots for every way type.

@@ -163,5 +163,10 @@ bool write_demo_factories(const demo_pakset_t& set) {
     plant_values.mail_boost = 16;
     nodes.push_back(factory_writer_t::factory(plant_values, factory_building(plant), &plant_smoke,
                                               {{"Kohle", 400, 1, 256}}, {}));
+    // ---- freight player: a coal producer on open water, the start of a ship leg. It weighs
+    // nothing, so that generated worlds never draw it: maps and tests place it themselves.
+    const kind_t rig{"Kohlefoerderinsel", 1, 1, 1, R::rgb(150, 150, 160), R::rgb(90, 90, 100), 16, false};
+    nodes.push_back(factory_writer_t::factory(values(1, 12, 112, 0), factory_building(rig), nullptr, {},
+                                              {{"Kohle", 200, 256}}));
     return set.write_pak("factories.pak", std::move(nodes));
 }

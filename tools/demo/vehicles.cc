@@ -139,5 +139,22 @@ bool write_demo_vehicles(const demo_pakset_t& set) {
         const PIXVAL load = std::string(s.freight) == "Kohle" ? coal : passengers;
         nodes.push_back(vehicle_writer_t::vehicle(v, directions(s.look, 0), directions(s.look, load)));
     }
+    // ---- freight player: an unpowered coal barge and the tug that leads it
+    {
+        vehicle_writer_t::vehicle_t v = base("Tug", water_wt, 25, 0, "");
+        v.power = 400;
+        v.engine_type = 1;
+        v.leaders = {""};
+        v.trailers = {"Coal_Barge"};
+        const look_t l{0.5, 0.35, 10, R::rgb(200, 60, 40)};
+        nodes.push_back(vehicle_writer_t::vehicle(v, directions(l, 0), directions(l, 0)));
+    }
+    {
+        vehicle_writer_t::vehicle_t v = base("Coal_Barge", water_wt, 20, 150, "Kohle");
+        v.leaders = {"Tug"};
+        const look_t l{0.9, 0.4, 6, R::rgb(90, 70, 50)};
+        nodes.push_back(
+            vehicle_writer_t::vehicle(v, directions(l, 0), freight_directions(l, {coal}), {"Kohle"}));
+    }
     return set.write_pak("vehicles.pak", std::move(nodes));
 }
