@@ -83,8 +83,8 @@ stadt_t::stadt_t(player_t* player, koord p, sint32 citizens)
     : owner(player), buildings(16), pos(p), lo(p), ur(p), last_center(koord::invalid) {
     name = choose_name();
     dbg->message("stadt_t::stadt_t()", "founding new city named '%s'", name.c_str());
-    // The town hall of a new town (it also finds the road square in front of it).
-    build_townhall();
+    // The town hall of a new town, with the road in front of it.
+    check_bau_townhall(true);
     unsupplied_city_growth = 0;
     allow_citygrowth = true;
     if (!buildings.empty()) change_size(citizens, true);
@@ -136,7 +136,7 @@ void stadt_t::finish_rd() {
                      "City %s has no valid townhall after loading the savegame, try to build a new one.",
                      name.c_str());
         // The least town hall: the one a new town gets.
-        build_townhall();
+        check_bau_townhall(true);
     }
     if (buildings.empty()) step_grow_city(true);
     init_pax_destinations();

@@ -404,6 +404,16 @@ public:
     static void add_count(sint32& count, sint64 delta);
 
     // ---- town halls, attractions and monuments
+    // Growth attempts of all cities since the start (the founding benchmark reports their rate).
+    static uint64 growth_attempts;
+
+private:
+    // Builds the town hall in the layout at origin and adds it to the city; a new town's name
+    // goes on it, else the news tells of it at corner, the found corner of its area. False when
+    // nothing could be built.
+    bool place_townhall(const building_desc_t* desc, int layout, koord origin, koord corner, bool new_town);
+    // Moves pos, and the name label with it, to origin.
+    void move_name_to(koord origin);
 
 public:
     // ---- lifecycle and savegame record
@@ -428,8 +438,6 @@ private:
     void rotate_pax_destinations();
 
 private:
-    // Places a town hall north of the road square in front of it; false when none fits.
-    bool build_townhall();
     // Inserts the tile sorted by row, then column, behind tiles of the same position.
     void insert_ordered(gebaeude_t* gb, uint32 weight);
     // Lowers lo and ur into the map.

@@ -184,7 +184,10 @@ void stadt_t::step_grow_city(bool new_town) {
     for (sint64 i = 0; i < n; i++) {
         if (bev < 0x7FFFFFFF) bev++;
         const int max_builds = new_town ? 1000 : 30;
-        for (int b = 0; b < max_builds && 2 * (sint64)bev > (sint64)arb + won + 100; b++) build();
+        for (int b = 0; b < max_builds && 2 * (sint64)bev > (sint64)arb + won + 100; b++) {
+            growth_attempts++;
+            build();
+        }
         check_bau_spezial(new_town);
         check_bau_townhall(new_town);
         check_bau_factory(new_town);

@@ -279,9 +279,11 @@ TEST_F(city_rdwr_test, founding_builds_the_town_hall_names_it_and_grows_to_its_c
             EXPECT_EQ(city->get_city_history_month()[row * MAX_CITY_HISTORY + col], col == 0 ? people : 0);
         }
     }
-    // Where no town hall fits (the square is built on) the city has neither buildings nor
-    // citizens, and says so for its creator to delete it.
-    draw(koord(20, 5), {"H"});
+    // Where no town hall fits anywhere (every square is built on, so no road can go in front)
+    // the city has neither buildings nor citizens, and says so for its creator to delete it.
+    world.remove_city(city);
+    for (sint16 y = 0; y < MAP_H; y++)
+        for (sint16 x = 0; x < MAP_W; x++) hausbauer_t::build(nullptr, ground(x, y)->get_pos(), 0, house);
     stadt_t* none = found(koord(20, 5), 500);
     EXPECT_TRUE(none->get_buildings().empty());
     EXPECT_EQ(none->get_einwohner(), 0);

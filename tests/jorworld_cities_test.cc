@@ -86,7 +86,8 @@ TEST_F(world_cities_test, a_single_city_stands_with_its_town_hall_and_gets_no_in
     const sint32 mean = world.get_settings().get_mean_citizen_count();
     EXPECT_GE(city->get_einwohner(), mean * 2500 / 20099);
     EXPECT_LE(city->get_einwohner(), mean * 25);
-    EXPECT_EQ(road_squares(), 1u);
+    // The two squares in front of the 2 x 2 town hall.
+    EXPECT_EQ(road_squares(), 2u);
 }
 
 TEST_F(world_cities_test, several_cities_are_joined_by_roads_and_the_same_seed_repeats_them) {
@@ -137,8 +138,8 @@ TEST_F(world_cities_test, cities_farther_apart_than_the_longest_intercity_road_s
     env_t::intercity_road_length = 8;
     make(4);
     ASSERT_GE(world.get_city_count(), 2u);
-    // Only the road squares in front of the town halls.
-    EXPECT_EQ(road_squares(), world.get_city_count());
+    // Only the two road squares in front of each town hall.
+    EXPECT_EQ(road_squares(), 2 * world.get_city_count());
 }
 
 } // namespace
@@ -158,7 +159,12 @@ TEST_F(world_cities_test, a_town_hall_without_a_road_in_front_uses_one_around_it
         grund_t* front = world.lookup_kartenboden(city->get_townhall_road());
         ASSERT_TRUE(front->hat_weg(road_wt));
         const way_desc_t* desc = front->get_weg(road_wt)->get_desc();
-        front->weg_entfernen(road_wt, true);
+        // Every square of the road in front goes.
+        for (sint16 y = 0; y < world.get_size().y; y++)
+            for (sint16 x = 0; x < world.get_size().x; x++) {
+                grund_t* gr = world.lookup_kartenboden(x, y);
+                if (gr->hat_weg(road_wt)) gr->weg_entfernen(road_wt, true);
+            }
         ASSERT_EQ(road_squares(), 0u);
         if (road_around) {
             // The corner where the walk around the town hall starts.
@@ -173,11 +179,11 @@ TEST_F(world_cities_test, a_town_hall_without_a_road_in_front_uses_one_around_it
         bigger.set_size_x(192);
         world.enlarge_map(&bigger, nullptr);
         ASSERT_EQ(world.get_city_count(), 2u);
-        // The new city always has the road in front of its town hall.
+        // The new city always has the two squares of road in front of its town hall.
         if (road_around) {
-            EXPECT_GT(road_squares(), before + 1);
+            EXPECT_GT(road_squares(), before + 2);
         } else {
-            EXPECT_EQ(road_squares(), before + 1);
+            EXPECT_EQ(road_squares(), before + 2);
         }
     }
 }

@@ -71,7 +71,7 @@ TEST(obj_demo, loads_cleanly_and_fills_the_registries) {
          {building_desc_t::city_res, building_desc_t::city_com, building_desc_t::city_ind}) {
         EXPECT_GE(hausbauer_t::get_citybuilding_list(t)->get_count(), 2u) << int(t);
     }
-    EXPECT_EQ(hausbauer_t::townhalls.get_count(), 1u);
+    EXPECT_EQ(hausbauer_t::townhalls.get_count(), 2u);
     EXPECT_EQ(hausbauer_t::monuments.get_count(), 1u);
     EXPECT_EQ(hausbauer_t::attractions_city.get_count(), 1u);
     EXPECT_EQ(hausbauer_t::headquarters.get_count(), 2u);

@@ -83,7 +83,9 @@ int run_game(const std::string& home, std::vector<std::string> args) {
 
 TEST(startup_window_test, whole_start_world_shows_sea_land_and_beaches) {
     const std::string home = ::testing::TempDir() + "startup_window_" + std::to_string(getpid());
-    fs::create_directories(home);
+    fs::create_directories(home + "/jorvalund");
+    // Town names hidden: their labels are drawn in black, the colour of undrawn squares.
+    std::ofstream(home + "/jorvalund/jorvconf.tab") << "show_names=0\n";
     // The 64 x 64 start-up world fits the window at a quarter of the tile size.
     ASSERT_EQ(run_game(home, {"-snapshot", "32,32,0,8"}), 0);
     const auto image = read_bmp(home + "/jorvalund/screenshot/jorscr00.bmp");

@@ -154,6 +154,16 @@ bool write_demo_buildings(const demo_pakset_t& set) {
         b.layouts = 2;
         city.push_back(building_writer_t::building(b, tiles(b, look_of, &look)));
     }
+    // ---- town halls, attractions and monuments: the town hall of 1,000 citizens, on the
+    // first town hall's footprint so that it replaces it in place.
+    {
+        const look_t look{44, R::rgb(235, 220, 190), R::rgb(50, 100, 60), true, false, 3};
+        building_writer_t::building_t b = base("Townhall_1000", building_desc_t::townhall, 8);
+        b.size_x = b.size_y = 2;
+        b.layouts = 2;
+        b.extra_data = 1000;
+        city.push_back(building_writer_t::building(b, tiles(b, look_of, &look)));
+    }
     {
         const look_t look{28, R::rgb(250, 250, 240), R::rgb(200, 170, 40), true, false, 1};
         building_writer_t::building_t b = base("Museum", building_desc_t::attraction_city, 3);
