@@ -374,15 +374,15 @@ TEST_F(city_roads_by_buildings, a_far_bank_gets_one_city_building_beside_it) {
         for (sint16 x = 0; x < 7; x++) world.access(koord(x, y))->set_climate(temperate_climate);
     add_road_bridge();
     lay(koord(0, 1), ribi_t::east);
-    // Homeless citizens ask for a house.
+    // Homeless citizens ask for a house (a town without a hall builds its hall on the way).
     city->change_size(10, false);
-    ASSERT_EQ(city->get_buildings().get_count(), 0u);
+    const uint32 before = city->get_buildings().get_count();
 
     EXPECT_TRUE(city->build_road(koord(1, 1), nullptr, false));
     EXPECT_EQ(road_picture(world, koord(0, 1), koord(7, 1)), "2a==a8.");
     // The first square around the far bank (5, 1) in the neighbour order that takes one.
-    ASSERT_EQ(city->get_buildings().get_count(), 1u);
-    EXPECT_EQ(city->get_buildings()[0]->get_pos().get_2d(), koord(4, 0));
+    ASSERT_EQ(city->get_buildings().get_count(), before + 1);
+    EXPECT_EQ(city->get_buildings()[before]->get_pos().get_2d(), koord(4, 0));
 }
 
 } // namespace
