@@ -5,6 +5,7 @@
 #include <string>
 
 #include "convoy_stream.h"
+#include "gui/jorwin.h"
 #include "jorconvoi.h"
 #include "jorhalt.h"
 #include "vehicle_stream.h"
@@ -60,6 +61,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         haltestelle_t::end_load_koord_index();
         haltestelle_t::destroy_all();
+        // A convoy without a route makes the news, which may open a window.
+        destroy_all_win(true);
     }
     remove(path.c_str());
     remove(out_path.c_str());
