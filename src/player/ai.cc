@@ -278,6 +278,21 @@ void ai_t::clean_marker(koord place, koord size) {
     });
 }
 
+void ai_t::keep_site_dry(koord k, climate cl) {
+    karte_t* welt = karte_t::world;
+    planquadrat_t* pl = welt->access(k);
+    const grund_t* gr = welt->lookup_kartenboden(k);
+    if (!pl || !gr || !gr->is_water()) return;
+    welt->set_water_hgt(k, (sint8)(gr->get_hoehe() - 1));
+    pl->correct_water();
+    pl->set_climate(cl);
+    for (sint16 y = -1; y <= 1; y++) {
+        for (sint16 x = -1; x <= 1; x++) {
+            if (welt->is_within_limits(k + koord(x, y))) welt->recalc_transitions(k + koord(x, y));
+        }
+    }
+}
+
 bool ai_t::create_simple_road_transport(koord platz1, koord size1, koord platz2, koord size2,
                                         const way_desc_t* road) {
     karte_t* welt = karte_t::world;
@@ -293,17 +308,7 @@ bool ai_t::create_simple_road_transport(koord platz1, koord size1, koord platz2,
         if (!pl || !gr) return false;
         const climate cl = pl->get_climate();
         if (!welt->flatten_tile(this, k, gr->get_hoehe())) return false;
-        gr = welt->lookup_kartenboden(k);
-        if (gr && gr->is_water()) {
-            welt->set_water_hgt(k, (sint8)(gr->get_hoehe() - 1));
-            pl->correct_water();
-            pl->set_climate(cl);
-            for (sint16 y = -1; y <= 1; y++) {
-                for (sint16 x = -1; x <= 1; x++) {
-                    if (welt->is_within_limits(k + koord(x, y))) welt->recalc_transitions(k + koord(x, y));
-                }
-            }
-        }
+        keep_site_dry(k, cl);
     }
     const koord3d start = welt->lookup_kartenboden(platz1)->get_pos();
     const koord3d end = welt->lookup_kartenboden(platz2)->get_pos();

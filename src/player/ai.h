@@ -83,6 +83,10 @@ public:
     const char* work_general_tool(int tool_id, koord k, const char* param);
 
 protected:
+    // After levelling turned the site k into water: the water goes below the ground again, the
+    // square takes back its climate cl, and the transitions around it are redrawn.
+    void keep_site_dry(koord k, climate cl);
+
     bool road_transport = false;
     bool rail_transport = false;
     bool ship_transport = false;

@@ -655,3 +655,30 @@ void ai_passenger_t::rdwr(loadsave_t* file) {
     if (file->is_loading()) ziel = welt ? fabrik_t::get_fab(fab.get_2d()) : nullptr;
     file->end_tag("ai_passenger_t");
 }
+
+koord nearest_site_around_town(karte_t* welt, const stadt_t* s, const std::function<bool(koord)>& fits) {
+    if (!welt || !s) return koord::invalid;
+    const koord lo = s->get_linksoben(), ur = s->get_rechtsunten(), pos = s->get_pos();
+    const sint32 y0 = std::max<sint32>(6, lo.y - 10),
+                 y1 = std::min<sint32>(welt->get_size().y - 9, ur.y + 10);
+    const sint32 x0 = std::max<sint32>(6, lo.x - 25),
+                 x1 = std::min<sint32>(welt->get_size().x - 9, ur.x + 10);
+    koord best_k = koord::invalid;
+    uint32 best = 999999;
+    for (sint32 y = y0; y <= y1; y++) {
+        for (sint32 x = x0; x <= x1; x++) {
+            const koord k((sint16)x, (sint16)y);
+            uint32 d = manhattan(k, pos);
+            if (d >= best) continue;
+            if (x + 2 < lo.x || y + 2 < lo.y || x >= ur.x || y >= ur.y) {
+                d += 5;
+                if (d >= best) continue;
+            }
+            if (fits(k)) {
+                best_k = k;
+                best = d;
+            }
+        }
+    }
+    return best_k;
+}

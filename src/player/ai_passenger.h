@@ -4,6 +4,8 @@
 // airport sites a margin of 10 to 25 tiles around it.
 #pragma once
 
+#include <functional>
+
 #include "halthandle_t.h"
 #include "linehandle_t.h"
 #include "player/ai.h"
@@ -19,6 +21,10 @@ class way_desc_t;
 
 // A free 3 x 3 site for an airport near town s, nearest its town hall, or koord::invalid.
 koord find_airport_pos(karte_t* welt, const stadt_t* s);
+// The square nearest town s's position that fits, over the town's area widened by 25 squares
+// to the west and 10 elsewhere, kept 6 from the map's north and west edges and 9 from the
+// others; squares outside the area count 5 farther. Rows north first; koord::invalid for none.
+koord nearest_site_around_town(karte_t* welt, const stadt_t* s, const std::function<bool(koord)>& fits);
 
 class ai_passenger_t : public ai_t {
 public:

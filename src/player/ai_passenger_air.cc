@@ -43,30 +43,8 @@ halthandle_t airport_of(halthandle_t h) {
 } // namespace
 
 koord find_airport_pos(karte_t* welt, const stadt_t* s) {
-    if (!welt || !s) return koord::invalid;
-    const koord lo = s->get_linksoben(), ur = s->get_rechtsunten(), pos = s->get_pos();
-    const sint32 y0 = std::max<sint32>(6, lo.y - 10),
-                 y1 = std::min<sint32>(welt->get_size().y - 9, ur.y + 10);
-    const sint32 x0 = std::max<sint32>(6, lo.x - 25),
-                 x1 = std::min<sint32>(welt->get_size().x - 9, ur.x + 10);
-    koord best_k = koord::invalid;
-    uint32 best = 999999;
-    for (sint32 y = y0; y <= y1; y++) {
-        for (sint32 x = x0; x <= x1; x++) {
-            const koord k((sint16)x, (sint16)y);
-            uint32 d = manhattan(k, pos);
-            if (d >= best) continue;
-            if (x + 2 < lo.x || y + 2 < lo.y || x >= ur.x || y >= ur.y) {
-                d += 5;
-                if (d >= best) continue;
-            }
-            if (welt->square_is_free(k, 3, 3, nullptr, ALL_CLIMATES)) {
-                best_k = k;
-                best = d;
-            }
-        }
-    }
-    return best_k;
+    return nearest_site_around_town(
+        welt, s, [welt](koord k) { return welt->square_is_free(k, 3, 3, nullptr, ALL_CLIMATES); });
 }
 
 void ai_passenger_t::remove_airport_ways(koord centre) const {
@@ -123,18 +101,7 @@ halthandle_t ai_passenger_t::build_airport(const stadt_t* city, koord pos, int) 
             if (!pl) return halthandle_t();
             const climate cl = pl->get_climate();
             if (!welt->flatten_tile(this, k, h, false, false, false)) return halthandle_t();
-            const grund_t* gr = welt->lookup_kartenboden(k);
-            if (gr && gr->is_water()) {
-                welt->set_water_hgt(k, (sint8)(gr->get_hoehe() - 1));
-                pl->correct_water();
-                pl->set_climate(cl);
-                for (sint16 y = -1; y <= 1; y++) {
-                    for (sint16 x = -1; x <= 1; x++) {
-                        if (welt->is_within_limits(k + koord(x, y)))
-                            welt->recalc_transitions(k + koord(x, y));
-                    }
-                }
-            }
+            keep_site_dry(k, cl);
         }
     }
     auto top = [welt](koord k) {

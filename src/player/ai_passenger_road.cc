@@ -161,40 +161,20 @@ void ai_passenger_t::cover_city_with_bus_route(koord start_pos, int number_of_st
 }
 
 koord ai_passenger_t::find_harbour_pos(karte_t* welt, const stadt_t* s) {
-    if (!welt || !s) return koord::invalid;
-    const koord lo = s->get_linksoben(), ur = s->get_rechtsunten(), pos = s->get_pos();
-    const sint32 y0 = std::max<sint32>(6, lo.y - 10),
-                 y1 = std::min<sint32>(welt->get_size().y - 9, ur.y + 10);
-    const sint32 x0 = std::max<sint32>(6, lo.x - 25),
-                 x1 = std::min<sint32>(welt->get_size().x - 9, ur.x + 10);
-    koord best_k = koord::invalid;
-    uint32 best = 999999;
-    for (sint32 y = y0; y <= y1; y++) {
-        for (sint32 x = x0; x <= x1; x++) {
-            const koord k((sint16)x, (sint16)y);
-            uint32 d = manhattan(k, pos);
-            if (d >= best) continue;
-            if (x + 2 < lo.x || y + 2 < lo.y || x >= ur.x || y >= ur.y) {
-                d += 5;
-                if (d >= best) continue;
-            }
-            const grund_t* gr = welt->lookup_kartenboden(k);
-            if (!gr || !gr->ist_natur() || gr->get_hoehe() != welt->get_water_hgt(k)) continue;
-            const slope_t::type sl = gr->get_grund_hang();
-            if (!slope_t::is_way(sl)) continue;
-            const koord o = koord::from_hang[sl];
-            // Open water: two squares of water in front of the shore, away from the land.
-            if (o == koord(0, 0) || !welt->is_water(k - o, koord(1, 1)) ||
-                !welt->is_water(k - o - o, koord(1, 1))) {
-                continue;
-            }
-            const grund_t* land = welt->lookup_kartenboden(k + o);
-            if (!land || !land->ist_natur()) continue;
-            best = d;
-            best_k = k;
+    return nearest_site_around_town(welt, s, [welt](koord k) {
+        const grund_t* gr = welt->lookup_kartenboden(k);
+        if (!gr || !gr->ist_natur() || gr->get_hoehe() != welt->get_water_hgt(k)) return false;
+        const slope_t::type sl = gr->get_grund_hang();
+        if (!slope_t::is_way(sl)) return false;
+        const koord o = koord::from_hang[sl];
+        // Open water: two squares of water in front of the shore, away from the land.
+        if (o == koord(0, 0) || !welt->is_water(k - o, koord(1, 1)) ||
+            !welt->is_water(k - o - o, koord(1, 1))) {
+            return false;
         }
-    }
-    return best_k;
+        const grund_t* land = welt->lookup_kartenboden(k + o);
+        return land && land->ist_natur();
+    });
 }
 
 namespace {
