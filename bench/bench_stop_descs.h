@@ -53,12 +53,14 @@ inline void ensure_special_goods() {
     goods_manager_t::successfully_loaded();
 }
 
-// A new one-tile road stop building serving every goods category, named name.
-inline const building_tile_desc_t* make_stop_tile(const char* name) {
+// A new one-tile building of kind type and level named name, for way type wt, with the enables
+// bits and capacity given (city buildings take none of them).
+inline const building_tile_desc_t* make_building_tile(const char* name, uint8 type, uint16 level, uint32 wt,
+                                                      uint8 enables, uint16 capacity) {
     pak_bytes_t b;
-    b.version(8).u8(3).u8(building_desc_t::generic_stop).u16(1).u32(road_wt).s16(1).s16(1).u8(1);
-    b.u16(0xFFFE).u8(7).u8(0).u8(10).u16(0).u16(65535).u16(100);
-    b.u16(32).s32(building_desc_t::PRICE_MAGIC).s32(building_desc_t::PRICE_MAGIC).u8(2);
+    b.version(8).u8(3).u8(type).u16(level).u32(wt).s16(1).s16(1).u8(1);
+    b.u16(0xFFFE).u8(enables).u8(0).u8(10).u16(0).u16(65535).u16(100);
+    b.u16(capacity).s32(building_desc_t::PRICE_MAGIC).s32(building_desc_t::PRICE_MAGIC).u8(2);
     building_reader_t building_reader;
     obj_desc_t* building = read_node(building_reader, obj_building, b.take(), 3);
     building->children[0] = text(name);
@@ -68,6 +70,11 @@ inline const building_tile_desc_t* make_stop_tile(const char* name) {
     t->set_desc(static_cast<building_desc_t*>(building));
     building->children[2] = t;
     return t;
+}
+
+// A new one-tile road stop building serving every goods category, named name.
+inline const building_tile_desc_t* make_stop_tile(const char* name, uint16 capacity = 32) {
+    return make_building_tile(name, building_desc_t::generic_stop, 1, road_wt, 7, capacity);
 }
 
 } // namespace bench_descs

@@ -21,27 +21,11 @@
 
 namespace {
 
-using bench_descs::read_node;
-using bench_descs::text;
-
 // A one-tile residential building of level 8.
 const building_tile_desc_t* house_tile() {
-    static const building_tile_desc_t* tile = nullptr;
-    if (tile) return tile;
-    pak_bytes_t b;
-    b.version(8).u8(3).u8(building_desc_t::city_res).u16(8).u32(0).s16(1).s16(1).u8(1);
-    b.u16(0xFFFE).u8(0).u8(0).u8(10).u16(0).u16(65535).u16(100);
-    b.u16(0).s32(building_desc_t::PRICE_MAGIC).s32(building_desc_t::PRICE_MAGIC).u8(2);
-    building_reader_t building_reader;
-    obj_desc_t* building = read_node(building_reader, obj_building, b.take(), 3);
-    building->children[0] = text("BenchHouse");
-    tile_reader_t tile_reader;
-    building_tile_desc_t* t = static_cast<building_tile_desc_t*>(
-        read_node(tile_reader, obj_tile, pak_bytes_t().version(2).u16(1).u16(0).u8(1).take(), 2));
-    t->set_desc(static_cast<building_desc_t*>(building));
-    building->children[2] = t;
-    tile = t;
-    return t;
+    static const building_tile_desc_t* tile =
+        bench_descs::make_building_tile("BenchHouse", building_desc_t::city_res, 8, 0, 0, 0);
+    return tile;
 }
 
 struct towns_t {

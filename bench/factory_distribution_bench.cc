@@ -62,23 +62,9 @@ const goods_desc_t* bench_goods() {
     return coal;
 }
 
-// A one-tile stop serving every goods kind with room for capacity units.
+// A one-tile stop serving every goods kind with room for 65535 units.
 const building_tile_desc_t* stop_tile() {
-    static const building_tile_desc_t* tile = nullptr;
-    if (tile) return tile;
-    pak_bytes_t b;
-    b.version(8).u8(3).u8(building_desc_t::generic_stop).u16(1).u32(road_wt).s16(1).s16(1).u8(1);
-    b.u16(0xFFFE).u8(7).u8(0).u8(10).u16(0).u16(65535).u16(100);
-    b.u16(65535).s32(building_desc_t::PRICE_MAGIC).s32(building_desc_t::PRICE_MAGIC).u8(2);
-    building_reader_t building_reader;
-    obj_desc_t* building = read_node(building_reader, obj_building, b.take(), 3);
-    building->children[0] = text("BenchFreightStop");
-    tile_reader_t tile_reader;
-    building_tile_desc_t* t = static_cast<building_tile_desc_t*>(
-        read_node(tile_reader, obj_tile, pak_bytes_t().version(2).u16(1).u16(0).u8(1).take(), 2));
-    t->set_desc(static_cast<building_desc_t*>(building));
-    building->children[2] = t;
-    tile = t;
+    static const building_tile_desc_t* tile = bench_descs::make_stop_tile("BenchFreightStop", 65535);
     return tile;
 }
 

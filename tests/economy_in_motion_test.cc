@@ -280,7 +280,7 @@ protected:
         ASSERT_TRUE(world.access(plant->get_pos().get_2d())->is_connected(plant_truck));
         ASSERT_TRUE(world.access(mine->get_pos().get_2d())->is_connected(mine_stop));
 
-        // Until towns grow by themselves, the town gets houses in its stop's catchment; every
+        // The test places the town's houses in its stop's catchment, rather than growing them; every
         // building of the town then lies in reach of a passenger stop.
         ASSERT_GT(add_houses(town, town_stop), 0);
         // A stop no line serves, on the road out of town, with houses of its own: their

@@ -198,7 +198,7 @@ protected:
             ASSERT_EQ(plan->get_haltlist()[0], stops[i]) << i;
         }
 
-        // Until towns grow by themselves, each gets houses in its stop's catchment.
+        // Each town gets houses in its stop's catchment, placed here rather than grown.
         for (int i = 0; i < 2; i++) {
             ASSERT_GT(add_houses(world.get_cities()[i], stops[i]), 0) << i;
         }
