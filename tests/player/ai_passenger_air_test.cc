@@ -86,12 +86,13 @@ TEST_F(ai_pax_air_test, no_airport_near_the_edges_or_without_a_road_to_the_town)
     EXPECT_GE(site.y, 6);
     EXPECT_TRUE(world.square_is_free(site, 3, 3, nullptr, ALL_CLIMATES));
 
-    // Water all round the site: no corner reaches the town, and the taxiways go again.
+    // A wall of cliffs all round the site: no road, bridge or tunnel gets a corner to the town,
+    // and the taxiways go again. (Water would not do: a road bridge crosses it.)
     std::vector<std::string> rows = flat(60, 40);
     for (int y = 5; y < 17; y++) {
         for (int x = 15; x < 27; x++) {
             const bool ring = y == 5 || y == 16 || x == 15 || x == 26;
-            if (ring) rows[(size_t)y].replace((size_t)x * 3, 2, "0~");
+            if (ring) rows[(size_t)y].replace((size_t)x * 3, 2, "9.");
         }
     }
     make_town(rows);

@@ -79,7 +79,8 @@ TEST(obj_demo, loads_cleanly_and_fills_the_registries) {
     EXPECT_EQ(hausbauer_t::largest_city_building_area, 4);
     const building_desc_t* station = hausbauer_t::get_desc("TrainStation");
     ASSERT_NE(station, nullptr);
-    EXPECT_EQ(station->get_all_layouts(), 4);
+    EXPECT_EQ(station->get_all_layouts(), 2) << "a through station";
+    EXPECT_EQ(hausbauer_t::get_desc("Harbour")->get_type(), building_desc_t::dock);
     EXPECT_NE(station->get_cursor(), nullptr);
     EXPECT_TRUE(station->get_tile(0, 0, 0)->has_image());
     EXPECT_EQ(hausbauer_t::get_desc("AirDepot")->get_extra(), uint32(air_wt));

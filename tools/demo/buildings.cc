@@ -224,7 +224,7 @@ bool write_demo_buildings(const demo_pakset_t& set) {
          building_desc_t::generic_stop},
         {"AirportTerminal", air_wt, R::rgb(190, 190, 190), R::rgb(220, 220, 230), 5,
          building_desc_t::generic_stop},
-        {"Harbour", water_wt, R::rgb(130, 110, 90), R::rgb(90, 70, 50), 7, building_desc_t::flat_dock},
+        {"Harbour", water_wt, R::rgb(130, 110, 90), R::rgb(90, 70, 50), 7, building_desc_t::dock},
         {"PostOffice", ignore_wt, R::rgb(220, 200, 60), R::rgb(200, 160, 30), 2,
          building_desc_t::generic_extension},
     };
@@ -233,8 +233,9 @@ bool write_demo_buildings(const demo_pakset_t& set) {
         b.extra_data = w.wt;
         b.enables = w.enables;
         b.capacity = 64;
-        b.layouts = w.type == building_desc_t::generic_stop || w.type == building_desc_t::flat_dock ? 4 : 1;
-        if (w.type == building_desc_t::generic_extension) b.layouts = 1;
+        // Two layouts make through stops: they stand on straight ways and way ends alike, so a
+        // row of them is a longer station. A dock faces the water, one layout per slope.
+        b.layouts = w.type == building_desc_t::generic_stop ? 2 : w.type == building_desc_t::dock ? 4 : 1;
         b.flags = building_desc_t::FLAG_HAS_CURSOR;
         const stop_look_t look{w.floor, w.roof};
         pak_node_t cursor = cursor_of(b.name, w.roof);
