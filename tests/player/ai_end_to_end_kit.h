@@ -1,0 +1,137 @@
+// Test kit for whole-world runs of the computer players: a generated 128 x 128 world with three
+// towns, a coal mine and a power plant it supplies, stepped frame by frame as the game does.
+// Each run costs seconds under the sanitizers: keep the months short and the worlds few.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <functional>
+#include <string>
+
+#include "bauer/fabrikbauer.h"
+#include "boden/grund.h"
+#include "dataobj/environment.h"
+#include "dataobj/settings.h"
+#include "descriptor/factory_desc.h"
+#include "jorcity.h"
+#include "jorfab.h"
+#include "jorworld.h"
+#include "player/ai.h"
+#include "player/finance.h"
+#include "utils/jorrandom.h"
+
+#include "../world_save_helper.h"
+
+class ai_end_to_end_test_t : public world_save_test_base_t {
+protected:
+    explicit ai_end_to_end_test_t(const char* prefix) : world_save_test_base_t(prefix) {}
+
+    uint8 saved_river_types = env_t::river_types;
+    sint32 saved_road_length = env_t::intercity_road_length;
+    sint32 saved_construction_speed = env_t::default_ai_construction_speed;
+    void SetUp() override {
+        world_save_test_base_t::SetUp();
+        env_t::river_types = 0;
+        env_t::intercity_road_length = 0;
+        // A low construction speed: the players plan again a few hundred steps after a plan.
+        env_t::default_ai_construction_speed = 400;
+    }
+    void TearDown() override {
+        env_t::river_types = saved_river_types;
+        env_t::intercity_road_length = saved_road_length;
+        env_t::default_ai_construction_speed = saved_construction_speed;
+        world_save_test_base_t::TearDown();
+    }
+
+    fabrik_t* mine = nullptr;
+    fabrik_t* plant = nullptr;
+
+    // The generated world: 128 x 128, three towns, no factories but the coal mine and the power
+    // plant placed here, months of 2^bits ms. Fails the test when the map gives no sites.
+    void make(uint32 seed = 4711, uint8 bits = 17) {
+        settings_t s;
+        s.set_default_climates();
+        s.set_size_x(128);
+        s.set_size_y(128);
+        s.set_map_number(seed);
+        s.set_city_count(3);
+        s.set_factory_count(0);
+        s.set_tourist_attractions(0);
+        s.set_no_trees(true);
+        s.set_use_timeline(0);
+        s.set_bits_per_month(bits);
+        setjorrand(seed, 0xFFFFFFFFu);
+        world.init(&s, nullptr);
+        ASSERT_EQ(world.get_cities().get_count(), 3u);
+        const factory_desc_t* mine_desc = factory_builder_t::get_desc("Kohlebergwerk");
+        const factory_desc_t* plant_desc = factory_builder_t::get_desc("Coal Power Plant");
+        ASSERT_NE(mine_desc, nullptr);
+        ASSERT_NE(plant_desc, nullptr);
+        koord3d plant_at = site(plant_desc, koord(20, 20), 0, 200);
+        ASSERT_NE(plant_at, koord3d::invalid);
+        const koord3d mine_at = site(mine_desc, plant_at.get_2d(), 30, 45);
+        ASSERT_NE(mine_at, koord3d::invalid);
+        plant =
+            factory_builder_t::build_factory(nullptr, plant_desc, -1, 0, plant_at, world.get_public_player());
+        ASSERT_NE(plant, nullptr);
+        mine = factory_builder_t::build_factory(&plant_at, mine_desc, 400, 0, mine_at,
+                                                world.get_public_player());
+        ASSERT_NE(mine, nullptr);
+        ASSERT_EQ(mine->get_lieferziele().get_count(), 1u);
+    }
+
+    // The first site (rows from the top) of a factory of kind d, with a free ring around it,
+    // whose distance to from lies in [lo, hi] and to each town centre is at least 8; invalid
+    // when none.
+    koord3d site(const factory_desc_t* d, koord from, uint32 lo, uint32 hi) {
+        const koord size = d->get_building()->get_size();
+        for (sint16 y = 3; y + size.y + 3 < world.get_size().y; y++) {
+            for (sint16 x = 3; x + size.x + 3 < world.get_size().x; x++) {
+                const koord k(x, y);
+                const uint32 dist = koord_distance(k, from);
+                if (dist < lo || dist > hi) continue;
+                bool near_town = false;
+                for (const stadt_t* c : world.get_cities()) near_town |= koord_distance(k, c->get_pos()) < 8;
+                if (near_town) continue;
+                if (!factory_builder_t::check_construction_site(k - koord(1, 1), size + koord(2, 2),
+                                                                d->get_placement(), true, ALL_CLIMATES)) {
+                    continue;
+                }
+                return world.lookup_kartenboden(k)->get_pos();
+            }
+        }
+        return koord3d::invalid;
+    }
+
+    // A computer player of that kind in slot nr, active, with the kinds of transport given.
+    ai_t* add_player(uint8 nr, uint8 kind, bool road, bool rail, bool ship, bool air) {
+        world.init_new_player(nr, kind);
+        ai_t* ai = dynamic_cast<ai_t*>(world.get_player(nr));
+        if (!ai) return nullptr;
+        ai->set_road_transport(road);
+        ai->set_rail_transport(rail);
+        ai->set_ship_transport(ship);
+        ai->set_air_transport(air);
+        ai->set_active(true);
+        return ai;
+    }
+
+    // World frames of 20 ms with a world step every fourth, until `months` more months have
+    // begun or until(): true ends the run early. The number of world steps run.
+    uint32 run_months(uint32 months, const std::function<bool()>& until = nullptr) {
+        const uint32 end = world.get_current_month() + months;
+        uint32 steps = 0;
+        for (uint32 frame = 1; world.get_current_month() < end; frame++) {
+            world.sync_step(20, true, false);
+            if (frame % 4 == 0) {
+                world.step();
+                steps++;
+                if (until && until()) break;
+            }
+        }
+        return steps;
+    }
+
+    bool save(const std::string& name) {
+        return world.save((folder + name).c_str(), loadsave_t::binary, env_t::savegame_version_str, true);
+    }
+};
