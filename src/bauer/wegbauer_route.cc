@@ -136,6 +136,7 @@ sint32 way_builder_t::intern_calc_route(const vector_tpl<koord3d>& start, const 
     const uint32 capacity = route_t::get_node_capacity(pool);
     binary_heap_tpl<way_search_context_t::open_entry_t>& open = ctx->open;
     marker_t& marker = ctx->marker[0];
+    ctx->set_targets(ziel);
 
     const settings_t& s = welt->get_settings();
     const uint32 curve = (uint32)s.get_way_count_curve(),
@@ -166,7 +167,7 @@ sint32 way_builder_t::intern_calc_route(const vector_tpl<koord3d>& start, const 
         route_t::ANode* tmp = open.pop().node;
         if (marker.test_and_mark(tmp->gr)) continue;
         const grund_t* gr = tmp->gr;
-        if (ziel.is_contained(gr->get_pos())) {
+        if (ctx->is_target(gr->get_pos())) {
             found = tmp;
             break;
         }

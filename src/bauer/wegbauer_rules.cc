@@ -119,7 +119,7 @@ bool way_builder_t::check_crossing(const koord zv, const grund_t* bd, waytype_t 
 
 bool way_builder_t::check_building(const grund_t* to, const koord dir) const {
     if (dir == koord(0, 0) || to->obj_count() == 0) return true;
-    const obj_t* obj = to->suche_obj(obj_t::gebaeude);
+    const obj_t* obj = to->find_building();
     if (!obj) return true;
     const building_tile_desc_t* tile = static_cast<const gebaeude_t*>(obj)->get_tile();
     if (!tile || !tile->get_desc()) return true;

@@ -3,9 +3,14 @@
 // only the grounds it touched, so a search costs what it visits, not what the map holds.
 #pragma once
 
+#include <algorithm>
+#include <vector>
+
+#include "dataobj/koord3d.h"
 #include "dataobj/marker.h"
 #include "dataobj/route.h"
 #include "tpl/binary_heap_tpl.h"
+#include "tpl/vector_tpl.h"
 
 class karte_t;
 
@@ -26,10 +31,28 @@ public:
         bool operator<=(const open_entry_t& o) const { return f < o.f || (f == o.f && g <= o.g); }
     };
     binary_heap_tpl<open_entry_t> open;
+
+    // Takes the search's target positions; a search asks about every ground it closes, and a
+    // site list can hold hundreds of them.
+    void set_targets(const vector_tpl<koord3d>& ziel) {
+        targets.clear();
+        for (const koord3d& k : ziel) targets.push_back(key(k));
+        std::sort(targets.begin(), targets.end());
+    }
+    // Whether k is one of the targets, in log time.
+    bool is_target(const koord3d& k) const {
+        return std::binary_search(targets.begin(), targets.end(), key(k));
+    }
+
     // The ground level, and the elevated level of the two-level search.
     marker_t marker[2];
 
 private:
+    static uint64 key(const koord3d& k) {
+        return ((uint64)(uint16)k.x << 24) | ((uint64)(uint16)k.y << 8) | (uint64)(uint8)k.z;
+    }
+
+    std::vector<uint64> targets;
     int size_x = -1;
     int size_y = -1;
     bool in_use = false;

@@ -193,6 +193,16 @@ weg_t* grund_t::get_weg_nr(int i) const {
     return nullptr;
 }
 
+obj_t* grund_t::find_building() const {
+    for (uint8 i = first_obj_index(); i < objlist.get_top(); i++) {
+        obj_t* o = objlist.bei(i);
+        const obj_t::typ t = o->get_typ();
+        if (t == obj_t::gebaeude) return o;
+        if (t == obj_t::baum) return nullptr;
+    }
+    return nullptr;
+}
+
 weg_t* grund_t::get_weg(waytype_t typ) const {
     weg_t* w0 = get_weg_nr(0);
     if (!w0) return nullptr;

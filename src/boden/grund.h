@@ -236,6 +236,10 @@ public:
     }
     // The first object behind the ways, or null.
     obj_t* first_obj() const { return objlist.bei(first_obj_index()); }
+    // The first building object (obj_t::gebaeude) on the ground, or null; the same as
+    // suche_obj(obj_t::gebaeude), but it stops at the first tree, since the list keeps buildings
+    // ahead of trees (a forest tile costs one object look-up, not one a tree).
+    obj_t* find_building() const;
     // The first refusal among the objects behind the ways, or null.
     const char* kann_alle_obj_entfernen(const player_t* player) const {
         return objlist.kann_alle_entfernen(player, first_obj_index());

@@ -25,9 +25,24 @@ struct route_t::node_pool_t {
     uint32 capacity = 0;
     bool in_use = false;
     binary_heap_tpl<ANode*> heap;
+    // Clean between searches: a search unmarks the grounds of its nodes when it ends, so it
+    // costs what it visits, not what the map holds.
     marker_t marker;
+    int marker_x = -1;
+    int marker_y = -1;
 
     ~node_pool_t() { free(nodes); }
+
+    // The empty marker for the world's size.
+    marker_t& clean_marker(const karte_t* welt) {
+        const koord size = welt->get_size();
+        if (size.x != marker_x || size.y != marker_y) {
+            marker.init(size.x, size.y);
+            marker_x = size.x;
+            marker_y = size.y;
+        }
+        return marker;
+    }
 };
 
 namespace {
@@ -62,18 +77,22 @@ int octant(ribi_t::ribi r) {
     }
 }
 
-// Gives the pool back on every way out of a search.
+// Gives the pool back on every way out of a search, unmarking the grounds of the first used
+// nodes (every ground the search marked is one of theirs).
 class pool_guard_t {
 public:
-    explicit pool_guard_t(route_t::node_pool_t* p) : pool(p) {}
+    pool_guard_t(route_t::node_pool_t* p, const uint32& used_nodes) : pool(p), used(used_nodes) {}
     ~pool_guard_t() {
-        if (pool) route_t::RELEASE_NODE(pool);
+        if (!pool) return;
+        for (uint32 i = 0; i < used; i++) pool->marker.unmark(pool->nodes[i].gr);
+        route_t::RELEASE_NODE(pool);
     }
     pool_guard_t(const pool_guard_t&) = delete;
     pool_guard_t& operator=(const pool_guard_t&) = delete;
 
 private:
     route_t::node_pool_t* pool;
+    const uint32& used;
 };
 
 } // namespace
@@ -230,11 +249,12 @@ bool route_t::intern_calc_route(karte_t* welt, koord3d ziel, koord3d start, test
     interrupt_check("route_t::intern_calc_route()");
     node_pool_t* pool = GET_NODE();
     if (!pool) return false;
-    pool_guard_t guard(pool);
+    uint32 step = 0;
+    pool_guard_t guard(pool, step);
     ANode* const nodes = pool->nodes;
     const uint32 capacity = pool->capacity;
     binary_heap_tpl<ANode*>& open = pool->heap;
-    marker_t& marker = pool->marker;
+    marker_t& marker = pool->clean_marker(welt);
 
     ANode* tmp = &nodes[0];
     tmp->parent = nullptr;
@@ -245,9 +265,8 @@ bool route_t::intern_calc_route(karte_t* welt, koord3d ziel, koord3d start, test
     tmp->ribi_from = ribi_t::none;
     tmp->count = 0;
     tmp->jps_ribi = ribi_t::all;
-    uint32 step = 1;
+    step = 1;
 
-    marker.init(welt->get_size().x, welt->get_size().y);
     open.clear();
     open.insert(tmp);
     ANode* held = nullptr;
@@ -421,11 +440,12 @@ bool route_t::find_route(karte_t* welt, koord3d start, test_driver_t* tdriver, u
 
     node_pool_t* pool = GET_NODE();
     if (!pool) return false;
-    pool_guard_t guard(pool);
+    uint32 step = 0;
+    pool_guard_t guard(pool, step);
     ANode* const nodes = pool->nodes;
     const uint32 capacity = pool->capacity;
     binary_heap_tpl<ANode*>& open = pool->heap;
-    marker_t& marker = pool->marker;
+    marker_t& marker = pool->clean_marker(welt);
 
     ANode* tmp = &nodes[0];
     tmp->parent = nullptr;
@@ -437,10 +457,9 @@ bool route_t::find_route(karte_t* welt, koord3d start, test_driver_t* tdriver, u
     tmp->ribi_from = start_dir == ribi_t::all ? (uint8)ribi_t::none
                                               : (uint8)(~ribi_t::reverse_single(start_dir) & ribi_t::all);
     tmp->jps_ribi = ribi_t::all;
-    uint32 step = 1;
+    step = 1;
     const uint32 limit = max_nodes > 0 ? std::min(MAX_STEP, max_nodes) : MAX_STEP;
     sint16 coupling_steps = 0;
-    marker.init(welt->get_size().x, welt->get_size().y);
     open.clear();
     open.insert(tmp);
     const koord start_2d = start.get_2d();
