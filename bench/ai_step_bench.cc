@@ -3,7 +3,9 @@
 // world without them, in the same run: the world is made once, stepped a month without
 // computer players, then a month with them. Counters (ms): "worst" and "p99" of one world
 // step() with the players, "worst_without" and "p99_without" without; "ratio" is p99 with over
-// p99 without (target at most 1.25); "factories" and "towns" count what the world got.
+// p99 without (target at most 1.25); "factories" and "towns" count what the world got,
+// "convoys" what the players bought in their month; "slow_share" is the share of steps with the
+// players slower than the slowest step without them (the steps in which they did real work).
 #include <benchmark/benchmark.h>
 #include <algorithm>
 #include <chrono>
@@ -36,6 +38,7 @@ bool load_demo_set() {
 
 struct step_times_t {
     double worst = 0, p99 = 0;
+    std::vector<double> sorted_ms;
 };
 
 // Steps the world n times at normal speed; the worst and 99th percentile of step() in ms.
@@ -52,6 +55,7 @@ step_times_t run(karte_t& world, int n) {
     step_times_t r;
     r.worst = ms.back();
     r.p99 = ms[std::min(ms.size() - 1, (size_t)(ms.size() * 0.99))];
+    r.sorted_ms = std::move(ms);
     return r;
 }
 
@@ -63,7 +67,7 @@ void BM_ai_world_step(benchmark::State& state) {
     const uint8 threads = env_t::num_threads, rivers = env_t::river_types;
     const sint32 road_length = env_t::intercity_road_length, autosave = env_t::autosave;
     step_times_t without, with;
-    double factories = 0, towns = 0, create_s = 0;
+    double factories = 0, towns = 0, create_s = 0, convoys = 0;
     for (auto _ : state) {
         env_t::autosave = 0;
         env_t::num_threads = 1;
@@ -101,6 +105,7 @@ void BM_ai_world_step(benchmark::State& state) {
             ai->set_active(true);
         }
         with = run(world, steps);
+        convoys = (double)world.get_convoi_count();
     }
     env_t::num_threads = threads;
     env_t::river_types = rivers;
@@ -114,6 +119,11 @@ void BM_ai_world_step(benchmark::State& state) {
     state.counters["towns"] = towns;
     state.counters["create_s"] = create_s;
     state.counters["ratio"] = without.p99 > 0 ? with.p99 / without.p99 : 0;
+    state.counters["convoys"] = convoys;
+    // The share of steps with the players slower than the slowest step without them.
+    const auto over = std::upper_bound(with.sorted_ms.begin(), with.sorted_ms.end(), without.worst);
+    state.counters["slow_share"] =
+        with.sorted_ms.empty() ? 0 : (double)(with.sorted_ms.end() - over) / (double)with.sorted_ms.size();
 }
 
 BENCHMARK(BM_ai_world_step)->Unit(benchmark::kSecond)->Iterations(1);

@@ -3,7 +3,7 @@
 // each of the first 24 towns and its nearest neighbour, the vehicle route over existing roads
 // (the "already connected" check) and the plain and the terraforming way search with bridges and
 // tunnels, as a player's road builder asks them. Each round runs every search once; the fastest
-// of three rounds counts. Counters: "way_us_per_search" and "way_nodes_per_search" of the way
+// of ten rounds counts. Counters: "way_us_per_search" and "way_nodes_per_search" of the way
 // searches, "vehicle_us_per_search" of the route searches, "found" the way routes found.
 #include <benchmark/benchmark.h>
 #include <algorithm>
@@ -106,7 +106,7 @@ void BM_ai_way_search(benchmark::State& state) {
         vehicle_desc_t test_desc(road_wt, 25, vehicle_desc_t::diesel);
         road_vehicle_t test_car(pairs[0].first, &test_desc, player, nullptr);
         test_car.set_flag(obj_t::not_on_map);
-        for (int round = 0; round < 3; round++) {
+        for (int round = 0; round < 10; round++) {
             double w_ms = 0, v_ms = 0, nodes = 0, hits = 0;
             for (const auto& [from, to] : pairs) {
                 route_t verbindung;

@@ -23,12 +23,13 @@ public:
     void release(const route_t::ANode* nodes, uint32 count, bool two_levels);
 
     // An open-list entry carries its node's order keys, so the heap compares without touching
-    // the nodes; the order is the nodes' own (lower f, then lower g).
+    // the nodes; the order is the nodes' own (lower f, then lower g), packed into one number
+    // (f above g) so that one comparison decides it.
     struct open_entry_t {
-        uint32 f;
-        uint32 g;
+        uint64 key;
         route_t::ANode* node;
-        bool operator<=(const open_entry_t& o) const { return f < o.f || (f == o.f && g <= o.g); }
+        open_entry_t(uint32 f, uint32 g, route_t::ANode* n) : key(((uint64)f << 32) | g), node(n) {}
+        bool operator<=(const open_entry_t& o) const { return key <= o.key; }
     };
     binary_heap_tpl<open_entry_t> open;
 
