@@ -362,6 +362,33 @@ TEST_F(ai_pax_line_test, line_care_deletes_an_empty_line_and_follows_the_seat_ra
     EXPECT_EQ(line->count_convoys(), 1u);
 }
 
+TEST_F(ai_pax_line_test, a_full_line_gets_no_convoy_while_one_of_its_convoys_is_held) {
+    // A bus waiting all month for a load at the far stop leaves no free seats in the figures,
+    // and buses stuck behind each other leave few: neither line needs another bus.
+    struct row_t {
+        convoi_t::states state;
+        bool do_wait;
+        bool adds;
+    } rows[] = {
+        {convoi_t::DRIVING, true, true},
+        {convoi_t::LOADING, false, true}, // no minimum load: it leaves at once
+        {convoi_t::LOADING, true, false}, // waiting for 10 % at the second stop
+        {convoi_t::WAITING_FOR_CLEARANCE, false, false},
+        {convoi_t::WAITING_FOR_CLEARANCE_ONE_MONTH, false, false},
+        {convoi_t::CAN_START, false, false},
+    };
+    for (const row_t& r : rows) {
+        const linehandle_t line = bus_line(1, r.do_wait);
+        const convoihandle_t cnv = line->get_convoy(0);
+        cnv->set_state(r.state);
+        cnv->get_schedule()->set_current_stop(1); // at the far stop
+        line->book(100, LINE_TRANSPORTED_GOODS);
+        EXPECT_EQ(ai_passenger_t::line_is_held(line), !r.adds) << convoi_t::state_names[r.state];
+        EXPECT_EQ(pax->care_for_line(line), r.adds) << convoi_t::state_names[r.state];
+        EXPECT_EQ(line->count_convoys(), r.adds ? 2u : 1u) << convoi_t::state_names[r.state];
+    }
+}
+
 TEST_F(ai_pax_line_test, a_line_with_convoys_but_no_stops_is_skipped) {
     const linehandle_t line = bus_line(1);
     line->get_schedule()->get_entries().clear();
