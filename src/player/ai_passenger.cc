@@ -650,7 +650,9 @@ void ai_passenger_t::rdwr(loadsave_t* file) {
     platz1.rdwr(file);
     platz2.rdwr(file);
     const sint32 now = welt ? welt->get_steps() : 0;
-    sint32 delay = next_construction_steps - now;
+    // A player behind its time is due now, and is written so: a reader takes any negative
+    // wait as 0, so writing it as read keeps save, load and save again byte for byte equal.
+    sint32 delay = next_construction_steps > now ? next_construction_steps - now : 0;
     file->rdwr_long(delay);
     if (file->is_loading()) {
         if (delay < 0) delay = 0;

@@ -531,7 +531,8 @@ TEST_F(ai_pax_test, the_record_keeps_the_plan_and_repairs_a_broken_one) {
     EXPECT_EQ(back.ziel, nullptr);
     EXPECT_EQ(back.next_construction_steps, world.get_steps() + 77);
 
-    // A state beyond the list plans again; negative waiting waits not; towns off the map are none.
+    // A state beyond the list plans again; a player behind its time is due at once (and is
+    // written so); towns off the map are none.
     pax->state_ = (ai_passenger_t::state)42;
     pax->next_construction_steps = world.get_steps() - 1000;
     pax->start_stadt = nullptr;
