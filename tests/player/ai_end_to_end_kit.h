@@ -140,4 +140,13 @@ protected:
     bool save(const std::string& name) {
         return world.save((folder + name).c_str(), loadsave_t::binary, env_t::savegame_version_str, true);
     }
+    // Loads a game saved by save(); mine and plant then point at the loaded factories.
+    bool load(const std::string& name) {
+        const koord mine_at = mine->get_pos().get_2d(), plant_at = plant->get_pos().get_2d();
+        mine = plant = nullptr;
+        if (!world.load((folder + name).c_str())) return false;
+        mine = fabrik_t::get_fab(mine_at);
+        plant = fabrik_t::get_fab(plant_at);
+        return mine && plant;
+    }
 };

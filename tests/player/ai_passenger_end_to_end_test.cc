@@ -142,7 +142,7 @@ TEST_F(ai_passenger_end_to_end_test, a_game_saved_while_building_finishes_the_sa
     run_to_month(end);
     const outcome_t straight = outcome();
 
-    ASSERT_TRUE(world.load((folder + "a.sve").c_str()));
+    ASSERT_TRUE(load("a.sve"));
     setjorrand(4711, 0xFFFFFFFFu);
     ASSERT_TRUE(save("b.sve"));
     EXPECT_TRUE(bytes_of(folder + "a.sve") == bytes_of(folder + "b.sve"));
