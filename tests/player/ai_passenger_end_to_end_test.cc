@@ -1,4 +1,5 @@
-#include <cstdio>
+#include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
@@ -84,12 +85,12 @@ TEST_F(ai_passenger_end_to_end_test, links_towns_by_bus_within_a_year_and_the_bu
     run_months(12);
     const outcome_t o = outcome();
 
-    uint32 town_links = 0;
     for (const auto& [key, line] : o.lines) {
         // A line gets another bus only when its buses leave nearly full and none is held:
         // three small towns never fill two.
         EXPECT_LE(line.convoys, 2u) << key;
     }
+    uint32 town_links = 0;
     vector_tpl<linehandle_t> lines;
     pax()->jorlinemgmt.get_lines(0, &lines);
     for (linehandle_t l : lines) {
@@ -100,8 +101,10 @@ TEST_F(ai_passenger_end_to_end_test, links_towns_by_bus_within_a_year_and_the_bu
         if (!a || !b || a == b) continue;
         town_links++;
         // Both ends are the towns' hubs, and the buses carried and earned.
-        EXPECT_EQ(pax()->get_our_hub(a)->get_basis_pos(), s->get_entry(0).pos.get_2d());
-        EXPECT_EQ(pax()->get_our_hub(b)->get_basis_pos(), s->get_entry(1).pos.get_2d());
+        const halthandle_t from = pax()->get_our_hub(a), to = pax()->get_our_hub(b);
+        ASSERT_TRUE(from.is_bound() && to.is_bound()) << l->get_name();
+        EXPECT_EQ(from->get_basis_pos(), s->get_entry(0).pos.get_2d());
+        EXPECT_EQ(to->get_basis_pos(), s->get_entry(1).pos.get_2d());
         sint64 revenue = 0, carried = 0;
         for (int m = 0; m < jorline_t::MAX_MONTHS; m++) {
             revenue += l->get_finance_history(m, LINE_REVENUE);
@@ -160,15 +163,15 @@ TEST_F(ai_passenger_end_to_end_test, a_game_saved_while_building_finishes_the_sa
     ASSERT_EQ(resumed.lines.count(key), 1u) << key;
     const outcome_t::line_t& again = resumed.lines.at(key);
     EXPECT_EQ(again.convoys, line.convoys);
-    EXPECT_GT(line.carried, 0);
-    EXPECT_GT(again.carried, 0);
+    ASSERT_GT(line.carried, 0);
+    ASSERT_GT(again.carried, 0);
     // The world goes on from values the record does not hold (the towns' step clocks, the
     // factories' remainders, the convoys' last speed change), so passengers come at other
-    // times and the towns grow apart. Loading this game under six generator seeds, the
-    // link's year earned 5975 to 11039: the two runs may differ by that spread, a factor 2.
-    // Each passenger pays the same fare on the same link, whatever their number.
+    // times and the towns grow apart. The link's year earned 5975 uninterrupted and 7900
+    // resumed from the same seed; resumed from four other seeds, 8102 to 11039. The two
+    // runs may differ by that spread, a factor under 2; each passenger pays the same fare
+    // on the same link, whatever their number.
     const sint64 lo = std::min(line.revenue, again.revenue), hi = std::max(line.revenue, again.revenue);
-    EXPECT_GT(lo, 0);
     EXPECT_LE(hi, 2 * lo) << "uninterrupted " << line.revenue << ", resumed " << again.revenue;
     const sint64 fare = line.revenue / line.carried, fare_again = again.revenue / again.carried;
     EXPECT_LE(std::abs(fare - fare_again) * 20, fare) << fare << " and " << fare_again << " a passenger";
