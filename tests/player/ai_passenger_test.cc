@@ -169,6 +169,14 @@ TEST_F(ai_pax_test, a_single_town_links_to_an_attraction_never_a_town_never_a_cl
     EXPECT_EQ(pax->get_state(), ai_passenger_t::NR_BAUE_STRASSEN_ROUTE);
     EXPECT_NE(pax->road_vehicle, nullptr);
     EXPECT_NE(pax->road_weg, nullptr);
+    // A game saved now resumes the plan toward the same attraction.
+    pax_probe_t back(5);
+    ASSERT_TRUE(save_round_trip(
+        "pax", loadsave_t::binary, env_t::savegame_version_str, [&](loadsave_t* f) { pax->rdwr(f); },
+        [&](loadsave_t* f) { back.rdwr(f); }));
+    EXPECT_EQ(back.get_state(), ai_passenger_t::NR_BAUE_STRASSEN_ROUTE);
+    EXPECT_EQ(back.end_attraction, sight);
+    EXPECT_EQ(back.platz2, pax->platz2);
 }
 
 TEST_F(ai_pax_test, a_single_town_links_to_a_factory_it_sends_passengers_to) {
@@ -195,6 +203,14 @@ TEST_F(ai_pax_test, a_single_town_links_to_a_factory_it_sends_passengers_to) {
     // Half of the draws look at attractions (none here).
     EXPECT_GT(chosen, 0);
     EXPECT_LT(chosen, 20);
+    // A game saved with the factory as target finds it again.
+    pax->ziel = fab;
+    pax_probe_t back(5);
+    ASSERT_TRUE(save_round_trip(
+        "pax", loadsave_t::binary, env_t::savegame_version_str, [&](loadsave_t* f) { pax->rdwr(f); },
+        [&](loadsave_t* f) { back.rdwr(f); }));
+    EXPECT_EQ(back.ziel, fab);
+    EXPECT_EQ(back.end_attraction, nullptr);
 }
 
 TEST_F(ai_pax_test, a_target_town_that_left_the_world_ends_the_plan) {
