@@ -519,6 +519,20 @@ void destroy_convoy(convoihandle_t cnv) {
 
 } // namespace
 
+bool ai_passenger_t::line_is_held(linehandle_t line) {
+    if (!line.is_bound()) return false;
+    for (convoihandle_t cnv : line->get_convoys()) {
+        if (!cnv.is_bound()) continue;
+        if (cnv->is_waiting()) return true;
+        const schedule_t* s = cnv->get_schedule();
+        if (cnv->is_loading() && s && !s->empty() &&
+            cnv->get_loading_level() < s->get_current_entry().minimum_loading) {
+            return true;
+        }
+    }
+    return false;
+}
+
 bool ai_passenger_t::care_for_line(linehandle_t line) {
     karte_t* welt = karte_t::world;
     if (!line.is_bound() || !welt) return false;
@@ -562,7 +576,12 @@ bool ai_passenger_t::care_for_line(linehandle_t line) {
     switch (line_care(line->get_finance_history(0, LINE_CAPACITY),
                       line->get_finance_history(0, LINE_TRANSPORTED_GOODS), line->count_convoys())) {
     case LINE_ADD_CONVOY: {
-        if (convoihandle_t::is_exhausted() || !add_convoy_on_line(first_desc, start_pos, line)) return false;
+        // A convoy that left nothing free, or none that left at all this month, reads as a full
+        // line; one still waiting for its load or for the way says otherwise.
+        if (line_is_held(line) || convoihandle_t::is_exhausted() ||
+            !add_convoy_on_line(first_desc, start_pos, line)) {
+            return false;
+        }
         const convoihandle_t added = line->get_convoy((int)line->count_convoys() - 1);
         // Air and ferry convoys take turns waiting for a full load at the far end.
         if (line->get_schedule()->get_entry(1).minimum_loading == 90 &&
@@ -631,7 +650,9 @@ void ai_passenger_t::rdwr(loadsave_t* file) {
     platz1.rdwr(file);
     platz2.rdwr(file);
     const sint32 now = welt ? welt->get_steps() : 0;
-    sint32 delay = next_construction_steps - now;
+    // A player behind its time is due now, and is written so: a reader takes any negative
+    // wait as 0, so writing it as read keeps save, load and save again byte for byte equal.
+    sint32 delay = next_construction_steps > now ? next_construction_steps - now : 0;
     file->rdwr_long(delay);
     if (file->is_loading()) {
         if (delay < 0) delay = 0;

@@ -169,6 +169,14 @@ TEST_F(ai_pax_test, a_single_town_links_to_an_attraction_never_a_town_never_a_cl
     EXPECT_EQ(pax->get_state(), ai_passenger_t::NR_BAUE_STRASSEN_ROUTE);
     EXPECT_NE(pax->road_vehicle, nullptr);
     EXPECT_NE(pax->road_weg, nullptr);
+    // A game saved now resumes the plan toward the same attraction.
+    pax_probe_t back(5);
+    ASSERT_TRUE(save_round_trip(
+        "pax", loadsave_t::binary, env_t::savegame_version_str, [&](loadsave_t* f) { pax->rdwr(f); },
+        [&](loadsave_t* f) { back.rdwr(f); }));
+    EXPECT_EQ(back.get_state(), ai_passenger_t::NR_BAUE_STRASSEN_ROUTE);
+    EXPECT_EQ(back.end_attraction, sight);
+    EXPECT_EQ(back.platz2, pax->platz2);
 }
 
 TEST_F(ai_pax_test, a_single_town_links_to_a_factory_it_sends_passengers_to) {
@@ -195,6 +203,14 @@ TEST_F(ai_pax_test, a_single_town_links_to_a_factory_it_sends_passengers_to) {
     // Half of the draws look at attractions (none here).
     EXPECT_GT(chosen, 0);
     EXPECT_LT(chosen, 20);
+    // A game saved with the factory as target finds it again.
+    pax->ziel = fab;
+    pax_probe_t back(5);
+    ASSERT_TRUE(save_round_trip(
+        "pax", loadsave_t::binary, env_t::savegame_version_str, [&](loadsave_t* f) { pax->rdwr(f); },
+        [&](loadsave_t* f) { back.rdwr(f); }));
+    EXPECT_EQ(back.ziel, fab);
+    EXPECT_EQ(back.end_attraction, nullptr);
 }
 
 TEST_F(ai_pax_test, a_target_town_that_left_the_world_ends_the_plan) {
@@ -362,6 +378,33 @@ TEST_F(ai_pax_line_test, line_care_deletes_an_empty_line_and_follows_the_seat_ra
     EXPECT_EQ(line->count_convoys(), 1u);
 }
 
+TEST_F(ai_pax_line_test, a_full_line_gets_no_convoy_while_one_of_its_convoys_is_held) {
+    // A bus waiting all month for a load at the far stop leaves no free seats in the figures,
+    // and buses stuck behind each other leave few: neither line needs another bus.
+    struct row_t {
+        convoi_t::states state;
+        bool do_wait;
+        bool adds;
+    } rows[] = {
+        {convoi_t::DRIVING, true, true},
+        {convoi_t::LOADING, false, true}, // no minimum load: it leaves at once
+        {convoi_t::LOADING, true, false}, // waiting for 10 % at the second stop
+        {convoi_t::WAITING_FOR_CLEARANCE, false, false},
+        {convoi_t::WAITING_FOR_CLEARANCE_ONE_MONTH, false, false},
+        {convoi_t::CAN_START, false, false},
+    };
+    for (const row_t& r : rows) {
+        const linehandle_t line = bus_line(1, r.do_wait);
+        const convoihandle_t cnv = line->get_convoy(0);
+        cnv->set_state(r.state);
+        cnv->get_schedule()->set_current_stop(1); // at the far stop
+        line->book(100, LINE_TRANSPORTED_GOODS);
+        EXPECT_EQ(ai_passenger_t::line_is_held(line), !r.adds) << convoi_t::state_names[r.state];
+        EXPECT_EQ(pax->care_for_line(line), r.adds) << convoi_t::state_names[r.state];
+        EXPECT_EQ(line->count_convoys(), r.adds ? 2u : 1u) << convoi_t::state_names[r.state];
+    }
+}
+
 TEST_F(ai_pax_line_test, a_line_with_convoys_but_no_stops_is_skipped) {
     const linehandle_t line = bus_line(1);
     line->get_schedule()->get_entries().clear();
@@ -504,7 +547,8 @@ TEST_F(ai_pax_test, the_record_keeps_the_plan_and_repairs_a_broken_one) {
     EXPECT_EQ(back.ziel, nullptr);
     EXPECT_EQ(back.next_construction_steps, world.get_steps() + 77);
 
-    // A state beyond the list plans again; negative waiting waits not; towns off the map are none.
+    // A state beyond the list plans again; a player behind its time is due at once (and is
+    // written so); towns off the map are none.
     pax->state_ = (ai_passenger_t::state)42;
     pax->next_construction_steps = world.get_steps() - 1000;
     pax->start_stadt = nullptr;
