@@ -14,6 +14,8 @@
 #include "descriptor/factory_desc.h"
 #include "jorcity.h"
 #include "jorfab.h"
+#include "jortool.h"
+#include "jortool_build_wayobj.h"
 #include "jorworld.h"
 #include "player/ai.h"
 #include "player/finance.h"
@@ -34,8 +36,12 @@ protected:
         env_t::intercity_road_length = 0;
         // A low construction speed: the players plan again a few hundred steps after a plan.
         env_t::default_ai_construction_speed = 400;
+        // The general tools the players work (stops, remover, way remover), as at start-up.
+        tool_t::init_menu();
     }
     void TearDown() override {
+        tool_t::exit_menu();
+        tool_build_wayobj_t::default_electric = nullptr;
         env_t::river_types = saved_river_types;
         env_t::intercity_road_length = saved_road_length;
         env_t::default_ai_construction_speed = saved_construction_speed;
@@ -133,5 +139,14 @@ protected:
 
     bool save(const std::string& name) {
         return world.save((folder + name).c_str(), loadsave_t::binary, env_t::savegame_version_str, true);
+    }
+    // Loads a game saved by save(); mine and plant then point at the loaded factories.
+    bool load(const std::string& name) {
+        const koord mine_at = mine->get_pos().get_2d(), plant_at = plant->get_pos().get_2d();
+        mine = plant = nullptr;
+        if (!world.load((folder + name).c_str())) return false;
+        mine = fabrik_t::get_fab(mine_at);
+        plant = fabrik_t::get_fab(plant_at);
+        return mine && plant;
     }
 };
