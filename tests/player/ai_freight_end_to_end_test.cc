@@ -18,7 +18,7 @@ namespace {
 // What a company has built and earned; sums run over the twelve months of the histories.
 struct link_t {
     uint32 convoys = 0, driving = 0, vehicles = 0, rail_convoys = 0, road_convoys = 0;
-    uint32 stops = 0, lines = 0, capacity = 0;
+    uint32 stops = 0, lines = 0, capacity = 0, markers = 0;
     sint64 convoy_revenue = 0, line_revenue = 0, stop_arrived = 0;
     // The company's revenue (all transport) and the coal the plant received.
     sint64 revenue = 0, coal_arrived = 0;
@@ -76,12 +76,17 @@ protected:
             l.lines++;
             for (int m = 0; m < 12; m++) l.line_revenue += line->get_finance_history(m, LINE_REVENUE);
         }
+        for (sint16 y = 0; y < world.get_size().y; y++) {
+            for (sint16 x = 0; x < world.get_size().x; x++) l.markers += marked(koord(x, y));
+        }
         for (int m = 0; m < 12; m++) {
             l.revenue += p->get_finance()->get_history_veh_month(TT_ALL, m, ATV_REVENUE);
             l.coal_arrived += plant->get_input()[0].get_stat(m, GOODS_STAT_ARRIVED);
         }
         return l;
     }
+
+    bool marked(koord k) { return world.lookup_kartenboden(k)->suche_obj(obj_t::zeiger) != nullptr; }
 
     bool news_holds(const char* text) {
         for (const message_t::node* n : world.get_message()->get_list()) {
@@ -129,6 +134,7 @@ TEST_F(ai_freight_end_to_end_test, builds_a_coal_link_that_earns_within_a_year_a
         EXPECT_EQ(player()->get_start(), mine);
         EXPECT_EQ(player()->get_ziel(), plant);
         EXPECT_EQ(census().convoys, 0u);
+        EXPECT_TRUE(marked(player()->get_platz1()));
         const plan_t planned = plan();
         setjorrand(SAVE_SEED, 0xFFFFFFFFu);
         ASSERT_TRUE(save("building.sve"));
@@ -153,11 +159,13 @@ TEST_F(ai_freight_end_to_end_test, builds_a_coal_link_that_earns_within_a_year_a
         EXPECT_GT(straight.convoy_revenue, 0);
         EXPECT_GT(straight.revenue, 0);
         EXPECT_TRUE(news_holds(mode.news));
+        EXPECT_EQ(straight.markers, 0u) << "building clears the planned sites";
 
         // Loaded, the plan is the saved one and a second save gives the same bytes.
         ASSERT_TRUE(load("building.sve"));
         ASSERT_NE(player(), nullptr);
         EXPECT_TRUE(plan() == planned);
+        EXPECT_TRUE(marked(player()->get_platz1())) << "the site markers come back";
         setjorrand(SAVE_SEED, 0xFFFFFFFFu);
         ASSERT_TRUE(save("again.sve"));
         const std::vector<char> first = bytes_of(folder + "building.sve"),
@@ -173,6 +181,7 @@ TEST_F(ai_freight_end_to_end_test, builds_a_coal_link_that_earns_within_a_year_a
         EXPECT_EQ(loaded.vehicles, straight.vehicles);
         EXPECT_EQ(loaded.stops, straight.stops);
         EXPECT_EQ(loaded.lines, straight.lines);
+        EXPECT_EQ(loaded.markers, 0u);
         EXPECT_EQ(loaded.driving, loaded.convoys);
         ASSERT_GT(straight.coal_arrived, 0);
         const sint64 one_load = straight.revenue * straight.capacity / straight.coal_arrived;
