@@ -191,4 +191,47 @@ TEST_F(ai_freight_end_to_end_test, builds_a_coal_link_that_earns_within_a_year_a
     }
 }
 
+// A coal producer in a lake: a dock on the shore, a ship line from the producer to it and
+// trucks on to the plant. The generated lake has flat shores, so one shore tile is made to
+// slope down into the water, with flat land behind it, as a harbour needs.
+TEST_F(ai_freight_end_to_end_test, links_a_producer_on_water_by_ship_and_trucks) {
+    make(4711, 17, "Kohlefoerderinsel");
+    ai_goods_t* ai = dynamic_cast<ai_goods_t*>(add_player(SLOT, player_t::AI_GOODS, true, true, true, false));
+    ASSERT_NE(ai, nullptr);
+    const koord shore = ai->find_shore(plant->get_pos().get_2d(), mine->get_pos().get_2d());
+    const grund_t* water = world.lookup_kartenboden(shore + koord(1, 0));
+    ASSERT_TRUE(water && water->is_water()) << "the lake lies east of the shore";
+    const sint8 z = world.lookup_kartenboden(shore)->get_pos().z;
+    ASSERT_EQ(z, world.get_water_hgt(shore + koord(1, 0)));
+    karte_t::terraformer_t digger(&world);
+    digger.add_raise_node(shore.x, shore.y, z + 1, z, z, z + 1);
+    for (sint16 y = shore.y - 2; y <= shore.y + 2; y++) {
+        for (sint16 x = shore.x - 6; x < shore.x; x++)
+            digger.add_raise_node(x, y, z + 1, z + 1, z + 1, z + 1);
+    }
+    digger.iterate(true);
+    ASSERT_EQ(digger.can_raise_all(nullptr), nullptr);
+    digger.raise_all();
+    world.set_water_hgt(shore, z);
+
+    run_months(12);
+    const link_t l = census();
+    uint32 ships = 0, docks = 0;
+    for (const convoihandle_t& cnv : world.convoys()) {
+        ships += cnv.is_bound() && cnv->get_owner() == ai && cnv->front()->get_waytype() == water_wt;
+    }
+    for (const halthandle_t& h : haltestelle_t::alle_haltestellen) {
+        docks += h.is_bound() && h->get_owner() == ai && (h->get_station_type() & haltestelle_t::dock);
+    }
+    EXPECT_GE(ships, 1u);
+    EXPECT_EQ(docks, 1u);
+    EXPECT_GE(l.road_convoys, 2u) << "the land leg";
+    EXPECT_EQ(l.driving, l.convoys);
+    EXPECT_EQ(l.lines, 2u);
+    EXPECT_GT(l.coal_arrived, 0);
+    EXPECT_GT(l.revenue, 0);
+    EXPECT_EQ(l.markers, 0u);
+    EXPECT_TRUE(news_holds("trucks between"));
+}
+
 } // namespace
