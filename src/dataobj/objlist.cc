@@ -20,6 +20,7 @@
 #include "obj/tunnel.h"
 #include "obj/wayobj.h"
 #include "obj/wolke.h"
+#include "obj/zeiger.h"
 #include "vehicle/movingobj.h"
 #include "vehicle/pedestrian.h"
 #include "vehicle/private_car.h"
@@ -174,6 +175,7 @@ void objlist_t::register_builtin_loaders() {
     movingobj_t::register_loader();
     private_car_t::register_loader();
     pedestrian_t::register_loader();
+    zeiger_t::register_loader();
     depot_t::register_loaders();
 }
 

@@ -1,11 +1,24 @@
 #include "obj/zeiger.h"
 
 #include "boden/grund.h"
+#include "dataobj/objlist.h"
 #include "dataobj/environment.h"
 #include "display/image_store.h"
 #include "display/viewport.h"
 #include "jorhalt.h"
 #include "jorworld.h"
+
+namespace {
+
+obj_t* load_zeiger(loadsave_t* file) {
+    return new zeiger_t(file);
+}
+
+} // namespace
+
+void zeiger_t::register_loader() {
+    objlist_t::register_loader(obj_t::zeiger, load_zeiger);
+}
 
 zeiger_t::zeiger_t(koord3d pos, player_t* owner) : obj_no_info_t(pos) {
     set_owner(owner);

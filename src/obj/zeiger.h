@@ -15,6 +15,8 @@ public:
     zeiger_t(koord3d pos, player_t* owner);
     explicit zeiger_t(loadsave_t* file);
     ~zeiger_t() override;
+    // Lets ground object lists read markers back from savegames (players mark planned sites).
+    static void register_loader();
 
     // Moves the cursor: unmarks at the old place, and in tile mode (yoff 4) marks at the new.
     void change_pos(koord3d k);

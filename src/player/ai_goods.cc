@@ -309,7 +309,8 @@ sint32 ai_goods_t::guess_rail_cars(uint32 prod, uint32 dist, uint32 capacity, ui
 }
 
 sint64 ai_goods_t::rail_net_cost(sint32 cars, uint32 dist, uint32 value, uint32 bonus, uint32 speed,
-                                 uint32 capacity, uint32 car_cost, uint32 engine_cost, sint64 maintenance) {
+                                 uint32 capacity, uint32 car_cost, uint32 engine_cost, sint64 maintenance,
+                                 sint64* income_out) {
     dist = std::max<uint32>(1, dist);
     const sint64 freight_price = (sint64)value * capacity * cars / 24 * speed_factor((sint32)speed, bonus);
     cars = std::max<sint32>(3, cars);
@@ -317,6 +318,7 @@ sint64 ai_goods_t::rail_net_cost(sint32 cars, uint32 dist, uint32 value, uint32 
     const sint64 income = freight_price * speed / divisor;
     const sint64 cost = ((sint64)cars + 1) / 2 * 300 / dist + maintenance +
                         ((sint64)cars * car_cost + engine_cost) * speed / divisor;
+    if (income_out) *income_out = income;
     return cost - income;
 }
 
@@ -328,12 +330,13 @@ sint32 ai_goods_t::guess_road_cars(uint32 prod, uint32 dist, uint32 capacity, ui
 }
 
 sint64 ai_goods_t::road_net_cost(sint32 trucks, uint32 dist, uint32 value, uint32 bonus, uint32 speed,
-                                 uint32 capacity, uint32 truck_cost, sint64 maintenance) {
+                                 uint32 capacity, uint32 truck_cost, sint64 maintenance, sint64* income_out) {
     dist = std::max<uint32>(1, dist);
     const sint64 divisor = 2 * (sint64)dist + 5;
     const sint64 cost = 300 / (sint64)dist + maintenance + (sint64)truck_cost * speed * trucks / divisor;
     const sint64 freight_price = (sint64)value * capacity * trucks / 24 * speed_factor((sint32)speed, bonus);
     const sint64 income = freight_price * speed / divisor;
+    if (income_out) *income_out = income;
     return cost - income;
 }
 
@@ -505,19 +508,22 @@ void ai_goods_t::step_estimate() {
         }
     }
     if (e.count_rail <= 254) {
+        sint64 income = 0;
         e.cost_rail = rail_net_cost(e.count_rail, dist, freight->get_value(), bonus, (uint32)best_rail_speed,
                                     rail_vehicle->get_capacity(), rail_vehicle->get_running_cost(),
-                                    rail_engine->get_running_cost(), rail_weg->get_maintenance());
+                                    rail_engine->get_running_cost(), rail_weg->get_maintenance(), &income);
         e.count_rail = std::max<sint32>(3, e.count_rail);
-        dbg->message("ai_goods_t::step()", "Netto credits per day for rail transport %.2f",
-                     (double)-e.cost_rail / 100.0);
+        dbg->message("ai_goods_t::step()", "Netto credits per day for rail transport %.2f (income %.2f)",
+                     (double)(e.cost_rail + income) / 100.0, (double)income / 100.0);
     }
     if (e.count_road <= 254) {
+        sint64 income = 0;
         e.cost_road = road_net_cost(e.count_road, dist, freight->get_value(), bonus, (uint32)best_road_speed,
                                     road_vehicle->get_capacity(), road_vehicle->get_running_cost(),
-                                    road_weg->get_maintenance());
-        dbg->message("ai_goods_t::step()", "Netto credits per day and km for road transport %.2f",
-                     (double)-e.cost_road / 100.0);
+                                    road_weg->get_maintenance(), &income);
+        dbg->message("ai_goods_t::step()",
+                     "Netto credits per day and km for road transport %.2f (income %.2f)",
+                     (double)(e.cost_road + income) / 100.0, (double)income / 100.0);
     }
     count_rail = e.count_rail;
     count_road = e.count_road;

@@ -80,15 +80,17 @@ public:
     static sint32 guess_rail_cars(uint32 prod, uint32 dist, uint32 capacity, uint32 speed, uint32 power,
                                   uint32 gear);
     // The net daily cost of a train of count cars (at least 3 are assumed); value and bonus of
-    // the goods, speed of the link, maintenance of the track.
+    // the goods, speed of the link, maintenance of the track; the income part into income.
     static sint64 rail_net_cost(sint32 count, uint32 dist, uint32 value, uint32 bonus, uint32 speed,
-                                uint32 capacity, uint32 car_cost, uint32 engine_cost, sint64 maintenance);
+                                uint32 capacity, uint32 car_cost, uint32 engine_cost, sint64 maintenance,
+                                sint64* income = nullptr);
     // The truck count: from production times distance, at least 2, at most 254, then limited
     // to 15 trucks per speed unit of distance (at least 2).
     static sint32 guess_road_cars(uint32 prod, uint32 dist, uint32 capacity, uint32 speed);
-    // The net daily cost of count trucks on a road link.
+    // The net daily cost of count trucks on a road link; the income part into income.
     static sint64 road_net_cost(sint32 count, uint32 dist, uint32 value, uint32 bonus, uint32 speed,
-                                uint32 capacity, uint32 truck_cost, sint64 maintenance);
+                                uint32 capacity, uint32 truck_cost, sint64 maintenance,
+                                sint64* income = nullptr);
     // Income per unit of speed (1000 = 1.0) of goods with this bonus at speed.
     static sint64 speed_factor(sint32 speed, uint32 bonus) {
         return ((speed - 80) * (sint64)bonus + 8000) / 1000;

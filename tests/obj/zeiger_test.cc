@@ -5,8 +5,11 @@
 #include "boden/boden.h"
 #include "boden/grund.h"
 #include "dataobj/environment.h"
+#include "dataobj/loadsave.h"
+#include "dataobj/objlist.h"
 #include "jorhalt.h"
 #include "jorworld.h"
+#include "../test_objects.h"
 
 namespace {
 
@@ -96,6 +99,32 @@ TEST_F(zeiger_test, LeavingAStopRemovesItsCoverageEvenWhenNotShown) {
     EXPECT_EQ(marked_count(), 9);
     z.change_pos(koord3d::invalid);
     haltestelle_t::destroy(halt);
+}
+
+// A marker a computer player leaves on a planned site goes into the savegame with the
+// ground's objects; a game saved between planning and building must load again.
+TEST_F(zeiger_test, a_marker_in_an_object_list_is_saved_and_read_back) {
+    const koord3d pos = world.lookup_kartenboden(koord(3, 4))->get_pos();
+    objlist_t out;
+    zeiger_t* marker = new zeiger_t(pos, nullptr);
+    ASSERT_TRUE(out.add(marker));
+    obj_t* read = nullptr;
+    EXPECT_TRUE(save_round_trip(
+        "zeiger", loadsave_t::binary, "0.120.8", [&](loadsave_t* f) { out.rdwr(f, pos); },
+        [&](loadsave_t* f) {
+            objlist_t in;
+            in.rdwr(f, pos);
+            if (in.get_top() == 1) {
+                read = in.bei(0);
+                in.remove(read);
+            }
+        }));
+    out.remove(marker);
+    delete marker;
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->get_typ(), obj_t::zeiger);
+    EXPECT_EQ(read->get_pos(), pos);
+    delete read;
 }
 
 } // namespace

@@ -51,9 +51,10 @@ protected:
     fabrik_t* mine = nullptr;
     fabrik_t* plant = nullptr;
 
-    // The generated world: 128 x 128, three towns, no factories but the coal mine and the power
-    // plant placed here, months of 2^bits ms. Fails the test when the map gives no sites.
-    void make(uint32 seed = 4711, uint8 bits = 17) {
+    // The generated world: 128 x 128, three towns, no factories but the coal mine (or the coal
+    // producer named supplier) and the power plant placed here, months of 2^bits ms. Fails the
+    // test when the map gives no sites.
+    void make(uint32 seed = 4711, uint8 bits = 17, const char* supplier = "Kohlebergwerk") {
         settings_t s;
         s.set_default_climates();
         s.set_size_x(128);
@@ -68,13 +69,22 @@ protected:
         setjorrand(seed, 0xFFFFFFFFu);
         world.init(&s, nullptr);
         ASSERT_EQ(world.get_cities().get_count(), 3u);
-        const factory_desc_t* mine_desc = factory_builder_t::get_desc("Kohlebergwerk");
+        const factory_desc_t* mine_desc = factory_builder_t::get_desc(supplier);
         const factory_desc_t* plant_desc = factory_builder_t::get_desc("Coal Power Plant");
         ASSERT_NE(mine_desc, nullptr);
         ASSERT_NE(plant_desc, nullptr);
-        koord3d plant_at = site(plant_desc, koord(20, 20), 0, 200);
+        // Open water is scarcer than land: a producer on water takes its site first.
+        koord3d plant_at = koord3d::invalid, mine_at = koord3d::invalid;
+        if (mine_desc->get_placement() == factory_desc_t::Water) {
+            mine_at = site(mine_desc, koord(20, 20), 0, 200);
+            ASSERT_NE(mine_at, koord3d::invalid);
+            plant_at = site(plant_desc, mine_at.get_2d(), 30, 45);
+        } else {
+            plant_at = site(plant_desc, koord(20, 20), 0, 200);
+            ASSERT_NE(plant_at, koord3d::invalid);
+            mine_at = site(mine_desc, plant_at.get_2d(), 30, 45);
+        }
         ASSERT_NE(plant_at, koord3d::invalid);
-        const koord3d mine_at = site(mine_desc, plant_at.get_2d(), 30, 45);
         ASSERT_NE(mine_at, koord3d::invalid);
         plant =
             factory_builder_t::build_factory(nullptr, plant_desc, -1, 0, plant_at, world.get_public_player());

@@ -65,12 +65,15 @@ TEST(ai_goods_estimate, trucks_and_daily_costs_follow_distance_speed_and_value) 
     EXPECT_EQ(ai_goods_t::speed_factor(0, 200), -8);
     // Rail: 5 cars of 30, value 24: price 24 x 30 x 5 / 24 x 8 = 1200; income 1200 x 50 / 85 = 705;
     // cost 3 x 300 / 40 + 10 + (5 x 40 + 100) x 50 / 85 = 22 + 10 + 176.
-    EXPECT_EQ(ai_goods_t::rail_net_cost(5, 40, 24, 0, 50, 30, 40, 100, 10), 22 + 10 + 176 - 705);
+    sint64 income = 0;
+    EXPECT_EQ(ai_goods_t::rail_net_cost(5, 40, 24, 0, 50, 30, 40, 100, 10, &income), 22 + 10 + 176 - 705);
+    EXPECT_EQ(income, 705);
     // Fewer than 3 cars cost as 3; the price uses the count given.
     EXPECT_EQ(ai_goods_t::rail_net_cost(1, 40, 24, 0, 50, 30, 40, 100, 0),
               2 * 300 / 40 + (3 * 40 + 100) * 50 / 83 - (24 * 30 * 1 / 24 * 8) * 50 / 83);
     // Road: 3 trucks of 20 at 60 over 40: cost 7 + 5 + 30 x 60 x 3 / 85; income 480 x 60 / 85.
-    EXPECT_EQ(ai_goods_t::road_net_cost(3, 40, 24, 0, 60, 20, 30, 5), 7 + 5 + 63 - 338);
+    EXPECT_EQ(ai_goods_t::road_net_cost(3, 40, 24, 0, 60, 20, 30, 5, &income), 7 + 5 + 63 - 338);
+    EXPECT_EQ(income, 338);
     // A zero distance never divides by zero.
     EXPECT_EQ(ai_goods_t::road_net_cost(2, 0, 24, 0, 60, 20, 30, 0), 300 + 30 * 60 * 2 / 7 - 320 * 60 / 7);
     // A negative speed factor gives a negative income, never a wrapped huge one.

@@ -94,6 +94,17 @@ bool write_demo_vehicles(const demo_pakset_t& set) {
         const look_t l{0.8, 0.3, 16, R::rgb(40, 40, 40)};
         nodes.push_back(vehicle_writer_t::vehicle(v, directions(l, 0), directions(l, 0)));
     }
+    // A freight locomotive without a trailer list: it may run alone or pull anything, so that the
+    // computer players' engine search, which passes over engines with trailer lists, finds one.
+    {
+        vehicle_writer_t::vehicle_t v = base("Freight_Locomotive", track_wt, 80, 0, "");
+        v.power = 700;
+        v.engine_type = 0;
+        v.weight_kg = 50000;
+        v.leaders = {""};
+        const look_t l{0.8, 0.3, 16, R::rgb(70, 40, 30)};
+        nodes.push_back(vehicle_writer_t::vehicle(v, directions(l, 0), directions(l, 0)));
+    }
     {
         vehicle_writer_t::vehicle_t v = base("Coach", track_wt, 100, 50, "Passagiere");
         v.leaders = {"Steam_Locomotive", "Coach", "Coal_Wagon"};
