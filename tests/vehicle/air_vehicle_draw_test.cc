@@ -17,12 +17,16 @@ protected:
     vehicle_desc_t plane{air_wt, 240, vehicle_desc_t::diesel};
     sint8 saved_level = grund_t::underground_level;
     sint8 saved_step = env_t::pak_tile_height_step;
+    sint16 saved_raster = 0;
 
     void SetUp() override {
         display_test::SetUp();
         env_t::pak_tile_height_step = 16;
+        // The screen offsets below are for 16-pixel tiles; an earlier suite may leave another width.
+        saved_raster = display_set_base_raster_width(16);
     }
     void TearDown() override {
+        display_set_base_raster_width(saved_raster);
         grund_t::underground_level = saved_level;
         env_t::pak_tile_height_step = saved_step;
         display_test::TearDown();
