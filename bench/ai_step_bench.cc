@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_world.h"
 #include "dataobj/environment.h"
 #include "dataobj/settings.h"
 #include "descriptor/ground_desc.h"
@@ -26,15 +27,6 @@ using clock_type = std::chrono::steady_clock;
 constexpr uint32 FRAME_MS = 20;
 constexpr int FRAMES_PER_STEP = 4;
 constexpr sint16 SIZE = 1024;
-
-bool load_demo_set() {
-    // Another benchmark of this program may have loaded the pak set already.
-    static const bool loaded =
-        ground_desc_t::outside ||
-        (obj_reader_t::load((std::string(JOR_BUILD_DIR) + "/pak/").c_str(), "Loading the demo set") &&
-         obj_reader_t::finish_loading());
-    return loaded;
-}
 
 struct step_times_t {
     double worst = 0, p99 = 0;
@@ -60,32 +52,17 @@ step_times_t run(karte_t& world, int n) {
 }
 
 void BM_ai_world_step(benchmark::State& state) {
-    if (!load_demo_set()) {
+    if (!bench_world::load_demo_set()) {
         state.SkipWithError("no demo pak set");
         return;
     }
-    const uint8 threads = env_t::num_threads, rivers = env_t::river_types;
-    const sint32 road_length = env_t::intercity_road_length, autosave = env_t::autosave;
+    const bench_world::generated_world_settings_t settings;
     step_times_t without, with;
     double factories = 0, towns = 0, create_s = 0, convoys = 0;
     for (auto _ : state) {
-        env_t::autosave = 0;
-        env_t::num_threads = 1;
-        env_t::river_types = 0;
-        env_t::intercity_road_length = 200;
         karte_t world;
-        settings_t s;
-        s.set_default_climates();
-        s.set_size_x(SIZE);
-        s.set_size_y(SIZE);
-        s.set_map_number(4711);
-        s.set_city_count(100);
-        s.set_factory_count(500);
-        s.set_tourist_attractions(0);
-        s.set_use_timeline(0);
-        setjorrand(4711, 0xFFFFFFFFu);
         const auto t0 = clock_type::now();
-        world.init(&s, nullptr);
+        bench_world::init_player_world(world, SIZE);
         create_s = std::chrono::duration<double>(clock_type::now() - t0).count();
         factories = (double)world.get_fab_list().get_count();
         towns = (double)world.get_city_count();
@@ -107,10 +84,6 @@ void BM_ai_world_step(benchmark::State& state) {
         with = run(world, steps);
         convoys = (double)world.get_convoi_count();
     }
-    env_t::num_threads = threads;
-    env_t::river_types = rivers;
-    env_t::intercity_road_length = road_length;
-    env_t::autosave = autosave;
     state.counters["worst"] = with.worst;
     state.counters["p99"] = with.p99;
     state.counters["worst_without"] = without.worst;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_world.h"
 #include "bauer/brueckenbauer.h"
 #include "bauer/tunnelbauer.h"
 #include "bauer/wegbauer.h"
@@ -32,44 +33,20 @@ namespace {
 
 using clock_type = std::chrono::steady_clock;
 
-bool load_demo_set() {
-    // Another benchmark of this program may have loaded the pak set already.
-    static const bool loaded =
-        ground_desc_t::outside ||
-        (obj_reader_t::load((std::string(JOR_BUILD_DIR) + "/pak/").c_str(), "Loading the demo set") &&
-         obj_reader_t::finish_loading());
-    return loaded;
-}
-
 double ms_since(clock_type::time_point t0) {
     return std::chrono::duration<double, std::milli>(clock_type::now() - t0).count();
 }
 
 void BM_ai_way_search(benchmark::State& state) {
-    if (!load_demo_set()) {
+    if (!bench_world::load_demo_set()) {
         state.SkipWithError("no demo pak set");
         return;
     }
-    const uint8 threads = env_t::num_threads, rivers = env_t::river_types;
-    const sint32 road_length = env_t::intercity_road_length, autosave = env_t::autosave;
+    const bench_world::generated_world_settings_t settings;
     double way_ms = 1e30, vehicle_ms = 1e30, way_nodes = 0, found = 0, way_searches = 0, vehicle_searches = 0;
     for (auto _ : state) {
-        env_t::autosave = 0;
-        env_t::num_threads = 1;
-        env_t::river_types = 0;
-        env_t::intercity_road_length = 200;
         karte_t world;
-        settings_t s;
-        s.set_default_climates();
-        s.set_size_x(1024);
-        s.set_size_y(1024);
-        s.set_map_number(4711);
-        s.set_city_count(100);
-        s.set_factory_count(500);
-        s.set_tourist_attractions(0);
-        s.set_use_timeline(0);
-        setjorrand(4711, 0xFFFFFFFFu);
-        world.init(&s, nullptr);
+        bench_world::init_player_world(world, 1024);
         // A freight company that never acts: the searches see the grounds as its builders would.
         world.init_new_player(2, player_t::AI_GOODS);
         player_t* player = world.get_player(2);
@@ -135,10 +112,6 @@ void BM_ai_way_search(benchmark::State& state) {
         way_searches = 2.0 * (double)pairs.size();
         vehicle_searches = (double)pairs.size();
     }
-    env_t::num_threads = threads;
-    env_t::river_types = rivers;
-    env_t::intercity_road_length = road_length;
-    env_t::autosave = autosave;
     if (way_searches > 0) {
         state.counters["way_us_per_search"] = 1000.0 * way_ms / way_searches;
         state.counters["way_nodes_per_search"] = way_nodes / way_searches;

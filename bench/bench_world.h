@@ -7,6 +7,8 @@
 
 #include "boden/boden.h"
 #include "dataobj/schedule.h"
+#include "dataobj/environment.h"
+#include "dataobj/settings.h"
 #include "descriptor/ground_desc.h"
 #include "descriptor/reader/obj_reader.h"
 #include "jorconvoi.h"
@@ -15,6 +17,7 @@
 #include "jorplan.h"
 #include "jorware.h"
 #include "jorworld.h"
+#include "utils/jorrandom.h"
 
 namespace bench_world {
 
@@ -78,6 +81,41 @@ inline void drain_stops(const std::vector<uint8>& catgs, bool deliver = false) {
             }
         }
     }
+}
+
+// The program settings the generated benchmark worlds change (one thread, no rivers, no autosave,
+// long intercity roads), put back when the scope ends.
+struct generated_world_settings_t {
+    const uint8 threads = env_t::num_threads, rivers = env_t::river_types;
+    const sint32 road_length = env_t::intercity_road_length, autosave = env_t::autosave;
+    generated_world_settings_t() {
+        env_t::autosave = 0;
+        env_t::num_threads = 1;
+        env_t::river_types = 0;
+        env_t::intercity_road_length = 200;
+    }
+    ~generated_world_settings_t() {
+        env_t::num_threads = threads;
+        env_t::river_types = rivers;
+        env_t::intercity_road_length = road_length;
+        env_t::autosave = autosave;
+    }
+};
+
+// Generates the computer players' benchmark world into world: size x size, map number and
+// random seed 4711, 100 towns, 500 factories, no attractions, no timeline.
+inline void init_player_world(karte_t& world, sint16 size) {
+    settings_t s;
+    s.set_default_climates();
+    s.set_size_x(size);
+    s.set_size_y(size);
+    s.set_map_number(4711);
+    s.set_city_count(100);
+    s.set_factory_count(500);
+    s.set_tourist_attractions(0);
+    s.set_use_timeline(0);
+    setjorrand(4711, 0xFFFFFFFFu);
+    world.init(&s, nullptr);
 }
 
 } // namespace bench_world
