@@ -24,7 +24,7 @@ zeiger_t::zeiger_t(koord3d pos, player_t* owner) : obj_no_info_t(pos) {
     set_owner(owner);
 }
 
-zeiger_t::zeiger_t(loadsave_t* file) : obj_no_info_t() {
+zeiger_t::zeiger_t(loadsave_t* file) : obj_no_info_t(), ground_owned(true) {
     rdwr(file);
 }
 

@@ -32,7 +32,10 @@ public:
     typ get_typ() const override { return zeiger; }
     image_id get_image() const override { return image; }
     image_id get_front_image() const override { return foreground_image; }
-    bool has_managed_lifecycle() const override { return true; }
+    // The cursor and tool previews belong to their makers; a marker handed to the map (a
+    // company's planned site, or one read from a savegame) is deleted with its ground.
+    bool has_managed_lifecycle() const override { return !ground_owned; }
+    void hand_to_ground() { ground_owned = true; }
 
     // The cursor mode in which it marks its area.
     static constexpr sint8 TILE_MODE_YOFF = 4;
@@ -46,4 +49,5 @@ private:
     koord offset{0, 0};
     image_id image = IMG_EMPTY;
     image_id foreground_image = IMG_EMPTY;
+    bool ground_owned = false;
 };

@@ -260,6 +260,7 @@ void ai_t::set_marker(koord place, koord size) {
         grund_t* gr = welt->lookup_kartenboden(k);
         if (!gr) return;
         auto* z = new zeiger_t(gr->get_pos(), this);
+        z->hand_to_ground();
         z->set_image(skin ? skin->get_image_id(0) : IMG_EMPTY);
         if (!gr->obj_add(z)) {
             z->set_flag(obj_t::not_on_map);

@@ -124,7 +124,24 @@ TEST_F(zeiger_test, a_marker_in_an_object_list_is_saved_and_read_back) {
     ASSERT_NE(read, nullptr);
     EXPECT_EQ(read->get_typ(), obj_t::zeiger);
     EXPECT_EQ(read->get_pos(), pos);
+    EXPECT_FALSE(read->has_managed_lifecycle()) << "a marker read back belongs to its ground";
     delete read;
+}
+
+// Markers handed to the map go with their object list; the cursor does not (the leak checker
+// sees the first, a use after free the second).
+TEST_F(zeiger_test, a_marker_handed_to_the_map_is_deleted_with_its_ground_the_cursor_is_not) {
+    const koord3d pos = world.lookup_kartenboden(koord(3, 4))->get_pos();
+    zeiger_t* cursor = new zeiger_t(pos, nullptr);
+    {
+        objlist_t list;
+        zeiger_t* marker = new zeiger_t(pos, nullptr);
+        marker->hand_to_ground();
+        ASSERT_TRUE(list.add(marker));
+        ASSERT_TRUE(list.add(cursor));
+    }
+    cursor->set_flag(obj_t::not_on_map);
+    delete cursor;
 }
 
 } // namespace
