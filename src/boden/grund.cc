@@ -822,16 +822,7 @@ bool grund_t::get_neighbour(grund_t*& to, waytype_t type, ribi_t::ribi ribi) con
         return type == invalid_wt || (gr->get_weg_ribi_unmasked(type) & back);
     };
     if (slope == slope_t::flat && get_weg_hang() == slope_t::flat) {
-        // The square's ground at this height, looked up here so the searches' inner loop makes
-        // no call for it.
-        grund_t* gr = nullptr;
-        for (uint8 i = 0; i < plan->get_boden_count(); i++) {
-            grund_t* g = plan->get_boden_bei(i);
-            if (g && g->get_hoehe() == pos.z) {
-                gr = g;
-                break;
-            }
-        }
+        grund_t* gr = plan->get_boden_in_hoehe(pos.z);
         if (gr && gr->get_grund_hang() == slope_t::flat && gr->get_weg_hang() == slope_t::flat &&
             connects(gr)) {
             to = gr;
