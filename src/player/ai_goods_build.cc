@@ -420,8 +420,6 @@ bool ai_goods_t::create_ship_transport_vehikel(fabrik_t* qfab, int anz_vehikel) 
     if (convoy_handles_exhausted()) return false;
     grund_t* site = welt->lookup_kartenboden(platz1);
     if (!site) return false;
-    // The marker first: the object list only detaches markers, it does not delete them.
-    clean_marker(platz1, koord(0, 0));
     site->obj_loesche_alle(this);
     const building_desc_t* dock = hausbauer_t::get_random_station(
         building_desc_t::dock, water_wt, welt->get_timeline_year_month(), haltestelle_t::WARE);
