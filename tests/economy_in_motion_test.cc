@@ -39,6 +39,7 @@
 #include "utils/jorrandom.h"
 #include "vehicle/vehicle.h"
 
+#include "factory_site_kit.h"
 #include "world_save_helper.h"
 
 namespace {
@@ -103,21 +104,10 @@ protected:
     // The first site (rows from the top) of a 2 x 2 factory of kind d whose distance to from lies
     // in [lo, hi] and to avoid is at least away; invalid when none.
     koord3d site(const factory_desc_t* d, koord from, uint32 lo, uint32 hi, koord avoid, uint32 away) {
-        const koord size = d->get_building()->get_size();
-        for (sint16 y = 2; y + size.y + 2 < world.get_size().y; y++) {
-            for (sint16 x = 2; x + size.x + 2 < world.get_size().x; x++) {
-                const koord k(x, y);
-                const uint32 dist = koord_distance(k, from);
-                if (dist < lo || dist > hi || koord_distance(k, avoid) < away) continue;
-                // A clear ring around it, so that a road can pass beside it.
-                if (!factory_builder_t::check_construction_site(k - koord(1, 1), size + koord(2, 2),
-                                                                d->get_placement(), true, ALL_CLIMATES)) {
-                    continue;
-                }
-                return world.lookup_kartenboden(k)->get_pos();
-            }
-        }
-        return koord3d::invalid;
+        return first_factory_site(world, d, 2, [&](koord k) {
+            const uint32 dist = koord_distance(k, from);
+            return dist >= lo && dist <= hi && koord_distance(k, avoid) >= away;
+        });
     }
     // A free flat square beside the factory's footprint at the height of its ground, the one
     // nearest to toward.

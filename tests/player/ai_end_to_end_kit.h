@@ -21,6 +21,7 @@
 #include "player/finance.h"
 #include "utils/jorrandom.h"
 
+#include "../factory_site_kit.h"
 #include "../world_save_helper.h"
 
 class ai_end_to_end_test_t : public world_save_test_base_t {
@@ -99,23 +100,14 @@ protected:
     // whose distance to from lies in [lo, hi] and to each town centre is at least 8; invalid
     // when none.
     koord3d site(const factory_desc_t* d, koord from, uint32 lo, uint32 hi) {
-        const koord size = d->get_building()->get_size();
-        for (sint16 y = 3; y + size.y + 3 < world.get_size().y; y++) {
-            for (sint16 x = 3; x + size.x + 3 < world.get_size().x; x++) {
-                const koord k(x, y);
-                const uint32 dist = koord_distance(k, from);
-                if (dist < lo || dist > hi) continue;
-                bool near_town = false;
-                for (const stadt_t* c : world.get_cities()) near_town |= koord_distance(k, c->get_pos()) < 8;
-                if (near_town) continue;
-                if (!factory_builder_t::check_construction_site(k - koord(1, 1), size + koord(2, 2),
-                                                                d->get_placement(), true, ALL_CLIMATES)) {
-                    continue;
-                }
-                return world.lookup_kartenboden(k)->get_pos();
+        return first_factory_site(world, d, 3, [&](koord k) {
+            const uint32 dist = koord_distance(k, from);
+            if (dist < lo || dist > hi) return false;
+            for (const stadt_t* c : world.get_cities()) {
+                if (koord_distance(k, c->get_pos()) < 8) return false;
             }
-        }
-        return koord3d::invalid;
+            return true;
+        });
     }
 
     // A computer player of that kind in slot nr, active, with the kinds of transport given.
