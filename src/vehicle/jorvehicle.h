@@ -17,7 +17,7 @@ public:
     explicit vehicle_base_t(koord3d pos);
 
     // The lane (0 to 7) in which the object is drawn; 5 to 7 stand for no lane on the ground.
-    virtual uint8 get_disp_lane() const { return 1; }
+    virtual uint8 get_disp_lane() const { return disp_lane; }
     // An aircraft above the ground (flying or circling); ground vehicles never are.
     virtual bool is_flying() const { return false; }
     // Whether the mover drives on the passing lane; city cars answer for themselves, convoy
@@ -113,6 +113,8 @@ public:
     bool use_calc_height = true;
     // The lane of the next road tile: 0 from the overtaking state, 1 passing, -1 normal.
     sint8 next_lane = 0;
+    // The drawing lane: 2 in the middle of the tile; road users keep to their side.
+    uint8 disp_lane = 2;
     image_id image = IMG_EMPTY;
 
 private:

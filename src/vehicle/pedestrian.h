@@ -60,7 +60,6 @@ public:
     // Places the figure on its side of the road.
     void add_screen_offset(int& x, int& y, int raster_width) const override;
     sync_result sync_step(uint32 delta_t) override;
-    uint8 get_disp_lane() const override { return disp_lane; }
     // Lane 0 or 4 by the direction and the side the figure walks on.
     void calc_disp_lane();
 
@@ -81,7 +80,6 @@ private:
     uint16 ped_offset = 0;
     // Walks on the left side of the road relative to its direction.
     bool on_left = false;
-    uint8 disp_lane = 4;
 
     static stringhashtable_tpl<const pedestrian_desc_t*> table;
     static weighted_vector_tpl<const pedestrian_desc_t*> list;

@@ -69,7 +69,6 @@ public:
     bool is_stuck() override { return current_speed == 0; }
     overtaker_t* get_overtaker() override { return this; }
     bool is_overtaking() const override { return overtaker_t::is_overtaking(); }
-    uint8 get_disp_lane() const override { return disp_lane; }
     // Lane 1 or 3 by the direction and the side of traffic.
     void calc_disp_lane();
     // Drops every lane reservation the car holds (also called by the roads).
@@ -181,8 +180,6 @@ protected:
     vector_tpl<koord3d> reserving_tiles;
     // The tile left last; invalid after creation.
     koord3d pos_prev = koord3d::invalid;
-    // The lane the car is drawn in (1 or 3).
-    uint8 disp_lane = 3;
 
 private:
     // The fields of a new car beside the road user part (creation and loading alike).

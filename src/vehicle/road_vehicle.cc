@@ -89,7 +89,9 @@ void road_vehicle_t::calc_disp_lane() {
 bool road_vehicle_t::check_next_tile(const grund_t* bd) const {
     const weg_t* str = bd->get_weg(road_wt);
     if (!str || str->get_max_speed() == 0) return false;
-    if (needs_electrification() && !str->is_electrified()) return false;
+    // A convoy with an electric engine anywhere needs the overhead line under its front too.
+    const bool electric = cnv ? cnv->needs_electrification() : needs_electrification();
+    if (electric && !str->is_electrified()) return false;
     if (str->has_sign()) {
         const roadsign_t* rs = static_cast<const roadsign_t*>(bd->suche_obj(obj_t::roadsign));
         const roadsign_desc_t* sign = rs ? rs->get_desc() : nullptr;

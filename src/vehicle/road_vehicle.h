@@ -17,7 +17,6 @@ public:
 
     typ get_typ() const override { return road_vehicle; }
     waytype_t get_waytype() const override { return road_wt; }
-    uint8 get_disp_lane() const override { return disp_lane; }
 
     using vehicle_t::check_next_tile;
     // A road with a speed above 0, electrified for electric vehicles.
@@ -83,5 +82,4 @@ private:
     vector_tpl<koord3d> reserving_tiles;
     koord3d pos_prev = koord3d::invalid;
     halthandle_t target_halt;
-    uint8 disp_lane = 1;
 };

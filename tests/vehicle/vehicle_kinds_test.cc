@@ -52,6 +52,52 @@ TEST_F(vehicle_kinds, each_kind_enters_its_own_grounds) {
     EXPECT_EQ(taxiing.get_ribi(ground(1, 0)), ribi_t::none);
 }
 
+TEST_F(vehicle_kinds, vehicles_are_drawn_in_the_middle_lane_until_a_road_vehicle_takes_its_side) {
+    draw({"#.~"});
+    road_vehicle_t car(at(0, 0), &bus, nullptr, nullptr);
+    rail_vehicle_t loco(at(0, 0), &train, nullptr, nullptr);
+    water_vehicle_t boat(at(2, 0), &ship, nullptr, nullptr);
+    air_vehicle_t aircraft(at(0, 0), &plane, nullptr, nullptr);
+    struct {
+        const char* what;
+        const vehicle_t* v;
+    } cases[] = {{"road vehicle", &car}, {"train", &loco}, {"ship", &boat}, {"aircraft", &aircraft}};
+    for (const auto& c : cases) EXPECT_EQ(c.v->get_disp_lane(), 2) << c.what;
+    // Heading east with right-hand traffic: the near lane.
+    car.direction = ribi_t::east;
+    car.calc_disp_lane();
+    EXPECT_EQ(car.get_disp_lane(), 3);
+}
+
+// The front vehicle of a convoy with an electric engine behind it keeps off roads without an
+// overhead line, as the engine would.
+TEST_F(vehicle_kinds, an_electric_engine_anywhere_in_the_convoy_needs_an_electrified_road) {
+    draw({"##"});
+    ground(1, 0)->get_weg(road_wt)->set_electrify(true);
+    player_t owner(3);
+    convoi_t mixed(&owner, "Mixed");
+    road_vehicle_t* front = new road_vehicle_t(at(0, 0), &bus, &owner, nullptr);
+    road_vehicle_t* engine = new road_vehicle_t(at(0, 0), &tram, &owner, nullptr);
+    for (road_vehicle_t* v : {front, engine}) {
+        v->set_flag(obj_t::not_on_map);
+        mixed.add_vehikel(v);
+    }
+    road_vehicle_t alone(at(0, 0), &bus, nullptr, nullptr);
+    struct {
+        const char* what;
+        const vehicle_t* v;
+        bool plain, electrified;
+    } cases[] = {
+        {"a diesel bus alone", &alone, true, true},
+        {"the diesel front of a convoy with an electric engine", front, false, true},
+        {"the electric engine", engine, false, true},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.v->check_next_tile(ground(0, 0)), c.plain) << c.what;
+        EXPECT_EQ(c.v->check_next_tile(ground(1, 0)), c.electrified) << c.what;
+    }
+}
+
 TEST_F(vehicle_kinds, step_costs) {
     draw({"##"});
     const weg_t* road100 = ground(0, 0)->get_weg(road_wt);
