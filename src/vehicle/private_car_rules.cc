@@ -298,8 +298,9 @@ bool private_car_t::ist_weg_frei(grund_t* gr) {
                         can_overtake(c, c->get_current_speed(), 256)) {
                         return overtake();
                     }
+                    // The other car's speed value is already cut to its road.
                     const sint32 cnv_max_speed = std::min<sint32>(get_speed_limit(), road_limit12);
-                    const sint32 other_max_speed = std::min<sint32>(road_limit12, c->get_speed_limit());
+                    const sint32 other_max_speed = c->get_speed_limit();
                     const sint32 diff = cnv_max_speed - other_max_speed;
                     if (is_overtaking() && diff > 128) c->set_requested_change_lane(true);
                     if (lane_affinity != -1 && next_lane <= 0 && !is_overtaking() && diff > 128) {
@@ -337,13 +338,15 @@ bool private_car_t::ist_weg_frei(grund_t* gr) {
         current_speed = (uint16)(current_speed * 3u / 4u);
     }
 
-    // Lanes.
+    // Lanes. Leaving the passing lane or taking an inverted road waits for a convoy beside the
+    // car, never for another city car.
+    auto convoy_beside = [this]() { return convoy_of(other_lane_blocked(false)) != nullptr; };
     if (is_overtaking() &&
         (mode == prohibited_mode || ((mode == twoway_mode || mode == loading_only_mode) && current_oneway))) {
-        if (other_lane_blocked(false)) return wait_and_ask_to_cross();
+        if (convoy_beside()) return wait_and_ask_to_cross();
     }
     if (!is_overtaking() && mode == inverted_mode) {
-        if (other_lane_blocked(false)) return wait_and_ask_to_cross();
+        if (convoy_beside()) return wait_and_ask_to_cross();
         next_lane = 1;
         return true;
     }

@@ -9,6 +9,7 @@
 #include "display/viewport.h"
 #include "jorconvoi.h"
 #include "jorworld.h"
+#include "vehicle/private_car.h"
 #include "vehicle/road_vehicle.h"
 
 namespace {
@@ -118,8 +119,9 @@ vehicle_base_t* road_vehicle_t::other_lane_blocked(bool only_search_top, sint8 o
                 if (oc == cnv || (oc && oc->is_overtaking() == own)) continue;
                 standing = oc && oc->get_akt_speed() == 0;
             } else if (o->get_typ() == obj_t::road_user) {
-                // City cars answer their own lane; their speed is theirs to report.
                 if (v->is_overtaking() == own) continue;
+                const private_car_t* car = dynamic_cast<const private_car_t*>(v);
+                standing = car && car->get_current_speed() == 0;
             } else {
                 continue;
             }

@@ -428,4 +428,63 @@ TEST_F(car_lanes_test, vehicles_in_the_other_lane) {
     EXPECT_EQ(c->is_there_car(ground(4, 0)), nullptr);
 }
 
+TEST_F(car_lanes_test, a_convoy_passes_a_standing_city_car_beside_its_tail) {
+    struct {
+        const char* what;
+        uint16 speed;
+        bool blocks;
+    } cases[] = {{"standing", 0, false}, {"moving", 100, true}};
+    for (const auto& r : cases) {
+        SCOPED_TRACE(r.what);
+        lay_with_cars(road_layouts::one_way);
+        // The convoy on (4, 0) heading east; the car on the passing lane of the tile behind it.
+        convoihandle_t cnv = convoy_on(row(0, 2, 7), 2, 640);
+        lane_car_test_t* beside = car(row(0, 3, 7), r.speed);
+        beside->set_tiles_overtaking(3);
+        const vehicle_base_t* found =
+            static_cast<road_vehicle_t*>(cnv->front())->other_lane_blocked(false, 0);
+        EXPECT_EQ(found, r.blocks ? beside : nullptr);
+    }
+}
+
+// Leaving the passing lane onto a two-way road, or taking an inverted road, the car waits and
+// asks to cross only for a convoy beside it.
+TEST_F(car_lanes_test, only_a_convoy_beside_makes_the_car_wait_and_ask_to_cross) {
+    enum class beside_t { nothing, city_car, convoy };
+    struct {
+        const char* what;
+        bool passing;
+        beside_t beside;
+        bool enters;
+        sint8 lane;
+    } cases[] = {
+        {"onto an inverted road, nothing beside", false, beside_t::nothing, true, 1},
+        {"onto an inverted road, a city car beside", false, beside_t::city_car, true, 1},
+        {"onto an inverted road, a convoy beside", false, beside_t::convoy, false, 0},
+        {"off the passing lane, nothing beside", true, beside_t::nothing, true, -1},
+        {"off the passing lane, a city car beside", true, beside_t::city_car, true, -1},
+        {"off the passing lane, a convoy beside", true, beside_t::convoy, false, 0},
+    };
+    for (const auto& r : cases) {
+        SCOPED_TRACE(r.what);
+        // Passing: from the one-way road at (3, 0) onto a two-way one; the vehicle beside drives
+        // the normal lane of (3, 0). Inverted: the vehicle beside passes on (4, 0).
+        lay_with_cars(r.passing ? road_layouts::one_way : road_layouts::two_way);
+        road_at(4, 0)->set_overtaking_mode(r.passing ? twoway_mode : inverted_mode);
+        const sint16 x = r.passing ? 3 : 4;
+        const sint8 tiles = r.passing ? 0 : 3;
+        if (r.beside == beside_t::city_car) car(row(0, x, 7), 300)->set_tiles_overtaking(tiles);
+        if (r.beside == beside_t::convoy)
+            convoy_on(row(0, 2, 7), (uint16)(x - 2), 300)->set_tiles_overtaking(tiles);
+        lane_car_test_t* c = car(row(0, 3, 6), 500);
+        if (r.passing) c->set_tiles_overtaking(3);
+        const bool enters = c->ist_weg_frei(ground(4, 0));
+        EXPECT_EQ(enters, r.enters);
+        EXPECT_EQ(c->get_next_cross_lane(), !r.enters);
+        if (enters) {
+            EXPECT_EQ(c->next_lane, r.lane);
+        }
+    }
+}
+
 } // namespace
