@@ -273,6 +273,8 @@ bool rail_vehicle_t::is_choose_signal_clear(signal_t* sig, uint16 start_block, s
     bool coupled = false;
     if (try_coupling) {
         coupled = found.find_route(welt, r->at(start_block), this, (uint32)kmh, richtung, depth, true, depth);
+        // A guide signal lets a train that looks for its partner in only to couple.
+        if (!coupled && sig->is_guide_signal()) return fail();
     }
     if (!coupled &&
         !found.find_route(welt, r->at(start_block), this, (uint32)kmh, richtung, depth, false, depth)) {

@@ -186,21 +186,25 @@ protected:
         c->set_state(convoi_t::WAITING_FOR_CLEARANCE);
         return c;
     }
+
+    // The partner at the east end of the lower platform, waiting to be coupled (when loading).
+    convoihandle_t partner(convoi_t::states state) {
+        convoihandle_t p = train(row(4, 11, 11));
+        p->set_erstes_letztes();
+        p->front()->direction = ribi_t::east;
+        p->front()->steps = 255;
+        schedule_t* s = new train_schedule_t();
+        s->append(ground(11, 2), 0, 0, 1);
+        s->append(ground(0, 2));
+        s->finish_editing();
+        p->set_schedule(s);
+        p->set_state(state);
+        return p;
+    }
 };
 
 TEST_F(choose_coupling_test, the_choice_goes_to_the_platform_where_the_partner_waits) {
-    // The partner stands at the east end of the lower platform, loading, waiting to be coupled.
-    convoihandle_t p = train(row(4, 11, 11));
-    p->set_erstes_letztes();
-    p->front()->direction = ribi_t::east;
-    p->front()->steps = 255;
-    schedule_t* s = new train_schedule_t();
-    s->append(ground(11, 2), 0, 0, 1);
-    s->append(ground(0, 2));
-    s->finish_editing();
-    p->set_schedule(s);
-    p->set_state(convoi_t::LOADING);
-
+    convoihandle_t p = partner(convoi_t::LOADING);
     convoihandle_t c = at_signal(2);
     ASSERT_EQ(c->front()->get_pos().x, 3);
     sint32 restart = -1;
@@ -215,6 +219,34 @@ TEST_F(choose_coupling_test, the_choice_goes_to_the_platform_where_the_partner_w
     restart = -1;
     EXPECT_TRUE(lead(c)->is_signal_clear(3, restart));
     EXPECT_EQ(c->get_route()->back(), at(11, 2));
+}
+
+TEST_F(choose_coupling_test, a_guide_signal_lets_a_train_in_only_to_couple) {
+    struct {
+        const char* what;
+        convoi_t::states partner_state;
+        bool clear;
+        sint16 platform_y;
+    } cases[] = {
+        {"the partner loads: to its platform", convoi_t::LOADING, true, 4},
+        {"no partner: the train stays at the signal", convoi_t::DRIVING, false, 2},
+    };
+    for (const auto& r : cases) {
+        SCOPED_TRACE(r.what);
+        convoihandle_t p = partner(r.partner_state);
+        convoihandle_t c = at_signal(2);
+        signal(3, 2)->set_guide_signal(true);
+        sint32 restart = -1;
+        EXPECT_EQ(lead(c)->is_signal_clear(3, restart), r.clear);
+        EXPECT_EQ(c->get_route()->back(), at(11, r.platform_y));
+        EXPECT_EQ(signal(3, 2)->get_state(), r.clear ? roadsign_t::gruen : roadsign_t::rot);
+        if (!r.clear) {
+            EXPECT_EQ(restart, 0);
+            EXPECT_FALSE(lead(c)->get_target_halt().is_bound());
+        }
+        remove_train(c);
+        remove_train(p);
+    }
 }
 
 } // namespace
