@@ -70,6 +70,8 @@ void vehicle_t::set_convoi(convoi_t* c) {
         const bool fits = gr && (gr->hat_weg(get_waytype()) || (get_waytype() == water_wt && gr->is_water()));
         if (!fits) pos_next = r->at((uint16)(route_index + 1));
     }
+    // Packets read from a savegame name their stops and factories only now that all exist.
+    for (ware_t& w : fracht) w.finish_rd(welt);
 }
 
 bool vehicle_t::is_stuck() {
@@ -304,11 +306,23 @@ void vehicle_t::play_sound() const {
     }
 }
 
+const goods_desc_t* vehicle_t::get_image_goods() const {
+    return fracht.empty() ? nullptr : fracht.front().get_desc();
+}
+
+image_id vehicle_t::image_for(uint8 dir) const {
+    image_id img = desc->get_image_id(dir, get_image_goods());
+    if (img == IMG_EMPTY && dir >= 4) img = desc->get_image_id((uint8)(dir - 4), get_image_goods());
+    return img;
+}
+
+image_id vehicle_t::get_loaded_image() const {
+    return desc ? image_for(0) : IMG_EMPTY;
+}
+
 void vehicle_t::calc_image() {
     if (!desc) return;
-    const uint8 d = (uint8)ribi_t::get_dir(direction);
-    image_id img = desc->get_image_id(d, nullptr);
-    if (img == IMG_EMPTY && d >= 4) img = desc->get_image_id((uint8)(d - 4), nullptr);
+    const image_id img = image_for((uint8)ribi_t::get_dir(direction));
     if (img != image) {
         set_flag(obj_t::dirty);
         image = img;

@@ -12,6 +12,7 @@
 
 class cbuffer_t;
 class convoi_t;
+class goods_desc_t;
 class route_t;
 class player_t;
 class vehicle_desc_t;
@@ -68,8 +69,11 @@ public:
     // Puts a smoke cloud on the tile while below 7/8 of the convoy's limit (steam always).
     void make_smoke() const;
     void play_sound() const;
-    // The image for the current direction (the empty-load image until cargo is carried).
+    // The image for the current direction: the one for the goods of the first packet on board,
+    // the empty one without cargo.
     void calc_image() override;
+    // The south-facing image chosen by the cargo in the same way (the convoy windows show it).
+    image_id get_loaded_image() const;
     // The state text and colour index of the label over a leading vehicle; false for none.
     // show_all chooses every state, else only no route and stuck.
     bool get_state_label(char* buf, size_t size, uint8& colour, bool show_all) const;
@@ -150,4 +154,11 @@ protected:
     bool has_driven = false;
     // Read from a savegame until the convoy binds the vehicle.
     bool loaded_target_halt = false;
+
+private:
+    // The goods whose images the vehicle shows: those of the first packet, none when empty.
+    const goods_desc_t* get_image_goods() const;
+    // The image for direction index dir; a missing one of the last four directions is the
+    // one four places earlier.
+    image_id image_for(uint8 dir) const;
 };

@@ -149,6 +149,57 @@ TEST_F(vehicle_cargo_test, revenue_by_distance_mode) {
     world.get_settings().set_pay_for_total_distance(0);
 }
 
+TEST_F(vehicle_cargo_test, the_image_follows_the_cargo_on_board) {
+    layout({"A---B"});
+    vehicle_desc_t* d = const_cast<vehicle_desc_t*>(vdesc(pas));
+    // Empty images for all eight directions; loaded ones only for the first four.
+    d->children[4] = make_image_list({100, 101, 102, 103, 104, 105, 106, 107});
+    d->children[5] = make_image_list({200, 201, 202, 203});
+    convoihandle_t c = bus(stop('A')->get_basis_pos3d(), d, 1, "AB", ribi_t::north);
+    vehicle_t* v = c->front();
+    passengers('A', 'B', 20);
+    struct {
+        const char* what;
+        bool loaded;
+        image_id facing_north, south;
+    } cases[] = {
+        {"empty", false, 104, 100},
+        {"loaded: north falls back to south", true, 200, 200},
+        {"emptied again", false, 104, 100},
+    };
+    for (const auto& r : cases) {
+        if (r.loaded) {
+            ASSERT_EQ(v->load_cargo(stop('A'), dest('B')), 20);
+        } else {
+            v->discard_cargo();
+        }
+        v->calc_image();
+        EXPECT_EQ(v->get_image(), r.facing_north) << r.what;
+        EXPECT_EQ(v->get_loaded_image(), r.south) << r.what;
+    }
+}
+
+// Packets read with a vehicle are finished when it joins its convoy: one bound for a factory
+// heads for the factory's origin tile.
+TEST_F(vehicle_cargo_test, joining_a_convoy_finishes_the_packets_read_with_the_vehicle) {
+    struct read_vehicle_t : road_vehicle_t {
+        using road_vehicle_t::road_vehicle_t;
+        void carry(const ware_t& w) { fracht.append(w); }
+    };
+    layout({"A---B", "....."});
+    factory_at(koord(2, 1), koord(2, 1));
+    read_vehicle_t* v = new read_vehicle_t(stop('A')->get_basis_pos3d(), vdesc(pas), owner, nullptr);
+    v->set_flag(obj_t::not_on_map);
+    ware_t w = packet(pas, 5, koord(3, 1));
+    w.set_to_factory(true);
+    v->carry(w);
+    convoi_t* cnv = new convoi_t(owner);
+    buses.push_back(cnv->get_handle());
+    cnv->add_vehikel(v);
+    ASSERT_EQ(v->get_cargo().get_count(), 1u);
+    EXPECT_EQ(v->get_cargo().front().get_zielpos(), koord(2, 1));
+}
+
 TEST_F(vehicle_cargo_test, sale_value_falls_with_use_and_age) {
     layout({"A---B"});
     cargo_spec_t s;

@@ -16,8 +16,7 @@ scr_size gui_convoi_images_t::draw_vehicles(scr_coord offset, bool display) cons
     for (uint16 i = 0; i < cnv->get_vehicle_count(); i++) {
         const vehicle_t* v = cnv->get_vehikel(i);
         if (!v) continue;
-        // The vehicle's current image stands in for its loaded image until vehicles offer one.
-        const image_id img = v->get_image();
+        const image_id img = v->get_loaded_image();
         int x = 0, y = 0, w = 0, h = 0;
         display_get_base_image_offset(img, &x, &y, &w, &h);
         if (display) {

@@ -8,6 +8,7 @@
 #include "gui/gui_theme.h"
 #include "jorconvoi.h"
 #include "jorevent.h"
+#include "jorline.h"
 #include "jorworld.h"
 
 gui_convoiinfo_t::gui_convoiinfo_t(convoihandle_t c) : cnv(c) {
@@ -53,8 +54,9 @@ void gui_convoiinfo_t::update_label() {
     label_line.set_visible(true);
     if (cnv->get_state() == convoi_t::INITIAL) {
         label_line.buf().append(translator::translate("(in depot)"));
+    } else if (const linehandle_t line = cnv->get_line(); line.is_bound()) {
+        label_line.buf().printf("%s %s", translator::translate("Line"), line->get_name());
     } else {
-        // "Line %s" joins here once convoys are bound to named lines.
         label_line.buf().append("");
         label_line.set_visible(false);
     }

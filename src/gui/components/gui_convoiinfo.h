@@ -1,6 +1,6 @@
-// One row of a convoy list: name in its status colour, the depot note, the year's profit, a
-// picture of the vehicles and a bar of the loading level. It reads its convoy at every drawing and leaves its
-// list by itself when the convoy is gone.
+// One row of a convoy list: name in its status colour, its line or the depot note, the year's
+// profit, a picture of the vehicles and a bar of the loading level. It reads its convoy at every
+// drawing and leaves its list by itself when the convoy is gone.
 #pragma once
 
 #include "convoihandle_t.h"

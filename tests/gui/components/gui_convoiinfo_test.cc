@@ -16,6 +16,7 @@
 #include "gui/components/gui_scrolled_list.h"
 #include "gui/gui_theme.h"
 #include "jorevent.h"
+#include "jorline.h"
 #include "utils/cbuffer.h"
 #include "../../convoy_kit.h"
 #include "../../display/display_fixture.h"
@@ -44,7 +45,7 @@ protected:
 
 std::string convoy_row_test::font;
 
-// A vehicle showing a given picture.
+// A vehicle whose current image is the given one.
 struct pictured_vehicle_t : free_vehicle_t {
     pictured_vehicle_t(koord3d pos, const vehicle_desc_t* d, player_t* p, image_id img)
         : free_vehicle_t(pos, d, p) {
@@ -73,6 +74,28 @@ TEST_F(convoy_row_test, a_convoy_in_its_depot_shows_the_note_and_one_outside_hid
     cnv->set_name("Tram");
     row.draw(scr_coord(0, 0));
     EXPECT_STREQ(row.get_label_name().get_text_pointer(), cnv->get_name());
+}
+
+TEST_F(convoy_row_test, a_convoy_outside_its_depot_shows_its_line) {
+    convoihandle_t cnv = convoy(at(0, 0), {}, 1, {at(0, 0), at(3, 0)});
+    jorline_t* line = new jorline_t(owner, jorline_t::truckline);
+    line->set_name("Harbour run");
+    cnv->set_line(line->get_handle());
+    gui_convoiinfo_t row(cnv);
+    struct {
+        convoi_t::states state;
+        const char* text;
+    } cases[] = {{convoi_t::INITIAL, "(in depot)"}, {convoi_t::DRIVING, "Line Harbour run"}};
+    for (const auto& r : cases) {
+        cnv->set_state(r.state);
+        row.draw(scr_coord(0, 0));
+        EXPECT_TRUE(row.get_label_line().is_visible()) << r.text;
+        EXPECT_STREQ(row.get_label_line().get_text_pointer(), r.text);
+    }
+    cnv->unset_line();
+    row.draw(scr_coord(0, 0));
+    EXPECT_FALSE(row.get_label_line().is_visible());
+    delete line;
 }
 
 TEST_F(convoy_row_test, the_name_takes_the_status_colour_and_a_loss_keeps_the_profit_in_text_colour) {
@@ -125,11 +148,14 @@ TEST_F(convoy_row_test, the_bar_shows_the_loading_level_read_at_each_drawing) {
 TEST_F(convoy_row_test, three_vehicles_64_pixels_wide_give_a_picture_of_126_pixels) {
     image_maker_t maker;
     image_t* img = maker.make(64, 20, std::vector<PIXVAL>(64 * 20, 0x1234));
+    image_t* turned = maker.make(32, 10, std::vector<PIXVAL>(32 * 10, 0x4321));
     ASSERT_NE(img->imageid, IMG_EMPTY);
     convoi_t* c = new convoi_t(owner);
-    const vehicle_desc_t* d = desc({});
+    // The picture shows each vehicle's south-facing image, whichever way it heads now.
+    vehicle_desc_t* d = const_cast<vehicle_desc_t*>(desc({}));
+    d->children[4] = make_image_list({img->imageid});
     for (int i = 0; i < 3; i++) {
-        vehicle_t* v = new pictured_vehicle_t(at(0, 0), d, owner, img->imageid);
+        vehicle_t* v = new pictured_vehicle_t(at(0, 0), d, owner, turned->imageid);
         v->set_flag(obj_t::not_on_map);
         c->add_vehikel(v);
     }
