@@ -370,9 +370,12 @@ bool fits(const building_desc_t* d, koord minsize, koord maxsize) {
     const sint16 minarea = sint16(minsize.x * minsize.y);
     const koord s = d->get_size();
     const int area = s.x * s.y;
-    // Both sides against the x limits only: the building may stand in either rotation.
-    return minarea <= area && area <= maxarea && (s.x <= maxsize.x || s.y <= maxsize.x) &&
-           (s.y >= minsize.x || s.x >= minsize.x);
+    if (area < minarea || area > maxarea) return false;
+    // The building may stand in either rotation, but in one of them both sides must fit.
+    auto within = [](koord a, koord lo, koord hi) {
+        return lo.x <= a.x && a.x <= hi.x && lo.y <= a.y && a.y <= hi.y;
+    };
+    return within(s, minsize, maxsize) || within(koord(s.y, s.x), minsize, maxsize);
 }
 
 const building_desc_t* city_building_from_list(const vector_tpl<const building_desc_t*>& list, int level,
