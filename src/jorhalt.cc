@@ -304,10 +304,7 @@ bool haltestelle_t::rem_grund(grund_t* gr) {
         grund_t* first = tiles.front().grund;
         init_pos = first->get_pos().get_2d();
         if (had_name) {
-            if (obj_t* l = first->suche_obj(obj_t::label)) {
-                first->obj_remove(l);
-                delete l;
-            }
+            if (obj_t* l = first->suche_obj(obj_t::label)) first->delete_obj(l);
             set_name(name_copy);
         }
     } else {

@@ -645,14 +645,12 @@ void remove_factory_remains(karte_t* welt, grund_t* gr, fabrik_t* fab) {
                                                       : static_cast<pumpe_t*>(o)->get_factory();
         if (owner_fab != fab) continue;
         o->mark_image_dirty(o->get_image(), 0);
-        gr->obj_remove(o);
-        delete o;
+        gr->delete_obj(o);
     }
     if (gr->ist_im_tunnel() && gr->obj_count() <= 1) {
         if (obj_t* tunnel = gr->suche_obj(obj_t::tunnel)) {
             tunnel->cleanup(tunnel->get_owner());
-            gr->obj_remove(tunnel);
-            delete tunnel;
+            gr->delete_obj(tunnel);
         }
         planquadrat_t* plan = welt->access(gr->get_pos().get_2d());
         if (grund_t* surface = plan->get_kartenboden()) surface->clear_flag(grund_t::marked);
@@ -726,8 +724,7 @@ const char* hausbauer_t::remove(player_t* player, gebaeude_t* gb) {
             gebaeude_t* t = tile_at(koord(x, y));
             if (!t) continue;
             t->cleanup(player);
-            gr->obj_remove(t);
-            delete t;
+            gr->delete_obj(t);
             if (gr->get_halt().is_bound()) {
                 // The stop may replace the ground while it lets the tile go.
                 haltestelle_t::remove(player, gr->get_pos());
