@@ -197,8 +197,8 @@ bool stadt_t::lay_city_road(koord k, player_t* player_, bool forced, koord& far_
     }
     const bridge_desc_t* bridge =
         bridge_builder_t::find_bridge(road_wt, city_road->get_topspeed(), welt->get_timeline_year_month());
-    // The road end is laid either way; without a bridge type it simply stays a road end.
-    if (!bridge) return true;
+    // The road end stays laid, but the water it faces was not crossed.
+    if (!bridge) return false;
     const char* error = nullptr;
     sint8 bridge_height = 0;
     koord3d end = bridge_builder_t::find_end_pos(nullptr, bd->get_pos(), zv, bridge, error, bridge_height,

@@ -211,6 +211,8 @@ void stadt_t::check_bau_townhall(bool new_town) {
             if (old_layout == 1) origin.x = (sint16)(origin.x + old_size.x - new_size.x);
             dbg->message("stadt_t::check_bau_townhall()", "delete townhall at (%s)", old_origin.get_str());
             hausbauer_t::remove(nullptr, old);
+            // Set again only when the new hall stands.
+            has_townhall = false;
             for (sint16 y = 0; y < new_size.y; y++) {
                 for (sint16 x = 0; x < new_size.x; x++) {
                     const koord k = origin + koord(x, y);
@@ -235,6 +237,7 @@ void stadt_t::check_bau_townhall(bool new_town) {
         }
         dbg->message("stadt_t::check_bau_townhall()", "delete townhall at (%s)", old_origin.get_str());
         hausbauer_t::remove(nullptr, old);
+        has_townhall = false;
         for (sint16 y = 0; y < old_size.y; y++) {
             for (sint16 x = 0; x < old_size.x; x++) {
                 const koord k = old_origin + koord(x, y);

@@ -49,7 +49,8 @@ vector_tpl<consumer_slot_t>& consumer_slots() {
 }
 
 // What a stop holds of one goods for each consumer, read in one pass over its store: as the
-// stop's own get_ware_fuer_zielpos, the amount of the first packet of the goods for the square.
+// stop's own get_ware_fuer_zielpos, the amount of the first non-empty packet of the goods for the
+// square.
 class waiting_by_consumer_t {
 public:
     // Indexes the consumer squares (in examination order) for lookups by position.
@@ -82,7 +83,7 @@ public:
         if (store) {
             const uint8 index = goods->get_index();
             for (const ware_t& w : *store) {
-                if (w.get_index() != index) continue;
+                if (w.get_index() != index || w.get_amount() == 0) continue;
                 const sint32 n = find(w.get_zielpos());
                 if (n >= 0 && amounts[(uint32)n] < 0)
                     amounts[(uint32)n] = fabrik_t::saturate_sint32(w.get_amount());

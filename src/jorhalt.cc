@@ -304,10 +304,7 @@ bool haltestelle_t::rem_grund(grund_t* gr) {
         grund_t* first = tiles.front().grund;
         init_pos = first->get_pos().get_2d();
         if (had_name) {
-            if (obj_t* l = first->suche_obj(obj_t::label)) {
-                first->obj_remove(l);
-                delete l;
-            }
+            if (obj_t* l = first->suche_obj(obj_t::label)) first->delete_obj(l);
             set_name(name_copy);
         }
     } else {
@@ -362,6 +359,8 @@ bool haltestelle_t::remove(player_t* player, koord3d pos) {
         dbg->error("haltestelle_t::remove()", "no halt at %d,%d,%d", pos.x, pos.y, pos.z);
         return false;
     }
+    // Another company's stop stays: only its owner or the public service may take it away.
+    if (!player_t::check_owner(halt->get_owner(), player)) return false;
     dbg->message("haltestelle_t::remove()", "removing segment from %d,%d,%d", pos.x, pos.y, pos.z);
     halt->mark_unmark_coverage(false);
     if (halt->rem_grund(gr)) {
@@ -640,7 +639,7 @@ char* haltestelle_t::create_name(koord k, const char* typ) const {
                 vector_tpl<const fabrik_t*> fabs;
                 uint32 nearest = 999;
                 for (const fabrik_t* fab : fab_list) {
-                    const uint32 d = shortest_distance(fab->get_pos().get_2d(), k);
+                    const uint32 d = koord_distance(fab->get_pos().get_2d(), k);
                     if (d < nearest) {
                         nearest = d;
                         fabs.insert_at(0, fab);
@@ -1223,7 +1222,7 @@ void haltestelle_t::search_route_resumable(ware_t& ware) {
 
 uint32 haltestelle_t::starte_mit_route(ware_t ware) {
     if (ware.get_ziel() == self) {
-        if (ware.is_to_factory()) liefere_an_fabrik(ware);
+        if (ware.is_to_factory()) keep_undelivered(ware, liefere_an_fabrik(ware));
         return ware.get_amount();
     }
     if (ware.get_zwischenziel() == self) {
@@ -1247,7 +1246,8 @@ vector_tpl<ware_t>& haltestelle_t::cargo_for(uint8 catg_index) {
 
 void haltestelle_t::add_ware_to_halt(ware_t ware) {
     const goods_desc_t* desc = ware.get_desc();
-    if (!desc || desc->get_catg_index() >= cargo.get_count()) return;
+    // An empty packet would only take a slot that looks like goods to every lookup by target.
+    if (!desc || desc->get_catg_index() >= cargo.get_count() || ware.get_amount() == 0) return;
     vector_tpl<ware_t>& v = cargo_for(desc->get_catg_index());
     resort_freight_info = true;
     add_waiting(ware.get_index(), ware.get_amount());
@@ -1316,9 +1316,7 @@ uint32 haltestelle_t::liefere_an(ware_t ware) {
     const karte_t* welt = world();
     const planquadrat_t* pl = welt ? welt->access(ware.get_zielpos()) : nullptr;
     if (pl && pl->is_connected(self)) {
-        if (ware.is_to_factory()) {
-            liefere_an_fabrik(ware);
-        }
+        if (ware.is_to_factory()) keep_undelivered(ware, liefere_an_fabrik(ware));
         if (ware.get_index() == goods_manager_t::INDEX_PAS && welt->get_settings().get_show_pax()) {
             int left = (int)ware.get_amount();
             for (const tile_t& t : tiles) {
@@ -1350,9 +1348,23 @@ int haltestelle_t::generate_pedestrians(koord3d pos, int count) {
     return count;
 }
 
-void haltestelle_t::liefere_an_fabrik(const ware_t& ware) const {
-    if (fabrik_t* fab = fabrik_t::get_fab(ware.get_zielpos()))
-        fab->liefere_an(ware.get_desc(), ware.get_amount());
+uint32 haltestelle_t::liefere_an_fabrik(const ware_t& ware) const {
+    fabrik_t* fab = fabrik_t::get_fab(ware.get_zielpos());
+    if (!fab) return 0;
+    const uint32 amount = ware.get_amount();
+    const sint32 taken = fab->liefere_an(ware.get_desc(), fabrik_t::saturate_sint32(amount));
+    // A factory without an input for the goods (-1) never takes them: they end here.
+    if (taken < 0 || (uint32)taken >= amount) return 0;
+    return amount - (uint32)taken;
+}
+
+void haltestelle_t::keep_undelivered(const ware_t& ware, uint32 rest) {
+    if (rest == 0) return;
+    ware_t kept = ware;
+    kept.set_amount(rest);
+    // The factory stopped counting the whole packet as under way; the rest is again.
+    fabrik_t::update_transit(&kept, true);
+    if (!vereinige_waren(kept)) add_ware_to_halt(kept);
 }
 
 void haltestelle_t::fetch_goods(slist_tpl<ware_t>& load, const goods_desc_t* good_category,
@@ -1438,6 +1450,7 @@ bool haltestelle_t::recall_ware(ware_t& w, uint32 menge) {
             s.set_amount(0);
         }
         take_waiting(w.get_index(), w.get_amount());
+        book(w.get_amount(), HALT_STAT_ARRIVED);
         fabrik_t::update_transit(&w, false);
         resort_freight_info = true;
         return true;
@@ -1491,7 +1504,8 @@ uint32 haltestelle_t::get_ware_fuer_zielpos(const goods_desc_t* desc, koord ziel
     const vector_tpl<ware_t>* v = desc ? get_warray(desc->get_catg_index()) : nullptr;
     if (v) {
         for (const ware_t& w : *v) {
-            if (w.get_index() == desc->get_index() && w.get_zielpos() == zielpos) return w.get_amount();
+            if (w.get_amount() > 0 && w.get_index() == desc->get_index() && w.get_zielpos() == zielpos)
+                return w.get_amount();
         }
     }
     return 0;
@@ -1599,8 +1613,15 @@ bool haltestelle_t::reroute_goods(sint16& units_remaining) {
                 if (w.get_amount() == 0) continue;
                 const planquadrat_t* pl = welt ? welt->access(w.get_zielpos()) : nullptr;
                 if (pl && pl->is_connected(self)) {
-                    if (w.is_to_factory()) liefere_an_fabrik(w);
                     take_waiting(w.get_index(), w.get_amount());
+                    if (const uint32 rest = w.is_to_factory() ? liefere_an_fabrik(w) : 0) {
+                        // What the factory had no room for waits on for the next delivery.
+                        ware_t kept = w;
+                        kept.set_amount(rest);
+                        fabrik_t::update_transit(&kept, true);
+                        add_waiting(kept.get_index(), rest);
+                        fresh->append(kept);
+                    }
                     continue;
                 }
                 fresh->append(w);

@@ -231,8 +231,9 @@ public:
     bool vereinige_waren(const ware_t& ware);
     // Accepts an unloaded packet: delivers, merges or reroutes it; returns its amount.
     uint32 liefere_an(ware_t ware);
-    // Delivers a packet to the factory at its target.
-    void liefere_an_fabrik(const ware_t& ware) const;
+    // Delivers a packet to the factory at its target; returns the amount the factory had no
+    // room for (0 when it took all, or has no input for the goods).
+    uint32 liefere_an_fabrik(const ware_t& ware) const;
     // Loads packets whose next transfer is one of destination_halts (nearest first) into load.
     void fetch_goods(slist_tpl<ware_t>& load, const goods_desc_t* good_category, uint32 requested_amount,
                      const vector_tpl<halthandle_t>& destination_halts);
@@ -433,4 +434,7 @@ private:
     }
     // Sums every store again (after loading and repairs that touch the stores directly).
     void recount_waiting();
+    // Stores again the rest of a delivered packet that its factory had no room for, counted
+    // as under way to the factory once more.
+    void keep_undelivered(const ware_t& ware, uint32 rest);
 };

@@ -48,6 +48,8 @@ void haltestelle_t::add_pax_happy(int n) {
 
 void haltestelle_t::add_pax_unhappy(int n) {
     book(n, HALT_STAT_UNHAPPY);
+    // Turned away for want of room: the stop counts as crowded until the month ends.
+    if (n > 0) enables |= CROWDED;
     recalc_status();
 }
 

@@ -275,10 +275,10 @@ TEST_F(city_roads, a_road_end_bridges_short_crossings_only) {
 }
 
 TEST_F(city_roads, a_road_end_needs_a_single_connection_and_a_bridge_type) {
-    // Without any road bridge the road end is still laid.
+    // Without any road bridge the road end is still laid, but the call answers false.
     terrain({"2. 2. 0~ 0~ 2. 2."});
     draw_roads({"2"});
-    EXPECT_TRUE(build_road(1, 0));
+    EXPECT_FALSE(build_road(1, 0));
     EXPECT_EQ(roads(), "28~~..");
 
     // A road joined on two sides is no road end.

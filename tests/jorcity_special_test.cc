@@ -253,6 +253,19 @@ INSTANTIATE_TEST_SUITE_P(
         townhall_case_t{"damaged_old_hall_moves", 2, 2, 8, true, townhall_case_t::moved, koord()}),
     [](const ::testing::TestParamInfo<townhall_case_t>& info) { return std::string(info.param.what); });
 
+TEST_F(city_special_test, a_town_hall_that_finds_no_new_place_leaves_the_town_without_one) {
+    kind("Hall1000", building_desc_t::townhall, 8, 3, 3, 1000);
+    const building_desc_t* house = kind("House", building_desc_t::city_res, 1, 1, 1, 0);
+    stadt_t* city = found(koord(10, 10));
+    ASSERT_TRUE(city->get_has_townhall());
+    build_over_all_but(koord(10, 10), koord(11, 11), house);
+    log_capture_t capture(1);
+    city->change_size(1000, false);
+    EXPECT_EQ(tiles_of(hall0), 0u);
+    EXPECT_NE(capture.text().find("no better position found!"), std::string::npos);
+    EXPECT_FALSE(city->get_has_townhall());
+}
+
 TEST_F(city_special_test, a_monument_comes_at_512_citizens_once_where_a_road_passes_outside) {
     const building_desc_t* house = kind("House", building_desc_t::city_res, 1, 1, 1, 0);
     const building_desc_t* obelisk = kind("Obelisk", building_desc_t::monument, 2, 1, 1, 0);

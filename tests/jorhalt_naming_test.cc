@@ -224,8 +224,8 @@ TEST_F(halt_naming_test, a_stop_is_named_after_its_factories_the_nearest_first) 
     }
     stop('A')->verbinde_fabriken();
     ASSERT_EQ(stop('A')->get_fab_list().get_count(), 3u);
-    // A's names for (2, 12), each taken by another stop: the nearest factory comes first (Tannery
-    // and Sawmill are both 1 away; Tannery is found first, row by row), then the others, then
+    // A's names for (2, 12), each taken by another stop: the nearest factory by steps along the
+    // axes comes first (Sawmill 1, Tannery 2 on the diagonal, Brewery 3), then the others, then
     // what the town offers.
     names_t names;
     for (char c : {'B', 'C', 'D', 'E'}) {
@@ -234,7 +234,7 @@ TEST_F(halt_naming_test, a_stop_is_named_after_its_factories_the_nearest_first) 
         names.push_back(name);
         delete[] name;
     }
-    EXPECT_EQ(names[0], "Testburg Tannery Stop");
+    EXPECT_EQ(names[0], "Testburg Sawmill Stop");
     EXPECT_EQ(
         std::set<std::string>(names.begin(), names.begin() + 3),
         (std::set<std::string>{"Testburg Sawmill Stop", "Testburg Tannery Stop", "Testburg Brewery Stop"}));

@@ -117,13 +117,19 @@ TEST_F(halt_stats_test, rows_roll_monthly_and_row_eight_is_refused) {
     EXPECT_EQ(h->get_finance_history(0, 8), 0);
 
     h->add_pax_happy(3);
+    EXPECT_EQ(h->get_enables() & haltestelle_t::CROWDED, 0);
+    h->add_pax_unhappy(0);
+    EXPECT_EQ(h->get_enables() & haltestelle_t::CROWDED, 0) << "nobody turned away";
     h->add_pax_unhappy(4);
+    EXPECT_NE(h->get_enables() & haltestelle_t::CROWDED, 0) << "turned passengers away";
     h->add_pax_no_route(5);
     h->add_pax_walked(6);
     EXPECT_EQ(h->get_finance_history(0, haltestelle_t::HALT_STAT_HAPPY), 3);
     EXPECT_EQ(h->get_finance_history(0, haltestelle_t::HALT_STAT_UNHAPPY), 4);
     EXPECT_EQ(h->get_finance_history(0, haltestelle_t::HALT_STAT_NO_ROUTE), 5);
     EXPECT_EQ(h->get_finance_history(0, haltestelle_t::HALT_STAT_WALKED), 6);
+    h->new_month();
+    EXPECT_EQ(h->get_enables() & haltestelle_t::CROWDED, 0) << "a new month";
 }
 
 TEST_F(halt_stats_test, only_the_active_players_crowded_stop_posts_news) {

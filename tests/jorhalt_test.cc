@@ -105,6 +105,31 @@ TEST_F(halt_test, a_stop_grows_and_shrinks_tile_by_tile_and_keeps_its_name) {
     EXPECT_EQ(world.access(koord(3, 2))->get_haltlist_count(), 0);
 }
 
+TEST_F(halt_test, only_its_owner_or_the_public_service_removes_a_stop_tile) {
+    layout({"---"});
+    for (uint8 nr : {0, 1, 2}) world.init_new_player(nr, player_t::HUMAN);
+    owner = world.get_player(0);
+    for (sint16 x = 0; x < 3; x++) add_stop_tile('A', ground(x, 0), bus_stop);
+    owner = nullptr;
+    halthandle_t a = stop('A');
+    struct case_t {
+        const char* who;
+        player_t* remover;
+        sint16 x;
+        bool removed;
+    } cases[] = {
+        {"another company", world.get_player(2), 0, false},
+        {"no company", nullptr, 0, false},
+        {"the public service", world.get_public_player(), 0, true},
+        {"the owner", world.get_player(0), 1, true},
+    };
+    for (const case_t& c : cases) {
+        EXPECT_EQ(haltestelle_t::remove(c.remover, ground(c.x, 0)->get_pos()), c.removed) << c.who;
+        EXPECT_EQ(ground(c.x, 0)->get_halt() == a, !c.removed) << c.who;
+    }
+    EXPECT_EQ(a->get_tile_count(), 1u);
+}
+
 TEST_F(halt_test, kinds_and_capacities_follow_the_buildings) {
     layout({"-----", "=====", "~~~~~"});
     struct case_t {
@@ -354,11 +379,24 @@ TEST_F(halt_test, storage_merges_by_destination_and_keeps_the_excess_of_a_full_p
     ware_t back = packet(pas, 0, koord(16, 1));
     EXPECT_TRUE(a->recall_ware(back, 0xFFFFFF));
     EXPECT_EQ(back.get_amount(), ware_t::GOODS_AMOUNT_LIMIT);
-    EXPECT_EQ(a->get_ware_fuer_zielpos(pas, koord(16, 1)), 0u);
+    EXPECT_EQ(a->get_finance_history(0, haltestelle_t::HALT_STAT_ARRIVED),
+              (sint64)ware_t::GOODS_AMOUNT_LIMIT);
+    // The emptied slot comes first; the lookup answers the packet that still holds goods.
+    EXPECT_EQ(a->get_ware_fuer_zielpos(pas, koord(16, 1)), 6u);
     EXPECT_EQ(a->get_ware_summe(pas), 6u);
+    // An empty packet is not stored: the emptied slot is the one the next packet takes.
+    ware_t nothing = w;
+    nothing.set_amount(0);
+    a->add_ware_to_halt(nothing);
+    EXPECT_EQ(a->get_warray(0)->get_count(), 2u);
+    ware_t other = packet(pas, 3, koord(12, 1));
+    a->add_ware_to_halt(other);
+    EXPECT_EQ(a->get_warray(0)->get_count(), 2u);
+    EXPECT_EQ((*a->get_warray(0))[0].get_zielpos(), koord(12, 1));
+    EXPECT_EQ(a->get_ware_summe(pas), 9u);
     // Moving the store hands every packet over.
     a->transfer_goods(stop('B'));
-    EXPECT_EQ(stop('B')->get_ware_summe(pas), 6u);
+    EXPECT_EQ(stop('B')->get_ware_summe(pas), 9u);
     EXPECT_EQ(a->get_warray(0), nullptr);
 }
 
@@ -388,6 +426,38 @@ TEST_F(halt_test, delivery_reaches_the_factory_and_routes_onwards) {
     ware_t lost = packet(coal, 3, koord(16, 1));
     EXPECT_EQ(stop('C')->liefere_an(lost), 3u);
     EXPECT_NE(log.text().find("have no longer a route"), std::string::npos);
+}
+
+// A factory with room for only part of a delivery leaves the rest waiting at the stop, counted
+// as under way again, whichever way the goods reach it: unloaded there, started there, or met
+// there again by rerouting.
+TEST_F(halt_test, what_a_full_factory_does_not_take_waits_at_the_stop) {
+    two_lines();
+    recording_factory_t* fab = factory_at(koord(16, 1));
+    fab->room = 4;
+    halthandle_t e = stop('E');
+    ware_t w = packet(coal, 7, koord(16, 1));
+    w.set_to_factory(true);
+    w.set_ziel(e);
+    w.set_zwischenziel(e);
+    auto expect_kept = [&](uint32 delivered, uint32 waiting, const char* what) {
+        SCOPED_TRACE(what);
+        ASSERT_FALSE(fab->deliveries.empty());
+        EXPECT_EQ(fab->deliveries.back().amount, delivered);
+        EXPECT_EQ(e->get_ware_summe(coal), waiting);
+        EXPECT_EQ(e->get_ware_fuer_zielpos(coal, koord(16, 1)), waiting);
+        ASSERT_FALSE(fab->transit.empty());
+        EXPECT_EQ(fab->transit.back().amount, delivered - 4);
+        EXPECT_TRUE(fab->transit.back().add);
+    };
+    EXPECT_EQ(e->liefere_an(w), 7u);
+    expect_kept(7, 3, "unloaded");
+    EXPECT_EQ(e->starte_mit_route(w), 7u);
+    expect_kept(7, 6, "started at the stop that covers the factory");
+    sint16 units = 128;
+    e->reroute_goods(units);
+    expect_kept(6, 2, "rerouted");
+    EXPECT_EQ(fab->deliveries.size(), 3u);
 }
 
 TEST_F(halt_test, fetch_goods_loads_for_the_nearest_destination_first) {

@@ -29,8 +29,11 @@ public:
     recording_factory_t() : fabrik_t(nullptr) {}
     sint32 liefere_an(const goods_desc_t* desc, sint32 amount) override {
         deliveries.push_back({desc, (uint32)amount});
-        return fabrik_t::liefere_an(desc, amount);
+        const sint32 taken = fabrik_t::liefere_an(desc, amount);
+        return room < 0 ? taken : amount < room ? amount : room;
     }
+    // What a delivery takes at most; below 0 the factory itself answers.
+    sint32 room = -1;
     void update_transit_intern(const ware_t* ware, bool add) override {
         transit.push_back({ware->get_amount(), add});
         fabrik_t::update_transit_intern(ware, add);

@@ -370,9 +370,12 @@ bool fits(const building_desc_t* d, koord minsize, koord maxsize) {
     const sint16 minarea = sint16(minsize.x * minsize.y);
     const koord s = d->get_size();
     const int area = s.x * s.y;
-    // Both sides against the x limits only: the building may stand in either rotation.
-    return minarea <= area && area <= maxarea && (s.x <= maxsize.x || s.y <= maxsize.x) &&
-           (s.y >= minsize.x || s.x >= minsize.x);
+    if (area < minarea || area > maxarea) return false;
+    // The building may stand in either rotation, but in one of them both sides must fit.
+    auto within = [](koord a, koord lo, koord hi) {
+        return lo.x <= a.x && a.x <= hi.x && lo.y <= a.y && a.y <= hi.y;
+    };
+    return within(s, minsize, maxsize) || within(koord(s.y, s.x), minsize, maxsize);
 }
 
 const building_desc_t* city_building_from_list(const vector_tpl<const building_desc_t*>& list, int level,
@@ -642,14 +645,12 @@ void remove_factory_remains(karte_t* welt, grund_t* gr, fabrik_t* fab) {
                                                       : static_cast<pumpe_t*>(o)->get_factory();
         if (owner_fab != fab) continue;
         o->mark_image_dirty(o->get_image(), 0);
-        gr->obj_remove(o);
-        delete o;
+        gr->delete_obj(o);
     }
     if (gr->ist_im_tunnel() && gr->obj_count() <= 1) {
         if (obj_t* tunnel = gr->suche_obj(obj_t::tunnel)) {
             tunnel->cleanup(tunnel->get_owner());
-            gr->obj_remove(tunnel);
-            delete tunnel;
+            gr->delete_obj(tunnel);
         }
         planquadrat_t* plan = welt->access(gr->get_pos().get_2d());
         if (grund_t* surface = plan->get_kartenboden()) surface->clear_flag(grund_t::marked);
@@ -723,8 +724,7 @@ const char* hausbauer_t::remove(player_t* player, gebaeude_t* gb) {
             gebaeude_t* t = tile_at(koord(x, y));
             if (!t) continue;
             t->cleanup(player);
-            gr->obj_remove(t);
-            delete t;
+            gr->delete_obj(t);
             if (gr->get_halt().is_bound()) {
                 // The stop may replace the ground while it lets the tile go.
                 haltestelle_t::remove(player, gr->get_pos());

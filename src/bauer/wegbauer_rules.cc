@@ -14,6 +14,7 @@
 #include "descriptor/skin_desc.h"
 #include "descriptor/tunnel_desc.h"
 #include "display/image_id.h"
+#include "jordepot.h"
 #include "jortool.h"
 #include "jorworld.h"
 #include "obj/crossing.h"
@@ -119,9 +120,15 @@ bool way_builder_t::check_crossing(const koord zv, const grund_t* bd, waytype_t 
 
 bool way_builder_t::check_building(const grund_t* to, const koord dir) const {
     if (dir == koord(0, 0) || to->obj_count() == 0) return true;
-    const obj_t* obj = to->find_building();
-    if (!obj) return true;
-    const building_tile_desc_t* tile = static_cast<const gebaeude_t*>(obj)->get_tile();
+    const gebaeude_t* gb = static_cast<const gebaeude_t*>(to->find_building());
+    if (!gb) {
+        // A depot is entered only by its own kind of way, and only from its open side.
+        const depot_t* depot = to->get_depot();
+        if (!depot) return true;
+        if ((uint32)depot->get_waytype() != (bautyp & bautyp_mask)) return false;
+        gb = depot;
+    }
+    const building_tile_desc_t* tile = gb->get_tile();
     if (!tile || !tile->get_desc()) return true;
     const uint8 n = tile->get_desc()->get_all_layouts(), l = tile->get_layout();
     if (n & 1) return false;

@@ -8,6 +8,7 @@
 #include "boden/grund.h"
 #include "jordepot.h"
 #include "player/jorplay.h"
+#include "utils/log_capture.h"
 
 namespace {
 
@@ -72,9 +73,11 @@ TEST_F(hausbauer_world_test, footprints_follow_the_layout_and_removal_gives_the_
                 EXPECT_EQ(tile_at(x, y) != nullptr, covered) << x << "," << y;
             }
         }
-        // Any tile leads back to the whole building.
+        // Any tile leads back to the whole building; each tile leaves its ground's list once.
+        log_capture_t log(2);
         EXPECT_EQ(hausbauer_t::remove(nullptr, tile_at(sint16(3 + c.extent.x), sint16(3 + c.extent.y))),
                   nullptr);
+        EXPECT_EQ(log.text().find("couldn't remove"), std::string::npos) << log.text();
         EXPECT_EQ(land(), before);
         EXPECT_EQ(world.get_attraction_count(), 0u);
     }

@@ -2,8 +2,10 @@
 // matrix, slopes with and without reshaping, and the runway's own rules.
 #include <gtest/gtest.h>
 
+#include "../obj/building_fixture.h"
 #include "bauer/wegbauer.h"
 #include "dataobj/settings.h"
+#include "jordepot_kinds.h"
 #include "way_builder_world.h"
 
 namespace {
@@ -103,6 +105,53 @@ TEST_F(way_builder_rules, a_way_over_a_power_line_crosses_it_at_a_right_angle_on
     b.init_builder(way_builder_t::strasse, road);
     EXPECT_TRUE(b.check_powerline(koord(0, 0), ground(2, 1)));
     EXPECT_TRUE(b.check_powerline(koord(1, 0), ground(2, 1)));
+}
+
+TEST_F(way_builder_rules, a_way_meets_a_building_or_depot_only_on_its_open_sides) {
+    std::vector<obj_desc_t*> arrays;
+    auto add = [&](const char* name, uint8 layouts) {
+        building_def_t d;
+        d.name = name;
+        d.layouts = layouts;
+        return register_test_building(d, arrays);
+    };
+    const building_desc_t *one = add("one", 1), *two = add("two", 2), *four = add("four", 4);
+    const koord south(0, 1), east(1, 0), north(0, -1), west(-1, 0);
+    struct case_t {
+        const char* what;
+        bool depot;
+        const building_desc_t* desc;
+        uint8 layout;
+        uint32 kind;
+        koord dir;
+        bool allowed;
+    } cases[] = {
+        {"depot, own kind, open south side", true, four, 0, way_builder_t::strasse, south, true},
+        {"depot, own kind, closed east side", true, four, 0, way_builder_t::strasse, east, false},
+        {"depot, own kind, back side", true, four, 0, way_builder_t::strasse, north, false},
+        {"depot, own kind, layout 3 opens west", true, four, 3, way_builder_t::strasse, west, true},
+        {"depot of another kind", true, four, 0, way_builder_t::schiene, south, false},
+        {"depot with two layouts, along its axis", true, two, 1, way_builder_t::strasse, west, true},
+        {"depot with two layouts, across its axis", true, two, 1, way_builder_t::strasse, north, false},
+        {"depot with one layout", true, one, 0, way_builder_t::strasse, south, false},
+        {"building with two layouts, along its axis", false, two, 0, way_builder_t::schiene, north, true},
+        {"building with two layouts, across its axis", false, two, 0, way_builder_t::schiene, east, false},
+        {"no step", true, one, 0, way_builder_t::schiene, koord(0, 0), true},
+    };
+    grund_t* gr = ground(2, 1);
+    for (const case_t& c : cases) {
+        const building_tile_desc_t* tile = c.desc->get_tile(c.layout, 0, 0);
+        gebaeude_t* gb = c.depot ? new strassendepot_t(gr->get_pos(), company, tile)
+                                 : new gebaeude_t(gr->get_pos(), company, tile);
+        gr->obj_add(gb);
+        way_builder_t b(company);
+        b.init_builder(c.kind, c.kind == way_builder_t::strasse ? road : rail);
+        EXPECT_EQ(b.check_building(gr, c.dir), c.allowed) << c.what;
+        gr->obj_remove(gb);
+        delete gb;
+    }
+    hausbauer_t::clear_descs();
+    for (obj_desc_t* a : arrays) delete_tree(a);
 }
 
 class way_builder_slopes : public way_builder_world_t {

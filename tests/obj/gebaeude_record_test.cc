@@ -251,6 +251,41 @@ TEST_F(building_record_test, city_building_choice_takes_the_lowest_fitting_level
     EXPECT_EQ(hausbauer_t::get_commercial(1, 0, MAX_CLIMATES, 0, koord(1, 1), koord(3, 3)), nullptr);
 }
 
+TEST_F(building_record_test, city_building_choice_fits_both_sides_in_either_rotation) {
+    for (const auto& d :
+         std::vector<std::pair<const char*, koord>>{{"Long", koord(1, 3)}, {"Square", koord(2, 2)}}) {
+        building_def_t def;
+        def.name = d.first;
+        def.type = building_desc_t::city_res;
+        def.level = d.second.x == 1 ? 1 : 2;
+        def.sx = d.second.x;
+        def.sy = d.second.y;
+        add_building(def);
+    }
+    struct case_t {
+        koord minsize, maxsize;
+        const char* chosen; // null: nothing fits
+    } cases[] = {
+        {koord(1, 1), koord(1, 3), "Long"},
+        {koord(1, 1), koord(3, 1), "Long"},   // turned
+        {koord(1, 1), koord(2, 2), "Square"}, // three tiles long never fit two by two
+        {koord(1, 1), koord(3, 2), "Long"},
+        {koord(2, 2), koord(3, 3), "Square"}, // growing: at least two by two
+        {koord(1, 1), koord(2, 1), nullptr},
+    };
+    for (const case_t& c : cases) {
+        SCOPED_TRACE(c.maxsize.get_str());
+        const building_desc_t* d =
+            hausbauer_t::get_residential(1, 0, temperate_climate, 0, c.minsize, c.maxsize);
+        if (!c.chosen) {
+            EXPECT_EQ(d, nullptr);
+            continue;
+        }
+        ASSERT_NE(d, nullptr);
+        EXPECT_STREQ(d->get_name(), c.chosen);
+    }
+}
+
 TEST_F(building_record_test, a_compatibility_name_replaces_a_renamed_building) {
     building_def_t def;
     def.name = "Hall";
