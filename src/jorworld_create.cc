@@ -24,6 +24,7 @@
 #include "jorworld.h"
 #include "obj/baum.h"
 #include "obj/zeiger.h"
+#include "player/jorplay.h"
 #include "utils/jorrandom.h"
 #include "utils/log.h"
 #include "vehicle/private_car.h"
@@ -171,6 +172,12 @@ void karte_t::init(settings_t* sets, const sint8* h_field) {
     if (query && active_player) local_set_tool((tool_t*)query, active_player);
     recalc_average_speed();
 
+    // The map starts with the two fixed companies; every other slot the settings switch on
+    // gets its company of the chosen kind, so computer players plan from the first month.
+    for (uint8 i = 2; i < 15; i++) {
+        if (!players[i] && settings.get_player_active(i) && settings.get_player_type(i) != player_t::EMPTY)
+            init_new_player(i, settings.get_player_type(i));
+    }
     for (uint8 i = 0; i < 16; i++) {
         if (players[i]) players[i]->set_active(settings.get_player_active(i));
     }

@@ -127,8 +127,7 @@ void karte_t::init_default_world() {
     s.set_size_x(64);
     s.set_size_y(64);
     s.set_use_timeline(1);
-    s.set_city_count(3);
-    s.set_river_number(2);
+    s.set_city_count(1);
     s.set_factory_count(3);
     s.set_tourist_attractions(1);
     s.set_traffic_level(7);

@@ -97,6 +97,9 @@ protected:
         s.set_factory_worker_radius(worker_radius);
         s.set_factory_worker_minimum_towns(0);
         s.set_just_in_time(just_in_time);
+        // The user's company alone: no computer player builds or books beside it.
+        s.set_player_active(3, false);
+        s.set_player_active(6, false);
         setjorrand(777, 0xFFFFFFFFu);
         world.init(&s, nullptr);
     }

@@ -62,6 +62,9 @@ protected:
         s.set_tourist_attractions(0);
         s.set_no_trees(true);
         s.set_use_timeline(0);
+        // The user's company alone: no computer player builds or books beside it.
+        s.set_player_active(3, false);
+        s.set_player_active(6, false);
         setjorrand(777, 0xFFFFFFFFu);
         world.init(&s, nullptr);
     }

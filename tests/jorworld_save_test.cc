@@ -19,7 +19,9 @@
 #include "obj/gebaeude.h"
 #include "obj/signal.h"
 #include "old_blockmanager.h"
+#include "dataobj/settings.h"
 #include "player/finance.h"
+#include "player/jorplay.h"
 #include "utils/log_capture.h"
 #include "world_save_helper.h"
 
@@ -462,6 +464,32 @@ TEST_F(world_save_test, a_server_savegame_keeps_the_trees) {
     EXPECT_EQ(trees(), before);
     env_t::networkmode = false;
     network_server_port = 0;
+}
+
+TEST_F(world_save_test, the_default_world_has_one_town_one_attraction_and_its_computer_players) {
+    world.init_default_world();
+    const settings_t& s = world.get_settings();
+    EXPECT_EQ(world.get_size(), koord(64, 64));
+    EXPECT_EQ(world.get_cities().get_count(), 1u);
+    EXPECT_LE(world.get_attractions().get_count(), 1u);
+    EXPECT_EQ(s.get_tourist_attractions(), 1);
+    EXPECT_EQ(s.get_traffic_level(), 7);
+    EXPECT_EQ(s.get_use_timeline(), 1);
+    // The slots a new game switches on hold their companies, the computer players planning.
+    struct slot_t {
+        uint8 nr, kind;
+    } slots[] = {
+        {0, player_t::HUMAN}, {1, player_t::HUMAN}, {3, player_t::AI_PASSENGER}, {6, player_t::AI_GOODS}};
+    for (const slot_t& c : slots) {
+        const player_t* p = world.get_player(c.nr);
+        ASSERT_NE(p, nullptr) << (int)c.nr;
+        EXPECT_EQ(p->get_ai_id(), c.kind) << (int)c.nr;
+        if (c.kind != player_t::HUMAN) {
+            EXPECT_TRUE(p->is_active()) << (int)c.nr;
+        }
+    }
+    EXPECT_EQ(world.get_player(2), nullptr);
+    EXPECT_EQ(world.get_active_player_nr(), 0);
 }
 
 TEST_F(world_save_test, the_generated_default_world_saves_and_loads_with_its_buildings) {

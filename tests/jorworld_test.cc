@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "dataobj/loadsave.h"
+#include "display/colors.h"
 #include "display/zoom.h"
 #include "obj/zeiger.h"
 #include "bauer/vehikelbauer.h"
@@ -271,6 +272,7 @@ TEST_F(world_clock_test, DecemberEndsTheYearWithNews) {
     ASSERT_GE(world.get_message()->get_count(), 1u);
     EXPECT_STREQ(world.get_message()->get_message(0).msg, "Year 1931 has started.");
     EXPECT_EQ(world.get_message()->get_message(0).type, message_t::general);
+    EXPECT_EQ(world.get_message()->get_message(0).color, color_idx_to_rgb(240)) << "black";
     // The pak set has no new-year symbol here.
     EXPECT_EQ(world.get_message()->get_message(0).image, IMG_EMPTY);
 

@@ -836,8 +836,8 @@ void ai_goods_t::rdwr(loadsave_t* file) {
         sint32 delay = next_construction_steps - (welt ? welt->get_steps() : 0);
         file->rdwr_long(delay);
     } else {
+        // Kept as written, also when overdue: a game saved again writes the same record.
         file->rdwr_long(next_construction_steps);
-        if (next_construction_steps < 0) next_construction_steps = 0;
     }
     for (fabrik_t** f : {&root, &start, &ziel}) {
         koord3d k = fab_pos(*f);

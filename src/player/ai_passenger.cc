@@ -519,18 +519,17 @@ void destroy_convoy(convoihandle_t cnv) {
 
 } // namespace
 
-bool ai_passenger_t::line_is_held(linehandle_t line) {
-    if (!line.is_bound()) return false;
+sint64 ai_passenger_t::unbooked_free_seats(linehandle_t line) {
+    if (!line.is_bound()) return 0;
+    sint64 seats = 0;
     for (convoihandle_t cnv : line->get_convoys()) {
-        if (!cnv.is_bound()) continue;
-        if (cnv->is_waiting()) return true;
-        const schedule_t* s = cnv->get_schedule();
-        if (cnv->is_loading() && s && !s->empty() &&
-            cnv->get_loading_level() < s->get_current_entry().minimum_loading) {
-            return true;
+        if (!cnv.is_bound() || !cnv->is_loading()) continue;
+        for (uint8 i = 0; i < cnv->get_vehicle_count(); i++) {
+            const vehicle_t* v = cnv->get_vehikel(i);
+            if (v && v->get_cargo_max() > v->total_freight) seats += v->get_cargo_max() - v->total_freight;
         }
     }
-    return false;
+    return seats;
 }
 
 bool ai_passenger_t::care_for_line(linehandle_t line) {
@@ -573,13 +572,13 @@ bool ai_passenger_t::care_for_line(linehandle_t line) {
         }
     }
 
-    switch (line_care(line->get_finance_history(0, LINE_CAPACITY),
-                      line->get_finance_history(0, LINE_TRANSPORTED_GOODS), line->count_convoys())) {
+    // Seats still on offer at a stop count as free now: else a convoy waiting all month for
+    // its load leaves only carried passengers on the books and the line reads as full.
+    const sint64 free_seats = line->get_finance_history(0, LINE_CAPACITY) + unbooked_free_seats(line);
+    switch (
+        line_care(free_seats, line->get_finance_history(0, LINE_TRANSPORTED_GOODS), line->count_convoys())) {
     case LINE_ADD_CONVOY: {
-        // A convoy that left nothing free, or none that left at all this month, reads as a full
-        // line; one still waiting for its load or for the way says otherwise.
-        if (line_is_held(line) || convoihandle_t::is_exhausted() ||
-            !add_convoy_on_line(first_desc, start_pos, line)) {
+        if (convoihandle_t::is_exhausted() || !add_convoy_on_line(first_desc, start_pos, line)) {
             return false;
         }
         const convoihandle_t added = line->get_convoy((int)line->count_convoys() - 1);

@@ -105,10 +105,10 @@ public:
     static line_care_t line_care(sint64 capacity, sint64 transported, uint32 convoys);
     // Looks after one bus or air line; true when it acted (which ends the visit).
     bool care_for_line(linehandle_t line);
-    // Whether a convoy of the line stands waiting for a minimum load that has not come, or for
-    // the way ahead to clear: such a line has seats to spare or no room for another convoy,
-    // whatever its month's figures say.
-    static bool line_is_held(linehandle_t line);
+    // The free seats of the line's convoys that stand loading: a convoy books its free seats
+    // only when it leaves, so one waiting for a load has carried passengers on the books but
+    // not yet the seats it still offers.
+    static sint64 unbooked_free_seats(linehandle_t line);
 
 protected:
     // Drops the plan's towns, attraction and factory that have left the world meanwhile.

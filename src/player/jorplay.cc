@@ -25,6 +25,7 @@
 #include "jordebug.h"
 #include "jordepot.h"
 #include "jormesg.h"
+#include "jorsound.h"
 #include "jorticker.h"
 #include "jortool.h"
 #include "jorworld.h"
@@ -154,6 +155,8 @@ void player_t::rotate90(sint16 y_size) {
 
 player_t::~player_t() {
     while (!messages.empty()) delete messages.remove_first();
+    // The window reads these accounts every frame.
+    destroy_win(magic_finances_t + player_nr);
     delete finance;
 }
 
@@ -215,10 +218,13 @@ void player_t::show_amount(sint64 amount, koord pos) {
 void player_t::tell_tool_result(tool_t* tool, koord3d pos, const char* err) {
     karte_t* welt = karte_t::world;
     if (!welt || welt->get_active_player() != this) return;
+    (void)pos;
+    // The user hears what they did at full volume, wherever the view stands.
     if (err == nullptr) {
-        if (tool && tool->ok_sound >= 0) welt->play_sound_area_clipped(pos.get_2d(), tool->ok_sound);
+        if (tool && tool->ok_sound >= 0) sound_play((uint16)tool->ok_sound, 255);
     } else if (*err) {
-        if (tool_t::failure_sound >= 0) welt->play_sound_area_clipped(pos.get_2d(), tool_t::failure_sound);
+        const sint16 failure = sound_desc_t::get_compatible_sound_id(10);
+        if (failure >= 0) sound_play((uint16)failure, 255);
         create_win(new news_img(err), w_time_delete, magic_none);
     }
 }
@@ -438,11 +444,10 @@ bool player_t::check_overdraft() {
 
 bool player_t::new_month() {
     karte_t* welt = karte_t::world;
-    // The world has given the convoys their monthly change first.
-    jorlinemgmt.new_month();
     finance->new_month();
     calc_assets();
     finance->calc_finance_history();
+    jorlinemgmt.new_month();
     if (!check_overdraft()) return false;
     if (welt && env_t::networkmode && player_nr >= 2 && !(get_ai_id() != HUMAN && active)) {
         const uint16 d = welt->get_settings().get_remove_dummy_player_months();

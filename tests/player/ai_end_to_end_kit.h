@@ -1,5 +1,6 @@
 // Test kit for whole-world runs of the computer players: a generated 128 x 128 world with three
-// towns, a coal mine and a power plant it supplies, stepped frame by frame as the game does.
+// towns, a coal mine and a power plant it supplies and the computer players a new game starts,
+// stepped frame by frame as the game does.
 // Each run costs seconds under the sanitizers: keep the months short and the worlds few.
 #pragma once
 
@@ -70,6 +71,18 @@ protected:
         setjorrand(seed, 0xFFFFFFFFu);
         world.init(&s, nullptr);
         ASSERT_EQ(world.get_cities().get_count(), 3u);
+        // A new game starts the computer players of every slot its settings switch on.
+        uint32 computer_players = 0;
+        for (uint8 i = 0; i < 15; i++) {
+            const uint8 kind = s.get_player_type(i);
+            if (!s.get_player_active(i) || kind == player_t::EMPTY || kind == player_t::HUMAN) continue;
+            const player_t* p = world.get_player(i);
+            ASSERT_NE(p, nullptr) << "slot " << (int)i;
+            EXPECT_EQ(p->get_ai_id(), kind) << "slot " << (int)i;
+            EXPECT_TRUE(p->is_active()) << "slot " << (int)i;
+            computer_players++;
+        }
+        ASSERT_GE(computer_players, 2u) << "a new game has a passenger and a freight player";
         const factory_desc_t* mine_desc = factory_builder_t::get_desc(supplier);
         const factory_desc_t* plant_desc = factory_builder_t::get_desc("Coal Power Plant");
         ASSERT_NE(mine_desc, nullptr);
@@ -110,17 +123,26 @@ protected:
         });
     }
 
-    // A computer player of that kind in slot nr, active, with the kinds of transport given.
-    ai_t* add_player(uint8 nr, uint8 kind, bool road, bool rail, bool ship, bool air) {
-        world.init_new_player(nr, kind);
+    // The game's computer player of that kind in slot nr, switched on, with the kinds of
+    // transport given; a slot the game left empty gets one, as the player window makes it.
+    ai_t* use_player(uint8 nr, uint8 kind, bool road, bool rail, bool ship, bool air) {
+        if (!world.get_player(nr)) world.init_new_player(nr, kind);
         ai_t* ai = dynamic_cast<ai_t*>(world.get_player(nr));
-        if (!ai) return nullptr;
+        if (!ai || ai->get_ai_id() != kind) return nullptr;
         ai->set_road_transport(road);
         ai->set_rail_transport(rail);
         ai->set_ship_transport(ship);
         ai->set_air_transport(air);
         ai->set_active(true);
         return ai;
+    }
+    // Switches every other computer player off, as a user can in the player window, for runs
+    // that watch one player alone.
+    void alone(uint8 nr) {
+        for (uint8 i = 2; i < 15; i++) {
+            player_t* p = world.get_player(i);
+            if (i != nr && p && p->get_ai_id() != player_t::HUMAN) p->set_active(false);
+        }
     }
 
     // World frames of 20 ms with a world step every fourth, until `months` more months have

@@ -39,7 +39,7 @@ class ai_freight_end_to_end_test : public ai_end_to_end_test_t {
 protected:
     ai_freight_end_to_end_test() : ai_end_to_end_test_t("ai_freight_e2e_") {}
 
-    static constexpr uint8 SLOT = 2;
+    static constexpr uint8 SLOT = 6; // the game's freight player
     // Reseeded before each save, so that a game saved again after loading holds the same
     // random state and the loaded run draws the numbers the uninterrupted one drew.
     static constexpr uint32 SAVE_SEED = 20260101;
@@ -125,7 +125,8 @@ TEST_F(ai_freight_end_to_end_test, builds_a_coal_link_that_earns_within_a_year_a
     for (const mode_t& mode : modes) {
         SCOPED_TRACE(mode.name);
         make();
-        ASSERT_NE(add_player(SLOT, player_t::AI_GOODS, mode.road, mode.rail, false, false), nullptr);
+        ASSERT_NE(use_player(SLOT, player_t::AI_GOODS, mode.road, mode.rail, false, false), nullptr);
+        alone(SLOT);
         const uint32 end = world.get_current_month() + 12;
 
         // Up to the moment the route is chosen and its sites are marked, not yet built.
@@ -196,7 +197,8 @@ TEST_F(ai_freight_end_to_end_test, builds_a_coal_link_that_earns_within_a_year_a
 // slope down into the water, with flat land behind it, as a harbour needs.
 TEST_F(ai_freight_end_to_end_test, links_a_producer_on_water_by_ship_and_trucks) {
     make(4711, 17, "Kohlefoerderinsel");
-    ai_goods_t* ai = dynamic_cast<ai_goods_t*>(add_player(SLOT, player_t::AI_GOODS, true, true, true, false));
+    ai_goods_t* ai = dynamic_cast<ai_goods_t*>(use_player(SLOT, player_t::AI_GOODS, true, true, true, false));
+    alone(SLOT);
     ASSERT_NE(ai, nullptr);
     const koord shore = ai->find_shore(plant->get_pos().get_2d(), mine->get_pos().get_2d());
     const grund_t* water = world.lookup_kartenboden(shore + koord(1, 0));

@@ -523,7 +523,8 @@ TEST_F(ai_goods_bad_record_test, unknown_values_read_as_nothing) {
         {"state beyond the list", 11, 5, c.store->get_pos(), "Coal", 0, true, ai_goods_t::NR_INIT, 5, true,
          true},
         {"negative state", -3, 5, c.store->get_pos(), "Coal", 0, true, ai_goods_t::NR_INIT, 5, true, true},
-        {"negative wait", 2, -40, c.store->get_pos(), "Coal", 0, true, ai_goods_t::NR_BAUE_ROUTE1, 0, true,
+        // Overdue, as an inactive player's wait becomes: kept, so that saving again writes it.
+        {"negative wait", 2, -40, c.store->get_pos(), "Coal", 0, true, ai_goods_t::NR_BAUE_ROUTE1, -40, true,
          true},
         {"off the map and unknown", 2, 5, koord3d(900, 900, 0), "Nothing", 0, true,
          ai_goods_t::NR_BAUE_ROUTE1, 5, false, false},

@@ -81,13 +81,14 @@ protected:
 
 TEST_F(ai_passenger_end_to_end_test, links_towns_by_bus_within_a_year_and_the_buses_earn) {
     make();
-    ASSERT_NE(add_player(slot, player_t::AI_PASSENGER, true, false, true, true), nullptr);
+    ASSERT_NE(use_player(slot, player_t::AI_PASSENGER, true, false, true, true), nullptr);
+    alone(slot);
     run_months(12);
     const outcome_t o = outcome();
 
     for (const auto& [key, line] : o.lines) {
-        // A line gets another bus only when its buses leave nearly full and none is held:
-        // three small towns never fill two.
+        // A line gets another bus only when its seats, those still on offer at a stop too,
+        // are nearly all taken: three small towns never fill two.
         EXPECT_LE(line.convoys, 2u) << key;
     }
     uint32 town_links = 0;
@@ -131,7 +132,8 @@ TEST_F(ai_passenger_end_to_end_test, a_game_saved_while_building_finishes_the_sa
     make();
     // Four times the usual passengers, so that a year's fares say more than chance.
     world.get_settings().set_passenger_factor(64);
-    ASSERT_NE(add_player(slot, player_t::AI_PASSENGER, true, false, true, true), nullptr);
+    ASSERT_NE(use_player(slot, player_t::AI_PASSENGER, true, false, true, true), nullptr);
+    alone(slot);
     run_months(12, [&] { return pax()->get_state() == ai_passenger_t::NR_BAUE_STRASSEN_ROUTE; });
     ASSERT_EQ(pax()->get_state(), ai_passenger_t::NR_BAUE_STRASSEN_ROUTE);
     // After this plan the player waits for ever, in both runs: later plans would be drawn

@@ -378,31 +378,59 @@ TEST_F(ai_pax_line_test, line_care_deletes_an_empty_line_and_follows_the_seat_ra
     EXPECT_EQ(line->count_convoys(), 1u);
 }
 
-TEST_F(ai_pax_line_test, a_full_line_gets_no_convoy_while_one_of_its_convoys_is_held) {
-    // A bus waiting all month for a load at the far stop leaves no free seats in the figures,
-    // and buses stuck behind each other leave few: neither line needs another bus.
+TEST_F(ai_pax_line_test, seats_on_offer_at_a_stop_count_as_free_before_the_convoy_leaves) {
+    // A bus waiting at the far stop for its load has only its unloaded passengers on the
+    // month's books: its seats are booked when it leaves. Counted as they stand, an empty
+    // waiting bus keeps the line as it is and a nearly full one still asks for another.
     struct row_t {
+        const char* what;
         convoi_t::states state;
-        bool do_wait;
+        int seats_taken_of_ten; // tenths of the bus filled
+        sint64 carried;
         bool adds;
     } rows[] = {
-        {convoi_t::DRIVING, true, true},
-        {convoi_t::LOADING, false, true}, // no minimum load: it leaves at once
-        {convoi_t::LOADING, true, false}, // waiting for 10 % at the second stop
-        {convoi_t::WAITING_FOR_CLEARANCE, false, false},
-        {convoi_t::WAITING_FOR_CLEARANCE_ONE_MONTH, false, false},
-        {convoi_t::CAN_START, false, false},
+        {"on the road, left full", convoi_t::DRIVING, 0, 100, true},
+        {"waiting for a load, empty", convoi_t::LOADING, 0, 100, false},
+        {"waiting for a load, nearly full", convoi_t::LOADING, 9, 1000, true},
+        {"waiting for the way ahead", convoi_t::WAITING_FOR_CLEARANCE, 0, 100, true},
+        {"nothing carried yet", convoi_t::LOADING, 0, 0, false},
     };
     for (const row_t& r : rows) {
-        const linehandle_t line = bus_line(1, r.do_wait);
+        const linehandle_t line = bus_line(1, true);
         const convoihandle_t cnv = line->get_convoy(0);
+        vehicle_t* bus = cnv->front();
         cnv->set_state(r.state);
         cnv->get_schedule()->set_current_stop(1); // at the far stop
-        line->book(100, LINE_TRANSPORTED_GOODS);
-        EXPECT_EQ(ai_passenger_t::line_is_held(line), !r.adds) << convoi_t::state_names[r.state];
-        EXPECT_EQ(pax->care_for_line(line), r.adds) << convoi_t::state_names[r.state];
-        EXPECT_EQ(line->count_convoys(), r.adds ? 2u : 1u) << convoi_t::state_names[r.state];
+        bus->total_freight = (uint16)(bus->get_cargo_max() * r.seats_taken_of_ten / 10);
+        line->book(r.carried, LINE_TRANSPORTED_GOODS);
+        EXPECT_EQ(pax->care_for_line(line), r.adds) << r.what;
+        EXPECT_EQ(line->count_convoys(), r.adds ? 2u : 1u) << r.what;
+        bus->total_freight = 0;
     }
+}
+
+TEST_F(ai_pax_line_test, an_air_line_waiting_for_its_full_load_still_grows) {
+    // Aircraft wait for 90 % at the far end: one nearly full there with a busy month behind it
+    // is a full line and gets a second, which then takes its turn waiting at the first stop.
+    schedule_t* sched = new airplane_schedule_t();
+    schedule_entry_t e;
+    e.pos = surface(2, 2)->get_pos();
+    sched->get_entries().append(e);
+    e.pos = surface(12, 2)->get_pos();
+    e.minimum_loading = 90;
+    sched->get_entries().append(e);
+    const linehandle_t line = pax->jorlinemgmt.create_line(jorline_t::airline, pax, sched);
+    delete sched;
+    ASSERT_TRUE(pax->add_convoy_on_line(pax->road_vehicle, surface(2, 2)->get_pos(), line));
+    const convoihandle_t plane = line->get_convoy(0);
+    plane->set_state(convoi_t::LOADING);
+    plane->get_schedule()->set_current_stop(1);
+    plane->front()->total_freight = (uint16)(plane->front()->get_cargo_max() * 8 / 10);
+    line->book(1000, LINE_TRANSPORTED_GOODS);
+    EXPECT_TRUE(pax->care_for_line(line));
+    ASSERT_EQ(line->count_convoys(), 2u);
+    EXPECT_EQ(line->get_convoy(1)->get_schedule()->get_entry(0).minimum_loading, 90);
+    plane->front()->total_freight = 0;
 }
 
 TEST_F(ai_pax_line_test, a_line_with_convoys_but_no_stops_is_skipped) {

@@ -2,13 +2,20 @@
 // change with its overdraft, bankruptcy and network clean-up rules.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
+#include <unistd.h>
+#include <vector>
 
 #include "dataobj/environment.h"
+#include "descriptor/sound_desc.h"
 #include "display/viewport.h"
+#include "gui/gui_frame.h"
 #include "gui/jorwin.h"
+#include "jortool.h"
 #include "player/finance.h"
 #include "player/jorplay.h"
+#include "sound/sound.h"
 #include "world_fixture.h"
 
 namespace {
@@ -163,4 +170,84 @@ TEST_F(company_test, the_world_removes_spent_companies_in_january) {
         world.step_month();
         EXPECT_EQ(world.get_player(c.nr) == nullptr, c.removed) << c.name;
     }
+}
+
+TEST_F(company_test, a_removed_company_closes_its_finance_window) {
+    company(3);
+    create_win(new gui_frame_t("finances"), w_info, magic_finances_t + 3);
+    create_win(new gui_frame_t("finances"), w_info, magic_finances_t + 4);
+    world.remove_player(3);
+    EXPECT_EQ(win_get_magic(magic_finances_t + 3), nullptr);
+    EXPECT_NE(win_get_magic(magic_finances_t + 4), nullptr) << "another company's window stays";
+}
+
+namespace {
+
+// A short mono 16-bit WAV file in the test folder; the caller removes it.
+std::string write_click_wav() {
+    const std::string path = ::testing::TempDir() + "jor_" + std::to_string(getpid()) + "_click.wav";
+    FILE* f = fopen(path.c_str(), "wb");
+    if (!f) return path;
+    auto u32 = [f](uint32 v) {
+        for (int i = 0; i < 4; i++) fputc((v >> (8 * i)) & 0xFF, f);
+    };
+    auto u16 = [f](uint16 v) {
+        fputc(v & 0xFF, f);
+        fputc(v >> 8, f);
+    };
+    const uint32 frames = 20000;
+    fwrite("RIFF", 1, 4, f);
+    u32(36 + frames * 2);
+    fwrite("WAVEfmt ", 1, 8, f);
+    u32(16);
+    u16(1);
+    u16(1);
+    u32(22050);
+    u32(22050 * 2);
+    u16(2);
+    u16(16);
+    fwrite("data", 1, 4, f);
+    u32(frames * 2);
+    for (uint32 i = 0; i < frames; i++) u16((i / 20) % 2 ? 0x3000 : 0xD000);
+    fclose(f);
+    return path;
+}
+
+} // namespace
+
+TEST_F(company_test, tool_results_sound_at_full_volume_wherever_the_view_stands) {
+    ASSERT_TRUE(dr_init_sound());
+    dr_pause_sound(true);
+    const std::string wav = write_click_wav();
+    const int sample = dr_load_sample(wav.c_str());
+    remove(wav.c_str());
+    ASSERT_GE(sample, 0);
+    const bool saved_mute = env_t::mute_sound;
+    const int saved_volume = env_t::global_volume;
+    const sint16 saved_failure = sound_desc_t::compatible_sound_id[10];
+    env_t::mute_sound = false;
+    env_t::global_volume = 255;
+    sound_desc_t::compatible_sound_id[10] = (sint16)sample;
+    world.switch_active_player(0, true);
+    world.set_sound(false); // the world's own sounds are off: these do not go through them
+    tool_t tool;
+    tool.ok_sound = (sint16)sample;
+    struct row_t {
+        const char* what;
+        const char* err;
+    } rows[] = {{"success", nullptr}, {"error", "Das geht nicht"}};
+    for (const row_t& r : rows) {
+        std::vector<uint8> drain(1 << 19);
+        dr_mix_sound(drain.data(), (int)drain.size());
+        ASSERT_EQ(dr_get_sound_channel(0).sample, 255) << r.what;
+        company(0)->tell_tool_result(&tool, koord3d(15, 15, 0), r.err);
+        EXPECT_EQ(dr_get_sound_channel(0).sample, sample) << r.what;
+        EXPECT_EQ(dr_get_sound_channel(0).volume, 127) << r.what << ": the loudest the mixer plays";
+    }
+    std::vector<uint8> drain(1 << 19);
+    dr_mix_sound(drain.data(), (int)drain.size());
+    sound_desc_t::compatible_sound_id[10] = saved_failure;
+    env_t::global_volume = saved_volume;
+    env_t::mute_sound = saved_mute;
+    dr_pause_sound(false);
 }
