@@ -130,22 +130,26 @@ TEST_F(gui_scrollpane_test, the_focus_is_kept_in_view) {
     pane.set_size_corner(false);
     pane.set_size(scr_size(100, 70));
     const event_t tab = key(KEYCODE_TAB);
-    const int expected[] = {0, 0, 0, 0, 30, 50, 70, 90, 110, 130};
+    // Item 3 (60..80) is partly visible in 0..70 and does not scroll; item 4 brings its bottom
+    // edge to the view's bottom (30..100); item 5 (100..120) then starts exactly on the view's
+    // bottom edge and stays hidden, item 6 scrolls in again.
+    const int expected[] = {0, 0, 0, 0, 30, 30, 70, 70, 110, 110};
     for (int i = 0; i < 10; i++) {
         pane.infowin_event(&tab);
         ASSERT_EQ(pane.get_focus(), &items[i]);
-        // Item 3 (60..80) is partly visible in 0..70 and does not scroll; item 4 brings its
-        // bottom edge to the view's bottom; item 5 then starts right on the view's bottom edge,
-        // wholly hidden, and scrolls in too.
         EXPECT_EQ(pane.get_scroll_y(), expected[i]) << i;
     }
-    EXPECT_EQ(pane.get_focus_pos(), scr_coord(0, 180 - 130));
+    EXPECT_EQ(pane.get_focus_pos(), scr_coord(0, 180 - 110));
+    // Backwards from item 9 in the view 110..180: items 8 to 5 touch or overlap it, item 4
+    // (80..100) lies wholly above and comes in at the top (80..150); item 3 (60..80) ends exactly
+    // on the top edge and stays hidden; item 2 scrolls in.
     const event_t back = key(KEYCODE_TAB, MOD_SHIFT);
-    for (int i = 0; i < 6; i++) pane.infowin_event(&back);
-    EXPECT_EQ(pane.get_focus(), &items[3]);
-    EXPECT_EQ(pane.get_scroll_y(), 60); // item 3 ended on the view's top edge and comes in
-    pane.infowin_event(&back);
-    EXPECT_EQ(pane.get_scroll_y(), 40);
+    const int back_expected[] = {110, 110, 110, 110, 80, 80, 40};
+    for (int i = 0; i < 7; i++) {
+        pane.infowin_event(&back);
+        ASSERT_EQ(pane.get_focus(), &items[8 - i]);
+        EXPECT_EQ(pane.get_scroll_y(), back_expected[i]) << 8 - i;
+    }
 }
 
 TEST_F(gui_scrollpane_test, events_reach_bars_and_content) {
