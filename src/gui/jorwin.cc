@@ -489,7 +489,10 @@ std::vector<scr_rect> snap_targets(int index) {
     const auto& list = wins();
     for (size_t i = 0; i < list.size(); i++) {
         if (int(i) == index) continue;
-        rects.emplace_back(list[i].pos, window_size_of(list[i]));
+        // A rolled-up neighbour is its title bar alone.
+        scr_size s = list[i].gui->get_windowsize();
+        if (list[i].rollup) s.h = gui_theme_t::gui_titlebar_height;
+        rects.emplace_back(list[i].pos, s);
     }
     const scr_coord_val h = display_get_height() - win_get_statusbar_height() - menu_height() -
                             (show_ticker ? ticker_height() : 0);
@@ -699,10 +702,9 @@ bool check_pos_win(event_t* ev) {
                (ev->ev_class == EV_DRAG || ev->ev_class == EV_REPEAT) && ev->ev_code == BUTTON_LEFT) {
         resize_win(is_resizing, ev);
         return true;
-    } else if (live_world() && p.y > display_get_height() - win_get_statusbar_height()) {
-        return true; // the status bar, shown over a world
-    } else if (live_world() && show_ticker &&
-               p.y > display_get_height() - win_get_statusbar_height() - ticker_height()) {
+    } else if (p.y > display_get_height() - win_get_statusbar_height()) {
+        return true; // the status bar's strip belongs to no window, with or without a world
+    } else if (show_ticker && p.y > display_get_height() - win_get_statusbar_height() - ticker_height()) {
         if (ev->ev_class == EV_PRESS && ev->ev_code == BUTTON_LEFT && live_world() &&
             live_world()->get_viewport()) {
             const koord pos = ticker::get_welt_pos();

@@ -242,7 +242,7 @@ TEST_F(window_draw_test, the_status_bars_information_text_grows_by_the_distance_
 
 TEST_F(window_draw_test, events_over_the_status_bar_never_reach_the_world_or_windows) {
     gui_kit::script_t s;
-    EXPECT_EQ(s.press(100, H - 3).run(), std::vector<bool>{false}); // no world: no bar
+    EXPECT_EQ(s.press(100, H - 3).run(), std::vector<bool>{true}); // its strip, even before a world
     open_world();
     EXPECT_EQ(s.press(100, H - 3).move(100, H - 2).run(), (std::vector<bool>{true, true}));
     EXPECT_EQ(s.press(100, H / 2).run(), std::vector<bool>{false}); // the world's part
