@@ -810,23 +810,18 @@ const char* win_get_tooltip_text() {
 
 namespace {
 
-void draw_tooltip_box(int x, int y, const char* text) {
-    const int w = display_calc_proportional_string_len_width(text, strlen(text)) + 7;
-    const int h = large_font_total_height + 4;
-    x = std::min(x, display_get_width() - w);
-    const PIXVAL c = env_t::tooltip_color;
-    display_fillbox_wh_clip_rgb(x, y, w, h, c, true);
-    display_fillbox_wh_clip_rgb(x, y, w, 1, display_blend_colors(c, color_idx_to_rgb(COL_WHITE), 25), true);
-    display_fillbox_wh_clip_rgb(x, y + h - 1, w, 1, display_blend_colors(c, color_idx_to_rgb(COL_BLACK), 25),
-                                true);
-    display_text_proportional_len_clip_rgb(x + 3, y + 2, text, ALIGN_LEFT | DT_CLIP, env_t::tooltip_textcolor,
-                                           true, -1);
-    set_background_dirty();
-}
-
-// Draws the tooltip box x, with x already pushed left to fit.
+// The width of the tooltip box of text.
 int tooltip_width(const char* text) {
     return display_calc_proportional_string_len_width(text, strlen(text)) + 7;
+}
+
+// The tooltip is a raised name plate: its text's top-left near (x, y), its box from x - 2 and
+// half a line plus two above y, so a tooltip asked for above the status bar stands above it.
+void draw_tooltip_box(int x, int y, const char* text) {
+    const int w = tooltip_width(text);
+    x = std::min(x, display_get_width() - w);
+    display_ddd_proportional_clip(x, y, w, 0, env_t::tooltip_color, env_t::tooltip_textcolor, text, true, 0);
+    set_background_dirty();
 }
 
 const char* const gadget_letters[SKIN_GADGET_COUNT] = {"X", "?", "=", "<", ">", "s", "S", "", "*"};

@@ -144,6 +144,74 @@ TEST_F(window_draw_test, tooltips_wait_for_the_delay_and_a_neighbour_of_the_grou
     EXPECT_FALSE(tooltip_shown_at(500, 300));
 }
 
+// The tooltip box is the raised name plate around the requested point: from 2 left of it, from
+// half a line and 2 above it, one line and 4 high, with a light top and a dark bottom row.
+TEST_F(window_draw_test, a_tooltip_is_a_name_plate_around_its_point) {
+    auto* w = new tipping_t();
+    w->tip = "tip";
+    create_win(100, 100, w, w_info, magic_none);
+    mouse_at(150, 150);
+    frame(1000);
+    const int x = 500, y = 300, half = large_font_total_height / 2;
+    const int top = y - half - 2, bottom = top + 2 * half + 3;
+    const int right = x - 2 + display_calc_proportional_string_len_width("tip", 3) + 7 - 1;
+    const PIXVAL c = env_t::tooltip_color;
+    const PIXVAL light = display_blend_colors(c, color_idx_to_rgb(COL_WHITE), 25);
+    const PIXVAL dark = display_blend_colors(c, color_idx_to_rgb(COL_BLACK), 25);
+    struct case_t {
+        const char* what;
+        int x, y;
+        PIXVAL expected;
+        bool is;
+    } const cases[] = {
+        {"left column", x - 2, y, light, true},
+        {"left of the box", x - 3, y, c, false},
+        {"top row", x + 1, top, light, true},
+        {"above the box", x + 1, top - 1, c, false},
+        {"inside", x - 1, y, c, true},
+        {"bottom row", x + 1, bottom, dark, true},
+        {"below the box", x + 1, bottom + 1, c, false},
+        {"right column", right, y, dark, true},
+        {"right of the box", right + 1, y, c, false},
+    };
+    for (const case_t& k : cases) {
+        SCOPED_TRACE(k.what);
+        const PIXVAL got = gui_kit::frame_pixel(k.x, k.y);
+        if (k.is) {
+            EXPECT_EQ(got, k.expected);
+        } else {
+            EXPECT_NE(got, k.expected);
+            EXPECT_NE(got, light);
+            EXPECT_NE(got, dark);
+        }
+    }
+}
+
+// A status bar tooltip (the season's, over the bar's left end) stands whole above the bar.
+TEST_F(window_draw_test, a_status_bar_tooltip_stands_above_the_bar) {
+    open_world();
+    const scr_coord_val y0 = H - win_get_statusbar_height();
+    mouse_at(5, H - 3);
+    frame(1000); // the bar asks for its tooltip
+    frame(1001); // and the tooltip step shows it
+    const PIXVAL c = env_t::tooltip_color;
+    const PIXVAL light = display_blend_colors(c, color_idx_to_rgb(COL_WHITE), 25);
+    const PIXVAL dark = display_blend_colors(c, color_idx_to_rgb(COL_BLACK), 25);
+    // Down the box's column at the mouse x, left of the text.
+    int first = -1, last = -1;
+    for (int y = 0; y < H; y++) {
+        const PIXVAL p = gui_kit::frame_pixel(5, y);
+        if (p != c && p != light && p != dark) continue;
+        if (first < 0) first = y;
+        last = y;
+    }
+    ASSERT_GE(first, 0) << "no tooltip shown";
+    EXPECT_EQ(gui_kit::frame_pixel(5, first), light);
+    EXPECT_EQ(gui_kit::frame_pixel(5, last), dark);
+    EXPECT_EQ(last - first + 1, 2 * (large_font_total_height / 2) + 4) << "the box is cut";
+    EXPECT_LT(last, y0 - 1);
+}
+
 TEST_F(window_draw_test, the_status_bar_shows_the_date_and_the_money_below_the_world_views_clip) {
     open_world();
     const scr_coord_val h = win_get_statusbar_height(), y0 = H - h;
@@ -334,8 +402,8 @@ TEST_F(window_draw_test, golden_frame_of_stacked_windows_with_gadgets_a_tooltip_
     // The back window lies below: its title is darkened toward black.
     EXPECT_NE(gui_kit::frame_pixel(20 + 80, 40 + 8), title);
     // Pinned after looking at the dump (JOR_KEEP_GOLDEN=file.png writes it); the status bar shows
-    // the active company's name in its colour.
-    EXPECT_EQ(fnv1a(px), 17837860375359316549ull);
+    // the active company's name in its colour; the tooltip is a raised name plate.
+    EXPECT_EQ(fnv1a(px), 14407470580152296905ull);
 }
 
 } // namespace
