@@ -1038,7 +1038,7 @@ void draw_status_bar(double konto) {
     if (!env_t::networkmode) {
         if (live_world()->is_fast_forward()) {
             n = append_status_info(info, n, " %s(T~%1.2f)", skinverwaltung_t::fastforwardsymbol ? "" : ">> ",
-                                   live_world()->get_realFPS() / 50.0);
+                                   live_world()->get_jorloops() / 50.0);
         } else if (!live_world()->is_paused()) {
             n = append_status_info(info, n, " (T=%1.2f)", live_world()->get_time_multiplier() / 16.0);
         } else if (!skinverwaltung_t::pausesymbol) {
@@ -1070,8 +1070,8 @@ void draw_status_bar(double konto) {
         const char* name = player->get_name();
         const int name_w = display_calc_proportional_string_len_width(name, strlen(name));
         display_text_proportional_len_clip_rgb(m - 5 - name_w, text_y, name, ALIGN_LEFT | DT_CLIP,
-                                               color_idx_to_rgb(PIXVAL(player->get_player_color1() + 4)),
-                                               true, -1);
+                                               color_idx_to_rgb(PIXVAL(player->get_player_color1())), true,
+                                               -1);
         char money[64];
         money_to_string(money, konto);
         display_text_proportional_len_clip_rgb(
