@@ -152,6 +152,30 @@ TEST_F(gui_scrollpane_test, the_focus_is_kept_in_view) {
     }
 }
 
+// Across, the view is the pane's width less the vertical bar's: a focus whose left edge lies
+// exactly on the view's right edge stays hidden, one a pixel further scrolls in.
+TEST_F(gui_scrollpane_test, the_focus_across_scrolls_only_when_wholly_right_of_the_view) {
+    const int view = 100 - sb.w;
+    struct case_t {
+        int x;
+        int expected_scroll;
+    } const cases[] = {{view - 10, 0}, {view, 0}, {view + 1, view + 1 + 20 - view}};
+    for (const case_t& c : cases) {
+        SCOPED_TRACE(c.x);
+        gui_container_t row;
+        item_t item;
+        item.init(scr_coord(c.x, 0), scr_size(20, 20));
+        row.add_component(&item);
+        row.set_size(scr_size(400, 20));
+        gui_scrollpane_t pane(&row, true, false);
+        pane.set_size(scr_size(100, 60));
+        const event_t tab = key(KEYCODE_TAB);
+        pane.infowin_event(&tab);
+        ASSERT_EQ(pane.get_focus(), &item);
+        EXPECT_EQ(pane.get_scroll_x(), c.expected_scroll);
+    }
+}
+
 TEST_F(gui_scrollpane_test, events_reach_bars_and_content) {
     block_t content;
     content.lo = scr_size(300, 300);
