@@ -132,10 +132,7 @@ void depot_t::call_depot_tool(char command, convoihandle_t cnv, const char* extr
         param += extra;
     }
     tool->set_default_param(param.c_str());
-    if (welt) {
-        bool suspended = false;
-        welt->call_work(tool, get_owner(), get_pos(), suspended);
-    }
+    if (welt) welt->set_tool(tool, get_owner());
     delete tool;
 }
 

@@ -8,6 +8,8 @@
 #include "gui/jorwin.h"
 #include "jorsys_s2.h"
 #include "jorworld.h"
+#include "player/finance.h"
+#include "player/jorplay.h"
 
 // In 1/16 ms.
 static uint32 frame_time = 36 * 16;
@@ -94,8 +96,15 @@ void interrupt_check(const char*) {
 void intr_refresh_display(bool dirty) {
     dr_prepare_flush();
     if (welt_ansicht) welt_ansicht->display(dirty);
-    // No company exists yet, so the status bar shows no money.
-    win_display_flush(0.0);
+    // The status bar shows the active company's cash, or its net wealth, in currency units.
+    double konto = 0.0;
+    if (const player_t* player = welt_modell ? welt_modell->get_active_player() : nullptr) {
+        const finance_t* finance = player->get_finance();
+        const sint64 cents =
+            env_t::player_finance_display_account ? finance->get_account_balance() : finance->get_netwealth();
+        konto = (double)cents / 100.0;
+    }
+    win_display_flush(konto);
     dr_flush();
 }
 

@@ -100,7 +100,16 @@ bool tool_change_depot_t::parse(const char* text, command_t& out) {
     return true;
 }
 
+bool tool_change_depot_t::init(player_t* player) {
+    apply(player);
+    return false;
+}
+
 const char* tool_change_depot_t::work(player_t* player, koord3d) {
+    return apply(player);
+}
+
+const char* tool_change_depot_t::apply(player_t* player) {
     command_t cmd;
     if (!parse(default_param.c_str(), cmd)) {
         dbg->warning(WHO, "malformed depot command '%s'", default_param.c_str());

@@ -26,15 +26,17 @@ public:
     static bool parse(const char* text, command_t& out);
 
     tool_change_depot_t() : tool_t(TOOL_CHANGE_DEPOT) {}
-    // Network games carry the command to every machine; the work runs there.
-    bool init(player_t*) override { return false; }
-    // Runs the command of the default parameter for player; null when done, "" when refused
-    // (the reason is logged).
+    // Runs the command of the default parameter for player; false (the tool is never kept).
+    bool init(player_t* player) override;
+    // Runs the command as init does; null when done, "" when refused (the reason is logged).
     const char* work(player_t* player, koord3d pos) override;
-    bool is_init_network_save() const override { return true; }
+    // A network game carries the command to every machine, to run at the same step.
+    bool is_init_network_save() const override { return false; }
     bool is_work_network_save() const override { return false; }
 
 private:
+    // Parses and runs the default parameter; null when done, "" when refused.
+    const char* apply(player_t* player);
     // 'l': a line of the depot's line type for the depot's company, with the schedule text.
     const char* new_line(const command_t& cmd, depot_t* depot, bool local);
     // The depot commands, once the depot and the acting company are known.

@@ -1,6 +1,7 @@
 // The depot tool: taking command texts apart, the depot commands run through the world's tool
 // call, and the texts it refuses without changing anything.
 #include <gtest/gtest.h>
+#include <memory>
 
 #include "depot_kit.h"
 #include "jorline.h"
@@ -139,6 +140,33 @@ TEST_F(depot_tool_test, commands_assemble_take_apart_sell_copy_and_start) {
     EXPECT_EQ(cnv->get_state(), convoi_t::ROUTING_1);
     EXPECT_EQ(depot->convoi_count(), 0u);
     made.push_back(cnv);
+}
+
+// Windows hand their depot commands to the world as a tool to select; the command runs in the
+// tool's init and the tool is not kept, whichever way it is handed over.
+TEST_F(depot_tool_test, a_command_handed_to_the_world_acts_and_is_not_kept) {
+    const struct {
+        const char* how;
+        void (*hand)(karte_t&, depot_t*, player_t*);
+    } ways[] = {
+        {"the world's set_tool",
+         [](karte_t& w, depot_t* d, player_t* p) {
+             std::unique_ptr<tool_t> tool(create_tool(tool_change_depot_t::TOOL_CHANGE_DEPOT));
+             tool->set_default_param(command('a', d, {}, "Engine").c_str());
+             w.set_tool(tool.get(), p);
+         }},
+        {"the depot's own call",
+         [](karte_t&, depot_t* d, player_t*) { d->call_depot_tool('a', {}, "Engine"); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.how);
+        while (depot->convoi_count()) depot->disassemble_convoi(depot->get_convoi(0), true);
+        tool_t* kept = world->get_tool(owner->get_player_nr());
+        way.hand(*world, depot, owner);
+        ASSERT_EQ(depot->convoi_count(), 1u);
+        EXPECT_EQ(depot->get_convoi(0)->get_vehicle_count(), 1);
+        EXPECT_EQ(world->get_tool(owner->get_player_nr()), kept);
+    }
 }
 
 TEST_F(depot_tool_test, r_at_the_front_of_a_whole_convoy_breaks_it_up) {

@@ -489,7 +489,10 @@ std::vector<scr_rect> snap_targets(int index) {
     const auto& list = wins();
     for (size_t i = 0; i < list.size(); i++) {
         if (int(i) == index) continue;
-        rects.emplace_back(list[i].pos, window_size_of(list[i]));
+        // A rolled-up neighbour is its title bar alone.
+        scr_size s = list[i].gui->get_windowsize();
+        if (list[i].rollup) s.h = gui_theme_t::gui_titlebar_height;
+        rects.emplace_back(list[i].pos, s);
     }
     const scr_coord_val h = display_get_height() - win_get_statusbar_height() - menu_height() -
                             (show_ticker ? ticker_height() : 0);
@@ -699,10 +702,9 @@ bool check_pos_win(event_t* ev) {
                (ev->ev_class == EV_DRAG || ev->ev_class == EV_REPEAT) && ev->ev_code == BUTTON_LEFT) {
         resize_win(is_resizing, ev);
         return true;
-    } else if (live_world() && p.y > display_get_height() - win_get_statusbar_height()) {
-        return true; // the status bar, shown over a world
-    } else if (live_world() && show_ticker &&
-               p.y > display_get_height() - win_get_statusbar_height() - ticker_height()) {
+    } else if (p.y > display_get_height() - win_get_statusbar_height()) {
+        return true; // the status bar's strip belongs to no window, with or without a world
+    } else if (show_ticker && p.y > display_get_height() - win_get_statusbar_height() - ticker_height()) {
         if (ev->ev_class == EV_PRESS && ev->ev_code == BUTTON_LEFT && live_world() &&
             live_world()->get_viewport()) {
             const koord pos = ticker::get_welt_pos();
@@ -808,23 +810,18 @@ const char* win_get_tooltip_text() {
 
 namespace {
 
-void draw_tooltip_box(int x, int y, const char* text) {
-    const int w = display_calc_proportional_string_len_width(text, strlen(text)) + 7;
-    const int h = large_font_total_height + 4;
-    x = std::min(x, display_get_width() - w);
-    const PIXVAL c = env_t::tooltip_color;
-    display_fillbox_wh_clip_rgb(x, y, w, h, c, true);
-    display_fillbox_wh_clip_rgb(x, y, w, 1, display_blend_colors(c, color_idx_to_rgb(COL_WHITE), 25), true);
-    display_fillbox_wh_clip_rgb(x, y + h - 1, w, 1, display_blend_colors(c, color_idx_to_rgb(COL_BLACK), 25),
-                                true);
-    display_text_proportional_len_clip_rgb(x + 3, y + 2, text, ALIGN_LEFT | DT_CLIP, env_t::tooltip_textcolor,
-                                           true, -1);
-    set_background_dirty();
-}
-
-// Draws the tooltip box x, with x already pushed left to fit.
+// The width of the tooltip box of text.
 int tooltip_width(const char* text) {
     return display_calc_proportional_string_len_width(text, strlen(text)) + 7;
+}
+
+// The tooltip is a raised name plate: its text's top-left near (x, y), its box from x - 2 and
+// half a line plus two above y, so a tooltip asked for above the status bar stands above it.
+void draw_tooltip_box(int x, int y, const char* text) {
+    const int w = tooltip_width(text);
+    x = std::min(x, display_get_width() - w);
+    display_ddd_proportional_clip(x, y, w, 0, env_t::tooltip_color, env_t::tooltip_textcolor, text, true, 0);
+    set_background_dirty();
 }
 
 const char* const gadget_letters[SKIN_GADGET_COUNT] = {"X", "?", "=", "<", ">", "s", "S", "", "*"};
@@ -1041,7 +1038,7 @@ void draw_status_bar(double konto) {
     if (!env_t::networkmode) {
         if (live_world()->is_fast_forward()) {
             n = append_status_info(info, n, " %s(T~%1.2f)", skinverwaltung_t::fastforwardsymbol ? "" : ">> ",
-                                   live_world()->get_realFPS() / 50.0);
+                                   live_world()->get_jorloops() / 50.0);
         } else if (!live_world()->is_paused()) {
             n = append_status_info(info, n, " (T=%1.2f)", live_world()->get_time_multiplier() / 16.0);
         } else if (!skinverwaltung_t::pausesymbol) {
@@ -1073,8 +1070,8 @@ void draw_status_bar(double konto) {
         const char* name = player->get_name();
         const int name_w = display_calc_proportional_string_len_width(name, strlen(name));
         display_text_proportional_len_clip_rgb(m - 5 - name_w, text_y, name, ALIGN_LEFT | DT_CLIP,
-                                               color_idx_to_rgb(PIXVAL(player->get_player_color1() + 4)),
-                                               true, -1);
+                                               color_idx_to_rgb(PIXVAL(player->get_player_color1())), true,
+                                               -1);
         char money[64];
         money_to_string(money, konto);
         display_text_proportional_len_clip_rgb(

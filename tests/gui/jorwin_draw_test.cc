@@ -1,9 +1,11 @@
 // Window drawing on an off-screen frame: time-limited windows, tooltips and their group delay,
 // the status bar's pixels over a world, and one golden frame of stacked windows, dumped as PNG.
 #include <gtest/gtest.h>
+#include <cstring>
 #include <unistd.h>
 
 #include "dataobj/environment.h"
+#include "dataobj/translator.h"
 #include "display/colors.h"
 #include "display/text.h"
 #include "gui/gui_frame.h"
@@ -15,6 +17,7 @@
 #include "jorintr.h"
 #include "jorworld.h"
 #include "obj/zeiger.h"
+#include "player/finance.h"
 #include "player/jorplay.h"
 
 namespace {
@@ -144,6 +147,170 @@ TEST_F(window_draw_test, tooltips_wait_for_the_delay_and_a_neighbour_of_the_grou
     EXPECT_FALSE(tooltip_shown_at(500, 300));
 }
 
+// The tooltip box is the raised name plate around the requested point: from 2 left of it, from
+// half a line and 2 above it, one line and 4 high, with a light top and a dark bottom row.
+TEST_F(window_draw_test, a_tooltip_is_a_name_plate_around_its_point) {
+    auto* w = new tipping_t();
+    w->tip = "tip";
+    create_win(100, 100, w, w_info, magic_none);
+    mouse_at(150, 150);
+    frame(1000);
+    const int x = 500, y = 300, half = large_font_total_height / 2;
+    const int top = y - half - 2, bottom = top + 2 * half + 3;
+    const int right = x - 2 + display_calc_proportional_string_len_width("tip", 3) + 7 - 1;
+    const PIXVAL c = env_t::tooltip_color;
+    const PIXVAL light = display_blend_colors(c, color_idx_to_rgb(COL_WHITE), 25);
+    const PIXVAL dark = display_blend_colors(c, color_idx_to_rgb(COL_BLACK), 25);
+    struct case_t {
+        const char* what;
+        int x, y;
+        PIXVAL expected;
+        bool is;
+    } const cases[] = {
+        {"left column", x - 2, y, light, true},
+        {"left of the box", x - 3, y, c, false},
+        {"top row", x + 1, top, light, true},
+        {"above the box", x + 1, top - 1, c, false},
+        {"inside", x - 1, y, c, true},
+        {"bottom row", x + 1, bottom, dark, true},
+        {"below the box", x + 1, bottom + 1, c, false},
+        {"right column", right, y, dark, true},
+        {"right of the box", right + 1, y, c, false},
+    };
+    for (const case_t& k : cases) {
+        SCOPED_TRACE(k.what);
+        const PIXVAL got = gui_kit::frame_pixel(k.x, k.y);
+        if (k.is) {
+            EXPECT_EQ(got, k.expected);
+        } else {
+            EXPECT_NE(got, k.expected);
+            EXPECT_NE(got, light);
+            EXPECT_NE(got, dark);
+        }
+    }
+}
+
+// A status bar tooltip (the season's, over the bar's left end) stands whole above the bar.
+TEST_F(window_draw_test, a_status_bar_tooltip_stands_above_the_bar) {
+    open_world();
+    const scr_coord_val y0 = H - win_get_statusbar_height();
+    mouse_at(5, H - 3);
+    frame(1000); // the bar asks for its tooltip
+    frame(1001); // and the tooltip step shows it
+    const PIXVAL c = env_t::tooltip_color;
+    const PIXVAL light = display_blend_colors(c, color_idx_to_rgb(COL_WHITE), 25);
+    const PIXVAL dark = display_blend_colors(c, color_idx_to_rgb(COL_BLACK), 25);
+    // Down the box's column at the mouse x, left of the text.
+    int first = -1, last = -1;
+    for (int y = 0; y < H; y++) {
+        const PIXVAL p = gui_kit::frame_pixel(5, y);
+        if (p != c && p != light && p != dark) continue;
+        if (first < 0) first = y;
+        last = y;
+    }
+    ASSERT_GE(first, 0) << "no tooltip shown";
+    EXPECT_EQ(gui_kit::frame_pixel(5, first), light);
+    EXPECT_EQ(gui_kit::frame_pixel(5, last), dark);
+    EXPECT_EQ(last - first + 1, 2 * (large_font_total_height / 2) + 4) << "the box is cut";
+    EXPECT_LT(last, y0 - 1);
+}
+
+// The company's name in its first company colour, the fast-forward figure from the measured
+// step rate, and the money that the display refresh hands over: the active company's cash or
+// its net wealth.
+class status_bar_test : public window_draw_test {
+protected:
+    scr_coord_val y0 = 0, text_y = 0;
+    void SetUp() override {
+        window_draw_test::SetUp();
+        open_world();
+        y0 = H - win_get_statusbar_height();
+        text_y = y0 + (win_get_statusbar_height() - large_font_total_height) / 2;
+    }
+    int count_in_text_row(PIXVAL colour, int x0 = 0, int x1 = -1) const {
+        if (x1 < 0) x1 = W;
+        int n = 0;
+        for (int y = text_y; y < text_y + large_font_total_height; y++)
+            for (int x = x0; x < x1; x++) n += gui_kit::frame_pixel(x, y) == colour;
+        return n;
+    }
+    // The left edge of the right-aligned information text.
+    int info_left() const {
+        int left = W, gap = 0;
+        for (int x = W - 1; x >= 0 && gap < 20; x--) {
+            bool text = false;
+            for (int y = text_y; y < text_y + large_font_total_height; y++)
+                text = text || gui_kit::frame_pixel(x, y) == gui_theme_t::gui_color_statusbar_text;
+            if (text) left = x;
+            gap = text ? 0 : (left < W ? gap + 1 : 0);
+        }
+        return left;
+    }
+    std::vector<PIXVAL> bar_pixels() const {
+        std::vector<PIXVAL> px;
+        for (int y = y0; y < H; y++)
+            for (int x = 0; x < W; x++) px.push_back(gui_kit::frame_pixel(x, y));
+        return px;
+    }
+};
+
+TEST_F(status_bar_test, the_company_name_is_in_its_first_colour) {
+    player_t* player = world->get_active_player();
+    player->set_player_color(16, 40);
+    frame(0);
+    EXPECT_GT(count_in_text_row(color_idx_to_rgb(16)), 0);
+    EXPECT_EQ(count_in_text_row(color_idx_to_rgb(16 + 4)), 0);
+}
+
+TEST_F(status_bar_test, fast_forward_shows_the_measured_step_rate) {
+    gui_kit::fake_clock_t clock;
+    const uint32 saved_frame_time = get_frame_time();
+    gui_kit::fake_clock_t::now = 320;
+    world->get_zeiger()->change_pos(koord3d::invalid);
+    world->set_step_mode(karte_t::FAST_FORWARD);
+    world->reset_timer();
+    intr_disable();
+    world->step(); // one step 320 ms after the timer's start: 1000 tenths of a step per second
+    ASSERT_EQ(world->get_jorloops(), 1000u);
+    ASSERT_NE(world->get_jorloops(), world->get_realFPS());
+    char expected[64];
+    const char* timeline = world->get_settings().get_use_timeline() ? "timeline" : "no timeline";
+    snprintf(expected, sizeof(expected), " %s >> (T~%1.2f)", translator::translate(timeline),
+             world->get_jorloops() / 50.0);
+    frame(320);
+    // The text's leading blank leaves no pixel.
+    const char* shown = expected + 1;
+    EXPECT_EQ(info_left(), W - 8 - display_calc_proportional_string_len_width(shown, strlen(shown)));
+    world->set_step_mode(karte_t::PAUSE_FLAG);
+    set_frame_time(saved_frame_time);
+}
+
+TEST_F(status_bar_test, the_display_refresh_shows_the_cash_or_the_net_wealth) {
+    const bool saved = env_t::player_finance_display_account;
+    finance_t* finance = world->get_active_player()->get_finance();
+    finance->set_account_balance(-123450);
+    finance->update_assets(200000, road_wt);
+    ASSERT_EQ(finance->get_netwealth(), 76550);
+    struct case_t {
+        bool account;
+        double shown;
+    } const cases[] = {{true, -1234.50}, {false, 765.50}};
+    gui_kit::fake_clock_t clock;
+    for (const case_t& c : cases) {
+        SCOPED_TRACE(c.account);
+        env_t::player_finance_display_account = c.account;
+        std::fill(fake_platform_t::buffer.begin(), fake_platform_t::buffer.end(), 0);
+        intr_refresh_display(true);
+        const std::vector<PIXVAL> refreshed = bar_pixels();
+        frame(0);
+        EXPECT_NE(bar_pixels(), refreshed) << "the refresh shows other money than none";
+        std::fill(fake_platform_t::buffer.begin(), fake_platform_t::buffer.end(), 0);
+        win_display_flush(c.shown);
+        EXPECT_EQ(bar_pixels(), refreshed);
+    }
+    env_t::player_finance_display_account = saved;
+}
+
 TEST_F(window_draw_test, the_status_bar_shows_the_date_and_the_money_below_the_world_views_clip) {
     open_world();
     const scr_coord_val h = win_get_statusbar_height(), y0 = H - h;
@@ -242,7 +409,7 @@ TEST_F(window_draw_test, the_status_bars_information_text_grows_by_the_distance_
 
 TEST_F(window_draw_test, events_over_the_status_bar_never_reach_the_world_or_windows) {
     gui_kit::script_t s;
-    EXPECT_EQ(s.press(100, H - 3).run(), std::vector<bool>{false}); // no world: no bar
+    EXPECT_EQ(s.press(100, H - 3).run(), std::vector<bool>{true}); // its strip, even before a world
     open_world();
     EXPECT_EQ(s.press(100, H - 3).move(100, H - 2).run(), (std::vector<bool>{true, true}));
     EXPECT_EQ(s.press(100, H / 2).run(), std::vector<bool>{false}); // the world's part
@@ -334,8 +501,8 @@ TEST_F(window_draw_test, golden_frame_of_stacked_windows_with_gadgets_a_tooltip_
     // The back window lies below: its title is darkened toward black.
     EXPECT_NE(gui_kit::frame_pixel(20 + 80, 40 + 8), title);
     // Pinned after looking at the dump (JOR_KEEP_GOLDEN=file.png writes it); the status bar shows
-    // the active company's name in its colour.
-    EXPECT_EQ(fnv1a(px), 17837860375359316549ull);
+    // the active company's name in its first colour; the tooltip is a raised name plate.
+    EXPECT_EQ(fnv1a(px), 5046312980862526857ull);
 }
 
 } // namespace

@@ -129,6 +129,50 @@ TEST_F(window_events_test, a_title_drag_snaps_to_the_neighbour_and_stays_on_scre
     }
 }
 
+TEST_F(window_events_test, a_rolled_up_neighbour_is_snapped_to_by_its_title_bar) {
+    counting_t* rolled = open(100, 100);
+    counting_t* moving = open(400, 300);
+    gui_kit::script_t s;
+    s.press(150, 100 + 5, BUTTON_RIGHT).release(150, 100 + 5, BUTTON_RIGHT).run();
+    ASSERT_TRUE(win_get_record(rolled)->rollup);
+    top_win(moving, false);
+    // Dropped 5 below the rolled-up title bar, the window's top meets the title's bottom.
+    const int to_x = 150, to_y = 100 + t + 5;
+    s.press(450, 305)
+        .drag_to(450 + to_x - 400, 305 + to_y - 300)
+        .release(450 + to_x - 400, 305 + to_y - 300)
+        .run();
+    EXPECT_EQ(win_get_pos(moving), scr_coord(to_x, 100 + t));
+}
+
+// The status bar strip swallows pointer events whether a world is shown or not, even where a
+// window reaches into it; the row above it still belongs to the window.
+TEST_F(window_events_test, the_status_bar_strip_swallows_events_without_a_world) {
+    counting_t* low = open(100, 100);
+    win_set_pos(low, 100, H - 50);
+    const int top = H - win_get_statusbar_height();
+    struct case_t {
+        const char* what;
+        int y;
+        int presses;
+    } const cases[] = {
+        {"last row above the bar", top, 1},
+        {"first row of the bar", top + 1, 0},
+        {"bottom row of the screen", H - 1, 0},
+    };
+    for (const case_t& c : cases) {
+        SCOPED_TRACE(c.what);
+        low->presses = 0;
+        gui_kit::script_t s;
+        EXPECT_EQ(s.press(150, c.y).run(), std::vector<bool>{true});
+        EXPECT_EQ(low->presses, c.presses);
+    }
+    destroy_all_win(true);
+    gui_kit::script_t s;
+    EXPECT_EQ(s.press(150, H - 1).release(150, H - 1).run(), (std::vector<bool>{true, true}));
+    EXPECT_EQ(s.press(150, top).run(), std::vector<bool>{false});
+}
+
 TEST_F(window_events_test, automatic_places_follow_the_mouse_or_stack_at_the_left) {
     const scr_coord_val menu = env_t::iconsize.h;
     struct case_t {

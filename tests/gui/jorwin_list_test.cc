@@ -7,6 +7,7 @@
 #include "dataobj/environment.h"
 #include "gui/gui_frame.h"
 #include "gui/jorwin.h"
+#include "gui_test_kit.h"
 #include "gui/messagebox.h"
 #include "jorevent.h"
 
@@ -38,7 +39,10 @@ class window_list_test : public ::testing::Test {
 protected:
     bool saved_second = env_t::second_open_closes_win, saved_remember = env_t::remember_window_positions;
     bool saved_right = env_t::window_buttons_right;
+    std::string font;
+    // Pointer events are routed on a screen: its bottom strip belongs to the status bar.
     void SetUp() override {
+        font = gui_kit::start_screen(640, 480, "list");
         events.clear();
         win_clear_remembered_sizes();
         win_set_world(nullptr);
@@ -53,6 +57,7 @@ protected:
         env_t::second_open_closes_win = saved_second;
         env_t::remember_window_positions = saved_remember;
         env_t::window_buttons_right = saved_right;
+        gui_kit::stop_screen(font);
     }
 };
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "gui/gui_frame.h"
+#include "gui_test_kit.h"
 #include "jorevent.h"
 
 namespace {
@@ -36,10 +37,16 @@ private:
     std::string name;
 };
 
+// Pointer events are routed on a screen: its bottom strip belongs to the status bar.
 class WindowManagerTest : public ::testing::Test {
 protected:
     std::vector<std::string> log;
-    void TearDown() override { destroy_all_win(true); }
+    std::string font;
+    void SetUp() override { font = gui_kit::start_screen(640, 480, "manager"); }
+    void TearDown() override {
+        destroy_all_win(true);
+        gui_kit::stop_screen(font);
+    }
 };
 
 TEST_F(WindowManagerTest, windows_stack_and_close_in_order) {

@@ -89,15 +89,15 @@ void gui_scrollpane_t::show_focused() {
     if (b_show_scroll_x) {
         const int o = get_scroll_x();
         const int v = size.w - sb.w;
-        // An edge lying on the view's edge leaves nothing of the component visible either.
-        if (q.x + f.w <= o) scroll_x.set_knob_offset(q.x);
-        if (o + v <= q.x) scroll_x.set_knob_offset(q.x + f.w - v);
+        // Only a component wholly beyond an edge scrolls in; one that merely touches it stays.
+        if (q.x + f.w < o) scroll_x.set_knob_offset(q.x);
+        if (o + v < q.x) scroll_x.set_knob_offset(q.x + f.w - v);
     }
     if (b_show_scroll_y) {
         const int o = get_scroll_y();
         const int v = size.h - ((b_has_size_corner || b_show_scroll_x) ? sb.h : 0);
-        if (q.y + f.h <= o) scroll_y.set_knob_offset(q.y);
-        if (o + v <= q.y) scroll_y.set_knob_offset(q.y + f.h - v);
+        if (q.y + f.h < o) scroll_y.set_knob_offset(q.y);
+        if (o + v < q.y) scroll_y.set_knob_offset(q.y + f.h - v);
     }
     keep_bar_visibility();
 }

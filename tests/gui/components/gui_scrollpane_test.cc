@@ -130,22 +130,50 @@ TEST_F(gui_scrollpane_test, the_focus_is_kept_in_view) {
     pane.set_size_corner(false);
     pane.set_size(scr_size(100, 70));
     const event_t tab = key(KEYCODE_TAB);
-    const int expected[] = {0, 0, 0, 0, 30, 50, 70, 90, 110, 130};
+    // Item 3 (60..80) is partly visible in 0..70 and does not scroll; item 4 brings its bottom
+    // edge to the view's bottom (30..100); item 5 (100..120) then starts exactly on the view's
+    // bottom edge and stays hidden, item 6 scrolls in again.
+    const int expected[] = {0, 0, 0, 0, 30, 30, 70, 70, 110, 110};
     for (int i = 0; i < 10; i++) {
         pane.infowin_event(&tab);
         ASSERT_EQ(pane.get_focus(), &items[i]);
-        // Item 3 (60..80) is partly visible in 0..70 and does not scroll; item 4 brings its
-        // bottom edge to the view's bottom; item 5 then starts right on the view's bottom edge,
-        // wholly hidden, and scrolls in too.
         EXPECT_EQ(pane.get_scroll_y(), expected[i]) << i;
     }
-    EXPECT_EQ(pane.get_focus_pos(), scr_coord(0, 180 - 130));
+    EXPECT_EQ(pane.get_focus_pos(), scr_coord(0, 180 - 110));
+    // Backwards from item 9 in the view 110..180: items 8 to 5 touch or overlap it, item 4
+    // (80..100) lies wholly above and comes in at the top (80..150); item 3 (60..80) ends exactly
+    // on the top edge and stays hidden; item 2 scrolls in.
     const event_t back = key(KEYCODE_TAB, MOD_SHIFT);
-    for (int i = 0; i < 6; i++) pane.infowin_event(&back);
-    EXPECT_EQ(pane.get_focus(), &items[3]);
-    EXPECT_EQ(pane.get_scroll_y(), 60); // item 3 ended on the view's top edge and comes in
-    pane.infowin_event(&back);
-    EXPECT_EQ(pane.get_scroll_y(), 40);
+    const int back_expected[] = {110, 110, 110, 110, 80, 80, 40};
+    for (int i = 0; i < 7; i++) {
+        pane.infowin_event(&back);
+        ASSERT_EQ(pane.get_focus(), &items[8 - i]);
+        EXPECT_EQ(pane.get_scroll_y(), back_expected[i]) << 8 - i;
+    }
+}
+
+// Across, the view is the pane's width less the vertical bar's: a focus whose left edge lies
+// exactly on the view's right edge stays hidden, one a pixel further scrolls in.
+TEST_F(gui_scrollpane_test, the_focus_across_scrolls_only_when_wholly_right_of_the_view) {
+    const int view = 100 - sb.w;
+    struct case_t {
+        int x;
+        int expected_scroll;
+    } const cases[] = {{view - 10, 0}, {view, 0}, {view + 1, view + 1 + 20 - view}};
+    for (const case_t& c : cases) {
+        SCOPED_TRACE(c.x);
+        gui_container_t row;
+        item_t item;
+        item.init(scr_coord(c.x, 0), scr_size(20, 20));
+        row.add_component(&item);
+        row.set_size(scr_size(400, 20));
+        gui_scrollpane_t pane(&row, true, false);
+        pane.set_size(scr_size(100, 60));
+        const event_t tab = key(KEYCODE_TAB);
+        pane.infowin_event(&tab);
+        ASSERT_EQ(pane.get_focus(), &item);
+        EXPECT_EQ(pane.get_scroll_x(), c.expected_scroll);
+    }
 }
 
 TEST_F(gui_scrollpane_test, events_reach_bars_and_content) {
