@@ -1,9 +1,13 @@
 // The first bus line on a generated map: two towns, a road built between them, a stop in each
 // and a depot, a bus bought and started through the depot's command texts; it carries
-// passengers both ways and books its money on the company, and a saved game goes on alike.
+// passengers both ways, is paid at each stop what the fare formula gives and books its money on
+// the company, and a saved game goes on alike.
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "bauer/goods_manager.h"
 #include "bauer/hausbauer.h"
@@ -13,6 +17,7 @@
 #include "dataobj/schedule.h"
 #include "dataobj/settings.h"
 #include "descriptor/building_desc.h"
+#include "descriptor/goods_desc.h"
 #include "jorcity.h"
 #include "jorconvoi.h"
 #include "jordepot.h"
@@ -27,7 +32,6 @@
 #include "tool_dispatch_kit.h"
 #include "utils/cbuffer.h"
 #include "utils/jorrandom.h"
-#include "utils/log_capture.h"
 #include "vehicle/vehicle.h"
 
 #include "world_save_helper.h"
@@ -70,18 +74,92 @@ protected:
     }
 
     // A world step every four frames of 20 ms (the towns send their passengers from there),
-    // until done() or limit_ms of world time; false when the limit came first.
+    // until done() or limit_ms of world time; false when the limit came first. Each frame and
+    // step in which the bus is paid checks the pay against the fare formula.
     bool run(uint32 limit_ms, const std::function<bool()>& done) {
         const uint32 end = world.get_ticks() + limit_ms;
         for (uint32 frame = 1; world.get_ticks() < end; frame++) {
-            world.sync_step(20, true, false);
+            fare_checked([&] { world.sync_step(20, true, false); });
             if (frame % 4 == 0) {
-                world.step();
+                fare_checked([&] { world.step(); });
                 if (done()) return true;
             }
         }
         return false;
     }
+    // Runs advance and checks what the bus was paid in it, if anything.
+    void fare_checked(const std::function<void()>& advance) {
+        const std::vector<fare_basis_t> basis = fare_bases();
+        const sint64 booked = bus.is_bound() ? sum_months(*bus, convoi_t::CONVOI_REVENUE) : 0;
+        advance();
+        check_fares(basis, booked);
+    }
+    // What a vehicle's next pay is made of, taken before a frame: its cargo, where it last
+    // stopped and the bus's speed for the bonus.
+    struct fare_basis_t {
+        std::vector<ware_t> cargo;
+        koord3d from;
+        sint32 kmh = 0;
+    };
+    std::vector<fare_basis_t> fare_bases() const {
+        std::vector<fare_basis_t> basis;
+        if (!bus.is_bound()) return basis;
+        for (uint8 i = 0; i < bus->get_vehicle_count(); i++) {
+            const vehicle_t* v = bus->get_vehikel(i);
+            fare_basis_t b;
+            for (const ware_t& w : v->get_cargo()) b.cargo.push_back(w);
+            b.from = v->last_stop_pos;
+            b.kmh = bus->get_speedbonus_kmh();
+            basis.push_back(b);
+        }
+        return basis;
+    }
+    // The fare formula for cargo carried from b.from to to: per packet the goods' value times the
+    // speed factor (the bonus base factor at least) times the paid distance and the amount,
+    // summed, in 1/3000 rounded to the nearest.
+    sint64 fare(const fare_basis_t& b, koord3d to) const {
+        const settings_t& s = world.get_settings();
+        const sint32 average = world.get_average_speed(road_wt - 1);
+        const koord from = b.from.get_2d(), end = to.get_2d();
+        const auto d = [](koord p, koord q) { return (sint64)std::abs(p.x - q.x) + std::abs(p.y - q.y); };
+        sint64 value = 0;
+        for (const ware_t& w : b.cargo) {
+            sint64 distance = d(from, end);
+            if (s.get_pay_for_total_distance() == 1 && w.get_zwischenziel().is_bound()) {
+                const koord t = w.get_zwischenziel()->get_basis_pos();
+                distance = d(from, t) - d(end, t);
+            } else if (s.get_pay_for_total_distance() == 2) {
+                distance = d(from, w.get_zielpos()) - d(end, w.get_zielpos());
+            }
+            const goods_desc_t* g = w.get_desc();
+            const sint64 bonus = 1000 + ((sint64)b.kmh * 100 / average - 100) * g->get_speed_bonus();
+            const sint64 factor = std::max<sint64>(s.get_bonus_basefactor(), bonus);
+            value += g->get_value() * factor * distance * (sint64)w.get_amount();
+        }
+        return (value + 1500) / 3000;
+    }
+    // A vehicle whose last stop moved in the frame was paid: the revenue the bus booked in the
+    // frame is the fare of what it carried there from basis.
+    void check_fares(const std::vector<fare_basis_t>& basis, sint64 booked_before) {
+        if (!bus.is_bound() || basis.size() != bus->get_vehicle_count()) return;
+        bool paid = false;
+        sint64 expected = 0;
+        for (uint8 i = 0; i < bus->get_vehicle_count(); i++) {
+            const koord3d to = bus->get_vehikel(i)->last_stop_pos;
+            if (to == basis[i].from) continue;
+            paid = true;
+            expected += fare(basis[i], to);
+        }
+        if (!paid) return;
+        const sint64 booked = sum_months(*bus, convoi_t::CONVOI_REVENUE) - booked_before;
+        fares.expected += expected;
+        if (expected != 0) fares.paid_stops++;
+        if (booked != expected && fares.mismatch.empty()) {
+            fares.mismatch = "at " + std::string(bus->front()->get_pos().get_str()) + " booked " +
+                             std::to_string(booked) + ", the formula gives " + std::to_string(expected);
+        }
+    }
+
     // Builds the demo set's biggest houses on the free flat squares covered by stop alone and enters
     // them into town; the number built.
     int add_houses(stadt_t* town, halthandle_t stop) {
@@ -307,6 +385,12 @@ protected:
     depot_t* depot = nullptr;
     convoihandle_t bus;
     sint64 cash_before = 0, maintenance_before = 0, carried = 0;
+    // The fares of the stops the bus was paid at, and the first stop whose pay differed.
+    struct {
+        sint64 expected = 0;
+        int paid_stops = 0;
+        std::string mismatch;
+    } fares;
 };
 } // namespace
 
@@ -317,6 +401,10 @@ TEST_F(first_bus_line_test, a_bus_carries_passengers_between_two_towns_and_earns
     EXPECT_GT(revenue, 0);
     EXPECT_LT(operations, 0);
     EXPECT_GT(revenue + operations, 0);
+    // Each stop paid the fare of what the bus carried there, both ways.
+    EXPECT_GE(fares.paid_stops, 2);
+    EXPECT_EQ(fares.mismatch, "");
+    EXPECT_EQ(revenue, fares.expected);
     // The company's cash moved by what the bus booked and the month's maintenance, nothing else.
     const sint64 maintenance =
         year_row(ATV_VEHICLE_MAINTENANCE) + year_row(ATV_INFRASTRUCTURE_MAINTENANCE) - maintenance_before;
@@ -326,13 +414,7 @@ TEST_F(first_bus_line_test, a_bus_carries_passengers_between_two_towns_and_earns
 TEST_F(first_bus_line_test, a_saved_and_loaded_bus_stands_where_it_stood_and_drives_on) {
     ASSERT_NO_FATAL_FAILURE(open_line());
     // Saved and loaded, the bus stands where it stood with all it had, and goes on.
-    log_capture_t capture(2);
     ASSERT_TRUE(save("a.sve"));
-    const std::string said = capture.text();
-    if (said.find("convoys cannot be saved yet") != std::string::npos ||
-        said.find("stops cannot be saved yet") != std::string::npos) {
-        GTEST_SKIP() << "the save leaves out the stops or convoys: " << said;
-    }
     const std::string before = describe(*bus);
     const sint64 carried_before = carried;
     const sint64 assets_before = year_row(ATV_NON_FINANCIAL_ASSETS);
