@@ -90,6 +90,13 @@ struct towns_t {
         }
         setjorrand(4711, 0xFFFFFFFFu);
     }
+
+    // Deletes the world with its stops, towns and lines: a world kept past its benchmark holds
+    // stops under handles the next benchmark's world gives out again.
+    void release() {
+        towns.clear();
+        world.reset();
+    }
 };
 
 towns_t& towns() {
@@ -125,6 +132,7 @@ void BM_city_generation(benchmark::State& state) {
     state.counters["connections_per_step"] =
         (double)(haltestelle_t::get_search_route_connections() - before) / (double)state.iterations();
     state.SetItemsProcessed(state.iterations());
+    t.release();
 }
 
 // The searches of the same steps: the kind draw, the building, its start stops and one search
@@ -168,6 +176,7 @@ void BM_city_generation_searches(benchmark::State& state) {
     state.counters["connections_per_step"] =
         (double)(haltestelle_t::get_search_route_connections() - before) / (double)state.iterations();
     state.SetItemsProcessed(state.iterations());
+    t.release();
 }
 
 } // namespace

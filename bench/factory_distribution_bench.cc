@@ -140,6 +140,16 @@ struct distribution_world_t {
         return h;
     }
 
+    // Deletes the world with its factories and stops: a world kept past its benchmark holds stops
+    // under handles the next benchmark's world gives out again.
+    void release() {
+        producers.clear();
+        stops.clear();
+        searches.clear();
+        world.reset();
+        built = false;
+    }
+
     void build() {
         if (built) return;
         built = true;
@@ -276,6 +286,7 @@ void BM_verteile_waren(benchmark::State& state) {
     state.counters["searches_per_distribution"] = (double)w.searches.size() / (double)w.producers.size();
     state.counters["allocations_after_warmup"] = (double)counted;
     state.SetItemsProcessed(state.iterations());
+    w.release();
 }
 
 // The same searches alone: as many per iteration as one distribution made on average.
@@ -299,6 +310,7 @@ void BM_distribution_searches_alone(benchmark::State& state) {
     }
     state.counters["searches"] = (double)replayed;
     state.SetItemsProcessed(state.iterations());
+    w.release();
 }
 
 } // namespace

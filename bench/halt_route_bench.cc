@@ -116,6 +116,15 @@ network_t& network() {
     return net;
 }
 
+// Deletes the network's world with its stops: a world kept past its benchmark holds stops under
+// handles the next benchmark's world gives out again.
+void release(network_t& net) {
+    net.stops.clear();
+    net.pairs.clear();
+    net.world.reset();
+    net.n = 0;
+}
+
 void BM_search_route(benchmark::State& state) {
     network_t& net = network();
     net.build((int)state.range(0));
@@ -132,6 +141,7 @@ void BM_search_route(benchmark::State& state) {
     state.counters["connections_per_search"] =
         (double)(haltestelle_t::get_search_route_connections() - before) / searches;
     state.SetItemsProcessed(state.iterations());
+    release(net);
 }
 
 // Breadth first from the start until the destination is taken from the queue, over every stop.
@@ -166,6 +176,7 @@ void BM_plain_walk(benchmark::State& state) {
     }
     state.counters["connections_per_search"] = (double)visited / (double)state.iterations();
     state.SetItemsProcessed(state.iterations());
+    release(net);
 }
 
 } // namespace

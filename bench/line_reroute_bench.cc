@@ -75,6 +75,7 @@ struct network_t {
         haltestelle_t::destroy_all();
         stops.clear();
         world.reset();
+        n = 0;
     }
     schedule_t* stretch(int first, int len, bool reversed) const {
         schedule_t* s = new truck_schedule_t();
@@ -200,7 +201,9 @@ void BM_line_reroute(benchmark::State& state) {
         state.counters["ms_ratio_to_5k"] = mean.ms / base->second.ms;
         state.counters["steps_ratio_to_5k"] = mean.steps / base->second.steps;
     }
-    if (count == 10000) net.clear();
+    // A world kept past its benchmark holds stops under handles the next benchmark's world gives
+    // out again.
+    net.clear();
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // Save and load throughput of the buffered savegame stream in each mode, beside zlib, bzip2 or
 // plain file transfer of the very same bytes in the same run. The stream's I/O thread should
-// hide the encoding, so its time stays close to the library's own (counter "ratio").
+// hide the encoding, so its time stays close to the library's own (counter "ratio"). The library
+// runs on one thread, so the stream packs and unpacks on one too (counter "threads").
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdio>
@@ -8,6 +9,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "dataobj/environment.h"
 #include "dataobj/loadsave.h"
 #include "raw_transfer.h"
 
@@ -28,6 +30,21 @@ std::string stream_path(int mode) {
 
 using raw_transfer::clock_type;
 using raw_transfer::seconds_since;
+
+// The threads the stream may pack and unpack on: those of the raw transfer it is measured against.
+constexpr uint8 STREAM_THREADS = 1;
+
+// Sets the stream's thread count for one benchmark and puts the program's back afterwards.
+class stream_threads_t {
+public:
+    stream_threads_t() : saved(env_t::num_threads) { env_t::num_threads = STREAM_THREADS; }
+    ~stream_threads_t() { env_t::num_threads = saved; }
+    stream_threads_t(const stream_threads_t&) = delete;
+    stream_threads_t& operator=(const stream_threads_t&) = delete;
+
+private:
+    uint8 saved;
+};
 
 // A record shaped like map data: a position, counters, money, flags, a ratio and now and
 // then a name; the same sequence writes and reads.
@@ -139,10 +156,12 @@ void report(benchmark::State& state, int mode, double stream_s, double raw_s) {
     state.counters["stream_MBps"] = mb / stream_s;
     state.counters["raw_MBps"] = mb / raw_s;
     state.counters["ratio"] = stream_s / raw_s;
+    state.counters["threads"] = env_t::num_threads;
 }
 
 void BM_loadsave_save(benchmark::State& state) {
     const int mode = (int)state.range(0);
+    const stream_threads_t threads;
     for (auto _ : state) {
         double stream_s = stream_save(mode);
         if (stream_s < 0) {
@@ -156,6 +175,7 @@ void BM_loadsave_save(benchmark::State& state) {
 
 void BM_loadsave_load(benchmark::State& state) {
     const int mode = (int)state.range(0);
+    const stream_threads_t threads;
     if (access(stream_path(mode).c_str(), F_OK) != 0) stream_save(mode);
     if (access(raw_path(mode).c_str(), F_OK) != 0) raw_save(mode);
     for (auto _ : state) {

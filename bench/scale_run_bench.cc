@@ -8,7 +8,8 @@
 // memory the world took over the program's before it) and "bytes_per_convoy" (the peak growth
 // from the lines, stops and convoys and their run), "save_ms" and "load_ms" of a binary save,
 // and "ratio_to_empty": the run's frames against the same frames of the world before its
-// traffic, in the same run.
+// traffic, in the same run. The run fails unless every convoy travelled in the timed month
+// (counter "idle_convoys": those that did not).
 #include <benchmark/benchmark.h>
 #include <algorithm>
 #include <chrono>
@@ -74,6 +75,7 @@ struct figures_t {
     uint32 states[convoi_t::MAX_STATES] = {};
     uint64_t save_bytes = 0;
     sint64 carried = 0, arrivals = 0;
+    size_t idle_convoys = 0;
     bool loaded = false;
     uint32 loaded_convoys = 0;
 };
@@ -171,6 +173,22 @@ public:
             if (i % FRAMES_PER_STEP == 0) world.step();
         }
         return ms_since(start);
+    }
+
+    // Each convoy's distance travelled so far, in the order of the convoys built.
+    std::vector<sint64> distances() const {
+        std::vector<sint64> d;
+        for (convoihandle_t c : convoys) d.push_back(c.is_bound() ? c->get_total_distance_traveled() : -1);
+        return d;
+    }
+
+    // The convoys that are gone or travelled no further than before.
+    size_t idle_since(const std::vector<sint64>& before) const {
+        const std::vector<sint64> now = distances();
+        size_t idle = 0;
+        for (size_t i = 0; i < now.size(); i++)
+            if (now[i] < 0 || now[i] <= before[i]) idle++;
+        return idle;
     }
 
     // The convoys' states and the passengers they carried so far.
@@ -313,8 +331,10 @@ void BM_scale_run(benchmark::State& state) {
         // One world month, with the month change and its monthly work.
         const uint32 frames = w->world.ticks_per_world_month() / FRAME_MS;
         const uint32 ticks = w->world.get_ticks();
+        const std::vector<sint64> travelled = w->distances();
         f.run_ms = w->run(frames);
         f.sim_ms = (double)(w->world.get_ticks() - ticks);
+        f.idle_convoys = w->idle_since(travelled);
         w->count_states(f);
         f.traffic_bytes = status_bytes("VmHWM") - hwm_world;
         const std::string file = "/tmp/jor_scale_run_" + std::to_string(getpid()) + ".sve";
@@ -362,8 +382,19 @@ void BM_scale_run(benchmark::State& state) {
     state.counters["failed_ways"] = (double)f.failed_ways;
     state.counters["buses"] = (double)f.buses;
     state.counters["trains"] = (double)f.trains;
+    state.counters["idle_convoys"] = (double)f.idle_convoys;
     for (int i = 0; i < convoi_t::MAX_STATES; i++)
         if (f.states[i]) state.counters[std::string("state_") + convoi_t::state_names[i]] = f.states[i];
+    // A convoy that stood the whole month makes the figures meaningless (the run measured less
+    // traffic than it claims).
+    if (f.buses + f.trains == 0) {
+        state.SkipWithError("no convoys were built");
+    } else if (f.idle_convoys > 0) {
+        const std::string what = std::to_string(f.idle_convoys) + " of " +
+                                 std::to_string(f.buses + f.trains) +
+                                 " convoys did not travel in the timed month";
+        state.SkipWithError(what.c_str());
+    }
 }
 BENCHMARK(BM_scale_run)->Arg(1024)->Arg(4096)->Unit(benchmark::kMillisecond)->Iterations(1);
 
