@@ -7,6 +7,7 @@
 #include "descriptor/crossing_desc.h"
 #include "descriptor/reader/crossing_reader.h"
 #include "obj/crossing.h"
+#include "vehicle/rail_vehicle.h"
 
 namespace {
 
@@ -63,6 +64,20 @@ TEST_F(convoy_reserve_test, reservation_index_and_tiles_off_the_route) {
     EXPECT_EQ(c->get_longblock_signal_request().next_block, 9);
     c->set_longblock_signal_judge_request_invalid();
     EXPECT_FALSE(c->get_longblock_signal_request().valid);
+}
+
+TEST_F(convoy_reserve_test, a_tram_leaves_a_long_block_request_undecided) {
+    draw({std::string(10, '=')});
+    convoi_t* tram = new convoi_t(owner);
+    made.push_back(tram->get_handle());
+    vehicle_t* car = new rail_vehicle_t(at(2, 0), desc({.wt = tram_wt}), owner, nullptr);
+    car->set_flag(obj_t::not_on_map);
+    tram->add_vehikel(car);
+    tram->set_state(convoi_t::DRIVING);
+    tram->request_longblock_signal_judge(nullptr, 5);
+    tram->step();
+    EXPECT_TRUE(tram->get_longblock_signal_request().valid);
+    EXPECT_EQ(tram->get_state(), convoi_t::DRIVING);
 }
 
 TEST_F(convoy_reserve_test, reserving_again_after_loading_depends_on_the_state) {
