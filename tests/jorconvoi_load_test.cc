@@ -356,6 +356,28 @@ TEST_F(convoy_load_test, an_edited_schedule_redirects_cargo_for_a_stop_it_lost) 
     EXPECT_EQ(c->front()->total_freight, 10);
 }
 
+TEST_F(convoy_load_test, a_start_begins_a_new_average_of_the_bonus_speed) {
+    layout({"A---B"});
+    convoihandle_t c = bus(stop('A')->get_basis_pos3d(), vdesc(pas), 1, "AB");
+    c->set_speed_limit(20 * 64 / 5);
+    drive_to(c, stop('B')->get_basis_pos3d());
+    const sint32 first = c->get_speedbonus_kmh();
+    c->hat_gehalten(stop('B'));
+    ASSERT_EQ(c->get_finance_history(0, convoi_t::CONVOI_MAXSPEED), first);
+    ASSERT_EQ(c->get_state(), convoi_t::ROUTING_1);
+    c->start();
+    // The kit moves buses off the map: take the started one off again.
+    world.lookup(c->front()->get_pos())->obj_remove(c->front());
+    c->front()->set_flag(obj_t::not_on_map);
+    c->set_speed_limit(c->get_min_top_speed());
+    drive_to(c, stop('A')->get_basis_pos3d());
+    const sint32 second = c->get_speedbonus_kmh();
+    ASSERT_NE(first, second);
+    c->hat_gehalten(stop('A'));
+    EXPECT_EQ(c->get_finance_history(0, convoi_t::CONVOI_MAXSPEED), second)
+        << "not averaged with the trip before";
+}
+
 TEST_F(convoy_load_test, freight_list_and_information_text) {
     layout({"A---B"});
     passengers('A', 'B', 20);

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "convoy_kit.h"
+#include "vehicle/air_kit.h"
 #include "utils/log_capture.h"
 
 namespace {
@@ -641,6 +642,35 @@ TEST_F(convoy_handle_test, a_new_convoy_takes_its_handle_and_name) {
     convoihandle_t h = c->get_handle();
     c->destroy();
     EXPECT_FALSE(h.is_bound());
+}
+
+} // namespace
+
+namespace {
+
+class convoy_air_test : public air_world {};
+
+TEST_F(convoy_air_test,
+       a_flight_through_a_waypoint_keeps_the_take_off_and_landing_indices_of_the_whole_route) {
+    draw_standard();
+    // From a stand of A through a waypoint over open land to a stand of B.
+    const koord3d stand_a = at(8, 9), waypoint = at(20, 14), stand_b = at(32, 39);
+    convoihandle_t c = plane(stand_a, {waypoint, stand_b});
+    ASSERT_TRUE(c->is_waypoint(waypoint));
+    ASSERT_TRUE(c->drive_to());
+    const air_vehicle_t* v = air(c);
+    const route_t* r = c->get_route();
+    EXPECT_EQ(r->back(), stand_b);
+    ASSERT_TRUE(r->is_contained(waypoint));
+    ASSERT_NE(v->takeoff, air_vehicle_t::NOT_USED);
+    ASSERT_NE(v->touchdown, air_vehicle_t::NOT_USED);
+    ASSERT_NE(v->search_for_stop, air_vehicle_t::NOT_USED);
+    EXPECT_EQ(r->at((uint16)v->takeoff), at(6, 6)) << "A's runway end";
+    EXPECT_LT(v->takeoff, r->index_of(waypoint));
+    EXPECT_EQ(r->at((uint16)v->touchdown), at(30, 36)) << "B's runway";
+    EXPECT_EQ(r->at((uint16)v->search_for_stop), at(38, 36));
+    EXPECT_GT(v->touchdown, r->index_of(waypoint));
+    EXPECT_EQ(v->get_flight_state(), air_vehicle_t::taxiing);
 }
 
 } // namespace
