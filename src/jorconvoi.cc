@@ -12,13 +12,18 @@
 #include "bauer/goods_manager.h"
 #include "descriptor/goods_desc.h"
 #include "descriptor/vehicle_desc.h"
+#include "display/viewport.h"
+#include "gui/jorwin.h"
 #include "jorhalt.h"
 #include "jorintr.h"
 #include "jorline.h"
 #include "jormesg.h"
 #include "jorworld.h"
+#include "obj/crossing.h"
 #include "player/jorplay.h"
 #include "utils/log.h"
+#include "vehicle/air_vehicle.h"
+#include "vehicle/road_vehicle.h"
 #include "vehicle/vehicle.h"
 
 namespace {
@@ -135,7 +140,9 @@ void convoi_t::init(player_t* player) {
     init_financial_history();
     jahresgewinn = total_distance_traveled = 0;
     distance_since_last_stop = sum_speed_limit = 0;
-    speedbonus_kmh = maxspeed_average_count = 0;
+    // Unlimited until the first start computes it.
+    speedbonus_kmh = SPEED_UNLIMITED;
+    maxspeed_average_count = 0;
     freight_info_order = 0;
 }
 
@@ -157,8 +164,13 @@ void convoi_t::set_name(const char* name, bool with_new_id) {
 
 convoi_t::~convoi_t() {
     if (owner && self.is_bound()) owner->book_convoi_number(-1);
+    destroy_win((ptrdiff_t)magic_convoi_info + self.get_id());
     dbg->message("convoi_t::~convoi_t()", "destroying %d, %p", (int)self.get_id(), (void*)this);
     if (karte_t* w = world()) {
+        if (self.is_bound()) {
+            viewport_t* view = w->get_viewport();
+            if (view && view->get_follow_convoi() == self) view->set_follow_convoi(convoihandle_t());
+        }
         w->sync_remove(this);
         if (self.is_bound()) w->rem_convoi(self);
     }
@@ -174,9 +186,16 @@ convoi_t::~convoi_t() {
         fahr[i] = nullptr;
     }
     anz_vehikel = 0;
+    if (!line.is_bound()) unregister_stops();
+    if (schedule) {
+        if (!schedule->is_editing_finished()) destroy_win((ptrdiff_t)schedule);
+        // The stops' connections must forget this convoy's.
+        if (!schedule->empty() && !line.is_bound() && world()) world()->set_schedule_counter();
+        delete schedule;
+        schedule = nullptr;
+    }
     // A line must not keep a convoy that is gone.
     unset_line();
-    delete schedule;
     if (self.is_bound() && self.get_rep() == this) self.detach();
 }
 
@@ -186,6 +205,12 @@ void convoi_t::destroy() {
         for (uint8 i = 0; i < anz_vehikel; i++) fahr[i]->set_flag(obj_t::not_on_map);
     }
     state = SELF_DESTRUCT;
+    if (schedule && !schedule->is_editing_finished()) destroy_win((ptrdiff_t)schedule);
+    if (line.is_bound()) {
+        unset_line();
+        delete schedule;
+        schedule = nullptr;
+    }
     if (owner && anz_vehikel > 0) {
         owner->book_new_vehicle(calc_restwert(), get_pos().get_2d(), fahr[0]->get_waytype());
     }
@@ -195,10 +220,18 @@ void convoi_t::destroy() {
             // Marked last so that a rail vehicle frees its tile.
             v->set_last(true);
             v->leave_tile();
+            // leave_tile keeps a crossing closed for a vehicle heading on over it: not this one.
+            grund_t* gr = world() ? world()->lookup(v->get_pos()) : nullptr;
+            if (gr && gr->ist_uebergang()) {
+                if (crossing_t* cr = static_cast<crossing_t*>(gr->suche_obj(obj_t::crossing)))
+                    cr->release_crossing(v);
+            }
             v->set_flag(obj_t::not_on_map);
         }
         if (v->get_desc())
             player_t::add_maintenance(owner, -(sint64)v->get_desc()->get_maintenance(), v->get_waytype());
+        // The factories stop counting the cargo as under way.
+        v->discard_cargo();
         v->cleanup(owner);
         delete v;
         fahr[(uint32)i] = nullptr;
@@ -460,6 +493,14 @@ void convoi_t::suche_neue_route() {
     wait_lock = 0;
 }
 
+void convoi_t::end_overtaking_on_two_way_road() {
+    if (lead()->get_typ() != obj_t::road_vehicle || !world()) return;
+    const grund_t* gr = world()->lookup(get_pos());
+    const strasse_t* str = gr ? dynamic_cast<const strasse_t*>(gr->get_weg(road_wt)) : nullptr;
+    if (str && str->get_overtaking_mode() > oneway_mode && str->get_overtaking_mode() != inverted_mode)
+        set_tiles_overtaking(0);
+}
+
 void convoi_t::step() {
     if (wait_lock > 0) return;
     karte_t* w = world();
@@ -469,6 +510,10 @@ void convoi_t::step() {
     switch (state) {
     case EDIT_SCHEDULE:
         if (schedule && schedule->is_editing_finished()) {
+            // Taking the edited schedule drops cargo for stops it lost; the old trip's waypoint
+            // must not advance the new schedule.
+            set_schedule(schedule);
+            schedule_target = koord3d::invalid;
             // The old route's track is not needed any more.
             unreserve_route();
             if (schedule->empty()) {
@@ -541,6 +586,7 @@ void convoi_t::step() {
         sint32 restart_speed = -1;
         if (lead()->can_enter_tile(restart_speed, 0)) state = steps_driven < 0 ? DRIVING : LEAVING_DEPOT;
         if (restart_speed >= 0) akt_speed = restart_speed;
+        if (state != DRIVING) end_overtaking_on_two_way_road();
         break;
     }
 
@@ -556,6 +602,7 @@ void convoi_t::step() {
             clear_reservation(w->lookup(v->get_pos()), v);
         }
         if (restart_speed >= 0) akt_speed = restart_speed;
+        if (state == CAN_START || state == CAN_START_ONE_MONTH) end_overtaking_on_two_way_road();
         break;
     }
 
@@ -627,6 +674,9 @@ bool convoi_t::drive_to() {
             }
             e = std::min<uint32>(fahr[i]->route_index > 0 ? fahr[i]->route_index - 1u : 0u, count);
         }
+    } else if (road_vehicle_t* car = dynamic_cast<road_vehicle_t*>(v)) {
+        // The tiles held for the old route would block others while this convoy goes elsewhere.
+        car->unreserve_all_tiles();
     }
 
     koord3d start = v->get_pos();
@@ -665,6 +715,13 @@ bool convoi_t::drive_to() {
     const uint8 remembered = schedule->get_current_stop();
     bool ok = true;
     if (v->get_waytype() != water_wt) {
+        // Each search sets the plane's take-off, stop-search and touch-down indices for its own
+        // route: the first route's are kept, those it lacks come from the appended routes.
+        air_vehicle_t* plane = dynamic_cast<air_vehicle_t*>(v);
+        const air_vehicle_t::flight_state flight = plane ? plane->get_flight_state() : air_vehicle_t::taxiing;
+        uint32 takeoff = plane ? plane->takeoff : 0;
+        uint32 search = plane ? plane->search_for_stop : 0;
+        uint32 touchdown = plane ? plane->touchdown : 0;
         if (is_waypoint(ziel)) schedule_target = ziel;
         route_t next_route;
         koord3d current = ziel;
@@ -687,8 +744,24 @@ bool convoi_t::drive_to() {
                 route.is_contained(next_route.at(1))) {
                 break;
             }
+            const uint32 offset = route.get_count() - 1u;
             route.append(&next_route);
+            if (plane) {
+                auto carry = [&](uint32& saved, uint32 now) {
+                    if (saved == air_vehicle_t::NOT_USED && now != air_vehicle_t::NOT_USED)
+                        saved = now + offset;
+                };
+                carry(takeoff, plane->takeoff);
+                carry(search, plane->search_for_stop);
+                carry(touchdown, plane->touchdown);
+            }
             current = next;
+        }
+        if (plane) {
+            plane->set_flight_state(flight);
+            plane->takeoff = takeoff;
+            plane->search_for_stop = search;
+            plane->touchdown = touchdown;
         }
     }
     schedule->set_current_stop(remembered);
@@ -988,7 +1061,13 @@ void convoi_t::start() {
     }
     grund_t* gr = w ? w->lookup(home_depot) : nullptr;
     if (!gr) dbg->fatal("convoi_t::start()", "gr");
-    gr->obj_add(v);
+    // Every vehicle stands on the start tile, so that the placement finds each one in the
+    // tile's list wherever the convoy starts (in a depot or on open track).
+    for (uint8 i = 0; i < anz_vehikel; i++) {
+        vehicle_t* f = fahr[i];
+        if (f->get_pos() != home_depot) f->set_pos(home_depot);
+        if (!gr->obj_ist_da(f)) gr->obj_add(f);
+    }
     w->sync_add(this);
     alte_richtung = ribi_t::none;
     no_load = false;
@@ -1010,6 +1089,9 @@ void convoi_t::start() {
     fahr[anz_vehikel - 1u]->set_last(true);
     fahr[0]->image = IMG_EMPTY;
     calc_loading();
+    // The bonus speed follows the vehicles and load the convoy leaves with.
+    calc_speedbonus_kmh();
+    maxspeed_average_count = 0;
     // A convoy joins its line in the depot, where it counts for no goods; now it does.
     if (line.is_bound()) {
         line->recalc_catg_index();
@@ -1156,7 +1238,8 @@ bool convoi_t::can_go_alte_richtung() {
             return;
         }
         const ribi_t::ribi r = gr->get_weg_ribi_unmasked(v->get_waytype());
-        if (ribi_t::is_straight(r) && (v->direction & r) == 0) {
+        // A vehicle that has not driven yet (no direction) faces along any piece.
+        if (ribi_t::is_straight(r) && (r | v->direction) != r) {
             warning = "convoy with wrong vehicle directions (id %i) found => fixing!";
             broken = true;
             return;

@@ -298,8 +298,9 @@ public:
     // The schedule, else a new empty finished one of the front vehicle's kind; null without
     // vehicles.
     schedule_t* create_schedule();
-    // Takes f (not null) as the schedule, deleting the old one; leaves a line it no longer
-    // matches and routes anew outside a depot. False (nothing changed) while self-destructing.
+    // Takes f as the schedule, deleting the old one; leaves a line it no longer matches and
+    // routes anew outside a depot. False (nothing changed, logged for a null f) for a null f
+    // or while self-destructing.
     bool set_schedule(schedule_t* f);
     linehandle_t get_line() const { return line; }
     // Joins the line and takes its schedule at once (nothing for an unbound handle).
@@ -457,6 +458,9 @@ private:
     // Every vehicle of the chain in order: this convoy's, then those coupled behind.
     template <class F>
     void for_each_chain_vehicle(F f) const;
+
+    // A waiting road convoy gives up overtaking where the road has oncoming traffic.
+    void end_overtaking_on_two_way_road();
 
     // What the frame step reads and writes, together.
     array_tpl<vehicle_t*> fahr;

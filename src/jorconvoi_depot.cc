@@ -62,7 +62,10 @@ const char* convoi_t::send_to_depot(bool local) {
         }
         const uint8 n = s->get_count();
         s->set_current_stop((uint8)((s->get_current_stop() + n - 1) % n));
-        set_schedule(s);
+        if (!set_schedule(s)) {
+            delete s;
+            return "Home depot not found!\nYou need to send the\nconvoi to the depot\nmanually.";
+        }
         return "Convoi has been sent\nto the nearest depot\nof appropriate type.\n";
     }
     return "Home depot not found!\nYou need to send the\nconvoi to the depot\nmanually.";

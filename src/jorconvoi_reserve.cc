@@ -5,6 +5,7 @@
 #include "boden/grund.h"
 #include "boden/wege/schiene.h"
 #include "dataobj/crossing_logic.h"
+#include "descriptor/vehicle_desc.h"
 #include "jorconvoi.h"
 #include "jorworld.h"
 #include "obj/crossing.h"
@@ -140,6 +141,10 @@ void convoi_t::calc_crossing_reservation() {
 
 void convoi_t::judge_longblock_request() {
     if (!longblock_signal_request.valid || anz_vehikel == 0 || !is_rail_front(lead())) return;
+    // Trams run on sight: long blocks are for the railway kinds only. Tram cars drive as rail
+    // vehicles, so their kind shows in the descriptor.
+    const vehicle_desc_t* d = lead()->get_desc();
+    if (lead()->get_waytype() == tram_wt || (d && d->get_waytype() == tram_wt)) return;
     sint32 scratch = -1;
     static_cast<rail_vehicle_t*>(lead())->check_longblock_signal(
         longblock_signal_request.sig, longblock_signal_request.next_block, scratch);

@@ -57,7 +57,11 @@ schedule_t* convoi_t::create_schedule() {
 }
 
 bool convoi_t::set_schedule(schedule_t* f) {
-    if (!f) dbg->fatal("convoi_t::set_schedule()", "f != NULL");
+    if (!f) {
+        // Nothing to follow: the convoy keeps the schedule it has.
+        dbg->error("convoi_t::set_schedule()", "convoy %d: no schedule given", (int)self.get_id());
+        return false;
+    }
     if (state == SELF_DESTRUCT) return false;
     dbg->message("convoi_t::set_schedule()", "new=%p, old=%p", (void*)f, (void*)schedule);
     if (f != schedule) {

@@ -68,6 +68,12 @@ depot_t::depot_t(loadsave_t* file) : gebaeude_t(file) {
 depot_t::~depot_t() {
     destroy_win((ptrdiff_t)this);
     all_depots.remove(this);
+    // Empty convoys have nowhere else to be (the removal check refuses a depot with vehicles;
+    // a world taken down has already unbound its convoys).
+    while (!convois.empty()) {
+        convoihandle_t cnv = convois.remove_first();
+        if (cnv.is_bound() && cnv->get_vehicle_count() == 0) cnv->destroy();
+    }
     while (!vehicles.empty()) {
         vehicle_t* v = vehicles.remove_first();
         v->set_flag(not_on_map);
@@ -454,8 +460,8 @@ void depot_t::read_vehicles(loadsave_t* file) {
             return;
         }
         // Road, water and air kinds read their record in their loading constructors; the others here.
-        if (id != old_automobil && id != road_vehicle && id != old_schiff && id != water_vehicle && id != old_aircraft &&
-            id != air_vehicle)
+        if (id != old_automobil && id != road_vehicle && id != old_schiff && id != water_vehicle &&
+            id != old_aircraft && id != air_vehicle)
             v->rdwr_from_convoi(file);
         v->set_leading(false);
         v->set_last(false);

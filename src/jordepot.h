@@ -19,7 +19,8 @@ class depot_t : public gebaeude_t {
 public:
     depot_t(koord3d pos, player_t* owner, const building_tile_desc_t* tile);
     explicit depot_t(loadsave_t* file);
-    // Closes the depot's window, leaves the global list and deletes the stored vehicles.
+    // Closes the depot's window, leaves the global list and deletes the stored vehicles and
+    // the empty convoys it still lists.
     ~depot_t() override;
 
     // Enters the savegame readers of the eight kinds with the object lists.

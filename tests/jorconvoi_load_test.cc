@@ -4,6 +4,9 @@
 
 #include "boden/wege/weg.h"
 #include "dataobj/schedule.h"
+#include "display/viewport.h"
+#include "gui/jorwin.h"
+#include "gui/messagebox.h"
 #include "jorconvoi.h"
 #include "loading_kit.h"
 #include "player/finance.h"
@@ -282,6 +285,97 @@ TEST_F(convoy_load_test, a_withdrawn_empty_convoy_removes_itself_instead_of_depa
     c->hat_gehalten(stop('B'));
     EXPECT_EQ(c->get_state(), convoi_t::SELF_DESTRUCT);
     EXPECT_EQ(c->get_wait_lock(), 0);
+}
+
+TEST_F(convoy_load_test, a_sold_loaded_truck_leaves_no_goods_in_transit_and_no_stop_connection) {
+    layout({"A---B", "....."});
+    recording_factory_t* plant = factory_at(koord(4, 1));
+    ware_t coal_for_plant = packet(coal, 20, koord(4, 1));
+    coal_for_plant.set_to_factory(true);
+    coal_for_plant.set_ziel(stop('B'));
+    coal_for_plant.set_zwischenziel(stop('B'));
+    stop('A')->add_ware_to_halt(coal_for_plant);
+    convoihandle_t c = bus(stop('A')->get_basis_pos3d(), vdesc(coal), 1, "AB");
+    c->hat_gehalten(stop('A'));
+    ASSERT_EQ(c->front()->total_freight, 20);
+    ASSERT_EQ(stop('A')->get_registered_convoys().get_count(), 1u);
+    ASSERT_EQ(stop('B')->get_registered_convoys().get_count(), 1u);
+    // Its window and a view that follows it.
+    const ptrdiff_t info = (ptrdiff_t)magic_convoi_info + c.get_id();
+    create_win(new news_img("truck"), w_info, info);
+    world.get_viewport()->set_follow_convoi(c);
+    plant->transit.clear();
+
+    c->self_destruct();
+    c->set_wait_lock(0);
+    c->step();
+    ASSERT_FALSE(c.is_bound());
+    ASSERT_EQ(plant->transit.size(), 1u);
+    EXPECT_EQ(plant->transit[0].amount, 20u);
+    EXPECT_FALSE(plant->transit[0].add) << "the cargo is no longer under way to the plant";
+    EXPECT_EQ(stop('A')->get_registered_convoys().get_count(), 0u);
+    EXPECT_EQ(stop('B')->get_registered_convoys().get_count(), 0u);
+    EXPECT_EQ(win_get_magic(info), nullptr);
+    EXPECT_FALSE(world.get_viewport()->get_follow_convoi().is_bound());
+}
+
+TEST_F(convoy_load_test, a_destroyed_line_convoy_leaves_its_line_and_closes_its_schedule_editor) {
+    layout({"A---B"});
+    convoihandle_t c = bus(stop('A')->get_basis_pos3d(), vdesc(pas), 1, "AB");
+    schedule_t* s = c->get_schedule()->copy();
+    linehandle_t line = owner->jorlinemgmt.create_line(jorline_t::truckline, owner, s);
+    delete s;
+    c->set_line(line);
+    ASSERT_EQ(line->count_convoys(), 1u);
+    // An editor still open on the schedule.
+    c->get_schedule()->start_editing();
+    const ptrdiff_t editor = (ptrdiff_t)c->get_schedule();
+    create_win(new news_img("editor"), w_info, editor);
+    c->destroy();
+    EXPECT_EQ(line->count_convoys(), 0u);
+    EXPECT_EQ(win_get_magic(editor), nullptr);
+    owner->jorlinemgmt.delete_line(line);
+}
+
+TEST_F(convoy_load_test, an_edited_schedule_redirects_cargo_for_a_stop_it_lost) {
+    layout({"A-B-C"});
+    passengers('A', 'B', 10);
+    convoihandle_t c = bus(stop('A')->get_basis_pos3d(), vdesc(pas), 1, "ABC");
+    c->hat_gehalten(stop('A'));
+    ASSERT_EQ(c->front()->total_freight, 10);
+    // The editor changes the schedule in place: B goes.
+    c->open_schedule_window(false);
+    schedule_t* s = c->get_schedule();
+    s->set_current_stop(1);
+    s->remove();
+    s->finish_editing();
+    c->set_wait_lock(0);
+    c->step();
+    ASSERT_EQ(c->front()->get_cargo().get_count(), 1u);
+    EXPECT_EQ(c->front()->get_cargo().front().get_zwischenziel(), stop('C'));
+    EXPECT_EQ(c->front()->total_freight, 10);
+}
+
+TEST_F(convoy_load_test, a_start_begins_a_new_average_of_the_bonus_speed) {
+    layout({"A---B"});
+    convoihandle_t c = bus(stop('A')->get_basis_pos3d(), vdesc(pas), 1, "AB");
+    c->set_speed_limit(20 * 64 / 5);
+    drive_to(c, stop('B')->get_basis_pos3d());
+    const sint32 first = c->get_speedbonus_kmh();
+    c->hat_gehalten(stop('B'));
+    ASSERT_EQ(c->get_finance_history(0, convoi_t::CONVOI_MAXSPEED), first);
+    ASSERT_EQ(c->get_state(), convoi_t::ROUTING_1);
+    c->start();
+    // The kit moves buses off the map: take the started one off again.
+    world.lookup(c->front()->get_pos())->obj_remove(c->front());
+    c->front()->set_flag(obj_t::not_on_map);
+    c->set_speed_limit(c->get_min_top_speed());
+    drive_to(c, stop('A')->get_basis_pos3d());
+    const sint32 second = c->get_speedbonus_kmh();
+    ASSERT_NE(first, second);
+    c->hat_gehalten(stop('A'));
+    EXPECT_EQ(c->get_finance_history(0, convoi_t::CONVOI_MAXSPEED), second)
+        << "not averaged with the trip before";
 }
 
 TEST_F(convoy_load_test, freight_list_and_information_text) {

@@ -7,6 +7,18 @@
 
 namespace {
 
+// A road vehicle whose way ahead is always taken.
+class blocked_car_t : public road_vehicle_t {
+public:
+    blocked_car_t(koord3d pos, const vehicle_desc_t* desc, player_t* player)
+        : road_vehicle_t(pos, desc, player, nullptr) {}
+    using vehicle_t::can_enter_tile;
+    bool can_enter_tile(const grund_t*, sint32& restart_speed, uint8) override {
+        restart_speed = 0;
+        return false;
+    }
+};
+
 class overtake_test : public road_convoy_world {
 protected:
     static constexpr sint16 row_length = 24;
@@ -153,6 +165,59 @@ TEST_F(overtake_test, a_road_user_already_in_an_overtaking_passes_only_on_one_wa
     set_modes(oneway_mode);
     EXPECT_TRUE(a->can_overtake(b.get_rep(), 0, 16));
     take_off(a);
+}
+
+TEST_F(overtake_test, a_blocked_convoy_ends_its_overtaking_where_the_road_has_oncoming_traffic) {
+    struct row_t {
+        convoi_t::states state;
+        overtaking_mode_t mode;
+        bool ends;
+    } rows[] = {
+        {convoi_t::WAITING_FOR_CLEARANCE, twoway_mode, true},
+        {convoi_t::WAITING_FOR_CLEARANCE_TWO_MONTHS, loading_only_mode, true},
+        {convoi_t::WAITING_FOR_CLEARANCE, oneway_mode, false},
+        {convoi_t::WAITING_FOR_CLEARANCE, inverted_mode, false},
+        {convoi_t::CAN_START, twoway_mode, true},
+        {convoi_t::CAN_START_ONE_MONTH, prohibited_mode, true},
+        {convoi_t::CAN_START_TWO_MONTHS, twoway_mode, false},
+        {convoi_t::CAN_START, oneway_mode, false},
+    };
+    for (const row_t& r : rows) {
+        SCOPED_TRACE(std::string(convoi_t::state_names[r.state]) + " mode " + std::to_string((int)r.mode));
+        draw({std::string(row_length, '#')});
+        set_modes(r.mode);
+        convoi_t* blocked = new convoi_t(owner);
+        made.push_back(blocked->get_handle());
+        blocked->add_vehikel(new blocked_car_t(at(2, 0), desc({}), owner));
+        convoihandle_t c = blocked->get_handle();
+        set_route(c, 20);
+        place(c, 2);
+        c->set_tiles_overtaking(3);
+        c->set_state(r.state);
+        c->set_wait_lock(0);
+        c->step();
+        EXPECT_EQ(c->get_state(), r.state) << "still blocked";
+        EXPECT_EQ(c->get_tiles_overtaking(), r.ends ? 0 : 3);
+        take_off(c);
+    }
+}
+
+TEST_F(overtake_test, a_new_route_search_releases_the_road_tiles_held_for_the_old_route) {
+    draw({std::string(row_length, '#')});
+    convoihandle_t c = road_convoy(at(2, 0), 1, {}, {at(20, 0)});
+    set_route(c, 20);
+    place(c, 2);
+    road_vehicle_t* car = static_cast<road_vehicle_t*>(c->front());
+    ASSERT_TRUE(car->reserve_tile(ground(3, 0)));
+    auto held = [&] {
+        for (int q = 0; q < 4; q++)
+            if (road_at(3, 0)->get_reserved_by(q) == car) return true;
+        return false;
+    };
+    ASSERT_TRUE(held());
+    EXPECT_TRUE(c->drive_to());
+    EXPECT_FALSE(held());
+    take_off(c);
 }
 
 TEST_F(overtake_test, lane_affinity_before_a_junction) {

@@ -7,6 +7,7 @@
 #include "descriptor/crossing_desc.h"
 #include "descriptor/reader/crossing_reader.h"
 #include "obj/crossing.h"
+#include "vehicle/rail_vehicle.h"
 
 namespace {
 
@@ -63,6 +64,53 @@ TEST_F(convoy_reserve_test, reservation_index_and_tiles_off_the_route) {
     EXPECT_EQ(c->get_longblock_signal_request().next_block, 9);
     c->set_longblock_signal_judge_request_invalid();
     EXPECT_FALSE(c->get_longblock_signal_request().valid);
+}
+
+TEST_F(convoy_reserve_test, a_convoy_removed_on_a_level_crossing_releases_it) {
+    draw({"......", "......"});
+    pak_bytes_t b;
+    b.version(2).u8(road_wt).u8(track_wt).u16(50).u16(160).u32(1).u32(1).s8(-1).u16(0).u16(65535);
+    level_crossing = infra_test::read_bytes<crossing_desc_t>(crossing_reader_t::the_instance, b.take());
+    infra_test::set_children(level_crossing, {infra_test::text("level")});
+    crossing_logic_t::register_desc(level_crossing);
+    // Two crossing tiles in a row along the road.
+    for (sint16 x = 1; x <= 2; x++) {
+        weg_t* t = weg_t::alloc(track_wt);
+        t->set_desc(rail);
+        ground(x, 1)->neuen_weg_bauen(t, ribi_t::northsouth, nullptr);
+        weg_t* r = weg_t::alloc(road_wt);
+        r->set_desc(road);
+        ground(x, 1)->neuen_weg_bauen(r, ribi_t::eastwest, nullptr);
+    }
+    crossing_t* cr = static_cast<crossing_t*>(ground(1, 1)->suche_obj(obj_t::crossing));
+    ASSERT_NE(cr, nullptr);
+    crossing_logic_t* logic = cr->get_logic();
+    ASSERT_EQ(logic->get_crossing_length(), 2u);
+    // A road vehicle on the first tile, heading on over the second.
+    convoihandle_t c = convoy(at(1, 1), {}, 1, {});
+    vehicle_t* v = c->front();
+    v->clear_flag(obj_t::not_on_map);
+    ground(1, 1)->obj_add(v);
+    v->pos_next = at(2, 1);
+    logic->add_to_crossing(v);
+    c->set_state(convoi_t::DRIVING);
+    ASSERT_EQ(logic->get_way1_count() + logic->get_way2_count(), 1u);
+    c->destroy();
+    EXPECT_EQ(logic->get_way1_count() + logic->get_way2_count(), 0u);
+}
+
+TEST_F(convoy_reserve_test, a_tram_leaves_a_long_block_request_undecided) {
+    draw({std::string(10, '=')});
+    convoi_t* tram = new convoi_t(owner);
+    made.push_back(tram->get_handle());
+    vehicle_t* car = new rail_vehicle_t(at(2, 0), desc({.wt = tram_wt}), owner, nullptr);
+    car->set_flag(obj_t::not_on_map);
+    tram->add_vehikel(car);
+    tram->set_state(convoi_t::DRIVING);
+    tram->request_longblock_signal_judge(nullptr, 5);
+    tram->step();
+    EXPECT_TRUE(tram->get_longblock_signal_request().valid);
+    EXPECT_EQ(tram->get_state(), convoi_t::DRIVING);
 }
 
 TEST_F(convoy_reserve_test, reserving_again_after_loading_depends_on_the_state) {

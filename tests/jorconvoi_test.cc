@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "convoy_kit.h"
+#include "vehicle/air_kit.h"
 #include "utils/log_capture.h"
 
 namespace {
@@ -233,6 +234,30 @@ TEST_F(convoy_test, waypoints_chain_into_one_route) {
     EXPECT_EQ(c->front()->get_pos(), at(12, 0));
 }
 
+TEST_F(convoy_test, a_schedule_edited_on_the_way_to_a_waypoint_forgets_that_waypoint) {
+    draw({"A###########B"});
+    convoihandle_t c = convoy(at(0, 0), {}, 1, {at(0, 0), at(4, 0), at(12, 0)});
+    c->start();
+    c->step();
+    ASSERT_EQ(c->get_schedule_target(), at(4, 0));
+    for (int i = 0; i < 4000 && c->front()->get_pos() != at(2, 0); i++) run(c, 1, 20);
+    ASSERT_EQ(c->front()->get_pos(), at(2, 0));
+    // The waypoint goes; the convoy heads for B.
+    c->open_schedule_window(false);
+    schedule_t* s = c->get_schedule();
+    s->set_current_stop(1);
+    s->remove();
+    s->finish_editing();
+    ASSERT_EQ(s->get_current_entry().pos, at(12, 0));
+    c->set_wait_lock(0);
+    c->step();
+    EXPECT_EQ(c->get_schedule_target(), koord3d::invalid);
+    EXPECT_EQ(c->get_alte_richtung(), ribi_t::east);
+    for (int i = 0; i < 4000 && c->get_state() != convoi_t::LOADING; i++) run(c, 1, 20);
+    EXPECT_EQ(c->front()->get_pos(), at(12, 0));
+    EXPECT_EQ(c->get_schedule()->get_current_entry().pos, at(12, 0)) << "passing x 4 advanced nothing";
+}
+
 TEST_F(convoy_test, a_schedule_of_waypoints_only_keeps_its_current_entry_valid) {
     draw({"##########"});
     convoihandle_t c = convoy(at(0, 0), {}, 1, {at(3, 0), at(6, 0), at(9, 0)});
@@ -443,6 +468,53 @@ TEST_F(convoy_test, a_convoy_longer_than_its_route_arrives_at_once) {
     EXPECT_EQ(c->get_route()->get_count(), 2u);
 }
 
+TEST_F(convoy_test, new_vehicles_started_on_open_way_are_placed_without_repairs_or_searches) {
+    struct case_t {
+        const char* what;
+        const char* row;
+        waytype_t wt;
+        int vehicles;
+    } cases[] = {
+        {"a bus on a road", "##########", road_wt, 1},
+        {"a train of three on a track", "==========", track_wt, 3},
+    };
+    for (const case_t& k : cases) {
+        SCOPED_TRACE(k.what);
+        draw({k.row});
+        // New vehicles have not driven: they face no direction yet.
+        convoihandle_t c = convoy(at(2, 0), {.wt = k.wt}, k.vehicles, {at(8, 0), at(1, 0)});
+        const uint32 searches = vehicle_base_t::get_leave_tile_searches();
+        log_capture_t log(2);
+        c->start();
+        for (uint8 i = 0; i < c->get_vehicle_count(); i++)
+            EXPECT_TRUE(ground(2, 0)->obj_ist_da(c->get_vehikel(i))) << "vehicle " << (int)i;
+        c->step();
+        run(c, 100, 50);
+        EXPECT_EQ(vehicle_base_t::get_leave_tile_searches(), searches);
+        EXPECT_EQ(log.text().find("could not be removed"), std::string::npos);
+        EXPECT_EQ(log.text().find("fixing!"), std::string::npos) << log.text();
+        EXPECT_NE(c->get_state(), convoi_t::NO_ROUTE);
+    }
+}
+
+TEST_F(convoy_test, the_bonus_speed_is_unlimited_until_the_start_computes_it) {
+    straight_road();
+    convoihandle_t c = convoy(at(0, 0), {.speed_kmh = 80}, 1, {at(19, 0)});
+    EXPECT_EQ(c->get_speedbonus_kmh(), 2147483647);
+    c->start();
+    EXPECT_EQ(c->get_speedbonus_kmh(), 80);
+}
+
+TEST_F(convoy_test, a_null_schedule_is_refused_and_the_old_one_kept) {
+    straight_road();
+    convoihandle_t c = convoy(at(0, 0), {}, 1, {at(19, 0)});
+    const schedule_t* old = c->get_schedule();
+    log_capture_t log(1);
+    EXPECT_FALSE(c->set_schedule(nullptr));
+    EXPECT_EQ(c->get_schedule(), old);
+    EXPECT_NE(log.text().find("no schedule given"), std::string::npos);
+}
+
 TEST_F(convoy_test, a_reversing_convoy_is_laid_out_anew) {
     draw({"A#######B"});
     convoihandle_t c = convoy(at(0, 0), {.len = 8}, 3, {at(8, 0), at(0, 0)});
@@ -570,6 +642,35 @@ TEST_F(convoy_handle_test, a_new_convoy_takes_its_handle_and_name) {
     convoihandle_t h = c->get_handle();
     c->destroy();
     EXPECT_FALSE(h.is_bound());
+}
+
+} // namespace
+
+namespace {
+
+class convoy_air_test : public air_world {};
+
+TEST_F(convoy_air_test,
+       a_flight_through_a_waypoint_keeps_the_take_off_and_landing_indices_of_the_whole_route) {
+    draw_standard();
+    // From a stand of A through a waypoint over open land to a stand of B.
+    const koord3d stand_a = at(8, 9), waypoint = at(20, 14), stand_b = at(32, 39);
+    convoihandle_t c = plane(stand_a, {waypoint, stand_b});
+    ASSERT_TRUE(c->is_waypoint(waypoint));
+    ASSERT_TRUE(c->drive_to());
+    const air_vehicle_t* v = air(c);
+    const route_t* r = c->get_route();
+    EXPECT_EQ(r->back(), stand_b);
+    ASSERT_TRUE(r->is_contained(waypoint));
+    ASSERT_NE(v->takeoff, air_vehicle_t::NOT_USED);
+    ASSERT_NE(v->touchdown, air_vehicle_t::NOT_USED);
+    ASSERT_NE(v->search_for_stop, air_vehicle_t::NOT_USED);
+    EXPECT_EQ(r->at((uint16)v->takeoff), at(6, 6)) << "A's runway end";
+    EXPECT_LT(v->takeoff, r->index_of(waypoint));
+    EXPECT_EQ(r->at((uint16)v->touchdown), at(30, 36)) << "B's runway";
+    EXPECT_EQ(r->at((uint16)v->search_for_stop), at(38, 36));
+    EXPECT_GT(v->touchdown, r->index_of(waypoint));
+    EXPECT_EQ(v->get_flight_state(), air_vehicle_t::taxiing);
 }
 
 } // namespace

@@ -320,6 +320,17 @@ TEST_F(depot_test, removal_needs_the_owner_or_the_public_service_and_no_vehicles
     EXPECT_STREQ(depot->is_deletable(owner), "There are still vehicles\nstored in this depot!\n");
 }
 
+TEST_F(depot_test, removing_a_depot_deletes_the_empty_convoys_it_lists) {
+    convoihandle_t empty = depot->add_convoi(false);
+    const uint32 before = world->get_convoi_count();
+    ASSERT_EQ(depot->is_deletable(owner), nullptr);
+    depot->cleanup(owner);
+    delete depot;
+    depot = nullptr;
+    EXPECT_FALSE(empty.is_bound());
+    EXPECT_EQ(world->get_convoi_count(), before - 1);
+}
+
 TEST_F(depot_test, a_copy_takes_stored_vehicles_first_and_buys_the_rest) {
     convoihandle_t old = parked({engine, wagon, wagon}, {at(6, 0)});
     old->set_name("Express", true);

@@ -113,6 +113,8 @@ protected:
         for (const char* p = schedule_stops; *p; p++) s->append(world.lookup(stop(*p)->get_basis_pos3d()));
         s->finish_editing();
         cnv->set_schedule(s);
+        // As a start from the depot would: the bonus speed is unlimited until computed.
+        cnv->calc_speedbonus_kmh();
         cnv->set_state(convoi_t::LOADING);
         buses.push_back(cnv->get_handle());
         return cnv->get_handle();
