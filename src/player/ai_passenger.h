@@ -110,6 +110,9 @@ public:
     // whatever its month's figures say.
     static bool line_is_held(linehandle_t line);
 
+    void notify_town_removed(const stadt_t* town) override;
+    void notify_attraction_removed(const gebaeude_t* attraction) override;
+
 protected:
     // Drops the plan's towns, attraction and factory that have left the world meanwhile.
     void forget_vanished();
