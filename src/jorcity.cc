@@ -15,8 +15,10 @@
 #include "gui/jorwin.h"
 #include "gui/reliefkarte.h"
 #include "jordebug.h"
+#include "jorfab.h"
 #include "jorworld.h"
 #include "obj/gebaeude.h"
+#include "player/jorplay.h"
 #include "utils/jorrandom.h"
 
 namespace {
@@ -103,6 +105,11 @@ stadt_t::~stadt_t() {
     }
     // While the world is torn down its buildings go with the map.
     if (!welt || welt->is_destroying()) return;
+    // No factory or company may keep the town, however it is deleted.
+    for (fabrik_t* fab : welt->get_fab_list()) fab->remove_target_city(this);
+    for (uint8 i = 0; i < 16; i++) {
+        if (player_t* player = welt->get_player(i)) player->notify_town_removed(this);
+    }
     while (!buildings.empty()) {
         gebaeude_t* gb = buildings.pop_back();
         const building_tile_desc_t* tile = gb->get_tile();

@@ -182,7 +182,10 @@ bool stadt_t::lay_city_road(koord k, player_t* player_, bool forced, koord& far_
         road->set_desc(city_road);
         road->set_gehweg(true);
         road->set_overtaking_mode(twoway_mode);
-        bd->neuen_weg_bauen(road, connection_roads, player_);
+        if (bd->neuen_weg_bauen(road, connection_roads, player_) < 0) {
+            delete road;
+            return false;
+        }
         bd->calc_image();
     }
     reliefkarte_t::get_karte()->calc_map_pixel(k);

@@ -232,6 +232,14 @@ void fabrik_t::remove_field_at(koord k) {
 
 fabrik_t::~fabrik_t() {
     karte_t* welt = karte_t::world;
+    // A building that outlives its factory must not point at it.
+    for (sint16 y = 0; welt && y < size.y; y++) {
+        for (sint16 x = 0; x < size.x; x++) {
+            grund_t* gr = welt->lookup_kartenboden(pos.get_2d() + koord(x, y));
+            gebaeude_t* gb = gr ? static_cast<gebaeude_t*>(gr->suche_obj(obj_t::gebaeude)) : nullptr;
+            if (gb && gb->get_fabrik() == this) gb->set_fab(nullptr);
+        }
+    }
     while (!fields.empty()) {
         const field_data_t f = fields.back();
         grund_t* gr = welt ? welt->lookup_kartenboden(f.location) : nullptr;

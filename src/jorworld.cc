@@ -438,6 +438,9 @@ void karte_t::remove_attraction(gebaeude_t* gb) {
     if (!gb) dbg->fatal("karte_t::remove_attraction()", "gb != NULL");
     attractions.remove(gb);
     for (stadt_t* c : stadt) c->remove_target_attraction(gb);
+    for (player_t* player : players) {
+        if (player) player->notify_attraction_removed(gb);
+    }
 }
 
 stadt_t* karte_t::find_nearest_city(koord k) const {

@@ -7,6 +7,7 @@
 #include "jorcity.h"
 #include "jorhalt.h"
 #include "obj/gebaeude.h"
+#include "player/jorplay.h"
 
 namespace {
 
@@ -84,8 +85,9 @@ TEST_F(world_fab_removal_test, a_removed_middle_factory_leaves_no_reference_behi
             break;
         case removal_t::tiles_bound:
             EXPECT_TRUE(world.rem_fab(mid));
-            // The building goes after its factory (set_fab(nullptr) reads nothing of it).
-            building_at(koord(11, 2))->set_fab(nullptr);
+            // The building outlives its factory, unbound.
+            EXPECT_EQ(building_at(koord(11, 2))->get_fabrik(), nullptr);
+            EXPECT_EQ(fabrik_t::get_fab(koord(11, 2)), nullptr);
             break;
         }
         // Only pointer comparisons from here on: any read of the deleted factory is a fault.
@@ -106,6 +108,42 @@ TEST_F(world_fab_removal_test, a_removed_middle_factory_leaves_no_reference_behi
         for (stadt_t* c : cities) delete c;
         cities.clear();
     }
+}
+
+// A company that records what it is told about the world.
+class listening_player_t : public player_t {
+public:
+    explicit listening_player_t(uint8 nr) : player_t(nr) {}
+    void notify_town_removed(const stadt_t* town) override { towns.push_back(town); }
+    void notify_attraction_removed(const gebaeude_t* a) override { attractions.push_back(a); }
+    std::vector<const stadt_t*> towns;
+    std::vector<const gebaeude_t*> attractions;
+};
+
+TEST_F(world_fab_removal_test, a_deleted_town_or_attraction_is_forgotten_by_factories_and_told_to_companies) {
+    layout({"................", "................", "................"});
+    listening_player_t* listener = new listening_player_t(3);
+    world.set_player(3, listener);
+    fabrik_t* shop = found(store, 10, 1);
+    stadt_t* town = new stadt_t(koord(2, 1), "Town");
+    town->change_size(1000, true);
+    shop->add_target_city(town);
+    ASSERT_TRUE(shop->get_target_cities().is_contained(town));
+    delete town;
+    // Pointer comparisons only: the town is gone.
+    EXPECT_TRUE(shop->get_target_cities().empty());
+    ASSERT_EQ(listener->towns.size(), 1u);
+    EXPECT_EQ(listener->towns[0], town);
+
+    building_def_t d;
+    d.name = "Castle";
+    d.type = building_desc_t::attraction_land;
+    gebaeude_t* castle = hausbauer_t::build(nullptr, ground(5, 2)->get_pos(), 0, add_building(d));
+    ASSERT_NE(castle, nullptr);
+    ASSERT_EQ(world.get_attraction_count(), 1u);
+    EXPECT_EQ(hausbauer_t::remove(nullptr, castle), nullptr);
+    ASSERT_EQ(listener->attractions.size(), 1u);
+    EXPECT_EQ(listener->attractions[0], castle);
 }
 
 } // namespace

@@ -70,6 +70,10 @@ void extend_or_lay(grund_t* gr, player_t* player, waytype_t wt, const way_desc_t
     if (way_desc) weg->set_desc(way_desc);
     if (road_rules) set_road_rules(weg, overtaking_mode, street_flag);
     const sint64 cost = gr->neuen_weg_bauen(weg, ribi, player);
+    if (cost < 0) {
+        delete weg;
+        return;
+    }
     const sint64 price = way_desc ? way_desc->get_price() : 0;
     player_t::book_construction_costs(player, -(cost + price), gr->get_pos().get_2d(), weg->get_waytype());
 }
@@ -183,7 +187,12 @@ void bridge_builder_t::build_ramp(player_t* player, koord3d end, ribi_t::ribi ri
             ramp->weg_erweitern(wt, ribi_neu);
         } else if ((weg = weg_t::alloc(wt))) {
             const sint64 cost = ramp->neuen_weg_bauen(weg, ribi_neu, player);
-            player_t::book_construction_costs(player, -cost, end.get_2d(), wt);
+            if (cost < 0) {
+                delete weg;
+                weg = nullptr;
+            } else {
+                player_t::book_construction_costs(player, -cost, end.get_2d(), wt);
+            }
         }
         if (weg) {
             weg->set_max_speed(desc->get_topspeed());

@@ -163,7 +163,7 @@ int factory_builder_t::increase_industry_density(bool tell_me) {
         if (no_electric) {
             dbg->warning("factory_builder_t::increase_industry_density()",
                          "No suitable city industry found => pak missing something?");
-            return nr;
+            return 0;
         }
         no_electric = true;
     }

@@ -190,7 +190,13 @@ void way_builder_t::build_road() {
             s->set_desc(desc);
             set_rules(s);
             s->set_gehweg(sidewalk);
-            cost = gr->neuen_weg_bauen(s, route.get_short_ribi(i), player_builder) + desc->get_price();
+            const sint64 cleared = gr->neuen_weg_bauen(s, route.get_short_ribi(i), player_builder);
+            if (cleared < 0) {
+                // No crossing with the way already there: this tile stays as it is.
+                delete s;
+                continue;
+            }
+            cost = cleared + desc->get_price();
             if (player_builder) player_builder->add_undo(route[i]);
             str = s;
         }
@@ -263,7 +269,12 @@ void way_builder_t::build_track() {
             weg_t* weg = weg_t::alloc(wt);
             if (!weg) return;
             weg->set_desc(desc);
-            cost = gr->neuen_weg_bauen(weg, route.get_short_ribi(i), player_builder) + desc->get_price();
+            const sint64 cleared = gr->neuen_weg_bauen(weg, route.get_short_ribi(i), player_builder);
+            if (cleared < 0) {
+                delete weg;
+                continue;
+            }
+            cost = cleared + desc->get_price();
             if (wt == water_wt) {
                 // A canal joins the water beside it; on a slope only along the slope.
                 const slope_t::type sl = gr->get_grund_hang();

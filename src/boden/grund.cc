@@ -627,20 +627,27 @@ sint64 grund_t::neuen_weg_bauen(weg_t* weg, ribi_t::ribi ribi, player_t* player)
             dbg->fatal("grund_t::neuen_weg_bauen()", "cannot built more than two ways on %i,%i,%i!", pos.x,
                        pos.y, pos.z);
         }
+        // The list keeps the lower way type first; a second way other than a tram track on a
+        // road makes a crossing, which the pak set must know.
+        const weg_t* upper = weg->get_waytype() > other->get_waytype() ? weg : other;
+        const crossing_desc_t* cr_desc = nullptr;
+        if (upper->get_desc() && upper->get_desc()->get_styp() != type_tram) {
+            const uint16 month = welt ? welt->get_timeline_year_month() : 0;
+            cr_desc = crossing_logic_t::get_crossing(
+                weg->get_waytype(), other->get_waytype(), weg->get_max_speed(),
+                other->get_desc() ? other->get_desc()->get_topspeed() : other->get_max_speed(), month);
+            if (!cr_desc) {
+                dbg->error("grund_t::neuen_weg_bauen()",
+                           "no crossing of waytypes %i and %i at %i,%i,%i: way not built", weg->get_waytype(),
+                           other->get_waytype(), pos.x, pos.y, pos.z);
+                return -1;
+            }
+        }
         objlist.add(weg);
         weg->set_ribi(ribi);
         weg->set_pos(pos);
         set_flag(has_way2);
-        if (ist_uebergang()) {
-            const uint16 month = welt ? welt->get_timeline_year_month() : 0;
-            const crossing_desc_t* cr_desc = crossing_logic_t::get_crossing(
-                weg->get_waytype(), other->get_waytype(), weg->get_max_speed(),
-                other->get_desc() ? other->get_desc()->get_topspeed() : other->get_max_speed(), month);
-            if (!cr_desc) {
-                dbg->fatal("crossing_t::crossing_t()",
-                           "requested for waytypes %i and %i but nothing defined!", weg->get_waytype(),
-                           other->get_waytype());
-            }
+        if (cr_desc) {
             const weg_t* second = get_weg(cr_desc->get_waytype(1));
             const uint8 ns = second && ribi_t::is_straight_ns(second->get_ribi_unmasked()) ? 1 : 0;
             crossing_t* cr = new crossing_t(obj_bei(0)->get_owner(), pos, cr_desc, ns);

@@ -271,7 +271,8 @@ public:
 
     // Puts a new way with those directions here, owned by player (may be null); a second
     // way of another kind makes a crossing. Returns the cost (tree removal), 0 when there
-    // is a way of that type already (the caller keeps weg then). A third way is fatal.
+    // is a way of that type already and -1 when the pak set has no crossing of the two ways
+    // (the caller keeps weg in both cases). A third way is fatal.
     sint64 neuen_weg_bauen(weg_t* weg, ribi_t::ribi ribi, player_t* player);
     // Adds directions to the way of that type; false without one.
     bool weg_erweitern(waytype_t wegtyp, ribi_t::ribi ribi);

@@ -229,6 +229,15 @@ void ai_passenger_t::step() {
     }
 }
 
+void ai_passenger_t::notify_town_removed(const stadt_t* town) {
+    if (start_stadt == town) start_stadt = nullptr;
+    if (end_stadt == town) end_stadt = nullptr;
+}
+
+void ai_passenger_t::notify_attraction_removed(const gebaeude_t* attraction) {
+    if (end_attraction == attraction) end_attraction = nullptr;
+}
+
 void ai_passenger_t::forget_vanished() {
     const karte_t* welt = karte_t::world;
     for (stadt_t** city : {&start_stadt, &end_stadt}) {

@@ -110,6 +110,9 @@ public:
     // not yet the seats it still offers.
     static sint64 unbooked_free_seats(linehandle_t line);
 
+    void notify_town_removed(const stadt_t* town) override;
+    void notify_attraction_removed(const gebaeude_t* attraction) override;
+
 protected:
     // Drops the plan's towns, attraction and factory that have left the world meanwhile.
     void forget_vanished();

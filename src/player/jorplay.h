@@ -13,6 +13,8 @@
 #include "tpl/vector_tpl.h"
 
 class fabrik_t;
+class gebaeude_t;
+class stadt_t;
 class finance_t;
 class loadsave_t;
 class tool_t;
@@ -166,6 +168,9 @@ public:
     // Called by the world before a factory goes (notify_delete); computer players drop plans
     // that use it.
     virtual void notify_factory(notification_factory_t, const fabrik_t*) {}
+    // Called before a town or an attraction goes, for the same reason.
+    virtual void notify_town_removed(const stadt_t*) {}
+    virtual void notify_attraction_removed(const gebaeude_t*) {}
 
     sint32 get_headquarter_level() const { return headquarter_level; }
     koord get_headquarter_pos() const { return headquarter_pos; }

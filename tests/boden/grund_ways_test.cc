@@ -200,6 +200,29 @@ TEST_F(ways_on_ground, road_plus_rail_gives_a_crossing_behind_the_ways_in_type_o
     EXPECT_FALSE(street->is_crossing());
 }
 
+TEST_F(ways_on_ground, a_second_way_without_a_crossing_type_is_refused_and_left_to_its_caller) {
+    const way_desc_t* canal = add_way({.name = "canal", .wtyp = water_wt, .topspeed = 20});
+    struct case_t {
+        const way_desc_t *first, *second;
+    } cases[] = {{canal, road}, {road, canal}, {rail, canal}};
+    sint16 x = 0;
+    for (const case_t& c : cases) {
+        SCOPED_TRACE(c.second->get_name());
+        weg_t* there = build(c.first, x, 1, ribi_t::northsouth);
+        grund_t* gr = ground(x, 1);
+        weg_t* extra = weg_t::alloc(c.second->get_waytype());
+        extra->set_desc(c.second);
+        log_capture_t log(1);
+        EXPECT_EQ(gr->neuen_weg_bauen(extra, ribi_t::eastwest, nullptr), -1);
+        EXPECT_NE(log.text().find("no crossing of waytypes"), std::string::npos);
+        EXPECT_FALSE(gr->has_two_ways());
+        EXPECT_EQ(gr->get_weg_nr(0), there);
+        EXPECT_EQ(gr->suche_obj(obj_t::crossing), nullptr);
+        delete extra;
+        x++;
+    }
+}
+
 TEST_F(ways_on_ground, a_tram_on_a_road_is_no_crossing) {
     build(road, 3, 3, ribi_t::northsouth);
     weg_t* rails = build(tram, 3, 3, ribi_t::northsouth);
