@@ -14,6 +14,7 @@
 #include "jorhalt.h"
 #include "jorplan.h"
 #include "jorworld.h"
+#include "player/jorplay.h"
 #include "utils/log_capture.h"
 #include "world_fixture.h"
 
@@ -96,6 +97,36 @@ TEST_F(world_create_test, a_new_world_is_paused_with_fresh_clocks_and_the_two_fi
         for (sint16 x = 0; x < 64; x++) ASSERT_NE(world.lookup_kartenboden(x, y), nullptr);
     // Noise makes hills: not every ground stands at one height.
     EXPECT_LT(world.get_min_height(), world.get_max_height());
+}
+
+TEST_F(world_create_test, every_slot_the_settings_switch_on_gets_its_company) {
+    settings_t s = hilly(32, 32, 7);
+    struct slot_t {
+        uint8 nr, kind;
+        bool on;
+        bool made;
+    } slots[] = {
+        {3, player_t::AI_PASSENGER, true, true}, // as every new game has them
+        {6, player_t::AI_GOODS, true, true},
+        {5, player_t::AI_GOODS, false, false}, // chosen, but switched off
+        {7, player_t::HUMAN, true, true},
+        {8, player_t::EMPTY, true, false},
+    };
+    for (const slot_t& c : slots) {
+        s.set_player_type(c.nr, c.kind);
+        s.set_player_active(c.nr, c.on);
+    }
+    world.init(&s, nullptr);
+    for (const slot_t& c : slots) {
+        const player_t* p = world.get_player(c.nr);
+        ASSERT_EQ(p != nullptr, c.made) << (int)c.nr;
+        if (!p) continue;
+        EXPECT_EQ(p->get_ai_id(), c.kind) << (int)c.nr;
+        EXPECT_EQ(world.get_settings().get_player_type(c.nr), c.kind) << (int)c.nr;
+    }
+    // Switched on: it plans from the first step.
+    EXPECT_TRUE(world.get_player(6)->is_active());
+    EXPECT_EQ(world.get_active_player_nr(), 0);
 }
 
 TEST_F(world_create_test, the_landscape_is_the_same_on_1_4_and_8_threads) {
