@@ -109,6 +109,25 @@ TEST_F(ai_pax_test, without_towns_the_plan_goes_to_its_lines_without_drawing) {
     EXPECT_EQ(pax->start_stadt, nullptr);
 }
 
+TEST_F(ai_pax_test, a_town_or_attraction_that_goes_leaves_the_plan_at_once) {
+    terrain(flat(40, 16));
+    stadt_t* a = town("Alby", koord(4, 4), {koord(3, 3), koord(7, 6)});
+    stadt_t* b = town("Bury", koord(30, 4), {koord(29, 3), koord(33, 6)});
+    gebaeude_t* sight =
+        hausbauer_t::build(nullptr, surface(20, 10)->get_pos(), 0, hausbauer_t::get_desc("Museum"));
+    ASSERT_NE(sight, nullptr);
+    pax->start_stadt = a;
+    pax->end_stadt = b;
+    pax->end_attraction = sight;
+    pax->notify_town_removed(b);
+    EXPECT_EQ(pax->start_stadt, a);
+    EXPECT_EQ(pax->end_stadt, nullptr);
+    pax->notify_attraction_removed(sight);
+    EXPECT_EQ(pax->end_attraction, nullptr);
+    pax->notify_town_removed(a);
+    EXPECT_EQ(pax->start_stadt, nullptr);
+}
+
 TEST_F(ai_pax_test, a_single_town_links_to_an_attraction_never_a_town_never_a_close_or_quiet_one) {
     terrain(flat(40, 16));
     stadt_t* a = town("Alby", koord(4, 4), {koord(3, 3), koord(7, 6)});
