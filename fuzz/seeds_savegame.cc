@@ -1,8 +1,9 @@
 // Writes whole savegames of small worlds (hills, water, trees, texts, several companies, lines,
 // stops with waiting goods, convoys, towns) in each
 // fuzzed version, one in an old layout, whole compressed files, and headers claiming more squares
-// than their bodies hold, as seeds for the world loader.
+// than their bodies hold, as seeds for the world loader. Every seed fits the target's input limit.
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "../tests/generated_world.h"
@@ -58,6 +59,29 @@ void add_stops(karte_t& world) {
     }
 }
 
+// The target's input limit. From 0.112 on a company's finance history alone takes some 114 kB,
+// so the plain bodies of those versions are cut there (the map, stops, convoys and the first
+// company record come before it); each of them goes in whole as a compressed file as well.
+constexpr std::uintmax_t INPUT_LIMIT = 1 << 16;
+
+bool fit_seed(const std::string& out) {
+    std::error_code error;
+    if (std::filesystem::file_size(out, error) > INPUT_LIMIT)
+        std::filesystem::resize_file(out, INPUT_LIMIT, error);
+    return !error;
+}
+
+// The world saved whole as a zlib file, as the target's whole-file seeds are.
+bool write_whole_seed(karte_t& world, const std::string& tmp, int v, const std::string& out) {
+    {
+        loadsave_t f;
+        if (!f.wr_open(tmp.c_str(), loadsave_t::zipped, "pak/", map_versions[v])) return false;
+        world.save(&f, true);
+        if (f.close()) return false;
+    }
+    return write_stream_seed(tmp, 0, {0x80}, out);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -108,10 +132,12 @@ int main(int argc, char** argv) {
             world.save(&f, true);
             if (f.close()) return 1;
         }
+        const std::string out = dir + "/savegame_" + std::to_string(v);
+        if (!write_stream_seed(tmp, header, {(unsigned char)v}, out) || !fit_seed(out)) return 1;
+        if (v < 2 && !write_whole_seed(world, tmp, v, dir + "/savegame_whole_full_" + std::to_string(v)))
+            return 1;
         while (world.get_convoi_count() > 0) world.convoys()[0]->destroy();
         while (!world.get_cities().empty()) world.remove_city(world.get_cities()[0]);
-        if (!write_stream_seed(tmp, header, {(unsigned char)v}, dir + "/savegame_" + std::to_string(v)))
-            return 1;
     }
     haltestelle_t::destroy_all();
     // The oldest fuzzed version (0.99.17) also in the hand-written old layout of the tests.

@@ -314,6 +314,10 @@ vehicle_desc_t* make_bus(const char* name, uint16 intro, uint16 retire) {
 }
 
 TEST_F(world_clock_test, MonthChangeShiftsWaysAndAnnouncesVehiclesOnTheTimeline) {
+    // The reference speeds come from the registered vehicles and speed bonus tables, which
+    // earlier tests (a loaded savegame's tables, say) may have left behind.
+    vehicle_builder_t::clear_descs();
+    vehicle_builder_t::clear_speedbonus();
     make_map(2, 2, 12);
     world.set_date(1930, 0, 2);
     const uint16 feb = 1930 * 12 + 1;

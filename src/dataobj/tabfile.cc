@@ -19,6 +19,10 @@ constexpr size_t MAX_NAME = 5;
 // take the reader for ever or fill the memory.
 constexpr uint64 MAX_COMBINATIONS = 65536;
 constexpr uint64 MAX_EXPANDED_BYTES = 32 << 20;
+// The ranges and lists of one file together expand into at most this many pairs and bytes:
+// a few hostile lines must not keep the reader busy for seconds.
+constexpr uint64 MAX_FILE_EXPANSIONS = 1 << 16;
+constexpr uint64 MAX_FILE_EXPANDED_BYTES = 16 << 20;
 
 bool is_operator(char c) {
     return c == '+' || c == '-' || c == '*' || c == '/' || c == '%';
@@ -124,6 +128,9 @@ bool tabfile_t::open(const char* filename) {
 void tabfile_t::close() {
     if (file) fclose(file);
     file = nullptr;
+    expanded_pairs = 0;
+    expanded_bytes = 0;
+    expansion_limit_logged = false;
 }
 
 bool tabfile_t::read_line(char* buffer, int size) {
@@ -175,54 +182,83 @@ void tabfile_t::find_parameter_expansion(const std::string& key, const std::stri
 }
 
 bool tabfile_t::add_operator_brackets(std::string& t) {
+    // The text as a linked list of characters, so that brackets go in at a fixed cost, and every
+    // bracket knows its partner, so that an operand group is passed over in one step. Operators
+    // are bracketed by their precedence ('%' first, '+' last), each from left to right.
+    struct node_t {
+        char c;
+        int prev, next, partner;
+    };
+    const int n = (int)t.size();
+    std::vector<node_t> nodes;
+    nodes.reserve(t.size() * 3 + 1);
+    std::vector<int> open;
+    std::vector<int> by_operator[5];
     static const char order[] = "%/*-+";
-    for (const char* op = order; *op; op++) {
-        size_t count = 0;
-        for (char c : t) count += c == *op;
-        for (size_t k = 0; k < count; k++) {
-            // The k-th occurrence: bracketing never adds or removes operators.
-            size_t pos = std::string::npos;
-            for (size_t i = 0, seen = 0; i < t.size(); i++) {
-                if (t[i] == *op && seen++ == k) {
-                    pos = i;
-                    break;
-                }
-            }
-            if (pos == std::string::npos) return false;
-            size_t left = pos;
-            if (pos > 0 && t[pos - 1] == ')') {
-                int depth = 0;
-                size_t i = pos;
-                while (i > 0) {
-                    i--;
-                    if (t[i] == ')') depth++;
-                    if (t[i] == '(' && --depth == 0) break;
-                }
-                if (depth != 0) return false;
-                left = i;
+    for (int i = 0; i < n; i++) {
+        nodes.push_back({t[i], i - 1, i + 1 < n ? i + 1 : -1, -1});
+        if (t[i] == '(') open.push_back(i);
+        if (t[i] == ')' && !open.empty()) {
+            nodes[i].partner = open.back();
+            nodes[open.back()].partner = i;
+            open.pop_back();
+        }
+        if (const char* op = strchr(order, t[i]); op && t[i]) by_operator[op - order].push_back(i);
+    }
+    int head = n > 0 ? 0 : -1;
+    auto insert_before = [&](int at, char c) {
+        const int id = (int)nodes.size();
+        nodes.push_back({c, nodes[at].prev, at, -1});
+        if (nodes[at].prev >= 0)
+            nodes[nodes[at].prev].next = id;
+        else
+            head = id;
+        nodes[at].prev = id;
+        return id;
+    };
+    auto insert_after = [&](int at, char c) {
+        const int id = (int)nodes.size();
+        nodes.push_back({c, at, nodes[at].next, -1});
+        if (nodes[at].next >= 0) nodes[nodes[at].next].prev = id;
+        nodes[at].next = id;
+        return id;
+    };
+    for (const std::vector<int>& positions : by_operator) {
+        for (const int pos : positions) {
+            int left = pos;
+            const int before = nodes[pos].prev;
+            if (before >= 0 && nodes[before].c == ')') {
+                if (nodes[before].partner < 0) return false;
+                left = nodes[before].partner;
             } else {
-                while (left > 0 && !is_operator(t[left - 1]) && t[left - 1] != '(' && t[left - 1] != '<' &&
-                       t[left - 1] != ')')
-                    left--;
-            }
-            size_t right = pos + 1;
-            if (right < t.size() && t[right] == '(') {
-                int depth = 0;
-                size_t i = right;
-                for (; i < t.size(); i++) {
-                    if (t[i] == '(') depth++;
-                    if (t[i] == ')' && --depth == 0) break;
+                for (int p = nodes[left].prev; p >= 0; p = nodes[p].prev) {
+                    const char c = nodes[p].c;
+                    if (is_operator(c) || c == '(' || c == '<' || c == ')') break;
+                    left = p;
                 }
-                if (depth != 0) return false;
-                right = i + 1;
-            } else {
-                while (right < t.size() && !is_operator(t[right]) && t[right] != ')' && t[right] != '(')
-                    right++;
             }
-            t.insert(right, 1, ')');
-            t.insert(left, 1, '(');
+            int right = pos;
+            const int after = nodes[pos].next;
+            if (after >= 0 && nodes[after].c == '(') {
+                if (nodes[after].partner < 0) return false;
+                right = nodes[after].partner;
+            } else {
+                for (int p = nodes[right].next; p >= 0; p = nodes[p].next) {
+                    const char c = nodes[p].c;
+                    if (is_operator(c) || c == ')' || c == '(') break;
+                    right = p;
+                }
+            }
+            const int closing = insert_after(right, ')');
+            const int opening = insert_before(left, '(');
+            nodes[closing].partner = opening;
+            nodes[opening].partner = closing;
         }
     }
+    std::string out;
+    out.reserve(nodes.size());
+    for (int p = head; p >= 0; p = nodes[p].next) out.push_back(nodes[p].c);
+    t = std::move(out);
     return true;
 }
 
@@ -294,20 +330,16 @@ bool tabfile_t::calculate_internal(const std::string& t, const int* params, int 
     return true;
 }
 
-int tabfile_t::calculate(const std::string& expr, const int* params, int nparams, sint32& result) {
-    std::string t;
+bool tabfile_t::prepare_expression(const std::string& expr, std::string& t) {
+    t.clear();
     for (char c : expr) {
         if (c != ' ') t.push_back(c);
     }
     if (!add_operator_brackets(t)) {
         dbg->warning("tabfile_t::read", "mismatched brackets");
-        return CALC_MISMATCHED;
+        return false;
     }
-    if (!calculate_internal(t, params, nparams, result)) {
-        dbg->warning("tabfile_t::read", "division by zero in \"%s\"", expr.c_str());
-        return CALC_DIVISION_BY_ZERO;
-    }
-    return CALC_OK;
+    return true;
 }
 
 bool tabfile_t::read(tabfileobj_t& objinfo, FILE* copy_file) {
@@ -348,11 +380,37 @@ bool tabfile_t::read(tabfileobj_t& objinfo, FILE* copy_file) {
             combinations *= params[i].values.size();
             if (combinations > MAX_COMBINATIONS) break;
         }
-        if (combinations > MAX_COMBINATIONS ||
-            combinations * (key.size() + value.size() + 16) > MAX_EXPANDED_BYTES) {
+        const uint64 line_bytes = combinations * (key.size() + value.size() + 16);
+        if (combinations > MAX_COMBINATIONS || line_bytes > MAX_EXPANDED_BYTES) {
             dbg->warning("tabfile_t::read", "Too many combinations in \"%s\"", key.c_str());
             continue;
         }
+        // Only ranges and lists multiply: a line of expressions alone is one pair.
+        if (!params.empty() && (expanded_pairs + combinations > MAX_FILE_EXPANSIONS ||
+                                expanded_bytes + line_bytes > MAX_FILE_EXPANDED_BYTES)) {
+            if (!expansion_limit_logged) {
+                dbg->error("tabfile_t::read",
+                           "\"%s\" and every later line with ranges or lists skipped: the file "
+                           "expands into more than %u lines or %u bytes",
+                           key.c_str(), (unsigned)MAX_FILE_EXPANSIONS, (unsigned)MAX_FILE_EXPANDED_BYTES);
+                expansion_limit_logged = true;
+            }
+            continue;
+        }
+        if (!params.empty()) {
+            expanded_pairs += combinations;
+            expanded_bytes += line_bytes;
+        }
+
+        // The bracketing does not depend on the parameters: once for the line.
+        std::vector<std::string> prepared(expr_spans.size());
+        bool mismatched = false;
+        for (size_t i = 0; i < expr_spans.size() && !mismatched; i++) {
+            const span_t& e = expr_spans[i];
+            mismatched = !prepare_expression(value.substr(e.start, e.end - e.start), prepared[i]);
+        }
+        // Mismatched brackets spoil every combination; a division by zero only its own.
+        if (mismatched) continue;
 
         for (uint64 c = 0; c < combinations; c++) {
             int current[MAX_PARAMS] = {};
@@ -376,22 +434,24 @@ bool tabfile_t::read(tabfileobj_t& objinfo, FILE* copy_file) {
 
             std::string new_value;
             copied = 0;
-            int state = CALC_OK;
-            for (const span_t& e : expr_spans) {
+            bool divided_by_zero = false;
+            for (size_t i = 0; i < expr_spans.size(); i++) {
+                const span_t& e = expr_spans[i];
                 sint32 result = 0;
-                state =
-                    calculate(value.substr(e.start, e.end - e.start), current, (int)params.size(), result);
-                if (state != CALC_OK) break;
+                if (!calculate_internal(prepared[i], current, (int)params.size(), result)) {
+                    dbg->warning("tabfile_t::read", "division by zero in \"%s\"",
+                                 value.substr(e.start, e.end - e.start).c_str());
+                    divided_by_zero = true;
+                    break;
+                }
                 new_value.append(value, copied, e.start - copied);
                 new_value += std::to_string(result);
                 copied = e.end + 1;
             }
-            // Mismatched brackets spoil every combination; a division by zero only this one.
-            if (state == CALC_MISMATCHED) break;
-            if (state == CALC_DIVISION_BY_ZERO) continue;
+            if (divided_by_zero) continue;
             new_value.append(value, copied, std::string::npos);
 
-            printf("%s = %s\n", new_key.c_str(), new_value.c_str());
+            dbg->debug("tabfile_t::read", "%s = %s", new_key.c_str(), new_value.c_str());
             if (objinfo.put(new_key.c_str(), new_value.c_str())) {
                 stored = true;
                 if (copy_file) fprintf(copy_file, "%s=%s\n", new_key.c_str(), new_value.c_str());

@@ -34,13 +34,13 @@ public:
 private:
     // Lower-cases the key, drops trailing blanks and blanks inside brackets.
     static void format_key(std::string& key);
-    // Brackets every operation of the expression (from its '<') so that it evaluates left to right.
+    // Brackets every operation of the expression (from its '<') so that it evaluates left to right;
+    // linear in the length. False on an operand bracket without partner.
     static bool add_operator_brackets(std::string& expr);
     // Evaluates a fully bracketed expression; false on a division by zero.
     static bool calculate_internal(const std::string& expr, const int* params, int nparams, sint32& result);
-    enum { CALC_OK, CALC_MISMATCHED, CALC_DIVISION_BY_ZERO };
-    // The two in sequence; one of the CALC_ states (an error is logged).
-    static int calculate(const std::string& expr, const int* params, int nparams, sint32& result);
+    // The expression without blanks and bracketed into t; false (logged) on mismatched brackets.
+    static bool prepare_expression(const std::string& expr, std::string& t);
     // A part of a key or value: its first and one-past-last character.
     struct span_t {
         size_t start, end;
@@ -53,6 +53,10 @@ private:
     bool read_line(char* buffer, int size);
 
     FILE* file = nullptr;
+    // What the lines read since open expanded into, bounded so that hostile files stay cheap.
+    uint64 expanded_pairs = 0;
+    uint64 expanded_bytes = 0;
+    bool expansion_limit_logged = false;
 };
 
 // One object of a tab file: lower-case keys to text values; every getter marks the key as used.

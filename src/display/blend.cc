@@ -23,22 +23,25 @@ inline uint32 half(uint32 p) {
 
 template <uint32 Q, bool recode>
 void pix_blend25(PIXVAL* d, const PIXVAL* s, PIXVAL, int len) {
+    const PIXVAL* map = rgbmap_current;
     for (int i = 0; i < len; i++) {
-        const uint32 src = recode ? rgbmap_current[s[i]] : s[i];
+        const uint32 src = recode ? map[s[i]] : s[i];
         d[i] = PIXVAL(3 * quarter<Q>(d[i]) + quarter<Q>(src));
     }
 }
 template <uint32 H, bool recode>
 void pix_blend50(PIXVAL* d, const PIXVAL* s, PIXVAL, int len) {
+    const PIXVAL* map = rgbmap_current;
     for (int i = 0; i < len; i++) {
-        const uint32 src = recode ? rgbmap_current[s[i]] : s[i];
+        const uint32 src = recode ? map[s[i]] : s[i];
         d[i] = PIXVAL(half<H>(src) + half<H>(d[i]));
     }
 }
 template <uint32 Q, bool recode>
 void pix_blend75(PIXVAL* d, const PIXVAL* s, PIXVAL, int len) {
+    const PIXVAL* map = rgbmap_current;
     for (int i = 0; i < len; i++) {
-        const uint32 src = recode ? rgbmap_current[s[i]] : s[i];
+        const uint32 src = recode ? map[s[i]] : s[i];
         d[i] = PIXVAL(3 * quarter<Q>(src) + quarter<Q>(d[i]));
     }
 }
@@ -59,13 +62,14 @@ void pix_outline75(PIXVAL* d, const PIXVAL*, PIXVAL c, int len) {
 }
 template <uint32 RB, uint32 G, bool recode>
 void pix_alpha(PIXVAL* d, const PIXVAL* s, const PIXVAL* a, uint8 flags, PIXVAL, int len) {
+    const PIXVAL* map = rgbmap_current;
     for (int i = 0; i < len; i++) {
         const uint32 m = a[i];
         const uint32 o = ((flags & ALPHA_USE_RED) ? (m >> 10) & 31 : 0) +
                          ((flags & ALPHA_USE_GREEN) ? (m >> 5) & 31 : 0) +
                          ((flags & ALPHA_USE_BLUE) ? m & 31 : 0);
         if (o == 0) continue;
-        const uint32 src = recode ? rgbmap_current[s[i]] : s[i];
+        const uint32 src = recode ? map[s[i]] : s[i];
         if (o > 30) {
             d[i] = PIXVAL(src);
             continue;

@@ -1,8 +1,11 @@
 #include "display/palette.h"
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <mutex>
+#include <thread>
 
 #include "display/image_store.h"
 #include "jormem.h"
@@ -66,7 +69,7 @@ uint8 player_offsets[MAX_PLAYER_COUNT][2];
 
 PIXVAL rgbmap_day_night[RGBMAP_SIZE];
 PIXVAL rgbmap_all_day[RGBMAP_SIZE];
-PIXVAL* rgbmap_current = rgbmap_all_day;
+thread_local PIXVAL* rgbmap_current = rgbmap_all_day;
 PIXVAL specialcolormap_day_night[256];
 PIXVAL specialcolormap_all_day[256];
 PIXVAL transparent_map_day_night[TRANSPARENT_COLOUR_COUNT];
@@ -80,6 +83,24 @@ namespace {
 int night_shift = -1;
 std::mutex recode_img_mutex;
 
+// The thread that started the renderer switches the shared maps; every other thread draws
+// through maps of its own, so that drawing threads never write what the others read.
+std::thread::id palette_thread;
+// Counts the rebuilds of the shared maps, so that the threads' own maps know to copy them again.
+std::atomic<uint32> palette_generation{0};
+
+// One thread's copy of a shared map with the shades of its own slot.
+struct own_map_t {
+    std::unique_ptr<PIXVAL[]> map;
+    uint32 generation = 0;
+    int slot = -1;
+};
+thread_local own_map_t own_maps[2]; // all day, day and night
+
+bool is_palette_thread() {
+    return palette_thread == std::thread::id() || palette_thread == std::this_thread::get_id();
+}
+
 inline int clamp255(double v) {
     const int i = int(v);
     return i < 0 ? 0 : (i > 255 ? 255 : i);
@@ -90,6 +111,15 @@ inline int slot_of(sint8 p) {
 }
 
 void set_translucent(int index, PIXVAL pixel) {
+    // Unchanged entries are not written: drawing threads may be reading them.
+    const PIXVAL quarter = PIXVAL((pixel >> 2) & (bitdepth == 15 ? 0x1CE7 : 0x39E7));
+    const uint8 red = uint8(bitdepth == 15 ? (pixel >> 10) & 31 : (pixel >> 11) & 31);
+    const uint8 green = uint8(bitdepth == 15 ? (pixel >> 5) & 31 : (pixel >> 5) & 63);
+    if (transparent_map_day_night[index] == quarter && transparent_map_day_night_rgb[index * 3] == red &&
+        transparent_map_day_night_rgb[index * 3 + 1] == green &&
+        transparent_map_day_night_rgb[index * 3 + 2] == uint8(pixel & 31)) {
+        return;
+    }
     if (bitdepth == 15) {
         transparent_map_day_night[index] = PIXVAL((pixel >> 2) & 0x1CE7);
         transparent_map_day_night_rgb[index * 3 + 0] = uint8((pixel >> 10) & 31);
@@ -121,9 +151,17 @@ inline int packed_of(PIXVAL d) {
     return ((d >> 13) & 7) << 7 | ((d >> 7) & 15) << 3 | ((d >> 2) & 7);
 }
 
-// Copies h rows word for word, mapping plain pixels to display pixels and rebuilding the
-// translucent player shades on the packed colour of the slot's shade.
-void recode_img_src_target(int h, const PIXVAL* src, PIXVAL* target) {
+// The 8 + 8 display shades of slot p from a special colour map.
+void slot_shades(const PIXVAL* special, int p, PIXVAL* shades) {
+    for (int i = 0; i < 8; i++) {
+        shades[i] = special[player_offsets[p][0] + i];
+        shades[8 + i] = special[player_offsets[p][1] + i];
+    }
+}
+
+// Copies h rows word for word, mapping plain pixels to display pixels (slot shades from shades)
+// and rebuilding the translucent player shades on the packed colour of the slot's shade.
+void recode_img_src_target(int h, const PIXVAL* src, PIXVAL* target, const PIXVAL* shades) {
     for (int row = 0; row < h; row++) {
         *target++ = *src++;
         while (true) {
@@ -135,14 +173,17 @@ void recode_img_src_target(int h, const PIXVAL* src, PIXVAL* target) {
                     const PIXVAL v = src[i];
                     if (v >= 0x8020 && v <= 0x820F) {
                         const int index = (v - 0x8020) / 31, opacity = (v - 0x8020) % 31 + 1;
-                        const int packed = packed_of(rgbmap_day_night[0x8000 + index]);
+                        const int packed = packed_of(shades[index]);
                         target[i] = PIXVAL(0x8020 + (31 + packed) * 31 + (opacity - 1));
                     } else {
                         target[i] = v;
                     }
                 }
             } else {
-                for (int i = 0; i < n; i++) target[i] = rgbmap_day_night[src[i]];
+                for (int i = 0; i < n; i++) {
+                    const PIXVAL v = src[i];
+                    target[i] = v >= 0x8000 && v < 0x8010 ? shades[v - 0x8000] : rgbmap_day_night[v];
+                }
             }
             src += n;
             target += n;
@@ -186,6 +227,7 @@ void calc_base_pal_from_night_shift(int night) {
     }
     player_night = 0;
     set_translucent_player_shades();
+    palette_generation++;
 
     const int b = night < 4 ? night : 4, a = 4 - b;
     for (int k = 0; k < LIGHT_COLOUR_COUNT; k++) {
@@ -210,6 +252,27 @@ void display_day_night_shift(int night) {
 
 void activate_player_color(sint8 player_nr, bool daynight) {
     const int p = slot_of(player_nr);
+    if (!is_palette_thread()) {
+        // A drawing thread: its own copy of the map, with its own slot's shades.
+        own_map_t& own = own_maps[daynight ? 1 : 0];
+        const PIXVAL* shared = daynight ? rgbmap_day_night : rgbmap_all_day;
+        const uint32 generation = palette_generation.load(std::memory_order_acquire);
+        if (!own.map) own.map = std::make_unique<PIXVAL[]>(RGBMAP_SIZE);
+        if (own.generation != generation || own.slot < 0) {
+            // The shared slot entries are left out: the palette thread may be switching them.
+            memcpy(own.map.get(), shared, 0x8000 * sizeof(PIXVAL));
+            memcpy(own.map.get() + 0x8010, shared + 0x8010, (RGBMAP_SIZE - 0x8010) * sizeof(PIXVAL));
+            own.generation = generation;
+            own.slot = -1;
+        }
+        if (own.slot != p) {
+            slot_shades(daynight ? specialcolormap_day_night : specialcolormap_all_day, p,
+                        own.map.get() + 0x8000);
+            own.slot = p;
+        }
+        rgbmap_current = own.map.get();
+        return;
+    }
     if (!daynight) {
         if (player_day != p) {
             player_day = uint8(p);
@@ -239,8 +302,11 @@ void recode_img(image_id n, sint8 player_nr) {
     if (!rec || !img_copy_stale(*rec, p)) return;
     const PIXVAL* src = rec->zoom_data ? rec->zoom_data : rec->base_data;
     if (!rec->data[p]) rec->data[p] = MALLOCN<PIXVAL>(rec->len > 0 ? rec->len : 1);
-    activate_player_color(sint8(p), true);
-    if (rec->h > 0) recode_img_src_target(rec->h, src, rec->data[p]);
+    // The slot's shades come from the special colours, not from the shared map's slot entries:
+    // recoding runs in the drawing threads and must not switch what the others read.
+    PIXVAL shades[16];
+    slot_shades(specialcolormap_day_night, p, shades);
+    if (rec->h > 0) recode_img_src_target(rec->h, src, rec->data[p], shades);
     img_clear_copy_stale(*rec, p);
 }
 
@@ -257,6 +323,7 @@ void display_set_player_color_scheme(int player, uint8 col1, uint8 col2) {
         memcpy(rgbmap_all_day, rgbmap_day_night, sizeof(rgbmap_all_day));
         if (night_shift != 0) calc_base_pal_from_night_shift(night_shift);
         player_day = player_night;
+        palette_generation++;
     }
     mark_all_copies_stale();
     mark_screen_dirty();
@@ -270,6 +337,7 @@ void display_palette_init_offsets() {
 }
 
 void display_palette_init_day_night() {
+    palette_thread = std::this_thread::get_id();
     player_day = 0;
     // Always rebuilt: a restarted renderer may hold maps of colour schemes since reset.
     night_shift = 0;
@@ -277,4 +345,5 @@ void display_palette_init_day_night() {
     mark_screen_dirty();
     memcpy(specialcolormap_all_day, specialcolormap_day_night, sizeof(specialcolormap_all_day));
     memcpy(rgbmap_all_day, rgbmap_day_night, sizeof(rgbmap_all_day));
+    palette_generation++;
 }

@@ -27,8 +27,8 @@ extern uint8 player_offsets[MAX_PLAYER_COUNT][2];
 // Image value -> display pixel, tinted by the night level / never tinted.
 extern PIXVAL rgbmap_day_night[RGBMAP_SIZE];
 extern PIXVAL rgbmap_all_day[RGBMAP_SIZE];
-// The map in use by the on-the-fly copies.
-extern PIXVAL* rgbmap_current;
+// The map in use by the on-the-fly copies, one for each thread.
+extern thread_local PIXVAL* rgbmap_current;
 // Special colour index -> display pixel: 0-223 palette, 224-238 day lights, 239-255 black.
 extern PIXVAL specialcolormap_day_night[256];
 extern PIXVAL specialcolormap_all_day[256];
@@ -49,9 +49,12 @@ int display_get_night_shift();
 // Sets slot player's two palette indices; a change marks all copies stale and the screen dirty.
 void display_set_player_color_scheme(int player, uint8 col1, uint8 col2);
 // Makes the slot's shades current in the all-day map (daynight false) or the tinted map, and
-// selects that map as rgbmap_current.
+// selects that map as rgbmap_current. On the thread that started the renderer this switches the
+// shared maps; any other (drawing) thread gets a copy of its own (128 kB, copied again after a
+// rebuild), so threads drawing several slots at once never see each other's shades.
 void activate_player_color(sint8 player_nr, bool daynight);
-// Makes slot player_nr's recoded copy of image n current (thread-safe).
+// Makes slot player_nr's recoded copy of image n current (thread-safe); it takes the slot's
+// shades from the special colours and leaves the shared maps as they are.
 void recode_img(image_id n, sint8 player_nr);
 // Rebuilds the tinted tables for night level night and marks all recoded copies stale.
 void calc_base_pal_from_night_shift(int night);

@@ -37,6 +37,8 @@ class factory_world_test : public stops_test {
 protected:
     void SetUp() override {
         stops_test::SetUp();
+        // Start without factory kinds another suite left registered.
+        factory_builder_t::clear_descs();
         flat(32, 32);
     }
     void TearDown() override {

@@ -132,6 +132,14 @@ TEST_F(tabfile_test, ranges_lists_and_expressions) {
         {"v=<1/0>", {}},
         {"v=<5%(2-2)>", {}},
         {"d[0-2]=<6/$0>", {{"d[1]", "6"}, {"d[2]", "3"}}},
+        // Precedence '%' over '/' over '*' over '-' over '+', each left to right, around groups.
+        {"v=<(1+2)*(3+4)-5%3>", {{"v", "19"}}},
+        {"v=<100/10/5>", {{"v", "2"}}},
+        {"v=<2*((8-2)-(1))*3>", {{"v", "30"}}},
+        {"v=<20/2%3*2>", {{"v", "20"}}},
+        {"v=<1+(2>", {}},
+        {"v=<(1)2)*3>", {}},
+        {"g[1,2]=<(($0+1))*-2>x<4/>", {}},
     };
     for (const expansion_case& c : cases) {
         tabfileobj_t obj;
@@ -163,6 +171,38 @@ TEST_F(tabfile_test, hostile_keys_stay_bounded) {
     EXPECT_STREQ(obj.get("n[north]"), "1"); // names keep 5 characters
     EXPECT_STREQ(obj.get("n[s]"), "1");
     EXPECT_STREQ(obj.get("deep"), "1");
+}
+
+TEST_F(tabfile_test, long_expressions_and_many_expansions_stay_cheap) {
+    // A chain of 1500 operators is bracketed in one pass: 3000+(1-1)+(1-1)...
+    std::string chain = "3000";
+    for (int i = 0; i < 1500; i++) chain += i % 2 ? "-1" : "+1";
+    // Two lines of 65536 pairs each: the file's budget ends after the first, so the second and
+    // every later line with a range is skipped with one error; other lines after it still count.
+    const std::string text = "a[0-255][0-255]=<$0*256+$1>\n" + std::string("b[0-255][0-255]=<$0>\n") +
+                             "chain=<" + chain + ">\n" + "c[1,2]=<$0>\n" + "plain=1\n";
+    const uint8 verbosity = env_t::verbose_debug;
+    env_t::verbose_debug = 1;
+    tabfileobj_t obj;
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(read_text(text, obj));
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    env_t::verbose_debug = verbosity;
+    EXPECT_STREQ(obj.get("chain"), "3000");
+    EXPECT_STREQ(obj.get("a[255][255]"), "65535");
+    EXPECT_STREQ(obj.get("a[1][2]"), "258");
+    EXPECT_STREQ(obj.get("b[0][0]"), "");
+    EXPECT_STREQ(obj.get("c[1]"), "");
+    EXPECT_STREQ(obj.get("plain"), "1");
+    EXPECT_NE(log.find("\"b[0-255][0-255]\" and every later line with ranges or lists skipped"),
+              std::string::npos)
+        << log;
+    // A file opened anew has its whole budget again.
+    tabfileobj_t again;
+    ASSERT_TRUE(read_text("b[0-255][0-255]=<$0>\n", again));
+    EXPECT_STREQ(again.get("b[7][9]"), "7");
 }
 
 TEST_F(tabfile_test, typed_lists) {
@@ -223,7 +263,8 @@ TEST_F(tabfile_test, unused_entries_and_the_copy_file) {
     tabfileobj_t obj;
     testing::internal::CaptureStdout();
     ASSERT_TRUE(file.read(obj, copy));
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "r[1] = 1\nr[2] = 2\n");
+    // Expansions are logged at debug level only, never printed.
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     fclose(copy);
     obj.get_int("used", 0);
     uint8 verbosity = env_t::verbose_debug;

@@ -10,6 +10,8 @@
 #include "descriptor/reader/obj_reader.h"
 #include "utils/log_capture.h"
 
+#include "display/blend.h"
+#include "display/blit.h"
 #include "display/image_store.h"
 #include "display/palette.h"
 #include "display/zoom.h"
@@ -91,10 +93,22 @@ void stop_pakset_display(const std::string& font_file) {
 }
 
 void display_test::SetUp() {
+    // Images registered while no renderer ran (a pak read without a display) would take the
+    // first numbers.
+    display_free_all_images_above(0);
     font_file = start_fake_display(WIDTH, HEIGHT,
                                    std::string("display_") +
                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
     ASSERT_TRUE(is_display_init());
+    // Whatever an earlier test left (a world loop zooming the view, a small view switching to
+    // the base-size routines): every test starts from the same renderer state.
+    set_zoom_factor(ZOOM_NEUTRAL);
+    display_set_base_raster_width(16);
+    current_tile_raster_width = 16;
+    display_normal = display_img_aux;
+    display_color = display_color_img;
+    display_blend = display_rezoomed_img_blend;
+    display_alpha = display_rezoomed_img_alpha;
 }
 
 void display_test::TearDown() {

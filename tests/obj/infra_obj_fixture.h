@@ -29,6 +29,10 @@ protected:
 
     void SetUp() override {
         way_world_test::SetUp();
+        // Start without bridges, tunnels or way objects another suite left registered.
+        bridge_builder_t::clear_descs();
+        tunnel_builder_t::clear_descs();
+        wayobj_t::clear_descs();
         public_player = new player_t(1);
         company = new player_t(COMPANY);
         world->set_player(1, public_player);
