@@ -462,6 +462,7 @@ bool karte_t::load(loadsave_t* file) {
     // The ground pictures belong to a world: a loaded one needs its own, like a generated one.
     if (ground_desc_t::outside) {
         ls.set_info(translator::translate("Calculating textures"));
+        ls.display();
         ground_desc_t::init_ground_textures(this);
         ls.set_info(nullptr);
     }
