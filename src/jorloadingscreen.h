@@ -19,8 +19,12 @@ public:
 
     // Advances the bar, polls one event and redraws when the bar's length changed.
     void set_progress(uint32 progress);
-    // A line shown above the bar (not owned), or null.
-    void set_info(const char* info) { this->info = info; }
+    // A line shown above the bar (not owned), or null; the next display() draws it even when
+    // the bar's length stays.
+    void set_info(const char* info) {
+        this->info = info;
+        last_bar_len = -1;
+    }
     void set_what(const char* what) { this->what = what; }
     uint32 get_progress() const { return progress; }
     // Draws the bar when its length changed since the last drawing.

@@ -1,6 +1,7 @@
 #include "jormain.h"
 
 #include <cctype>
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -151,6 +152,33 @@ bool command_line_names_are_safe(int argc, char** argv) {
             return false;
         }
     }
+    return true;
+}
+
+// The largest year the world's calendar holds (a savegame with a later one is refused).
+constexpr long long LAST_YEAR = 100000;
+
+// Reads the value of -until, "YEAR.MONTH" or "YEAR" (its January), as a month count
+// (year * 12 + month - 1); false when it is no such date or lies past the calendar's end.
+bool read_until_month(const char* text, sint64& month_count) {
+    auto number = [](const char*& p, long long& value) {
+        if (!isdigit((unsigned char)*p)) return false;
+        value = 0;
+        while (isdigit((unsigned char)*p)) {
+            if (value > LAST_YEAR) return false;
+            value = value * 10 + (*p++ - '0');
+        }
+        return true;
+    };
+    const char* p = text;
+    long long year = 0, month = 1;
+    if (!number(p, year)) return false;
+    if (*p == '.') {
+        p++;
+        if (!number(p, month)) return false;
+    }
+    if (*p != 0 || month < 1 || month > 12 || year > LAST_YEAR) return false;
+    month_count = year * 12 + month - 1;
     return true;
 }
 
@@ -490,6 +518,18 @@ int jorv_main(int argc, char** argv) {
         return 0;
     }
     if (!command_line_names_are_safe(argc, argv)) return 1;
+    sint64 until_month = -1;
+    if (gimme_arg(argc, argv, "-until", 0)) {
+        const char* until = gimme_arg(argc, argv, "-until", 1);
+        if (!until || !read_until_month(until, until_month)) {
+            fprintf(
+                stderr,
+                "invalid argument for -until option\nargument must be a year or YEAR.MONTH with the month "
+                "from 1 to 12 and the year at most %lld, for example 1931 or 1930.7\n",
+                LAST_YEAR);
+            return 1;
+        }
+    }
 
     // The program folder.
     if (gimme_arg(argc, argv, "-use_workdir", 0)) {
@@ -546,9 +586,15 @@ int jorv_main(int argc, char** argv) {
         fprintf(stderr, "Cannot use the user folder %s.\n", env_t::user_dir);
         return 1;
     }
-    dr_mkdir("maps");
-    dr_mkdir("save");
-    dr_mkdir("screenshot");
+    // Games and screenshots are written there later: a folder that cannot be made is named now.
+    for (const char* folder : {"maps", "save", "screenshot"}) {
+        const int made = dr_mkdir(folder);
+        const int why = errno;
+        struct stat info;
+        if (dr_stat(folder, &info) == 0 && S_ISDIR(info.st_mode)) continue;
+        fprintf(stderr, "Cannot make the folder %s%s: %s.\n", env_t::user_dir, folder,
+                made == 0 || why == EEXIST ? "a file of that name is in the way" : strerror(why));
+    }
 
     // The log.
     env_t::verbose_debug = 0;
@@ -557,7 +603,7 @@ int jorv_main(int argc, char** argv) {
         env_t::verbose_debug = level && level[0] >= '0' && level[0] <= '9' ? (uint8)atoi(level) : 4;
     }
     const std::string greeting =
-        std::string(JOR_NAME " version " JOR_VERSION_STRING " from " __DATE__ " r0\n");
+        std::string(JOR_NAME " version " JOR_VERSION_STRING " from " __DATE__ " r" JOR_REVISION "\n");
     if (gimme_arg(argc, argv, "-log", 0)) {
         dr_chdir(env_t::user_dir);
         char logname[32];
@@ -1033,14 +1079,20 @@ int jorv_main(int argc, char** argv) {
     baum_t::recalc_outline_color();
     if (gimme_arg(argc, argv, "-times", 0)) show_times(welt, view);
     sint32 quit_month = INT_MAX;
-    if (const char* until = gimme_arg(argc, argv, "-until", 1)) {
-        int year = 0, month = 0;
-        if (sscanf(until, "%i.%i", &year, &month) == 2) {
-            quit_month = year * 12 + month - 1;
+    int exit_code = 0;
+    if (until_month >= 0) {
+        const sint64 now = welt->get_current_month();
+        if (until_month < now) {
+            // A month already past would end the game before it ran.
+            fprintf(stderr,
+                    "-until %s refused: the world is already at %lld.%lld; give a month from then on.\n",
+                    gimme_arg(argc, argv, "-until", 1), (long long)(now / 12), (long long)(now % 12 + 1));
+            env_t::quit_jorvalund = true;
+            exit_code = 1;
         } else {
-            quit_month = atoi(until);
+            quit_month = (sint32)until_month;
+            welt->set_step_mode(karte_t::FAST_FORWARD);
         }
-        welt->set_step_mode(karte_t::FAST_FORWARD);
     }
 
     welt->reset_timer();
@@ -1094,7 +1146,11 @@ int jorv_main(int argc, char** argv) {
     // Shutdown.
     intr_disable();
     dr_chdir(env_t::user_dir);
-    env_t::write_settings_xml(settings_xml.c_str());
+    if (!env_t::write_settings_xml(settings_xml.c_str())) {
+        fprintf(stderr, "Could not write the settings to %s: they are lost.\n", settings_xml.c_str());
+        exit_code = 1;
+    }
+    if (env_t::commandline_snapshot && dr_screenshot_failures() > 0) exit_code = 1;
     repositioning_t::write_tabfile();
     destroy_all_win(true);
     tool_t::exit_menu();
@@ -1112,5 +1168,5 @@ int jorv_main(int argc, char** argv) {
     close_midi();
     // Frees what the leak check would otherwise report once the static tables are gone.
     translator::free_all();
-    return 0;
+    return exit_code;
 }

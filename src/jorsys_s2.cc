@@ -10,10 +10,12 @@
 #include "display/jorgraph.h"
 #include "display/text.h"
 #include "jordebug.h"
+#include "jorversion.h"
 #include "jorevent.h"
 #include "unicode.h"
 
-static const char* const WINDOW_TITLE = "Jorvalund 120.4.1 Nightly - r8794  QELT v22";
+// The same version as the help text and the log: the one the build gives.
+static const char* const WINDOW_TITLE = JOR_TITLE;
 
 static SDL_Window* window = nullptr;
 static SDL_Renderer* renderer = nullptr;
@@ -297,9 +299,18 @@ void dr_textur(int x, int y, int w, int h) {
     SDL_UpdateTexture(screen_tx, &r, pixels, screen->pitch);
 }
 
+static int screenshot_failures = 0;
+
 int dr_screenshot(const char* filename, int, int, int, int) {
-    if (!screen) return -1;
-    return SDL_SaveBMP(screen, filename) == 0 ? 1 : -1;
+    if (screen && SDL_SaveBMP(screen, filename) == 0) return 1;
+    fprintf(stderr, "Could not save the screenshot %s: %s\n", filename,
+            screen ? SDL_GetError() : "there is no screen");
+    screenshot_failures++;
+    return -1;
+}
+
+int dr_screenshot_failures() {
+    return screenshot_failures;
 }
 
 void move_pointer(int x, int y) {

@@ -31,6 +31,8 @@ void dr_flush();
 void dr_textur(int x, int y, int w, int h);
 // Writes the whole frame buffer as BMP; 1 on success, -1 on failure.
 int dr_screenshot(const char* filename, int x, int y, int w, int h);
+// How many screenshots could not be saved since the program started (each is reported).
+int dr_screenshot_failures();
 
 void move_pointer(int x, int y);
 // Busy cursor when loading is non-zero, else the arrow.

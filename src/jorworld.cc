@@ -654,6 +654,8 @@ void karte_t::reset_timer() {
     } else if (step_mode == FAST_FORWARD) {
         idle_time = 0;
         next_step_time = now + 1;
+        fast_forward_since = now;
+        fast_forward_ticks = ticks;
         set_frame_time(100);
         time_multiplier = 16;
         intr_enable();
@@ -728,18 +730,22 @@ bool karte_t::step_timing(uint32 now, uint32 delta_t) {
     } else if (step_mode == FAST_FORWARD) {
         const uint32 c = dr_time();
         last_step_nr[(uint32)steps % 32] = c;
-        const uint32 before = last_step_nr[(uint32)(steps + 27) % 32];
-        const uint32 r = before < c ? 1000 / (c - before) : jorloops;
         const uint32 oldest = last_step_nr[(uint32)(steps + 1) % 32];
         if (c > oldest) jorloops = 320000 / (c - oldest);
-        const uint32 m = (uint32)(env_t::max_acceleration > 0 ? env_t::max_acceleration : 0);
-        if (m > r) {
-            if (idle_time > 0) idle_time--;
-        } else if (8 * m < jorloops && get_frame_time() > idle_time + 10) {
-            idle_time++;
+        // The next step is due when the game time run since fast forward began is
+        // max_acceleration times the real time: the configured speed on average, whatever the
+        // clock's granularity, and steps slower than that follow each other without a pause.
+        const uint32 m = (uint32)(env_t::max_acceleration > 1 ? env_t::max_acceleration : 1);
+        uint32 due = fast_forward_since + (ticks - fast_forward_ticks) / m;
+        // Time lost to a long step or a stalled window is not made up in a burst afterwards, and
+        // a lowered speed does not wait for what it ran ahead: either starts the count afresh.
+        if ((sint32)(c - due) > 250 || (sint32)(due - c) > 100) {
+            fast_forward_since = c;
+            fast_forward_ticks = ticks;
+            due = c + 100 / m;
         }
-        if (idle_time + 10 >= get_frame_time()) idle_time = get_frame_time() > 10 ? get_frame_time() - 10 : 0;
-        next_step_time = now + idle_time;
+        idle_time = (sint32)(due - c) > 0 ? due - c : 0;
+        next_step_time = due;
     }
     return true;
 }

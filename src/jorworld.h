@@ -786,6 +786,9 @@ private:
     uint32 last_step_time = 0;
     uint32 next_step_time = 0;
     uint32 idle_time = 0;
+    // Fast forward's start in real time and in ticks, against which its speed is kept.
+    uint32 fast_forward_since = 0;
+    uint32 fast_forward_ticks = 0;
     sint32 current_month = 1930 * 12;
     sint32 last_month = 0;
     sint32 last_year = 1930;

@@ -12,6 +12,7 @@
 #include "dataobj/environment.h"
 #include "dataobj/powernet.h"
 #include "dataobj/translator.h"
+#include "descriptor/ground_desc.h"
 #include "display/jorgraph.h"
 #include "display/viewport.h"
 #include "gui/help_frame.h"
@@ -457,6 +458,13 @@ bool karte_t::load(loadsave_t* file) {
     dbg->message(LOAD_WHO, "Setting view to %d,%d", (int)view_x, (int)view_y);
     viewport->change_world_position(koord3d((sint16)view_x, (sint16)view_y, 0));
     recalc_season_snowline(false);
+    // The ground pictures belong to a world: a loaded one needs its own, like a generated one.
+    if (ground_desc_t::outside) {
+        ls.set_info(translator::translate("Calculating textures"));
+        ls.display();
+        ground_desc_t::init_ground_textures(this);
+        ls.set_info(nullptr);
+    }
 
     ls.set_progress(3 * (uint32)H / 2 + 256);
     world_xy_loop(&karte_t::plans_finish_rd, SYNCX_FLAG);

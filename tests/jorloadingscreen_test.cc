@@ -75,6 +75,23 @@ TEST_F(LoadingScreenTest, NoMaximumDrawsAnEmptyBarAndTooMuchIsLogged) {
     EXPECT_NE(log.text().find("too much progress: actual = 150 max = 100"), std::string::npos);
 }
 
+TEST_F(LoadingScreenTest, AnInfoLineIsDrawnAtOnceAboveTheBar) {
+    display_fillbox_wh_rgb(0, 0, W, H, 0x1234, true);
+    loadingscreen_t ls("Loading map ...", 100, false, true);
+    ls.set_progress(50);
+    auto info_pixels = [] {
+        int n = 0;
+        for (int y = bar_top() - large_font_total_height - 1; y < bar_top(); y++)
+            for (int x = W / 4; x < 3 * W / 4; x++) n += pixel(x, y) != 0x1234;
+        return n;
+    };
+    EXPECT_EQ(info_pixels(), 0);
+    // Work that moves no bar shows its name as soon as it begins.
+    ls.set_info("Calculating textures");
+    ls.display();
+    EXPECT_GT(info_pixels(), 0);
+}
+
 TEST_F(LoadingScreenTest, DarkensUnlessItContinuesAnEarlierScreen) {
     display_fillbox_wh_rgb(0, 0, W, H, 0xFFFF, true);
     { loadingscreen_t second("Again", 10, false, true); }

@@ -21,6 +21,7 @@
 #include "gui/gui_frame.h"
 #include "gui/jorwin.h"
 #include "display/main_view.h"
+#include "jorversion.h"
 #include "jorworld.h"
 #include "platform_fixture.h"
 
@@ -267,6 +268,87 @@ TEST_F(StartupTest, help_prints_and_creates_nothing) {
     }
 }
 
+TEST_F(StartupTest, until_reads_a_year_or_a_month_and_refuses_what_the_world_cannot_reach) {
+    make_program_folder(true);
+    struct case_t {
+        const char* value;
+        int status;
+        const char* text; // in the output
+    };
+    // The default world starts in June 1930.
+    const case_t cases[] = {
+        {"1930.6", 0, "Running world"},
+        {"1930.7", 0, "Month (6/1930) has started"},
+        {"1930.1", 1, "-until 1930.1 refused: the world is already at 1930.6"},
+        {"1930", 1, "-until 1930 refused: the world is already at 1930.6"},
+        {"1930.13", 1, "invalid argument for -until option"},
+        {"1930.0", 1, "invalid argument for -until option"},
+        {"99999999999", 1, "invalid argument for -until option"},
+        {"100001", 1, "invalid argument for -until option"},
+        {"1931x", 1, "invalid argument for -until option"},
+        {"-5", 1, "invalid argument for -until option"},
+        {"", 1, "invalid argument for -until option"},
+    };
+    for (const case_t& c : cases) {
+        const run_result_t r = run({"-until", c.value, "-log", "-debug", "3"});
+        EXPECT_EQ(r.status, c.status) << c.value << "\n" << r.output;
+        const std::string seen = r.output + read_file(user + "jorv.log");
+        EXPECT_NE(seen.find(c.text), std::string::npos) << c.value << "\n" << r.output;
+        fs::remove_all(home + "/jorvalund");
+    }
+    // Without its value.
+    const run_result_t bare = run({"-until"});
+    EXPECT_EQ(bare.status, 1);
+    EXPECT_NE(bare.output.find("invalid argument for -until option"), std::string::npos) << bare.output;
+}
+
+TEST_F(StartupTest, what_cannot_be_written_is_named_and_ends_with_1) {
+    make_program_folder(true);
+    struct case_t {
+        std::vector<std::string> blocked; // folders (ending in /) or files made in the user folder
+        std::vector<std::string> args;
+        std::vector<std::string> texts;
+    };
+    const case_t cases[] = {
+        // A folder in the way of the settings file, and of the name a broken one is moved to.
+        {{"settings.xml/in_the_way/", "settings.xml.broken/in_the_way/"},
+         {"-until", "1930.6"},
+         {"Could not write the settings to " + user + "settings.xml"}},
+        {{"screenshot"},
+         {"-snapshot", "10,10,0,1"},
+         {"Cannot make the folder " + user + "screenshot: a file of that name is in the way",
+          "Could not save the screenshot screenshot/jorscr00.bmp"}},
+    };
+    for (const case_t& c : cases) {
+        for (const std::string& blocked : c.blocked) {
+            if (blocked.back() == '/') {
+                fs::create_directories(user + blocked);
+            } else {
+                write_file(user + blocked, "");
+            }
+        }
+        const run_result_t r = run(c.args);
+        EXPECT_EQ(r.status, 1) << c.blocked[0] << "\n" << r.output;
+        for (const std::string& text : c.texts) EXPECT_NE(r.output.find(text), std::string::npos) << r.output;
+        fs::remove_all(home + "/jorvalund");
+    }
+    // Nothing in the way: the screenshot is saved and the run ends with 0.
+    const run_result_t r = run({"-snapshot", "10,10,0,1"});
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_TRUE(fs::exists(user + "screenshot/jorscr00.bmp"));
+}
+
+TEST_F(StartupTest, help_and_log_give_the_builds_version) {
+    make_program_folder(true);
+    const run_result_t help = run({"-h"});
+    EXPECT_NE(help.output.find("Jorvalund version " JOR_VERSION_STRING "\n"), std::string::npos)
+        << help.output;
+    ASSERT_EQ(run({"-until", "1930.6", "-log", "-debug", "3"}).status, 0);
+    const std::string log = read_file(user + "jorv.log");
+    EXPECT_NE(log.find("Jorvalund version " JOR_VERSION_STRING " from "), std::string::npos) << log;
+    EXPECT_NE(log.find("Version: " JOR_VERSION_STRING " "), std::string::npos) << log;
+}
+
 TEST_F(StartupTest, names_leaving_their_folder_are_refused) {
     make_program_folder(true);
     for (std::vector<std::string> args : {std::vector<std::string>{"-objects", "../pak"},
@@ -282,7 +364,7 @@ TEST_F(StartupTest, names_leaving_their_folder_are_refused) {
 TEST_F(StartupTest, unsafe_pak_folder_from_a_configuration_file_is_ignored) {
     make_program_folder(true);
     write_file(user + "jorvconf.tab", "pak_file_path = ../../elsewhere/\n");
-    const run_result_t r = run({"-until", "1930.1"});
+    const run_result_t r = run({"-until", "1930.6"});
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_NE(r.output.find("pak_file_path \"../../elsewhere/\" ignored"), std::string::npos) << r.output;
 }
@@ -292,7 +374,7 @@ TEST_F(StartupTest, unsafe_pak_folder_named_by_a_savegame_is_ignored) {
     // A crafted header: the program itself writes only the folder's own name.
     write_file(user + "save/game.sve",
                std::string("Jorvalund ") + env_t::savegame_version_str + "-../../elsewhere\n");
-    const run_result_t r = run({"-until", "1930.1", "-load", "game.sve", "-log", "-debug", "3"});
+    const run_result_t r = run({"-until", "1930.6", "-load", "game.sve", "-log", "-debug", "3"});
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_NE(r.output.find("pak set of the savegame \"../../elsewhere\" ignored"), std::string::npos)
         << r.output;
@@ -331,7 +413,7 @@ TEST_F(StartupTest, cut_outside_ground_stops_once_naming_the_file_and_the_ground
     ASSERT_GT(whole.size(), 300u);
     fs::remove(program + "pak/ground.Outside.pak");
     write_file(program + "pak/ground.Outside.pak", whole.substr(0, 300));
-    const run_result_t r = run({"-until", "1930.1"});
+    const run_result_t r = run({"-until", "1930.6"});
     EXPECT_NE(r.status, 0);
     const std::string text =
         "The ground Outside is missing: the pak set pak/ has no readable ground.Outside.pak";
@@ -345,7 +427,7 @@ TEST_F(StartupTest, unreadable_savegame_given_by_name_says_why_and_starts_afresh
     make_program_folder(true);
     write_file(user + "save/broken.sve", "no savegame at all\n");
     for (const char* name : {"broken.sve", "missing.sve"}) {
-        const run_result_t r = run({"-until", "1930.1", "-load", name});
+        const run_result_t r = run({"-until", "1930.6", "-load", name});
         EXPECT_EQ(r.status, 0) << r.output;
         EXPECT_NE(r.output.find(std::string("Could not load the savegame ") + name + ": "), std::string::npos)
             << r.output;
@@ -362,14 +444,14 @@ TEST_F(StartupTest, missing_pak_set_names_the_searched_folder) {
 
 TEST_F(StartupTest, missing_translations_and_unknown_language_stop_with_their_reason) {
     make_program_folder(true);
-    const run_result_t bad_lang = run({"-until", "1930.1", "-lang", "xx"});
+    const run_result_t bad_lang = run({"-until", "1930.6", "-lang", "xx"});
     EXPECT_NE(bad_lang.status, 0);
     EXPECT_NE(bad_lang.output.find("Illegal language definition \"xx\""), std::string::npos)
         << bad_lang.output;
 
     fs::remove(program + "text");
     fs::create_directories(program + "text");
-    const run_result_t no_text = run({"-until", "1930.1"});
+    const run_result_t no_text = run({"-until", "1930.6"});
     EXPECT_NE(no_text.status, 0);
     EXPECT_NE(no_text.output.find("Unable to load any language files"), std::string::npos) << no_text.output;
     EXPECT_NE(no_text.output.find("The folder text/ of " + program), std::string::npos) << no_text.output;
@@ -377,7 +459,7 @@ TEST_F(StartupTest, missing_translations_and_unknown_language_stop_with_their_re
 
 TEST_F(StartupTest, debug_without_level_logs_at_level_4) {
     make_program_folder(true);
-    ASSERT_EQ(run({"-until", "1930.1", "-res", "5", "-log", "-debug"}).status, 0);
+    ASSERT_EQ(run({"-until", "1930.6", "-res", "5", "-log", "-debug"}).status, 0);
     const std::string log = read_file(user + "jorv.log");
     EXPECT_NE(log.find("Debuglevel:\t4"), std::string::npos);
     EXPECT_NE(log.find("jorgraph_init disp_width=704, disp_height=560, fullscreen=0"), std::string::npos)
@@ -386,7 +468,7 @@ TEST_F(StartupTest, debug_without_level_logs_at_level_4) {
 
 TEST_F(StartupTest, failing_platform_ends_with_1) {
     make_program_folder(true);
-    const run_result_t r = run({"-until", "1930.1"}, nullptr, "no_such_driver");
+    const run_result_t r = run({"-until", "1930.6"}, nullptr, "no_such_driver");
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.output.find("Failed to initialize backend."), std::string::npos) << r.output;
 }
@@ -394,7 +476,7 @@ TEST_F(StartupTest, failing_platform_ends_with_1) {
 TEST_F(StartupTest, runs_until_the_month_clamps_options_and_keeps_settings) {
     make_program_folder(true);
     write_file(user + "jorvconf.tab", "server_admin_pw = config-secret\n");
-    const run_result_t r = run({"-until", "1930.1", "-log", "-debug", "3", "-fps", "500", "-startyear",
+    const run_result_t r = run({"-until", "1930.6", "-log", "-debug", "3", "-fps", "500", "-startyear",
                                 "5000", "-res", "6", "-server_admin_pw", "option-secret"});
     ASSERT_EQ(r.status, 0) << r.output;
     EXPECT_NE(r.output.find("invalid resolution"), std::string::npos);
@@ -417,11 +499,11 @@ TEST_F(StartupTest, runs_until_the_month_clamps_options_and_keeps_settings) {
     EXPECT_EQ(env_t::default_settings.get_starting_year(), 2999);
 
     // The next start reads the stored values and writes them back.
-    ASSERT_EQ(run({"-until", "1930.1", "-fps", "3", "-startyear", "0"}).status, 0);
+    ASSERT_EQ(run({"-until", "1930.6", "-fps", "3", "-startyear", "0"}).status, 0);
     ASSERT_TRUE(env_t::read_settings_xml((user + "settings.xml").c_str()));
     EXPECT_EQ(env_t::fps, 5u);
     EXPECT_EQ(env_t::default_settings.get_starting_year(), 1);
-    ASSERT_EQ(run({"-until", "1930.1"}).status, 0);
+    ASSERT_EQ(run({"-until", "1930.6"}).status, 0);
     ASSERT_TRUE(env_t::read_settings_xml((user + "settings.xml").c_str()));
     EXPECT_EQ(env_t::fps, 5u);
     EXPECT_EQ(env_t::default_settings.get_starting_year(), 1);
@@ -447,7 +529,7 @@ TEST_F(StartupTest, pak_configuration_wins_over_the_user_file) {
                                                     "height_conversion_factor = 2\n");
     write_file(user + "jorvconf.tab",
                "diagonal_multiplier = 900\ntile_height = 32\nheight_conversion_factor = 4\n");
-    ASSERT_EQ(run({"-until", "1930.1", "-log", "-debug", "3"}).status, 0);
+    ASSERT_EQ(run({"-until", "1930.6", "-log", "-debug", "3"}).status, 0);
     const std::string log = read_file(user + "jorv.log");
     EXPECT_NE(log.find("pak values: diagonal multiplier 700, tile height step 8, height conversion factor 2"),
               std::string::npos)
@@ -458,14 +540,14 @@ TEST_F(StartupTest, singleuser_install_keeps_everything_in_the_program_folder) {
     make_program_folder(true);
     fs::remove(program + "config");
     write_file(program + "config/jorvconf.tab", "singleuser_install = 1\n");
-    ASSERT_EQ(run({"-until", "1930.1"}).status, 0);
+    ASSERT_EQ(run({"-until", "1930.6"}).status, 0);
     EXPECT_TRUE(fs::exists(program + "save"));
     EXPECT_TRUE(fs::exists(program + "settings.xml"));
     EXPECT_FALSE(fs::exists(home + "/jorvalund"));
 
     // Any other value keeps the user folder in HOME.
     write_file(program + "config/jorvconf.tab", "singleuser_install = 2\n");
-    ASSERT_EQ(run({"-until", "1930.1"}).status, 0);
+    ASSERT_EQ(run({"-until", "1930.6"}).status, 0);
     EXPECT_TRUE(fs::exists(user + "settings.xml"));
 }
 

@@ -3,6 +3,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "jorversion.h"
 #include "platform_fixture.h"
 #include "utils/log_capture.h"
 
@@ -71,7 +72,23 @@ TEST_F(BackendTest, ScreenshotHoldsTheFrameBuffer) {
     SDL_FreeSurface(shot);
     remove(file.c_str());
 
+    // A failure is counted and named.
+    const int failures = dr_screenshot_failures();
+    ::testing::internal::CaptureStderr();
     EXPECT_EQ(dr_screenshot("/nonexistent-folder/x.bmp", 0, 0, 0, 0), -1);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("Could not save the screenshot /nonexistent-folder/x.bmp: "), std::string::npos)
+        << said;
+    EXPECT_EQ(dr_screenshot_failures(), failures + 1);
+}
+
+TEST_F(BackendTest, WindowTitleCarriesTheBuildsVersion) {
+    ASSERT_GT(dr_os_open(320, 200, false), 0);
+    SDL_Window* window = nullptr;
+    // The only window of the process; its number depends on the windows opened before.
+    for (Uint32 id = 1; id < 100000 && !window; id++) window = SDL_GetWindowFromID(id);
+    ASSERT_NE(window, nullptr);
+    EXPECT_STREQ(SDL_GetWindowTitle(window), "Jorvalund " JOR_VERSION_STRING);
 }
 
 TEST_F(BackendTest, SystemColourIsRgb565) {

@@ -492,6 +492,21 @@ TEST_F(world_save_test, the_default_world_has_one_town_one_attraction_and_its_co
     EXPECT_EQ(world.get_active_player_nr(), 0);
 }
 
+// A game loaded in a world that never generated one (as at start-up) gets ground pictures of
+// its own: without them the ground is drawn as bare dark squares.
+TEST_F(world_save_test, a_world_that_only_loads_builds_its_ground_textures) {
+    make_game();
+    ASSERT_TRUE(save(file("a.sve")));
+    karte_t loaded;
+    main_view_t loaded_view(&loaded);
+    loaded.set_view(&loaded_view);
+    ASSERT_NE(ground_desc_t::world, &loaded);
+    ASSERT_TRUE(loaded.load(file("a.sve").c_str()));
+    EXPECT_EQ(ground_desc_t::world, &loaded);
+    const grund_t* gr = loaded.lookup_kartenboden(3, 3);
+    EXPECT_NE(ground_desc_t::get_ground_tile(gr->get_pos(), gr->get_grund_hang()), IMG_EMPTY);
+}
+
 TEST_F(world_save_test, the_generated_default_world_saves_and_loads_with_its_buildings) {
     world.init_default_world();
     ASSERT_TRUE(save(file("a.sve")));

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "descriptor/ground_desc.h"
+#include "descriptor/ground_desc_inputs.h"
 #include "descriptor/ground_desc_world.h"
 #include "descriptor/reader/obj_reader.h"
 #include "descriptor/skin_desc.h"
@@ -115,6 +116,37 @@ TEST(demo_pakset, loads_with_every_mandatory_slot_filled_and_builds_ground_textu
     EXPECT_EQ(text.find("Warning"), std::string::npos) << text;
     EXPECT_EQ(text.find("ignoring image"), std::string::npos) << text;
     EXPECT_EQ(text.find("Spurious"), std::string::npos) << text;
+}
+
+// A town road's ground is the Sidewalk skin's picture of its slope: a whole pavement tile of
+// the ground's size and place, no icon.
+TEST(demo_pakset, sidewalk_pictures_are_pavement_tiles_of_each_slope) {
+    log_capture_t log;
+    ASSERT_TRUE(demo_pakset::load());
+    ASSERT_TRUE(obj_reader_t::finish_loading());
+    const skin_desc_t* sidewalk = skinverwaltung_t::fussweg;
+    ASSERT_NE(sidewalk, nullptr);
+    const image_t* flat_ground = ground_desc_t::outside->get_image_ptr(0, 0);
+    const image_t* flat = sidewalk->get_image(0);
+    ASSERT_NE(flat, nullptr);
+    EXPECT_EQ(flat->x, flat_ground->x);
+    EXPECT_EQ(flat->y, flat_ground->y);
+    EXPECT_EQ(flat->w, flat_ground->w);
+    EXPECT_EQ(flat->h, flat_ground->h);
+    // Every single slope has its picture at its light-map index, of that slope's ground shape.
+    ASSERT_NE(ground_inputs::light_map, nullptr);
+    for (int s = 1; s < 80; s++) {
+        const uint8 index = ground_desc_t::slopetable[s];
+        if (index == 255) continue;
+        const image_t* image = sidewalk->get_image(index);
+        const image_t* ground = ground_inputs::light_map->get_image_ptr((uint16)s, 0);
+        ASSERT_NE(image, nullptr) << s;
+        ASSERT_NE(ground, nullptr) << s;
+        EXPECT_EQ(image->x, ground->x) << s;
+        EXPECT_EQ(image->y, ground->y) << s;
+        EXPECT_EQ(image->w, ground->w) << s;
+        EXPECT_EQ(image->h, ground->h) << s;
+    }
 }
 
 TEST(demo_pakset, sound_tab_names_sixteen_effects_and_every_ambient_file_exists) {

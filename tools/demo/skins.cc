@@ -5,6 +5,7 @@
 #include "pakwriter/image_writer.h"
 #include "pakwriter/pak_draw.h"
 #include "pakwriter/skin_writer.h"
+#include "descriptor/ground_desc.h"
 
 namespace {
 
@@ -51,6 +52,38 @@ pak_raster_t icon_raster(int index, int size) {
     pak_draw_t::fill_rect(r, m - 1 + (index % 3) - 1, m - 1, 2, 2, pak_draw_t::shade(c, 150));
     pak_draw_t::outline(r, OUTLINE);
     return r;
+}
+
+// The pavement that replaces the ground under a town road: light grey slabs in an isometric
+// grid, shaded like the ground of the same slope. Image i is the slope whose sidewalk index
+// (as the ground computes it: the light-map index, doubled slopes 12 further on) is i.
+pak_node_t sidewalk() {
+    constexpr int W = demo_pakset_t::TILE_WIDTH, LEVEL = W * 16 / 64, COUNT = 27;
+    std::vector<int> slope_of(COUNT, -1);
+    for (int s = 0; s < 81; s++) {
+        const auto index = [](int t) { return t < 80 ? int(ground_desc_t::slopetable[t]) : 255; };
+        const bool plain = s == 0 || (s & 7) != 0;
+        const int i = plain ? index(s) : index(s >> 1) + 12;
+        if (i < COUNT && slope_of[i] < 0) slope_of[i] = s;
+    }
+    const PIXVAL slab = rgb::rgb(176, 172, 164), joint = rgb::rgb(120, 116, 110);
+    std::vector<pak_node_t> images;
+    for (int i = 0; i < COUNT; i++) {
+        const int s = slope_of[i] < 0 ? 0 : slope_of[i];
+        pak_raster_t r(W, W);
+        pak_draw_t::sloped_tile(r, W, s, LEVEL, pak_draw_t::shade(slab, pak_draw_t::face_light(s, true)),
+                                pak_draw_t::shade(slab, pak_draw_t::face_light(s, false)));
+        for (int y = 0; y < W; y++) {
+            for (int x = 0; x < W; x++) {
+                if (r.is_transparent(x, y)) continue;
+                // Joints along both tile diagonals, a slab every eighth of the tile.
+                const bool on_joint = (x + 2 * y) % (W / 4) == 0 || (x - 2 * y + 4 * W) % (W / 4) == 0;
+                if (on_joint) r.set(x, y, pak_draw_t::mix(r.get(x, y), joint, 150));
+            }
+        }
+        images.push_back(image_writer_t::image(r));
+    }
+    return image_writer_t::image_list(std::move(images));
 }
 
 pak_node_t icons(int count, int size, int first = 0) {
@@ -169,7 +202,7 @@ const skin_entry_t skins[] = {
     {MISC, "misc", "PowerDest", [] { return icons(4, 16, 31); }},
     {MISC, "misc", "PowerSource", [] { return icons(4, 16, 32); }},
     {MISC, "misc", "Construction", [] { return icons(16, 32, 33); }},
-    {MISC, "misc", "Sidewalk", [] { return icons(32, 32, 34); }},
+    {MISC, "misc", "Sidewalk", sidewalk},
     {MISC, "misc", "TunnelTexture", [] { return icons(32, 32, 35); }},
 };
 
