@@ -190,6 +190,7 @@ void BM_genre_unpack(benchmark::State& state) {
     state.counters["threads"] = (double)threads;
     state.counters["bare_s"] = bare_sum / (double)state.iterations();
     state.counters["unpack_over_bare"] = unpack_sum / bare_sum;
+    remove(path_of(loadsave_t::bzip2).c_str());
 }
 
 void modes(benchmark::internal::Benchmark* b) {
