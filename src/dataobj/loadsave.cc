@@ -308,6 +308,7 @@ bool loadsave_t::rd_open(const char* fname) {
     fd->io_failed = false;
     fd->at_end = false;
     consumed = 0;
+    plain_size = -1;
 
     fd->fp = dr_fopen(fname, "rb");
     if (!fd->fp) {
@@ -627,12 +628,16 @@ bool loadsave_t::holds_at_least(uint64 bytes) {
     const uint64 position = consumed + (buffered ? buf_pos[curr_buff] : 0);
     const uint64 needed = position + bytes;
     if (!is_bzip2() && gzdirect(fd->gzfp)) {
-        // Read as it is: the file's size tells.
-        FILE* f = dr_fopen(filename.c_str(), "rb");
-        if (!f) return false;
-        bool ok = fseek(f, 0, SEEK_END) == 0 && ftell(f) >= 0 && (uint64)ftell(f) >= needed;
-        fclose(f);
-        return ok;
+        // Read as it is: the file's size tells. The records ask for each list they read, so the
+        // size is taken once.
+        if (plain_size < 0) {
+            FILE* f = dr_fopen(filename.c_str(), "rb");
+            if (!f) return false;
+            plain_size = fseek(f, 0, SEEK_END) == 0 ? ftell(f) : -1;
+            fclose(f);
+            if (plain_size < 0) return false;
+        }
+        return (uint64)plain_size >= needed;
     }
     // Counting ahead costs a decompression of that much; a map of a few million squares is
     // cheaper to allocate than to prove.

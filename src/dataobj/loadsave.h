@@ -321,6 +321,8 @@ private:
     bool io_thread_done = false;
     // Bytes of the data consumed while loading, up to the current buffer when buffered.
     uint64 consumed = 0;
+    // The size of a file read as it is, once holds_at_least() has asked for it; -1 before.
+    long plain_size = -1;
 
     uint32 version = 0;
     uint8 QELT_version = 0;

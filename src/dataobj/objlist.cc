@@ -1,6 +1,7 @@
 #include "dataobj/objlist.h"
 
 #include <cstring>
+#include <typeinfo>
 
 #include "dataobj/environment.h"
 #include "dataobj/freelist.h"
@@ -639,9 +640,10 @@ void objlist_t::read_objects(loadsave_t* file, koord3d current_pos) {
             continue;
         }
         const obj_t::typ expected = expected_type(id);
-        if (expected != obj_t::undefined && o->get_typ() != expected) {
-            dbg->warning("objlist_t::rdwr()", "typ error : %i instead %i on %i,%i, object ignored!",
-                         (int)o->get_typ(), (int)expected, current_pos.x, current_pos.y);
+        const obj_t::typ typ = o->get_typ();
+        if (expected != obj_t::undefined && typ != expected) {
+            dbg->warning("objlist_t::rdwr()", "typ error : %i instead %i on %i,%i, object ignored!", (int)typ,
+                         (int)expected, current_pos.x, current_pos.y);
             drop(o);
             continue;
         }
@@ -654,7 +656,9 @@ void objlist_t::read_objects(loadsave_t* file, koord3d current_pos) {
             drop(o);
             continue;
         }
-        if (baum_t* tree = dynamic_cast<baum_t*>(o);
+        // Nothing derives from baum_t: comparing the exact type spares a cast search per object.
+        if (baum_t* tree =
+                typ == obj_t::baum && typeid(*o) == typeid(baum_t) ? static_cast<baum_t*>(o) : nullptr;
             tree && !tree->get_desc() && !tree->take_kind_of_square()) {
             drop(o);
             continue;

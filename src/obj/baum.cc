@@ -1,6 +1,7 @@
 #include "obj/baum.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "boden/grund.h"
 #include "dataobj/environment.h"
@@ -37,6 +38,15 @@ obj_t* load_baum(loadsave_t* file) {
     return new baum_t(file);
 }
 
+// The kind of the last tree read: a map's trees repeat a handful of names, so most records skip
+// the name lookup. Bumped whenever the list of kinds changes, which drops the remembered kind.
+uint32 tree_list_generation = 0;
+struct last_read_kind_t {
+    uint32 generation = UINT32_MAX;
+    char name[128] = {};
+    uint8 tree_id = 0;
+} last_read_kind;
+
 // Height offset of corner c (0 sw, 1 se, 2 ne, 3 nw) of a slope.
 int corner_height(uint8 slope, int c) {
     static const int power[4] = {1, 3, 9, 27};
@@ -61,6 +71,7 @@ bool baum_t::successfully_loaded() {
                    int(desc_table.get_count()));
     }
     tree_list.append(nullptr);
+    tree_list_generation++;
     for (auto& list : tree_list_per_climate) list.clear();
     for (auto& row : tree_id_to_image)
         for (image_id& id : row) id = IMG_EMPTY;
@@ -105,6 +116,7 @@ image_id baum_t::get_tree_image(uint32 tree_id, uint8 season, uint8 age) {
 void baum_t::clear_descs() {
     desc_table.clear();
     tree_list.clear();
+    tree_list_generation++;
     for (auto& list : tree_list_per_climate) list.clear();
 }
 
@@ -423,14 +435,25 @@ void baum_t::rdwr(loadsave_t* file) {
         geburt = uint16((welt ? welt->get_current_month() : 0) - uint32(alter >> 18));
         char name[128] = {};
         file->rdwr_str(name, sizeof(name));
-        const tree_desc_t* desc = find_tree(name);
-        if (!desc) desc = find_tree(translator::compatibility_name(name));
-        if (desc && tree_list.is_contained(desc)) {
-            tree_id = uint8(tree_list.index_of(desc));
+        if (last_read_kind.generation == tree_list_generation && strcmp(name, last_read_kind.name) == 0) {
+            tree_id = last_read_kind.tree_id;
         } else {
-            tree_id = uint8(tree_list.empty() ? 0 : tree_list.get_count() - 1);
-            // Shown to the player after loading, among the objects that only look different.
-            if (welt && name[0]) welt->add_missing_paks(name, karte_t::MISSING_BUILDING);
+            const tree_desc_t* desc = find_tree(name);
+            // Only a kind found under its own name is remembered.
+            const bool own_name = desc != nullptr;
+            if (!desc) desc = find_tree(translator::compatibility_name(name));
+            if (desc && tree_list.is_contained(desc)) {
+                tree_id = uint8(tree_list.index_of(desc));
+                if (own_name) {
+                    last_read_kind.generation = tree_list_generation;
+                    memcpy(last_read_kind.name, name, sizeof(name));
+                    last_read_kind.tree_id = tree_id;
+                }
+            } else {
+                tree_id = uint8(tree_list.empty() ? 0 : tree_list.get_count() - 1);
+                // Shown to the player after loading, among the objects that only look different.
+                if (welt && name[0]) welt->add_missing_paks(name, karte_t::MISSING_BUILDING);
+            }
         }
     }
     if (file->is_version_atleast(111, 1)) {

@@ -1210,6 +1210,28 @@ TEST_F(loadsave_file, holds_at_least_counts_from_the_read_position) {
     }
 }
 
+// A plain file's size is taken once per open: the same stream opened on a shorter file counts anew.
+TEST_F(loadsave_file, holds_at_least_measures_each_opened_file) {
+    loadsave_t f;
+    for (sint32 count : {1000, 10}) {
+        {
+            loadsave_t w;
+            ASSERT_TRUE(w.wr_open(path.c_str(), loadsave_t::binary, "p/", "0.120.8.22"));
+            for (sint32 i = 0; i < count; i++) w.rdwr_long(i);
+            ASSERT_EQ(w.close(), nullptr);
+        }
+        ASSERT_TRUE(f.rd_open(path.c_str()));
+        EXPECT_TRUE(f.holds_at_least((uint64)count * 4)) << count;
+        EXPECT_FALSE(f.holds_at_least((uint64)count * 4 + 1)) << count;
+        sint32 v = -1;
+        f.rdwr_long(v);
+        EXPECT_EQ(v, 0);
+        EXPECT_TRUE(f.holds_at_least((uint64)count * 4 - 4)) << "counted from the read position";
+        EXPECT_FALSE(f.holds_at_least((uint64)count * 4 - 3));
+        f.close();
+    }
+}
+
 // ---------------------------------------------------------------- compression threads
 
 // True when the system's tool accepts the file (or the tool is missing).

@@ -246,6 +246,50 @@ TEST_F(baum_life_test, record_round_trips_and_old_games_place_trees_afresh) {
     EXPECT_EQ(world.get_missing_level("Oak"), karte_t::NOT_MISSING);
 }
 
+TEST_F(baum_life_test, records_find_their_kind_also_when_names_alternate_and_the_pak_set_changes) {
+    // A tree record of the kind name, read back; the kind it got.
+    auto read_kind = [&](const char* kind) {
+        const tree_desc_t* desc = nullptr;
+        EXPECT_TRUE(map_obj_test::round_trip(
+            loadsave_t::binary, "0.120.8",
+            [&](loadsave_t* f) {
+                test_obj_t plain(obj_t::baum);
+                plain.obj_t::rdwr(f);
+                sint32 alter = 10 << 18;
+                f->rdwr_long(alter);
+                const char* name = kind;
+                f->rdwr_str(name);
+                uint8 z = 0;
+                f->rdwr_byte(z);
+            },
+            [&](loadsave_t* f) {
+                baum_t loaded(f);
+                loaded.set_flag(obj_t::not_on_map);
+                desc = loaded.get_desc();
+            }));
+        return desc;
+    };
+    const tree_desc_t* birch = add_kind("Birch", 0xFF, 1);
+    const tree_desc_t* oak = add_kind("Oak", 0xFF, 1);
+    baum_t::successfully_loaded();
+    for (auto [name, kind] : {std::pair<const char*, const tree_desc_t*>{"Oak", oak},
+                              {"Oak", oak},
+                              {"Birch", birch},
+                              {"Elm", nullptr},
+                              {"Oak", oak},
+                              {"Elm", nullptr}}) {
+        EXPECT_EQ(read_kind(name), kind) << name;
+    }
+    EXPECT_EQ(world.get_missing_level("Elm"), karte_t::MISSING_BUILDING);
+    // Another set numbers its kinds anew: the kind read last counts for nothing now.
+    baum_t::clear_descs();
+    add_kind("Apple", 0xFF, 1);
+    add_kind("Ash", 0xFF, 1);
+    const tree_desc_t* new_oak = add_kind("Oak", 0xFF, 1);
+    baum_t::successfully_loaded();
+    EXPECT_EQ(read_kind("Oak"), new_oak);
+}
+
 TEST_F(baum_life_test, offsets_stay_inside_the_tile_on_slopes) {
     add_kind("Oak", 0xFF, 1);
     baum_t::successfully_loaded();
