@@ -79,6 +79,10 @@ TEST_F(message_tool_test, ServerAnnouncesItsClientCount) {
 namespace {
 
 TEST(general_tool_table, every_number_gets_its_object_in_front_of_the_builder_tools) {
+    // Builder tools and a table other tests left behind are set aside and put back at the end.
+    tool_t::exit_menu();
+    vector_tpl<tool_t*> left = tool_t::general_tool;
+    tool_t::general_tool.clear();
     // A registry's builder tool made before the table, as a test world may have.
     tool_t builder(uint16(int(tool_t::TOOL_BUILD_WAY) | tool_t::GENERAL_TOOL));
     tool_t::general_tool.append(&builder);
@@ -112,6 +116,7 @@ TEST(general_tool_table, every_number_gets_its_object_in_front_of_the_builder_to
     tool_t::init_menu();
     EXPECT_EQ(tool_t::general_tool[0]->get_id(), int(tool_t::TOOL_QUERY) | tool_t::GENERAL_TOOL);
     tool_t::exit_menu();
+    tool_t::general_tool = left;
 }
 
 } // namespace

@@ -227,7 +227,6 @@ void calc_base_pal_from_night_shift(int night) {
     }
     player_night = 0;
     set_translucent_player_shades();
-    palette_generation++;
 
     const int b = night < 4 ? night : 4, a = 4 - b;
     for (int k = 0; k < LIGHT_COLOUR_COUNT; k++) {
@@ -240,6 +239,7 @@ void calc_base_pal_from_night_shift(int night) {
         rgbmap_day_night[0x8010 + k] = pixel;
         set_translucent(16 + k, pixel);
     }
+    palette_generation++;
     mark_all_copies_stale();
 }
 

@@ -25,6 +25,12 @@ tree_desc_t* make_tree(const std::string& name, uint16 climates, uint8 weight) {
 
 class registry_test : public ::testing::Test {
 protected:
+    // Start without kinds another suite left registered.
+    void SetUp() override {
+        baum_t::clear_descs();
+        groundobj_t::clear_descs();
+        private_car_t::clear_descs();
+    }
     void TearDown() override {
         baum_t::clear_descs();
         groundobj_t::clear_descs();
