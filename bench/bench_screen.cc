@@ -41,8 +41,11 @@ void start_renderer() {
               f);
         fclose(f);
     }
+    // The program's font name comes back: a later start-up must not look for the removed file.
+    const std::string program_font = env_t::fontname;
     env_t::fontname = font;
     jorgraph_init(W, H, 0);
+    env_t::fontname = program_font;
     remove(font.c_str());
 }
 

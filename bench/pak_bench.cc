@@ -134,6 +134,11 @@ void BM_pak_load_demo_set(benchmark::State& state) {
         image_reader_t::forget_shared_images();
         display_free_all_images_above(before);
     }
+    // The reads left the registries holding the last pass's objects, unresolved and without
+    // their images: one whole load, as the program makes it, leaves a usable set for the
+    // benchmarks after this one.
+    for (const std::string& name : files) obj_reader_t::read_file(name.c_str());
+    obj_reader_t::finish_loading();
     state.counters["ratio"] = load_seconds / read_seconds;
     state.SetBytesProcessed(int64_t(bytes));
 }

@@ -76,6 +76,8 @@ struct figures_t {
     uint64_t save_bytes = 0;
     sint64 carried = 0, arrivals = 0;
     size_t idle_convoys = 0;
+    // The kinds the traffic needs that the pak set lacks.
+    std::string missing;
     bool loaded = false;
     uint32 loaded_convoys = 0;
 };
@@ -115,7 +117,15 @@ public:
         bus = vehicle_builder_t::get_info("Bus");
         loco = vehicle_builder_t::get_info("Steam_Locomotive");
         coach = vehicle_builder_t::get_info("Coach");
-        if (!road || !rail || !bus_stop || !station || !bus || !loco || !coach) return;
+        for (const auto& [desc, name] : {std::pair<const void*, const char*>{road, "a road"},
+                                         {rail, "a railway"},
+                                         {bus_stop, "BusStop"},
+                                         {station, "TrainStation"},
+                                         {bus, "Bus"},
+                                         {loco, "Steam_Locomotive"},
+                                         {coach, "Coach"}})
+            if (!desc) f.missing += std::string(f.missing.empty() ? "" : ", ") + name;
+        if (!f.missing.empty()) return;
         const auto& cities = world.get_cities();
         f.towns = cities.get_count();
         // Each town with its nearest neighbour, every pair once.
@@ -387,7 +397,9 @@ void BM_scale_run(benchmark::State& state) {
         if (f.states[i]) state.counters[std::string("state_") + convoi_t::state_names[i]] = f.states[i];
     // A convoy that stood the whole month makes the figures meaningless (the run measured less
     // traffic than it claims).
-    if (f.buses + f.trains == 0) {
+    if (!f.missing.empty()) {
+        state.SkipWithError(("the pak set lacks " + f.missing).c_str());
+    } else if (f.buses + f.trains == 0) {
         state.SkipWithError("no convoys were built");
     } else if (f.idle_convoys > 0) {
         const std::string what = std::to_string(f.idle_convoys) + " of " +

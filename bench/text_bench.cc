@@ -5,6 +5,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "dataobj/environment.h"
 #include "display/jorgraph.h"
 #include "display/shapes.h"
 #include "display/text.h"
@@ -44,7 +45,11 @@ bool set_up() {
         backend.os_open = os_open;
         backend.textur_init = textur_init;
         display_set_backend(backend);
+        // Start-up reads the program's font: the build folder's, whatever folder the bench runs in.
+        const std::string program_font = env_t::fontname;
+        env_t::fontname = build_font();
         jorgraph_init(640, 480, 0);
+        env_t::fontname = program_font;
         ready = display_load_font(build_font().c_str(), true) > 0;
     }
     return ready;
