@@ -8,6 +8,8 @@
 // the wall time of a month at normal speed) and "ratio_to_empty" (over the empty month).
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <memory>
@@ -232,9 +234,16 @@ void BM_convoy_month(benchmark::State& state) {
         {
             month_world_t w(true);
             frames = w.world->ticks_per_world_month() / FRAME_MS;
+            // A shorter "month" for profiling under callgrind: JOR_MONTH_FRAMES frames, with
+            // as many frames of warm-up at most.
+            uint32 warmup = 2000;
+            if (const char* f = std::getenv("JOR_MONTH_FRAMES")) {
+                frames = std::max<uint32>(1, (uint32)std::strtoul(f, nullptr, 10));
+                warmup = std::min(warmup, frames);
+            }
             // Start, reach the stops and drive both legs once before the month is measured:
             // each bus's route grows to its longest leg once, the only allocations it makes.
-            w.run(2000);
+            w.run(warmup);
             busy = w.run(frames);
             busy.stop_ms = w.stop_pass_ms(busy.steps);
             convoys = w.convoys.size();
