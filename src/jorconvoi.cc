@@ -917,7 +917,9 @@ void convoi_t::calc_acceleration(uint32 delta_t) {
 
     bool rsl = recalc_speed_limit;
     bool rmt = recalc_min_top_speed;
-    {
+    // Nearly every convoy drives alone: its chain walks are skipped (nothing here couples).
+    const bool chained = coupling_convoi.is_bound();
+    if (chained) {
         convoihandle_t c = coupling_convoi;
         for (uint32 n = 0; !rsl && c.is_bound() && n < 65535; n++, c = c->coupling_convoi) {
             rmt |= c->recalc_min_top_speed;
@@ -931,7 +933,7 @@ void convoi_t::calc_acceleration(uint32 delta_t) {
         calc_min_top_speed();
         recalc_min_top_speed = false;
         convoihandle_t c = coupling_convoi;
-        for (uint32 n = 0; c.is_bound() && n < 65535; n++, c = c->coupling_convoi) {
+        for (uint32 n = 0; chained && c.is_bound() && n < 65535; n++, c = c->coupling_convoi) {
             c->recalc_min_top_speed = false;
             c->min_top_speed = min_top_speed;
         }
@@ -981,7 +983,7 @@ void convoi_t::calc_acceleration(uint32 delta_t) {
         if (akt_speed_soll >= v) {
             P = sum_gear_and_power;
             convoihandle_t c = coupling_convoi;
-            for (uint32 n = 0; c.is_bound() && n < 65535; n++, c = c->coupling_convoi)
+            for (uint32 n = 0; chained && c.is_bound() && n < 65535; n++, c = c->coupling_convoi)
                 P += c->sum_gear_and_power;
         }
         // Every real chain fits 64-bit intermediates (the bounds keep each product below
@@ -1015,6 +1017,7 @@ void convoi_t::calc_acceleration(uint32 delta_t) {
         max_record_speed = akt_speed;
         record_pos = lead()->get_pos().get_2d();
     }
+    if (!chained) return;
     convoihandle_t c = coupling_convoi;
     for (uint32 n = 0; c.is_bound() && n < 65535; n++, c = c->coupling_convoi) c->akt_speed = akt_speed;
 }
