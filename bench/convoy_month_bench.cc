@@ -201,6 +201,8 @@ struct month_world_t {
     struct split_t {
         double sync_ms = 0, step_ms = 0, stop_ms = 0;
         uint64_t allocs = 0, steps = 0;
+        // The first frame (from 1) that allocated, 0 when none did.
+        uint32 first_alloc_frame = 0;
         double total() const { return sync_ms + step_ms; }
     };
     // frames frames of the frame clock with a world step every FRAMES_PER_STEP frames.
@@ -217,7 +219,9 @@ struct month_world_t {
                 s.step_ms += cpu_ms() - u;
                 s.steps++;
             }
-            s.allocs += bench_allocation_count() - a0;
+            const uint64_t a = bench_allocation_count() - a0;
+            if (a != 0 && s.first_alloc_frame == 0) s.first_alloc_frame = f;
+            s.allocs += a;
         }
         return s;
     }
@@ -301,6 +305,8 @@ void BM_convoy_month(benchmark::State& state) {
     state.counters["stop_pass_ms"] = busy.stop_ms;
     state.counters["ms_per_convoy"] = busy.total() / (double)convoys;
     state.counters["allocs_per_step"] = (double)busy.allocs / (double)busy.steps;
+    state.counters["allocs"] = (double)busy.allocs;
+    state.counters["first_alloc_frame"] = busy.first_alloc_frame;
     state.counters["empty_month_ms"] = empty.total();
     state.counters["ratio_to_empty"] = busy.total() / (empty.total() > 0 ? empty.total() : 1);
     // At normal speed a month takes as many milliseconds of wall time as it has ticks.
