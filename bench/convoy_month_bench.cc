@@ -5,11 +5,18 @@
 // state machines with loading at stops: the world step beyond the empty world's and the stop
 // pass) and the stop pass (timed alone over as many steps); "ms_per_convoy" (target at most 2),
 // "allocs_per_step" in the steady month (target 0), "ratio_to_wall" (the month's CPU time over
-// the wall time of a month at normal speed) and "ratio_to_empty" (over the empty month).
+// the wall time of a month at normal speed) and "ratio_to_empty" (over the empty month). The
+// label "end_state" is a digest of every convoy's record after the month: a change that only
+// speeds up must leave it as it was.
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <fstream>
+#include <iterator>
+#include <unistd.h>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +26,7 @@
 #include "boden/grund.h"
 #include "boden/wege/weg.h"
 #include "dataobj/environment.h"
+#include "dataobj/loadsave.h"
 #include "dataobj/schedule.h"
 #include "bench_stop_descs.h"
 #include "descriptor/building_desc.h"
@@ -193,6 +201,8 @@ struct month_world_t {
     struct split_t {
         double sync_ms = 0, step_ms = 0, stop_ms = 0;
         uint64_t allocs = 0, steps = 0;
+        // The first frame (from 1) that allocated, 0 when none did.
+        uint32 first_alloc_frame = 0;
         double total() const { return sync_ms + step_ms; }
     };
     // frames frames of the frame clock with a world step every FRAMES_PER_STEP frames.
@@ -209,9 +219,30 @@ struct month_world_t {
                 s.step_ms += cpu_ms() - u;
                 s.steps++;
             }
-            s.allocs += bench_allocation_count() - a0;
+            const uint64_t a = bench_allocation_count() - a0;
+            if (a != 0 && s.first_alloc_frame == 0) s.first_alloc_frame = f;
+            s.allocs += a;
         }
         return s;
+    }
+    // FNV-1a over every convoy's record at the end: the same drive gives the same figure.
+    uint64_t end_digest() {
+        char path[] = "/tmp/jor_month_XXXXXX";
+        const int fd = mkstemp(path);
+        if (fd < 0) return 0;
+        close(fd);
+        {
+            loadsave_t f;
+            if (!f.wr_open(path, loadsave_t::binary, "pak/", env_t::savegame_version_str)) return 0;
+            for (convoi_t* c : convoys) c->rdwr(&f);
+            f.close();
+        }
+        std::ifstream in(path, std::ios::binary);
+        const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        unlink(path);
+        uint64_t h = 14695981039346656037ull;
+        for (char c : bytes) h = (h ^ (uint8)c) * 1099511628211ull;
+        return h;
     }
     // The stop pass of steps world steps on its own, in the state the month left.
     double stop_pass_ms(uint64_t steps) {
@@ -228,14 +259,23 @@ void BM_convoy_month(benchmark::State& state) {
     uint32 loading = 0;
     sint64 carried = 0, arrivals = 0, departed = 0;
     uint32 states[convoi_t::MAX_STATES] = {};
+    uint64_t digest = 0;
     for (auto _ : state) {
         {
             month_world_t w(true);
             frames = w.world->ticks_per_world_month() / FRAME_MS;
+            // A shorter "month" for profiling under callgrind: JOR_MONTH_FRAMES frames, with
+            // as many frames of warm-up at most.
+            uint32 warmup = 2000;
+            if (const char* f = std::getenv("JOR_MONTH_FRAMES")) {
+                frames = std::max<uint32>(1, (uint32)std::strtoul(f, nullptr, 10));
+                warmup = std::min(warmup, frames);
+            }
             // Start, reach the stops and drive both legs once before the month is measured:
             // each bus's route grows to its longest leg once, the only allocations it makes.
-            w.run(2000);
+            w.run(warmup);
             busy = w.run(frames);
+            digest = w.end_digest();
             busy.stop_ms = w.stop_pass_ms(busy.steps);
             convoys = w.convoys.size();
             stops = w.stops.size();
@@ -254,6 +294,9 @@ void BM_convoy_month(benchmark::State& state) {
         month_world_t e(false);
         empty = e.run(frames);
     }
+    char label[40];
+    snprintf(label, sizeof label, "end_state=%016llx", (unsigned long long)digest);
+    state.SetLabel(label);
     state.counters["month_cpu_ms"] = busy.total();
     state.counters["sync_ms"] = busy.sync_ms;
     // The world step's convoy share: what the step costs beyond the empty world's step and
@@ -262,6 +305,8 @@ void BM_convoy_month(benchmark::State& state) {
     state.counters["stop_pass_ms"] = busy.stop_ms;
     state.counters["ms_per_convoy"] = busy.total() / (double)convoys;
     state.counters["allocs_per_step"] = (double)busy.allocs / (double)busy.steps;
+    state.counters["allocs"] = (double)busy.allocs;
+    state.counters["first_alloc_frame"] = busy.first_alloc_frame;
     state.counters["empty_month_ms"] = empty.total();
     state.counters["ratio_to_empty"] = busy.total() / (empty.total() > 0 ? empty.total() : 1);
     // At normal speed a month takes as many milliseconds of wall time as it has ticks.

@@ -917,7 +917,9 @@ void convoi_t::calc_acceleration(uint32 delta_t) {
 
     bool rsl = recalc_speed_limit;
     bool rmt = recalc_min_top_speed;
-    {
+    // Nearly every convoy drives alone: its chain walks are skipped (nothing here couples).
+    const bool chained = coupling_convoi.is_bound();
+    if (chained) {
         convoihandle_t c = coupling_convoi;
         for (uint32 n = 0; !rsl && c.is_bound() && n < 65535; n++, c = c->coupling_convoi) {
             rmt |= c->recalc_min_top_speed;
@@ -931,7 +933,7 @@ void convoi_t::calc_acceleration(uint32 delta_t) {
         calc_min_top_speed();
         recalc_min_top_speed = false;
         convoihandle_t c = coupling_convoi;
-        for (uint32 n = 0; c.is_bound() && n < 65535; n++, c = c->coupling_convoi) {
+        for (uint32 n = 0; chained && c.is_bound() && n < 65535; n++, c = c->coupling_convoi) {
             c->recalc_min_top_speed = false;
             c->min_top_speed = min_top_speed;
         }
@@ -981,18 +983,32 @@ void convoi_t::calc_acceleration(uint32 delta_t) {
         if (akt_speed_soll >= v) {
             P = sum_gear_and_power;
             convoihandle_t c = coupling_convoi;
-            for (uint32 n = 0; c.is_bound() && n < 65535; n++, c = c->coupling_convoi)
+            for (uint32 n = 0; chained && c.is_bound() && n < 65535; n++, c = c->coupling_convoi)
                 P += c->sum_gear_and_power;
         }
-        // 128-bit intermediates: heavy, strong or very fast chains overflow 64 bits here.
-        const __int128 res =
-            (__int128)P - ((__int128)W * 64 / 1000 + ((__int128)F * v / 3125 + 1) * v / 2048);
-        const sint32 R = clamp32(res);
-        __int128 delta = (__int128)delta_t * R * 1000 / W + previous_delta_v;
-        previous_delta_v = (sint32)(delta & 4095);
-        const __int128 nv = (__int128)v + (delta >> 12);
-        v = (sint64)std::clamp<__int128>(nv, std::numeric_limits<sint32>::min(),
-                                         std::numeric_limits<sint32>::max());
+        // Every real chain fits 64-bit intermediates (the bounds keep each product below
+        // 2^62); heavy, strong or very fast ones fall back to 128 bits with the same result.
+        constexpr sint64 B16 = sint64(1) << 16, B40 = sint64(1) << 40, B56 = sint64(1) << 56,
+                         B61 = sint64(1) << 61;
+        if (W > 0 && W < B56 && F > -B40 && F < B40 && v > -B16 && v < B16 && P > -B61 && P < B61 &&
+            delta_t < (1u << 20)) {
+            const sint64 R =
+                std::clamp<sint64>(P - (W * 64 / 1000 + (F * v / 3125 + 1) * v / 2048),
+                                   std::numeric_limits<sint32>::min(), std::numeric_limits<sint32>::max());
+            const sint64 delta = (sint64)delta_t * R * 1000 / W + previous_delta_v;
+            previous_delta_v = (sint32)(delta & 4095);
+            v = std::clamp<sint64>(v + (delta >> 12), std::numeric_limits<sint32>::min(),
+                                   std::numeric_limits<sint32>::max());
+        } else {
+            const __int128 res =
+                (__int128)P - ((__int128)W * 64 / 1000 + ((__int128)F * v / 3125 + 1) * v / 2048);
+            const sint32 R = clamp32(res);
+            __int128 delta = (__int128)delta_t * R * 1000 / W + previous_delta_v;
+            previous_delta_v = (sint32)(delta & 4095);
+            const __int128 nv = (__int128)v + (delta >> 12);
+            v = (sint64)std::clamp<__int128>(nv, std::numeric_limits<sint32>::min(),
+                                             std::numeric_limits<sint32>::max());
+        }
         v = std::max<sint64>(v, akt_speed_soll >> 4);
     }
     akt_speed = limit_to_target(v, akt_speed_soll);
@@ -1001,6 +1017,7 @@ void convoi_t::calc_acceleration(uint32 delta_t) {
         max_record_speed = akt_speed;
         record_pos = lead()->get_pos().get_2d();
     }
+    if (!chained) return;
     convoihandle_t c = coupling_convoi;
     for (uint32 n = 0; c.is_bound() && n < 65535; n++, c = c->coupling_convoi) c->akt_speed = akt_speed;
 }

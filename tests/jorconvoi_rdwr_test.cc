@@ -523,3 +523,82 @@ TEST_F(convoy_world_save_test, save_load_save_of_a_world_with_convoys_gives_iden
         for (convoihandle_t c : loaded) c->destroy();
     }
 }
+
+namespace {
+
+// FNV-1a over bytes: a short name for the whole record in an expectation.
+uint64_t digest_into(uint64_t h, const char* bytes, size_t n) {
+    for (size_t i = 0; i < n; i++) h = (h ^ (uint8)bytes[i]) * 1099511628211ull;
+    return h;
+}
+uint64_t digest(const std::vector<char>& bytes) {
+    return digest_into(14695981039346656037ull, bytes.data(), bytes.size());
+}
+
+// Three buses (one of two heavy vehicles) shuttle between two stops over a slow stretch for
+// frames of two lengths; their positions, speeds and records after the drive are pinned, so
+// that a change to the driving or the acceleration that moves anything shows here.
+TEST_F(convoy_rdwr_test, a_short_drive_ends_in_the_pinned_state) {
+    draw({"A####55####B", "#..........#", "############"});
+    const vehicle_desc_t* heavy = desc({.power = 300, .weight = 60000, .gear = 80, .capacity = 30});
+    struct made_t {
+        const vehicle_desc_t* d;
+        int n;
+        koord start;
+        int start_frame;
+    } kinds[] = {{bus, 1, {0, 0}, 0}, {heavy, 2, {11, 0}, 0}, {bus, 1, {0, 0}, 150}};
+    std::vector<convoihandle_t> cnvs;
+    uint64_t trace = 14695981039346656037ull;
+    for (int f = 0; f < 1100; f++) {
+        for (const made_t& k : kinds) {
+            if (k.start_frame != f) continue;
+            convoi_t* cnv = new convoi_t(owner);
+            for (int i = 0; i < k.n; i++) {
+                vehicle_t* v = new road_vehicle_t(at(k.start.x, k.start.y), k.d, owner, nullptr);
+                v->set_flag(obj_t::not_on_map);
+                cnv->add_vehikel(v);
+            }
+            schedule_t* s = new truck_schedule_t();
+            s->append(world->lookup(at(0, 0)));
+            s->append(world->lookup(at(11, 0)));
+            s->finish_editing();
+            cnv->set_schedule(s);
+            made.push_back(cnv->get_handle());
+            cnv->start();
+            cnvs.push_back(cnv->get_handle());
+        }
+        world->sync_step(f % 3 == 0 ? 33 : 20, true, false);
+        for (convoihandle_t c : cnvs) {
+            c->step();
+            const sint32 frame[3] = {c->get_akt_speed(), c->front()->get_pos().x, c->front()->steps};
+            trace = digest_into(trace, reinterpret_cast<const char*>(frame), sizeof frame);
+        }
+    }
+    // Every frame's speed and place of every bus.
+    EXPECT_EQ(trace, 17356367766899625831ull);
+    struct end_t {
+        int state;
+        sint32 speed;
+        koord pos;
+        uint8 steps;
+        uint64_t record;
+    } const want[] = {
+        {convoi_t::LOADING, 0, {11, 0}, 255, 4647538120527275166ull},
+        {convoi_t::LOADING, 0, {0, 0}, 128, 17363321643234304888ull},
+        {convoi_t::WAITING_FOR_CLEARANCE, 19, {10, 0}, 255, 11725279248344079439ull},
+    };
+    ASSERT_EQ(cnvs.size(), 3u);
+    for (size_t i = 0; i < cnvs.size(); i++) {
+        SCOPED_TRACE(i);
+        const convoi_t* c = cnvs[i].get_rep();
+        const end_t got{(int)c->get_state(), c->get_akt_speed(), c->front()->get_pos().get_2d(),
+                        c->front()->steps, digest(record(cnvs[i], env_t::savegame_version_str))};
+        EXPECT_EQ(got.state, want[i].state);
+        EXPECT_EQ(got.speed, want[i].speed);
+        EXPECT_EQ(got.pos, want[i].pos);
+        EXPECT_EQ(got.steps, want[i].steps);
+        EXPECT_EQ(got.record, want[i].record);
+    }
+}
+
+} // namespace
