@@ -168,8 +168,9 @@ protected:
     std::string saved_font;
     void SetUp() override {
         platform_test_t::SetUp();
-        // A renderer another suite left open would keep the display-less dialogue waiting.
-        if (is_display_init()) jorgraph_exit();
+        // A renderer (or a screen size) another suite left would keep the display-less dialogue
+        // waiting.
+        if (is_display_init() || display_get_width() != 0) jorgraph_exit();
         saved_font = env_t::fontname;
         env_t::fontname = JOR_BUILD_DIR "/font/prop.fnt";
         env_t::quit_jorvalund = false;
