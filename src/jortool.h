@@ -12,6 +12,7 @@
 #include "tpl/vector_tpl.h"
 
 class player_t;
+class tabfileobj_t;
 class toolbar_t;
 class zeiger_t;
 
@@ -154,14 +155,29 @@ public:
     // simple_tool and dialog_tool (a stand-in where the number has no tool class yet); runs
     // before the pak files are loaded. Again without exit_menu it does nothing.
     static void init_menu();
-    // Reads pak_folder + "config/menuconf.tab" and creates the toolbars (at least the main menu).
+    // Reads pak_folder + "config/menuconf.tab" (fatal when an entry names the main menu): the settings of the
+    // numbered tools, char_to_tool and the toolbars.
     static void read_menu(const std::string& pak_folder);
+    // read_menu on a file already read; the text of the fatal error, else null. The toolbars
+    // read up to an error stay, with the last-used toolbar listed last.
+    static const char* read_menu_entries(tabfileobj_t& menuconf);
     // Deletes the objects init_menu and read_menu made and every toolbar; the registries'
     // builder tools stay in general_tool, owned by their descriptors.
     static void exit_menu();
     // Rebuilds the toolbars after the available tools changed.
     static void update_toolbars();
 };
+
+class obj_desc_timelined_t;
+
+// The key code of a key text of the menu configuration; 0xFFFF for a text no key gives.
+uint16 str_to_key(const char* text);
+// For a general tool id and a parameter naming a way, bridge, tunnel, way object, sign or
+// building: that descriptor and its builder tool; both unchanged when there is none.
+void general_tool_get_desc_builder(uint16 id, const char* param, const obj_desc_timelined_t*& desc,
+                                   tool_t*& builder);
+// Orders tools by key, the two cases of a letter together, the upper case first.
+bool compare_tool(const tool_t* a, const tool_t* b);
 
 // A new tool of that id (the caller owns it), or null, logged, for an id no tool has.
 tool_t* create_tool(int id);
