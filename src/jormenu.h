@@ -1,5 +1,6 @@
 // A toolbar: a tool that opens a bar of other tools. Toolbar 0 is the main menu; the entries
-// come from the menu configuration and are not owned by the toolbar.
+// come from the menu configuration and are not owned by the toolbar. Its window (the tool
+// selector) is made by the first update and kept until the program ends.
 #pragma once
 
 #include <string>
@@ -8,6 +9,7 @@
 #include "tpl/vector_tpl.h"
 
 class player_t;
+class tool_selector_t;
 
 class toolbar_t : public tool_t {
 public:
@@ -15,18 +17,33 @@ public:
         : tool_t(id), helpfile(helpfile ? helpfile : "") {
         set_default_param(title);
     }
-    // Opens the bar for the given company (after a world was loaded or created).
+    ~toolbar_t() override;
+    // No icon where the bar would show nothing (or it is the public service's and player is not).
+    image_id get_icon(player_t* player) const override;
+    // Its window is open.
+    bool is_selected() const;
+    // Updates the bar and opens its window (not for the main menu); never stays selected.
     bool init(player_t* player) override;
+    // Closes its window.
+    bool exit(player_t* player) override;
     bool is_init_network_save() const override { return true; }
     bool is_work_network_save() const override { return true; }
+    // Fills the window again with the entries the company may use now.
+    virtual void update(player_t* player);
+
     const char* get_title() const { return get_default_param(); }
     const char* get_helpfile() const { return helpfile.c_str(); }
-    player_t* get_player() const { return player; }
+    tool_selector_t* get_tool_selector() const { return tool_selector; }
+    // Its index in toolbar_tool.
+    uint32 get_index() const;
 
     std::string helpfile;
     // The configured entries in file order.
     vector_tpl<tool_t*> tools;
 
-private:
-    player_t* player = nullptr;
+protected:
+    // The bar is for the public service only and player is another company.
+    bool is_hidden_for(const player_t* player) const;
+
+    tool_selector_t* tool_selector = nullptr;
 };

@@ -44,6 +44,10 @@ vector_tpl<tool_t*> tool_t::general_tool;
 vector_tpl<tool_t*> tool_t::simple_tool;
 vector_tpl<tool_t*> tool_t::dialog_tool;
 vector_tpl<tool_t*> tool_t::char_to_tool;
+namespace {
+tool_dummy_t separator;
+}
+tool_t* tool_t::dummy = &separator;
 sint16 tool_t::failure_sound = -1;
 
 bool tool_placeholder_t::answer(net_t net) {
@@ -590,7 +594,20 @@ void tool_t::exit_menu() {
     delete_toolbars();
 }
 
-void tool_t::update_toolbars() {}
+void tool_t::update_toolbars() {
+    player_t* player = karte_t::world ? karte_t::world->get_active_player() : nullptr;
+    // A toolbar that lost or got its last icon changes its parents: repeat until nothing changes
+    // (each pass settles at least one more level, so there are no more passes than toolbars).
+    for (uint32 pass = 0; pass <= toolbar_tool.get_count(); pass++) {
+        bool changed = false;
+        for (toolbar_t* bar : toolbar_tool) {
+            const bool was_empty = bar->get_icon(player) == IMG_EMPTY;
+            bar->update(player);
+            changed |= was_empty != (bar->get_icon(player) == IMG_EMPTY);
+        }
+        if (!changed) break;
+    }
+}
 
 bool tool_t::is_selected() const {
     const karte_t* welt = karte_t::world;

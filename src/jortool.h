@@ -146,6 +146,8 @@ public:
     // Simple and dialog tools by number (simple 27 is an empty slot), then the menu's copies.
     static vector_tpl<tool_t*> simple_tool;
     static vector_tpl<tool_t*> dialog_tool;
+    // The toolbar separator (never selected).
+    static tool_t* dummy;
     // The tools bound to a key, sorted by compare_tool.
     static vector_tpl<tool_t*> char_to_tool;
     // The toolbars; after read_menu entry 0 is the main menu.
