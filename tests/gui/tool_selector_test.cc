@@ -11,6 +11,7 @@
 #include "gui/jorwin.h"
 #include "gui_test_kit.h"
 #include "jorevent.h"
+#include "jormenu.h"
 #include "jortool.h"
 #include "world_fixture.h"
 
@@ -188,6 +189,31 @@ TEST_F(tool_selector_world_test, a_click_selects_and_a_right_click_on_the_active
     EXPECT_FALSE(s.infowin_event(&close));
     EXPECT_EQ(world.get_tool(0), tool_t::general_tool[0]);
     env_t::iconsize = saved_icon;
+}
+
+TEST_F(tool_selector_world_test, the_icon_bar_is_the_main_menu_and_takes_its_clicks) {
+    const std::string font = gui_kit::start_screen(800, 600, "icon_bar");
+    const scr_size saved_icon = env_t::iconsize;
+    env_t::iconsize = scr_size(32, 32);
+    toolbar_t* main = new toolbar_t(tool_t::TOOLBAR_TOOL, "", "");
+    tool_t::toolbar_tool.append(main);
+    icon_tool_t first, second;
+    main->tools.append(&first);
+    main->tools.append(&second);
+    main->init(world.get_player(0));
+    ASSERT_NE(main->get_tool_selector(), nullptr);
+    EXPECT_EQ(main->get_tool_selector()->get_icon_columns(), 2);
+    EXPECT_EQ(win_get_open_count(), 0); // drawn by the window manager, never a window
+    const std::vector<bool> taken = gui_kit::script_t().press(40, 5).release(40, 5).run();
+    EXPECT_EQ(taken, (std::vector<bool>{true, true}));
+    EXPECT_EQ(world.get_tool(0), &second);
+    // Beside the icons the bar still takes the click, below it the map gets it.
+    EXPECT_EQ(gui_kit::script_t().press(300, 5).release(300, 5).run(), (std::vector<bool>{true, true}));
+    EXPECT_EQ(world.get_tool(0), &second);
+    EXPECT_EQ(gui_kit::script_t().press(40, 100).release(40, 100).run(), (std::vector<bool>{false, false}));
+    world.set_tool(tool_t::general_tool[0], world.get_player(0));
+    env_t::iconsize = saved_icon;
+    gui_kit::stop_screen(font);
 }
 
 } // namespace
