@@ -11,6 +11,7 @@
 #include "descriptor/skinverwaltung.h"
 #include "display/colors.h"
 #include "display/text.h"
+#include "gui/components/gui_tab_panel.h"
 #include "jordebug.h"
 #include "jormenu_last_used.h"
 #include "jortool.h"
@@ -344,6 +345,12 @@ bool gui_theme_t::themes_init(const char* filename, bool init_fonts) {
     tabfileobj_t contents;
     file.read(contents);
     init_gui_defaults();
+    // A new font size reloads the current font; the size counts once that succeeded.
+    const uint8 font_size = (uint8)contents.get_int("font_size", env_t::fontsize);
+    if (font_size != 0 && init_fonts && font_size != env_t::fontsize &&
+        display_load_font(env_t::fontname.c_str(), false)) {
+        env_t::fontsize = font_size;
+    }
     // The theme's skin images, named relative to the theme file's folder and kept inside it.
     const char* images = contents.get("themeimages");
     if (*images) {
@@ -385,6 +392,14 @@ bool gui_theme_t::themes_init(const char* filename, bool init_fonts) {
     read_size(contents, "gui_posbutton_height", gui_pos_button_size.h);
     gui_divider_size.h += 2 * gui_vspace;
     read_size(contents, "gui_divider_vsize", gui_divider_size.h);
+
+    const scr_size indicator = contents.get_scr_size("gui_indicator_size", gui_indicator_size);
+    if (indicator.w >= 0 && indicator.w <= 1024 && indicator.h >= 0 && indicator.h <= 1024) {
+        gui_indicator_size = indicator;
+    } else {
+        dbg->warning("gui_theme_t::themes_init()", "gui_indicator_size outside 0..1024; kept");
+    }
+    read_size(contents, "gui_tab_header_vsize", gui_tab_panel_t::header_vsize);
 
     gui_color_text_highlight = contents.get_color("gui_color_text_highlight", gui_color_text_highlight);
     gui_color_ticker_background =

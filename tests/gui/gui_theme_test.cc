@@ -13,6 +13,7 @@
 #include "../descriptor/desc_fixture.h"
 #include "../display/display_fixture.h"
 #include "descriptor/skin_desc.h"
+#include "gui/components/gui_tab_panel.h"
 #include "descriptor/skinverwaltung.h"
 #include "display/colors.h"
 #include "display/text.h"
@@ -130,6 +131,7 @@ protected:
     uint32 saved_delay = env_t::tooltip_delay;
     uint8 saved_max_width = env_t::toolbar_max_width, saved_darkness = env_t::bottom_window_darkness;
     sint16 saved_snap = env_t::window_snap_distance;
+    scr_coord_val saved_header = gui_tab_panel_t::header_vsize;
     PIXVAL saved_title = env_t::default_window_title_color;
     uint32 saved_title_rgb = env_t::default_window_title_color_rgb;
 
@@ -142,6 +144,7 @@ protected:
         env_t::toolbar_max_width = saved_max_width;
         env_t::bottom_window_darkness = saved_darkness;
         env_t::window_snap_distance = saved_snap;
+        gui_tab_panel_t::header_vsize = saved_header;
         env_t::default_window_title_color = saved_title;
         env_t::default_window_title_color_rgb = saved_title_rgb;
         gui_theme_test::TearDown();
@@ -158,7 +161,8 @@ TEST_F(theme_file_test, keys_set_sizes_and_settings_and_sizes_out_of_range_keep_
     write("gui_frame_left=7\ngui_hspace=5\ngui_button_width=120\ngui_titlebar_height=99999\n"
           "gui_frame_top=-3\nicon_width=2000\nwindow_buttons_right=1\nshow_tooltips=0\n"
           "tooltip_delay=250\ntoolbar_max_width=6\nbottom_window_darkness=40\nwindow_snap_distance=12\n"
-          "default_window_title_color=#102030\ngui_horizontal_arrow_width=9\n");
+          "default_window_title_color=#102030\ngui_horizontal_arrow_width=9\ngui_tab_header_vsize=22\n"
+          "gui_indicator_size=30,6\n");
     env_t::iconsize = scr_size(32, 32);
     log_capture_t capture(2);
     ASSERT_TRUE(gui_theme_t::themes_init(path.c_str(), false));
@@ -168,6 +172,8 @@ TEST_F(theme_file_test, keys_set_sizes_and_settings_and_sizes_out_of_range_keep_
     EXPECT_EQ(gui_theme_t::gui_button_size.w, 120);
     EXPECT_EQ(gui_theme_t::gui_arrow_left_size.w, 9);
     EXPECT_EQ(gui_theme_t::gui_arrow_right_size.w, 9);
+    EXPECT_EQ(gui_tab_panel_t::header_vsize, 22);
+    EXPECT_EQ(gui_theme_t::gui_indicator_size, scr_size(30, 6));
     // Out of range: the default stays, with a warning.
     EXPECT_EQ(gui_theme_t::gui_frame_top, 10);
     EXPECT_LT(gui_theme_t::gui_titlebar_height, 1024);
