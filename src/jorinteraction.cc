@@ -3,6 +3,7 @@
 #include "dataobj/environment.h"
 #include "display/viewport.h"
 #include "gui/jorwin.h"
+#include "jordebug.h"
 #include "jorevent.h"
 #include "jorsys_s2.h"
 #include "jortool.h"
@@ -76,7 +77,27 @@ void interaction_t::interactive_event(event_t& ev, karte_t* welt) {
             }
         }
         break;
+    case EV_KEYBOARD:
+        key_event(ev, welt);
+        break;
     default:
         break;
+    }
+}
+
+void interaction_t::key_event(const event_t& ev, karte_t* welt) {
+    const uint32 code = ev.ev_code;
+    if (code == 0) return;
+    dbg->message("interaction_t::interactive_event()", "Keyboard event with code %d '%c'", (int)code,
+                 code >= 32 && code < 127 ? (int)code : '?');
+    if (code == 27 || code == 127) {
+        destroy_win(win_get_top());
+        return;
+    }
+    for (tool_t* tool : tool_t::char_to_tool) {
+        if (tool->command_key == code) {
+            welt->set_tool(tool, welt->get_active_player());
+            return;
+        }
     }
 }

@@ -17,6 +17,8 @@ public:
 private:
     // An event no window took: cursor, scrolling and tool work.
     void interactive_event(event_t& ev, karte_t* welt);
+    // A key no window took: Escape and Delete close the top window, a bound key selects its tool.
+    void key_event(const event_t& ev, karte_t* welt);
     // Moves the cursor to the tile under the mouse.
     void move_cursor(const event_t& ev, karte_t* welt);
 };

@@ -12,6 +12,7 @@
 #include "tpl/vector_tpl.h"
 
 class player_t;
+class tabfileobj_t;
 class toolbar_t;
 class zeiger_t;
 
@@ -27,8 +28,19 @@ public:
     };
     // Family bits of tool ids.
     enum { GENERAL_TOOL = 0x1000, SIMPLE_TOOL = 0x2000, DIALOG_TOOL = 0x4000, TOOLBAR_TOOL = 0x8000 };
-    // Tool numbers the world itself uses.
+    // Tool ids the world itself uses.
     enum { TOOL_CHANGE_PLAYER = 28 | SIMPLE_TOOL, TOOL_ADD_MESSAGE = 32 | SIMPLE_TOOL };
+    // Numbers of simple tools named elsewhere (their ids add SIMPLE_TOOL), and the table sizes.
+    enum {
+        TOOL_SHOW_UNDERGROUND = 15,
+        TOOL_CHANGE_CONVOI = 24,
+        TOOL_CHANGE_LINE = 25,
+        TOOL_CHANGE_DEPOT = 26,
+        UNUSED_WKZ_PWDHASH_TOOL = 27,
+        TOOL_RENAME = 31,
+        SIMPLE_TOOL_COUNT = 39,
+        DIALOG_TOOL_COUNT = 32
+    };
     // Numbers of the general tools: each one's index in general_tool (its id adds GENERAL_TOOL).
     enum {
         TOOL_QUERY = 0,
@@ -82,6 +94,7 @@ public:
     tool_t& operator=(const tool_t&) = delete;
 
     uint16 get_id() const { return id; }
+    virtual image_id get_icon(player_t*) const { return icon; }
     const char* get_default_param() const { return default_param.c_str(); }
     void set_default_param(const char* p) { default_param = p ? p : ""; }
 
@@ -103,6 +116,11 @@ public:
     // Whether the cursor may stay at pos for this tool.
     virtual bool check_valid_pos(koord) const { return true; }
 
+    // Copies every setting (icon, id, parameter, cursor, sound, callback, flags, key) of other.
+    void copy_settings_from(const tool_t& other);
+
+    // Toolbar icon; IMG_EMPTY keeps the tool out of toolbars.
+    image_id icon = IMG_EMPTY;
     uint16 id;
     uint8 flags = 0;
     std::string default_param;
@@ -115,30 +133,57 @@ public:
     bool cursor_centered = false;
     koord cursor_offset{0, 0};
     sint8 cursor_yoff = 4;
+    // Key bound to the tool: 0 none, 1 marks a toolbar placeholder.
+    uint16 command_key = 0;
 
     // Played when a tool reports an error; negative for none.
     static sint16 failure_sound;
 
     // All general tools: entry n is the tool of number n (0 the query tool, the tool every
-    // company starts with) once init_menu ran; the registries' builder tools follow.
+    // company starts with) once init_menu ran; the registries' builder tools and the menu's own
+    // copies follow.
     static vector_tpl<tool_t*> general_tool;
+    // Simple and dialog tools by number (simple 27 is an empty slot), then the menu's copies.
+    static vector_tpl<tool_t*> simple_tool;
+    static vector_tpl<tool_t*> dialog_tool;
+    // The toolbar separator (never selected).
+    static tool_t* dummy;
+    // The tools bound to a key, sorted by compare_tool.
+    static vector_tpl<tool_t*> char_to_tool;
     // The toolbars; after read_menu entry 0 is the main menu.
     static vector_tpl<toolbar_t*> toolbar_tool;
 
-    // Makes tools of a given id: create_tool(id) calls the maker registered for it.
-    static void register_tool_kind(uint16 id, tool_t* (*make)());
-    // Puts one object of every general tool number in front of general_tool (a stand-in where
-    // the number has no tool class yet); runs before the pak files are loaded. Again without
-    // exit_menu it does nothing.
+    // Puts one object of every general tool number in front of general_tool and fills
+    // simple_tool and dialog_tool (a stand-in where the number has no tool class yet); runs
+    // before the pak files are loaded. Again without exit_menu it does nothing.
     static void init_menu();
-    // Reads pak_folder + "config/menuconf.tab" and creates the toolbars (at least the main menu).
+    // Reads pak_folder + "config/menuconf.tab" (fatal when an entry names the main menu): the settings of the
+    // numbered tools, char_to_tool and the toolbars.
     static void read_menu(const std::string& pak_folder);
-    // Deletes the objects init_menu made and every toolbar; the registries' builder tools stay
-    // in general_tool, owned by their descriptors.
+    // read_menu on a file already read; the text of the fatal error, else null. The toolbars
+    // read up to an error stay, with the last-used toolbar listed last.
+    static const char* read_menu_entries(tabfileobj_t& menuconf);
+    // Deletes the objects init_menu and read_menu made and every toolbar; the registries'
+    // builder tools stay in general_tool, owned by their descriptors.
     static void exit_menu();
     // Rebuilds the toolbars after the available tools changed.
     static void update_toolbars();
 };
 
-// A new tool of that id, or null when no maker is registered for it.
-tool_t* create_tool(uint16 id);
+class obj_desc_timelined_t;
+
+// The key code of a key text of the menu configuration; 0xFFFF for a text no key gives.
+uint16 str_to_key(const char* text);
+// For a general tool id and a parameter naming a way, bridge, tunnel, way object, sign or
+// building: that descriptor and its builder tool; both unchanged when there is none.
+void general_tool_get_desc_builder(uint16 id, const char* param, const obj_desc_timelined_t*& desc,
+                                   tool_t*& builder);
+// Orders tools by key, the two cases of a letter together, the upper case first.
+bool compare_tool(const tool_t* a, const tool_t* b);
+
+// A new tool of that id (the caller owns it), or null, logged, for an id no tool has.
+tool_t* create_tool(int id);
+// A new tool of that number of its kind, or null, logged, for a number outside the table.
+tool_t* create_general_tool(int number);
+tool_t* create_simple_tool(int number);
+tool_t* create_dialog_tool(int number);

@@ -17,7 +17,4 @@ public:
     waytype_t get_waytype() const override;
     // The bridge of the parameter's name, or null.
     const bridge_desc_t* get_desc() const;
-
-    // The menu icon (cursor image 1 of the bridge).
-    image_id icon = IMG_EMPTY;
 };

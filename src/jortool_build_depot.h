@@ -7,7 +7,4 @@
 class tool_build_depot_t : public tool_t {
 public:
     tool_build_depot_t() : tool_t(uint16(int(TOOL_BUILD_DEPOT) | GENERAL_TOOL)) {}
-
-    // The menu icon (cursor image 1 of the depot).
-    image_id icon = IMG_EMPTY;
 };

@@ -7,7 +7,4 @@
 class tool_build_roadsign_t : public tool_t {
 public:
     tool_build_roadsign_t() : tool_t(uint16(int(TOOL_BUILD_ROADSIGN) | GENERAL_TOOL)) {}
-
-    // The menu icon (image 1 of the sign type).
-    image_id icon = IMG_EMPTY;
 };

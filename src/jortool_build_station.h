@@ -27,9 +27,6 @@ public:
     // Builds at one position; null or the message.
     const char* process(player_t* player, koord3d pos);
 
-    // The menu icon (cursor image 1 of the building).
-    image_id icon = IMG_EMPTY;
-
 private:
     // A stop building on a way of wt; type_name is the key of the new stop's name.
     const char* tool_station_aux(player_t* player, koord3d pos, const building_desc_t* desc, waytype_t wt,

@@ -17,7 +17,4 @@ public:
     waytype_t get_waytype() const override;
     // The tunnel of the parameter's name, or null.
     const tunnel_desc_t* get_desc() const;
-
-    // The menu icon (cursor image 1 of the tunnel).
-    image_id icon = IMG_EMPTY;
 };

@@ -22,9 +22,6 @@ public:
     waytype_t get_waytype() const override;
     // The way of the parameter's name available in the world's timeline month, or null.
     const way_desc_t* get_desc() const;
-
-    // The menu icon (cursor image 1 of the way).
-    image_id icon = IMG_EMPTY;
     overtaking_mode_t overtaking_mode = twoway_mode;
     // Whether the way is taken from the open toolbar instead of the parameter.
     bool look_toolbar = false;

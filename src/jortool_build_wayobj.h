@@ -18,6 +18,8 @@ public:
 
     // The way object any such tool chose last.
     static const way_obj_desc_t* default_electric;
+    // Set for the menu's own copies: they show their way object's look in the toolbar.
+    bool look_toolbar = false;
 
 protected:
     const char* do_work(player_t* player, const koord3d& start, const koord3d& end) override;

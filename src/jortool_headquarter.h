@@ -16,7 +16,4 @@ public:
     const building_desc_t* next_level(const player_t* player) const;
     // Builds or upgrades at the surface of pos; null on success, else the message.
     const char* work(player_t* player, koord3d pos) override;
-
-    // The menu icon (cursor image 1 of the headquarters).
-    image_id icon = IMG_EMPTY;
 };

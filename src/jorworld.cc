@@ -28,6 +28,7 @@
 #include "jorsys.h"
 #include "jorsys_s2.h"
 #include "jorticker.h"
+#include "jormenu_last_used.h"
 #include "jortool.h"
 #include "linehandle_t.h"
 #include "network/network.h"
@@ -1271,6 +1272,7 @@ void karte_t::local_set_tool(tool_t* tool, player_t* player) {
     } else if (r) {
         dbg->fatal("karte_t::local_set_tool()", "network-unsafe tool %u stays selected", tool->get_id());
     }
+    if (toolbar_last_used_t::last_used_tools) toolbar_last_used_t::last_used_tools->append(tool, player);
     tool->flags = 0;
 }
 

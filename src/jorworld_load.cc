@@ -28,6 +28,7 @@
 #include "jorloadingscreen.h"
 #include "jorobj.h"
 #include "jorsys.h"
+#include "jormenu_last_used.h"
 #include "jortool.h"
 #include "jorworld.h"
 #include "network/network.h"
@@ -674,6 +675,7 @@ bool karte_t::load(const char* filename) {
     reset_timer();
     recalc_average_speed();
     tool_t::update_toolbars();
+    if (toolbar_last_used_t::last_used_tools) toolbar_last_used_t::last_used_tools->clear();
     if (!tool_t::general_tool.empty()) set_tool(tool_t::general_tool[0], get_active_player());
     ok = true;
     return finish();

@@ -94,4 +94,22 @@ TEST_F(interaction_test, RightDragScrollsTheView) {
     EXPECT_EQ(after, koord((sint16)(before.x - 3), (sint16)(before.y + 3)));
 }
 
+TEST_F(interaction_test, ABoundKeySelectsItsTool) {
+    noting_tool_t lower, upper, first;
+    lower.command_key = 'r';
+    upper.command_key = 'R';
+    tool_t::char_to_tool.append(&upper);
+    tool_t::char_to_tool.append(&lower);
+    world->set_tool(&first, world->get_player(0));
+    send(EV_KEYBOARD, scr_coord(0, 0), 'r');
+    EXPECT_EQ(world->get_tool(0), &lower);
+    send(EV_KEYBOARD, scr_coord(0, 0), 'R');
+    EXPECT_EQ(world->get_tool(0), &upper);
+    // A key no tool has changes nothing.
+    send(EV_KEYBOARD, scr_coord(0, 0), 'x');
+    EXPECT_EQ(world->get_tool(0), &upper);
+    world->set_tool(&first, world->get_player(0));
+    tool_t::char_to_tool.clear();
+}
+
 } // namespace

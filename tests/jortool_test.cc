@@ -2,13 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+
+#include "dataobj/environment.h"
 #include "display/colors.h"
+#include "jortool_add_message.h"
+#include "jortool_change_depot.h"
 #include "jortool_build_station.h"
 #include "jortool_build_wayobj.h"
 #include "jortool_headquarter.h"
 #include "jortool_placeholder.h"
 #include "jortool_remover.h"
 #include "jortool_wayremover.h"
+#include "utils/log_capture.h"
 #include "world_fixture.h"
 
 namespace {
@@ -93,7 +100,8 @@ TEST(general_tool_table, every_number_gets_its_object_in_front_of_the_builder_to
     for (int n = 0; n < tool_t::GENERAL_TOOL_COUNT; n++) {
         const tool_t* t = tool_t::general_tool[(uint32)n];
         ASSERT_NE(t, nullptr) << n;
-        EXPECT_EQ(t->get_id(), n | tool_t::GENERAL_TOOL) << n;
+        const int id = n == tool_t::TOOL_SLICED_AND_UNDERGROUND_VIEW ? 0x200F : n | tool_t::GENERAL_TOOL;
+        EXPECT_EQ(t->get_id(), id) << n;
     }
     EXPECT_EQ(tool_t::general_tool[tool_t::GENERAL_TOOL_COUNT], &builder);
     // A number without a tool class refuses silently, so a computer player's call fails.
@@ -117,6 +125,101 @@ TEST(general_tool_table, every_number_gets_its_object_in_front_of_the_builder_to
     EXPECT_EQ(tool_t::general_tool[0]->get_id(), int(tool_t::TOOL_QUERY) | tool_t::GENERAL_TOOL);
     tool_t::exit_menu();
     tool_t::general_tool = left;
+}
+
+} // namespace
+
+// ---- the registry
+namespace {
+
+TEST(tool_registry, ids_give_their_tools_and_unknown_ids_give_null_with_the_reason_logged) {
+    struct {
+        int id;
+        int made_id; // -1: no tool
+        const char* logged;
+    } cases[] = {
+        {0x1000, 0x1000, nullptr},
+        {0x1001, 0x1001, nullptr},
+        {0x1022, 0x200F, nullptr}, // the sliced view runs as the underground view
+        {0x1029, 0x1029, nullptr},
+        {0x102A, -1, "cannot satisfy request for general_tool[42]!"},
+        {0x2000, 0x2000, nullptr},
+        {0x2020, 0x2020, nullptr},
+        {0x201B, -1, "deprecated tool [27] requested"},
+        {0x2026, 0x2026, nullptr},
+        {0x2027, -1, "cannot satisfy request for simple_tool[39]!"},
+        {0x401F, 0x401F, nullptr},
+        {0x4020, -1, "cannot satisfy request for dialog_tool[32]!"},
+        {0x8000, -1, "cannot satisfy request for tool with id 32768!"},
+        {0x0005, -1, "cannot satisfy request for tool with id 5!"},
+    };
+    for (auto c : cases) {
+        log_capture_t capture(2);
+        std::unique_ptr<tool_t> tool(create_tool(c.id));
+        const std::string log = capture.text();
+        if (c.made_id < 0) {
+            EXPECT_EQ(tool, nullptr) << c.id;
+            EXPECT_NE(log.find(c.logged), std::string::npos) << c.id << ": " << log;
+            EXPECT_NE(log.find("cannot satisfy request for tool with id"), std::string::npos) << c.id;
+        } else {
+            ASSERT_NE(tool, nullptr) << c.id;
+            EXPECT_EQ(tool->get_id(), c.made_id) << c.id;
+            EXPECT_EQ(log.find("cannot"), std::string::npos) << c.id << ": " << log;
+        }
+    }
+    EXPECT_NE(dynamic_cast<tool_remover_t*>(std::unique_ptr<tool_t>(create_tool(0x1001)).get()), nullptr);
+    EXPECT_NE(dynamic_cast<tool_add_message_t*>(std::unique_ptr<tool_t>(create_tool(0x2020)).get()), nullptr);
+    EXPECT_NE(dynamic_cast<tool_change_depot_t*>(std::unique_ptr<tool_t>(create_tool(0x201A)).get()),
+              nullptr);
+}
+
+TEST(tool_registry, tools_without_their_class_yet_give_their_numbers_network_answers) {
+    struct {
+        int id;
+        bool init_offline, work_offline, init_online, work_online;
+    } cases[] = {
+        {0x1000, true, true, true, true},     // query
+        {0x1004, true, false, true, false},   // set slope
+        {0x2000, true, true, false, false},   // pause: alone only off the net
+        {0x2003, false, false, false, false}, // increase industry
+        {0x2008, true, true, true, true},     // zoom in
+        {0x400C, true, false, true, false},   // load
+        {0x4018, false, false, false, false}, // enlarge map
+    };
+    const bool saved = env_t::networkmode;
+    for (auto c : cases) {
+        std::unique_ptr<tool_t> tool(create_tool(c.id));
+        ASSERT_NE(tool, nullptr) << c.id;
+        env_t::networkmode = false;
+        EXPECT_EQ(tool->is_init_network_save(), c.init_offline) << c.id;
+        EXPECT_EQ(tool->is_work_network_save(), c.work_offline) << c.id;
+        env_t::networkmode = true;
+        EXPECT_EQ(tool->is_init_network_save(), c.init_online) << c.id;
+        EXPECT_EQ(tool->is_work_network_save(), c.work_online) << c.id;
+    }
+    env_t::networkmode = saved;
+}
+
+TEST(tool_registry, init_menu_fills_the_simple_and_dialog_tables_by_number) {
+    tool_t::init_menu();
+    ASSERT_EQ(tool_t::simple_tool.get_count(), uint32(tool_t::SIMPLE_TOOL_COUNT));
+    ASSERT_EQ(tool_t::dialog_tool.get_count(), uint32(tool_t::DIALOG_TOOL_COUNT));
+    for (int n = 0; n < tool_t::SIMPLE_TOOL_COUNT; n++) {
+        const tool_t* t = tool_t::simple_tool[(uint32)n];
+        if (n == tool_t::UNUSED_WKZ_PWDHASH_TOOL) {
+            EXPECT_EQ(t, nullptr);
+        } else {
+            ASSERT_NE(t, nullptr) << n;
+            EXPECT_EQ(t->get_id(), n | tool_t::SIMPLE_TOOL) << n;
+        }
+    }
+    for (int n = 0; n < tool_t::DIALOG_TOOL_COUNT; n++) {
+        EXPECT_EQ(tool_t::dialog_tool[(uint32)n]->get_id(), n | tool_t::DIALOG_TOOL) << n;
+    }
+    EXPECT_EQ(tool_t::general_tool[tool_t::TOOL_SLICED_AND_UNDERGROUND_VIEW]->get_id(), 0x200F);
+    tool_t::exit_menu();
+    EXPECT_TRUE(tool_t::simple_tool.empty());
+    EXPECT_TRUE(tool_t::dialog_tool.empty());
 }
 
 } // namespace

@@ -61,13 +61,13 @@ protected:
         world_test_t::SetUp();
         executed.clear();
         counting_tool_t::reset();
-        tool_t::register_tool_kind(counting_tool_t::ID, []() -> tool_t* { return new counting_tool_t(); });
         make_map(8, 8);
         world.set_map_counter(4711);
+        // Commands of the test tool execute with one of its own, as no id makes it.
+        for (uint8 nr : {uint8(0), uint8(15)}) nwc_tool_t::keep_tool(nr, new counting_tool_t());
     }
     void TearDown() override {
         nwc_tool_t::clear_tool_cache();
-        tool_t::register_tool_kind(counting_tool_t::ID, nullptr);
         destroy_all_win(true);
         world_test_t::TearDown();
     }

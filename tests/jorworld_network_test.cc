@@ -53,12 +53,12 @@ protected:
         env_t::server_port = free_port();
         env_t::server_announce = 0;
         env_t::announce_server_address.clear();
-        tool_t::register_tool_kind(remote_tool_t::ID, []() -> tool_t* { return new remote_tool_t(); });
+        // Commands of the test tool execute with one of its own, as no id makes it.
+        for (uint8 nr : {uint8(0), uint8(15)}) nwc_tool_t::keep_tool(nr, new remote_tool_t());
     }
     void TearDown() override {
         network_core_shutdown();
         nwc_tool_t::clear_tool_cache();
-        tool_t::register_tool_kind(remote_tool_t::ID, nullptr);
         karte_t::reset_client_count();
         env_t::listen = saved_listen;
         env_t::server_port = saved_port;

@@ -1,15 +1,20 @@
 #include "gui/gui_theme.h"
 
 #include <algorithm>
+#include <string>
 
 #include "dataobj/environment.h"
 #include "dataobj/tabfile.h"
 #include "descriptor/image.h"
+#include "descriptor/reader/obj_reader.h"
 #include "descriptor/skin_desc.h"
 #include "descriptor/skinverwaltung.h"
 #include "display/colors.h"
 #include "display/text.h"
+#include "gui/components/gui_tab_panel.h"
 #include "jordebug.h"
+#include "jormenu_last_used.h"
+#include "jortool.h"
 #include "utils/jorstring.h"
 
 // Values before the renderer's palette exists; init_gui_defaults sets the real ones.
@@ -307,15 +312,95 @@ void gui_theme_t::init_gui_from_images() {
     }
 }
 
+namespace {
+// A size key of the theme: values outside 0..1024 keep the default with a warning.
+template <class T>
+void read_size(tabfileobj_t& contents, const char* key, T& value) {
+    const int read = contents.get_int(key, (int)value);
+    if (read < 0 || read > 1024) {
+        dbg->warning("gui_theme_t::themes_init()", "%s %d outside 0..1024; %d kept", key, read, (int)value);
+        return;
+    }
+    value = (T)read;
+}
+
+// A boolean or counter key of the environment, the current value as default.
+template <class T>
+void read_value(tabfileobj_t& contents, const char* key, T& value) {
+    value = (T)contents.get_int(key, (int)value);
+}
+
+// An environment colour with its RGB copy.
+void read_env_color(tabfileobj_t& contents, const char* key, PIXVAL& color, uint32& rgb) {
+    color = contents.get_color(key, color, &rgb);
+}
+} // namespace
+
 bool gui_theme_t::themes_init(const char* filename, bool init_fonts) {
     tabfile_t file;
-    if (!file.open(filename)) return false;
+    if (!file.open(filename)) {
+        dbg->warning("gui_theme_t::themes_init()", "Can't read themes from %s", filename);
+        return false;
+    }
     tabfileobj_t contents;
     file.read(contents);
     init_gui_defaults();
-    gui_hspace = (KOORD_VAL)contents.get_int("gui_hspace", gui_hspace);
-    gui_vspace = (KOORD_VAL)contents.get_int("gui_vspace", gui_vspace);
-    gui_titlebar_height = (KOORD_VAL)contents.get_int("gui_titlebar_height", gui_titlebar_height);
+    // A new font size reloads the current font; the size counts once that succeeded.
+    const uint8 font_size = (uint8)contents.get_int("font_size", env_t::fontsize);
+    if (font_size != 0 && init_fonts && font_size != env_t::fontsize &&
+        display_load_font(env_t::fontname.c_str(), false)) {
+        env_t::fontsize = font_size;
+    }
+    // The theme's skin images, named relative to the theme file's folder and kept inside it.
+    const char* images = contents.get("themeimages");
+    if (*images) {
+        if (is_safe_relative_path(images)) {
+            const std::string name = filename;
+            const size_t slash = name.find_last_of('/') != std::string::npos ? name.find_last_of('/')
+                                                                             : name.find_last_of('\\');
+            const std::string folder = slash == std::string::npos ? "" : name.substr(0, slash + 1);
+            obj_reader_t::read_file((folder + images).c_str());
+            init_gui_from_images();
+        } else {
+            dbg->warning("gui_theme_t::themes_init()", "themeimages %s leaves the theme folder; not read",
+                         images);
+        }
+    }
+    read_size(contents, "gui_titlebar_height", gui_titlebar_height);
+    read_size(contents, "gui_frame_left", gui_frame_left);
+    read_size(contents, "gui_frame_top", gui_frame_top);
+    read_size(contents, "gui_frame_right", gui_frame_right);
+    read_size(contents, "gui_frame_bottom", gui_frame_bottom);
+    read_size(contents, "gui_hspace", gui_hspace);
+    read_size(contents, "gui_vspace", gui_vspace);
+    read_size(contents, "gui_button_width", gui_button_size.w);
+    read_size(contents, "gui_button_height", gui_button_size.h);
+    read_size(contents, "gui_edit_height", gui_edit_size.h);
+    read_size(contents, "gui_checkbox_width", gui_checkbox_size.w);
+    read_size(contents, "gui_checkbox_height", gui_checkbox_size.h);
+    read_size(contents, "gui_horizontal_arrow_width", gui_arrow_left_size.w);
+    read_size(contents, "gui_horizontal_arrow_height", gui_arrow_left_size.h);
+    gui_arrow_right_size = gui_arrow_left_size;
+    read_size(contents, "gui_vertical_arrow_width", gui_arrow_up_size.w);
+    read_size(contents, "gui_vertical_arrow_height", gui_arrow_up_size.h);
+    gui_arrow_down_size = gui_arrow_up_size;
+    read_size(contents, "gui_scrollbar_width", gui_scrollbar_size.w);
+    read_size(contents, "gui_scrollbar_height", gui_scrollbar_size.h);
+    gui_scrollbar_size.w = std::max(gui_scrollbar_size.w, gui_min_scrollbar_size.w);
+    gui_scrollbar_size.h = std::max(gui_scrollbar_size.h, gui_min_scrollbar_size.h);
+    read_size(contents, "gui_posbutton_width", gui_pos_button_size.w);
+    read_size(contents, "gui_posbutton_height", gui_pos_button_size.h);
+    gui_divider_size.h += 2 * gui_vspace;
+    read_size(contents, "gui_divider_vsize", gui_divider_size.h);
+
+    const scr_size indicator = contents.get_scr_size("gui_indicator_size", gui_indicator_size);
+    if (indicator.w >= 0 && indicator.w <= 1024 && indicator.h >= 0 && indicator.h <= 1024) {
+        gui_indicator_size = indicator;
+    } else {
+        dbg->warning("gui_theme_t::themes_init()", "gui_indicator_size outside 0..1024; kept");
+    }
+    read_size(contents, "gui_tab_header_vsize", gui_tab_panel_t::header_vsize);
+
     gui_color_text_highlight = contents.get_color("gui_color_text_highlight", gui_color_text_highlight);
     gui_color_ticker_background =
         contents.get_color("gui_color_ticker_background", gui_color_ticker_background);
@@ -326,12 +411,35 @@ bool gui_theme_t::themes_init(const char* filename, bool init_fonts) {
         contents.get_color("gui_color_statusbar_divider", gui_color_statusbar_divider);
     // The menu bar tiles its background by the icon width: a width of 0 or less would divide by it.
     const int icon_width = contents.get_int("icon_width", env_t::iconsize.w);
-    if (icon_width > 0) {
+    if (icon_width > 0 && icon_width <= 1024) {
         env_t::iconsize = scr_size(icon_width, icon_width);
     } else {
-        dbg->warning("gui_theme_t::themes_init()", "icon_width %d is not positive; %d kept", icon_width,
+        dbg->warning("gui_theme_t::themes_init()", "icon_width %d is not in 1..1024; %d kept", icon_width,
                      (int)env_t::iconsize.w);
     }
+    read_value(contents, "window_buttons_right", env_t::window_buttons_right);
+    read_value(contents, "left_to_right_graphs", env_t::left_to_right_graphs);
+    read_value(contents, "window_frame_active", env_t::window_frame_active);
+    read_value(contents, "second_open_closes_win", env_t::second_open_closes_win);
+    read_value(contents, "remember_window_positions", env_t::remember_window_positions);
+    read_value(contents, "window_snap_distance", env_t::window_snap_distance);
+    read_value(contents, "gui_drop_shadows", gui_drop_shadows);
+    read_value(contents, "bottom_window_darkness", env_t::bottom_window_darkness);
+    read_env_color(contents, "default_window_title_color", env_t::default_window_title_color,
+                   env_t::default_window_title_color_rgb);
+    read_env_color(contents, "front_window_text_color", env_t::front_window_text_color,
+                   env_t::front_window_text_color_rgb);
+    read_env_color(contents, "bottom_window_text_color", env_t::bottom_window_text_color,
+                   env_t::bottom_window_text_color_rgb);
+    read_env_color(contents, "cursor_overlay_color", env_t::cursor_overlay_color,
+                   env_t::cursor_overlay_color_rgb);
+    read_env_color(contents, "tooltip_background_color", env_t::tooltip_color, env_t::tooltip_color_rgb);
+    read_env_color(contents, "tooltip_text_color", env_t::tooltip_textcolor, env_t::tooltip_textcolor_rgb);
+    read_value(contents, "show_tooltips", env_t::show_tooltips);
+    read_value(contents, "tooltip_delay", env_t::tooltip_delay);
+    read_value(contents, "tooltip_duration", env_t::tooltip_duration);
+    read_value(contents, "toolbar_max_width", env_t::toolbar_max_width);
+    read_value(contents, "toolbar_max_height", env_t::toolbar_max_height);
     if (init_fonts) {
         const char* font = contents.get("font");
         if (*font && is_safe_relative_path(font)) display_load_font(font);
@@ -340,6 +448,7 @@ bool gui_theme_t::themes_init(const char* filename, bool init_fonts) {
     gui_titlebar_height = (KOORD_VAL)std::max<int>(gui_titlebar_height, linespace + 2);
     gui_button_size.h = std::max(gui_button_size.h, linespace + 2);
     gui_edit_size.h = std::max(gui_edit_size.h, linespace + 2);
+    if (toolbar_last_used_t::last_used_tools) tool_t::update_toolbars();
     dbg->message("gui_theme_t::themes_init()", "theme %s loaded", filename);
     return true;
 }

@@ -32,6 +32,8 @@
 #include "jorintr.h"
 #include "jorsys.h"
 #include "jorsys_s2.h"
+#include "gui/tool_selector.h"
+#include "jormenu.h"
 #include "jorticker.h"
 #include "jorworld.h"
 #include "obj/zeiger.h"
@@ -89,6 +91,11 @@ bool show_ticker = false;
 
 scr_coord_val menu_height() {
     return env_t::iconsize.h;
+}
+
+// The main menu's selector, drawn as the icon bar along the top; null before the first world.
+tool_selector_t* main_menu_selector() {
+    return tool_t::toolbar_tool.empty() ? nullptr : tool_t::toolbar_tool[0]->get_tool_selector();
 }
 
 scr_coord_val ticker_height() {
@@ -713,6 +720,14 @@ bool check_pos_win(event_t* ev) {
             }
         }
         return true;
+    } else if (p.y < menu_height() && main_menu_selector()) {
+        // The icon bar is the main menu's selector without its title bar.
+        event_t bar_ev = *ev;
+        const scr_coord_val title_h = gui_theme_t::gui_titlebar_height;
+        bar_ev.my += title_h;
+        bar_ev.cy += title_h;
+        main_menu_selector()->infowin_event(&bar_ev);
+        result = true;
     } else {
         result = route_to_windows(ev, p);
     }
@@ -1100,6 +1115,9 @@ void win_display_flush(double konto) {
                 display_color_img(back, x, 0, 0, false, true);
         } else {
             display_fillbox_wh_clip_rgb(0, 0, W, mh, color_idx_to_rgb(231), true);
+        }
+        if (tool_selector_t* bar = main_menu_selector()) {
+            bar->draw(scr_coord(0, -gui_theme_t::gui_titlebar_height), bar->get_windowsize());
         }
     }
 

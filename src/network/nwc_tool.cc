@@ -37,6 +37,10 @@ void nwc_tool_t::clear_tool_cache() {
     tool_cache().clear();
 }
 
+void nwc_tool_t::keep_tool(uint8 player_nr, tool_t* tool) {
+    tool_cache()[{player_nr, tool->get_id()}].reset(tool);
+}
+
 bool nwc_tool_t::ignore_old_events() const {
     return tool_id == tool_t::TOOL_ADD_MESSAGE;
 }

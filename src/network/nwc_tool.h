@@ -28,6 +28,9 @@ public:
 
     // Forgets the tools kept per company and id for executing commands.
     static void clear_tool_cache();
+    // Makes tool (owned from then on) the one that executes commands of its id for company
+    // player_nr, in place of one made by create_tool.
+    static void keep_tool(uint8 player_nr, tool_t* tool);
 
     uint32 last_sync_step;
     checklist_t last_checklist;

@@ -3,10 +3,17 @@
 #include "gui/gui_theme.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+
+#include "dataobj/environment.h"
 
 #include "../descriptor/desc_fixture.h"
 #include "../display/display_fixture.h"
 #include "descriptor/skin_desc.h"
+#include "gui/components/gui_tab_panel.h"
 #include "descriptor/skinverwaltung.h"
 #include "display/colors.h"
 #include "display/text.h"
@@ -108,6 +115,94 @@ TEST_F(gui_theme_test, short_or_empty_skins_keep_the_defaults) {
     EXPECT_EQ(gui_theme_t::button_color_tiles[1][1][1], IMG_EMPTY);
     EXPECT_EQ(gui_theme_t::gui_gadget_size, scr_size(16, 16)); // an empty gadget would stack the boxes
     EXPECT_NE(log.text().find("Gadget"), std::string::npos);
+}
+
+} // namespace
+
+namespace {
+
+// A theme file written for one test and removed again, with every setting a theme touches
+// saved and put back.
+class theme_file_test : public gui_theme_test {
+protected:
+    std::string path = ::testing::TempDir() + "jor_theme_test_" + std::to_string(getpid()) + ".tab";
+    scr_size saved_icon = env_t::iconsize;
+    bool saved_buttons_right = env_t::window_buttons_right, saved_tooltips = env_t::show_tooltips;
+    uint32 saved_delay = env_t::tooltip_delay;
+    uint8 saved_max_width = env_t::toolbar_max_width, saved_darkness = env_t::bottom_window_darkness;
+    sint16 saved_snap = env_t::window_snap_distance;
+    scr_coord_val saved_header = gui_tab_panel_t::header_vsize;
+    PIXVAL saved_title = env_t::default_window_title_color;
+    uint32 saved_title_rgb = env_t::default_window_title_color_rgb;
+
+    void TearDown() override {
+        remove(path.c_str());
+        env_t::iconsize = saved_icon;
+        env_t::window_buttons_right = saved_buttons_right;
+        env_t::show_tooltips = saved_tooltips;
+        env_t::tooltip_delay = saved_delay;
+        env_t::toolbar_max_width = saved_max_width;
+        env_t::bottom_window_darkness = saved_darkness;
+        env_t::window_snap_distance = saved_snap;
+        gui_tab_panel_t::header_vsize = saved_header;
+        env_t::default_window_title_color = saved_title;
+        env_t::default_window_title_color_rgb = saved_title_rgb;
+        gui_theme_test::TearDown();
+    }
+    void write(const char* text) {
+        FILE* f = fopen(path.c_str(), "w");
+        ASSERT_NE(f, nullptr);
+        fputs(text, f);
+        fclose(f);
+    }
+};
+
+TEST_F(theme_file_test, keys_set_sizes_and_settings_and_sizes_out_of_range_keep_their_default) {
+    write("gui_frame_left=7\ngui_hspace=5\ngui_button_width=120\ngui_titlebar_height=99999\n"
+          "gui_frame_top=-3\nicon_width=2000\nwindow_buttons_right=1\nshow_tooltips=0\n"
+          "tooltip_delay=250\ntoolbar_max_width=6\nbottom_window_darkness=40\nwindow_snap_distance=12\n"
+          "default_window_title_color=#102030\ngui_horizontal_arrow_width=9\ngui_tab_header_vsize=22\n"
+          "gui_indicator_size=30,6\n");
+    env_t::iconsize = scr_size(32, 32);
+    log_capture_t capture(2);
+    ASSERT_TRUE(gui_theme_t::themes_init(path.c_str(), false));
+    const std::string log = capture.text();
+    EXPECT_EQ(gui_theme_t::gui_frame_left, 7);
+    EXPECT_EQ(gui_theme_t::gui_hspace, 5);
+    EXPECT_EQ(gui_theme_t::gui_button_size.w, 120);
+    EXPECT_EQ(gui_theme_t::gui_arrow_left_size.w, 9);
+    EXPECT_EQ(gui_theme_t::gui_arrow_right_size.w, 9);
+    EXPECT_EQ(gui_tab_panel_t::header_vsize, 22);
+    EXPECT_EQ(gui_theme_t::gui_indicator_size, scr_size(30, 6));
+    // Out of range: the default stays, with a warning.
+    EXPECT_EQ(gui_theme_t::gui_frame_top, 10);
+    EXPECT_LT(gui_theme_t::gui_titlebar_height, 1024);
+    EXPECT_NE(log.find("gui_titlebar_height 99999 outside 0..1024"), std::string::npos) << log;
+    EXPECT_NE(log.find("gui_frame_top -3 outside 0..1024"), std::string::npos) << log;
+    EXPECT_EQ(env_t::iconsize, scr_size(32, 32));
+    EXPECT_TRUE(env_t::window_buttons_right);
+    EXPECT_FALSE(env_t::show_tooltips);
+    EXPECT_EQ(env_t::tooltip_delay, 250u);
+    EXPECT_EQ(env_t::toolbar_max_width, 6);
+    EXPECT_EQ(env_t::bottom_window_darkness, 40);
+    EXPECT_EQ(env_t::window_snap_distance, 12);
+    EXPECT_EQ(env_t::default_window_title_color_rgb, 0x102030u);
+}
+
+TEST_F(theme_file_test, theme_images_outside_the_theme_folder_are_not_read) {
+    write("themeimages=../elsewhere/skins.pak\n");
+    log_capture_t capture(2);
+    EXPECT_TRUE(gui_theme_t::themes_init(path.c_str(), false));
+    EXPECT_NE(capture.text().find("themeimages ../elsewhere/skins.pak leaves the theme folder"),
+              std::string::npos);
+}
+
+TEST_F(theme_file_test, a_missing_file_changes_nothing) {
+    gui_theme_t::gui_frame_left = 3;
+    log_capture_t capture(2);
+    EXPECT_FALSE(gui_theme_t::themes_init((path + ".none").c_str(), false));
+    EXPECT_NE(capture.text().find("Can't read themes from"), std::string::npos);
+    EXPECT_EQ(gui_theme_t::gui_frame_left, 3);
 }
 
 } // namespace
