@@ -16,6 +16,11 @@ namespace {
 
 class groundobj_test : public map_obj_test {
 protected:
+    // A pak set loaded by an earlier test may have left its kinds registered.
+    void SetUp() override {
+        map_obj_test::SetUp();
+        groundobj_t::clear_descs();
+    }
     void TearDown() override {
         groundobj_t::clear_descs();
         for (obj_desc_t* d : made) delete_tree(d);
