@@ -86,6 +86,8 @@ class building_test : public map_obj_test {
 protected:
     void SetUp() override {
         map_obj_test::SetUp();
+        // A pak set loaded by an earlier test may have left its buildings registered.
+        hausbauer_t::clear_descs();
         gebaeude_t::register_loader();
     }
     void TearDown() override {
