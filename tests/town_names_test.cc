@@ -44,6 +44,8 @@ protected:
         translator::free_all();
         snprintf(env_t::program_dir, sizeof(env_t::program_dir), "%s", saved_program_dir.c_str());
         env_t::user_dir = saved_user_dir;
+        // Loading the texts changed into the user folder: leave it before it goes.
+        fs::current_path(::testing::TempDir());
         fs::remove_all(user);
         world_test_t::TearDown();
     }
