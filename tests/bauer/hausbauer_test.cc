@@ -54,6 +54,8 @@ obj_desc_t* make(const building_t& s) {
 
 class hausbauer_test : public ::testing::Test {
 protected:
+    // A pak set loaded by an earlier test may have left its buildings registered.
+    void SetUp() override { hausbauer_t::clear_descs(); }
     void TearDown() override {
         hausbauer_t::clear_descs();
         pakset_info_t::clear();

@@ -198,6 +198,7 @@ private:
 #include <functional>
 
 #include "../fab_kit.h"
+#include "bauer/vehikelbauer.h"
 #include "player/ai_goods.h"
 
 // The factory kit's flat 32 x 32 map with a freight player in slot 3, and the kinds of a
@@ -210,6 +211,8 @@ protected:
 
     void SetUp() override {
         fab_test::SetUp();
+        // A pak set loaded by an earlier test may have left its vehicles registered.
+        vehicle_builder_t::clear_descs();
         tools_before = tool_t::general_tool.get_count();
         fab_kind_t k;
         k.name = "Forest";
