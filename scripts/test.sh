@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds with AddressSanitizer and UBSan, runs every test, runs the
 # test binary again as shuffled one-process shards (while the players' optimised build of the
-# game, the tools and the benchmarks compiles), runs scripts/tsan.sh when present, then builds
-# the fuzz targets and runs each for a few seconds. The benchmarks are built, not timed.
+# game, the tools and the benchmarks compiles), then builds the fuzz targets and runs each for a
+# few seconds while scripts/tsan.sh (when present) builds and runs beside them. The benchmarks
+# are built, not timed.
 # Prints the seconds of each stage; the last line is "N passed, N failed" (failed counts the
 # failed tests and every failed shard, race check or fuzz run), and any failure exits non-zero.
 set -euo pipefail
@@ -81,18 +82,36 @@ if [ "$release_ok" -eq 0 ]; then
 fi
 
 other_failures=$shard_failures
+# The race check and the fuzz targets build and run side by side: each one's runs use the cores
+# the other's build leaves.
+tsan_pid=
 if [ -f scripts/tsan.sh ]; then
-    if ! bash scripts/tsan.sh; then
-        echo "scripts/tsan.sh failed"
-        other_failures=$((other_failures + 1))
-    fi
-    end_stage "tsan"
+    tsan_start=$(date +%s)
+    {
+        tsan_status=0
+        bash scripts/tsan.sh > build/tsan.log 2>&1 || tsan_status=$?
+        echo "$tsan_status $(($(date +%s) - tsan_start))" > build/tsan.status
+    } &
+    tsan_pid=$!
 fi
 
 if ! scripts/fuzz.sh; then
     other_failures=$((other_failures + 1))
 fi
 end_stage "fuzz"
+
+if [ -n "$tsan_pid" ]; then
+    wait "$tsan_pid" || true
+    read -r tsan_status tsan_s < build/tsan.status || { tsan_status=1 tsan_s=0; }
+    grep -E '^thread sanitizer' build/tsan.log || true
+    if [ "$tsan_status" -ne 0 ]; then
+        tail -n 80 build/tsan.log
+        echo "scripts/tsan.sh failed"
+        other_failures=$((other_failures + 1))
+    fi
+    stages+=("$(printf '%-28s %5d s' "tsan (beside fuzz)" "$tsan_s")")
+    end_stage "tsan after fuzz"
+fi
 
 printf '%s\n' "${stages[@]}"
 # Repeat the test summary last, so it closes the output.

@@ -24,21 +24,25 @@ if [ ${#missing[@]} -gt 0 ]; then
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
 fi
 
+# The tests whose code runs on several threads: the world view's strips (zoomed, four threads),
+# terrain and world generation, savegame packing and unpacking, the free lists and the log.
+# Only their files are compiled into this build's test binary (with the shared fixtures).
+files='/(threaded_drawing|main_view|jorworld_terrain|jorworld_create|loadsave|savegame_unpacker'
+files+='|freelist|grund_pixels|log)_test\.cc$'
+filter='threaded_drawing_test.*:main_view_test.*:terrain_test.*:world_create_test.*'
+filter+=':loadsave_file.*:savegame_unpacker.*:freelist_test.*:ground_pixels.*:log_file_test.*'
+# This one reads the I/O thread's buffer positions while it writes them, on purpose.
+filter+='-loadsave_file.only_one_stream_is_buffered'
+
 # -O1 keeps the instrumented tests fast enough; the benchmarks are not built.
 cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DJOR_SANITIZE=OFF -DJOR_BENCH=OFF \
+    "-DJOR_TEST_FILES=$files" \
     -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DCMAKE_C_FLAGS_DEBUG="-g -O1" \
     -DCMAKE_CXX_FLAGS="-fsanitize=thread -fno-omit-frame-pointer" \
     -DCMAKE_C_FLAGS="-fsanitize=thread -fno-omit-frame-pointer" \
     -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread" > build/tsan-configure.log 2>&1 ||
     { cat build/tsan-configure.log; exit 1; }
 cmake --build build/tsan -j "$(nproc)" --target jorvalund_tests
-
-# The tests whose code runs on several threads: the world view's strips (zoomed, four threads),
-# terrain and world generation, savegame packing and unpacking, the free lists and the log.
-filter='threaded_drawing_test.*:main_view_test.*:terrain_test.*:world_create_test.*'
-filter+=':loadsave_file.*:savegame_unpacker.*:freelist_test.*:ground_pixels.*:log_file_test.*'
-# This one reads the I/O thread's buffer positions while it writes them, on purpose.
-filter+='-loadsave_file.only_one_stream_is_buffered'
 
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 # A race fails the run at once: halt_on_error makes the process exit with exitcode.
