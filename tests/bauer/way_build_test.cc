@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "../obj/infra_obj_fixture.h"
+#include "utils/jorrandom.h"
 #include "ascii_terrain.h"
 #include "bauer/wegbauer.h"
 #include "boden/wege/strasse.h"
@@ -275,6 +276,9 @@ TEST_F(way_build, a_river_cuts_its_bed_from_the_mouth_upstream) {
     rows_of("0~ 0E 1E 2. 2. 2. 2. 2.", 4);
     way_builder_t b(nullptr);
     b.init_builder(way_builder_t::river, small);
+    // A river's route meanders by random costs: a fixed seed keeps it straight here whatever
+    // earlier tests drew.
+    setjorrand(7, 0xFFFFFFFFu);
     b.calc_route(at(7, 1), at(0, 1));
     ASSERT_GT(b.get_count(), 2u);
     b.build();
