@@ -18,6 +18,9 @@
 #include "descriptor/way_desc.h"
 #include "descriptor/way_obj_desc.h"
 #include "dataobj/tabfile.h"
+#include "boden/grund.h"
+#include "display/blend.h"
+#include "display/colors.h"
 #include "jordebug.h"
 #include "jormenu.h"
 #include "jormenu_last_used.h"
@@ -49,6 +52,7 @@ tool_dummy_t separator;
 }
 tool_t* tool_t::dummy = &separator;
 sint16 tool_t::failure_sound = -1;
+char tool_t::toolstr[1024];
 
 bool tool_placeholder_t::answer(net_t net) {
     return net == NET_SAFE || (net == NET_OFFLINE && !env_t::networkmode);
@@ -162,7 +166,7 @@ void tool_t::copy_settings_from(const tool_t& other) {
     cursor_area = other.cursor_area;
     cursor_centered = other.cursor_centered;
     cursor_offset = other.cursor_offset;
-    cursor_yoff = other.cursor_yoff;
+    offset = other.offset;
     ok_sound = other.ok_sound;
     callback_id = other.callback_id;
     flags = other.flags;
@@ -170,7 +174,7 @@ void tool_t::copy_settings_from(const tool_t& other) {
 }
 
 void tool_t::init_cursor(zeiger_t* zeiger) const {
-    zeiger->set_yoff(cursor_yoff);
+    zeiger->set_yoff(offset);
     zeiger->set_image(cursor);
     zeiger->set_area(cursor_area, cursor_centered, cursor_offset);
 }
@@ -607,6 +611,27 @@ void tool_t::update_toolbars() {
         }
         if (!changed) break;
     }
+}
+
+bool tool_t::check_valid_pos(koord k) const {
+    const karte_t* welt = karte_t::world;
+    if (!welt) return false;
+    const koord last = welt->get_size() - koord(1, 1);
+    const koord limit = is_grid_tool() ? welt->get_size() : last;
+    return k.x >= 0 && k.y >= 0 && k.x <= limit.x && k.y <= limit.y;
+}
+
+const char* tool_t::check_pos(player_t*, koord3d pos) {
+    const grund_t* gr = karte_t::world ? karte_t::world->lookup(pos) : nullptr;
+    return gr && !gr->is_visible() ? "" : nullptr;
+}
+
+void tool_t::draw_after(scr_coord pos, bool dirty) const {
+    const karte_t* welt = karte_t::world;
+    const image_id img = get_icon(welt ? welt->get_active_player() : nullptr);
+    if (img == IMG_EMPTY || !is_selected()) return;
+    display_rezoomed_img_blend(img, pos.x, pos.y, 0, color_idx_to_rgb(240) | TRANSPARENT50 | BLEND_OUTLINE, 0,
+                               dirty);
 }
 
 bool tool_t::is_selected() const {

@@ -8,9 +8,11 @@
 #include "dataobj/koord.h"
 #include "dataobj/koord3d.h"
 #include "display/image_id.h"
+#include "display/scr_coord.h"
 #include "jortypes.h"
 #include "tpl/vector_tpl.h"
 
+class memory_rw_t;
 class player_t;
 class tabfileobj_t;
 class toolbar_t;
@@ -95,26 +97,45 @@ public:
 
     uint16 get_id() const { return id; }
     virtual image_id get_icon(player_t*) const { return icon; }
-    const char* get_default_param() const { return default_param.c_str(); }
+    virtual const char* get_default_param(player_t* = nullptr) const { return default_param.c_str(); }
     void set_default_param(const char* p) { default_param = p ? p : ""; }
-
+    // The tool's state that a network command carries beside id, parameter and flags.
+    virtual void rdwr_custom_data(memory_rw_t*) {}
+    // The active company has this tool selected.
+    virtual bool is_selected() const;
+    // Whether init, move, work and work at pos change nothing that other machines of a network
+    // game must see; only such calls run at once in a network game. Init is safe unless a tool
+    // says otherwise, as nearly every tool's is; one that is not must return false from init.
+    virtual bool is_init_network_save() const { return true; }
+    virtual bool is_move_network_save(player_t*) const { return true; }
+    virtual bool is_work_network_save() const { return false; }
+    virtual bool is_work_here_network_save(player_t*, koord3d) { return false; }
+    // Draws the icon once more, highlighted, over its toolbar cell at pos while it is selected.
+    virtual void draw_after(scr_coord pos, bool dirty) const;
+    virtual const char* get_tooltip(const player_t*) const { return nullptr; }
+    // Works on grid corners instead of tiles.
+    virtual bool is_grid_tool() const { return false; }
     // Selected for player; false when the tool does its job at once and is not kept.
     virtual bool init(player_t*) { return true; }
     // Deselected.
     virtual bool exit(player_t*) { return true; }
+    // "" when the ground at pos is hidden by the underground view (the click is then ignored),
+    // else null.
+    virtual const char* check_pos(player_t*, koord3d pos);
     // Applies the tool at pos; null on success, "" for a silent refusal, else an error text.
     virtual const char* work(player_t*, koord3d) { return nullptr; }
-    // Whether init and work change nothing that other machines of a network game must see.
-    virtual bool is_init_network_save() const { return true; }
-    virtual bool is_work_network_save() const { return false; }
-    virtual bool is_work_here_network_save(player_t*, koord3d) { return false; }
+    // The pointer moved to pos with buttonstate; only tools whose move_has_effects get calls.
+    virtual const char* move(player_t*, uint16 /*buttonstate*/, koord3d) { return ""; }
+    virtual bool move_has_effects() const { return false; }
+    // Whether the cursor position is recomputed after a successful click.
+    virtual bool update_pos_after_use() const { return false; }
+    // The way type the scenario rules apply to this tool.
     virtual waytype_t get_waytype() const { return invalid_wt; }
-    // The active company has this tool selected.
-    bool is_selected() const;
-    // Sets up the map cursor for this tool: mode, image and marked area.
-    virtual void init_cursor(zeiger_t* zeiger) const;
-    // Whether the cursor may stay at pos for this tool.
-    virtual bool check_valid_pos(koord) const { return true; }
+
+    // Sets up the map cursor for this tool: image, height offset and marked area.
+    void init_cursor(zeiger_t* zeiger) const;
+    // Whether k is a tile of the map (a grid corner, including the far edge, for grid tools).
+    bool check_valid_pos(koord k) const;
 
     // Copies every setting (icon, id, parameter, cursor, sound, callback, flags, key) of other.
     void copy_settings_from(const tool_t& other);
@@ -122,22 +143,26 @@ public:
     // Toolbar icon; IMG_EMPTY keeps the tool out of toolbars.
     image_id icon = IMG_EMPTY;
     uint16 id;
-    uint8 flags = 0;
     std::string default_param;
-    uint32 callback_id = 0;
-    // Played after a successful work; negative for none.
-    sint16 ok_sound = -1;
-    // Cursor of the tool: image, marked area (centred or at offset), and yoff 4 for tile work.
+    // Cursor of the tool: image, marked area (centred or at cursor_offset), and its height
+    // offset: 4 for tools that point at tiles, 0 for those pointing at grid corners.
     image_id cursor = IMG_EMPTY;
     koord cursor_area{1, 1};
     bool cursor_centered = false;
     koord cursor_offset{0, 0};
-    sint8 cursor_yoff = 4;
+    sint8 offset = 4;
+    // Played after a successful work; negative for none.
+    sint16 ok_sound = -1;
+    // Under which a script waits for the result of its call; 0 for none.
+    uint32 callback_id = 0;
+    uint8 flags = 0;
     // Key bound to the tool: 0 none, 1 marks a toolbar placeholder.
     uint16 command_key = 0;
 
     // Played when a tool reports an error; negative for none.
     static sint16 failure_sound;
+    // The text buffer all tools build their tooltips in.
+    static char toolstr[1024];
 
     // All general tools: entry n is the tool of number n (0 the query tool, the tool every
     // company starts with) once init_menu ran; the registries' builder tools and the menu's own

@@ -13,6 +13,8 @@ public:
 
     explicit tool_placeholder_t(uint16 id, net_t init = NET_SAFE, net_t work = NET_SERVER)
         : tool_t(id), init_net(init), work_net(work) {}
+    // A number whose selection goes through the server acts in init and is never kept.
+    bool init(player_t*) override { return is_init_network_save(); }
     const char* work(player_t*, koord3d) override { return ""; }
     bool is_init_network_save() const override { return answer(init_net); }
     bool is_work_network_save() const override { return answer(work_net); }

@@ -1,41 +1,62 @@
 // The base of the tools that act between two clicks (or at once on one click): the first click
-// sets the start, the second works between start and end and resets the tool. Its state is the
-// start alone; previews and dragging are not part of it.
+// sets the start and shows a marker there, dragging previews the action, the second click works
+// between start and end and resets the tool. The markers are the tool's own.
 #pragma once
 
 #include "jortool.h"
+#include "tpl/slist_tpl.h"
 
 class two_click_tool_t : public tool_t {
 public:
     using tool_t::tool_t;
+    ~two_click_tool_t() override;
 
-    // Back to the first click.
-    bool init(player_t*) override {
-        first_click_var = true;
-        start = koord3d::invalid;
-        return true;
-    }
+    // The first-click flag and the start: the whole state a network command carries.
+    void rdwr_custom_data(memory_rw_t* packet) override;
+    // Back to the first click, with the markers and the shown distance gone.
+    bool init(player_t* player) override;
     bool exit(player_t* player) override { return init(player); }
-    // A first click starts (or, for a one-click action, does) the work; the second does it
-    // between the start and pos and resets the tool.
+    // A first click sets the start (or does a one-click action); the second does the action
+    // between the start and pos and resets the tool, as does an invalid click.
     const char* work(player_t* player, koord3d pos) override;
+    // Dragging: sets the start, previews the action from it, and resets back at the start.
+    const char* move(player_t* player, uint16 buttonstate, koord3d pos) override;
+    bool move_has_effects() const override { return true; }
+    // True exactly when the click cannot change the world: it only sets the start or shows an
+    // error.
+    bool is_work_here_network_save(player_t* player, koord3d pos) override;
+
+    // Whether the preview must go before a network command of another company runs.
+    virtual bool remove_preview_necessary() const { return false; }
     bool is_first_click() const { return first_click_var; }
     koord3d get_start() const { return start; }
+    // Deletes the preview markers (and the grounds made only to carry them) and, when asked,
+    // the start marker.
+    void cleanup(bool delete_start_marker);
 
 protected:
+    // Places the preview between start and end; the markers go into marked.
+    virtual void mark_tiles(player_t*, const koord3d& /*start*/, const koord3d& /*end*/) {}
     // The action between start and end; end is koord3d::invalid for a one-click action.
     virtual const char* do_work(player_t* player, const koord3d& start, const koord3d& end) = 0;
     // Bit 1: a one-click action is possible at pos; bit 2: pos may start or end a two-click
     // action; 0 refuses, possibly with error set. start is koord3d::invalid on a first click.
     virtual uint8 is_valid_pos(player_t* player, const koord3d& pos, const char*& error,
                                const koord3d& start) = 0;
-    void start_at(const koord3d& pos) {
-        first_click_var = false;
-        start = pos;
-    }
+    // The image of the start marker.
+    virtual image_id get_marker_image() const;
+    // Makes pos the start; on the clicking machine also the distance origin, with a marker.
+    virtual void start_at(koord3d& pos);
 
     bool first_click_var = true;
     koord3d start = koord3d::invalid;
+    zeiger_t* start_marker = nullptr;
+    // The preview markers placed by mark_tiles.
+    slist_tpl<zeiger_t*> marked;
     // A first click never starts a two-click action.
     bool one_click = false;
+
+private:
+    // Deletes the start marker from whichever ground carries it.
+    void delete_start_marker();
 };

@@ -1229,6 +1229,7 @@ void karte_t::set_tool(tool_t* tool, player_t* player) {
         return;
     }
     if (!(tool->flags & tool_t::WFL_NO_CHK)) {
+        if (scenario && !scenario->is_tool_allowed(player, tool->get_id(), tool->get_waytype())) return;
         if ((!tool->is_init_network_save() || !tool->is_work_network_save()) && player &&
             player->is_locked() && tool->get_id() != tool_t::TOOL_CHANGE_PLAYER &&
             tool->get_id() != tool_t::TOOL_ADD_MESSAGE) {
@@ -1285,9 +1286,14 @@ const char* karte_t::call_work(tool_t* tool, player_t* player, koord3d pos, bool
         return nullptr;
     }
     tool->flags |= tool_t::WFL_LOCAL;
-    const char* err = tool->work(player, pos);
     suspended = false;
-    return err;
+    if (!(tool->flags & tool_t::WFL_NO_CHK) && scenario && scenario->is_scripted()) {
+        if (!scenario->is_tool_allowed(player, tool->get_id(), tool->get_waytype())) return "";
+        if (const char* rule =
+                scenario->is_work_allowed_here(player, tool->get_id(), tool->get_waytype(), pos))
+            return rule;
+    }
+    return tool->work(player, pos);
 }
 
 void karte_t::command_queue_append(network_world_command_t* nwc) {

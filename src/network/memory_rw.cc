@@ -62,3 +62,19 @@ void memory_rw_t::rdwr_bool(bool& b) {
     rdwr_byte(c);
     b = c != 0;
 }
+
+void memory_rw_t::rdwr_str(std::string& s) {
+    uint16 len = (uint16)(s.size() < 0xFFFF ? s.size() : 0xFFFF);
+    rdwr_short(len);
+    if (overflow || max_size - index < len) {
+        overflow = true;
+        if (!saving) s.clear();
+        return;
+    }
+    if (saving) {
+        for (uint16 i = 0; i < len; i++) ptr[index + i] = (uint8)s[i];
+    } else {
+        s.assign((const char*)ptr + index, len);
+    }
+    index += len;
+}

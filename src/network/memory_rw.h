@@ -3,6 +3,8 @@
 // overflow flag, which the caller checks once after the whole record.
 #pragma once
 
+#include <string>
+
 #include "jortypes.h"
 
 class memory_rw_t {
@@ -25,6 +27,9 @@ public:
     void rdwr_long(sint32& i);
     void rdwr_longlong(sint64& i);
     void rdwr_bool(bool& b);
+    // A 16-bit length, then the bytes; longer texts are cut. A length beyond the buffer reads
+    // as the empty text with the overflow flag set.
+    void rdwr_str(std::string& s);
 
 private:
     // Copies n bytes between the value and the buffer in little-endian order.

@@ -5,8 +5,11 @@
 #include <utility>
 
 #include "dataobj/environment.h"
+#include "jordebug.h"
 #include "jortool.h"
+#include "jortool_two_click.h"
 #include "jorworld.h"
+#include "network/memory_rw.h"
 #include "network/network.h"
 #include "player/jorplay.h"
 
@@ -23,12 +26,28 @@ nwc_tool_t::nwc_tool_t(player_t* player, tool_t* tool, koord3d pos, uint32 steps
                        bool init)
     : network_world_command_t(NWC_TOOL, steps, map_counter), last_sync_step(0),
       player_nr(player ? player->get_player_nr() : 15), tool_id(tool->get_id()),
-      default_param(tool->default_param), flags(tool->flags), pos(pos), init(init) {
+      default_param(tool->get_default_param(player)), flags(tool->flags), pos(pos),
+      callback_id(tool->callback_id), init(init) {
     if (karte_t* welt = karte_t::world) {
         last_sync_step = welt->get_sync_steps();
         last_checklist = welt->get_checklist_at(last_sync_step);
     }
     sender = network_get_client_id();
+    // A tool's state is a few bytes; the buffer grows for the odd one that writes more.
+    for (uint32 size = 256;; size *= 4) {
+        custom_data.assign(size, 0);
+        memory_rw_t packet(custom_data.data(), size, true);
+        tool->rdwr_custom_data(&packet);
+        if (!packet.is_overflow()) {
+            custom_data.resize(packet.get_current_index());
+            break;
+        }
+        if (size >= MAX_CUSTOM_DATA) {
+            dbg->error("nwc_tool_t::nwc_tool_t()", "state of tool %u beyond %u bytes dropped", tool_id, size);
+            custom_data.clear();
+            break;
+        }
+    }
 }
 
 nwc_tool_t::~nwc_tool_t() = default;
@@ -40,6 +59,8 @@ void nwc_tool_t::clear_tool_cache() {
 void nwc_tool_t::keep_tool(uint8 player_nr, tool_t* tool) {
     tool_cache()[{player_nr, tool->get_id()}].reset(tool);
 }
+
+void (*nwc_tool_t::report_to_script)(uint32, player_t*, const char*) = nullptr;
 
 bool nwc_tool_t::ignore_old_events() const {
     return tool_id == tool_t::TOOL_ADD_MESSAGE;
@@ -58,18 +79,55 @@ bool nwc_tool_t::execute(karte_t* welt) {
 }
 
 void nwc_tool_t::do_command(karte_t* welt) {
-    std::unique_ptr<tool_t>& slot = tool_cache()[{player_nr, tool_id}];
-    if (!slot) slot.reset(create_tool(tool_id));
-    tool_t* tool = slot.get();
+    static const char* const who = "nwc_tool_t::do_command()";
+    auto kept = tool_cache().find({player_nr, tool_id});
+    std::unique_ptr<tool_t> fresh;
+    tool_t* tool = kept != tool_cache().end() ? kept->second.get() : nullptr;
+    if (!tool) {
+        fresh.reset(create_tool(tool_id));
+        tool = fresh.get();
+    }
     if (!tool) return;
-    tool->set_default_param(default_param.c_str());
-    tool->flags = (uint8)(flags & ~tool_t::WFL_LOCAL);
     player_t* player = welt->get_player(player_nr);
+    const bool mine = sender == network_get_client_id();
+    const uint8 run_flags = uint8((flags & ~tool_t::WFL_LOCAL) | (mine ? tool_t::WFL_LOCAL : 0));
+    tool->set_default_param(default_param.c_str());
+    tool->callback_id = callback_id;
+    tool->flags = run_flags;
     if (init) {
+        if (tool->is_init_network_save() && fresh) {
+            // Selecting such a tool never travels; a fresh one must not become a company's tool.
+            dbg->warning(who, "selection of tool %u needs no command, ignored", tool_id);
+            return;
+        }
+        restore(tool);
         welt->local_set_tool(tool, player);
         return;
     }
+    // A clean start, without touching this machine's view, before the carried state.
+    tool->flags = uint8(run_flags & ~tool_t::WFL_LOCAL);
+    tool->init(player);
+    restore(tool);
+    tool->flags = run_flags;
+    // The local preview of the active company's tool would be in the way of the change.
+    if (tool_t* selected = welt->get_tool(welt->get_active_player_nr())) {
+        if (auto* two_click = dynamic_cast<two_click_tool_t*>(selected)) {
+            if (two_click != tool && two_click->remove_preview_necessary()) two_click->cleanup(true);
+        }
+    }
     const char* err = tool->work(player, pos);
-    if (player && sender == network_get_client_id()) player->tell_tool_result(tool, pos, err);
+    if (callback_id != 0 && report_to_script) {
+        report_to_script(callback_id, player, err);
+    } else if (player && mine) {
+        player->tell_tool_result(tool, pos, err);
+    }
+    tool->exit(player);
     tool->flags = 0;
+}
+
+void nwc_tool_t::restore(tool_t* tool) const {
+    if (custom_data.empty()) return;
+    memory_rw_t packet(const_cast<uint8*>(custom_data.data()), (uint32)custom_data.size(), false);
+    tool->rdwr_custom_data(&packet);
+    if (packet.is_overflow()) dbg->warning("nwc_tool_t::restore()", "state of tool %u cut short", tool_id);
 }
