@@ -7,6 +7,7 @@
 #include "bauer/hausbauer.h"
 #include "bauer/tunnelbauer.h"
 #include "bauer/wegbauer.h"
+#include "boden/grund.h"
 #include "dataobj/environment.h"
 #include "descriptor/building_desc.h"
 #include "descriptor/bridge_desc.h"
@@ -612,4 +613,10 @@ void tool_t::update_toolbars() {
 bool tool_t::is_selected() const {
     const karte_t* welt = karte_t::world;
     return welt && welt->get_tool(welt->get_active_player_nr()) == this;
+}
+
+const char* tool_t::check_pos(player_t*, koord3d pos) {
+    const karte_t* welt = karte_t::world;
+    const grund_t* gr = welt ? welt->lookup(pos) : nullptr;
+    return gr && !gr->is_visible() ? "" : nullptr;
 }

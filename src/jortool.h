@@ -109,6 +109,19 @@ public:
     virtual bool is_work_network_save() const { return false; }
     virtual bool is_work_here_network_save(player_t*, koord3d) { return false; }
     virtual waytype_t get_waytype() const { return invalid_wt; }
+    // Whether move may run on one machine only in a network game.
+    virtual bool is_move_network_save(player_t*) const { return true; }
+    // Points at grid corners rather than tiles.
+    virtual bool is_grid_tool() const { return false; }
+    // Before work or move at pos: null to go on; "" where the ground at pos exists but the
+    // underground view hides it.
+    virtual const char* check_pos(player_t* player, koord3d pos);
+    // The pointer moved over the map with this tool (buttonstate 1 while dragging); "" for nothing done.
+    virtual const char* move(player_t*, uint16, koord3d) { return ""; }
+    // Only tools that answer true are given move calls.
+    virtual bool move_has_effects() const { return false; }
+    // The cursor is placed again after a successful work, as the ground under it may have moved.
+    virtual bool update_pos_after_use() const { return false; }
     // The active company has this tool selected.
     bool is_selected() const;
     // Sets up the map cursor for this tool: mode, image and marked area.
