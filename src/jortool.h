@@ -8,6 +8,7 @@
 #include "dataobj/koord.h"
 #include "dataobj/koord3d.h"
 #include "display/image_id.h"
+#include "display/scr_coord.h"
 #include "jortypes.h"
 #include "tpl/vector_tpl.h"
 
@@ -109,6 +110,8 @@ public:
     virtual bool is_work_network_save() const { return false; }
     virtual bool is_work_here_network_save(player_t*, koord3d) { return false; }
     virtual waytype_t get_waytype() const { return invalid_wt; }
+    // Draws over the toolbar icon at pos: the base highlights the icon of the selected tool.
+    virtual void draw_after(scr_coord pos, bool dirty) const;
     // Whether move may run on one machine only in a network game.
     virtual bool is_move_network_save(player_t*) const { return true; }
     // Points at grid corners rather than tiles.
