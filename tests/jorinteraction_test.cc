@@ -308,6 +308,27 @@ TEST_F(interaction_test, KeysSelectToolsCloseWindowsAndOpenHelp) {
     EXPECT_EQ(help->get_text(), "station.txt");
     EXPECT_EQ(win_get_open_count(), 2);
 
+    // Without a window of its own help F1 selects the help dialog tool.
+    destroy_all_win(true);
+    noting_tool_t help_dialog;
+    const bool had_dialogs = !tool_t::dialog_tool.empty();
+    tool_t* const first_dialog = had_dialogs ? tool_t::dialog_tool[0] : nullptr;
+    if (had_dialogs) {
+        tool_t::dialog_tool[0] = &help_dialog;
+    } else {
+        tool_t::dialog_tool.append(&help_dialog);
+    }
+    key(KEYCODE_F1);
+    EXPECT_EQ(world->get_tool(0), &help_dialog);
+    if (had_dialogs) {
+        tool_t::dialog_tool[0] = first_dialog;
+    } else {
+        tool_t::dialog_tool.clear();
+    }
+    world->set_tool(&ctrl_h, world->get_player(0));
+    create_win(new titled_frame_t("station.txt"), w_info, magic_none);
+    key(KEYCODE_F1);
+
     // Escape and Delete close the top window, Backspace all but the pinned ones.
     key(KEYCODE_ESCAPE);
     EXPECT_EQ(win_get_open_count(), 1);
