@@ -7,7 +7,7 @@ packages=(
     libsdl2-dev zlib1g-dev libbz2-dev
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     clang libclang-rt-14-dev
-    xvfb xauth
+    xvfb xauth xdotool x11-apps
     fonts-dejavu-core otf2bdf
 )
 

@@ -949,8 +949,7 @@ int jorv_main(int argc, char** argv) {
         }
     } else if (env_t::reload_and_save_on_quit) {
         dr_chdir(env_t::user_dir);
-        const std::string autosave =
-            "autosave-" + env_t::objfilename.substr(0, env_t::objfilename.size() - 1) + ".sve";
+        const std::string autosave = interaction_t::quit_autosave_name(env_t::objfilename);
         dr_remove("temp-load.sve");
         if (dr_rename(autosave.c_str(), "temp-load.sve") == 0) {
             loadgame = "temp-load.sve";

@@ -191,6 +191,7 @@ void tool_selector_t::draw(scr_coord pos, scr_size) {
             const bool redraw = dirty || selected != t.selected;
             display_fit_img_to_width(icon, w);
             display_color_img(icon, corner.x, corner.y, player_nr, false, redraw);
+            t.tool->draw_after(corner, redraw);
             t.selected = selected;
         }
     }
