@@ -7,10 +7,7 @@
 #include "bauer/hausbauer.h"
 #include "bauer/tunnelbauer.h"
 #include "bauer/wegbauer.h"
-#include "boden/grund.h"
 #include "dataobj/environment.h"
-#include "display/blend.h"
-#include "display/colors.h"
 #include "descriptor/building_desc.h"
 #include "descriptor/bridge_desc.h"
 #include "descriptor/roadsign_desc.h"
@@ -640,19 +637,4 @@ void tool_t::draw_after(scr_coord pos, bool dirty) const {
 bool tool_t::is_selected() const {
     const karte_t* welt = karte_t::world;
     return welt && welt->get_tool(welt->get_active_player_nr()) == this;
-}
-
-void tool_t::draw_after(scr_coord pos, bool dirty) const {
-    const karte_t* welt = karte_t::world;
-    player_t* player = welt ? welt->get_active_player() : nullptr;
-    const image_id img = get_icon(player);
-    if (img == IMG_EMPTY || !is_selected()) return;
-    display_rezoomed_img_blend(img, pos.x, pos.y, 0, color_idx_to_rgb(240) | TRANSPARENT50 | BLEND_OUTLINE,
-                               false, dirty);
-}
-
-const char* tool_t::check_pos(player_t*, koord3d pos) {
-    const karte_t* welt = karte_t::world;
-    const grund_t* gr = welt ? welt->lookup(pos) : nullptr;
-    return gr && !gr->is_visible() ? "" : nullptr;
 }
