@@ -17,6 +17,8 @@
 #include "descriptor/tunnel_desc.h"
 #include "descriptor/way_desc.h"
 #include "descriptor/way_obj_desc.h"
+#include "display/blend.h"
+#include "display/colors.h"
 #include "dataobj/tabfile.h"
 #include "jordebug.h"
 #include "jormenu.h"
@@ -612,4 +614,13 @@ void tool_t::update_toolbars() {
 bool tool_t::is_selected() const {
     const karte_t* welt = karte_t::world;
     return welt && welt->get_tool(welt->get_active_player_nr()) == this;
+}
+
+void tool_t::draw_after(scr_coord pos, bool dirty) const {
+    const karte_t* welt = karte_t::world;
+    if (!welt || !is_selected()) return;
+    const image_id image = get_icon(welt->get_active_player());
+    if (image == IMG_EMPTY) return;
+    display_rezoomed_img_blend(image, pos.x, pos.y, 0, TRANSPARENT50 | BLEND_OUTLINE | color_idx_to_rgb(240),
+                               false, dirty);
 }

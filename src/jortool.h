@@ -8,6 +8,7 @@
 #include "dataobj/koord.h"
 #include "dataobj/koord3d.h"
 #include "display/image_id.h"
+#include "display/scr_coord.h"
 #include "jortypes.h"
 #include "tpl/vector_tpl.h"
 
@@ -110,7 +111,11 @@ public:
     virtual bool is_work_here_network_save(player_t*, koord3d) { return false; }
     virtual waytype_t get_waytype() const { return invalid_wt; }
     // The active company has this tool selected.
-    bool is_selected() const;
+    virtual bool is_selected() const;
+    // Draws what the tool adds to its toolbar icon at pos: the highlight while it is selected.
+    virtual void draw_after(scr_coord pos, bool dirty) const;
+    // The tooltip of its toolbar icon; null for none.
+    virtual const char* get_tooltip(const player_t*) const { return nullptr; }
     // Sets up the map cursor for this tool: mode, image and marked area.
     virtual void init_cursor(zeiger_t* zeiger) const;
     // Whether the cursor may stay at pos for this tool.

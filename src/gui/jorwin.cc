@@ -1117,7 +1117,12 @@ void win_display_flush(double konto) {
             display_fillbox_wh_clip_rgb(0, 0, W, mh, color_idx_to_rgb(231), true);
         }
         if (tool_selector_t* bar = main_menu_selector()) {
+            // The bar's icons register their tooltips as a window's widgets do.
+            if (get_mouse_y() < mh) tooltip_element = bar;
+            gui_frame_t* const saved = inside_event_handling;
+            inside_event_handling = bar;
             bar->draw(scr_coord(0, -gui_theme_t::gui_titlebar_height), bar->get_windowsize());
+            inside_event_handling = saved;
         }
     }
 
