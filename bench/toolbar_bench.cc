@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -162,10 +163,13 @@ void idle_frames(benchmark::State& state, bool toolbars) {
     bench_world::flat_ground(w.world, 8, 8);
     main_view_t view(&w.world);
     tool_t::init_menu();
-    // The demo set's builder tools are the icons.
+    // The demo set's builder tools are the icons (not the monorails made above, whose icon
+    // number is only a stand-in).
     std::vector<tool_t*> icons;
     for (tool_t* t : tool_t::general_tool) {
-        if (t->get_icon(w.world.get_active_player()) != IMG_EMPTY) icons.push_back(t);
+        if (t->get_icon(w.world.get_active_player()) != IMG_EMPTY &&
+            strncmp(t->get_default_param(), "mono", 4) != 0)
+            icons.push_back(t);
     }
     tool_t::toolbar_tool.append(new toolbar_t(tool_t::TOOLBAR_TOOL, "", ""));
     for (int i = 1; i <= BARS && toolbars; i++) {
