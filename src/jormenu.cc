@@ -7,6 +7,7 @@
 #include "bauer/hausbauer.h"
 #include "bauer/tunnelbauer.h"
 #include "bauer/wegbauer.h"
+#include "dataobj/scenario.h"
 #include "dataobj/translator.h"
 #include "descriptor/obj_desc_timelined.h"
 #include "gui/jorwin.h"
@@ -30,27 +31,25 @@ void placeholder_numbers(const char* text, int& n, int& m) {
     if (*p) m = atoi(p + 1);
 }
 
-// Adds the tools a placeholder text stands for.
+// Adds the tools a placeholder text stands for; the fillers check the scenario and the dates.
 void expand_placeholder(tool_selector_t* selector, const char* text) {
-    vector_tpl<tool_t*> tools;
     int n, m;
     placeholder_numbers(text, n, m);
     if (strncmp(text, "ways(", 5) == 0) {
-        way_builder_t::fill_menu(tools, (waytype_t)n, (systemtype_t)m, -1);
+        way_builder_t::fill_menu(selector, (waytype_t)n, (systemtype_t)m, -1);
     } else if (strncmp(text, "bridges(", 8) == 0) {
-        bridge_builder_t::fill_menu(tools, (waytype_t)n, -1);
+        bridge_builder_t::fill_menu(selector, (waytype_t)n, -1);
     } else if (strncmp(text, "tunnels(", 8) == 0) {
-        tunnel_builder_t::fill_menu(tools, (waytype_t)n, -1);
+        tunnel_builder_t::fill_menu(selector, (waytype_t)n, -1);
     } else if (strncmp(text, "signs(", 6) == 0) {
-        roadsign_t::fill_menu(tools, (waytype_t)n, -1);
+        roadsign_t::fill_menu(selector, (waytype_t)n, -1);
     } else if (strncmp(text, "wayobjs(", 8) == 0) {
-        wayobj_t::fill_menu(tools, (waytype_t)n, -1);
+        wayobj_t::fill_menu(selector, (waytype_t)n, -1);
     } else if (strncmp(text, "buildings(", 10) == 0) {
-        hausbauer_t::fill_menu(tools, (building_desc_t::btype)n, (waytype_t)m, -1);
+        hausbauer_t::fill_menu(selector, (building_desc_t::btype)n, (waytype_t)m, -1);
     } else if (text[0] == '-') {
-        tools.append(tool_t::dummy);
+        selector->add_tool_selector(tool_t::dummy);
     }
-    for (tool_t* t : tools) selector->add_tool_selector(t);
 }
 } // namespace
 
@@ -84,6 +83,10 @@ bool toolbar_t::is_selected() const {
     return win_get_magic(magic_toolbar + (ptrdiff_t)get_index()) != nullptr;
 }
 
+const char* toolbar_t::get_tooltip(const player_t*) const {
+    return translator::translate(get_title());
+}
+
 bool toolbar_t::init(player_t* player) {
     update(player);
     const uint32 index = get_index();
@@ -115,8 +118,10 @@ void toolbar_t::update(player_t* player) {
     }
     tool_selector->reset_tools();
     const karte_t* world = karte_t::world;
-    const uint16 month =
-        world && world->get_settings().get_use_timeline() ? uint16(world->get_current_month()) : 0;
+    const bool timeline = world && world->get_settings().get_use_timeline();
+    const uint16 month = world ? uint16(world->get_current_month()) : 0;
+    const scenario_t* scenario = world ? world->get_scenario() : nullptr;
+    const bool scripted = scenario && scenario->is_scripted();
     for (tool_t* entry : tools) {
         if (entry->command_key == 1 && entry->get_icon(player) == IMG_EMPTY) {
             if (create)
@@ -133,11 +138,12 @@ void toolbar_t::update(player_t* player) {
             dbg->message("toolbar_t::update()", "add tool %i (param=%s)", entry->get_id(),
                          entry->get_default_param());
         }
+        if (scripted && !scenario->is_tool_allowed(player, entry->get_id(), entry->get_waytype())) continue;
         if (entry->get_id() & GENERAL_TOOL) {
             const obj_desc_timelined_t* desc = nullptr;
             tool_t* builder = nullptr;
             general_tool_get_desc_builder(entry->get_id(), entry->get_default_param(), desc, builder);
-            if (desc && month &&
+            if (desc && timeline &&
                 (month < desc->get_intro_year_month() || month >= desc->get_retire_year_month())) {
                 continue;
             }

@@ -21,7 +21,9 @@ public:
     // No icon where the bar would show nothing (or it is the public service's and player is not).
     image_id get_icon(player_t* player) const override;
     // Its window is open.
-    bool is_selected() const;
+    bool is_selected() const override;
+    // The translated title.
+    const char* get_tooltip(const player_t* player) const override;
     // Updates the bar and opens its window (not for the main menu); never stays selected.
     bool init(player_t* player) override;
     // Closes its window.

@@ -181,6 +181,8 @@ void karte_t::init(settings_t* sets, const sint8* h_field) {
     for (uint8 i = 0; i < 16; i++) {
         if (players[i]) players[i]->set_active(settings.get_player_active(i));
     }
+    // The new map's date and companies decide which tools the toolbars offer.
+    tool_t::update_toolbars();
     set_dirty();
     step_mode = PAUSE_FLAG;
     jorloops = 60;
@@ -420,6 +422,7 @@ void karte_t::enlarge_map(const settings_t* sets, const sint8* h_field) {
 
     clear_random_mode(MAP_CREATE_RANDOM);
     if (enlarging) {
+        tool_t::update_toolbars();
         display_show_pointer(true);
         is_sound = true;
         set_dirty();

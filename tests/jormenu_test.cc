@@ -3,43 +3,19 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
+#include <string>
 #include <vector>
 
+#include "bauer/wegbauer.h"
+#include "descriptor/reader/infra_node_util.h"
 #include "gui/tool_selector.h"
 #include "jormenu_last_used.h"
 #include "jortool.h"
-#include "world_fixture.h"
+#include "toolbar_kit.h"
 
 namespace {
 
-class toolbar_test : public world_test_t {
-protected:
-    std::vector<std::unique_ptr<tool_t>> owned;
-    void SetUp() override {
-        world_test_t::SetUp();
-        make_map(4, 4);
-        tool_t::init_menu();
-        world.switch_active_player(0, true);
-    }
-    void TearDown() override {
-        world.set_tool(tool_t::general_tool[0], world.get_player(0));
-        tool_t::exit_menu();
-        world_test_t::TearDown();
-    }
-    toolbar_t* add_bar(const char* title) {
-        const uint32 n = tool_t::toolbar_tool.get_count();
-        toolbar_t* bar = new toolbar_t(uint16(tool_t::TOOLBAR_TOOL + n), title, "");
-        bar->icon = 3;
-        tool_t::toolbar_tool.append(bar);
-        return bar;
-    }
-    tool_t* icon_tool(uint16 id = tool_t::GENERAL_TOOL | 95) {
-        owned.push_back(std::make_unique<tool_t>(id));
-        owned.back()->icon = 9;
-        return owned.back().get();
-    }
-};
+using toolbar_test = toolbar_world_test_t;
 
 TEST_F(toolbar_test, a_bar_of_empty_bars_disappears_and_reappears_through_every_level) {
     // main menu -> a -> b -> c -> one tool: each level learns of the next one pass later.
@@ -117,6 +93,57 @@ TEST_F(toolbar_test, the_last_used_list_keeps_ten_tools_most_recent_first) {
     EXPECT_EQ(last->get_list(0)[0], tools[10]);
     last->clear();
     EXPECT_TRUE(last->get_list(0).empty());
+}
+
+} // namespace
+
+namespace {
+
+// Way descriptors with builder tools, forgotten and freed at the end of the test.
+struct way_descs_t {
+    way_descs_t() { way_builder_t::clear_descs(); }
+    ~way_descs_t() {
+        way_builder_t::clear_descs();
+        for (way_desc_t* d : made) infra_test::free_tree(d);
+    }
+    void add(const infra_test::way_spec_t& spec) {
+        made.push_back(infra_test::make_way(spec));
+        way_builder_t::register_desc(made.back());
+    }
+    std::vector<way_desc_t*> made;
+};
+
+std::vector<std::string> shown(const toolbar_t* bar) {
+    std::vector<std::string> out;
+    const tool_selector_t* s = bar->get_tool_selector();
+    for (uint32 i = 0; i < s->get_tool_count(); i++) out.push_back(s->get_tool(i)->get_default_param());
+    return out;
+}
+
+TEST_F(toolbar_test, tools_out_of_their_dates_are_left_out_while_the_timeline_runs) {
+    way_descs_t ways;
+    world.get_settings().set_use_timeline(1);
+    const uint16 month = uint16(world.get_current_month());
+    ways.add({.name = "current", .topspeed = 50, .intro = 100, .retire = 60000});
+    ways.add({.name = "retired", .topspeed = 60, .intro = 100, .retire = month});
+    ways.add({.name = "future", .topspeed = 70, .intro = uint16(month + 1), .retire = 60000});
+    toolbar_t* bar = add_bar("Roads");
+    tool_t placeholder(0xFFFF);
+    placeholder.command_key = 1;
+    placeholder.set_default_param("ways(1,0)");
+    bar->tools.append(&placeholder);
+    // Plain entries naming a way: kept or left out by that way's dates.
+    for (const char* name : {"future", "current"}) {
+        tool_t* entry = icon_tool(uint16(int(tool_t::GENERAL_TOOL) | tool_t::TOOL_BUILD_WAY));
+        entry->set_default_param(name);
+        bar->tools.append(entry);
+    }
+    player_t* player = world.get_player(0);
+    bar->update(player);
+    EXPECT_EQ(shown(bar), (std::vector<std::string>{"current", "current"}));
+    world.get_settings().set_use_timeline(0);
+    bar->update(player);
+    EXPECT_EQ(shown(bar), (std::vector<std::string>{"current", "retired", "future", "future", "current"}));
 }
 
 } // namespace

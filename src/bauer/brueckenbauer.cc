@@ -5,6 +5,7 @@
 #include "bauer/builder_tool_menu.h"
 #include "bauer/speed_maintenance_choice.h"
 #include "descriptor/bridge_desc.h"
+#include "gui/tool_selector.h"
 #include "jordebug.h"
 #include "jortool_build_bridge.h"
 #include "tpl/stringhashtable_tpl.h"
@@ -40,7 +41,7 @@ const bridge_desc_t* bridge_builder_t::find_bridge(waytype_t wtyp, sint32 min_sp
     return choose_by_speed_and_maintenance<bridge_desc_t>(desc_table(), wtyp, min_speed, time);
 }
 
-void bridge_builder_t::fill_menu(vector_tpl<tool_t*>& tools, waytype_t wtyp, sint16) {
+void bridge_builder_t::fill_menu(tool_selector_t* selector, waytype_t wtyp, sint16) {
     if (!builder_tool_menu::tool_allowed(uint16(int(tool_t::TOOL_BUILD_BRIDGE) | tool_t::GENERAL_TOOL), wtyp))
         return;
     const uint16 month = builder_tool_menu::timeline_month();
@@ -55,7 +56,7 @@ void bridge_builder_t::fill_menu(vector_tpl<tool_t*>& tools, waytype_t wtyp, sin
                                           });
         bridges.insert_at(uint32(at - bridges.begin()), desc);
     }
-    for (const bridge_desc_t* desc : bridges) tools.append(desc->get_builder());
+    for (const bridge_desc_t* desc : bridges) selector->add_tool_selector(desc->get_builder());
 }
 
 const vector_tpl<const bridge_desc_t*>& bridge_builder_t::get_available_bridges(waytype_t wtyp) {

@@ -13,6 +13,7 @@
 class bridge_desc_t;
 class grund_t;
 class player_t;
+class tool_selector_t;
 class tool_t;
 class way_desc_t;
 
@@ -26,9 +27,9 @@ public:
     // For that way type, available in the month (0: any): the fastest until min_speed is
     // reached, then the cheapest to maintain among those reaching it; null when none.
     static const bridge_desc_t* find_bridge(waytype_t wtyp, sint32 min_speed, uint16 time);
-    // Appends the build tools of the bridges of that way type available this month, slowest
+    // Adds to the selector the build tools of the bridges of that way type available this month, slowest
     // first, unless the scenario forbids the bridge tool; the last argument is unused.
-    static void fill_menu(vector_tpl<tool_t*>& tools, waytype_t wtyp, sint16);
+    static void fill_menu(tool_selector_t* selector, waytype_t wtyp, sint16);
     // In registry order, the bridges of that way type available this month. One shared list,
     // refilled by each call.
     static const vector_tpl<const bridge_desc_t*>& get_available_bridges(waytype_t wtyp);

@@ -1,4 +1,4 @@
-// What the bridge and tunnel registries share for their build tools and menus: the tool made
+// What the builder registries share for their build tools and menus: the tool made
 // from a cursor skin, the scenario's permission, and the month the menus use. All O(1).
 #pragma once
 

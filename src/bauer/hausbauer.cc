@@ -4,11 +4,13 @@
 
 #include <cstring>
 
+#include "bauer/builder_tool_menu.h"
 #include "boden/boden.h"
 #include "boden/fundament.h"
 #include "boden/wasser.h"
 #include "dataobj/environment.h"
 #include "gui/reliefkarte.h"
+#include "gui/tool_selector.h"
 #include "jordebug.h"
 #include "jorcity.h"
 #include "jorhalt.h"
@@ -263,16 +265,24 @@ const building_desc_t* hausbauer_t::get_headquarters(int level, uint16 time) {
     return nullptr;
 }
 
-void hausbauer_t::fill_menu(vector_tpl<tool_t*>& tools, building_desc_t::btype type, waytype_t wt,
+void hausbauer_t::fill_menu(tool_selector_t* selector, building_desc_t::btype type, waytype_t wt,
                             sint16 /*sound_ok*/) {
-    // Scenarios cannot forbid tools yet; every company may build these.
+    const bool stop = type == building_desc_t::generic_stop || type == building_desc_t::dock ||
+                      type == building_desc_t::flat_dock || type == building_desc_t::generic_extension;
+    if (stop &&
+        !builder_tool_menu::tool_allowed(uint16(int(tool_t::TOOL_BUILD_STATION) | tool_t::GENERAL_TOOL), wt))
+        return;
+    if (type == building_desc_t::depot &&
+        !builder_tool_menu::tool_allowed(uint16(int(tool_t::TOOL_BUILD_DEPOT) | tool_t::GENERAL_TOOL), wt))
+        return;
     const karte_t* welt = karte_t::world;
     const uint16 month = welt ? welt->get_timeline_year_month() : 0;
     if (type == building_desc_t::headquarters) {
         // Headquarters keep their own list and carry a level, not a waytype, in extra_data:
         // their entry lists every headquarters tool in the list's order.
         for (const building_desc_t* desc : headquarters) {
-            if (desc->get_builder() && desc->is_available(month)) tools.append(desc->get_builder());
+            if (desc->get_builder() && desc->is_available(month))
+                selector->add_tool_selector(desc->get_builder());
         }
         return;
     }
@@ -280,7 +290,7 @@ void hausbauer_t::fill_menu(vector_tpl<tool_t*>& tools, building_desc_t::btype t
     for (const building_desc_t* desc : station_building) {
         if (desc->get_type() == type && desc->get_builder() && uint16(desc->get_extra()) == uint16(wt) &&
             desc->is_available(month)) {
-            tools.append(desc->get_builder());
+            selector->add_tool_selector(desc->get_builder());
         }
     }
 }

@@ -11,6 +11,7 @@
 
 class gebaeude_t;
 class player_t;
+class tool_selector_t;
 class tool_t;
 
 class hausbauer_t {
@@ -34,9 +35,10 @@ public:
     static const vector_tpl<const building_desc_t*>* get_citybuilding_list(building_desc_t::btype type);
     // The first headquarters of that level available in the month (0: any), or null.
     static const building_desc_t* get_headquarters(int level, uint16 time);
-    // Appends the builder tools of the station buildings of that kind and waytype available this
-    // month, in list order; for headquarters every headquarters tool, in list order.
-    static void fill_menu(vector_tpl<tool_t*>& tools, building_desc_t::btype type, waytype_t wt,
+    // Adds to the selector the builder tools of the station buildings of that kind and waytype
+    // available this month, in list order, unless the scenario forbids stops (for stop kinds) or
+    // depots (for depots); for headquarters every headquarters tool, in list order.
+    static void fill_menu(tool_selector_t* selector, building_desc_t::btype type, waytype_t wt,
                           sint16 sound_ok);
     // A random station building of the kind for the way type serving one of the enabled
     // goods (any for 0), not underground-only, available in the month (0: any); small,

@@ -6,6 +6,7 @@
 #include "bauer/builder_tool_menu.h"
 #include "bauer/speed_maintenance_choice.h"
 #include "descriptor/tunnel_desc.h"
+#include "gui/tool_selector.h"
 #include "jordebug.h"
 #include "jortool_build_tunnel.h"
 #include "tpl/stringhashtable_tpl.h"
@@ -49,7 +50,7 @@ const tunnel_desc_t* tunnel_builder_t::get_tunnel_desc(waytype_t wtyp, sint32 mi
     return choose_by_speed_and_maintenance<tunnel_desc_t>(tunnel_by_name(), wtyp, min_speed, time);
 }
 
-void tunnel_builder_t::fill_menu(vector_tpl<tool_t*>& tools, waytype_t wtyp, sint16) {
+void tunnel_builder_t::fill_menu(tool_selector_t* selector, waytype_t wtyp, sint16) {
     if (!builder_tool_menu::tool_allowed(uint16(int(tool_t::TOOL_BUILD_TUNNEL) | tool_t::GENERAL_TOOL), wtyp))
         return;
     const uint16 month = builder_tool_menu::timeline_month();
@@ -60,7 +61,7 @@ void tunnel_builder_t::fill_menu(vector_tpl<tool_t*>& tools, waytype_t wtyp, sin
         const auto* at = std::upper_bound(tunnels.begin(), tunnels.end(), desc, tunnel_before);
         tunnels.insert_at(uint32(at - tunnels.begin()), desc);
     }
-    for (const tunnel_desc_t* desc : tunnels) tools.append(desc->get_builder());
+    for (const tunnel_desc_t* desc : tunnels) selector->add_tool_selector(desc->get_builder());
 }
 
 const vector_tpl<const tunnel_desc_t*>& tunnel_builder_t::get_available_tunnels(waytype_t wtyp) {

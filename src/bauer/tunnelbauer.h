@@ -10,6 +10,7 @@
 #include "tpl/vector_tpl.h"
 
 class player_t;
+class tool_selector_t;
 class tool_t;
 class tunnel_desc_t;
 class way_desc_t;
@@ -27,7 +28,7 @@ public:
     // Appends the build tools of the tunnels of that way type available this month, slowest
     // first, then earliest, then by name, unless the scenario forbids the tunnel tool; the
     // last argument is unused.
-    static void fill_menu(vector_tpl<tool_t*>& tools, waytype_t wtyp, sint16);
+    static void fill_menu(tool_selector_t* selector, waytype_t wtyp, sint16);
     // In registry order, the tunnels of that way type available this month. One shared list,
     // refilled by each call.
     static const vector_tpl<const tunnel_desc_t*>& get_available_tunnels(waytype_t wtyp);

@@ -18,6 +18,7 @@ class bridge_desc_t;
 class grund_t;
 class monorailboden_t;
 class player_t;
+class tool_selector_t;
 class tool_t;
 class tunnel_desc_t;
 
@@ -170,9 +171,10 @@ public:
     static const vector_tpl<const way_desc_t*>& get_way_list(waytype_t wtyp, systemtype_t styp);
     // With the timeline on: news of every way introduced or retired this month.
     static void new_month();
-    // Appends the build tools of the ways of that type and system type available this month,
-    // slowest first, unless the scenario forbids the way tool; the last argument is unused.
-    static void fill_menu(vector_tpl<tool_t*>& tools, waytype_t wtyp, systemtype_t styp, sint16);
+    // Adds to the selector the build tools of the ways of that type and system type available
+    // this month, slowest first, unless the scenario forbids the way tool; the last argument is
+    // unused.
+    static void fill_menu(tool_selector_t* selector, waytype_t wtyp, systemtype_t styp, sint16);
     // Usable: the cursor skin has a real menu icon (image 1); only these can be chosen.
     static bool is_usable(const way_desc_t* desc);
 

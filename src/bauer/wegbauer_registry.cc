@@ -7,6 +7,7 @@
 #include "dataobj/scenario.h"
 #include "dataobj/translator.h"
 #include "display/colors.h"
+#include "gui/tool_selector.h"
 #include "jormesg.h"
 #include "jortool_build_way.h"
 #include "jorworld.h"
@@ -68,7 +69,7 @@ void way_builder_t::new_month() {
     }
 }
 
-void way_builder_t::fill_menu(vector_tpl<tool_t*>& tools, waytype_t wtyp, systemtype_t styp, sint16) {
+void way_builder_t::fill_menu(tool_selector_t* selector, waytype_t wtyp, systemtype_t styp, sint16) {
     const karte_t* welt = karte_t::world;
     const waytype_t scenario_wt = (wtyp == track_wt && styp == type_tram) ? tram_wt : wtyp;
     const scenario_t* scen = welt ? welt->get_scenario() : nullptr;
@@ -86,5 +87,5 @@ void way_builder_t::fill_menu(vector_tpl<tool_t*>& tools, waytype_t wtyp, system
         }
     }
     std::stable_sort(ways.begin(), ways.end(), compare_ways);
-    for (const way_desc_t* desc : ways) tools.append(desc->get_builder());
+    for (const way_desc_t* desc : ways) selector->add_tool_selector(desc->get_builder());
 }

@@ -176,5 +176,12 @@ void display_fit_img_to_width(image_id n, sint16 w) {
     } else {
         return;
     }
+    // An image already at that step needs no new copy: rezooming it again would throw away its
+    // recoded colours at every drawing.
+    const bool zoomed = rec->zoom_data != nullptr;
+    if (!img_needs_rezoom(*rec) && zoomed == (step != ZOOM_NEUTRAL) &&
+        rec->w == b * zoom_num[step] / zoom_den[step]) {
+        return;
+    }
     display_rezoom_img_at_step(n, step);
 }

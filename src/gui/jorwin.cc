@@ -614,7 +614,10 @@ bool route_to_windows(event_t* ev, scr_coord p) {
     auto& list = wins();
     const scr_coord_val title_h = gui_theme_t::gui_titlebar_height;
     for (int i = int(list.size()) - 1; i >= 0; i--) {
-        if (!list[size_t(i)].gui->is_hit(p.x - list[size_t(i)].pos.x, p.y - list[size_t(i)].pos.y)) continue;
+        // A frame is hit only inside its size: the cheap test spares most windows the call.
+        const int x = p.x - list[size_t(i)].pos.x, y = p.y - list[size_t(i)].pos.y;
+        const scr_size extent = list[size_t(i)].gui->get_windowsize();
+        if (x < 0 || y < 0 || x >= extent.w || y >= extent.h || !list[size_t(i)].gui->is_hit(x, y)) continue;
         const bool in_title = list[size_t(i)].flags.title && p.y < list[size_t(i)].pos.y + title_h;
         if (list[size_t(i)].rollup && !in_title) continue; // falls through to the windows below
         gui_frame_t* const gui = list[size_t(i)].gui;
@@ -1117,7 +1120,12 @@ void win_display_flush(double konto) {
             display_fillbox_wh_clip_rgb(0, 0, W, mh, color_idx_to_rgb(231), true);
         }
         if (tool_selector_t* bar = main_menu_selector()) {
+            // The bar's icons register their tooltips as a window's widgets do.
+            if (get_mouse_y() < mh) tooltip_element = bar;
+            gui_frame_t* const saved = inside_event_handling;
+            inside_event_handling = bar;
             bar->draw(scr_coord(0, -gui_theme_t::gui_titlebar_height), bar->get_windowsize());
+            inside_event_handling = saved;
         }
     }
 

@@ -14,6 +14,7 @@
 #include "gui/gui_theme.h"
 #include "gui/jorwin.h"
 #include "jorevent.h"
+#include "jorsys.h"
 #include "jortool.h"
 #include "jorworld.h"
 #include "player/jorplay.h"
@@ -198,6 +199,16 @@ void tool_selector_t::draw(scr_coord pos, scr_size) {
     if (dirty &&
         (uint32)(tool_icon_disp_end - tool_icon_disp_start) < (uint32)tool_icon_width * tool_icon_height) {
         mark_rect_dirty_wc(pos.x, pos.y, pos.x + tool_icon_width * w, pos.y + tool_icon_height * h);
+    }
+    const int mx = get_mouse_x(), my = get_mouse_y();
+    if (mx > pos.x && my >= pos.y + top && tool_icon_width) {
+        const int column = (mx - pos.x) / w;
+        const int row = (my - pos.y - top) / h;
+        const uint32 index = tool_icon_disp_start + (uint32)row * tool_icon_width + (uint32)column;
+        if (column < tool_icon_width && index < tool_icon_disp_end && index < tools.get_count()) {
+            tool_t* tool = tools[index].tool;
+            win_set_tooltip(mx + 16, pos.y + (row + 1) * h + 24, tool->get_tooltip(player), tool, this);
+        }
     }
     dirty = false;
     unset_dirty();

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "boden/grund.h"
+#include "bauer/builder_tool_menu.h"
 #include "boden/wege/strasse.h"
 #include "boden/wege/weg.h"
 #include "dataobj/environment.h"
@@ -13,6 +14,7 @@
 #include "display/blit.h"
 #include "display/colors.h"
 #include "display/jorgraph.h"
+#include "gui/tool_selector.h"
 #include "jordebug.h"
 #include "jortool_build_roadsign.h"
 #include "jorworld.h"
@@ -139,8 +141,9 @@ bool roadsign_t::compare_roadsign_desc(const roadsign_desc_t* a, const roadsign_
     return d < 0;
 }
 
-void roadsign_t::fill_menu(vector_tpl<tool_t*>& tools, waytype_t wt, sint16 /*sound_ok*/) {
-    // Scenarios cannot forbid tools yet; every company may build signs.
+void roadsign_t::fill_menu(tool_selector_t* selector, waytype_t wt, sint16 /*sound_ok*/) {
+    if (!builder_tool_menu::tool_allowed(uint16(int(tool_t::TOOL_BUILD_ROADSIGN) | tool_t::GENERAL_TOOL), wt))
+        return;
     const uint16 month = welt ? welt->get_timeline_year_month() : 0;
     vector_tpl<const roadsign_desc_t*> matching;
     for (const auto& entry : table()) {
@@ -148,7 +151,7 @@ void roadsign_t::fill_menu(vector_tpl<tool_t*>& tools, waytype_t wt, sint16 /*so
         if (desc->get_waytype() == wt && desc->is_available(month) && desc->get_builder())
             matching.insert_ordered(desc, compare_roadsign_desc);
     }
-    for (const roadsign_desc_t* desc : matching) tools.append(desc->get_builder());
+    for (const roadsign_desc_t* desc : matching) selector->add_tool_selector(desc->get_builder());
 }
 
 void roadsign_t::clear_descs() {

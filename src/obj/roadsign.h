@@ -11,6 +11,7 @@
 
 class grund_t;
 class roadsign_desc_t;
+class tool_selector_t;
 class tool_t;
 class weg_t;
 
@@ -37,9 +38,10 @@ public:
     // Every type of the way type available in the world's timeline month, in registry order.
     // The same vector is refilled by the next call.
     static const vector_tpl<const roadsign_desc_t*>& get_available_signs(waytype_t wt);
-    // Appends to tools the building tools of the way type available now, in menu order
-    // (plain signs, then the kinds by flags with choose signals 120 higher, then by name).
-    static void fill_menu(vector_tpl<tool_t*>& tools, waytype_t wt, sint16 sound_ok);
+    // Adds to the selector the building tools of the way type available now, in menu order
+    // (plain signs, then the kinds by flags with choose signals 120 higher, then by name),
+    // unless the scenario forbids the sign tool.
+    static void fill_menu(tool_selector_t* selector, waytype_t wt, sint16 sound_ok);
     // Menu order: true when a comes before b.
     static bool compare_roadsign_desc(const roadsign_desc_t* a, const roadsign_desc_t* b);
     // Forgets all types without deleting them, deleting their building tools (tests, reloads).

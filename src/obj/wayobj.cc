@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "boden/grund.h"
+#include "bauer/builder_tool_menu.h"
 #include "boden/wege/weg.h"
 #include "dataobj/loadsave.h"
 #include "dataobj/objlist.h"
@@ -14,6 +15,7 @@
 #include "descriptor/tunnel_desc.h"
 #include "descriptor/way_desc.h"
 #include "descriptor/way_obj_desc.h"
+#include "gui/tool_selector.h"
 #include "jordebug.h"
 #include "jortool.h"
 #include "jorworld.h"
@@ -114,6 +116,7 @@ bool wayobj_t::register_desc(way_obj_desc_t* desc) {
     const skin_desc_t* cursor = desc->get_cursor();
     if (cursor && cursor->get_count() >= 2 && cursor->get_image_id(1) != IMG_EMPTY) {
         tool_t* tool = new tool_t(TOOL_BUILD_WAYOBJ | tool_t::GENERAL_TOOL);
+        tool->icon = cursor->get_image_id(1);
         tool->cursor = cursor->get_image_id(0);
         tool->set_default_param(desc->get_name());
         tool_t::general_tool.append(tool);
@@ -172,7 +175,9 @@ bool wayobj_t::compare_wayobj_desc(const way_obj_desc_t* a, const way_obj_desc_t
     return strcmp(a->get_name(), b->get_name()) < 0;
 }
 
-void wayobj_t::fill_menu(vector_tpl<tool_t*>& menu, waytype_t wtyp, sint16) {
+void wayobj_t::fill_menu(tool_selector_t* selector, waytype_t wtyp, sint16) {
+    if (!builder_tool_menu::tool_allowed(uint16(int(tool_t::TOOL_BUILD_WAYOBJ) | tool_t::GENERAL_TOOL), wtyp))
+        return;
     const uint16 time = welt ? welt->get_timeline_year_month() : 0;
     vector_tpl<const way_obj_desc_t*> matching;
     for (const auto& entry : table()) {
@@ -182,7 +187,7 @@ void wayobj_t::fill_menu(vector_tpl<tool_t*>& menu, waytype_t wtyp, sint16) {
         if (desc->get_builder() && desc->get_waytype() == wtyp) matching.append(desc);
     }
     std::stable_sort(matching.begin(), matching.end(), compare_wayobj_desc);
-    for (const way_obj_desc_t* desc : matching) menu.append(desc->get_builder());
+    for (const way_obj_desc_t* desc : matching) selector->add_tool_selector(desc->get_builder());
 }
 
 void wayobj_t::register_loader() {

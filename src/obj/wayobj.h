@@ -10,6 +10,7 @@
 
 class grund_t;
 class weg_t;
+class tool_selector_t;
 class tool_t;
 class way_obj_desc_t;
 
@@ -38,8 +39,9 @@ public:
     // keep_existing_faster_way, another company's, or the same type). Links the neighbours.
     static void extend_wayobj(koord3d pos, player_t* owner, ribi_t::ribi dir, const way_obj_desc_t* desc,
                               bool keep_existing_faster_way);
-    // Appends the build tools of the way type, in menu order, available this month.
-    static void fill_menu(vector_tpl<tool_t*>& menu, waytype_t wtyp, sint16);
+    // Adds to the selector the build tools of the way type, in menu order, available this month,
+    // unless the scenario forbids the way-object tool.
+    static void fill_menu(tool_selector_t* selector, waytype_t wtyp, sint16);
     // The menu order: by way type, top speed, then name.
     static bool compare_wayobj_desc(const way_obj_desc_t* a, const way_obj_desc_t* b);
     // Enters the savegame reader of this kind with the object lists; objects whose type is

@@ -4,6 +4,7 @@
 #include "jortool_build_bridge.h"
 #include "utils/log_capture.h"
 #include "world_fixture.h"
+#include "toolbar_kit.h"
 
 using namespace registry_test;
 using strings = std::vector<std::string>;
@@ -52,8 +53,8 @@ TEST(bridge_registry, choice_ties_and_menu_keep_registry_order) {
             << c.min_speed;
     }
 
-    vector_tpl<tool_t*> tools;
-    bridge_builder_t::fill_menu(tools, road_wt, 0);
+    const vector_tpl<tool_t*> tools =
+        toolbar_kit::menu_tools([&](tool_selector_t* s) { bridge_builder_t::fill_menu(s, road_wt, 0); });
     EXPECT_EQ(tool_names(tools), (strings{"slow", "zz", "ab", "ba"}));
     // The script list is in registry order and is refilled by every call.
     const auto& first = bridge_builder_t::get_available_bridges(road_wt);
@@ -83,8 +84,8 @@ protected:
 TEST_F(bridge_timeline, menus_and_lists_keep_to_the_timeline_month) {
     set->bridge({.name = "current", .intro = 100});
     set->bridge({.name = "retired", .intro = 100, .retire = month});
-    vector_tpl<tool_t*> tools;
-    bridge_builder_t::fill_menu(tools, road_wt, 0);
+    const vector_tpl<tool_t*> tools =
+        toolbar_kit::menu_tools([&](tool_selector_t* s) { bridge_builder_t::fill_menu(s, road_wt, 0); });
     EXPECT_EQ(tool_names(tools), strings{"current"});
     EXPECT_EQ(desc_names(bridge_builder_t::get_available_bridges(road_wt)), strings{"current"});
     world.get_settings().set_use_timeline(0);

@@ -18,6 +18,7 @@
 #include "pakwriter/pak_bytes.h"
 #include "utils/jorrandom.h"
 #include "utils/log_capture.h"
+#include "toolbar_kit.h"
 
 namespace {
 
@@ -281,8 +282,8 @@ TEST_F(hausbauer_test, builder_tools_and_menus) {
     EXPECT_EQ(hausbauer_t::get_desc("NoCursor")->get_builder(), nullptr);
 
     auto menu = [](building_desc_t::btype type, waytype_t wt) {
-        vector_tpl<tool_t*> tools;
-        hausbauer_t::fill_menu(tools, type, wt, -1);
+        const vector_tpl<tool_t*> tools =
+            toolbar_kit::menu_tools([&](tool_selector_t* s) { hausbauer_t::fill_menu(s, type, wt, -1); });
         std::string names;
         for (const tool_t* t : tools) names += std::string(t->get_default_param()) + " ";
         return names;

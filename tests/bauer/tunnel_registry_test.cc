@@ -4,6 +4,7 @@
 #include "jortool_build_tunnel.h"
 #include "utils/log_capture.h"
 #include "world_fixture.h"
+#include "toolbar_kit.h"
 
 using namespace registry_test;
 using strings = std::vector<std::string>;
@@ -30,8 +31,8 @@ TEST(tunnel_registry, a_replaced_tunnel_is_dropped_with_its_tool) {
         // Nothing the registry hands out still reaches the replaced one.
         EXPECT_EQ(tunnel_builder_t::get_tunnel_desc(road_wt, 0, 0), again);
         EXPECT_EQ(desc_names(tunnel_builder_t::get_available_tunnels(road_wt)), strings{"bore"});
-        vector_tpl<tool_t*> tools;
-        tunnel_builder_t::fill_menu(tools, road_wt, 0);
+        const vector_tpl<tool_t*> tools =
+            toolbar_kit::menu_tools([&](tool_selector_t* s) { tunnel_builder_t::fill_menu(s, road_wt, 0); });
         EXPECT_EQ(tools.get_count(), 1u);
         EXPECT_EQ(tools[0], again->get_builder());
     }
@@ -60,8 +61,8 @@ TEST(tunnel_registry, choice_ties_and_menu_order) {
     set.tunnel({.name = "early", .wtyp = water_wt, .topspeed = 80, .maintenance = 5, .intro = 3});
 
     // The menu: speed, then introduction, then name; the script list: registry order.
-    vector_tpl<tool_t*> tools;
-    tunnel_builder_t::fill_menu(tools, water_wt, 0);
+    const vector_tpl<tool_t*> tools =
+        toolbar_kit::menu_tools([&](tool_selector_t* s) { tunnel_builder_t::fill_menu(s, water_wt, 0); });
     EXPECT_EQ(tool_names(tools), (strings{"early", "ab", "ba", "zz"}));
     const auto& first = tunnel_builder_t::get_available_tunnels(water_wt);
     EXPECT_EQ(desc_names(first), (strings{"early", "zz", "ab", "ba"}));
@@ -90,8 +91,8 @@ protected:
 TEST_F(tunnel_timeline, menus_lists_and_tools_keep_to_the_pak_set_and_month) {
     set->tunnel({.name = "current", .intro = 100});
     set->tunnel({.name = "future", .intro = uint16(month + 1)});
-    vector_tpl<tool_t*> tools;
-    tunnel_builder_t::fill_menu(tools, road_wt, 0);
+    const vector_tpl<tool_t*> tools =
+        toolbar_kit::menu_tools([&](tool_selector_t* s) { tunnel_builder_t::fill_menu(s, road_wt, 0); });
     EXPECT_EQ(tool_names(tools), strings{"current"});
     EXPECT_EQ(desc_names(tunnel_builder_t::get_available_tunnels(road_wt)), strings{"current"});
 

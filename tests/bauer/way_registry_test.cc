@@ -11,6 +11,7 @@
 #include "display/colors.h"
 #include "utils/log_capture.h"
 #include "world_fixture.h"
+#include "toolbar_kit.h"
 
 using namespace infra_test;
 
@@ -99,8 +100,8 @@ TEST(way_menus, ties_follow_the_bucket_then_the_byte_order_of_names) {
     // The menu sorts by speed, then introduction, then name, whatever the registry order.
     ways.add({.name = "late", .topspeed = 70, .intro = 5, .retire = 60000});
     ways.add({.name = "slow", .topspeed = 20});
-    vector_tpl<tool_t*> tools;
-    way_builder_t::fill_menu(tools, road_wt, type_flat, 0);
+    const vector_tpl<tool_t*> tools = toolbar_kit::menu_tools(
+        [&](tool_selector_t* s) { way_builder_t::fill_menu(s, road_wt, type_flat, 0); });
     EXPECT_EQ(names(tools), (std::vector<std::string>{"slow", "ab", "ba", "zz", "late"}));
 }
 
@@ -111,15 +112,13 @@ TEST(way_menus, lists_and_menus_take_exact_system_types_with_tools) {
     ways.add({.name = "tram_hidden", .wtyp = tram_wt, .topspeed = 40, .usable = false});
     ways.add({.name = "elevated", .wtyp = track_wt, .styp = type_elevated, .topspeed = 160});
 
-    vector_tpl<tool_t*> tools;
-    way_builder_t::fill_menu(tools, track_wt, type_tram, 0);
-    EXPECT_EQ(names(tools), (std::vector<std::string>{"tram"}));
-    tools.clear();
-    way_builder_t::fill_menu(tools, track_wt, type_flat, 0);
-    EXPECT_EQ(names(tools), (std::vector<std::string>{"track"}));
-    tools.clear();
-    way_builder_t::fill_menu(tools, monorail_wt, type_flat, 0);
-    EXPECT_TRUE(tools.empty());
+    auto menu = [](waytype_t wt, systemtype_t st) {
+        return names(
+            toolbar_kit::menu_tools([&](tool_selector_t* s) { way_builder_t::fill_menu(s, wt, st, 0); }));
+    };
+    EXPECT_EQ(menu(track_wt, type_tram), (std::vector<std::string>{"tram"}));
+    EXPECT_EQ(menu(track_wt, type_flat), (std::vector<std::string>{"track"}));
+    EXPECT_TRUE(menu(monorail_wt, type_flat).empty());
 
     const vector_tpl<const way_desc_t*>& first = way_builder_t::get_way_list(track_wt, type_elevated);
     EXPECT_EQ(names(first), (std::vector<std::string>{"elevated"}));
@@ -195,15 +194,15 @@ TEST_F(way_news, menus_and_lists_keep_to_the_timeline_month) {
     ways->add({.name = "current", .intro = 100, .retire = 60000});
     ways->add({.name = "retired", .intro = 100, .retire = month});
     ways->add({.name = "future", .intro = uint16(month + 1), .retire = 60000});
-    vector_tpl<tool_t*> tools;
-    way_builder_t::fill_menu(tools, road_wt, type_flat, 0);
-    EXPECT_EQ(names(tools), (std::vector<std::string>{"current"}));
+    auto menu = [] {
+        return toolbar_kit::menu_tools(
+            [&](tool_selector_t* s) { way_builder_t::fill_menu(s, road_wt, type_flat, 0); });
+    };
+    EXPECT_EQ(names(menu()), (std::vector<std::string>{"current"}));
     EXPECT_EQ(names(way_builder_t::get_way_list(road_wt, type_flat)), (std::vector<std::string>{"current"}));
 
     world.get_settings().set_use_timeline(0);
-    tools.clear();
-    way_builder_t::fill_menu(tools, road_wt, type_flat, 0);
-    EXPECT_EQ(tools.get_count(), 3u);
+    EXPECT_EQ(menu().get_count(), 3u);
 }
 
 TEST_F(way_news, a_tool_naming_a_missing_or_unavailable_way_is_refused) {

@@ -2,6 +2,7 @@
 
 #include "descriptor/image.h"
 #include "display/blend.h"
+#include "display/blit.h"
 #include "display/image_store.h"
 #include "display/palette.h"
 #include "display/zoom.h"
@@ -101,6 +102,20 @@ TEST_F(stretch_test, fit_to_width_picks_a_zoom_step) {
     EXPECT_FALSE(display_get_image(n)->recode_flags & IMG_ZOOMABLE);
     EXPECT_EQ(get_zoom_factor(), 3);
     display_fit_img_to_width(IMG_EMPTY, 24);
+}
+
+TEST_F(stretch_test, fitting_again_to_the_same_width_keeps_the_drawn_copies) {
+    // Drawn at its own size, zoomed up and zoomed down: each to 28 or 30 pixels.
+    for (int w : {28, 20, 48}) {
+        const image_id n = piece(w, 8, 0x7FFF);
+        display_fit_img_to_width(n, 32);
+        display_color_img(n, 0, 0, 0, false, false);
+        const uint16 drawn = display_get_image(n)->player_flags;
+        EXPECT_NE(drawn, 0xFFFF) << w;
+        display_fit_img_to_width(n, 32);
+        EXPECT_EQ(display_get_image(n)->player_flags, drawn) << w;
+        EXPECT_EQ(display_get_image(n)->w, w == 28 ? 28 : 30) << w;
+    }
 }
 
 } // namespace

@@ -12,21 +12,13 @@
 #include "gui_test_kit.h"
 #include "jorevent.h"
 #include "jormenu.h"
+#include "jorsys.h"
 #include "jortool.h"
-#include "world_fixture.h"
+#include "toolbar_kit.h"
 
 namespace {
 
-// A tool with an icon that notes its exit.
-class icon_tool_t : public tool_t {
-public:
-    icon_tool_t() : tool_t(uint16(GENERAL_TOOL | 90)) { icon = 7; }
-    bool exit(player_t*) override {
-        exits++;
-        return true;
-    }
-    int exits = 0;
-};
+using toolbar_kit::icon_tool_t;
 
 class tool_selector_test : public ::testing::Test {
 protected:
@@ -141,19 +133,8 @@ TEST_F(tool_selector_test, only_the_title_bar_and_occupied_cells_are_hit) {
     EXPECT_FALSE(last.is_hit(14 * 32 + 5, title + 40));
 }
 
-class tool_selector_world_test : public world_test_t {
+class tool_selector_world_test : public toolbar_world_test_t {
 protected:
-    void SetUp() override {
-        world_test_t::SetUp();
-        make_map(4, 4);
-        tool_t::init_menu();
-        world.switch_active_player(0, true);
-    }
-    void TearDown() override {
-        world.set_tool(tool_t::general_tool[0], world.get_player(0));
-        tool_t::exit_menu();
-        world_test_t::TearDown();
-    }
     static event_t release(int x, int y, uint32 button) {
         event_t ev(EV_RELEASE);
         ev.ev_code = button;
@@ -212,6 +193,46 @@ TEST_F(tool_selector_world_test, the_icon_bar_is_the_main_menu_and_takes_its_cli
     EXPECT_EQ(world.get_tool(0), &second);
     EXPECT_EQ(gui_kit::script_t().press(40, 100).release(40, 100).run(), (std::vector<bool>{false, false}));
     world.set_tool(tool_t::general_tool[0], world.get_player(0));
+    env_t::iconsize = saved_icon;
+    gui_kit::stop_screen(font);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(tool_selector_world_test, the_icon_under_the_mouse_gives_its_tooltip) {
+    const std::string font = gui_kit::start_screen(800, 600, "selector_tooltip");
+    const scr_size saved_icon = env_t::iconsize;
+    const sint32 saved_x = sys_event.mx, saved_y = sys_event.my;
+    env_t::iconsize = scr_size(32, 32);
+    const int title = gui_theme_t::gui_titlebar_height;
+    tool_t::toolbar_tool.append(new toolbar_t(tool_t::TOOLBAR_TOOL, "", ""));
+    toolbar_t* bar = new toolbar_t(uint16(tool_t::TOOLBAR_TOOL + 1), "Roads", "");
+    tool_t::toolbar_tool.append(bar);
+    EXPECT_STREQ(bar->get_tooltip(nullptr), "Roads");
+    for (const char* tip : {"first", "second"}) {
+        icon_tool_t* tool = icon_tool();
+        tool->tip = tip;
+        bar->tools.append(tool);
+    }
+    bar->init(world.get_player(0));
+    ASSERT_TRUE(bar->is_selected());
+    const scr_coord at = win_get_pos(bar->get_tool_selector());
+    struct {
+        int x, y;
+        const char* tip;
+    } cases[] = {{40, title + 5, "second"}, {5, title + 31, "first"}, {5, title - 2, nullptr}};
+    for (auto c : cases) {
+        sys_event.mx = at.x + c.x;
+        sys_event.my = at.y + c.y;
+        display_all_win();
+        EXPECT_STREQ(win_get_tooltip_text(), c.tip) << c.x << "," << c.y;
+        win_display_flush(0);
+    }
+    destroy_all_win(true);
+    sys_event.mx = saved_x;
+    sys_event.my = saved_y;
     env_t::iconsize = saved_icon;
     gui_kit::stop_screen(font);
 }

@@ -9,6 +9,7 @@
 #include "sign_world.h"
 #include "utils/cbuffer.h"
 #include "utils/log_capture.h"
+#include "toolbar_kit.h"
 
 namespace {
 class roadsign_test : public sign_world_test {
@@ -318,8 +319,8 @@ TEST_F(roadsign_test, menu_lists_tools_by_kind_with_choose_signals_last) {
     add_sign({.name = "oneway", .flags = roadsign_desc_t::ONE_WAY});
 
     auto names = [](waytype_t wt) {
-        vector_tpl<tool_t*> tools;
-        roadsign_t::fill_menu(tools, wt, 0);
+        const vector_tpl<tool_t*> tools =
+            toolbar_kit::menu_tools([&](tool_selector_t* s) { roadsign_t::fill_menu(s, wt, 0); });
         std::string s;
         for (tool_t* t : tools) s += std::string(t->get_default_param()) + " ";
         return s;
@@ -365,8 +366,8 @@ TEST_F(roadsign_test, menu_and_available_signs_follow_the_timeline) {
     };
     world->get_settings().set_use_timeline(1);
     EXPECT_EQ(available(), "new ") << "retired in the current month";
-    vector_tpl<tool_t*> tools;
-    roadsign_t::fill_menu(tools, road_wt, 0);
+    const vector_tpl<tool_t*> tools =
+        toolbar_kit::menu_tools([&](tool_selector_t* s) { roadsign_t::fill_menu(s, road_wt, 0); });
     EXPECT_EQ(tools.get_count(), 1u);
     world->get_settings().set_use_timeline(0);
     EXPECT_EQ(roadsign_t::get_available_signs(road_wt).get_count(), 2u);

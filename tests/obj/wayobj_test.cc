@@ -9,6 +9,7 @@
 #include "obj/tunnel.h"
 #include "utils/jorrandom.h"
 #include "utils/log_capture.h"
+#include "toolbar_kit.h"
 
 namespace {
 class wayobj_test : public infra_obj_test {
@@ -308,6 +309,7 @@ TEST_F(wayobj_test, registry_tools_menus_and_the_default_line) {
     EXPECT_EQ(first_tool->get_id(), wayobj_t::TOOL_BUILD_WAYOBJ | tool_t::GENERAL_TOOL);
     EXPECT_STREQ(first_tool->get_default_param(), "w");
     EXPECT_EQ(first_tool->cursor, 1u);
+    EXPECT_EQ(first_tool->icon, 2u);
     log_capture_t log(4);
     way_obj_desc_t* second = add_wire({.name = "w", .speed = 120});
     EXPECT_NE(log.text().find("wayobj::w"), std::string::npos);
@@ -327,8 +329,8 @@ TEST_F(wayobj_test, registry_tools_menus_and_the_default_line) {
     add_wire({.name = "no_icon", .speed = 10, .tool = false});
     add_wire({.name = "future", .speed = 10, .intro = 2500 * 12});
     world->get_settings().set_use_timeline(true);
-    vector_tpl<tool_t*> menu;
-    wayobj_t::fill_menu(menu, track_wt, 0);
+    const vector_tpl<tool_t*> menu =
+        toolbar_kit::menu_tools([&](tool_selector_t* s) { wayobj_t::fill_menu(s, track_wt, 0); });
     std::vector<std::string> names;
     for (tool_t* t : menu) names.push_back(t->get_default_param());
     EXPECT_EQ(names, (std::vector<std::string>{"a_same", "w", "z_same", "a_fast"}));
