@@ -52,6 +52,7 @@ void start_renderer() {
 bool load_demo_pakset() {
     if (ground_desc_t::outside) return true;
     const std::string pak = pak_folder();
+    obj_reader_t::read_file(theme_pak().c_str());
     return obj_reader_t::load(pak.c_str(), "Loading the demo set") && obj_reader_t::finish_loading();
 }
 

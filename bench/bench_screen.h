@@ -22,6 +22,12 @@ inline std::string pak_folder() {
     return std::string(JOR_BUILD_DIR) + "/pak/";
 }
 
+// The demo theme's interface skins, read before the pak set as the program does (the set's
+// final check wants them).
+inline std::string theme_pak() {
+    return std::string(JOR_BUILD_DIR) + "/themes/jorvalund-skins.pak";
+}
+
 // Loads the demo pak set unless another benchmark of this program already has; false when it
 // cannot be read.
 bool load_demo_pakset();

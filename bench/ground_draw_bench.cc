@@ -39,6 +39,7 @@ struct ground_scene_t {
     ground_scene_t() {
         bench_screen::start_renderer();
         const std::string pak = bench_screen::pak_folder();
+        obj_reader_t::read_file(bench_screen::theme_pak().c_str());
         ready = obj_reader_t::load(pak.c_str(), "Loading the demo set") && obj_reader_t::finish_loading();
         if (!ready) return;
         world = std::make_unique<karte_t>();

@@ -137,6 +137,7 @@ void BM_pak_load_demo_set(benchmark::State& state) {
     // The reads left the registries holding the last pass's objects, unresolved and without
     // their images: one whole load, as the program makes it, leaves a usable set for the
     // benchmarks after this one.
+    obj_reader_t::read_file(JOR_BUILD_DIR "/themes/jorvalund-skins.pak");
     for (const std::string& name : files) obj_reader_t::read_file(name.c_str());
     obj_reader_t::finish_loading();
     state.counters["ratio"] = load_seconds / read_seconds;

@@ -30,7 +30,9 @@ bool load_demo_set() {
     // Another benchmark of this program may have loaded the pak set already.
     static const bool loaded =
         ground_desc_t::outside ||
-        (obj_reader_t::load(pak_folder().c_str(), "Loading the demo set") && obj_reader_t::finish_loading());
+        // The demo theme's interface skins first, as the program reads them (the set's check wants them).
+        (obj_reader_t::read_file(JOR_BUILD_DIR "/themes/jorvalund-skins.pak"),
+         obj_reader_t::load(pak_folder().c_str(), "Loading the demo set") && obj_reader_t::finish_loading());
     return loaded;
 }
 

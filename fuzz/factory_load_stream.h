@@ -18,6 +18,8 @@ static const char* const factory_record_versions[] = {"0.120.8.22", "0.120.0", "
 
 // Reads the demo pak set the build draws; false when it is missing.
 inline bool load_factory_demo_set() {
+    // The demo theme's interface skins first, as the program reads them (the set's check wants them).
+    obj_reader_t::read_file(JOR_BUILD_DIR "/themes/jorvalund-skins.pak");
     return obj_reader_t::load(JOR_BUILD_DIR "/pak/", "Loading the demo set") &&
            obj_reader_t::finish_loading();
 }

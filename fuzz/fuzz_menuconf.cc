@@ -1,31 +1,24 @@
 // Feeds bytes to the menu configuration reader as a menuconf.tab on the registry's tables.
 #include <cstdint>
-#include <cstdio>
-#include <string>
-#include <unistd.h>
+#include <memory>
 
 #include "dataobj/tabfile.h"
 #include "jortool.h"
+#include "tab_input_file.h"
 
 namespace {
-std::string path;
+std::unique_ptr<tab_input_file_t> input;
 }
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    const char* dir = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-    path = std::string(dir) + "/jor_fuzz_menuconf_" + std::to_string(getpid()) + ".tab";
-    if (!freopen("/dev/null", "w", stdout)) return 0;
+    input = std::make_unique<tab_input_file_t>("menuconf");
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size > 1 << 16) return 0;
-    FILE* f = fopen(path.c_str(), "wb");
-    if (!f) return 0;
-    fwrite(data, 1, size, f);
-    fclose(f);
+    if (!input->write(data, size)) return 0;
     tabfile_t file;
-    if (file.open(path.c_str())) {
+    if (file.open(input->path.c_str())) {
         tabfileobj_t contents;
         file.read(contents);
         tool_t::init_menu();
@@ -34,6 +27,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         tool_t::update_toolbars();
         tool_t::exit_menu();
     }
-    remove(path.c_str());
+    input->remove();
     return 0;
 }

@@ -1,31 +1,23 @@
 // Feeds bytes to the tab-file reader as a file and queries what it stored.
 #include <cstdint>
-#include <cstdio>
-#include <string>
-#include <unistd.h>
+#include <memory>
 
 #include "dataobj/tabfile.h"
+#include "tab_input_file.h"
 
 namespace {
-std::string path;
+std::unique_ptr<tab_input_file_t> input;
 }
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    const char* dir = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-    path = std::string(dir) + "/jor_fuzz_tabfile_" + std::to_string(getpid()) + ".tab";
-    // Every expanded pair is echoed to standard output; keep the fuzzer's output readable.
-    if (!freopen("/dev/null", "w", stdout)) return 0;
+    input = std::make_unique<tab_input_file_t>("tabfile");
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size > 1 << 16) return 0;
-    FILE* f = fopen(path.c_str(), "wb");
-    if (!f) return 0;
-    fwrite(data, 1, size, f);
-    fclose(f);
+    if (!input->write(data, size)) return 0;
     tabfile_t file;
-    if (file.open(path.c_str())) {
+    if (file.open(input->path.c_str())) {
         tabfileobj_t obj;
         for (int i = 0; i < 16 && file.read(obj); i++) {
             obj.get_int("a", 0);
@@ -36,6 +28,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             obj.unused("#");
         }
     }
-    remove(path.c_str());
+    input->remove();
     return 0;
 }

@@ -1,30 +1,23 @@
 // Feeds bytes to the theme reader as a theme file (fonts are not loaded).
 #include <cstdint>
-#include <cstdio>
-#include <string>
-#include <unistd.h>
+#include <memory>
 
 #include "dataobj/environment.h"
 #include "gui/gui_theme.h"
+#include "tab_input_file.h"
 
 namespace {
-std::string path;
+std::unique_ptr<tab_input_file_t> input;
 }
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    const char* dir = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-    path = std::string(dir) + "/jor_fuzz_theme_" + std::to_string(getpid()) + ".tab";
-    if (!freopen("/dev/null", "w", stdout)) return 0;
+    input = std::make_unique<tab_input_file_t>("theme");
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size > 1 << 16) return 0;
-    FILE* f = fopen(path.c_str(), "wb");
-    if (!f) return 0;
-    fwrite(data, 1, size, f);
-    fclose(f);
-    gui_theme_t::themes_init(path.c_str(), false);
-    remove(path.c_str());
+    if (!input->write(data, size)) return 0;
+    gui_theme_t::themes_init(input->path.c_str(), false);
+    input->remove();
     return 0;
 }

@@ -1,5 +1,6 @@
 // Writes starting inputs for fuzz_menuconf: menu configurations using each field form.
 #include <fstream>
+#include <sstream>
 #include <string>
 
 int main(int argc, char** argv) {
@@ -21,5 +22,11 @@ int main(int argc, char** argv) {
         std::ofstream out(std::string(argv[1]) + "/seed_" + std::to_string(n++), std::ios::binary);
         out << s;
     }
+    // The game's own menu.
+    std::ifstream own(std::string(JOR_SOURCE_DIR) + "/data/config/menuconf.tab", std::ios::binary);
+    std::stringstream text;
+    text << own.rdbuf();
+    if (!text.str().empty())
+        std::ofstream(std::string(argv[1]) + "/seed_" + std::to_string(n), std::ios::binary) << text.str();
     return 0;
 }

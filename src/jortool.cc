@@ -418,12 +418,10 @@ void tool_t::read_menu(const std::string& pak_folder) {
     char_to_tool.clear();
     tabfile_t menuconf;
     tabfileobj_t contents;
-    if (menuconf.open((pak_folder + "config/menuconf.tab").c_str())) {
-        menuconf.read(contents);
-    } else {
-        // The demo pak set does not carry the file yet: the program runs with the main menu alone.
-        dbg->error("tool_t::init_menu()", "Can't read %sconfig/menuconf.tab", pak_folder.c_str());
+    if (!menuconf.open((pak_folder + "config/menuconf.tab").c_str())) {
+        dbg->fatal("tool_t::init_menu()", "Can't read %sconfig/menuconf.tab", pak_folder.c_str());
     }
+    menuconf.read(contents);
     if (const char* error = read_menu_entries(contents)) dbg->fatal("tool_t::read_menu()", "%s", error);
 }
 

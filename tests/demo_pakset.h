@@ -1,5 +1,6 @@
-// Test helper: reads the demo pak set the build generates (${build}/pak/), whole or some of
-// its files, each time into empty registries, as a fresh start of the program would.
+// Test helper: reads the demo pak set the build generates (${build}/pak/), whole (with the demo
+// theme's skins first) or some of its files, each time into empty registries, as a fresh start
+// of the program would.
 #pragma once
 
 #include <initializer_list>
@@ -14,6 +15,12 @@ inline std::string folder() {
     return std::string(JOR_BUILD_DIR) + "/pak/";
 }
 
+// The demo theme's pak of interface skins (${build}/themes/); the program reads it before the
+// pak set, whose final check wants these skins.
+inline std::string theme_pak() {
+    return std::string(JOR_BUILD_DIR) + "/themes/jorvalund-skins.pak";
+}
+
 // Forgets and frees whatever pak objects an earlier test left, with their images.
 inline void unload() {
     display_free_all_images_above(0);
@@ -23,6 +30,7 @@ inline void unload() {
 // Loads the whole folder like start-up does; false when no pak file was found.
 inline bool load() {
     unload();
+    obj_reader_t::read_file(theme_pak().c_str());
     return obj_reader_t::load(folder().c_str(), "Loading the demo set");
 }
 

@@ -352,6 +352,33 @@ TEST_F(StartupTest, help_and_log_give_the_builds_version) {
     EXPECT_NE(log.find("Version: " JOR_VERSION_STRING " "), std::string::npos) << log;
 }
 
+// The theme named with -theme is looked for in the user's themes folder first, then the stored
+// theme, then the program's themes.tab; the pak set is found afterwards, so the search went back
+// to the program folder each time.
+TEST_F(StartupTest, theme_search_takes_the_option_then_the_stored_theme_then_the_default) {
+    make_program_folder(true);
+    write_file(user + "themes/mine.tab", "name=Mine\nthemeimages=skins.pak\n");
+    fs::create_symlink(JOR_BUILD_DIR "/themes/jorvalund-skins.pak", user + "themes/skins.pak");
+    const std::vector<std::string> until = {"-until", "1930.6", "-log", "-debug", "3"};
+    auto start = [&](std::vector<std::string> args) {
+        args.insert(args.end(), until.begin(), until.end());
+        const run_result_t r = run(args);
+        EXPECT_EQ(r.status, 0) << r.output;
+        const std::string log = read_file(user + "jorv.log");
+        EXPECT_NE(log.find("Reading object data from pak/"), std::string::npos) << log;
+        return log;
+    };
+    std::string log = start({"-theme", "mine.tab"});
+    EXPECT_NE(log.find("theme mine.tab loaded"), std::string::npos) << log;
+    // The settings remember it: an unknown option name falls back to it.
+    log = start({"-theme", "absent.tab"});
+    EXPECT_NE(log.find("Can't read themes from absent.tab"), std::string::npos) << log;
+    EXPECT_NE(log.find("theme mine.tab loaded"), std::string::npos) << log;
+    fs::remove(user + "themes/mine.tab");
+    log = start({});
+    EXPECT_NE(log.find("theme themes.tab loaded"), std::string::npos) << log;
+}
+
 TEST_F(StartupTest, names_leaving_their_folder_are_refused) {
     make_program_folder(true);
     for (std::vector<std::string> args : {std::vector<std::string>{"-objects", "../pak"},

@@ -1,6 +1,7 @@
 #include "gui/gui_theme.h"
 
 #include <algorithm>
+#include <memory>
 #include <string>
 
 #include "dataobj/environment.h"
@@ -109,50 +110,55 @@ image_id gui_theme_t::pos_button_img[3] = EMPTY3;
 #undef EMPTY33
 #undef EMPTY3
 
+namespace {
+// Every colour of the theme: its member, its built-in palette index and its theme key.
+struct colour_entry_t {
+    PIXVAL* colour;
+    uint8 index;
+    const char* key;
+};
+const colour_entry_t theme_colours[] = {
+    {&gui_theme_t::gui_color_text, 240, "gui_color_text"},
+    {&gui_theme_t::gui_color_text_highlight, 215, "gui_color_text_highlight"},
+    {&gui_theme_t::gui_color_text_shadow, 240, "gui_color_text_shadow"},
+    {&gui_theme_t::gui_color_text_title, 207, "gui_color_text_title"},
+    {&gui_theme_t::gui_color_text_strong, 131, "gui_color_text_strong"},
+    {&gui_theme_t::gui_color_text_minus, 131, "gui_color_text_minus"},
+    {&gui_theme_t::gui_color_text_plus, 240, "gui_color_text_plus"},
+    {&gui_theme_t::gui_color_text_unused, 171, "gui_color_text_unused"},
+    {&gui_theme_t::gui_color_edit_text, 215, "gui_color_edit_text"},
+    {&gui_theme_t::gui_color_edit_text_selected, 213, "gui_color_edit_text_selected"},
+    {&gui_theme_t::gui_color_edit_text_disabled, 212, "gui_color_edit_text_disabled"},
+    {&gui_theme_t::gui_color_edit_background_selected, 210, "gui_color_edit_background_selected"},
+    {&gui_theme_t::gui_color_edit_beam, 215, "gui_color_edit_beam"},
+    {&gui_theme_t::gui_color_chart_background, 230, "gui_color_chart_background"},
+    {&gui_theme_t::gui_color_chart_lines_zero, 233, "gui_color_chart_lines_zero"},
+    {&gui_theme_t::gui_color_chart_lines_odd, 215, "gui_color_chart_lines_odd"},
+    {&gui_theme_t::gui_color_chart_lines_even, 229, "gui_color_chart_lines_even"},
+    {&gui_theme_t::gui_color_list_text_selected_focus, 215, "gui_color_list_text_selected_focus"},
+    {&gui_theme_t::gui_color_list_text_selected_nofocus, 232, "gui_color_list_text_selected_nofocus"},
+    {&gui_theme_t::gui_color_list_background_selected_f, 147, "gui_color_list_background_selected_focus"},
+    {&gui_theme_t::gui_color_list_background_selected_nf, 103, "gui_color_list_background_selected_nofocus"},
+    {&gui_theme_t::gui_color_button_text, 240, "gui_color_button_text"},
+    {&gui_theme_t::gui_color_button_text_disabled, 229, "gui_color_button_text_disabled"},
+    {&gui_theme_t::gui_color_button_text_selected, 240, "gui_color_button_text_selected"},
+    {&gui_theme_t::gui_color_colored_button_text, 240, "gui_color_colored_button_text"},
+    {&gui_theme_t::gui_color_colored_button_text_selected, 215, "gui_color_colored_button_text_selected"},
+    {&gui_theme_t::gui_color_checkbox_text, 240, "gui_color_checkbox_text"},
+    {&gui_theme_t::gui_color_checkbox_text_disabled, 229, "gui_color_checkbox_text_disabled"},
+    {&gui_theme_t::gui_color_ticker_background, 231, "gui_color_ticker_background"},
+    {&gui_theme_t::gui_color_ticker_divider, 240, "gui_color_ticker_divider"},
+    {&gui_theme_t::gui_color_statusbar_text, 240, "gui_color_statusbar_text"},
+    {&gui_theme_t::gui_color_statusbar_background, 230, "gui_color_statusbar_background"},
+    {&gui_theme_t::gui_color_statusbar_divider, 233, "gui_color_statusbar_divider"},
+    {&gui_theme_t::gui_highlight_color, 233, "gui_highlight_color"},
+    {&gui_theme_t::gui_shadow_color, 229, "gui_shadow_color"},
+};
+} // namespace
+
 void gui_theme_t::init_gui_defaults() {
     const scr_coord_val linespace = large_font_total_height;
-    struct colour_default_t {
-        PIXVAL* colour;
-        uint8 index;
-    };
-    static const colour_default_t colours[] = {
-        {&gui_color_text, 240},
-        {&gui_color_text_highlight, 215},
-        {&gui_color_text_shadow, 240},
-        {&gui_color_text_title, 207},
-        {&gui_color_text_strong, 131},
-        {&gui_color_text_minus, 131},
-        {&gui_color_text_plus, 240},
-        {&gui_color_text_unused, 171},
-        {&gui_color_edit_text, 215},
-        {&gui_color_edit_text_selected, 213},
-        {&gui_color_edit_text_disabled, 212},
-        {&gui_color_edit_background_selected, 210},
-        {&gui_color_edit_beam, 215},
-        {&gui_color_chart_background, 230},
-        {&gui_color_chart_lines_zero, 233},
-        {&gui_color_chart_lines_odd, 215},
-        {&gui_color_chart_lines_even, 229},
-        {&gui_color_list_text_selected_focus, 215},
-        {&gui_color_list_text_selected_nofocus, 232},
-        {&gui_color_list_background_selected_f, 147},
-        {&gui_color_list_background_selected_nf, 103},
-        {&gui_color_button_text, 240},
-        {&gui_color_button_text_disabled, 229},
-        {&gui_color_button_text_selected, 240},
-        {&gui_color_colored_button_text, 240},
-        {&gui_color_colored_button_text_selected, 215},
-        {&gui_color_checkbox_text, 240},
-        {&gui_color_checkbox_text_disabled, 229},
-        {&gui_color_ticker_background, 231},
-        {&gui_color_ticker_divider, 240},
-        {&gui_color_statusbar_text, 240},
-        {&gui_color_statusbar_background, 230},
-        {&gui_color_statusbar_divider, 233},
-        {&gui_highlight_color, 233},
-        {&gui_shadow_color, 229},
-    };
-    for (const colour_default_t& c : colours) *c.colour = color_idx_to_rgb(c.index);
+    for (const colour_entry_t& c : theme_colours) *c.colour = color_idx_to_rgb(c.index);
 
     gui_button_size = scr_size(92, 14);
     gui_color_button_size = scr_size(92, 16);
@@ -330,6 +336,21 @@ void read_value(tabfileobj_t& contents, const char* key, T& value) {
     value = (T)contents.get_int(key, (int)value);
 }
 
+// "x,y,right": a button text's inset from the top left and from the right; fewer than three values
+// change nothing, and values outside 0..1024 keep all three with a warning.
+void read_text_offset(tabfileobj_t& contents, const char* key, scr_size& offset, scr_coord& right) {
+    const std::unique_ptr<int[]> values(contents.get_ints(key));
+    if (values[0] < 3) return;
+    for (int i = 1; i <= 3; i++) {
+        if (values[i] < 0 || values[i] > 1024) {
+            dbg->warning("gui_theme_t::themes_init()", "%s %d outside 0..1024; kept", key, values[i]);
+            return;
+        }
+    }
+    offset = scr_size(values[1], values[2]);
+    right = scr_coord(values[3], 0);
+}
+
 // An environment colour with its RGB copy.
 void read_env_color(tabfileobj_t& contents, const char* key, PIXVAL& color, uint32& rgb) {
     color = contents.get_color(key, color, &rgb);
@@ -390,6 +411,10 @@ bool gui_theme_t::themes_init(const char* filename, bool init_fonts) {
     gui_scrollbar_size.h = std::max(gui_scrollbar_size.h, gui_min_scrollbar_size.h);
     read_size(contents, "gui_posbutton_width", gui_pos_button_size.w);
     read_size(contents, "gui_posbutton_height", gui_pos_button_size.h);
+    read_text_offset(contents, "gui_color_button_text_offset", gui_color_button_text_offset,
+                     gui_color_button_text_offset_right);
+    read_text_offset(contents, "gui_button_text_offset", gui_button_text_offset,
+                     gui_button_text_offset_right);
     gui_divider_size.h += 2 * gui_vspace;
     read_size(contents, "gui_divider_vsize", gui_divider_size.h);
 
@@ -401,14 +426,7 @@ bool gui_theme_t::themes_init(const char* filename, bool init_fonts) {
     }
     read_size(contents, "gui_tab_header_vsize", gui_tab_panel_t::header_vsize);
 
-    gui_color_text_highlight = contents.get_color("gui_color_text_highlight", gui_color_text_highlight);
-    gui_color_ticker_background =
-        contents.get_color("gui_color_ticker_background", gui_color_ticker_background);
-    gui_color_statusbar_text = contents.get_color("gui_color_statusbar_text", gui_color_statusbar_text);
-    gui_color_statusbar_background =
-        contents.get_color("gui_color_statusbar_background", gui_color_statusbar_background);
-    gui_color_statusbar_divider =
-        contents.get_color("gui_color_statusbar_divider", gui_color_statusbar_divider);
+    for (const colour_entry_t& c : theme_colours) *c.colour = contents.get_color(c.key, *c.colour);
     // The menu bar tiles its background by the icon width: a width of 0 or less would divide by it.
     const int icon_width = contents.get_int("icon_width", env_t::iconsize.w);
     if (icon_width > 0 && icon_width <= 1024) {
@@ -450,5 +468,8 @@ bool gui_theme_t::themes_init(const char* filename, bool init_fonts) {
     gui_edit_size.h = std::max(gui_edit_size.h, linespace + 2);
     if (toolbar_last_used_t::last_used_tools) tool_t::update_toolbars();
     dbg->message("gui_theme_t::themes_init()", "theme %s loaded", filename);
+    // Remembered as given (last: filename may be the remembered text itself), so a font change
+    // reloads the same file and the settings keep it.
+    env_t::default_theme = filename;
     return true;
 }

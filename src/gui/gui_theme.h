@@ -157,7 +157,7 @@ public:
     // "Divider" skin the program stops ("Wrong theme loaded").
     static void init_gui_from_images();
 
-    // Loads the theme file filename from the current folder (with init_fonts also its font);
-    // false when it cannot be read.
+    // Loads the theme file filename (relative to the current folder; with init_fonts also its font
+    // size) and remembers the name as given in env_t::default_theme; false when it cannot be read.
     static bool themes_init(const char* filename, bool init_fonts);
 };

@@ -134,6 +134,9 @@ protected:
     scr_coord_val saved_header = gui_tab_panel_t::header_vsize;
     PIXVAL saved_title = env_t::default_window_title_color;
     uint32 saved_title_rgb = env_t::default_window_title_color_rgb;
+    plainstring saved_theme = env_t::default_theme;
+    scr_coord saved_right = gui_theme_t::gui_button_text_offset_right;
+    scr_coord saved_color_right = gui_theme_t::gui_color_button_text_offset_right;
 
     void TearDown() override {
         remove(path.c_str());
@@ -147,6 +150,9 @@ protected:
         gui_tab_panel_t::header_vsize = saved_header;
         env_t::default_window_title_color = saved_title;
         env_t::default_window_title_color_rgb = saved_title_rgb;
+        env_t::default_theme = saved_theme;
+        gui_theme_t::gui_button_text_offset_right = saved_right;
+        gui_theme_t::gui_color_button_text_offset_right = saved_color_right;
         gui_theme_test::TearDown();
     }
     void write(const char* text) {
@@ -187,6 +193,52 @@ TEST_F(theme_file_test, keys_set_sizes_and_settings_and_sizes_out_of_range_keep_
     EXPECT_EQ(env_t::bottom_window_darkness, 40);
     EXPECT_EQ(env_t::window_snap_distance, 12);
     EXPECT_EQ(env_t::default_window_title_color_rgb, 0x102030u);
+}
+
+// Every colour key reaches its member, in both forms; the two list colours have keys of their own.
+TEST_F(theme_file_test, colour_keys_set_every_colour_and_the_theme_is_remembered_as_named) {
+    const PIXVAL red = get_system_color(255, 0, 0);
+    write("gui_color_text=#FF0000\ngui_color_text_plus=131\ngui_color_text_minus=0x83\n"
+          "gui_color_list_background_selected_focus=#FF0000\n"
+          "gui_color_list_background_selected_nofocus=7\ngui_shadow_color=#FF0000\n"
+          "gui_color_chart_lines_even=#FF0000\ngui_color_checkbox_text_disabled=#FF0000\n");
+    ASSERT_TRUE(gui_theme_t::themes_init(path.c_str(), false));
+    EXPECT_EQ(gui_theme_t::gui_color_text, red);
+    EXPECT_EQ(gui_theme_t::gui_color_text_plus, color_idx_to_rgb(131));
+    EXPECT_EQ(gui_theme_t::gui_color_text_minus, color_idx_to_rgb(131));
+    EXPECT_EQ(gui_theme_t::gui_color_list_background_selected_f, red);
+    EXPECT_EQ(gui_theme_t::gui_color_list_background_selected_nf, color_idx_to_rgb(7));
+    EXPECT_EQ(gui_theme_t::gui_shadow_color, red);
+    EXPECT_EQ(gui_theme_t::gui_color_chart_lines_even, red);
+    EXPECT_EQ(gui_theme_t::gui_color_checkbox_text_disabled, red);
+    EXPECT_EQ(gui_theme_t::gui_color_edit_beam, color_idx_to_rgb(215)); // absent: the default
+    EXPECT_STREQ(env_t::default_theme.c_str(), path.c_str());
+    // A reload through the remembered name keeps it.
+    ASSERT_TRUE(gui_theme_t::themes_init(env_t::default_theme.c_str(), false));
+    EXPECT_STREQ(env_t::default_theme.c_str(), path.c_str());
+}
+
+// Three values set the offset and the right inset; two change nothing; a later theme without
+// the key keeps the right inset while the offset returns to (0, 0).
+TEST_F(theme_file_test, button_text_offsets_need_three_values_and_keep_the_right_inset) {
+    write("gui_button_text_offset=2,3\ngui_color_button_text_offset=5,6,7\n");
+    ASSERT_TRUE(gui_theme_t::themes_init(path.c_str(), false));
+    EXPECT_EQ(gui_theme_t::gui_button_text_offset, scr_size(0, 0));
+    EXPECT_EQ(gui_theme_t::gui_color_button_text_offset, scr_size(5, 6));
+    EXPECT_EQ(gui_theme_t::gui_color_button_text_offset_right, scr_coord(7, 0));
+    write("gui_button_text_offset=2,3,4\n");
+    ASSERT_TRUE(gui_theme_t::themes_init(path.c_str(), false));
+    EXPECT_EQ(gui_theme_t::gui_button_text_offset, scr_size(2, 3));
+    EXPECT_EQ(gui_theme_t::gui_button_text_offset_right, scr_coord(4, 0));
+    EXPECT_EQ(gui_theme_t::gui_color_button_text_offset, scr_size(0, 0));
+    EXPECT_EQ(gui_theme_t::gui_color_button_text_offset_right, scr_coord(7, 0));
+    // Junk keeps the default offset and the right inset.
+    write("gui_button_text_offset=2,3,99999\n");
+    log_capture_t capture(2);
+    ASSERT_TRUE(gui_theme_t::themes_init(path.c_str(), false));
+    EXPECT_EQ(gui_theme_t::gui_button_text_offset, scr_size(0, 0));
+    EXPECT_EQ(gui_theme_t::gui_button_text_offset_right, scr_coord(4, 0));
+    EXPECT_NE(capture.text().find("gui_button_text_offset 99999 outside 0..1024"), std::string::npos);
 }
 
 TEST_F(theme_file_test, theme_images_outside_the_theme_folder_are_not_read) {

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "demo_pakset.h"
 #include "descriptor/reader/obj_reader.h"
 #include "network/pakset_info.h"
 
@@ -37,6 +38,7 @@ std::string checksum_of_set(const fs::path& folder) {
 #endif
         obj_reader_t::fatal_hook = [](const char*) { _exit(2); };
         const std::string path = folder.string() + "/";
+        obj_reader_t::read_file(demo_pakset::theme_pak().c_str());
         if (!obj_reader_t::load(path.c_str(), "checksum") || !obj_reader_t::finish_loading()) _exit(3);
         pakset_info_t::calculate_checksum();
         const std::string text = pakset_info_t::get_checksum()->get_str();

@@ -1,5 +1,9 @@
 // The demo set's configuration files: config/speedbonus.tab, the reference speeds per way
-// type over the years that fast transport is paid against.
+// type over the years that fast transport is paid against, and config/menuconf.tab, the game's
+// own menu (icons, keys and toolbars) copied as it is.
+#include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "demo/demo_pakset.h"
@@ -15,5 +19,13 @@ bool write_demo_config(const demo_pakset_t& set) {
                             "tram_track=1880,20,1950,50\n"
                             "narrowgauge_track=1870,30,1950,60\n";
     const std::vector<uint8> bytes(tab.begin(), tab.end());
-    return set.write_file("config/speedbonus.tab", bytes);
+    if (!set.write_file("config/speedbonus.tab", bytes)) return false;
+    std::ifstream menu_file(JOR_MENUCONF_FILE, std::ios::binary);
+    if (!menu_file) {
+        fprintf(stderr, "cannot read %s\n", JOR_MENUCONF_FILE);
+        return false;
+    }
+    const std::vector<uint8> menu((std::istreambuf_iterator<char>(menu_file)),
+                                  std::istreambuf_iterator<char>());
+    return set.write_file("config/menuconf.tab", menu);
 }

@@ -12,6 +12,8 @@ public:
     // Width of a tile in pixels; every ground and object image is drawn for it.
     static constexpr int TILE_WIDTH = 64;
     static constexpr const char* COPYRIGHT = "Jorvalund demo set, generated";
+    // The demo theme's pak of interface skins, in the program's themes/ folder.
+    static constexpr const char* THEME_PAK = "jorvalund-skins.pak";
 
     // The folder the set goes to, ending in "/".
     std::string folder;

@@ -1,4 +1,5 @@
-// Writes the demo pak set the build puts next to the program: make_demo_pakset <folder>.
+// Writes the demo pak set the build puts next to the program, and the demo theme's skins:
+// make_demo_pakset <pak folder> [<theme folder>].
 // Each family of content lives in its own file tools/demo/<family>.cc and has one line in
 // the table below.
 #include <cstdio>
@@ -18,6 +19,7 @@ bool write_demo_factories(const demo_pakset_t& set);
 bool write_demo_vehicles(const demo_pakset_t& set);
 bool write_demo_scenery(const demo_pakset_t& set);
 bool write_demo_config(const demo_pakset_t& set);
+bool write_demo_theme(const demo_pakset_t& theme_folder);
 
 static const demo_family_t demo_families[] = {
     {"grounds", write_demo_grounds},     {"skins", write_demo_skins},
@@ -29,15 +31,17 @@ static const demo_family_t demo_families[] = {
 };
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        fprintf(stderr, "usage: make_demo_pakset <output folder>\n");
+    if (argc != 2 && argc != 3) {
+        fprintf(stderr, "usage: make_demo_pakset <pak folder> [<theme folder>]\n");
         return 2;
     }
-    std::error_code ec;
-    std::filesystem::create_directories(argv[1], ec);
-    if (ec) {
-        fprintf(stderr, "make_demo_pakset: cannot create %s: %s\n", argv[1], ec.message().c_str());
-        return 1;
+    for (int i = 1; i < argc; i++) {
+        std::error_code ec;
+        std::filesystem::create_directories(argv[i], ec);
+        if (ec) {
+            fprintf(stderr, "make_demo_pakset: cannot create %s: %s\n", argv[i], ec.message().c_str());
+            return 1;
+        }
     }
     const demo_pakset_t set(argv[1]);
     for (const demo_family_t& family : demo_families) {
@@ -45,6 +49,10 @@ int main(int argc, char** argv) {
             fprintf(stderr, "make_demo_pakset: writing the %s failed\n", family.name);
             return 1;
         }
+    }
+    if (argc == 3 && !write_demo_theme(demo_pakset_t(argv[2]))) {
+        fprintf(stderr, "make_demo_pakset: writing the theme skins failed\n");
+        return 1;
     }
     return 0;
 }

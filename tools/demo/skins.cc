@@ -1,7 +1,10 @@
-// The demo set's skins: every interface, cursor, symbol and map-graphics skin the game looks
-// up by name, drawn as simple bevelled pieces and outlined icons, with generous image counts
-// so every index the interface uses has a picture.
+// The demo set's skins: every tool, cursor, symbol and map-graphics skin the game looks up by
+// name, and the demo theme's interface skins, drawn as simple bevelled pieces, pictograms and
+// outlined icons, with generous image counts so every index the interface uses has a picture.
+#include <filesystem>
+
 #include "demo/demo_pakset.h"
+#include "demo/tool_icons.h"
 #include "pakwriter/image_writer.h"
 #include "pakwriter/pak_draw.h"
 #include "pakwriter/skin_writer.h"
@@ -12,6 +15,7 @@ namespace {
 using rgb = pak_raster_t;
 
 const PIXVAL OUTLINE = rgb::rgb(16, 16, 24);
+const PIXVAL PANEL = rgb::rgb(170, 170, 180);
 
 // Piece k (row by row) of a 3 x 3 bevelled frame, each piece size x size pixels.
 pak_node_t frame_piece(int k, int size, PIXVAL base) {
@@ -93,11 +97,35 @@ pak_node_t icons(int count, int size, int first = 0) {
     return image_writer_t::image_list(std::move(images));
 }
 
+// A tool skin: the pictogram of every number of that kind, then plain tiles up to count.
+pak_node_t tool_icons(demo_tool_icons_t::kind_t kind, int count) {
+    std::vector<pak_node_t> images;
+    for (int i = 0; i < count; i++)
+        images.push_back(image_writer_t::image(demo_tool_icons_t::icon(kind, i, 32), 0, 0, false));
+    return image_writer_t::image_list(std::move(images));
+}
+
 pak_node_t frames(int states, int size, PIXVAL base) {
     std::vector<pak_node_t> images;
     for (int s = 0; s < states; s++) {
         const PIXVAL c = pak_draw_t::shade(base, 100 - 15 * (s % 3));
         for (int k = 0; k < 9; k++) images.push_back(frame_piece(k, size, c));
+    }
+    return image_writer_t::image_list(std::move(images));
+}
+
+// The backgrounds of the toolbars' icon cells, image n for toolbar n (0, the main menu, has
+// none drawn): an icon-sized bevelled panel, a little lighter for every toolbar.
+pak_node_t tool_backgrounds() {
+    std::vector<pak_node_t> images;
+    for (int n = 0; n < 16; n++) {
+        const PIXVAL base = pak_draw_t::shade(PANEL, 90 + 2 * n);
+        pak_raster_t r(32, 32, base);
+        pak_draw_t::fill_rect(r, 0, 0, 32, 1, pak_draw_t::shade(base, 130));
+        pak_draw_t::fill_rect(r, 0, 0, 1, 32, pak_draw_t::shade(base, 130));
+        pak_draw_t::fill_rect(r, 0, 31, 32, 1, pak_draw_t::shade(base, 70));
+        pak_draw_t::fill_rect(r, 31, 0, 1, 32, pak_draw_t::shade(base, 70));
+        images.push_back(image_writer_t::image(r, 0, 0, false));
     }
     return image_writer_t::image_list(std::move(images));
 }
@@ -142,10 +170,8 @@ constexpr uint32 CURS = obj_cursor;
 constexpr uint32 SYMB = obj_symbol;
 constexpr uint32 MISC = obj_miscimages;
 
-const PIXVAL PANEL = rgb::rgb(170, 170, 180);
-
-const skin_entry_t skins[] = {
-    // Interface pieces.
+// The interface skins: the theme pak's, so that another theme replaces them.
+const skin_entry_t theme_skins[] = {
     {MENU, "menu", "Button", [] { return frames(5, 4, PANEL); }},
     {MENU, "menu", "Roundbutton", [] { return frames(3, 4, rgb::rgb(180, 170, 150)); }},
     {MENU, "menu", "Checkbutton", [] { return icons(3, 10, 8); }},
@@ -156,10 +182,14 @@ const skin_entry_t skins[] = {
     {MENU, "menu", "Listbox", [] { return frames(1, 4, rgb::rgb(210, 210, 215)); }},
     {MENU, "menu", "Back", [] { return frames(1, 8, PANEL); }},
     {MENU, "menu", "Gadget", [] { return icons(16, 16); }},
-    {MENU, "menu", "GeneralTools", [] { return icons(64, 32); }},
-    {MENU, "menu", "SimpleTools", [] { return icons(64, 32, 5); }},
-    {MENU, "menu", "DialogeTools", [] { return icons(64, 32, 11); }},
-    {MENU, "menu", "BarTools", [] { return icons(64, 32, 17); }},
+};
+
+const skin_entry_t skins[] = {
+    // The tools' pictograms.
+    {MENU, "menu", "GeneralTools", [] { return tool_icons(demo_tool_icons_t::GENERAL, 64); }},
+    {MENU, "menu", "SimpleTools", [] { return tool_icons(demo_tool_icons_t::SIMPLE, 64); }},
+    {MENU, "menu", "DialogeTools", [] { return tool_icons(demo_tool_icons_t::DIALOG, 64); }},
+    {MENU, "menu", "BarTools", [] { return tool_icons(demo_tool_icons_t::TOOLBAR, 64); }},
     // Cursors.
     {CURS, "cursor", "Builder", [] { return icons(4, 32, 24); }},
     {CURS, "cursor", "GeneralTools", [] { return icons(64, 32, 3); }},
@@ -194,7 +224,7 @@ const skin_entry_t skins[] = {
     {SYMB, "symbol", "fastforwardsym", [] { return icons(4, 16, 25); }},
     {SYMB, "symbol", "pausesym", [] { return icons(4, 16, 26); }},
     {SYMB, "symbol", "station_type", [] { return icons(16, 16, 27); }},
-    {SYMB, "symbol", "ToolsBackground", [] { return frames(1, 8, PANEL); }},
+    {SYMB, "symbol", "ToolsBackground", tool_backgrounds},
     {SYMB, "symbol", "CompassIso", [] { return icons(8, 32, 28); }},
     {SYMB, "symbol", "CompassMap", [] { return icons(8, 32, 29); }},
     // Map graphics.
@@ -209,6 +239,11 @@ const skin_entry_t skins[] = {
 } // namespace
 
 bool write_demo_skins(const demo_pakset_t& set) {
+    // The interface skins went to the theme; older builds' copies would still load with the set.
+    for (const skin_entry_t& s : theme_skins) {
+        std::error_code ec;
+        std::filesystem::remove(set.folder + s.file_kind + "." + s.name + ".pak", ec);
+    }
     for (const skin_entry_t& s : skins) {
         std::vector<pak_node_t> objects;
         objects.push_back(skin_writer_t::skin(s.type, s.name, demo_pakset_t::COPYRIGHT, s.images()));
@@ -216,4 +251,11 @@ bool write_demo_skins(const demo_pakset_t& set) {
             return false;
     }
     return true;
+}
+
+bool write_demo_theme(const demo_pakset_t& theme_folder) {
+    std::vector<pak_node_t> objects;
+    for (const skin_entry_t& s : theme_skins)
+        objects.push_back(skin_writer_t::skin(s.type, s.name, demo_pakset_t::COPYRIGHT, s.images()));
+    return theme_folder.write_pak(demo_pakset_t::THEME_PAK, std::move(objects));
 }

@@ -1,0 +1,147 @@
+// The shipped theme and menu, read as the program reads them at start-up (the theme with its
+// skins first, then the pak set, then the menu): no warnings, the theme's skins in place, and
+// every toolbar entry of the menu configuration a tool the registry has.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "dataobj/environment.h"
+#include "dataobj/tabfile.h"
+#include "demo_pakset.h"
+#include "descriptor/reader/obj_reader.h"
+#include "descriptor/skinverwaltung.h"
+#include "display/display_fixture.h"
+#include "display/text.h"
+#include "gui/gui_theme.h"
+#include "jormenu.h"
+#include "jortool.h"
+#include "utils/log_capture.h"
+
+namespace {
+
+// The theme's image tables and the settings a theme file writes, put back afterwards: the
+// images are freed with the pak set, and later tests draw with whatever the tables hold.
+struct theme_state_t {
+    image_id button[3][3][3], round[3][3][3], colour[2][3][3];
+    stretch_map_t maps[8];
+    image_id singles[6][3];
+    plainstring default_theme = env_t::default_theme;
+    std::string fontname = env_t::fontname;
+
+    stretch_map_t* map_members[8] = {&gui_theme_t::h_scroll_back_tiles,
+                                     &gui_theme_t::h_scroll_knob_tiles,
+                                     &gui_theme_t::v_scroll_back_tiles,
+                                     &gui_theme_t::v_scroll_knob_tiles,
+                                     &gui_theme_t::divider,
+                                     &gui_theme_t::editfield,
+                                     &gui_theme_t::listbox,
+                                     &gui_theme_t::windowback};
+    image_id (*single_members[6])[3] = {
+        &gui_theme_t::arrow_button_left_img, &gui_theme_t::arrow_button_right_img,
+        &gui_theme_t::arrow_button_up_img,   &gui_theme_t::arrow_button_down_img,
+        &gui_theme_t::check_button_img,      &gui_theme_t::pos_button_img};
+
+    theme_state_t() {
+        memcpy(button, gui_theme_t::button_tiles, sizeof button);
+        memcpy(round, gui_theme_t::round_button_tiles, sizeof round);
+        memcpy(colour, gui_theme_t::button_color_tiles, sizeof colour);
+        for (int i = 0; i < 8; i++) memcpy(maps[i], *map_members[i], sizeof maps[i]);
+        for (int i = 0; i < 6; i++) memcpy(singles[i], *single_members[i], sizeof singles[i]);
+    }
+    ~theme_state_t() {
+        memcpy(gui_theme_t::button_tiles, button, sizeof button);
+        memcpy(gui_theme_t::round_button_tiles, round, sizeof round);
+        memcpy(gui_theme_t::button_color_tiles, colour, sizeof colour);
+        for (int i = 0; i < 8; i++) memcpy(*map_members[i], maps[i], sizeof maps[i]);
+        for (int i = 0; i < 6; i++) memcpy(*single_members[i], singles[i], sizeof singles[i]);
+        gui_theme_t::init_gui_defaults();
+        env_t::default_theme = default_theme;
+        env_t::fontname = fontname;
+    }
+};
+
+class demo_menu_and_theme_test : public ::testing::Test {
+protected:
+    theme_state_t saved;
+    std::string font_file;
+
+    void SetUp() override {
+        font_file = start_fake_display(320, 200, "demo_menu");
+        demo_pakset::unload();
+    }
+    void TearDown() override {
+        tool_t::exit_menu();
+        stop_pakset_display(font_file);
+    }
+};
+
+TEST_F(demo_menu_and_theme_test, theme_and_menu_load_cleanly_and_name_only_registered_tools) {
+    const std::string theme = std::string(JOR_BUILD_DIR) + "/themes/themes.tab";
+    {
+        log_capture_t warnings(2);
+        ASSERT_TRUE(gui_theme_t::themes_init(theme.c_str(), true));
+        EXPECT_EQ(warnings.text(), "");
+    }
+    // The skins come with the theme, not with the pak set, so another theme replaces them.
+    EXPECT_FALSE(std::filesystem::exists(demo_pakset::folder() + "menu.Button.pak"));
+    ASSERT_NE(skinverwaltung_t::divider, nullptr);
+    EXPECT_NE(gui_theme_t::button_tiles[0][1][1], IMG_EMPTY);
+    EXPECT_NE(gui_theme_t::windowback[1][1], IMG_EMPTY);
+    EXPECT_STREQ(env_t::default_theme.c_str(), theme.c_str());
+
+    tool_t::init_menu();
+    {
+        log_capture_t warnings(2);
+        ASSERT_TRUE(obj_reader_t::load(demo_pakset::folder().c_str(), "Loading the demo set"));
+        ASSERT_TRUE(obj_reader_t::finish_loading());
+        tool_t::read_menu(demo_pakset::folder());
+        EXPECT_EQ(warnings.text(), "");
+    }
+
+    // Every toolbar entry the file names was taken: a tool number the registry lacks, or a
+    // toolbar out of order, would have been skipped.
+    tabfile_t file;
+    ASSERT_TRUE(file.open((demo_pakset::folder() + "config/menuconf.tab").c_str()));
+    tabfileobj_t contents;
+    file.read(contents);
+    uint32 toolbars = 0;
+    for (uint32 k = 0;; k++) {
+        uint32 entries = 0;
+        while (*contents.get(("toolbar[" + std::to_string(k) + "][" + std::to_string(entries) + "]").c_str()))
+            entries++;
+        if (!entries) break;
+        ASSERT_LT(k, tool_t::toolbar_tool.get_count());
+        EXPECT_EQ(tool_t::toolbar_tool[k]->tools.get_count(), entries) << "toolbar " << k;
+        toolbars++;
+    }
+    EXPECT_EQ(toolbars, 10u);
+    // The configured toolbars, then the last-used one; the road toolbar opens the way tools.
+    ASSERT_EQ(tool_t::toolbar_tool.get_count(), toolbars + 1);
+    EXPECT_STREQ(tool_t::toolbar_tool[1]->get_default_param(), "ROADTOOLS");
+    // Every numbered tool the registry has got its icon, and the player's tools their keys.
+    for (uint32 i = 0; i < (uint32)tool_t::GENERAL_TOOL_COUNT; i++) {
+        ASSERT_NE(tool_t::general_tool[i], nullptr) << i;
+        EXPECT_NE(tool_t::general_tool[i]->icon, IMG_EMPTY) << "general tool " << i;
+        EXPECT_NE(tool_t::general_tool[i]->cursor, IMG_EMPTY) << "general tool " << i;
+    }
+    for (uint32 i = 0; i < (uint32)tool_t::SIMPLE_TOOL_COUNT; i++) {
+        if (!tool_t::simple_tool[i]) continue; // the empty slot
+        EXPECT_NE(tool_t::simple_tool[i]->icon, IMG_EMPTY) << "simple tool " << i;
+    }
+    for (uint32 i = 0; i < (uint32)tool_t::DIALOG_TOOL_COUNT; i++) {
+        ASSERT_NE(tool_t::dialog_tool[i], nullptr) << i;
+        EXPECT_NE(tool_t::dialog_tool[i]->icon, IMG_EMPTY) << "dialog tool " << i;
+    }
+    EXPECT_EQ(tool_t::general_tool[tool_t::TOOL_QUERY]->command_key, 'q');
+    EXPECT_GE(tool_t::char_to_tool.get_count(), 80u);
+    // No two tools share a key: the first would hide the second.
+    for (uint32 i = 1; i < tool_t::char_to_tool.get_count(); i++) {
+        EXPECT_NE(tool_t::char_to_tool[i - 1]->command_key, tool_t::char_to_tool[i]->command_key)
+            << tool_t::char_to_tool[i]->command_key;
+    }
+}
+
+} // namespace
