@@ -33,6 +33,8 @@
 #include "jortool_headquarter.h"
 #include "jortool_dummy.h"
 #include "jortool_placeholder.h"
+#include "jortool_lower.h"
+#include "jortool_raise.h"
 #include "jortool_remover.h"
 #include "jortool_wayremover.h"
 #include "obj/roadsign.h"
@@ -84,6 +86,10 @@ tool_t* create_general_tool(int n) {
     switch (n) {
     case tool_t::TOOL_REMOVER:
         return new tool_remover_t();
+    case tool_t::TOOL_RAISE_LAND:
+        return new tool_raise_t();
+    case tool_t::TOOL_LOWER_LAND:
+        return new tool_lower_t();
     case tool_t::TOOL_BUILD_WAY:
         return new tool_build_way_t();
     case tool_t::TOOL_BUILD_BRIDGE:
