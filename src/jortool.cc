@@ -33,6 +33,7 @@
 #include "jortool_headquarter.h"
 #include "jortool_dummy.h"
 #include "jortool_placeholder.h"
+#include "jortool_restoreslope.h"
 #include "jortool_lower.h"
 #include "jortool_raise.h"
 #include "jortool_remover.h"
@@ -86,6 +87,10 @@ tool_t* create_general_tool(int n) {
     switch (n) {
     case tool_t::TOOL_REMOVER:
         return new tool_remover_t();
+    case tool_t::TOOL_SETSLOPE:
+        return new tool_setslope_t();
+    case tool_t::TOOL_RESTORESLOPE:
+        return new tool_restoreslope_t();
     case tool_t::TOOL_RAISE_LAND:
         return new tool_raise_t();
     case tool_t::TOOL_LOWER_LAND:
