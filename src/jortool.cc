@@ -33,6 +33,8 @@
 #include "jortool_headquarter.h"
 #include "jortool_dummy.h"
 #include "jortool_placeholder.h"
+#include "jortool_climate.h"
+#include "jortool_water.h"
 #include "jortool_restoreslope.h"
 #include "jortool_lower.h"
 #include "jortool_raise.h"
@@ -87,6 +89,10 @@ tool_t* create_general_tool(int n) {
     switch (n) {
     case tool_t::TOOL_REMOVER:
         return new tool_remover_t();
+    case tool_t::TOOL_CHANGE_WATER_HEIGHT:
+        return new tool_change_water_height_t();
+    case tool_t::TOOL_SET_CLIMATE:
+        return new tool_set_climate_t();
     case tool_t::TOOL_SETSLOPE:
         return new tool_setslope_t();
     case tool_t::TOOL_RESTORESLOPE:
