@@ -33,6 +33,8 @@
 #include "jortool_headquarter.h"
 #include "jortool_dummy.h"
 #include "jortool_placeholder.h"
+#include "jortool_marker.h"
+#include "jortool_transformer.h"
 #include "jortool_fill_trees.h"
 #include "jortool_forest.h"
 #include "jortool_plant_tree.h"
@@ -92,6 +94,10 @@ tool_t* create_general_tool(int n) {
     switch (n) {
     case tool_t::TOOL_REMOVER:
         return new tool_remover_t();
+    case tool_t::TOOL_MARKER:
+        return new tool_marker_t();
+    case tool_t::TOOL_TRANSFORMER:
+        return new tool_transformer_t();
     case tool_t::TOOL_PLANT_TREE:
         return new tool_plant_tree_t();
     case tool_t::TOOL_FOREST:
