@@ -3,6 +3,7 @@
 // the kind parameter.
 #include <gtest/gtest.h>
 
+#include "city_kit.h"
 #include "descriptor/reader/roadsign_reader.h"
 #include "descriptor/roadsign_desc.h"
 #include "jorhalt.h"
@@ -207,6 +208,24 @@ TEST_F(remover_tool_test, buildings_that_cannot_turn) {
     d.sx = 1;
     EXPECT_TRUE(tool_remover_t::can_rotate(add(d)));
     EXPECT_FALSE(tool_remover_t::can_rotate(nullptr));
+}
+
+} // namespace
+
+namespace {
+
+class remover_city_test : public city_kit_test {};
+
+TEST_F(remover_city_test, a_town_hall_takes_its_city_with_it) {
+    two_cities();
+    world.init_new_player(1, player_t::HUMAN);
+    const koord hall_at = nordby->get_pos();
+    tool_remover_t remover;
+    remover.init(world.get_player(1));
+    EXPECT_EQ(remover.work(world.get_player(1), ground(hall_at.x, hall_at.y)->get_pos()), nullptr);
+    ASSERT_EQ(world.get_cities().get_count(), 1u);
+    EXPECT_EQ(world.get_cities()[0], sudvik);
+    EXPECT_EQ(tile_at(hall_at.x, hall_at.y), nullptr);
 }
 
 } // namespace
