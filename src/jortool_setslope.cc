@@ -244,9 +244,10 @@ const char* tool_setslope_t::tool_set_slope_work(player_t* player, koord3d pos, 
     const bool surface = gr->ist_karten_boden();
     if (new_slope == slope_t::flat && new_h == w && !gr->is_water() && !gr->ist_tunnel()) {
         gr->obj_loesche_alle(player);
+        // The new water ground takes the square's water height.
+        welt->set_water_hgt(k, w);
         plan->kartenboden_setzen(new wasser_t(new_pos), false);
         gr = plan->get_kartenboden();
-        if (store_water) welt->set_water_hgt(k, w);
     } else if (gr->is_water() && (new_h > w || new_slope != slope_t::flat)) {
         if (!welt->flatten_tile(player, k, w, false, true, false)) return NOT_EMPTY;
         gr = plan->get_kartenboden();

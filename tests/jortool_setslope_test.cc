@@ -50,4 +50,23 @@ TEST_F(land_tool_test, a_road_end_becomes_a_ramp_and_a_straight_road_refuses) {
     }
 }
 
+TEST_F(land_tool_test, water_turns_to_land_and_back_within_its_neighbours_water) {
+    terrain({"1. 1. 1. 1. 1.", "1. 0~ 0~ 1. 1.", "1. 1. 1. 1. 1.", "1. 1. 1. 1. 1."});
+    const sint8 dry = (sint8)(world->get_groundwater() - 4);
+    EXPECT_EQ(use(tool_t::TOOL_SETSLOPE, ai, at(1, 1), "82"), nullptr);
+    EXPECT_FALSE(surface(1, 1)->is_water());
+    EXPECT_EQ(surface(1, 1)->get_hoehe(), 1);
+    EXPECT_EQ(world->get_water_hgt(koord(1, 1)), dry);
+    // Down beside the flooded square: level with its water, so it floods too.
+    EXPECT_EQ(use(tool_t::TOOL_SETSLOPE, ai, at(1, 1), "83"), nullptr);
+    EXPECT_TRUE(surface(1, 1)->is_water());
+    EXPECT_EQ(surface(1, 1)->get_hoehe(), 0);
+    EXPECT_EQ(world->get_water_hgt(koord(1, 1)), 0);
+    // A flooded square cannot go below its water; land beside water cannot go below it either.
+    EXPECT_STREQ(use(tool_t::TOOL_SETSLOPE, ai, at(1, 1), "83"), "Tile not empty.");
+    EXPECT_EQ(use(tool_t::TOOL_SETSLOPE, ai, at(2, 2), "83"), nullptr);
+    EXPECT_TRUE(surface(2, 2)->is_water());
+    EXPECT_STREQ(use(tool_t::TOOL_SETSLOPE, ai, at(2, 2), "83"), "Tile not empty.");
+}
+
 } // namespace
