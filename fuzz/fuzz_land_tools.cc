@@ -25,10 +25,12 @@ namespace {
 
 constexpr sint16 N = 32;
 
-const int tools[] = {tool_t::TOOL_REMOVER,       tool_t::TOOL_RAISE_LAND,   tool_t::TOOL_LOWER_LAND,
-                     tool_t::TOOL_SETSLOPE,      tool_t::TOOL_RESTORESLOPE, tool_t::TOOL_MARKER,
-                     tool_t::TOOL_TRANSFORMER,   tool_t::TOOL_PLANT_TREE,   tool_t::TOOL_FOREST,
-                     tool_t::TOOL_CHANGE_WATER_HEIGHT, tool_t::TOOL_SET_CLIMATE};
+const int tools[] = {tool_t::TOOL_REMOVER,      tool_t::TOOL_RAISE_LAND,
+                     tool_t::TOOL_LOWER_LAND,   tool_t::TOOL_SETSLOPE,
+                     tool_t::TOOL_RESTORESLOPE, tool_t::TOOL_MARKER,
+                     tool_t::TOOL_TRANSFORMER,  tool_t::TOOL_PLANT_TREE,
+                     tool_t::TOOL_FOREST,       tool_t::TOOL_CHANGE_WATER_HEIGHT,
+                     tool_t::TOOL_SET_CLIMATE};
 
 // Hills rising towards the south-east, and a basin in the north-west that holds the lake.
 sint8 terrain_height(sint16 x, sint16 y) {
@@ -56,7 +58,8 @@ void make_world(karte_t& world) {
         }
     }
     for (uint8 nr : {0, 1, 2}) world.init_new_player(nr, player_t::HUMAN);
-    for (sint16 i = 0; i < 40; i++) baum_t::plant_tree_on_coordinate(koord((sint16)(12 + i % 8), (sint16)(2 + i / 8)), 3, 1);
+    for (sint16 i = 0; i < 40; i++)
+        baum_t::plant_tree_on_coordinate(koord((sint16)(12 + i % 8), (sint16)(2 + i / 8)), 3, 1);
     factory_builder_t::new_world();
     if (const factory_desc_t* d = factory_builder_t::get_desc("Coal Power Plant")) {
         grund_t* gr = world.lookup_kartenboden(koord(24, 24));
@@ -94,7 +97,9 @@ bool sound(const karte_t& world) {
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    return obj_reader_t::load(JOR_BUILD_DIR "/pak/", "Loading the demo set") && obj_reader_t::finish_loading() ? 0 : 1;
+    return obj_reader_t::load(JOR_BUILD_DIR "/pak/", "Loading the demo set") && obj_reader_t::finish_loading()
+               ? 0
+               : 1;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
