@@ -49,7 +49,7 @@ bool tool_remover_t::exit(player_t* player) {
     return init(player);
 }
 
-sint8 tool_remover_t::requested_kind(const char* param) {
+sint16 tool_remover_t::requested_kind(const char* param) {
     if (!param || !*param) return -1;
     char* end = nullptr;
     errno = 0;
@@ -58,8 +58,7 @@ sint8 tool_remover_t::requested_kind(const char* param) {
         dbg->warning("tool_remover_t", "kind parameter '%s' is no number, removing anything", param);
         return -1;
     }
-    // Kinds beyond 127 have no objects a remover meets.
-    return n >= -1 && n <= 127 && n != 0 ? (sint8)n : -1;
+    return n >= -1 && n <= 200 && n != 0 ? (sint16)n : -1;
 }
 
 bool tool_remover_t::can_rotate(const building_desc_t* desc) {
@@ -161,7 +160,7 @@ const char* tool_remover_t::process(player_t* player, koord3d pos) {
     return nullptr;
 }
 
-bool tool_remover_t::tool_remover_intern(player_t* player, koord3d pos, sint8 kind, const char*& msg) {
+bool tool_remover_t::tool_remover_intern(player_t* player, koord3d pos, sint16 kind, const char*& msg) {
     karte_t* welt = karte_t::world;
     msg = "";
     grund_t* gr = welt ? welt->lookup(pos) : nullptr;

@@ -22,11 +22,11 @@ public:
     // message (empty when nothing was there).
     const char* process(player_t* player, koord3d pos);
     // One removal of the kind (-1: any); false with msg set (possibly empty) on failure.
-    bool tool_remover_intern(player_t* player, koord3d pos, sint8 kind, const char*& msg);
+    bool tool_remover_intern(player_t* player, koord3d pos, sint16 kind, const char*& msg);
     // The preview of an area removal: a marker on every ground the area would clear.
     void mark_tiles(player_t* player, const koord3d& start, const koord3d& end);
     // The object kind a parameter asks for; -1 for everything.
-    static sint8 requested_kind(const char* param);
+    static sint16 requested_kind(const char* param);
     // Whether the building keeps its tiles when the map turns: its turned layout shows the same
     // tiles as layout 0.
     static bool can_rotate(const building_desc_t* desc);

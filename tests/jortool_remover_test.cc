@@ -110,6 +110,7 @@ TEST_F(remover_tool_test, refusals_name_their_reason) {
         {"another company's road", at(4, 4), "", "Der Besitzer erlaubt das Entfernen nicht"},
         {"no building where one is asked for", at(4, 4), "7", "Requested object not found."},
         {"a city car's kind finds nothing of its own", at(4, 4), "65", "Requested object not found."},
+        {"a kind no object has", at(4, 4), "150", "Requested object not found."},
         {"no signal where one is asked for", at(4, 4), "8", "Requested object not found."},
         {"off the map", koord3d::invalid, "", ""},
     };
@@ -126,10 +127,9 @@ TEST_F(remover_tool_test, refusals_name_their_reason) {
 TEST_F(remover_tool_test, kind_parameters_read_as_numbers) {
     struct row_t {
         const char* param;
-        sint8 kind;
-    } rows[] = {{"", -1},    {"27", 27},  {"0", -1},
-                {"-1", -1},  {"-2", -1},  {"201", -1},
-                {"abc", -1}, {"12x", -1}, {"99999999999999999999", -1},
+        sint16 kind;
+    } rows[] = {{"", -1},     {"27", 27},  {"0", -1},   {"-1", -1},  {"-2", -1},
+                {"200", 200}, {"201", -1}, {"abc", -1}, {"12x", -1}, {"99999999999999999999", -1},
                 {"66", 66}};
     for (const row_t& r : rows) EXPECT_EQ(tool_remover_t::requested_kind(r.param), r.kind) << r.param;
 }
