@@ -9,6 +9,8 @@ public:
     enum { TOOL_FILL_TREES = 18 };
     tool_fill_trees_t() : tool_t(uint16(int(TOOL_FILL_TREES) | SIMPLE_TOOL)) {}
     image_id get_icon(player_t*) const override;
+    // Planting changes the world: every machine of a network game runs it at the same step.
+    bool is_init_network_save() const override { return false; }
     // Plants at once; never stays selected.
     bool init(player_t*) override;
 };

@@ -1,4 +1,5 @@
 // The tree tools: kinds, climates, costs and the no-trees setting; a forest over one square.
+#include "jortool_fill_trees.h"
 #include "jortool_plant_tree.h"
 #include "land_tool_kit.h"
 
@@ -50,6 +51,31 @@ TEST_F(land_tool_test, a_forest_over_one_square_is_centred_on_it) {
     }
     EXPECT_LE(planted, 1);
     EXPECT_EQ(cash(), before + planted * world->get_settings().get_cst_remove_tree());
+}
+
+TEST_F(land_tool_test, fill_trees_plants_when_chosen_and_never_stays_selected) {
+    terrain(flat(8, 8));
+    auto trees_on_map = [&] {
+        int n = 0;
+        for (sint16 y = 0; y < 8; y++) {
+            for (sint16 x = 0; x < 8; x++) n += surface(x, y)->suche_obj(obj_t::baum) != nullptr;
+        }
+        return n;
+    };
+    std::unique_ptr<tool_t> fill(create_simple_tool(tool_fill_trees_t::TOOL_FILL_TREES));
+    ASSERT_NE(dynamic_cast<tool_fill_trees_t*>(fill.get()), nullptr);
+    EXPECT_FALSE(fill->is_init_network_save());
+    fill->set_default_param("1");
+    EXPECT_FALSE(fill->init(ai));
+    EXPECT_EQ(trees_on_map(), 0) << "no tree kinds";
+    add_tree("Oak", 1 << temperate_climate);
+    const uint16 saved = world->get_settings().get_tree_climates();
+    world->get_settings().set_tree_climates(1 << temperate_climate);
+    const sint64 before = cash();
+    EXPECT_FALSE(fill->init(ai));
+    world->get_settings().set_tree_climates(saved);
+    EXPECT_EQ(trees_on_map(), 64);
+    EXPECT_EQ(cash(), before) << "filling books nothing";
 }
 
 } // namespace
