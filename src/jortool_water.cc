@@ -175,7 +175,16 @@ const char* tool_change_water_height_t::work(player_t* player, koord3d pos) {
             g->set_grund_hang((slope_t::type)slope);
             welt->set_water_hgt(k, (sint8)n);
             plan->correct_water();
-            welt->calc_climate(k, true);
+            // The transitions follow once for every square changed or beside one, not once per
+            // neighbour as calc_climate(k, true) would.
+            welt->calc_climate(k, false);
+            for (const koord& d : koord::neighbours) from[index(k + d)] = 9;
+            from[index(k)] = 9;
+        }
+    }
+    for (sint16 y = 0; y < size.y; y++) {
+        for (sint16 x = 0; x < size.x; x++) {
+            if (from[index(koord(x, y))] == 9) welt->recalc_transitions(koord(x, y));
         }
     }
     return nullptr;
