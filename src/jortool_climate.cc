@@ -12,6 +12,8 @@
 #include "jortool_land_marker.h"
 #include "jorworld.h"
 #include "player/jorplay.h"
+#include "jortool_tooltip.h"
+#include "descriptor/ground_desc.h"
 
 namespace {
 // The square's climate changed: transitions of it and its neighbours, and its map pixel.
@@ -109,4 +111,11 @@ const char* tool_set_climate_t::do_work(player_t* player, const koord3d& from, c
                                           ignore_wt);
     }
     return nullptr;
+}
+
+const char* tool_set_climate_t::get_tooltip(const player_t*) const {
+    const int c = std::atoi(get_default_param());
+    return tool_tooltip::format_with_price(
+        "Set tile climate", ground_desc_t::get_climate_name_from_bit((uint8)(c >= 0 && c < 8 ? c : 0)),
+        karte_t::world->get_settings().get_cst_alter_climate());
 }

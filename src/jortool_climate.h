@@ -10,6 +10,8 @@ class zeiger_t;
 class tool_set_climate_t : public two_click_tool_t {
 public:
     tool_set_climate_t() : two_click_tool_t(uint16(int(TOOL_SET_CLIMATE) | GENERAL_TOOL)) {}
+    // The tool's name (and price) for the toolbar.
+    const char* get_tooltip(const player_t* player) const;
     ~tool_set_climate_t() override;
     bool init(player_t* player) override;
     bool is_init_network_save() const override { return true; }

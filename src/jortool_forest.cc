@@ -8,6 +8,7 @@
 #include "jorworld.h"
 #include "obj/baum.h"
 #include "player/jorplay.h"
+#include "jortool_tooltip.h"
 
 tool_forest_t::~tool_forest_t() {
     land_marker::clear(marked);
@@ -42,4 +43,8 @@ const char* tool_forest_t::do_work(player_t* player, const koord3d& from, const 
     player_t::book_construction_costs(player, planted * karte_t::world->get_settings().get_cst_remove_tree(),
                                       to.get_2d(), ignore_wt);
     return nullptr;
+}
+
+const char* tool_forest_t::get_tooltip(const player_t*) const {
+    return tool_tooltip::plain("Add forest");
 }

@@ -10,6 +10,8 @@ class zeiger_t;
 class tool_forest_t : public two_click_tool_t {
 public:
     tool_forest_t() : two_click_tool_t(uint16(int(TOOL_FOREST) | GENERAL_TOOL)) {}
+    // The tool's name (and price) for the toolbar.
+    const char* get_tooltip(const player_t* player) const;
     ~tool_forest_t() override;
     image_id get_icon(player_t*) const override;
     bool init(player_t* player) override;

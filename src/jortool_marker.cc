@@ -6,6 +6,8 @@
 #include "jorworld.h"
 #include "obj/label.h"
 #include "player/jorplay.h"
+#include "jortool_tooltip.h"
+#include <cstdlib>
 
 namespace {
 const char* const NOT_YOURS = "Das Feld gehoert\neinem anderen Spieler\n";
@@ -32,4 +34,8 @@ const char* tool_marker_t::work(player_t* player, koord3d pos) {
     gr->obj_add(label);
     if ((flags & WFL_LOCAL) && !(flags & WFL_SCRIPT)) label->show_info();
     return nullptr;
+}
+
+const char* tool_marker_t::get_tooltip(const player_t*) const {
+    return tool_tooltip::with_price("Marker", karte_t::world->get_settings().get_cst_buy_land());
 }

@@ -10,6 +10,7 @@
 #include "network/nwc_tool.h"
 #include "obj/baum.h"
 #include "player/jorplay.h"
+#include "jortool_tooltip.h"
 
 image_id tool_plant_tree_t::tree_icon(image_id icon) {
     return baum_t::get_count() > 0 ? icon : IMG_EMPTY;
@@ -64,4 +65,8 @@ const char* tool_plant_tree_t::work(player_t* player, koord3d pos) {
     if (!desc || !baum_t::plant_tree_on_coordinate(k, desc, check_climate, random_age)) return "";
     player_t::book_construction_costs(player, cost, k, ignore_wt);
     return nullptr;
+}
+
+const char* tool_plant_tree_t::get_tooltip(const player_t*) const {
+    return tool_tooltip::plain("Plant tree");
 }

@@ -7,6 +7,8 @@
 class tool_plant_tree_t : public tool_t {
 public:
     tool_plant_tree_t() : tool_t(uint16(int(TOOL_PLANT_TREE) | GENERAL_TOOL)) {}
+    // The tool's name (and price) for the toolbar.
+    const char* get_tooltip(const player_t* player) const;
     image_id get_icon(player_t*) const override;
     bool init(player_t*) override;
     bool is_init_network_save() const override { return true; }

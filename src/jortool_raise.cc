@@ -2,6 +2,8 @@
 
 #include "boden/grund.h"
 #include "jorworld.h"
+#include "jortool_tooltip.h"
+#include <cstdlib>
 
 int tool_raise_t::step(player_t* player, koord k, const char*& err) {
     return karte_t::world->grid_raise(player, k, err);
@@ -22,4 +24,8 @@ const char* tool_raise_t::check_pos(player_t*, koord3d pos) {
     if (get_drag_height(pos.get_2d()) > grund_t::underground_level)
         return "Terraforming not possible\nhere in underground view";
     return nullptr;
+}
+
+const char* tool_raise_t::get_tooltip(const player_t*) const {
+    return tool_tooltip::with_price("Anheben", karte_t::world->get_settings().get_cst_alter_land());
 }

@@ -32,6 +32,7 @@
 #include "obj/zeiger.h"
 #include "jortool_land_marker.h"
 #include "player/jorplay.h"
+#include "jortool_tooltip.h"
 
 tool_remover_t::~tool_remover_t() {
     land_marker::clear(marked);
@@ -409,4 +410,8 @@ bool tool_remover_t::tool_remover_intern(player_t* player, koord3d pos, sint16 k
     }
     msg = nullptr;
     return true;
+}
+
+const char* tool_remover_t::get_tooltip(const player_t*) const {
+    return tool_tooltip::plain("Abriss");
 }

@@ -13,6 +13,8 @@ class zeiger_t;
 class tool_remover_t : public two_click_tool_t {
 public:
     tool_remover_t() : two_click_tool_t(uint16(int(TOOL_REMOVER) | GENERAL_TOOL)) { one_click = true; }
+    // The tool's name (and price) for the toolbar.
+    const char* get_tooltip(const player_t* player) const;
     ~tool_remover_t() override;
 
     bool init(player_t* player) override;

@@ -1,5 +1,7 @@
 #include "jortool_setslope.h"
 
+#include "jortool_restoreslope.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
@@ -19,6 +21,7 @@
 #include "obj/groundobj.h"
 #include "obj/leitung2.h"
 #include "player/jorplay.h"
+#include "jortool_tooltip.h"
 
 namespace {
 
@@ -308,4 +311,14 @@ const char* tool_setslope_t::tool_set_slope_work(player_t* player, koord3d pos, 
     player_t::book_construction_costs(player, cost, k, ignore_wt);
     welt->note_ground_height(gr->get_hoehe());
     return nullptr;
+}
+
+const char* tool_setslope_t::get_tooltip(const player_t*) const {
+    return tool_tooltip::with_price("Built artifical slopes",
+                                    karte_t::world->get_settings().get_cst_set_slope());
+}
+
+const char* tool_restoreslope_t::get_tooltip(const player_t*) const {
+    return tool_tooltip::with_price("Restore natural slope",
+                                    karte_t::world->get_settings().get_cst_set_slope());
 }

@@ -11,6 +11,8 @@ public:
     enum { ALL_UP_SLOPE = 82, ALL_DOWN_SLOPE = 83, RESTORE_SLOPE = 84 };
 
     tool_setslope_t() : tool_t(uint16(int(TOOL_SETSLOPE) | GENERAL_TOOL)) {}
+    // The tool's name (and price) for the toolbar.
+    const char* get_tooltip(const player_t* player) const;
     bool is_init_network_save() const override { return true; }
     const char* work(player_t* player, koord3d pos) override;
     // Refuses positions without a ground at their height, and land in the full underground view.

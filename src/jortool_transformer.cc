@@ -16,6 +16,8 @@
 #include "obj/leitung2_senke.h"
 #include "obj/tunnel.h"
 #include "player/jorplay.h"
+#include "jortool_tooltip.h"
+#include <cstdlib>
 
 namespace {
 const char* const UNDERGROUND = "Cannot built this station/building\nin underground mode here.";
@@ -94,4 +96,11 @@ const char* tool_transformer_t::work(player_t* player, koord3d pos) {
     gr->obj_add(t);
     t->finish_rd();
     return nullptr;
+}
+
+const char* tool_transformer_t::get_tooltip(const player_t*) const {
+    const karte_t* welt = karte_t::world;
+    return tool_tooltip::transformer(welt->get_settings().get_cst_transformer(),
+                                     welt->get_settings().get_cst_maintain_transformer(),
+                                     (sint32)welt->get_ticks_per_world_month_shift());
 }

@@ -11,6 +11,7 @@
 #include "jorplan.h"
 #include "jorworld.h"
 #include "player/jorplay.h"
+#include "jortool_tooltip.h"
 
 namespace {
 
@@ -188,4 +189,9 @@ const char* tool_change_water_height_t::work(player_t* player, koord3d pos) {
         }
     }
     return nullptr;
+}
+
+const char* tool_change_water_height_t::get_tooltip(const player_t*) const {
+    return tool_tooltip::plain(std::atoi(get_default_param()) < 0 ? "Decrease water height"
+                                                                  : "Increase water height");
 }
