@@ -19,6 +19,10 @@ TEST_F(land_tool_test, a_click_raises_one_grid_point_and_books_each_changed_tile
     // Down again, and not below the water.
     EXPECT_EQ(use(tool_t::TOOL_LOWER_LAND, ai, koord3d(2, 2, 2)), nullptr);
     EXPECT_EQ(grid(2, 2), 1);
+    terrain({"1. 1. 1. 1.", "1. 0~ 0~ 1.", "1. 0~ 0~ 1.", "1. 1. 1. 1."});
+    EXPECT_STREQ(static_cast<tool_lower_t*>(general(tool_t::TOOL_LOWER_LAND))->process(ai, koord3d(2, 2, 0)),
+                 "");
+    EXPECT_EQ(grid(2, 2), 0);
 }
 
 TEST_F(land_tool_test, grid_points_on_the_far_edges_read_their_neighbours_corners) {

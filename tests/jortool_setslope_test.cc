@@ -34,6 +34,13 @@ TEST_F(land_tool_test, setting_slopes_changes_the_tile_and_books_the_cost) {
     EXPECT_EQ(use(tool_t::TOOL_RESTORESLOPE, ai, at(3, 3)), nullptr);
     EXPECT_EQ(surface(3, 3)->get_grund_hang(), slope_t::flat);
     EXPECT_EQ(surface(3, 3)->get_hoehe(), 1);
+    // With double slopes the code is the slope value itself, 0 included.
+    ground_desc_t::double_grounds = true;
+    EXPECT_EQ(use(tool_t::TOOL_SETSLOPE, ai, at(3, 3), "20"), nullptr);
+    EXPECT_EQ(surface(3, 3)->get_grund_hang(), 20);
+    EXPECT_EQ(use(tool_t::TOOL_SETSLOPE, ai, at(3, 3), "0"), nullptr);
+    EXPECT_EQ(surface(3, 3)->get_grund_hang(), slope_t::flat);
+    EXPECT_STREQ(use(tool_t::TOOL_SETSLOPE, ai, at(3, 3), "81"), "");
 }
 
 TEST_F(land_tool_test, a_road_end_becomes_a_ramp_and_a_straight_road_refuses) {
