@@ -36,6 +36,16 @@
 #include "jortool_headquarter.h"
 #include "jortool_dummy.h"
 #include "jortool_placeholder.h"
+#include "jortool_marker.h"
+#include "jortool_transformer.h"
+#include "jortool_fill_trees.h"
+#include "jortool_forest.h"
+#include "jortool_plant_tree.h"
+#include "jortool_climate.h"
+#include "jortool_water.h"
+#include "jortool_restoreslope.h"
+#include "jortool_lower.h"
+#include "jortool_raise.h"
 #include "jortool_remover.h"
 #include "jortool_wayremover.h"
 #include "obj/roadsign.h"
@@ -88,6 +98,26 @@ tool_t* create_general_tool(int n) {
     switch (n) {
     case tool_t::TOOL_REMOVER:
         return new tool_remover_t();
+    case tool_t::TOOL_MARKER:
+        return new tool_marker_t();
+    case tool_t::TOOL_TRANSFORMER:
+        return new tool_transformer_t();
+    case tool_t::TOOL_PLANT_TREE:
+        return new tool_plant_tree_t();
+    case tool_t::TOOL_FOREST:
+        return new tool_forest_t();
+    case tool_t::TOOL_CHANGE_WATER_HEIGHT:
+        return new tool_change_water_height_t();
+    case tool_t::TOOL_SET_CLIMATE:
+        return new tool_set_climate_t();
+    case tool_t::TOOL_SETSLOPE:
+        return new tool_setslope_t();
+    case tool_t::TOOL_RESTORESLOPE:
+        return new tool_restoreslope_t();
+    case tool_t::TOOL_RAISE_LAND:
+        return new tool_raise_t();
+    case tool_t::TOOL_LOWER_LAND:
+        return new tool_lower_t();
     case tool_t::TOOL_BUILD_WAY:
         return new tool_build_way_t();
     case tool_t::TOOL_BUILD_BRIDGE:
@@ -121,6 +151,8 @@ tool_t* create_simple_tool(int n) {
         return new tool_change_convoi_t();
     case tool_t::TOOL_CHANGE_DEPOT:
         return new tool_change_depot_t();
+    case tool_fill_trees_t::TOOL_FILL_TREES:
+        return new tool_fill_trees_t();
     case tool_t::TOOL_ADD_MESSAGE & 0xFFF:
         return new tool_add_message_t();
     case tool_t::UNUSED_WKZ_PWDHASH_TOOL:

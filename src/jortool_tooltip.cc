@@ -1,0 +1,53 @@
+#include "jortool_tooltip.h"
+
+#include <cstdio>
+#include <string>
+
+#include "dataobj/translator.h"
+#include "utils/jorstring.h"
+
+namespace {
+std::string& buffer() {
+    static std::string text;
+    return text;
+}
+
+void append_price(std::string& text, sint64 cost) {
+    char money[128];
+    money_to_string(money, (double)-cost / 100.0);
+    text += ", ";
+    text += money;
+}
+} // namespace
+
+const char* tool_tooltip::plain(const char* name) {
+    buffer() = translator::translate(name);
+    return buffer().c_str();
+}
+
+const char* tool_tooltip::with_price(const char* name, sint64 cost) {
+    std::string& text = buffer();
+    text = translator::translate(name);
+    append_price(text, cost);
+    return text.c_str();
+}
+
+const char* tool_tooltip::format_with_price(const char* format, const char* arg, sint64 cost) {
+    std::string& text = buffer();
+    text = translator::translate(format);
+    const size_t at = text.find("%s");
+    if (at != std::string::npos) text.replace(at, 2, arg ? translator::translate(arg) : "");
+    append_price(text, cost);
+    return text.c_str();
+}
+
+const char* tool_tooltip::transformer(sint64 cost, sint64 maintenance, sint32 month_shift) {
+    const sint32 shift = month_shift - 18;
+    sint64 monthly = -maintenance;
+    monthly = shift > 0 ? monthly << shift : monthly >> -shift;
+    char out[256];
+    snprintf(out, sizeof(out), "%s, %lld$ (%lld$)", translator::translate("Build drain"),
+             (long long)(-cost / 100), (long long)(monthly / 100));
+    buffer() = out;
+    return buffer().c_str();
+}
