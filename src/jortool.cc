@@ -24,6 +24,7 @@
 #include "jorworld.h"
 #include "jortool_add_message.h"
 #include "jortool_build_bridge.h"
+#include "jortool_build_depot.h"
 #include "jortool_build_station.h"
 #include "jortool_build_tunnel.h"
 #include "jortool_build_way.h"
@@ -96,6 +97,8 @@ tool_t* create_general_tool(int n) {
         return new tool_build_wayobj_t();
     case tool_t::TOOL_BUILD_STATION:
         return new tool_build_station_t();
+    case tool_t::TOOL_BUILD_DEPOT:
+        return new tool_build_depot_t();
     case tool_t::TOOL_HEADQUARTER:
         return new tool_headquarter_t();
     case tool_t::TOOL_SLICED_AND_UNDERGROUND_VIEW:
