@@ -33,7 +33,10 @@
 #include "jortool_change_depot.h"
 #include "jortool_headquarter.h"
 #include "jortool_dummy.h"
+#include "jortool_make_stop_public.h"
+#include "jortool_merge_stop.h"
 #include "jortool_placeholder.h"
+#include "jortool_stop_mover.h"
 #include "jortool_remover.h"
 #include "jortool_wayremover.h"
 #include "obj/roadsign.h"
@@ -99,6 +102,12 @@ tool_t* create_general_tool(int n) {
         return new tool_build_station_t();
     case tool_t::TOOL_BUILD_DEPOT:
         return new tool_build_depot_t();
+    case tool_t::TOOL_STOP_MOVER:
+        return new tool_stop_mover_t();
+    case tool_t::TOOL_MAKE_STOP_PUBLIC:
+        return new tool_make_stop_public_t();
+    case tool_t::TOOL_MERGE_STOP:
+        return new tool_merge_stop_t();
     case tool_t::TOOL_HEADQUARTER:
         return new tool_headquarter_t();
     case tool_t::TOOL_SLICED_AND_UNDERGROUND_VIEW:
