@@ -164,8 +164,11 @@ const char* tool_build_depot_t::tool_depot_aux(player_t* player, koord3d pos, co
     hausbauer_t::build_station_extension_depot(player, gr->get_pos(), layout, desc, nullptr);
     player_t::book_construction_costs(player, -desc->get_price(welt->get_settings()), pos.get_2d(),
                                       desc->get_finance_waytype());
-    if ((flags & WFL_LOCAL) && !(flags & WFL_SCRIPT) && player == welt->get_active_player()) {
-        welt->set_tool(tool_t::general_tool[TOOL_QUERY], player);
+    // The query tool is the first general tool once the menu made the table.
+    tool_t* query = tool_t::general_tool.get_count() > 0 ? tool_t::general_tool[TOOL_QUERY] : nullptr;
+    if ((flags & WFL_LOCAL) && !(flags & WFL_SCRIPT) && player == welt->get_active_player() && query &&
+        query->get_id() == (int(TOOL_QUERY) | GENERAL_TOOL)) {
+        welt->set_tool(query, player);
     }
     return nullptr;
 }
