@@ -1,5 +1,6 @@
 #include "jortool_build_station.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -143,7 +144,50 @@ const char* tool_build_station_t::get_tooltip(const player_t*) const {
     return tool_text;
 }
 
+void tool_build_station_t::mark_tiles(player_t*, const koord3d& start, const koord3d& end) {
+    karte_t* welt = karte_t::world;
+    cleanup_markers();
+    for (sint16 x = std::min(start.x, end.x); x <= std::max(start.x, end.x); x++) {
+        for (sint16 y = std::min(start.y, end.y); y <= std::max(start.y, end.y); y++) {
+            grund_t* gr = welt->lookup_kartenboden(koord(x, y));
+            if (!gr) continue;
+            const slope_t::type g = gr->get_grund_hang(), w = gr->get_weg_hang();
+            // Every corner at the higher of the ground's and the way's.
+            const slope_t::type high =
+                (slope_t::type)(std::max(slope_t::corner_sw(g), slope_t::corner_sw(w)) +
+                                3 * std::max(slope_t::corner_se(g), slope_t::corner_se(w)) +
+                                9 * std::max(slope_t::corner_ne(g), slope_t::corner_ne(w)) +
+                                27 * std::max(slope_t::corner_nw(g), slope_t::corner_nw(w)));
+            auto* marker = new zeiger_t(gr->get_pos(), nullptr);
+            marker->set_foreground_image(grund_t::get_marker_image(g, false));
+            marker->set_image(grund_t::get_marker_image(high, true));
+            if (!gr->obj_add(marker)) {
+                delete marker;
+                continue;
+            }
+            markers.append(marker);
+        }
+    }
+}
+
+void tool_build_station_t::cleanup_markers() {
+    const karte_t* welt = karte_t::world;
+    for (zeiger_t* marker : markers) {
+        grund_t* gr = welt ? welt->lookup(marker->get_pos()) : nullptr;
+        if (gr) gr->obj_remove(marker);
+        marker->set_flag(obj_t::not_on_map);
+        delete marker;
+    }
+    markers.clear();
+}
+
+bool tool_build_station_t::exit(player_t* player) {
+    cleanup_markers();
+    return two_click_tool_t::exit(player);
+}
+
 bool tool_build_station_t::init(player_t* player) {
+    cleanup_markers();
     two_click_tool_t::init(player);
     one_click = true;
     sint8 rotation;
@@ -209,6 +253,7 @@ const char* tool_build_station_t::do_work(player_t* player, const koord3d& start
         return nullptr;
     }
     one_click = true;
+    cleanup_markers();
     if (end == koord3d::invalid) {
         const char* result = welt->lookup_kartenboden(start.get_2d()) ? process(player, start) : "";
         // A player's own click shows only the position check's messages; computer players and

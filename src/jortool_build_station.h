@@ -12,6 +12,7 @@
 class building_desc_t;
 class grund_t;
 class karte_t;
+class zeiger_t;
 
 class tool_build_station_t : public two_click_tool_t {
 public:
@@ -27,6 +28,7 @@ public:
     // Sets the cursor and its area (the catchment, or the building in its rotation); false for
     // an unknown building and when it opened the rotation chooser.
     bool init(player_t* player) override;
+    bool exit(player_t* player) override;
     // Water for docks, the stop's way type for stops, else invalid_wt.
     waytype_t get_waytype() const override;
     // The building the parameter names, with its rotation (-1: chosen here), or null.
@@ -38,6 +40,10 @@ public:
     bool move_has_effects() const { return true; }
     // Builds at one position; null or the message.
     const char* process(player_t* player, koord3d pos);
+    // Puts a marker on the surface of every square of the rectangle from start to end; the
+    // markers go at the next init, exit or rectangle.
+    void mark_tiles(player_t* player, const koord3d& start, const koord3d& end);
+    ~tool_build_station_t() override { cleanup_markers(); }
 
 protected:
     // A single click builds at start; a second click builds on the rectangle from start to end
@@ -46,6 +52,9 @@ protected:
     uint8 is_valid_pos(player_t*, const koord3d&, const char*&, const koord3d&) override { return 2; }
 
 private:
+    void cleanup_markers();
+    vector_tpl<zeiger_t*> markers;
+
     // A stop building on a way of wt; type_name is the key of the new stop's name.
     const char* tool_station_aux(player_t* player, koord3d pos, const building_desc_t* desc, waytype_t wt,
                                  const char* type_name);

@@ -212,6 +212,13 @@ TEST_F(station_tool_test, ctrl_builds_a_rectangle_and_dragging_every_tile_passed
     tool->flags = tool_t::WFL_CTRL;
     EXPECT_EQ(tool->work(ai, at(1, 3)), nullptr);
     EXPECT_FALSE(surface(1, 3)->is_halt()) << "the first corner only starts the rectangle";
+    auto* station_tool = static_cast<tool_build_station_t*>(tool);
+    station_tool->mark_tiles(ai, at(1, 3), at(4, 5));
+    station_tool->mark_tiles(ai, at(1, 3), at(4, 5));
+    int marked = 0;
+    for (sint16 y = 0; y < 8; y++)
+        for (sint16 x = 0; x < 10; x++) marked += surface(x, y)->suche_obj(obj_t::zeiger) ? 1 : 0;
+    EXPECT_EQ(marked, 12) << "the preview of the area, once";
     tool->flags = 0;
     EXPECT_EQ(tool->work(ai, at(4, 5)), nullptr);
     for (sint16 x = 1; x <= 5; x++) {
@@ -219,8 +226,8 @@ TEST_F(station_tool_test, ctrl_builds_a_rectangle_and_dragging_every_tile_passed
         EXPECT_EQ(surface(x, 5)->is_halt(), x <= 4) << x;
         EXPECT_FALSE(surface(x, 4)->is_halt()) << x;
     }
+    EXPECT_EQ(surface(2, 4)->suche_obj(obj_t::zeiger), nullptr) << "the preview is gone";
     // Back to single clicks; dragging builds only with the left button held.
-    auto* station_tool = static_cast<tool_build_station_t*>(tool);
     EXPECT_EQ(station_tool->move(ai, 0, at(5, 5)), nullptr);
     EXPECT_FALSE(surface(5, 5)->is_halt());
     EXPECT_EQ(station_tool->move(ai, 1, at(5, 5)), nullptr);
