@@ -452,6 +452,12 @@ const char* tool_build_station_t::tool_station_aux(player_t* player, koord3d pos
         halt = suche_nahe_haltestelle(player, welt, gr->get_pos(), 1, 1);
     }
     if (!halt.is_bound() && gr->is_halt()) return NOT_YOURS;
+    // Land of the water climate takes only stops serving ships, or the ground would refuse the
+    // stop and leave it without tiles.
+    if (needs_dock(gr) && wt != water_wt &&
+        !(halt.is_bound() && (halt->get_station_type() & haltestelle_t::dock))) {
+        return "No suitable ground!";
+    }
 
     // The last check: the building must have a tile for the layout, or the stop stays empty.
     if (!can_lay(desc, layout)) return "No suitable ground!";
@@ -483,6 +489,13 @@ const char* tool_build_station_t::tool_station_aux(player_t* player, koord3d pos
     show_coverage(halt, pos.get_2d());
     if (enables_changed) welt->set_schedule_counter();
     return nullptr;
+}
+
+bool tool_build_station_t::needs_dock(const grund_t* gr) {
+    if (gr->is_water() || gr->get_weg_ribi(water_wt) != 0) return true;
+    const planquadrat_t* pl =
+        gr->ist_karten_boden() ? karte_t::world->access(gr->get_pos().get_2d()) : nullptr;
+    return pl && pl->get_climate() == water_climate;
 }
 
 bool tool_build_station_t::can_lay(const building_desc_t* desc, int layout) {

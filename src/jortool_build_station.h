@@ -71,6 +71,8 @@ private:
     // Whether the builder has every tile of the building for that layout (a turned building
     // without a turned layout has not).
     static bool can_lay(const building_desc_t* desc, int layout);
+    // Whether a stop on gr must serve ships (water, a canal, or land of the water climate).
+    static bool needs_dock(const grund_t* gr);
     // Re-lays the 16-layout docks on k + n and k - n so that they join the new dock's layout.
     static void join_docks(player_t* player, koord k, koord n, const building_desc_t* desc, int& layout);
 };

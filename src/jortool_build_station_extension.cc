@@ -81,7 +81,7 @@ const char* tool_build_station_t::tool_station_building_aux(player_t* player, bo
         if (!can_lay(desc, rotation)) return "No suitable ground!";
         const koord size = desc->get_size(rotation);
         if (!welt->square_is_free(k, size.x, size.y, nullptr,
-                                  (climate_bits)desc->get_allowed_climate_bits())) {
+                                  (climate_bits)(desc->get_allowed_climate_bits() & ALL_CLIMATES))) {
             return "Tile not empty.";
         }
         if (const char* msg = stop_on_area(owner, k, size, halt)) return msg;
@@ -102,7 +102,7 @@ const char* tool_build_station_t::tool_station_building_aux(player_t* player, bo
                 const koord off(sint16(j % 2 == 0 ? size.x - 1 : 0), sint16(j >= 2 ? size.y - 1 : 0));
                 const koord origin = k - off;
                 if (!welt->square_is_free(origin, size.x, size.y, nullptr,
-                                          (climate_bits)desc->get_allowed_climate_bits()))
+                                          (climate_bits)(desc->get_allowed_climate_bits() & ALL_CLIMATES)))
                     continue;
                 halthandle_t on_area;
                 if (const char* conflict = stop_on_area(owner, origin, size, on_area)) {
@@ -169,6 +169,15 @@ const char* tool_build_station_t::tool_station_building_aux(player_t* player, bo
     }
     if (rotation >= desc->get_all_layouts()) rotation = sint8(rotation % desc->get_all_layouts());
     if (!can_lay(desc, rotation)) return "No suitable ground!";
+    if (!(halt->get_station_type() & haltestelle_t::dock)) {
+        const koord size = desc->get_size(rotation);
+        for (sint16 x = 0; x < size.x; x++) {
+            for (sint16 y = 0; y < size.y; y++) {
+                const grund_t* g = welt->lookup_kartenboden(k - offset + koord(x, y));
+                if (g && needs_dock(g)) return "No suitable ground!";
+            }
+        }
+    }
     hausbauer_t::build(halt->get_owner(), koord3d(k - offset, pos.z), rotation, desc, &halt);
     const settings_t& s = welt->get_settings();
     const sint64 n = (sint64)desc->get_size().x * desc->get_size().y;

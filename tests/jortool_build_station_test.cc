@@ -167,6 +167,23 @@ TEST_F(station_tool_test, bad_parameters_and_broken_buildings_are_refused_withou
     EXPECT_EQ(station(ai, 2, 3, "BusStop,1"), nullptr);
 }
 
+TEST_F(station_tool_test, land_of_the_water_climate_takes_no_stop_and_keeps_none) {
+    terrain(flat(8, 8));
+    road_row(3);
+    world->access(koord(2, 3))->set_climate(water_climate);
+    stop_kind("PostOffice", building_desc_t::generic_extension, road_wt, 1);
+    world->access(koord(4, 4))->set_climate(water_climate);
+    const sint64 before = cash();
+    EXPECT_STREQ(station(ai, 2, 3, "BusStop"), "No suitable ground!");
+    ASSERT_EQ(station(ai, 4, 3, "BusStop"), nullptr);
+    EXPECT_STREQ(station(ai, 4, 4, "PostOffice,0"), "Tile not empty.")
+        << "the building takes no water climate";
+    EXPECT_FALSE(surface(2, 3)->is_halt());
+    EXPECT_FALSE(surface(4, 4)->is_halt());
+    EXPECT_EQ(haltestelle_t::alle_haltestellen.get_count(), 1u) << "only the stop on (4, 3)";
+    EXPECT_EQ(cash(), before - price(bus_stop));
+}
+
 TEST_F(station_tool_test, building_into_a_public_stop_pays_sixty_months_of_maintenance) {
     terrain(flat(8, 8));
     road_row(3);
