@@ -11,6 +11,8 @@
 #include "dataobj/environment.h"
 #include "dataobj/settings.h"
 #include "dataobj/translator.h"
+#include "gui/jorwin.h"
+#include "gui/station_building_select.h"
 #include "descriptor/building_desc.h"
 #include "descriptor/skin_desc.h"
 #include "descriptor/way_desc.h"
@@ -199,8 +201,11 @@ bool tool_build_station_t::init(player_t* player) {
     const uint8 type = desc->get_type();
     if ((type == building_desc_t::generic_extension || type == building_desc_t::flat_dock) &&
         desc->get_all_layouts() > 1) {
-        // Ctrl without a rotation would open the rotation chooser, which the building dialogs
-        // do not offer yet: the catchment cursor stays and the tool chooses the rotation.
+        if ((flags & WFL_CTRL) && rotation == -1) {
+            destroy_win(magic_station_building_select);
+            create_win(new station_building_select_t(desc), w_info, magic_station_building_select);
+            return false;
+        }
         if (rotation >= 0) {
             cursor_area = desc->get_size(rotation);
             cursor_centered = false;

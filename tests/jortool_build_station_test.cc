@@ -5,6 +5,8 @@
 // coast slope and join their neighbours, flat docks need one clear water side.
 #include <gtest/gtest.h>
 
+#include "gui/jorwin.h"
+#include "gui/station_building_select.h"
 #include "jorhalt.h"
 #include "jortool_build_station.h"
 #include "obj/gebaeude.h"
@@ -285,6 +287,23 @@ TEST_F(station_tool_test, an_extension_building_joins_the_stop_it_faces_most) {
     // A building with one layout cannot be turned.
     EXPECT_STREQ(station(ai, 3, 5, "Shed,1"), "No suitable ground!");
     EXPECT_FALSE(surface(3, 5)->is_halt());
+
+    // Ctrl on selecting the hall offers its rotations; a choice selects the tool turned so.
+    world->switch_active_player(COMPANY, true);
+    tool_t* tool = general(tool_t::TOOL_BUILD_STATION);
+    tool->set_default_param("Hall");
+    tool->flags = tool_t::WFL_LOCAL | tool_t::WFL_CTRL;
+    EXPECT_FALSE(tool->init(ai));
+    tool->flags = 0;
+    tool->set_default_param(nullptr);
+    auto* chooser = dynamic_cast<station_building_select_t*>(win_get_magic(magic_station_building_select));
+    ASSERT_NE(chooser, nullptr);
+    EXPECT_EQ(chooser->get_rotation_count(), 2);
+    chooser->choose(1);
+    EXPECT_EQ(win_get_magic(magic_station_building_select), nullptr);
+    EXPECT_EQ(world->get_tool(COMPANY), &station_building_select_t::get_tool());
+    EXPECT_STREQ(station_building_select_t::get_tool().get_default_param(), "Hall,1");
+    EXPECT_EQ(station_building_select_t::get_tool().cursor_area, koord(1, 2));
 }
 
 TEST_F(station_tool_test, an_extension_beside_a_public_stop_belongs_to_the_public_service) {
