@@ -125,6 +125,15 @@ const char* tool_stop_mover_t::do_work(player_t* player, const koord3d& start, c
     if (!target) return nullptr;
     const halthandle_t new_halt = haltestelle_t::get_halt(pos, player);
     const grund_t* start_gr = welt->lookup(start);
+    // Whether the target suits a schedule depends on its kind alone: asked once per kind.
+    sint8 allowed[32];
+    for (sint8& a : allowed) a = -1;
+    auto accepts = [&](const schedule_t* schedule) {
+        const unsigned kind = (unsigned)schedule->get_type();
+        if (kind >= 32) return schedule->is_stop_allowed(target);
+        if (allowed[kind] < 0) allowed[kind] = schedule->is_stop_allowed(target) ? 1 : 0;
+        return allowed[kind] == 1;
+    };
     for (int n = 0; n < 2; n++) {
         const waytype_t w = waytype[n];
         if (w == invalid_wt) continue;
@@ -144,21 +153,24 @@ const char* tool_stop_mover_t::do_work(player_t* player, const koord3d& start, c
         } else {
             old_places = platform_through(start_gr, w);
         }
+        vector_tpl<convoihandle_t> moved;
         for (convoihandle_t cnv : welt->convoys()) {
             if (!cnv.is_bound() || cnv->get_line().is_bound() || cnv->get_owner() != player) continue;
             schedule_t* schedule = cnv->get_schedule();
-            if (!schedule || !schedule->is_stop_allowed(target)) continue;
+            if (!schedule || !accepts(schedule)) continue;
             if (!rewrite(schedule, cnv->get_owner(), by_stop, old_places, pos)) continue;
             schedule->cleanup();
-            if (last_halt.is_bound()) last_halt->unregister_convoy(cnv);
-            if (new_halt.is_bound()) new_halt->register_convoy(cnv);
+            moved.append(cnv);
             if (schedule->is_editing_finished()) cnv->set_schedule(schedule);
         }
+        // A stop may serve thousands of convoys: its list changes in one pass.
+        if (last_halt.is_bound()) last_halt->unregister_convoys(moved);
+        if (new_halt.is_bound()) new_halt->register_convoys(moved);
         vector_tpl<linehandle_t> lines;
         player->jorlinemgmt.get_lines(0, &lines);
         for (linehandle_t line : lines) {
             schedule_t* schedule = line->get_schedule();
-            if (!schedule || !schedule->is_stop_allowed(target)) continue;
+            if (!schedule || !accepts(schedule)) continue;
             if (!rewrite(schedule, line->get_owner(), by_stop, old_places, pos)) continue;
             schedule->cleanup();
             if (last_halt.is_bound()) last_halt->remove_line(line);
