@@ -3,6 +3,8 @@
 // query tool; wrong places and parameters are refused with one message and book nothing.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "boden/monorailboden.h"
 #include "jorworld.h"
 #include "jortool_build_depot.h"
@@ -73,6 +75,17 @@ TEST_F(build_depot_tool_test, a_depot_faces_the_dead_end_it_stands_on) {
     EXPECT_STREQ(depot(ai, at(2, 2), "RailDepot"), "Cannot built depot here!") << "a depot stands there";
     ASSERT_EQ(depot(ai, at(4, 2), "RailDepot"), nullptr);
     EXPECT_EQ(layout_at(surface(4, 2)), 3);
+    // The tooltip names the kind of depot; an unknown depot has none.
+    auto* tool = static_cast<tool_build_depot_t*>(general(tool_t::TOOL_BUILD_DEPOT));
+    tool->set_default_param("RailDepot");
+    EXPECT_EQ(std::string(tool->get_tooltip(ai)).rfind("Build train depot, ", 0), 0u)
+        << tool->get_tooltip(ai);
+    EXPECT_TRUE(tool->init(ai));
+    EXPECT_FALSE(tool->init(public_player));
+    tool->set_default_param("BusStop");
+    EXPECT_EQ(tool->get_tooltip(ai), nullptr);
+    EXPECT_FALSE(tool->init(ai));
+    tool->set_default_param(nullptr);
     // The public service builds no depots.
     build_on(surface(6, 6), rail, ribi_t::north, public_player);
     EXPECT_EQ(depot(public_player, at(6, 6), "RailDepot"), nullptr);

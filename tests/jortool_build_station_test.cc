@@ -5,6 +5,8 @@
 // coast slope and join their neighbours, flat docks need one clear water side.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "gui/jorwin.h"
 #include "gui/station_building_select.h"
 #include "jorhalt.h"
@@ -167,6 +169,17 @@ TEST_F(station_tool_test, bad_parameters_and_broken_buildings_are_refused_withou
     EXPECT_EQ(cash(), before);
     // A rotation in range names the building.
     EXPECT_EQ(station(ai, 2, 3, "BusStop,1"), nullptr);
+    // The tooltip tells what the building serves; an unknown one has an empty tooltip.
+    auto* tool = static_cast<tool_build_station_t*>(general(tool_t::TOOL_BUILD_STATION));
+    tool->set_default_param("BusStop");
+    const std::string tip = tool->get_tooltip(ai);
+    EXPECT_EQ(tip.rfind("BusStop, ", 0), 0u) << tip;
+    EXPECT_NE(tip.find(", 32 Passagiere"), std::string::npos) << tip;
+    tool->set_default_param("BusStop,x");
+    EXPECT_STREQ(tool->get_tooltip(ai), "");
+    EXPECT_EQ(tool->get_icon(ai), IMG_EMPTY);
+    EXPECT_FALSE(tool->init(ai));
+    tool->set_default_param(nullptr);
 }
 
 TEST_F(station_tool_test, land_of_the_water_climate_takes_no_stop_and_keeps_none) {
