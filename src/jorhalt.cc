@@ -1,6 +1,7 @@
 #include "jorhalt.h"
 
 #include <cstring>
+#include <vector>
 
 #include "bauer/goods_manager.h"
 #include "bauer/hausbauer.h"
@@ -220,6 +221,26 @@ void haltestelle_t::mark_unmark_coverage(bool mark) const {
         const koord3d p = t.grund->get_pos();
         welt->mark_area(koord3d((sint16)(p.x - r), (sint16)(p.y - r), p.z),
                         koord((sint16)(2 * r + 1), (sint16)(2 * r + 1)), mark);
+    }
+}
+
+void haltestelle_t::unregister_convoys(const vector_tpl<convoihandle_t>& gone) {
+    std::vector<bool> out(convoihandle_t::get_size());
+    for (convoihandle_t c : gone) out[c.get_id()] = true;
+    vector_tpl<convoihandle_t> kept;
+    for (convoihandle_t c : registered_convoys) {
+        if (!out[c.get_id()]) kept.append(c);
+    }
+    registered_convoys = kept;
+}
+
+void haltestelle_t::register_convoys(const vector_tpl<convoihandle_t>& more) {
+    std::vector<bool> in(convoihandle_t::get_size());
+    for (convoihandle_t c : registered_convoys) in[c.get_id()] = true;
+    for (convoihandle_t c : more) {
+        if (in[c.get_id()]) continue;
+        in[c.get_id()] = true;
+        registered_convoys.append(c);
     }
 }
 

@@ -189,6 +189,9 @@ public:
     // ---- convoys leaving (schedule binding)
     // Takes a convoy out of the registered ones (nothing when it is not there).
     void unregister_convoy(convoihandle_t cnv) { registered_convoys.remove(cnv); }
+    // The same for many convoys at once, in one pass over the registered ones.
+    void unregister_convoys(const vector_tpl<convoihandle_t>& gone);
+    void register_convoys(const vector_tpl<convoihandle_t>& more);
     // Lines whose schedules call here.
     const vector_tpl<linehandle_t>& get_registered_lines() const { return registered_lines; }
     // Registers a line whose schedule calls here (not yet registered).

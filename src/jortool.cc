@@ -27,6 +27,7 @@
 #include "jorworld.h"
 #include "jortool_add_message.h"
 #include "jortool_build_bridge.h"
+#include "jortool_build_depot.h"
 #include "jortool_build_station.h"
 #include "jortool_build_tunnel.h"
 #include "jortool_build_way.h"
@@ -35,6 +36,8 @@
 #include "jortool_change_depot.h"
 #include "jortool_headquarter.h"
 #include "jortool_dummy.h"
+#include "jortool_make_stop_public.h"
+#include "jortool_merge_stop.h"
 #include "jortool_placeholder.h"
 #include "jortool_marker.h"
 #include "jortool_transformer.h"
@@ -46,6 +49,7 @@
 #include "jortool_restoreslope.h"
 #include "jortool_lower.h"
 #include "jortool_raise.h"
+#include "jortool_stop_mover.h"
 #include "jortool_remover.h"
 #include "jortool_wayremover.h"
 #include "obj/roadsign.h"
@@ -130,6 +134,14 @@ tool_t* create_general_tool(int n) {
         return new tool_build_wayobj_t();
     case tool_t::TOOL_BUILD_STATION:
         return new tool_build_station_t();
+    case tool_t::TOOL_BUILD_DEPOT:
+        return new tool_build_depot_t();
+    case tool_t::TOOL_STOP_MOVER:
+        return new tool_stop_mover_t();
+    case tool_t::TOOL_MAKE_STOP_PUBLIC:
+        return new tool_make_stop_public_t();
+    case tool_t::TOOL_MERGE_STOP:
+        return new tool_merge_stop_t();
     case tool_t::TOOL_HEADQUARTER:
         return new tool_headquarter_t();
     case tool_t::TOOL_SLICED_AND_UNDERGROUND_VIEW:

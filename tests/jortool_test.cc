@@ -9,6 +9,7 @@
 #include "display/colors.h"
 #include "jortool_add_message.h"
 #include "jortool_change_depot.h"
+#include "jortool_build_depot.h"
 #include "jortool_build_station.h"
 #include "jortool_build_wayobj.h"
 #include "jortool_headquarter.h"
@@ -108,7 +109,7 @@ TEST(general_tool_table, every_number_gets_its_object_in_front_of_the_builder_to
     tool_t* query = tool_t::general_tool[tool_t::TOOL_QUERY];
     ASSERT_NE(query->work(nullptr, koord3d(1, 1, 0)), nullptr);
     EXPECT_STREQ(query->work(nullptr, koord3d(1, 1, 0)), "");
-    EXPECT_NE(dynamic_cast<tool_placeholder_t*>(tool_t::general_tool[tool_t::TOOL_BUILD_DEPOT]), nullptr);
+    EXPECT_NE(dynamic_cast<tool_build_depot_t*>(tool_t::general_tool[tool_t::TOOL_BUILD_DEPOT]), nullptr);
     EXPECT_NE(dynamic_cast<tool_build_station_t*>(tool_t::general_tool[tool_t::TOOL_BUILD_STATION]), nullptr);
     EXPECT_NE(dynamic_cast<tool_headquarter_t*>(tool_t::general_tool[tool_t::TOOL_HEADQUARTER]), nullptr);
     EXPECT_NE(dynamic_cast<tool_remover_t*>(tool_t::general_tool[tool_t::TOOL_REMOVER]), nullptr);

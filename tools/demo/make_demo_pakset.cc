@@ -15,6 +15,7 @@ bool write_demo_crossings(const demo_pakset_t& set);
 bool write_demo_skins(const demo_pakset_t& set);
 bool write_demo_sounds(const demo_pakset_t& set);
 bool write_demo_buildings(const demo_pakset_t& set);
+bool write_demo_stations(const demo_pakset_t& set);
 bool write_demo_factories(const demo_pakset_t& set);
 bool write_demo_vehicles(const demo_pakset_t& set);
 bool write_demo_scenery(const demo_pakset_t& set);
@@ -28,6 +29,7 @@ static const demo_family_t demo_families[] = {
     {"crossings", write_demo_crossings}, {"buildings", write_demo_buildings},
     {"factories", write_demo_factories}, {"vehicles", write_demo_vehicles},
     {"scenery", write_demo_scenery},     {"config", write_demo_config},
+    {"stations", write_demo_stations},
 };
 
 int main(int argc, char** argv) {
