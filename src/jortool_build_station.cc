@@ -223,7 +223,7 @@ bool tool_build_station_t::init(player_t* player) {
     return true;
 }
 
-const char* tool_build_station_t::check_pos(player_t*, koord3d pos) const {
+const char* tool_build_station_t::check_pos(player_t*, koord3d pos) {
     const karte_t* welt = karte_t::world;
     const grund_t* gr = welt ? welt->lookup(pos) : nullptr;
     if (!gr) return "Missing ground (fatal!)";

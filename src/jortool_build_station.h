@@ -34,7 +34,7 @@ public:
     // The building the parameter names, with its rotation (-1: chosen here), or null.
     const building_desc_t* get_desc(sint8& rotation) const;
     // Whether the building may stand at the height of pos (underground or surface); null if so.
-    const char* check_pos(player_t* player, koord3d pos) const;
+    const char* check_pos(player_t* player, koord3d pos) override;
     // While dragging with the left button (buttons 1): builds on the tile under the cursor.
     const char* move(player_t* player, uint16 buttons, koord3d pos);
     bool move_has_effects() const { return true; }

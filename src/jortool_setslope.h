@@ -16,7 +16,7 @@ public:
     bool is_init_network_save() const override { return true; }
     const char* work(player_t* player, koord3d pos) override;
     // Refuses positions without a ground at their height, and land in the full underground view.
-    static const char* check_pos(player_t* player, koord3d pos);
+    const char* check_pos(player_t* player, koord3d pos) override;
     // Sets the tile at pos to the slope code; null when something changed.
     static const char* tool_set_slope_work(player_t* player, koord3d pos, int new_slope);
     // The slope value of a code in this world, or a code of 82 to 84; -1 for no slope.

@@ -16,6 +16,6 @@ public:
     waytype_t get_waytype() const override { return powerline_wt; }
     bool is_init_network_save() const override { return true; }
     // Refuses positions the underground view does not offer for a transformer.
-    static const char* check_pos(player_t* player, koord3d pos);
+    const char* check_pos(player_t* player, koord3d pos) override;
     const char* work(player_t* player, koord3d pos) override;
 };

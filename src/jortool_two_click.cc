@@ -101,7 +101,7 @@ image_id two_click_tool_t::get_marker_image() const {
     return skin ? skin->get_image_id(0) : IMG_EMPTY;
 }
 
-void two_click_tool_t::start_at(koord3d& pos) {
+void two_click_tool_t::start_at(const koord3d& pos) {
     first_click_var = false;
     start = pos;
     karte_t* welt = karte_t::world;

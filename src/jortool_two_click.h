@@ -46,7 +46,7 @@ protected:
     // The image of the start marker.
     virtual image_id get_marker_image() const;
     // Makes pos the start; on the clicking machine also the distance origin, with a marker.
-    virtual void start_at(koord3d& pos);
+    virtual void start_at(const koord3d& pos);
 
     bool first_click_var = true;
     koord3d start = koord3d::invalid;
