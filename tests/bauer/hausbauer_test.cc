@@ -291,8 +291,8 @@ TEST_F(hausbauer_test, builder_tools_and_menus) {
     // Without a world there is no timeline: retired buildings are listed too.
     EXPECT_EQ(menu(building_desc_t::generic_stop, road_wt), "Stop OldStop ");
     EXPECT_EQ(menu(building_desc_t::generic_stop, track_wt), "RailStop ");
-    EXPECT_EQ(menu(building_desc_t::depot, road_wt), "Depot ");
-    EXPECT_EQ(menu(building_desc_t::depot, track_wt), "");
+    // A depot tool shows no icon without a company to build for: without a world none is listed.
+    EXPECT_EQ(menu(building_desc_t::depot, road_wt), "");
     EXPECT_EQ(menu(building_desc_t::headquarters, invalid_wt), "HQ1 HQ2 ") << "headquarters level first";
 
     // A later building of the same name replaces the tool of the earlier one.
