@@ -31,9 +31,12 @@
 #include "jortool_change_convoi.h"
 #include "jortool_change_depot.h"
 #include "jortool_headquarter.h"
+#include "jortool_dialogs.h"
 #include "jortool_dummy.h"
 #include "jortool_placeholder.h"
+#include "jortool_query.h"
 #include "jortool_remover.h"
+#include "jortool_simple.h"
 #include "jortool_wayremover.h"
 #include "obj/roadsign.h"
 #include "obj/wayobj.h"
@@ -49,6 +52,7 @@ tool_dummy_t separator;
 }
 tool_t* tool_t::dummy = &separator;
 sint16 tool_t::failure_sound = -1;
+char tool_t::toolstr[1024];
 
 bool tool_placeholder_t::answer(net_t net) {
     return net == NET_SAFE || (net == NET_OFFLINE && !env_t::networkmode);
@@ -82,6 +86,14 @@ void delete_toolbars() {
 
 tool_t* create_general_tool(int n) {
     switch (n) {
+    case tool_t::TOOL_QUERY:
+        return new tool_query_t();
+    case tool_t::TOOL_CLEAR_RESERVATION:
+        return new tool_clear_reservation_t();
+    case tool_t::TOOL_SCHEDULE_ADD:
+        return new tool_schedule_add_t();
+    case tool_t::TOOL_SCHEDULE_INS:
+        return new tool_schedule_ins_t();
     case tool_t::TOOL_REMOVER:
         return new tool_remover_t();
     case tool_t::TOOL_BUILD_WAY:
@@ -98,6 +110,10 @@ tool_t* create_general_tool(int n) {
         return new tool_build_station_t();
     case tool_t::TOOL_HEADQUARTER:
         return new tool_headquarter_t();
+    case tool_t::TOOL_LOCK_GAME:
+        return new tool_lock_game_t();
+    case tool_t::TOOL_ERROR_MESSAGE:
+        return new tool_error_message_t();
     case tool_t::TOOL_SLICED_AND_UNDERGROUND_VIEW:
         // The sliced view is the underground view's tool under the general number.
         return create_simple_tool(tool_t::TOOL_SHOW_UNDERGROUND);
@@ -123,6 +139,7 @@ tool_t* create_simple_tool(int n) {
         dbg->warning("create_simple_tool()", "deprecated tool [%i] requested", n);
         return nullptr;
     default:
+        if (tool_t* tool = create_simple_tool_object(n)) return tool;
         if (n < 0 || n >= tool_t::SIMPLE_TOOL_COUNT) {
             dbg->error("create_simple_tool()", "cannot satisfy request for simple_tool[%i]!", n);
             return nullptr;
@@ -137,6 +154,7 @@ tool_t* create_dialog_tool(int n) {
         dbg->error("create_dialog_tool()", "cannot satisfy request for dialog_tool[%i]!", n);
         return nullptr;
     }
+    if (tool_t* tool = create_dialog_tool_object(n)) return tool;
     return new tool_placeholder_t(uint16(n | tool_t::DIALOG_TOOL), net_t(dialog_init_net[n]),
                                   net_t(dialog_work_net[n]));
 }

@@ -109,8 +109,10 @@ public:
     virtual bool is_work_network_save() const { return false; }
     virtual bool is_work_here_network_save(player_t*, koord3d) { return false; }
     virtual waytype_t get_waytype() const { return invalid_wt; }
-    // The active company has this tool selected.
-    bool is_selected() const;
+    // Pressed in a toolbar: by default, the active company has this tool selected.
+    virtual bool is_selected() const;
+    // Text shown beside the icon; null for none. May return toolstr.
+    virtual const char* get_tooltip(const player_t*) const { return nullptr; }
     // Sets up the map cursor for this tool: mode, image and marked area.
     virtual void init_cursor(zeiger_t* zeiger) const;
     // Whether the cursor may stay at pos for this tool.
@@ -138,6 +140,8 @@ public:
 
     // Played when a tool reports an error; negative for none.
     static sint16 failure_sound;
+    // Shared buffer the tools build their tooltips in.
+    static char toolstr[1024];
 
     // All general tools: entry n is the tool of number n (0 the query tool, the tool every
     // company starts with) once init_menu ran; the registries' builder tools and the menu's own
