@@ -153,13 +153,22 @@ TEST_F(dialog_tool_test, company_windows_follow_the_active_company) {
     EXPECT_TRUE(win_get_magic(magic_finances_t));
     EXPECT_EQ(win_get_open_count(), 2);
 
+    // A company that goes takes its windows along.
+    dialog(3)->init(company3);
+    ASSERT_TRUE(win_get_magic(magic_line_management_t + 3));
+    world.remove_player(3);
+    company3 = nullptr;
+    EXPECT_FALSE(win_get_magic(magic_finances_t + 3));
+    EXPECT_FALSE(win_get_magic(magic_line_management_t + 3));
+    EXPECT_TRUE(win_get_magic(magic_finances_t));
+
     // The public service has no line management.
     auto lines = dialog(3);
     lines->icon = 7;
     lines->init(world.get_public_player());
     EXPECT_FALSE(win_get_magic(magic_line_management_t + 1));
     EXPECT_EQ(lines->get_icon(world.get_public_player()), IMG_EMPTY);
-    EXPECT_EQ(lines->get_icon(company3), 7u);
+    EXPECT_EQ(lines->get_icon(world.get_player(0)), 7u);
 }
 
 TEST_F(dialog_tool_test, windows_open_where_their_tools_say_and_editors_open_once) {
