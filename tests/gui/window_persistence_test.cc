@@ -220,6 +220,27 @@ TEST_F(window_persistence_test, unknown_ids_and_broken_records_stop_reading) {
     EXPECT_LE(win_get_open_count(), 2);
 }
 
+TEST_F(window_persistence_test, streams_before_the_window_block_carry_none) {
+    create_win(new goods_frame_t(), w_info, magic_goodslist);
+    const std::string path = folder + "old";
+    {
+        loadsave_t out;
+        ASSERT_TRUE(out.wr_open(path.c_str(), loadsave_t::binary, "temp", "0.120.7"));
+        rdwr_all_win(&out);
+        sint32 after = 77;
+        out.rdwr_long(after);
+        out.close();
+    }
+    destroy_all_win(true);
+    loadsave_t in;
+    ASSERT_TRUE(in.rd_open(path.c_str()));
+    rdwr_all_win(&in);
+    sint32 after = 0;
+    in.rdwr_long(after);
+    EXPECT_EQ(after, 77) << "nothing was written or read";
+    EXPECT_EQ(win_get_open_count(), 0);
+}
+
 TEST_F(window_persistence_test, a_new_theme_brings_back_the_restorable_windows) {
     draw_rails({"==TT=="});
     std::filesystem::create_directories(folder + "themes");
