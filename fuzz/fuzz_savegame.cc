@@ -32,6 +32,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     path = fuzz_stream_path("savegame");
     real_limit = karte_t::max_load_tiles;
     env_t::num_threads = 4;
+    // The window block at the end of a savegame is read as well.
+    env_t::restore_UI = true;
     world = new karte_t();
     return 0;
 }

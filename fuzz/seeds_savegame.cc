@@ -11,6 +11,11 @@
 #include "dataobj/environment.h"
 #include "bauer/goods_manager.h"
 #include "dataobj/schedule.h"
+#include "gui/convoi_info.h"
+#include "gui/goods_frame.h"
+#include "gui/jorwin.h"
+#include "gui/money_frame.h"
+#include "player/jorplay.h"
 #include "jorcity.h"
 #include "jorconvoi.h"
 #include "jorhalt.h"
@@ -126,12 +131,24 @@ int main(int argc, char** argv) {
             cnv->set_state(state);
             cnv->set_home_depot(world.lookup_kartenboden(6, 4)->get_pos());
         }
+        // The newest version carries open windows: a stop's, a convoy's, company 3's finances
+        // and the goods list, restored by the loader after everything else.
+        env_t::restore_UI = v == 0;
+        if (v == 0) {
+            halthandle_t stop = world.lookup_kartenboden(3, 4)->get_halt();
+            if (stop.is_bound()) stop->open_info_window();
+            create_win(40, 60, new money_frame_t(world.get_player(3)), w_info, magic_finances_t + 3);
+            create_win(80, 90, new goods_frame_t(), w_info, magic_goodslist);
+            if (world.get_convoi_count() > 0) convoi_info_t::open_for(world.convoys()[0]);
+        }
         {
             loadsave_t f;
             if (!f.wr_open(tmp.c_str(), loadsave_t::binary, "pak/", map_versions[v])) return 1;
             world.save(&f, true);
             if (f.close()) return 1;
         }
+        destroy_all_win(true);
+        env_t::restore_UI = false;
         const std::string out = dir + "/savegame_" + std::to_string(v);
         if (!write_stream_seed(tmp, header, {(unsigned char)v}, out) || !fit_seed(out)) return 1;
         if (v < 2 && !write_whole_seed(world, tmp, v, dir + "/savegame_whole_full_" + std::to_string(v)))

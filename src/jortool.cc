@@ -35,6 +35,7 @@
 #include "jortool_change_convoi.h"
 #include "jortool_change_depot.h"
 #include "jortool_headquarter.h"
+#include "jortool_dialogs.h"
 #include "jortool_dummy.h"
 #include "jortool_make_stop_public.h"
 #include "jortool_merge_stop.h"
@@ -50,7 +51,9 @@
 #include "jortool_lower.h"
 #include "jortool_raise.h"
 #include "jortool_stop_mover.h"
+#include "jortool_query.h"
 #include "jortool_remover.h"
+#include "jortool_simple.h"
 #include "jortool_wayremover.h"
 #include "obj/roadsign.h"
 #include "obj/wayobj.h"
@@ -100,6 +103,14 @@ void delete_toolbars() {
 
 tool_t* create_general_tool(int n) {
     switch (n) {
+    case tool_t::TOOL_QUERY:
+        return new tool_query_t();
+    case tool_t::TOOL_CLEAR_RESERVATION:
+        return new tool_clear_reservation_t();
+    case tool_t::TOOL_SCHEDULE_ADD:
+        return new tool_schedule_add_t();
+    case tool_t::TOOL_SCHEDULE_INS:
+        return new tool_schedule_ins_t();
     case tool_t::TOOL_REMOVER:
         return new tool_remover_t();
     case tool_t::TOOL_MARKER:
@@ -144,6 +155,10 @@ tool_t* create_general_tool(int n) {
         return new tool_merge_stop_t();
     case tool_t::TOOL_HEADQUARTER:
         return new tool_headquarter_t();
+    case tool_t::TOOL_LOCK_GAME:
+        return new tool_lock_game_t();
+    case tool_t::TOOL_ERROR_MESSAGE:
+        return new tool_error_message_t();
     case tool_t::TOOL_SLICED_AND_UNDERGROUND_VIEW:
         // The sliced view is the underground view's tool under the general number.
         return create_simple_tool(tool_t::TOOL_SHOW_UNDERGROUND);
@@ -171,6 +186,7 @@ tool_t* create_simple_tool(int n) {
         dbg->warning("create_simple_tool()", "deprecated tool [%i] requested", n);
         return nullptr;
     default:
+        if (tool_t* tool = create_simple_tool_object(n)) return tool;
         if (n < 0 || n >= tool_t::SIMPLE_TOOL_COUNT) {
             dbg->error("create_simple_tool()", "cannot satisfy request for simple_tool[%i]!", n);
             return nullptr;
@@ -185,6 +201,7 @@ tool_t* create_dialog_tool(int n) {
         dbg->error("create_dialog_tool()", "cannot satisfy request for dialog_tool[%i]!", n);
         return nullptr;
     }
+    if (tool_t* tool = create_dialog_tool_object(n)) return tool;
     return new tool_placeholder_t(uint16(n | tool_t::DIALOG_TOOL), net_t(dialog_init_net[n]),
                                   net_t(dialog_work_net[n]));
 }

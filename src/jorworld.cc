@@ -1519,6 +1519,9 @@ const char* karte_t::init_new_player(uint8 nr, uint8 type) {
 void karte_t::remove_player(uint8 nr) {
     if (nr == 1 || nr > 14 || !players[nr]) return;
     players[nr]->ai_bankrupt();
+    // The company's own windows point to it.
+    destroy_win(magic_finances_t + nr);
+    destroy_win(magic_line_management_t + nr);
     delete players[nr];
     players[nr] = nullptr;
     if (nr == 0) init_new_player(0, player_t::HUMAN);

@@ -195,7 +195,13 @@ void karte_t::save(loadsave_t* file, bool silent) {
     }
 
     file->rdwr_byte(active_player_nr);
-    rdwr_all_win(file);
+    // The open windows go last; without restore_UI the block holds its end mark only.
+    if (env_t::restore_UI) {
+        rdwr_all_win(file);
+    } else if (v >= 120008) {
+        sint32 end = -1;
+        file->rdwr_long(end);
+    }
 
     file->set_buffered(false);
 

@@ -106,9 +106,13 @@ TEST(general_tool_table, every_number_gets_its_object_in_front_of_the_builder_to
     }
     EXPECT_EQ(tool_t::general_tool[tool_t::GENERAL_TOOL_COUNT], &builder);
     // A number without a tool class refuses silently, so a computer player's call fails.
-    tool_t* query = tool_t::general_tool[tool_t::TOOL_QUERY];
-    ASSERT_NE(query->work(nullptr, koord3d(1, 1, 0)), nullptr);
-    EXPECT_STREQ(query->work(nullptr, koord3d(1, 1, 0)), "");
+    // (the first number still without its class, while there is one).
+    for (int n = 0; n < tool_t::GENERAL_TOOL_COUNT; n++) {
+        tool_t* later = tool_t::general_tool[n];
+        if (!dynamic_cast<tool_placeholder_t*>(later)) continue;
+        EXPECT_STREQ(later->work(nullptr, koord3d(1, 1, 0)), "") << n;
+        break;
+    }
     EXPECT_NE(dynamic_cast<tool_build_depot_t*>(tool_t::general_tool[tool_t::TOOL_BUILD_DEPOT]), nullptr);
     EXPECT_NE(dynamic_cast<tool_build_station_t*>(tool_t::general_tool[tool_t::TOOL_BUILD_STATION]), nullptr);
     EXPECT_NE(dynamic_cast<tool_headquarter_t*>(tool_t::general_tool[tool_t::TOOL_HEADQUARTER]), nullptr);

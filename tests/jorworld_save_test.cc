@@ -10,6 +10,8 @@
 #include "display/viewport.h"
 #include "generated_world.h"
 #include "gui/help_frame.h"
+#include "gui/messagebox.h"
+#include "gui/money_frame.h"
 #include "gui/jorwin.h"
 #include "jorcity.h"
 #include "jortool.h"
@@ -405,6 +407,35 @@ TEST_F(world_save_test, the_message_of_the_day_travels_with_the_game) {
     static std::string kept;
     kept = saved_user_dir;
     env_t::user_dir = kept.empty() ? nullptr : kept.c_str();
+}
+
+TEST_F(world_save_test, open_windows_travel_with_the_game_when_the_ui_is_restored) {
+    make_game();
+    const bool saved_restore = env_t::restore_UI;
+    world.init_new_player(2, player_t::HUMAN);
+    for (bool restore : {true, false}) {
+        env_t::restore_UI = restore;
+        destroy_all_win(true);
+        create_win(60, 90, new money_frame_t(world.get_player(2)), w_info, magic_finances_t + 2);
+        create_win(new news_img("not a saved kind"), w_info, magic_none);
+        ASSERT_TRUE(save(file("w.sve")));
+        destroy_all_win(true);
+        ASSERT_TRUE(world.load(file("w.sve").c_str()));
+        const gui_frame_t* finances = win_get_magic(magic_finances_t + 2);
+        EXPECT_EQ(finances != nullptr, restore);
+        if (finances) {
+            EXPECT_EQ(win_get_pos(finances), scr_coord(60, 90));
+            EXPECT_EQ(static_cast<const money_frame_t*>(finances)->get_player(), world.get_player(2));
+        }
+        // Windows of kinds without data are not saved.
+        while (gui_frame_t* top = win_get_top()) {
+            const auto* news = dynamic_cast<const news_window*>(top);
+            EXPECT_FALSE(news && std::string(news->get_text()) == "not a saved kind");
+            destroy_win(top);
+        }
+    }
+    env_t::restore_UI = saved_restore;
+    destroy_all_win(true);
 }
 
 TEST_F(world_save_test, the_file_loader_sets_the_step_mode_of_local_and_server_games) {

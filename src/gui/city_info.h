@@ -12,6 +12,10 @@ public:
     explicit city_info_t(stadt_t* city);
 
     stadt_t* get_city() const { return city; }
+    uint32 get_rdwr_id() override;
+    // Writes the city's place in the world's city list; a restored window whose city is gone
+    // closes itself.
+    void rdwr(loadsave_t* file) override;
     // Refreshes the window after the city's name changed.
     void update_data();
     // How often update_data was called.

@@ -16,6 +16,9 @@ public:
     // Refreshes the texts after the factory's name or state changed.
     void update_info();
     uint32 get_update_count() const { return update_count; }
+    uint32 get_rdwr_id() override;
+    // Writes the factory's place; a restored window whose factory is gone closes itself.
+    void rdwr(loadsave_t* file) override;
 
 private:
     fabrik_t* fab;

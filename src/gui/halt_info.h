@@ -15,6 +15,10 @@ public:
     // Rebuilds the status text from the stop.
     void update_data();
     void draw(scr_coord pos, scr_size size) override;
+    // Saved under the base kind of stop windows; the stop is in the data.
+    uint32 get_rdwr_id() override;
+    // Writes the stop's place; a restored window whose stop is gone closes itself.
+    void rdwr(loadsave_t* file) override;
 
 private:
     halthandle_t halt;

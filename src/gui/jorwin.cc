@@ -26,6 +26,7 @@
 #include "gui/gui_theme.h"
 #include "gui/help_frame.h"
 #include "gui/messagebox.h"
+#include "gui/restorable_windows.h"
 #include "jordebug.h"
 #include "jorevent.h"
 #include "jorhalt.h"
@@ -739,6 +740,22 @@ bool check_pos_win(event_t* ev) {
     return result;
 }
 
+void rebuild_windows() {
+    if (env_t::user_dir && *env_t::user_dir) dr_chdir(env_t::user_dir);
+    loadsave_t file;
+    if (file.wr_open("dlgpos.xml", loadsave_t::xml_zipped, "temp", "0.120.8.22")) {
+        rdwr_all_win(&file);
+        file.close();
+        destroy_all_win(true);
+        loadsave_t in;
+        if (in.rd_open("dlgpos.xml")) {
+            rdwr_all_win(&in);
+            in.close();
+        }
+    }
+    dr_chdir(env_t::program_dir);
+}
+
 void win_poll_event(event_t* ev) {
     display_poll_event(ev);
     if (ev->ev_class != EV_SYSTEM) return;
@@ -751,7 +768,7 @@ void win_poll_event(event_t* ev) {
         }
         ev->ev_class = EV_NONE;
     } else if (ev->ev_code == SYSCODE_RELOAD_WINDOWS) {
-        // No window kind can be rebuilt from its saved data yet: the open ones stay as they are.
+        rebuild_windows();
         if (live_world()) live_world()->set_dirty();
         ticker::redraw();
         ev->ev_class = EV_NONE;
@@ -1205,17 +1222,96 @@ void win_clear_remembered_sizes() {
 }
 void rdwr_all_win(loadsave_t* file) {
     if (file->get_version_int() < 120008) return;
-    sint32 id = -1;
-    file->rdwr_long(id);
-    if (file->is_loading() && id != -1 && !file->is_error()) {
-        dbg->error("rdwr_all_win()", "No idea how to restore magic 0x%X", (unsigned)id);
+    if (file->is_saving()) {
+        // A window may close itself while writing: walk by frame, not by index.
+        std::vector<gui_frame_t*> frames;
+        for (const jorwin_t& w : wins()) frames.push_back(w.gui);
+        for (gui_frame_t* f : frames) {
+            const int i = find_index(f);
+            if (i < 0) continue;
+            const jorwin_t w = wins()[size_t(i)];
+            uint32 id = f->get_rdwr_id();
+            // Toolbar windows are known by their kind.
+            if (id == 0 && w.magic_number >= magic_toolbar && w.magic_number < magic_max &&
+                dynamic_cast<tool_selector_t*>(f)) {
+                id = uint32(w.magic_number);
+            }
+            if (id == 0) continue;
+            sint32 rid = sint32(id), x = w.pos.x, y = w.pos.y;
+            uint8 type = w.wt;
+            bool sticky = w.sticky, rollup = w.rollup;
+            file->rdwr_long(rid);
+            file->start_tag("koord");
+            file->rdwr_long(x);
+            file->rdwr_long(y);
+            file->end_tag("koord");
+            file->rdwr_byte(type);
+            file->rdwr_bool(sticky);
+            file->rdwr_bool(rollup);
+            f->rdwr(file);
+        }
+        sint32 end = -1;
+        file->rdwr_long(end);
+        return;
+    }
+    while (!file->is_error()) {
+        sint32 id = -1;
+        file->rdwr_long(id);
+        if (id == -1 || file->is_error()) break;
+        bool toolbar = false;
+        gui_frame_t* frame = create_restorable_window(uint32(id), toolbar);
+        if (!frame) {
+            dbg->error("rdwr_all_win()", "No idea how to restore magic 0x%X", (unsigned)id);
+            break;
+        }
+        sint32 x = 0, y = 0;
+        uint8 type = 0;
+        bool sticky = false, rollup = false;
+        file->start_tag("koord");
+        file->rdwr_long(x);
+        file->rdwr_long(y);
+        file->end_tag("koord");
+        file->rdwr_byte(type);
+        // Who owns the frame is ours to decide: a toolbar keeps its window (and never closes by
+        // itself, which would drop that mark), every other one is the window manager's.
+        type = uint8(toolbar ? (type & w_no_overlap) | w_info | w_do_not_delete
+                             : (type & (w_no_overlap | w_time_delete)) | w_info);
+        // A window of the id already open: the frame must still read its data, so it is not
+        // handed to create_win, which would delete it.
+        const bool opened = !file->is_error() && !win_get_magic(id) &&
+                            create_win(int(x), int(y), frame, wintype(type), id) >= 0 &&
+                            find_index(frame) >= 0;
+        file->rdwr_bool(sticky);
+        file->rdwr_bool(rollup);
+        const int count = win_get_open_count();
+        frame->rdwr(file);
+        if (opened) {
+            const int i = find_index(frame);
+            if (i >= 0 && win_get_open_count() >= count) {
+                wins()[size_t(i)].sticky = sticky;
+                wins()[size_t(i)].rollup = rollup;
+            }
+            if (file->is_error() && i >= 0) destroy_win(frame);
+        } else if (!(type & w_do_not_delete) && find_index(frame) < 0) {
+            delete frame;
+        }
     }
 }
 
 void rdwr_win_settings(loadsave_t* file) {
     if (file->is_saving()) {
-        for (auto& [key, size] : saved_windowsizes()) {
-            sint64 k = key;
+        // The order of the size table: by bucket, then by kind. Kinds that are an object's
+        // address name no window of a later session and stay out.
+        std::vector<sint64> keys;
+        for (auto& entry : saved_windowsizes()) {
+            if (entry.first >= 0 && entry.first < magic_max) keys.push_back(entry.first);
+        }
+        std::sort(keys.begin(), keys.end(), [](sint64 a, sint64 b) {
+            const uint32 ba = uint32(a) % 101, bb = uint32(b) % 101;
+            return ba != bb ? ba < bb : a < b;
+        });
+        for (sint64 k : keys) {
+            const scr_size size = saved_windowsizes()[k];
             sint32 w = size.w, h = size.h;
             file->rdwr_longlong(k);
             file->rdwr_long(w);
@@ -1234,8 +1330,9 @@ void rdwr_win_settings(loadsave_t* file) {
         sint32 w = 0, h = 0;
         file->rdwr_long(w);
         file->rdwr_long(h);
+        if (file->is_error()) break;
         if (!saved_windowsizes().emplace(key, scr_size(w, h)).second) {
-            dbg->error("rdwr_win_settings()", "Duplicate hash!");
+            dbg->error("hashtable_tpl::put", "Duplicate hash!");
         }
     }
 }

@@ -158,6 +158,9 @@ void process_kill_list();
 // The record of a window (null when not open); for the drawing and tests.
 const jorwin_t* win_get_record(const gui_frame_t* gui);
 
+// Carries the restorable windows through "dlgpos.xml" in the user folder: writes them, closes
+// every window and reads them back; the others stay closed. Ends in the program folder.
+void rebuild_windows();
 // Polls one event (display_poll_event) and handles screen resizes, window rebuilds and theme or
 // font changes itself; a handled event becomes EV_NONE.
 void win_poll_event(event_t* ev);
@@ -195,12 +198,13 @@ const char* win_get_tooltip_text();
 // Whether the news ticker takes room at the bottom.
 bool win_is_ticker_shown();
 
-// Reads or writes the open windows of a savegame (streams of version 120008 on): records of an
-// id and the window's data, ended by the id -1. No window kind can be restored yet, so saving
-// writes the end mark only and reading stops at the first window it cannot build.
+// Reads or writes the open windows of a savegame (streams of version 120008 on): records of
+// the window's id, position, type, pinned and rolled-up state and its own data, bottom first,
+// ended by the id -1. Reading stops at the first id no window is restored from.
 void rdwr_all_win(loadsave_t* file);
 // Reads or writes the remembered window sizes: records of a window-kind key (64-bit), width
-// and height (32-bit each), ended by the key -1. Reading clears the table first.
+// and height (32-bit each) in the size table's order, ended by the key -1. Reading clears the
+// table first.
 void rdwr_win_settings(loadsave_t* file);
 // The remembered size of a kind of window; false when none is remembered.
 bool win_get_remembered_size(sint64 key, scr_size& size);

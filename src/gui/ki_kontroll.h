@@ -3,11 +3,13 @@
 #pragma once
 
 #include "gui/gui_frame.h"
+#include "gui/jorwin.h"
 #include "jortypes.h"
 
 class ki_kontroll_t : public gui_frame_t {
 public:
     ki_kontroll_t();
+    uint32 get_rdwr_id() override { return magic_ki_kontroll_t; }
 
     // Refreshes the rows after a company's name, kind or script changed.
     void update_data();

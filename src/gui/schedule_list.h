@@ -18,6 +18,10 @@ public:
     // The line type whose tab is shown; line (all types) until a line was shown.
     jorline_t::linetype get_tab() const { return tab; }
     player_t* get_player() const { return player; }
+    // The block of line management windows plus the company number.
+    uint32 get_rdwr_id() override;
+    // Nothing is saved; a restored window without its company closes itself.
+    void rdwr(loadsave_t* file) override;
 
 private:
     player_t* player;

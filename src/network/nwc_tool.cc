@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "dataobj/environment.h"
+#include "dataobj/scenario.h"
 #include "jordebug.h"
 #include "jortool.h"
 #include "jortool_two_click.h"
@@ -66,8 +67,40 @@ bool nwc_tool_t::ignore_old_events() const {
     return tool_id == tool_t::TOOL_ADD_MESSAGE;
 }
 
+namespace {
+// Why the server refuses a command of tool_id for player (a scenario rule or a locked company),
+// or null.
+const char* server_refusal(karte_t* welt, uint8 player_nr, uint16 tool_id, uint8 flags, bool init,
+                           koord3d pos) {
+    if (flags & tool_t::WFL_NO_CHK) return nullptr;
+    std::unique_ptr<tool_t> tool(create_tool(tool_id));
+    if (!tool) return nullptr;
+    const player_t* player = welt->get_player(player_nr);
+    const scenario_t* scenario = welt->get_scenario();
+    const sint16 wt = tool->get_waytype();
+    if (scenario && scenario->is_scripted()) {
+        if (!scenario->is_tool_allowed(player, tool_id, wt)) return "";
+        if (!init) {
+            if (const char* text = scenario->is_work_allowed_here(player, tool_id, wt, pos)) return text;
+        }
+    }
+    const bool exempt = tool_id == tool_t::TOOL_CHANGE_PLAYER || tool_id == tool_t::TOOL_ADD_MESSAGE;
+    const bool safe = tool->is_init_network_save() && tool->is_work_network_save();
+    if (player && player->is_locked() && !exempt && !safe) return "The company is locked by a password.";
+    return nullptr;
+}
+} // namespace
+
 bool nwc_tool_t::execute(karte_t* welt) {
     if (env_t::server && !exec) {
+        // A refused command reaches its sender as the error carrier with the text; the others
+        // run that carrier without showing anything.
+        if (const char* refusal = server_refusal(welt, player_nr, tool_id, flags, init, pos)) {
+            default_param = refusal;
+            tool_id = uint16(int(tool_t::TOOL_ERROR_MESSAGE) | int(tool_t::GENERAL_TOOL));
+            flags = 0;
+            init = false;
+        }
         sync_step = welt->get_sync_steps() + 1;
         last_sync_step = welt->get_sync_steps();
         last_checklist = welt->get_checklist_at(last_sync_step);

@@ -14,6 +14,7 @@
 #include "display/jorgraph.h"
 #include "display/text.h"
 #include "gui/reliefkarte.h"
+#include "gui/convoi_info.h"
 #include "jorconvoi.h"
 #include "jorworld.h"
 #include "obj/crossing.h"
@@ -421,4 +422,8 @@ void vehicle_t::rotate90() {
     vehicle_base_t::rotate90();
     previous_direction = ribi_t::rotate90(previous_direction);
     if (welt) last_stop_pos.rotate90((sint16)(welt->get_size().y - 1));
+}
+
+void vehicle_t::show_info() {
+    if (cnv) convoi_info_t::open_for(cnv->get_handle());
 }

@@ -42,6 +42,8 @@ public:
 
     const vehicle_desc_t* get_desc() const { return desc; }
     convoi_t* get_convoi() const { return cnv; }
+    // Opens its convoy's information window.
+    void show_info() override;
     // Binds the vehicle to a convoy (one without convoy, or already in c); null unbinds.
     virtual void set_convoi(convoi_t* c);
 

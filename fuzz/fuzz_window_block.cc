@@ -1,0 +1,97 @@
+// Feeds arbitrary bytes as a savegame's window block (binary or XML, the reader tells by the
+// header) to the window restorer on a small world with two companies and two toolbars, then
+// closes every window again. Every restorable kind is reachable by its id.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "dataobj/environment.h"
+#include "dataobj/loadsave.h"
+#include "display/jorgraph.h"
+#include "gui/jorwin.h"
+#include "jormenu.h"
+#include "jorworld.h"
+#include "player/jorplay.h"
+
+namespace {
+
+std::vector<PIXVAL> screen;
+std::string path;
+karte_t* world = nullptr;
+
+int os_open(int w, int h, bool) {
+    const int row_length = (w + 15) & ~15;
+    screen.assign(size_t(row_length) * size_t(h), 0);
+    display_set_actual_width(scr_coord_val(w));
+    display_set_height(scr_coord_val(h));
+    return row_length;
+}
+
+PIXVAL* textur_init() {
+    return screen.data();
+}
+
+void init_screen() {
+    display_backend_t backend;
+    backend.os_open = os_open;
+    backend.textur_init = textur_init;
+    display_set_backend(backend);
+    const std::string font = "/tmp/jor_fuzz_window_font_" + std::to_string(getpid()) + ".bdf";
+    if (FILE* f = fopen(font.c_str(), "wb")) {
+        fputs("STARTFONT 2.1\nFONT t\nSIZE 10 72 72\nFONTBOUNDINGBOX 8 10 0 -2\nCHARS 1\nSTARTCHAR A\n"
+              "ENCODING 65\nDWIDTH 5 0\nBBX 3 1 0 0\nBITMAP\nE0\nENDCHAR\nENDFONT\n",
+              f);
+        fclose(f);
+    }
+    env_t::fontname = font;
+    jorgraph_init(640, 480, 0);
+    remove(font.c_str());
+}
+
+// The toolbars and their windows go before the tables holding them.
+void clean_up() {
+    destroy_all_win(true);
+    process_kill_list();
+    for (toolbar_t* t : tool_t::toolbar_tool) delete t;
+    tool_t::toolbar_tool.clear();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    const char* dir = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+    path = std::string(dir) + "/jor_fuzz_window_block_" + std::to_string(getpid()) + ".sve";
+    init_screen();
+    world = new karte_t();
+    world->init_tiles(8, 8);
+    world->init_new_player(0, player_t::HUMAN);
+    world->init_new_player(2, player_t::HUMAN);
+    win_set_world(world);
+    tool_t::toolbar_tool.append(new toolbar_t(tool_t::TOOLBAR_TOOL, "main", ""));
+    tool_t::toolbar_tool.append(new toolbar_t(tool_t::TOOLBAR_TOOL + 1, "one", ""));
+    tool_t::toolbar_tool.append(new toolbar_t(tool_t::TOOLBAR_TOOL + 2, "two", ""));
+    atexit(clean_up);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size > 1 << 16) return 0;
+    FILE* f = fopen(path.c_str(), "wb");
+    if (!f) return 0;
+    fwrite(data, 1, size, f);
+    fclose(f);
+    {
+        loadsave_t in;
+        if (in.rd_open(path.c_str())) {
+            rdwr_all_win(&in);
+            in.close();
+        }
+    }
+    destroy_all_win(true);
+    process_kill_list();
+    remove(path.c_str());
+    return 0;
+}

@@ -1,0 +1,71 @@
+// Writes starting inputs for fuzz_window_block: one block of every restorable kind, each with
+// the data its window writes, in a binary and an XML stream.
+#include <string>
+#include <unistd.h>
+
+#include "dataobj/koord3d.h"
+#include "dataobj/loadsave.h"
+#include "gui/jorwin.h"
+
+namespace {
+
+void record(loadsave_t& f, sint32 id) {
+    sint32 x = 20, y = 40;
+    uint8 type = w_info;
+    bool sticky = id & 1, rollup = id & 2;
+    f.rdwr_long(id);
+    f.start_tag("koord");
+    f.rdwr_long(x);
+    f.rdwr_long(y);
+    f.end_tag("koord");
+    f.rdwr_byte(type);
+    f.rdwr_bool(sticky);
+    f.rdwr_bool(rollup);
+    // The windows with data: a list index or a place.
+    if (id == magic_convoi_info || id == magic_city_info_t) {
+        sint32 index = 0;
+        f.rdwr_long(index);
+    } else if (id == magic_halt_info || id == magic_factory_info) {
+        koord3d pos(1, 1, 0);
+        pos.rdwr(&f);
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) return 1;
+    const std::string dir = argv[1];
+    const sint32 ids[] = {magic_themes,
+                          magic_reliefmap,
+                          magic_ki_kontroll_t,
+                          magic_city_info_t,
+                          magic_finances_t + 2,
+                          magic_line_management_t,
+                          magic_goodslist,
+                          magic_messageframe,
+                          magic_message_options,
+                          magic_scenario_info,
+                          magic_schedule_rdwr_dummy,
+                          magic_line_schedule_rdwr_dummy,
+                          magic_factory_info,
+                          magic_font,
+                          magic_convoi_info,
+                          magic_halt_info,
+                          magic_toolbar + 1,
+                          magic_toolbar + 2};
+    int n = 0;
+    for (loadsave_t::mode_t mode : {loadsave_t::binary, loadsave_t::xml}) {
+        for (sint32 id : ids) {
+            loadsave_t f;
+            const std::string name = dir + "/seed_" + std::to_string(n++);
+            if (!f.wr_open(name.c_str(), mode, "temp", "0.120.8.22")) return 1;
+            record(f, id);
+            record(f, magic_goodslist);
+            sint32 end = -1;
+            f.rdwr_long(end);
+            if (f.close()) return 1;
+        }
+    }
+    return 0;
+}

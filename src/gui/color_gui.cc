@@ -1,0 +1,3 @@
+#include "gui/color_gui.h"
+
+color_gui_t::color_gui_t() : gui_frame_t("Helligk.") {}

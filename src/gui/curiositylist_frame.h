@@ -1,0 +1,10 @@
+// The attraction list.
+// For now a titled frame; its contents come with "List windows I".
+#pragma once
+
+#include "gui/gui_frame.h"
+
+class curiositylist_frame_t : public gui_frame_t {
+public:
+    curiositylist_frame_t();
+};

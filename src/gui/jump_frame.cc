@@ -1,0 +1,3 @@
+#include "gui/jump_frame.h"
+
+jump_frame_t::jump_frame_t() : gui_frame_t("Jump to") {}

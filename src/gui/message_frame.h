@@ -1,0 +1,12 @@
+// The message list, restored with the saved windows.
+// For now a titled frame; its contents come with "List windows I".
+#pragma once
+
+#include "gui/gui_frame.h"
+#include "gui/jorwin.h"
+
+class message_frame_t : public gui_frame_t {
+public:
+    message_frame_t();
+    uint32 get_rdwr_id() override { return magic_messageframe; }
+};

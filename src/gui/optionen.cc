@@ -1,0 +1,3 @@
+#include "gui/optionen.h"
+
+optionen_gui_t::optionen_gui_t() : gui_frame_t("Einstellungen aendern") {}

@@ -1,0 +1,3 @@
+#include "gui/scenario_info.h"
+
+scenario_info_t::scenario_info_t() : gui_frame_t("Scenario") {}

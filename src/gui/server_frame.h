@@ -1,0 +1,10 @@
+// The game information window.
+// For now a titled frame; its contents come with "Game start, file, player, network and scenario dialogs I".
+#pragma once
+
+#include "gui/gui_frame.h"
+
+class server_frame_t : public gui_frame_t {
+public:
+    server_frame_t();
+};

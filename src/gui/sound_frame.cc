@@ -1,0 +1,3 @@
+#include "gui/sound_frame.h"
+
+sound_frame_t::sound_frame_t() : gui_frame_t("Sound") {}
