@@ -105,8 +105,8 @@ TEST(general_tool_table, every_number_gets_its_object_in_front_of_the_builder_to
         EXPECT_EQ(t->get_id(), id) << n;
     }
     EXPECT_EQ(tool_t::general_tool[tool_t::GENERAL_TOOL_COUNT], &builder);
-    // A number without a tool class refuses silently, so a computer player's call fails.
-    // (the first number still without its class, while there is one).
+    // A number without a tool class refuses silently, so a computer player's call fails (the
+    // first such number, while one is left).
     for (int n = 0; n < tool_t::GENERAL_TOOL_COUNT; n++) {
         tool_t* later = tool_t::general_tool[n];
         if (!dynamic_cast<tool_placeholder_t*>(later)) continue;
