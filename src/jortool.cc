@@ -26,6 +26,7 @@
 #include "jortool_build_bridge.h"
 #include "jortool_build_station.h"
 #include "jortool_build_tunnel.h"
+#include "jortool_build_cityroad.h"
 #include "jortool_build_way.h"
 #include "jortool_build_wayobj.h"
 #include "jortool_change_convoi.h"
@@ -33,6 +34,7 @@
 #include "jortool_headquarter.h"
 #include "jortool_dummy.h"
 #include "jortool_placeholder.h"
+#include "jortool_remove_wayobj.h"
 #include "jortool_remover.h"
 #include "jortool_wayremover.h"
 #include "obj/roadsign.h"
@@ -94,6 +96,10 @@ tool_t* create_general_tool(int n) {
         return new tool_wayremover_t();
     case tool_t::TOOL_BUILD_WAYOBJ:
         return new tool_build_wayobj_t();
+    case tool_t::TOOL_BUILD_CITYROAD:
+        return new tool_build_cityroad_t();
+    case tool_t::TOOL_REMOVE_WAYOBJ:
+        return new tool_remove_wayobj_t();
     case tool_t::TOOL_BUILD_STATION:
         return new tool_build_station_t();
     case tool_t::TOOL_HEADQUARTER:
