@@ -96,6 +96,8 @@ public:
     uint16 get_id() const { return id; }
     virtual image_id get_icon(player_t*) const { return icon; }
     const char* get_default_param() const { return default_param.c_str(); }
+    // The parameter a network command carries for player; a tool may resolve its own here.
+    virtual const char* get_default_param(player_t*) const { return get_default_param(); }
     void set_default_param(const char* p) { default_param = p ? p : ""; }
 
     // Selected for player; false when the tool does its job at once and is not kept.

@@ -28,7 +28,7 @@ public:
     using tool_t::get_default_param;
     // With a company: the name of the way the tool builds (so a network command carries no
     // machine's own default), else the parameter.
-    const char* get_default_param(player_t* player) const;
+    const char* get_default_param(player_t* player) const override;
     image_id get_icon(player_t* player) const override;
     // Name, price, maintenance and top speed of the way; empty without a way.
     const char* get_tooltip(const player_t* player) const;

@@ -24,7 +24,7 @@ public:
     using tool_t::get_default_param;
     // With a company: the name of the way object the tool builds, so that no machine falls
     // back to its own last choice.
-    const char* get_default_param(player_t* player) const;
+    const char* get_default_param(player_t* player) const override;
     // The two-click state and the spacing (kept within 1 to 50).
     void rdwr_custom_data(memory_rw_t* packet) override;
     // The route between start and end for the tool's waytype; a depot at either end chooses

@@ -9,6 +9,7 @@
 #include "jortool_build_cityroad.h"
 #include "jortool_build_way.h"
 #include "network/memory_rw.h"
+#include "network/nwc_tool.h"
 #include "way_tools_kit.h"
 
 namespace {
@@ -91,6 +92,9 @@ TEST_F(way_tool_test, a_numeric_parameter_builds_the_remembered_way_and_sends_it
     EXPECT_EQ(numeric.get_desc(0, false), fast);
     EXPECT_STREQ(numeric.get_default_param(company), "fast rail");
     EXPECT_STREQ(numeric.get_default_param(nullptr), "2");
+    // The network command carries the resolved name, so no machine builds its own default.
+    const nwc_tool_t command(company, &numeric, at(1, 1), 0, 0, false);
+    EXPECT_EQ(command.default_param, "fast rail");
     // A script's choice does not change the default.
     tool_build_way_t scripted;
     scripted.set_default_param("rail");

@@ -9,6 +9,7 @@
 #include "jortool_build_wayobj.h"
 #include "jortool_remove_wayobj.h"
 #include "network/memory_rw.h"
+#include "network/nwc_tool.h"
 #include "way_tools_kit.h"
 
 namespace {
@@ -75,6 +76,8 @@ TEST_F(wayobj_tool_test, the_remover_takes_only_its_waytypes_objects) {
 TEST_F(wayobj_tool_test, the_spacing_travels_clamped_and_the_name_is_resolved) {
     tool_build_wayobj_t tool;
     EXPECT_STREQ(tool.get_default_param(company), "wire");
+    const nwc_tool_t command(company, &tool, at(1, 2), 0, 0, false);
+    EXPECT_EQ(command.default_param, "wire");
     for (uint8 sent : {0, 1, 50, 51, 200}) {
         uint8 buf[8] = {0, 0, 0, 0, 0, 0, sent};
         memory_rw_t in(buf, 7, false);

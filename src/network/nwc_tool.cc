@@ -23,7 +23,7 @@ nwc_tool_t::nwc_tool_t(player_t* player, tool_t* tool, koord3d pos, uint32 steps
                        bool init)
     : network_world_command_t(NWC_TOOL, steps, map_counter), last_sync_step(0),
       player_nr(player ? player->get_player_nr() : 15), tool_id(tool->get_id()),
-      default_param(tool->default_param), flags(tool->flags), pos(pos), init(init) {
+      default_param(tool->get_default_param(player)), flags(tool->flags), pos(pos), init(init) {
     if (karte_t* welt = karte_t::world) {
         last_sync_step = welt->get_sync_steps();
         last_checklist = welt->get_checklist_at(last_sync_step);
