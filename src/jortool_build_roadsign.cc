@@ -5,6 +5,7 @@
 #include "boden/grund.h"
 #include "boden/wege/weg.h"
 #include "dataobj/route.h"
+#include "dataobj/translator.h"
 #include "descriptor/roadsign_desc.h"
 #include "descriptor/way_desc.h"
 #include "gui/jorwin.h"
@@ -18,6 +19,7 @@
 #include "obj/signal.h"
 #include "obj/zeiger.h"
 #include "player/jorplay.h"
+#include "utils/jorstring.h"
 
 namespace {
 
@@ -84,7 +86,11 @@ waytype_t tool_build_roadsign_t::get_waytype() const {
 const char* tool_build_roadsign_t::get_tooltip(const player_t*) const {
     const roadsign_desc_t* d = roadsign_t::find_desc(get_default_param());
     if (!d) return nullptr;
-    return tool_price_maintenance_tooltip(d->get_name(), -(sint64)d->get_price(), 0);
+    static char tip[256];
+    char money[64];
+    money_to_string(money, (double)d->get_price() / -100.0);
+    std::snprintf(tip, sizeof(tip), "%s, %s", translator::translate(d->get_name()), money);
+    return tip;
 }
 
 bool tool_build_roadsign_t::init(player_t* player) {
