@@ -8,13 +8,19 @@
 #include <vector>
 
 #include "../tests/descriptor/reader/infra_node_util.h"
+#include "bauer/brueckenbauer.h"
+#include "bauer/tunnelbauer.h"
 #include "bauer/wegbauer.h"
 #include "boden/boden.h"
 #include "boden/grund.h"
 #include "boden/wege/schiene.h"
 #include "boden/wege/strasse.h"
 #include "dataobj/crossing_logic.h"
+#include "descriptor/bridge_desc.h"
 #include "descriptor/crossing_desc.h"
+#include "descriptor/reader/bridge_reader.h"
+#include "descriptor/reader/tunnel_reader.h"
+#include "descriptor/tunnel_desc.h"
 #include "descriptor/reader/crossing_reader.h"
 #include "descriptor/reader/roadsign_reader.h"
 #include "descriptor/reader/way_obj_reader.h"
@@ -75,6 +81,22 @@ void register_kinds() {
                                     infra_test::image_list({}), infra_test::image_list({}),
                                     infra_test::image_list({}), infra_test::cursor_skin()});
     wayobj_t::register_desc(wire);
+
+    std::vector<image_id> pieces;
+    for (image_id i = 0; i < 24; i++) pieces.push_back((image_id)(100 + i));
+    pak_bytes_t br;
+    br.version(8).u16(100).s32(1000).s32(30).u8(road_wt).u8(1).u8(0).u16(0).u16(65535).u8(0).u8(7).s8(0);
+    auto* bridge = infra_test::read_bytes<bridge_desc_t>(bridge_reader_t::the_instance, br.take());
+    infra_test::set_children(bridge, {infra_test::text("bridge"), nullptr, infra_test::image_list(pieces),
+                                      infra_test::image_list(pieces), infra_test::cursor_skin(1, 2, "bridge"),
+                                      infra_test::image_list({}), infra_test::image_list({})});
+    bridge_builder_t::register_desc(bridge);
+    pak_bytes_t tu;
+    tu.version(5).s32(100).s32(5000).s32(40).u8(road_wt).u16(0).u16(65535).u16(0).s8(0).u8(0).u8(0);
+    auto* tunnel = infra_test::read_bytes<tunnel_desc_t>(tunnel_reader_t::the_instance, tu.take());
+    infra_test::set_children(tunnel, {infra_test::text("tunnel"), nullptr, infra_test::image_list(pieces),
+                                      infra_test::image_list(pieces), infra_test::cursor_skin()});
+    tunnel_builder_t::register_desc(tunnel);
 }
 
 // Lays a way of desc from (x0, y) to (x1, y) for owner.
@@ -143,12 +165,12 @@ std::unique_ptr<two_click_tool_t> make_tool(uint8 kind) {
     }
     case 5: {
         auto t = std::make_unique<tool_build_bridge_t>();
-        t->set_default_param("no bridge");
+        t->set_default_param((kind / 8) % 2 ? "bridge" : "no bridge");
         return t;
     }
     case 6: {
         auto t = std::make_unique<tool_build_tunnel_t>();
-        t->set_default_param("no tunnel");
+        t->set_default_param((kind / 8) % 2 ? "tunnel" : "no tunnel");
         return t;
     }
     default:
