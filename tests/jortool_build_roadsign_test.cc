@@ -65,6 +65,25 @@ TEST_F(roadsign_tool_test, spacing_two_on_nine_straight_tiles_signals_every_seco
     EXPECT_EQ(markers_on_map(), 0);
 }
 
+TEST_F(roadsign_tool_test, a_bend_counts_half_so_the_next_signal_comes_a_tile_later) {
+    row(rail, 2, 5, 3, company);
+    ground(5, 3)->get_weg(track_wt)->ribi_add(ribi_t::east);
+    build_on(ground(6, 3), rail, ribi_t::southwest, company);
+    for (sint16 y = 4; y <= 7; y++) {
+        build_on(ground(6, y), rail, (ribi_t::ribi)(ribi_t::north | (y < 7 ? ribi_t::south : 0)), company);
+    }
+    tool_build_roadsign_t tool;
+    tool.set_default_param("signal");
+    EXPECT_EQ(two_clicks(tool, company, at(3, 3), at(6, 6)), nullptr);
+    EXPECT_NE(sign_at(3, 3), nullptr);
+    EXPECT_NE(sign_at(5, 3), nullptr);
+    // On straight track the next would stand at (6, 4); the bend counts half.
+    EXPECT_EQ(sign_at(6, 3), nullptr);
+    EXPECT_EQ(sign_at(6, 4), nullptr);
+    EXPECT_NE(sign_at(6, 5), nullptr);
+    EXPECT_EQ(sign_at(6, 6), nullptr);
+}
+
 TEST_F(roadsign_tool_test, a_junction_moves_the_due_signal_to_the_next_tile_and_signs_between_go) {
     row(rail, 0, 12, 3, company);
     // A branch south at (4, 3).
