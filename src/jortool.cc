@@ -30,6 +30,7 @@
 #include "jortool_build_depot.h"
 #include "jortool_build_station.h"
 #include "jortool_build_tunnel.h"
+#include "jortool_build_cityroad.h"
 #include "jortool_build_way.h"
 #include "jortool_build_wayobj.h"
 #include "jortool_change_convoi.h"
@@ -52,6 +53,7 @@
 #include "jortool_raise.h"
 #include "jortool_stop_mover.h"
 #include "jortool_query.h"
+#include "jortool_remove_wayobj.h"
 #include "jortool_remover.h"
 #include "jortool_simple.h"
 #include "jortool_wayremover.h"
@@ -143,6 +145,10 @@ tool_t* create_general_tool(int n) {
         return new tool_wayremover_t();
     case tool_t::TOOL_BUILD_WAYOBJ:
         return new tool_build_wayobj_t();
+    case tool_t::TOOL_BUILD_CITYROAD:
+        return new tool_build_cityroad_t();
+    case tool_t::TOOL_REMOVE_WAYOBJ:
+        return new tool_remove_wayobj_t();
     case tool_t::TOOL_BUILD_STATION:
         return new tool_build_station_t();
     case tool_t::TOOL_BUILD_DEPOT:

@@ -61,7 +61,7 @@ const char* two_click_tool_t::move(player_t* player, uint16 buttonstate, koord3d
     if (buttonstate == 0) return "";
     if (pos == start) {
         // Dragged back to the start: as if nothing had been clicked.
-        init(player);
+        reinit_from_move(player);
         return "";
     }
     const char* error = nullptr;
@@ -114,6 +114,12 @@ void two_click_tool_t::start_at(const koord3d& pos) {
     if (!gr && is_grid_tool()) gr = welt->lookup_kartenboden(pos.get_2d());
     // Off the map the marker is not shown, but it is the tool's all the same.
     if (gr) gr->obj_add(start_marker);
+}
+
+void two_click_tool_t::add_marker(zeiger_t* marker) {
+    grund_t* gr = karte_t::world ? karte_t::world->lookup(marker->get_pos()) : nullptr;
+    if (!gr || !gr->obj_add(marker)) marker->set_flag(obj_t::not_on_map);
+    marked.append(marker);
 }
 
 void two_click_tool_t::delete_start_marker() {

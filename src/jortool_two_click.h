@@ -33,6 +33,8 @@ public:
     // Deletes the preview markers (and the grounds made only to carry them) and, when asked,
     // the start marker.
     void cleanup(bool delete_start_marker);
+    // The preview markers placed by mark_tiles, in order.
+    const slist_tpl<zeiger_t*>& get_marked() const { return marked; }
 
 protected:
     // Places the preview between start and end; the markers go into marked.
@@ -47,6 +49,11 @@ protected:
     virtual image_id get_marker_image() const;
     // Makes pos the start; on the clicking machine also the distance origin, with a marker.
     virtual void start_at(const koord3d& pos);
+    // Sets the tool up again when a drag returns to the start.
+    virtual void reinit_from_move(player_t* player) { init(player); }
+    // Puts a preview marker on the ground at its position (off the map when there is none) and
+    // into marked, which owns it.
+    void add_marker(zeiger_t* marker);
 
     bool first_click_var = true;
     koord3d start = koord3d::invalid;

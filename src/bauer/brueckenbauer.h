@@ -78,4 +78,11 @@ public:
     // Removes the whole bridge that pos_start belongs to, or nothing: null on success, else
     // the error text. powerline_wt removes a power line bridge.
     static const char* remove(player_t* player, koord3d pos_start, waytype_t wegtyp);
+    // What remove would answer, changing nothing: null when it would remove the bridge.
+    static const char* check_removal(player_t* player, koord3d pos, waytype_t wegtyp);
+
+private:
+    // Visits and checks every tile of the bridge at pos_start: its land ends and its spans.
+    static const char* collect_for_removal(player_t* player, koord3d pos_start, waytype_t wegtyp,
+                                           vector_tpl<grund_t*>& ends, vector_tpl<grund_t*>& spans);
 };

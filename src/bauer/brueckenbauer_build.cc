@@ -361,7 +361,10 @@ void bridge_builder_t::build_bridge(player_t* player, koord3d start, koord3d end
     }
 }
 
-const char* bridge_builder_t::remove(player_t* player, koord3d pos_start, waytype_t wegtyp) {
+// Visits and checks every tile of the bridge at pos_start before anything changes: its ends
+// (land grounds) and spans; null, or the refusal.
+const char* bridge_builder_t::collect_for_removal(player_t* player, koord3d pos_start, waytype_t wegtyp,
+                                                  vector_tpl<grund_t*>& ends, vector_tpl<grund_t*>& spans) {
     karte_t* welt = karte_t::world;
     grund_t* first = welt ? welt->lookup(pos_start) : nullptr;
     // Anything else would be taken for a bridge end and turned into land.
@@ -370,9 +373,6 @@ const char* bridge_builder_t::remove(player_t* player, koord3d pos_start, waytyp
     const waytype_t search_wt = power ? invalid_wt : wegtyp;
     marker_t& marker = marker_t::instance(welt->get_size().x, welt->get_size().y);
 
-    // Every tile is visited and checked before anything changes.
-    vector_tpl<grund_t*> ends;
-    vector_tpl<grund_t*> spans;
     vector_tpl<koord3d> pending;
     pending.append(pos_start);
     marker.mark(first);
@@ -429,6 +429,21 @@ const char* bridge_builder_t::remove(player_t* player, koord3d pos_start, waytyp
             marker.mark(to);
         }
     }
+    return nullptr;
+}
+
+const char* bridge_builder_t::check_removal(player_t* player, koord3d pos, waytype_t wegtyp) {
+    vector_tpl<grund_t*> ends;
+    vector_tpl<grund_t*> spans;
+    return collect_for_removal(player, pos, wegtyp, ends, spans);
+}
+
+const char* bridge_builder_t::remove(player_t* player, koord3d pos_start, waytype_t wegtyp) {
+    karte_t* welt = karte_t::world;
+    const bool power = wegtyp == powerline_wt;
+    vector_tpl<grund_t*> ends;
+    vector_tpl<grund_t*> spans;
+    if (const char* err = collect_for_removal(player, pos_start, wegtyp, ends, spans)) return err;
 
     for (uint32 i = 0; i < spans.get_count(); i++) {
         grund_t* gr = spans[i];

@@ -242,8 +242,7 @@ bool way_builder_t::allowed_step(const grund_t* from, const grund_t* to, sint32*
                 if (up->hat_wege()) {
                     const weg_t* w = up->get_weg_nr(0);
                     if (up->get_typ() != grund_t::monorailboden ||
-                        !check_owner(up->first_obj()->get_owner(), player_builder) ||
-                        w->get_waytype() != desc->get_wtyp())
+                        !check_owner(w->get_owner(), player_builder) || w->get_waytype() != desc->get_wtyp())
                         return false;
                 } else if (up->get_leitung()) {
                     return false;

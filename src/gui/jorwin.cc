@@ -839,6 +839,10 @@ void win_set_static_tooltip(const char* text) {
     static_tooltip_text = text;
 }
 
+const char* win_get_static_tooltip() {
+    return static_tooltip_text;
+}
+
 const char* win_get_tooltip_text() {
     return tooltip_text;
 }

@@ -193,6 +193,8 @@ void win_set_tooltip(int xpos, int ypos, const char* text, const void* owner = n
                      const void* group = nullptr);
 // A tooltip that stays beside the mouse until replaced (null clears it).
 void win_set_static_tooltip(const char* text);
+// The static tooltip's text, null when none.
+const char* win_get_static_tooltip();
 // The tooltip text shown or to be shown, for tests; null when none.
 const char* win_get_tooltip_text();
 // Whether the news ticker takes room at the bottom.

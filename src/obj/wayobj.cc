@@ -18,6 +18,7 @@
 #include "gui/tool_selector.h"
 #include "jordebug.h"
 #include "jortool.h"
+#include "jortool_build_wayobj.h"
 #include "jorworld.h"
 #include "obj/bruecke.h"
 #include "obj/tunnel.h"
@@ -115,7 +116,7 @@ bool wayobj_t::register_desc(way_obj_desc_t* desc) {
     desc->set_builder(nullptr);
     const skin_desc_t* cursor = desc->get_cursor();
     if (cursor && cursor->get_count() >= 2 && cursor->get_image_id(1) != IMG_EMPTY) {
-        tool_t* tool = new tool_t(TOOL_BUILD_WAYOBJ | tool_t::GENERAL_TOOL);
+        tool_build_wayobj_t* tool = new tool_build_wayobj_t();
         tool->icon = cursor->get_image_id(1);
         tool->cursor = cursor->get_image_id(0);
         tool->set_default_param(desc->get_name());

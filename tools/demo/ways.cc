@@ -1,5 +1,5 @@
-// The demo set's ways: road, rail, tram, canal, river, monorail, maglev, narrow gauge, runway,
-// taxiway and power line, each with flat, slope and diagonal images (switches for the track
+// The demo set's ways: road, elevated road, rail, tram, canal, river, monorail, maglev, narrow
+// gauge, runway, taxiway and power line, each with flat, slope and diagonal images (switches for the track
 // kinds, snow for road and rail), and two overhead lines for rail.
 #include "demo/demo_pakset.h"
 #include "demo/infra_draw.h"
@@ -223,6 +223,13 @@ pak_node_t overhead_line(const char* name, sint32 topspeed, uint16 intro_year) {
 
 } // namespace
 
+// The elevated road of the way tool's height offset and elevated preview: a road bed on a
+// deck 16 pixels above the ground.
+pak_node_t elevated_road() {
+    const look_t look{rgb::rgb(95, 95, 100), rgb::rgb(240, 240, 240), 0.42, 16, false, true, false};
+    return way_node({"elevated_road", 1, 1, 80, 40000, 600, 60, look, false, false});
+}
+
 bool write_demo_ways(const demo_pakset_t& set) {
     const PIXVAL white = rgb::rgb(240, 240, 240), steel = rgb::rgb(70, 70, 80);
     const demo_way_t ways[] = {
@@ -351,6 +358,7 @@ bool write_demo_ways(const demo_pakset_t& set) {
     };
     std::vector<pak_node_t> nodes;
     for (const demo_way_t& w : ways) nodes.push_back(way_node(w));
+    nodes.push_back(elevated_road());
     if (!set.write_pak("ways.pak", std::move(nodes))) return false;
     std::vector<pak_node_t> wires;
     wires.push_back(overhead_line("overheadline", 160, 1900));

@@ -1,0 +1,88 @@
+// The bridge tool across a valley (one click from a dead end, Ctrl for two clicks, the preview
+// only at the end the builder finds) and the way remover taking the bridge with the road.
+#include <gtest/gtest.h>
+
+#include "bauer/ascii_terrain.h"
+#include "gui/jorwin.h"
+#include "jortool_build_bridge.h"
+#include "jortool_wayremover.h"
+#include "way_tools_kit.h"
+
+namespace {
+
+// Slopes down into a valley two levels deep and up again.
+const std::vector<std::string> VALLEY = {"2. 2. 1W 0. 0. 1E 2. 2."};
+
+class bridge_tool_test : public way_tools_test {
+protected:
+    void SetUp() override {
+        way_tools_test::SetUp();
+        ascii_terrain::lay_out(*world, VALLEY);
+        // Laying out the land starts the companies afresh.
+        public_player = world->get_player(1);
+        company = new player_t(COMPANY);
+        world->set_player(COMPANY, company);
+        company->get_finance()->set_account_balance(100000000);
+        world->get_settings().set_way_height_clearance(1);
+        world->get_settings().set_use_timeline(0);
+        bridge = add_bridge({.name = "road bridge", .wt = road_wt});
+        // Roads up to both hilltops, dead ends pointing across the valley.
+        row(road, 0, 2, 0, company);
+        row(road, 5, 7, 0, company);
+    }
+    bridge_desc_t* bridge = nullptr;
+    bool bridged() const {
+        return world->lookup_kartenboden(koord(3, 0))->get_pos().z < 2 &&
+               world->access(koord(3, 0))->get_boden_count() > 1;
+    }
+};
+
+TEST_F(bridge_tool_test, one_click_at_a_dead_end_bridges_straight_ahead) {
+    tool_build_bridge_t tool;
+    tool.set_default_param("road bridge");
+    ASSERT_TRUE(select(tool, company));
+    const sint64 before = cash();
+    EXPECT_EQ(tool.work(company, at(2, 0)), nullptr);
+    EXPECT_TRUE(bridged());
+    EXPECT_LT(cash(), before);
+    EXPECT_TRUE(tool.is_first_click());
+    EXPECT_EQ(markers_on_map(), 0);
+}
+
+TEST_F(bridge_tool_test, ctrl_starts_two_clicks_and_the_preview_shows_only_at_the_found_end) {
+    tool_build_bridge_t tool;
+    tool.set_default_param("road bridge");
+    ASSERT_TRUE(select(tool, company));
+    tool.flags = tool_t::WFL_LOCAL | tool_t::WFL_CTRL;
+    EXPECT_EQ(tool.work(company, at(2, 0)), nullptr);
+    ASSERT_FALSE(tool.is_first_click());
+    EXPECT_FALSE(bridged());
+    tool.flags = tool_t::WFL_LOCAL;
+    // Not the end the builder finds: no preview.
+    tool.move(company, 1, at(4, 0));
+    EXPECT_EQ(tool.get_marked().get_count(), 0u);
+    tool.move(company, 1, at(5, 0));
+    EXPECT_EQ(tool.get_marked().get_count(), 4u);
+    EXPECT_NE(win_get_static_tooltip(), nullptr);
+    EXPECT_EQ(tool.work(company, at(5, 0)), nullptr);
+    EXPECT_TRUE(bridged());
+    EXPECT_EQ(markers_on_map(), 0);
+    EXPECT_EQ(world->access(koord(4, 0))->get_boden_count(), 2);
+}
+
+TEST_F(bridge_tool_test, the_way_remover_takes_the_bridge_where_the_route_passes_its_end) {
+    tool_build_bridge_t builder;
+    builder.set_default_param("road bridge");
+    select(builder, company);
+    ASSERT_EQ(builder.work(company, at(2, 0)), nullptr);
+    tool_wayremover_t remover;
+    remover.set_default_param("1");
+    EXPECT_STREQ(remover.get_tooltip(company), "remove roads");
+    EXPECT_EQ(two_clicks(remover, company, at(0, 0), at(7, 0)), nullptr);
+    EXPECT_FALSE(bridged());
+    for (sint16 x = 0; x < 8; x++) EXPECT_EQ(world->access(koord(x, 0))->get_boden_count(), 1) << x;
+    EXPECT_FALSE(ground(0, 0)->hat_weg(road_wt));
+    EXPECT_EQ(markers_on_map(), 0);
+}
+
+} // namespace
