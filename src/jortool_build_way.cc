@@ -80,7 +80,7 @@ const char* tool_price_maintenance_tooltip(const char* name, sint64 price, sint6
 // ---- choosing the way
 
 const way_desc_t* tool_build_way_t::get_desc(uint16 month, bool remember) const {
-    const char* param = get_default_param();
+    const char* param = tool_t::get_default_param();
     if (!param || !*param) return nullptr;
     const way_desc_t* candidate = way_builder_t::get_desc(param, 0);
     if (!candidate) {
@@ -108,9 +108,9 @@ const way_desc_t* tool_build_way_t::get_desc(uint16 month, bool remember) const 
 }
 
 const char* tool_build_way_t::get_default_param(player_t* player) const {
-    if (!player) return get_default_param();
+    if (!player) return tool_t::get_default_param();
     if (desc) return desc->get_name();
-    const char* param = get_default_param();
+    const char* param = tool_t::get_default_param();
     if (param && *param) {
         if (const way_desc_t* d = get_desc(0, false)) return d->get_name();
     }
@@ -123,7 +123,7 @@ waytype_t tool_build_way_t::get_waytype() const {
 }
 
 image_id tool_build_way_t::get_icon(player_t*) const {
-    const way_desc_t* d = way_builder_t::get_desc(get_default_param(), 0);
+    const way_desc_t* d = way_builder_t::get_desc(tool_t::get_default_param(), 0);
     const bool all_underground = grund_t::underground_mode == grund_t::ugm_all;
     if (!d) return all_underground ? IMG_EMPTY : icon;
     image_id img = icon;
@@ -257,7 +257,8 @@ uint8 tool_build_way_t::get_flag_color(uint8 flag) {
 
 // ---- clicks
 
-void tool_build_way_t::start_at(koord3d& pos) {
+void tool_build_way_t::start_at(const koord3d& at) {
+    koord3d pos = at;
     if ((flags & WFL_SHIFT) && is_elevated()) {
         const grund_t* gr = karte_t::world->lookup(pos);
         if (gr && gr->hat_weg(desc->get_waytype())) pos.z -= clearance();

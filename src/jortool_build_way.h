@@ -61,7 +61,7 @@ public:
     static constexpr uint8 MAX_HEIGHT_OFFSET = 32;
 
 protected:
-    void start_at(koord3d& pos) override;
+    void start_at(const koord3d& pos) override;
     void reinit_from_move(player_t* player) override { init(player, true); }
     void mark_tiles(player_t* player, const koord3d& start, const koord3d& end) override;
     const char* do_work(player_t* player, const koord3d& start, const koord3d& end) override;

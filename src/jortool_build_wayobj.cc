@@ -50,14 +50,14 @@ tool_build_wayobj_t::tool_build_wayobj_t(bool build)
     : two_click_tool_t(uint16(int(TOOL_BUILD_WAYOBJ) | GENERAL_TOOL)), build(build) {}
 
 const way_obj_desc_t* tool_build_wayobj_t::get_desc() const {
-    if (const way_obj_desc_t* named = wayobj_t::find_desc(get_default_param())) return named;
+    if (const way_obj_desc_t* named = wayobj_t::find_desc(tool_t::get_default_param())) return named;
     if (default_electric) return default_electric;
     return wayobj_t::get_overhead_line(track_wt, timeline_month());
 }
 
 waytype_t tool_build_wayobj_t::get_waytype() const {
     if (!build) {
-        const char* p = get_default_param();
+        const char* p = tool_t::get_default_param();
         return p && *p ? (waytype_t)std::atoi(p) : invalid_wt;
     }
     const way_obj_desc_t* d = get_desc();
@@ -65,9 +65,9 @@ waytype_t tool_build_wayobj_t::get_waytype() const {
 }
 
 const char* tool_build_wayobj_t::get_default_param(player_t* player) const {
-    if (!player || !build) return get_default_param();
+    if (!player || !build) return tool_t::get_default_param();
     const way_obj_desc_t* d = desc ? desc : get_desc();
-    return d ? d->get_name() : get_default_param();
+    return d ? d->get_name() : tool_t::get_default_param();
 }
 
 const char* tool_build_wayobj_t::get_tooltip(const player_t*) const {

@@ -205,7 +205,7 @@ TEST_F(menuconf_test, toolbars_are_numbered_in_first_naming_order_and_hold_their
     ASSERT_NE(way, nullptr);
     EXPECT_NE(road->tools[1], tool_t::general_tool[tool_t::TOOL_BUILD_WAY]);
     EXPECT_TRUE(way->look_toolbar);
-    EXPECT_STREQ(way->get_default_param(), "no such way");
+    EXPECT_STREQ(way->tool_t::get_default_param(), "no such way");
     // The comma in the parentheses stays in the placeholder's text.
     EXPECT_EQ(road->tools[2]->get_id(), 0xFFFF);
     EXPECT_EQ(road->tools[2]->command_key, 1);

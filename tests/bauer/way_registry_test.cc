@@ -65,7 +65,7 @@ TEST(way_menus, usable_ways_get_a_build_tool_that_an_overlay_replaces) {
         EXPECT_EQ(tool->get_id(), 14 | tool_t::GENERAL_TOOL);
         EXPECT_EQ(tool->icon, 2u);
         EXPECT_EQ(tool->cursor, 1u);
-        EXPECT_STREQ(tool->get_default_param(), "gravel");
+        EXPECT_STREQ(tool->tool_t::get_default_param(), "gravel");
         EXPECT_EQ(tool->overtaking_mode, twoway_mode);
         EXPECT_FALSE(tool->look_toolbar);
         EXPECT_EQ(tool->street_flag, 0);
