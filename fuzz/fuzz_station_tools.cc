@@ -98,6 +98,8 @@ void check(karte_t& world) {
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    // The demo theme's interface skins first, as the program reads them (the set's check wants them).
+    obj_reader_t::read_file(JOR_BUILD_DIR "/themes/jorvalund-skins.pak");
     return obj_reader_t::load(JOR_BUILD_DIR "/pak/", "Loading the demo set") && obj_reader_t::finish_loading()
                ? 0
                : 1;

@@ -16,7 +16,7 @@ public:
     // No icon for the public service, an unknown depot or one not available this month.
     image_id get_icon(player_t* player) const override;
     // Kind, price and maintenance; null for an unknown depot.
-    const char* get_tooltip(const player_t* player) const;
+    const char* get_tooltip(const player_t* player) const override;
     // Takes the depot's cursor; false for an unknown depot or the public service.
     bool init(player_t* player) override;
     // Builds the depot at pos; after a local click the player's tool becomes the query tool.

@@ -148,7 +148,7 @@ const char* tool_build_station_t::get_tooltip(const player_t*) const {
 
 void tool_build_station_t::mark_tiles(player_t*, const koord3d& start, const koord3d& end) {
     karte_t* welt = karte_t::world;
-    cleanup_markers();
+    cleanup(false);
     for (sint16 x = std::min(start.x, end.x); x <= std::max(start.x, end.x); x++) {
         for (sint16 y = std::min(start.y, end.y); y <= std::max(start.y, end.y); y++) {
             grund_t* gr = welt->lookup_kartenboden(koord(x, y));
@@ -167,29 +167,17 @@ void tool_build_station_t::mark_tiles(player_t*, const koord3d& start, const koo
                 delete marker;
                 continue;
             }
-            markers.append(marker);
+            marked.append(marker);
         }
     }
 }
 
-void tool_build_station_t::cleanup_markers() {
-    const karte_t* welt = karte_t::world;
-    for (zeiger_t* marker : markers) {
-        grund_t* gr = welt ? welt->lookup(marker->get_pos()) : nullptr;
-        if (gr) gr->obj_remove(marker);
-        marker->set_flag(obj_t::not_on_map);
-        delete marker;
-    }
-    markers.clear();
-}
-
 bool tool_build_station_t::exit(player_t* player) {
-    cleanup_markers();
-    return two_click_tool_t::exit(player);
+    two_click_tool_t::init(player);
+    return true;
 }
 
 bool tool_build_station_t::init(player_t* player) {
-    cleanup_markers();
     two_click_tool_t::init(player);
     one_click = true;
     sint8 rotation;
@@ -258,7 +246,6 @@ const char* tool_build_station_t::do_work(player_t* player, const koord3d& start
         return nullptr;
     }
     one_click = true;
-    cleanup_markers();
     if (end == koord3d::invalid) {
         const char* result = welt->lookup_kartenboden(start.get_2d()) ? process(player, start) : "";
         // A player's own click shows only the position check's messages; computer players and

@@ -12,7 +12,6 @@
 class building_desc_t;
 class grund_t;
 class karte_t;
-class zeiger_t;
 
 class tool_build_station_t : public two_click_tool_t {
 public:
@@ -24,10 +23,11 @@ public:
     // No icon for an unknown building or one the underground view cannot place.
     image_id get_icon(player_t* player) const override;
     // Name, price, maintenance and what the building serves; "" for an unknown building.
-    const char* get_tooltip(const player_t* player) const;
+    const char* get_tooltip(const player_t* player) const override;
     // Sets the cursor and its area (the catchment, or the building in its rotation); false for
     // an unknown building and when it opened the rotation chooser.
     bool init(player_t* player) override;
+    // Back to the first click, without init's cursor set-up and building chooser.
     bool exit(player_t* player) override;
     // Water for docks, the stop's way type for stops, else invalid_wt.
     waytype_t get_waytype() const override;
@@ -36,14 +36,13 @@ public:
     // Whether the building may stand at the height of pos (underground or surface); null if so.
     const char* check_pos(player_t* player, koord3d pos) override;
     // While dragging with the left button (buttons 1): builds on the tile under the cursor.
-    const char* move(player_t* player, uint16 buttons, koord3d pos);
-    bool move_has_effects() const { return true; }
+    const char* move(player_t* player, uint16 buttons, koord3d pos) override;
+    bool move_has_effects() const override { return true; }
     // Builds at one position; null or the message.
     const char* process(player_t* player, koord3d pos);
     // Puts a marker on the surface of every square of the rectangle from start to end; the
-    // markers go at the next init, exit or rectangle.
-    void mark_tiles(player_t* player, const koord3d& start, const koord3d& end);
-    ~tool_build_station_t() override { cleanup_markers(); }
+    // markers go at the next cleanup.
+    void mark_tiles(player_t* player, const koord3d& start, const koord3d& end) override;
 
 protected:
     // A single click builds at start; a second click builds on the rectangle from start to end
@@ -52,9 +51,6 @@ protected:
     uint8 is_valid_pos(player_t*, const koord3d&, const char*&, const koord3d&) override { return 2; }
 
 private:
-    void cleanup_markers();
-    vector_tpl<zeiger_t*> markers;
-
     // A stop building on a way of wt; type_name is the key of the new stop's name.
     const char* tool_station_aux(player_t* player, koord3d pos, const building_desc_t* desc, waytype_t wt,
                                  const char* type_name);

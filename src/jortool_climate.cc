@@ -26,22 +26,13 @@ void climate_changed(karte_t* welt, koord k) {
 }
 } // namespace
 
-tool_set_climate_t::~tool_set_climate_t() {
-    land_marker::clear(marked);
-}
-
-bool tool_set_climate_t::init(player_t* player) {
-    land_marker::clear(marked);
-    return two_click_tool_t::init(player);
-}
-
 uint8 tool_set_climate_t::is_valid_pos(player_t* player, const koord3d&, const char*& error, const koord3d&) {
     error = nullptr;
     return !env_t::networkmode || (player && player->is_public_service()) ? 2 : 1;
 }
 
 void tool_set_climate_t::mark_tiles(player_t*, const koord3d& from, const koord3d& to) {
-    land_marker::clear(marked);
+    cleanup(false);
     karte_t* welt = karte_t::world;
     for (sint16 x = std::min(from.x, to.x); x <= std::max(from.x, to.x); x++) {
         for (sint16 y = std::min(from.y, to.y); y <= std::max(from.y, to.y); y++) {
@@ -51,7 +42,6 @@ void tool_set_climate_t::mark_tiles(player_t*, const koord3d& from, const koord3
 }
 
 const char* tool_set_climate_t::do_work(player_t* player, const koord3d& from, const koord3d& end) {
-    land_marker::clear(marked);
     karte_t* welt = karte_t::world;
     const char* param = get_default_param();
     char* tail = nullptr;

@@ -3,22 +3,15 @@
 #pragma once
 
 #include "jortool_two_click.h"
-#include "tpl/slist_tpl.h"
-
-class zeiger_t;
 
 class tool_set_climate_t : public two_click_tool_t {
 public:
     tool_set_climate_t() : two_click_tool_t(uint16(int(TOOL_SET_CLIMATE) | GENERAL_TOOL)) {}
     // The tool's name (and price) for the toolbar.
-    const char* get_tooltip(const player_t* player) const;
-    ~tool_set_climate_t() override;
-    bool init(player_t* player) override;
+    const char* get_tooltip(const player_t* player) const override;
     bool is_init_network_save() const override { return true; }
     // A marker on the surface ground of every square of the rectangle.
-    void mark_tiles(player_t* player, const koord3d& start, const koord3d& end);
-
-    slist_tpl<zeiger_t*> marked;
+    void mark_tiles(player_t* player, const koord3d& start, const koord3d& end) override;
 
 protected:
     // Other companies act square by square in a network game.

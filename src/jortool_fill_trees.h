@@ -9,7 +9,7 @@ public:
     enum { TOOL_FILL_TREES = 18 };
     tool_fill_trees_t() : tool_t(uint16(int(TOOL_FILL_TREES) | SIMPLE_TOOL)) {}
     // The tool's name (and price) for the toolbar.
-    const char* get_tooltip(const player_t* player) const;
+    const char* get_tooltip(const player_t* player) const override;
     image_id get_icon(player_t*) const override;
     // Planting changes the world: every machine of a network game runs it at the same step.
     bool is_init_network_save() const override { return false; }

@@ -10,22 +10,17 @@
 #include "player/jorplay.h"
 #include "jortool_tooltip.h"
 
-tool_forest_t::~tool_forest_t() {
-    land_marker::clear(marked);
-}
-
 image_id tool_forest_t::get_icon(player_t*) const {
     return tool_plant_tree_t::tree_icon(icon);
 }
 
 bool tool_forest_t::init(player_t* player) {
-    land_marker::clear(marked);
-    if (baum_t::get_count() == 0) return false;
-    return two_click_tool_t::init(player);
+    two_click_tool_t::init(player);
+    return baum_t::get_count() != 0;
 }
 
 void tool_forest_t::mark_tiles(player_t*, const koord3d& from, const koord3d& to) {
-    land_marker::clear(marked);
+    cleanup(false);
     karte_t* welt = karte_t::world;
     for (sint16 y = std::min(from.y, to.y); y <= std::max(from.y, to.y); y++) {
         for (sint16 x = std::min(from.x, to.x); x <= std::max(from.x, to.x); x++) {
@@ -35,7 +30,6 @@ void tool_forest_t::mark_tiles(player_t*, const koord3d& from, const koord3d& to
 }
 
 const char* tool_forest_t::do_work(player_t* player, const koord3d& from, const koord3d& end) {
-    land_marker::clear(marked);
     const koord3d to = end == koord3d::invalid ? from : end;
     const koord size(std::abs(to.x - from.x) + 1, std::abs(to.y - from.y) + 1);
     const koord centre(std::min(from.x, to.x) + size.x / 2, std::min(from.y, to.y) + size.y / 2);

@@ -3,23 +3,17 @@
 #pragma once
 
 #include "jortool_two_click.h"
-#include "tpl/slist_tpl.h"
-
-class zeiger_t;
 
 class tool_forest_t : public two_click_tool_t {
 public:
     tool_forest_t() : two_click_tool_t(uint16(int(TOOL_FOREST) | GENERAL_TOOL)) {}
     // The tool's name (and price) for the toolbar.
-    const char* get_tooltip(const player_t* player) const;
-    ~tool_forest_t() override;
+    const char* get_tooltip(const player_t* player) const override;
     image_id get_icon(player_t*) const override;
     bool init(player_t* player) override;
     bool is_init_network_save() const override { return true; }
     // A marker on the surface ground of every square of the rectangle.
-    void mark_tiles(player_t* player, const koord3d& start, const koord3d& end);
-
-    slist_tpl<zeiger_t*> marked;
+    void mark_tiles(player_t* player, const koord3d& start, const koord3d& end) override;
 
 protected:
     uint8 is_valid_pos(player_t*, const koord3d&, const char*& error, const koord3d&) override {

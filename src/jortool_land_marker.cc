@@ -25,7 +25,3 @@ void land_marker::mark(grund_t* gr, slist_tpl<zeiger_t*>& list) {
     gr->obj_add(z);
     list.append(z);
 }
-
-void land_marker::clear(slist_tpl<zeiger_t*>& list) {
-    while (!list.empty()) delete list.remove_first();
-}

@@ -10,6 +10,4 @@ class zeiger_t;
 namespace land_marker {
 // Puts a new unowned marker on gr and appends it to list, which owns it.
 void mark(grund_t* gr, slist_tpl<zeiger_t*>& list);
-// Deletes every marker of list.
-void clear(slist_tpl<zeiger_t*>& list);
 } // namespace land_marker

@@ -8,7 +8,7 @@ class tool_lower_t : public tool_raise_lower_base_t {
 public:
     tool_lower_t() : tool_raise_lower_base_t(uint16(int(TOOL_LOWER_LAND) | GENERAL_TOOL)) {}
     // The tool's name (and price) for the toolbar.
-    const char* get_tooltip(const player_t* player) const;
+    const char* get_tooltip(const player_t* player) const override;
     sint16 get_drag_height(koord k) const override { return grid_height(k) - 1; }
     const char* check_pos(player_t* player, koord3d pos) override;
 

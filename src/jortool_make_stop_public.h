@@ -12,9 +12,9 @@ public:
     bool init(player_t* player) override;
     bool exit(player_t* player) override;
     // The price in months of maintenance.
-    const char* get_tooltip(const player_t*) const;
+    const char* get_tooltip(const player_t*) const override;
     // While dragging: works on the tile under the cursor (through the server in network games).
-    const char* move(player_t* player, uint16 buttons, koord3d pos);
-    bool move_has_effects() const { return true; }
+    const char* move(player_t* player, uint16 buttons, koord3d pos) override;
+    bool move_has_effects() const override { return true; }
     const char* work(player_t* player, koord3d pos) override;
 };

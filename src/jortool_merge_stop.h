@@ -9,10 +9,10 @@ class tool_merge_stop_t : public two_click_tool_t {
 public:
     tool_merge_stop_t() : two_click_tool_t(uint16(int(TOOL_MERGE_STOP) | GENERAL_TOOL)) {}
 
-    image_id get_marker_image() const { return cursor; }
-    const char* get_tooltip(const player_t*) const;
+    image_id get_marker_image() const override { return cursor; }
+    const char* get_tooltip(const player_t*) const override;
     // Shows the price of merging the stops at start and end as the static tooltip.
-    void mark_tiles(player_t* player, const koord3d& start, const koord3d& end);
+    void mark_tiles(player_t* player, const koord3d& start, const koord3d& end) override;
     // The smallest Manhattan distance between a tile of a and one of b (huge for an empty stop).
     static uint32 distance(halthandle_t a, halthandle_t b);
     // The price of merging stops d tiles apart, scaled to the month length (negative).

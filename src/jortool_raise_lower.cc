@@ -24,24 +24,18 @@ bool may_pay(const player_t* player) {
 }
 } // namespace
 
-tool_raise_lower_base_t::~tool_raise_lower_base_t() {
-    land_marker::clear(marked);
-}
-
 image_id tool_raise_lower_base_t::get_icon(player_t*) const {
     return grund_t::underground_mode == grund_t::ugm_all ? IMG_EMPTY : icon;
 }
 
 bool tool_raise_lower_base_t::init(player_t* player) {
     two_click_tool_t::init(player);
-    land_marker::clear(marked);
     is_dragging = false;
     return true;
 }
 
 bool tool_raise_lower_base_t::exit(player_t* player) {
     two_click_tool_t::exit(player);
-    land_marker::clear(marked);
     is_dragging = false;
     one_click = true;
     return true;
@@ -141,8 +135,7 @@ const char* tool_raise_lower_base_t::move(player_t* player, uint16 buttons, koor
     if (!may_pay(player)) return "Out of funds";
     if (flags & WFL_CTRL) {
         is_area_process = true;
-        if (!is_first_click()) mark_tiles(player, start, pos);
-        return "";
+        return two_click_tool_t::move(player, buttons, pos);
     }
     if (buttons != 1) return "";
     if (!is_dragging && !is_area_process) drag_height = get_drag_height(pos.get_2d());
@@ -174,7 +167,6 @@ const char* tool_raise_lower_base_t::do_work(player_t* player, const koord3d& st
         process(player, start_pos);
         return nullptr;
     }
-    land_marker::clear(marked);
     karte_t* welt = karte_t::world;
     const sint16 dx = end.x >= start_pos.x ? 1 : -1, dy = end.y >= start_pos.y ? 1 : -1;
     auto each = [&](auto&& f) {
@@ -206,7 +198,7 @@ const char* tool_raise_lower_base_t::do_work(player_t* player, const koord3d& st
 }
 
 void tool_raise_lower_base_t::mark_tiles(player_t*, const koord3d& from, const koord3d& to) {
-    land_marker::clear(marked);
+    cleanup(false);
     if (!(flags & WFL_CTRL)) return;
     karte_t* welt = karte_t::world;
     for (sint16 y = std::min(from.y, to.y) - 1; y <= std::max(from.y, to.y); y++) {

@@ -4,24 +4,19 @@
 #pragma once
 
 #include "jortool_two_click.h"
-#include "tpl/slist_tpl.h"
-
-class zeiger_t;
 
 class tool_raise_lower_base_t : public two_click_tool_t {
 public:
     // Acts on the first click until Ctrl starts an area.
     explicit tool_raise_lower_base_t(uint16 id) : two_click_tool_t(id) { one_click = true; }
-    ~tool_raise_lower_base_t() override;
 
     image_id get_icon(player_t*) const override;
     bool init(player_t* player) override;
     bool exit(player_t* player) override;
     bool is_init_network_save() const override { return true; }
     bool is_work_network_save() const override { return is_dragging; }
-    bool is_grid_tool() const { return true; }
-    bool update_pos_after_use() const { return true; }
-    bool move_has_effects() const { return true; }
+    bool is_grid_tool() const override { return true; }
+    bool update_pos_after_use() const override { return true; }
 
     // One step at grid point pos: a drag to the parameter's height, within an area to the
     // start's height, else one raise or lower; null when tiles changed.
@@ -34,12 +29,12 @@ public:
     // While dragging with an empty parameter, ends the drag and answers false.
     bool check_dragging();
     // A mouse move with buttons held: a drag works (or, in a network game, sends) every
-    // position with the drag height; with Ctrl the area preview.
-    const char* move(player_t* player, uint16 buttons, koord3d pos);
+    // position with the drag height; with Ctrl the base's area preview.
+    const char* move(player_t* player, uint16 buttons, koord3d pos) override;
     // The area preview, only with Ctrl held.
-    void mark_tiles(player_t* player, const koord3d& start, const koord3d& end);
+    void mark_tiles(player_t* player, const koord3d& start, const koord3d& end) override;
     // Refuses positions out of the grid or above the underground view's level.
-    virtual const char* check_pos(player_t* player, koord3d pos) = 0;
+    const char* check_pos(player_t* player, koord3d pos) override = 0;
 
     // The height of grid point k as its surface ground's corner shows it.
     static sint8 grid_height(koord k);
@@ -47,7 +42,6 @@ public:
     bool is_dragging = false;
     sint16 drag_height = 0;
     bool is_area_process = false;
-    slist_tpl<zeiger_t*> marked;
 
 protected:
     const char* do_work(player_t* player, const koord3d& start, const koord3d& end) override;

@@ -34,13 +34,8 @@
 #include "player/jorplay.h"
 #include "jortool_tooltip.h"
 
-tool_remover_t::~tool_remover_t() {
-    land_marker::clear(marked);
-}
-
 bool tool_remover_t::init(player_t* player) {
     two_click_tool_t::init(player);
-    land_marker::clear(marked);
     one_click = true;
     return true;
 }
@@ -130,7 +125,6 @@ const char* tool_remover_t::do_work(player_t* player, const koord3d& start, cons
         return repeat(start, [&](const koord3d& p) { return process(player, p); });
     }
     dbg->message("tool_remover()", "at %d,%d", start.x, start.y);
-    land_marker::clear(marked);
     if (shift) {
         const char* result = nullptr;
         for_area_grounds(start, end, true, [&](const koord3d& p) {
@@ -144,7 +138,7 @@ const char* tool_remover_t::do_work(player_t* player, const koord3d& start, cons
 }
 
 void tool_remover_t::mark_tiles(player_t*, const koord3d& start, const koord3d& end) {
-    land_marker::clear(marked);
+    cleanup(false);
     karte_t* welt = karte_t::world;
     for_area_grounds(start, end, (flags & WFL_SHIFT) != 0, [&](const koord3d& p) {
         if (grund_t* gr = welt->lookup(p)) land_marker::mark(gr, marked);

@@ -5,17 +5,14 @@
 #pragma once
 
 #include "jortool_two_click.h"
-#include "tpl/slist_tpl.h"
 
 class building_desc_t;
-class zeiger_t;
 
 class tool_remover_t : public two_click_tool_t {
 public:
     tool_remover_t() : two_click_tool_t(uint16(int(TOOL_REMOVER) | GENERAL_TOOL)) { one_click = true; }
     // The tool's name (and price) for the toolbar.
-    const char* get_tooltip(const player_t* player) const;
-    ~tool_remover_t() override;
+    const char* get_tooltip(const player_t* player) const override;
 
     bool init(player_t* player) override;
     bool exit(player_t* player) override;
@@ -26,15 +23,12 @@ public:
     // One removal of the kind (-1: any); false with msg set (possibly empty) on failure.
     bool tool_remover_intern(player_t* player, koord3d pos, sint16 kind, const char*& msg);
     // The preview of an area removal: a marker on every ground the area would clear.
-    void mark_tiles(player_t* player, const koord3d& start, const koord3d& end);
+    void mark_tiles(player_t* player, const koord3d& start, const koord3d& end) override;
     // The object kind a parameter asks for; -1 for everything.
     static sint16 requested_kind(const char* param);
     // Whether the building keeps its tiles when the map turns: its turned layout shows the same
     // tiles as layout 0.
     static bool can_rotate(const building_desc_t* desc);
-
-    // The preview markers of mark_tiles, owned by the tool.
-    slist_tpl<zeiger_t*> marked;
 
 protected:
     // Ctrl on the first click starts an area; else one removal, repeated with Shift.

@@ -9,7 +9,7 @@ public:
     tool_restoreslope_t() : tool_t(uint16(int(TOOL_RESTORESLOPE) | GENERAL_TOOL)) {}
     bool is_init_network_save() const override { return true; }
     // The tool's name and price for the toolbar.
-    const char* get_tooltip(const player_t* player) const;
+    const char* get_tooltip(const player_t* player) const override;
     const char* work(player_t* player, koord3d pos) override {
         return tool_setslope_t::tool_set_slope_work(player, pos, tool_setslope_t::RESTORE_SLOPE);
     }

@@ -12,7 +12,7 @@ public:
 
     tool_setslope_t() : tool_t(uint16(int(TOOL_SETSLOPE) | GENERAL_TOOL)) {}
     // The tool's name (and price) for the toolbar.
-    const char* get_tooltip(const player_t* player) const;
+    const char* get_tooltip(const player_t* player) const override;
     bool is_init_network_save() const override { return true; }
     const char* work(player_t* player, koord3d pos) override;
     // Refuses positions without a ground at their height, and land in the full underground view.

@@ -16,8 +16,8 @@ public:
     tool_stop_mover_t() : two_click_tool_t(uint16(int(TOOL_STOP_MOVER) | GENERAL_TOOL)) {}
 
     // The cursor marks the start.
-    image_id get_marker_image() const { return cursor; }
-    const char* get_tooltip(const player_t*) const;
+    image_id get_marker_image() const override { return cursor; }
+    const char* get_tooltip(const player_t*) const override;
 
 protected:
     uint8 is_valid_pos(player_t* player, const koord3d& pos, const char*& error,

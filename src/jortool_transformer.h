@@ -9,7 +9,7 @@ class tool_transformer_t : public tool_t {
 public:
     tool_transformer_t() : tool_t(uint16(int(TOOL_TRANSFORMER) | GENERAL_TOOL)) {}
     // The tool's name (and price) for the toolbar.
-    const char* get_tooltip(const player_t* player) const;
+    const char* get_tooltip(const player_t* player) const override;
     // Both need a power line available this month.
     image_id get_icon(player_t*) const override;
     bool init(player_t*) override;

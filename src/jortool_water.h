@@ -9,7 +9,7 @@ class tool_change_water_height_t : public tool_t {
 public:
     tool_change_water_height_t() : tool_t(uint16(int(TOOL_CHANGE_WATER_HEIGHT) | GENERAL_TOOL)) {}
     // The tool's name (and price) for the toolbar.
-    const char* get_tooltip(const player_t* player) const;
+    const char* get_tooltip(const player_t* player) const override;
     image_id get_icon(player_t* player) const override;
     // Takes the raise or lower tool's cursor; in a network game only the public service may choose it.
     bool init(player_t* player) override;

@@ -187,10 +187,16 @@ TEST_F(remover_tool_test, ctrl_clicks_remove_over_a_rectangle) {
     EXPECT_EQ(click(ai, at(2, 3), tool_t::WFL_CTRL), nullptr);
     EXPECT_TRUE(surface(2, 3)->hat_weg(road_wt)) << "the first click only starts the area";
     auto* tool = static_cast<tool_remover_t*>(general(tool_t::TOOL_REMOVER));
+    auto markers = [&] {
+        int n = 0;
+        for (sint16 y = 0; y < 6; y++)
+            for (sint16 x = 0; x < 8; x++) n += surface(x, y)->suche_obj(obj_t::zeiger) ? 1 : 0;
+        return n;
+    };
     tool->mark_tiles(ai, at(2, 3), at(4, 4));
-    EXPECT_EQ(tool->marked.get_count(), 6u);
+    EXPECT_EQ(markers(), 6) << "the preview over the start marker";
     EXPECT_EQ(click(ai, at(4, 4), 0), nullptr);
-    EXPECT_EQ(tool->marked.get_count(), 0u);
+    EXPECT_EQ(markers(), 0);
     for (sint16 x = 1; x <= 6; x++) EXPECT_EQ(surface(x, 3)->hat_weg(road_wt), x < 2 || x > 4) << x;
     // The tool acts at once again.
     EXPECT_EQ(click(ai, at(6, 3), 0), nullptr);
