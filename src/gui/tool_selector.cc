@@ -179,7 +179,9 @@ void tool_selector_t::draw(scr_coord pos, scr_size) {
         const char* param = t.tool->get_default_param();
         if (toolbar_id != 0 && strncmp(param ? param : "", "-b", 2) != 0) {
             const skin_desc_t* back = skinverwaltung_t::toolbar_background;
-            const image_id back_image = back ? back->get_image_id(toolbar_id) : IMG_EMPTY;
+            // A skin with fewer images than toolbars gives the others its first image.
+            image_id back_image = back ? back->get_image_id(toolbar_id) : IMG_EMPTY;
+            if (back_image == IMG_EMPTY && back) back_image = back->get_image_id(0);
             if (back_image != IMG_EMPTY) {
                 display_fit_img_to_width(back_image, w);
                 display_color_img(back_image, corner.x, corner.y, 0, false, true);
