@@ -33,6 +33,7 @@
 #include "jortool_build_wayobj.h"
 #include "jortool_change_convoi.h"
 #include "jortool_change_depot.h"
+#include "jortool_change_line.h"
 #include "jortool_headquarter.h"
 #include "jortool_dummy.h"
 #include "jortool_placeholder.h"
@@ -119,6 +120,8 @@ tool_t* create_simple_tool(int n) {
     switch (n) {
     case tool_t::TOOL_CHANGE_CONVOI:
         return new tool_change_convoi_t();
+    case tool_t::TOOL_CHANGE_LINE:
+        return new tool_change_line_t();
     case tool_t::TOOL_CHANGE_DEPOT:
         return new tool_change_depot_t();
     case tool_t::TOOL_ADD_MESSAGE & 0xFFF:
