@@ -35,6 +35,12 @@
 #include "jortool_build_wayobj.h"
 #include "jortool_change_convoi.h"
 #include "jortool_change_depot.h"
+#include "jortool_change_city.h"
+#include "jortool_change_line.h"
+#include "jortool_change_player.h"
+#include "jortool_change_roadsign.h"
+#include "jortool_change_traffic_light.h"
+#include "jortool_rename.h"
 #include "jortool_headquarter.h"
 #include "jortool_dialogs.h"
 #include "jortool_dummy.h"
@@ -182,10 +188,22 @@ tool_t* create_simple_tool(int n) {
     switch (n) {
     case tool_t::TOOL_CHANGE_CONVOI:
         return new tool_change_convoi_t();
+    case tool_t::TOOL_CHANGE_LINE:
+        return new tool_change_line_t();
     case tool_t::TOOL_CHANGE_DEPOT:
         return new tool_change_depot_t();
     case tool_fill_trees_t::TOOL_FILL_TREES:
         return new tool_fill_trees_t();
+    case tool_t::TOOL_CHANGE_PLAYER & 0xFFF:
+        return new tool_change_player_t();
+    case tool_change_traffic_light_t::ID & 0xFFF:
+        return new tool_change_traffic_light_t();
+    case tool_change_city_t::ID & 0xFFF:
+        return new tool_change_city_t();
+    case tool_t::TOOL_RENAME:
+        return new tool_rename_t();
+    case tool_change_roadsign_t::ID & 0xFFF:
+        return new tool_change_roadsign_t();
     case tool_t::TOOL_ADD_MESSAGE & 0xFFF:
         return new tool_add_message_t();
     case tool_t::UNUSED_WKZ_PWDHASH_TOOL:

@@ -124,6 +124,7 @@ bool tool_change_convoi_t::apply(player_t* player) {
         schedule_t* s = cnv->get_schedule();
         s->set_current_stop(has_stop ? (uint8)(stop > 255 ? 255 : stop)
                                      : line->get_schedule()->get_current_stop());
+        s->finish_editing();
         refresh_depot_window(cnv);
         return true;
     }

@@ -10,6 +10,7 @@
 #include "dataobj/schedule.h"
 #include "gui/depot_frame.h"
 #include "gui/jorwin.h"
+#include "gui/schedule_list.h"
 #include "jorline.h"
 #include "gui/messagebox.h"
 #include "jorconvoi.h"
@@ -132,7 +133,8 @@ const char* tool_change_depot_t::apply(player_t* player) {
     return result;
 }
 
-const char* tool_change_depot_t::new_line(const command_t& cmd, depot_t* depot, bool local) {
+const char* tool_change_depot_t::new_line(const command_t& cmd, depot_t* depot, player_t* player,
+                                          bool local) {
     player_t* owner = depot->get_owner();
     if (!owner) {
         dbg->warning(WHO, "the depot at (%s) has no company for a line", cmd.pos.get_str());
@@ -149,12 +151,17 @@ const char* tool_change_depot_t::new_line(const command_t& cmd, depot_t* depot, 
         if (local) depot->set_last_selected_line(line);
         win->update_data();
     }
+    // The acting company's line management shows the new line, when it is open.
+    if (player) {
+        gui_frame_t* list_win = win_get_magic(magic_line_management_t + player->get_player_nr());
+        if (schedule_list_gui_t* list = dynamic_cast<schedule_list_gui_t*>(list_win))
+            list->show_lineinfo(line);
+    }
     dbg->message("depot_frame_t::new_line()", "id=%d", (int)line.get_id());
     return nullptr;
 }
 
 const char* tool_change_depot_t::run(const command_t& cmd, depot_t* depot, player_t* player, bool local) {
-    (void)player;
     const char letter = cmd.letter;
     if (!strchr("aiRrsbBcdvl", letter)) {
         dbg->warning(WHO, "unknown depot command '%c'", letter);
@@ -197,7 +204,7 @@ const char* tool_change_depot_t::run(const command_t& cmd, depot_t* depot, playe
         depot->disassemble_convoi(cnv, letter == 'v');
         return nullptr;
     case 'l':
-        return new_line(cmd, depot, local);
+        return new_line(cmd, depot, player, local);
     case 'r':
     case 'R': {
         const char* p = cmd.argument.c_str();

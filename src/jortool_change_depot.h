@@ -38,7 +38,7 @@ private:
     // Parses and runs the default parameter; null when done, "" when refused.
     const char* apply(player_t* player);
     // 'l': a line of the depot's line type for the depot's company, with the schedule text.
-    const char* new_line(const command_t& cmd, depot_t* depot, bool local);
+    const char* new_line(const command_t& cmd, depot_t* depot, player_t* player, bool local);
     // The depot commands, once the depot and the acting company are known.
     const char* run(const command_t& cmd, depot_t* depot, player_t* player, bool local);
 };

@@ -87,12 +87,8 @@ const char* tool_headquarter_t::work(player_t* player, koord3d pos) {
         }
     }
     if (origin == koord::invalid) {
-        if (standing) {
-            hausbauer_t::remove(player, standing->get_first_tile());
-            // A headquarters that does not fit the new site stays removed; the company keeps
-            // its level and recorded position.
-            player->add_headquarter(old_level, old_pos);
-        }
+        // The new site is checked while the old building still stands, so a refused move keeps
+        // it; a site overlapping the old building is therefore refused.
         const koord size = desc->get_size();
         int layout = 0;
         if (!welt->square_is_free(k, size.x, size.y, nullptr,
@@ -104,6 +100,11 @@ const char* tool_headquarter_t::work(player_t* player, koord3d pos) {
             } else {
                 return "No suitable ground!";
             }
+        }
+        if (standing) {
+            hausbauer_t::remove(player, standing->get_first_tile());
+            // Should the build still fail, the company keeps its level and recorded position.
+            player->add_headquarter(old_level, old_pos);
         }
         hq = hausbauer_t::build(player, gr->get_pos(), layout, desc, nullptr);
         if (!hq) return "No suitable ground!";

@@ -33,7 +33,11 @@ TEST_F(headquarter_tool_test, levels_rise_in_place_and_move_when_the_footprint_g
     EXPECT_EQ(ai->get_headquarter_pos(), koord(3, 3));
     EXPECT_EQ(building_at(3, 3), hq[1]);
 
-    // Level 3 is 2 x 2: the old one goes, the new one stands at the clicked square.
+    // Level 3 is 2 x 2; a site over the map's edge is refused and the old one stays.
+    EXPECT_STREQ(build_hq(9, 9), "No suitable ground!");
+    EXPECT_EQ(building_at(3, 3), hq[1]);
+    EXPECT_EQ(ai->get_headquarter_level(), 2);
+    // On free land the old one goes, the new one stands at the clicked square.
     ASSERT_EQ(build_hq(6, 6), nullptr);
     EXPECT_EQ(ai->get_headquarter_level(), 3);
     EXPECT_EQ(ai->get_headquarter_pos(), koord(6, 6));

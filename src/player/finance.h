@@ -109,6 +109,14 @@ public:
     // Changes the monthly maintenance of the type and of the total; returns the type's entry.
     sint64 book_maintenance(sint64 change, waytype_t wt);
     void book_account(sint64 amount) { account_balance += amount; }
+    // Money given by the public service: the balance grows, this month's and year's cash become
+    // the balance and their net wealth grows alike.
+    void book_gift(sint64 amount) {
+        account_balance += amount;
+        com_month[0][ATC_CASH] = com_year[0][ATC_CASH] = account_balance;
+        com_month[0][ATC_NETWEALTH] += amount;
+        com_year[0][ATC_NETWEALTH] += amount;
+    }
     // The month's maintenance leaves the cash and the net wealth of month 0 and year 0.
     void charge_maintenance(sint64 m);
 

@@ -1,0 +1,19 @@
+// The company command: "$,nr,amount" (money, only from the public service), "a,nr,0|1" (switch
+// a computer company) and "c,nr,color1,color2" (one's own colours). Any machine may send it, so
+// a text that is malformed or not allowed to the acting company is logged and changes nothing.
+#pragma once
+
+#include "jortool.h"
+
+class tool_change_player_t : public tool_t {
+public:
+    tool_change_player_t() : tool_t(TOOL_CHANGE_PLAYER) {}
+    // Runs the command of the parameter; false (the tool is not kept).
+    bool init(player_t* player) override;
+    // Runs the command; null when it was carried out, "" when refused (see the log).
+    const char* work(player_t* player, koord3d) override;
+
+private:
+    // Parses and runs the parameter for player; false when refused.
+    bool apply(player_t* player);
+};

@@ -1,0 +1,60 @@
+#include "jortool_change_roadsign.h"
+
+#include "boden/grund.h"
+#include "dataobj/environment.h"
+#include "jordebug.h"
+#include "jortool_command_text.h"
+#include "jorworld.h"
+#include "player/jorplay.h"
+#include "obj/roadsign.h"
+#include "obj/signal.h"
+namespace {
+const char* const WHO = "tool_change_roadsign_t::init()";
+using text_t = jortool_command_text_t;
+
+// x, y, z from p, which is left behind z.
+bool read_pos(const char*& p, koord3d& pos) {
+    sint64 x, y, z;
+    if (!text_t::read_number(p, -32768, 32767, x) || !text_t::read_field(p, -32768, 32767, y) ||
+        !text_t::read_field(p, -128, 127, z))
+        return false;
+    pos = koord3d((sint16)x, (sint16)y, (sint8)z);
+    return true;
+}
+} // namespace
+
+bool tool_change_roadsign_t::init(player_t* player) {
+    apply(player);
+    return false;
+}
+
+const char* tool_change_roadsign_t::work(player_t* player, koord3d) {
+    return apply(player) ? nullptr : "";
+}
+
+bool tool_change_roadsign_t::apply(player_t* player) {
+    karte_t* welt = karte_t::world;
+    const char* p = text_t::skip_blanks(default_param.c_str());
+    koord3d pos;
+    sint64 value = 0;
+    if (!welt || !read_pos(p, pos) || !text_t::read_field(p, -32768, 32767, value) || p[0] != ',' ||
+        (p[1] != 'r' && p[1] != 's') || p[2]) {
+        dbg->warning(WHO, "malformed command '%s'", default_param.c_str());
+        return false;
+    }
+    grund_t* gr = welt->lookup(pos);
+    if (!gr) return false;
+    if (p[1] == 'r') {
+        roadsign_t* rs = static_cast<roadsign_t*>(gr->suche_obj(obj_t::roadsign));
+        if (!rs || rs->get_typ() != obj_t::roadsign ||
+            (env_t::networkmode && !player_t::check_owner(rs->get_owner(), player)))
+            return false;
+        if (rs->get_intersection() == koord3d::invalid) return false;
+        rs->set_lane_affinity((uint8)value);
+        return true;
+    }
+    signal_t* sig = static_cast<signal_t*>(gr->suche_obj(obj_t::signal));
+    if (!sig || (env_t::networkmode && !player_t::check_owner(sig->get_owner(), player))) return false;
+    sig->set_guide_signal(value != 0);
+    return true;
+}
