@@ -717,6 +717,10 @@ void tool_t::draw_after(scr_coord pos, bool dirty) const {
                                dirty);
 }
 
+void tool_t::set_default_param(const char* p) {
+    default_param = p ? p : "";
+}
+
 bool tool_t::is_selected() const {
     const karte_t* welt = karte_t::world;
     return welt && welt->get_tool(welt->get_active_player_nr()) == this;

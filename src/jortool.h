@@ -98,7 +98,8 @@ public:
     uint16 get_id() const { return id; }
     virtual image_id get_icon(player_t*) const { return icon; }
     virtual const char* get_default_param(player_t* = nullptr) const { return default_param.c_str(); }
-    void set_default_param(const char* p) { default_param = p ? p : ""; }
+    // Out of line: inlined with a literal, g++ 12 warns of an overlap it cannot have.
+    void set_default_param(const char* p);
     // The tool's state that a network command carries beside id, parameter and flags.
     virtual void rdwr_custom_data(memory_rw_t*) {}
     // The active company has this tool selected.

@@ -16,6 +16,11 @@ namespace {
 
 class way_tool_test : public way_tools_test {
 protected:
+    // The remembered ways are the program's: any tool an earlier test ran may have set them.
+    void SetUp() override {
+        way_tools_test::SetUp();
+        for (const way_desc_t*& d : tool_build_way_t::defaults) d = nullptr;
+    }
     void TearDown() override {
         for (const way_desc_t*& d : tool_build_way_t::defaults) d = nullptr;
         way_tools_test::TearDown();

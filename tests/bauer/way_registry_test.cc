@@ -54,6 +54,8 @@ uint32 tools_named(const char* name) {
 } // namespace
 
 TEST(way_menus, usable_ways_get_a_build_tool_that_an_overlay_replaces) {
+    // Ways an earlier test left registered take their tools out of the table with them.
+    way_builder_t::clear_descs();
     const uint32 tools_before = tool_t::general_tool.get_count();
     {
         way_set_t ways;
