@@ -17,8 +17,8 @@
 namespace {
 
 // Recorded from the code; see the test's message for when and how to record them again.
-constexpr uint64 WORLD_DIGEST = 0xdf1770b9684beda6ull;
-constexpr uint64 FILE_DIGEST = 0xec2ee4c844fc64eaull;
+constexpr uint64 WORLD_DIGEST = 0x2c431b1ac632ef3dull;
+constexpr uint64 FILE_DIGEST = 0xa2fd998c69eb7ac4ull;
 
 struct digest_t {
     uint64 v = 1469598103934665603ull;
@@ -35,8 +35,19 @@ class world_identity_test : public world_save_test_base_t {
 protected:
     world_identity_test() : world_save_test_base_t("world_identity_") {}
 
+    // The program settings generation reads, at their defaults, whatever an earlier test left.
+    const sint32 saved_road_length = env_t::intercity_road_length;
+    const uint8 saved_rivers = env_t::river_types, saved_threads = env_t::num_threads;
+    const uint32 saved_ground_objects = env_t::ground_object_probability;
+    const uint32 saved_moving_objects = env_t::moving_object_probability;
+
     void SetUp() override {
         world_save_test_base_t::SetUp();
+        env_t::intercity_road_length = 200;
+        env_t::river_types = 0;
+        env_t::num_threads = 4;
+        env_t::ground_object_probability = 10;
+        env_t::moving_object_probability = 1000;
         std::string error;
         ASSERT_TRUE(stadt_t::cityrules_reload(demo_pakset::folder(), error)) << error;
     }
@@ -44,6 +55,11 @@ protected:
         world.destroy();
         factory_builder_t::new_world();
         stadt_t::cityrules_reset();
+        env_t::intercity_road_length = saved_road_length;
+        env_t::river_types = saved_rivers;
+        env_t::num_threads = saved_threads;
+        env_t::ground_object_probability = saved_ground_objects;
+        env_t::moving_object_probability = saved_moving_objects;
         world_save_test_base_t::TearDown();
     }
 
