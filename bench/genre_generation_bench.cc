@@ -1,9 +1,9 @@
 // Generating a world of the genre's scale by phase: the demo set with the city rules and speed
 // bonuses loaded as at start, 1024 x 1024 with 432 towns and 880 factories (JOR_GENRE_SIZE picks
 // another side, the content scaled with the area), the phases in the order of karte_t::init.
-// Counters in ms per phase: land (a new world without content: heights to transitions), towns (founding,
-// growth and the roads between them), trees, factories, attractions; "total_ms" and "over_land" (the whole
-// over the land alone: content cost against map cost).
+// Counters in ms per phase: land (a new world without content: heights to transitions), towns
+// (founding, growth and the roads between them), trees, factories, attractions; "total_ms" and
+// "over_land" (the whole over the land alone: content cost against map cost).
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdlib>
