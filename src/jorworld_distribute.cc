@@ -1,6 +1,7 @@
 // Populating the new area of a map: rivers, cities grown to their starting size, the road
 // network between the cities, ground decorations and wandering animals. Everything draws from
 // the game generator, so the same settings give the same world.
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -212,6 +213,16 @@ void karte_t::distribute_groundobjs_cities(sint32 new_city_count, sint32 new_mea
                 vehicle_builder_t::build(koord3d::invalid, get_public_player(), nullptr, &driver_desc);
             driver->set_flag(obj_t::not_on_map);
             route_t verbindung;
+            // The shortcut candidates: pairs within reach in one network, listed once phase 1
+            // begins, as the network's components no longer change then.
+            struct shortcut_t {
+                sint32 dist, i, j;
+                bool operator<(const shortcut_t& o) const {
+                    return dist != o.dist ? dist < o.dist : i != o.i ? i < o.i : j < o.j;
+                }
+            };
+            std::vector<shortcut_t> shortcuts;
+            size_t next_shortcut = 0;
             while (true) {
                 sint32 ci = -1, cj = -1;
                 sint32 best = L;
@@ -243,30 +254,44 @@ void karte_t::distribute_groundobjs_cities(sint32 new_city_count, sint32 new_mea
                         if (!opened) ready = true;
                     }
                 } else {
-                    for (sint32 i = 0; i < count; i++) {
-                        for (sint32 j = (i + 1 > old ? i + 1 : old); j < count; j++) {
-                            if (city_dist(i, j) >= best || conn_comp[(size_t)i] != conn_comp[(size_t)j])
-                                continue;
-                            bool between = false;
-                            for (sint32 k = 0; k < count && !between; k++) {
-                                if (k == i || k == j || conn_comp[(size_t)k] != conn_comp[(size_t)i])
-                                    continue;
-                                if (city_dist(i, k) != L || city_dist(j, k) != L) continue;
-                                const koord3d& ek = ends[(uint32)k];
-                                const sint32 dot = (ends[(uint32)i].x - ek.x) * (ends[(uint32)j].x - ek.x) +
-                                                   (ends[(uint32)i].y - ek.y) * (ends[(uint32)j].y - ek.y);
-                                between = dot < 0;
-                            }
-                            if (between) {
-                                city_dist(i, j) = city_dist(j, i) = L + 1;
-                                settled++;
-                            } else {
-                                ready = false;
-                                best = city_dist(i, j);
-                                ci = i;
-                                cj = j;
+                    if (shortcuts.empty() && next_shortcut == 0) {
+                        for (sint32 i = 0; i < count; i++) {
+                            for (sint32 j = (i + 1 > old ? i + 1 : old); j < count; j++) {
+                                if (city_dist(i, j) < L && conn_comp[(size_t)i] == conn_comp[(size_t)j])
+                                    shortcuts.push_back({city_dist(i, j), i, j});
                             }
                         }
+                        std::sort(shortcuts.begin(), shortcuts.end());
+                    }
+                    // The first pair in (distance, i, j) order still open and not passing a
+                    // town joined to both: the one a scan of all pairs would pick. A pair found
+                    // between stays so (joins are never undone), so the walk never goes back.
+                    while (next_shortcut < shortcuts.size()) {
+                        const shortcut_t& c = shortcuts[next_shortcut];
+                        const sint32 i = c.i, j = c.j;
+                        if (city_dist(i, j) != c.dist) {
+                            next_shortcut++;
+                            continue;
+                        }
+                        bool between = false;
+                        for (sint32 k = 0; k < count && !between; k++) {
+                            if (k == i || k == j || conn_comp[(size_t)k] != conn_comp[(size_t)i]) continue;
+                            if (city_dist(i, k) != L || city_dist(j, k) != L) continue;
+                            const koord3d& ek = ends[(uint32)k];
+                            const sint32 dot = (ends[(uint32)i].x - ek.x) * (ends[(uint32)j].x - ek.x) +
+                                               (ends[(uint32)i].y - ek.y) * (ends[(uint32)j].y - ek.y);
+                            between = dot < 0;
+                        }
+                        next_shortcut++;
+                        if (between) {
+                            city_dist(i, j) = city_dist(j, i) = L + 1;
+                            settled++;
+                            continue;
+                        }
+                        ready = false;
+                        ci = i;
+                        cj = j;
+                        break;
                     }
                 }
                 if (ci >= 0) {

@@ -1,0 +1,100 @@
+// Generating a world of the genre's scale by phase: the demo set with the city rules and speed
+// bonuses loaded as at start, 1024 x 1024 with 432 towns and 880 factories (JOR_GENRE_SIZE picks
+// another side, the content scaled with the area), the phases in the order of karte_t::init.
+// Counters in ms per phase: land (a new world without content: heights to transitions), towns
+// (founding, growth and the roads between them), trees, factories, attractions; "total_ms" and
+// "over_land" (the whole over the land alone: content cost against map cost).
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <cstdlib>
+
+#include "bauer/fabrikbauer.h"
+#include "bauer/vehikelbauer.h"
+#include "bench_screen.h"
+#include "bench_world.h"
+#include "dataobj/environment.h"
+#include "jorcity.h"
+#include "jorworld.h"
+#include "obj/baum.h"
+#include "utils/jorrandom.h"
+
+namespace {
+
+using clock_type = std::chrono::steady_clock;
+
+sint16 side() {
+    const char* v = getenv("JOR_GENRE_SIZE");
+    const int n = v ? atoi(v) : 0;
+    return (sint16)(n >= 64 && n <= 4096 ? n : 1024);
+}
+
+void BM_genre_generation(benchmark::State& state) {
+    bench_screen::start_renderer();
+    std::string error;
+    if (!bench_screen::load_demo_pakset() || !stadt_t::cityrules_reload(bench_screen::pak_folder(), error)) {
+        state.SkipWithError("demo pak set not found");
+        return;
+    }
+    vehicle_builder_t::speedbonus_init(bench_screen::pak_folder());
+    bench_world::generated_world_settings_t program_settings;
+    const sint16 n = side();
+    const double area = (double)n * n / (1024.0 * 1024.0);
+    double land = 0, towns = 0, trees = 0, factories = 0, attractions = 0;
+    uint32 town_count = 0, factory_count = 0;
+    auto phase = [](double& into, auto&& f) {
+        const auto start = clock_type::now();
+        f();
+        into = std::chrono::duration<double, std::milli>(clock_type::now() - start).count();
+    };
+    for (auto _ : state) {
+        karte_t world;
+        settings_t s;
+        s.set_default_climates();
+        s.set_size_x(n);
+        s.set_size_y(n);
+        s.set_map_number(4711);
+        s.set_city_count(0);
+        s.set_factory_count(0);
+        s.set_tourist_attractions(0);
+        s.set_no_trees(true);
+        s.set_use_timeline(0);
+        const sint32 wanted = std::max(2, (int)(880 * area));
+        setjorrand(4711, 0xFFFFFFFFu);
+        // The land as a new world has it, with its date, companies and settings.
+        phase(land, [&] { world.init(&s, nullptr); });
+        phase(towns, [&] {
+            world.distribute_groundobjs_cities(std::max(2, (int)(432 * area)),
+                                               world.get_settings().get_mean_citizen_count(), 0, 0);
+        });
+        phase(trees, [&] { baum_t::distribute_trees(3); });
+        phase(factories, [&] {
+            factory_builder_t::new_world();
+            int failures = 0;
+            while ((sint32)world.get_fab_list().get_count() < wanted) {
+                if (factory_builder_t::increase_industry_density(false)) {
+                    failures = 0;
+                } else if (++failures > 3) {
+                    break;
+                }
+            }
+        });
+        phase(attractions, [&] { factory_builder_t::distribute_attractions(std::max(1, (int)(40 * area))); });
+        town_count = world.get_cities().get_count();
+        factory_count = world.get_fab_list().get_count();
+    }
+    factory_builder_t::new_world();
+    stadt_t::cityrules_reset();
+    const double total = land + towns + trees + factories + attractions;
+    state.counters["land_ms"] = land;
+    state.counters["towns_ms"] = towns;
+    state.counters["trees_ms"] = trees;
+    state.counters["factories_ms"] = factories;
+    state.counters["attractions_ms"] = attractions;
+    state.counters["total_ms"] = total;
+    state.counters["over_land"] = total / land;
+    state.counters["towns"] = town_count;
+    state.counters["factories"] = factory_count;
+}
+BENCHMARK(BM_genre_generation)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace

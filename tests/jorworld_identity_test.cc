@@ -1,0 +1,143 @@
+// A 256 x 256 world with 27 towns generated from one seed with the whole demo set and its city
+// rules must stay the very world and the very file the code made when the constants below were
+// recorded: work that makes generation cheaper must not change what it builds.
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+#include "bauer/fabrikbauer.h"
+#include "boden/grund.h"
+#include "jorcity.h"
+#include "jorfab.h"
+#include "jorobj.h"
+#include "utils/jorrandom.h"
+#include "utils/log_capture.h"
+#include "world_save_helper.h"
+
+namespace {
+
+// Recorded from the code; see the test's message for when and how to record them again.
+constexpr uint64 WORLD_DIGEST = 0x2c431b1ac632ef3dull;
+constexpr uint64 FILE_DIGEST = 0xa2fd998c69eb7ac4ull;
+
+struct digest_t {
+    uint64 v = 1469598103934665603ull;
+    void mix(uint64 x) {
+        for (int i = 0; i < 8; i++, x >>= 8) v = (v ^ (x & 0xFF)) * 1099511628211ull;
+    }
+    void mix(const char* s) {
+        for (; s && *s; s++) v = (v ^ (uint8)*s) * 1099511628211ull;
+        v = (v ^ 0xFF) * 1099511628211ull;
+    }
+};
+
+class world_identity_test : public world_save_test_base_t {
+protected:
+    world_identity_test() : world_save_test_base_t("world_identity_") {}
+
+    // The program settings generation reads, at their defaults, whatever an earlier test left.
+    const sint32 saved_road_length = env_t::intercity_road_length;
+    const uint8 saved_rivers = env_t::river_types, saved_threads = env_t::num_threads;
+    const uint32 saved_ground_objects = env_t::ground_object_probability;
+    const uint32 saved_moving_objects = env_t::moving_object_probability;
+
+    void SetUp() override {
+        world_save_test_base_t::SetUp();
+        env_t::intercity_road_length = 200;
+        env_t::river_types = 0;
+        env_t::num_threads = 4;
+        env_t::ground_object_probability = 10;
+        env_t::moving_object_probability = 1000;
+        std::string error;
+        ASSERT_TRUE(stadt_t::cityrules_reload(demo_pakset::folder(), error)) << error;
+    }
+    void TearDown() override {
+        world.destroy();
+        factory_builder_t::new_world();
+        stadt_t::cityrules_reset();
+        env_t::intercity_road_length = saved_road_length;
+        env_t::river_types = saved_rivers;
+        env_t::num_threads = saved_threads;
+        env_t::ground_object_probability = saved_ground_objects;
+        env_t::moving_object_probability = saved_moving_objects;
+        world_save_test_base_t::TearDown();
+    }
+
+    void generate() {
+        settings_t s;
+        s.set_default_climates();
+        s.set_size_x(256);
+        s.set_size_y(256);
+        s.set_map_number(4711);
+        s.set_city_count(27);
+        s.set_factory_count(55);
+        s.set_tourist_attractions(3);
+        s.set_use_timeline(0);
+        setjorrand(4711, 0xFFFFFFFFu);
+        log_capture_t log;
+        world.init(&s, nullptr);
+    }
+
+    // Heights, grounds with their objects, towns and factories, and the generator's state.
+    uint64 world_digest() const {
+        digest_t d;
+        const koord size = world.get_size();
+        for (sint16 y = 0; y <= size.y; y++)
+            for (sint16 x = 0; x <= size.x; x++) d.mix((uint64)(uint8)world.lookup_hgt(koord(x, y)));
+        for (sint16 y = 0; y < size.y; y++)
+            for (sint16 x = 0; x < size.x; x++) {
+                const planquadrat_t* plan = world.access(koord(x, y));
+                d.mix((uint64)(uint8)world.get_water_hgt(koord(x, y)));
+                for (uint8 i = 0; i < plan->get_boden_count(); i++) {
+                    const grund_t* gr = plan->get_boden_bei(i);
+                    d.mix((uint64)gr->get_typ() << 16 | (uint64)gr->get_grund_hang() << 8 |
+                          (uint8)gr->get_pos().z);
+                    for (uint8 j = 0; j < gr->get_top(); j++) {
+                        const obj_t* obj = gr->obj_bei(j);
+                        d.mix((uint64)obj->get_typ() << 16 | (uint64)(uint8)obj->get_xoff() << 8 |
+                              (uint8)obj->get_yoff());
+                        d.mix(obj->get_name());
+                    }
+                }
+            }
+        for (const stadt_t* city : world.get_cities()) {
+            d.mix(city->get_name());
+            d.mix((uint64)(uint16)city->get_pos().x << 16 | (uint16)city->get_pos().y);
+            d.mix((uint64)city->get_einwohner());
+            d.mix((uint64)city->get_buildings().get_count());
+        }
+        for (const fabrik_t* f : world.get_fab_list()) {
+            d.mix(f->get_desc()->get_name());
+            d.mix((uint64)(uint16)f->get_pos().x << 16 | (uint16)f->get_pos().y);
+            for (koord k : f->get_lieferziele()) d.mix((uint64)(uint16)k.x << 16 | (uint16)k.y);
+        }
+        d.mix((uint64)get_random_seed());
+        return d.v;
+    }
+
+    uint64 file_digest() {
+        const std::string path = folder + "world.sve";
+        EXPECT_TRUE(world.save(path.c_str(), loadsave_t::binary, env_t::savegame_version_str, true));
+        digest_t d;
+        const std::vector<char> bytes = bytes_of(path);
+        for (char c : bytes) d.v = (d.v ^ (uint8)c) * 1099511628211ull;
+        d.mix((uint64)bytes.size());
+        return d.v;
+    }
+};
+
+TEST_F(world_identity_test, a_seed_gives_the_recorded_world_and_file) {
+    generate();
+    ASSERT_EQ(world.get_cities().get_count(), 27u);
+    const uint64 world_now = world_digest(), file_now = file_digest();
+    const char* how =
+        "\nThe generated world or its savegame differs from the one recorded. If the change is a "
+        "deliberate one to what generation builds or what a save writes, record the new digests: "
+        "set WORLD_DIGEST and FILE_DIGEST in tests/jorworld_identity_test.cc to the values printed "
+        "here (one run of this test) and say so in the commit. Otherwise the change altered the "
+        "world by mistake.";
+    EXPECT_EQ(world_now, WORLD_DIGEST) << std::hex << "world digest 0x" << world_now << how;
+    EXPECT_EQ(file_now, FILE_DIGEST) << std::hex << "file digest 0x" << file_now << how;
+}
+
+} // namespace
