@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "dataobj/environment.h"
+#include "descriptor/reader/obj_reader.h"
 #include "gui/gui_theme.h"
 #include "tab_input_file.h"
 
@@ -11,6 +12,9 @@ std::unique_ptr<tab_input_file_t> input;
 }
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    // The demo theme's skins stand registered, as at start: a theme whose images name no skin
+    // set keeps them, and one that leaves no divider is the fatal error the program means.
+    obj_reader_t::read_file(JOR_BUILD_DIR "/themes/jorvalund-skins.pak");
     input = std::make_unique<tab_input_file_t>("theme");
     return 0;
 }

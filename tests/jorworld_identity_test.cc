@@ -40,6 +40,8 @@ protected:
     const uint8 saved_rivers = env_t::river_types, saved_threads = env_t::num_threads;
     const uint32 saved_ground_objects = env_t::ground_object_probability;
     const uint32 saved_moving_objects = env_t::moving_object_probability;
+    // The save's header names the pak set: a start-up test may leave its name set.
+    const std::string saved_objfilename = env_t::objfilename;
 
     void SetUp() override {
         world_save_test_base_t::SetUp();
@@ -48,6 +50,7 @@ protected:
         env_t::num_threads = 4;
         env_t::ground_object_probability = 10;
         env_t::moving_object_probability = 1000;
+        env_t::objfilename.clear();
         std::string error;
         ASSERT_TRUE(stadt_t::cityrules_reload(demo_pakset::folder(), error)) << error;
     }
@@ -60,6 +63,7 @@ protected:
         env_t::num_threads = saved_threads;
         env_t::ground_object_probability = saved_ground_objects;
         env_t::moving_object_probability = saved_moving_objects;
+        env_t::objfilename = saved_objfilename;
         world_save_test_base_t::TearDown();
     }
 
