@@ -275,8 +275,8 @@ TEST_F(route_window_test, the_icon_bar_keys_and_toolbars_work_in_the_running_gam
                 x1 = std::max(x1, x);
             }
     EXPECT_GE(changed, icon * icon) << "no toolbar window opened";
-    // One toolbar window, not a redrawn map.
-    EXPECT_LE(x1 - x0, 4 * icon + 100);
+    // One toolbar window (with the icon's tooltip beside it), not a redrawn map.
+    EXPECT_LT(x1 - x0, opened.w / 2);
 
     EXPECT_EQ(stop_game(), 0);
     // Quitting the running game saved it for the next start.
