@@ -11,16 +11,6 @@
 namespace {
 const char* const WHO = "tool_change_traffic_light_t::init()";
 using text_t = jortool_command_text_t;
-
-// x, y, z from p, which is left behind z.
-bool read_pos(const char*& p, koord3d& pos) {
-    sint64 x, y, z;
-    if (!text_t::read_number(p, -32768, 32767, x) || !text_t::read_field(p, -32768, 32767, y) ||
-        !text_t::read_field(p, -128, 127, z))
-        return false;
-    pos = koord3d((sint16)x, (sint16)y, (sint8)z);
-    return true;
-}
 } // namespace
 
 bool tool_change_traffic_light_t::init(player_t* player) {
@@ -37,7 +27,7 @@ bool tool_change_traffic_light_t::apply(player_t* player) {
     const char* p = text_t::skip_blanks(default_param.c_str());
     koord3d pos;
     sint64 field = 0, value = 0;
-    if (!welt || !read_pos(p, pos) || !text_t::read_field(p, 0, 3, field) ||
+    if (!welt || !text_t::read_pos(p, pos) || !text_t::read_field(p, 0, 3, field) ||
         !text_t::read_field(p, -32768, 32767, value) || *p) {
         dbg->warning(WHO, "malformed command '%s'", default_param.c_str());
         return false;

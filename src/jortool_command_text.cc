@@ -33,6 +33,14 @@ bool jortool_command_text_t::read_field(const char*& p, sint64 lo, sint64 hi, si
     return true;
 }
 
+bool jortool_command_text_t::read_pos(const char*& p, koord3d& pos) {
+    sint64 x, y, z;
+    if (!read_number(p, -32768, 32767, x) || !read_field(p, -32768, 32767, y) || !read_field(p, -128, 127, z))
+        return false;
+    pos = koord3d((sint16)x, (sint16)y, (sint8)z);
+    return true;
+}
+
 std::string jortool_command_text_t::cut_name(const char* name) {
     size_t n = strlen(name);
     if (n <= MAX_NAME) return std::string(name, n);

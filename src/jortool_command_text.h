@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "dataobj/koord3d.h"
 #include "jortypes.h"
 
 class jortool_command_text_t {
@@ -17,6 +18,9 @@ public:
     static bool read_number(const char*& p, sint64 lo, sint64 hi, sint64& out);
     // Reads "," then a number as above.
     static bool read_field(const char*& p, sint64 lo, sint64 hi, sint64& out);
+    // A position "x,y,z" from p, which is left behind z; false (pos unchanged) when a coordinate
+    // is missing or out of its range.
+    static bool read_pos(const char*& p, koord3d& pos);
     // The name cut to MAX_NAME bytes at a character boundary of its UTF-8.
     static std::string cut_name(const char* name);
 };

@@ -50,13 +50,10 @@ bool tool_rename_t::apply(player_t* player) {
     sint64 id = 0;
     koord3d pos = koord3d::invalid;
     if (kind == 'f' || kind == 'm') {
-        sint64 x, y, z;
-        if (!text_t::read_number(p, -32768, 32767, x) || !text_t::read_field(p, -32768, 32767, y) ||
-            !text_t::read_field(p, -128, 127, z) || *p != ',') {
+        if (!text_t::read_pos(p, pos) || *p != ',') {
             dbg->error(WHO, "no position given for marker/factory! (%s)", param);
             return false;
         }
-        pos = koord3d((sint16)x, (sint16)y, (sint8)z);
     } else if (!text_t::read_number(p, 0, 0xFFFF, id) || *p != ',') {
         // Ids are unsigned 16-bit; a negative city index names no city.
         dbg->warning(WHO, "could not perform (%s)", param);
