@@ -15,13 +15,6 @@
 freight_list_sorter_t::sort_mode_t freight_list_sorter_t::sortby = by_name;
 
 namespace {
-// The translation of a format key, or the key itself when the translation's placeholders differ
-// (a translation file never decides what printf reads).
-const char* safe_format(const char* key) {
-    const char* t = translator::translate(key);
-    return cbuffer_t::check_format_strings(key, t) ? t : key;
-}
-
 const char* factory_name(const ware_t& w) {
     const fabrik_t* fab = fabrik_t::get_fab(w.get_zielpos());
     return fab ? fab->get_name() : "Invalid Factory";
@@ -166,20 +159,20 @@ void freight_list_sorter_t::sort_freight(const vector_tpl<ware_t>& warray, cbuff
         const halthandle_t via = ware.get_zwischenziel();
         if (sort_mode == by_via_sum) {
             if (via.is_bound() && via != ware.get_ziel()) {
-                buf.printf(safe_format("via %s\n"), via->get_name());
+                buf.printf(translator::safe_format("via %s\n"), via->get_name());
             } else {
                 buf.printf("%s\n", dest);
             }
         } else if (ware.is_to_factory()) {
             buf.printf("%s <%i,%i>", factory_name(ware), ware.get_zielpos().x, ware.get_zielpos().y);
             if (via.is_bound()) {
-                buf.printf(safe_format("via %s\n"), via->get_name());
+                buf.printf(translator::safe_format("via %s\n"), via->get_name());
             } else {
                 buf.append("\n");
             }
         } else if (via.is_bound() && via != ware.get_ziel()) {
             buf.append(dest);
-            buf.printf(safe_format("via %s\n"), via->get_name());
+            buf.printf(translator::safe_format("via %s\n"), via->get_name());
         } else {
             buf.printf("%s\n", dest);
         }

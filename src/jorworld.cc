@@ -65,6 +65,7 @@
 #include "jorevent.h"
 
 karte_t* karte_t::world = nullptr;
+std::function<bool(tool_t*, player_t*)> karte_t::set_tool_tap;
 uint8 karte_t::last_active_player_nr = 0;
 sint32 karte_t::last_clients = -1;
 
@@ -1224,6 +1225,7 @@ sint32 karte_t::get_average_speed(int waytype_index) const {
 // ---------------------------------------------------------------- tools and network commands
 
 void karte_t::set_tool(tool_t* tool, player_t* player) {
+    if (set_tool_tap && set_tool_tap(tool, player)) return;
     if (get_random_mode() & LOAD_RANDOM) {
         dbg->warning("karte_t::set_tool", "Ignored tool %i during loading.", tool->get_id());
         return;

@@ -306,6 +306,9 @@ public:
     // ---- tool calls and network commands
     // Selects a tool for a player (runs its init), locally or through the server.
     void set_tool(tool_t* tool, player_t* player);
+    // When set, set_tool hands every tool to it first; true means it took the call and nothing
+    // runs. Tests record what windows send through it.
+    static std::function<bool(tool_t* tool, player_t* player)> set_tool_tap;
     void local_set_tool(tool_t* tool, player_t* player);
     // Applies a tool at pos: at once, or in a network game as a command for a later sync step
     // (suspended is then true and the result null).

@@ -479,6 +479,11 @@ int translator::get_language(const char* iso) {
     return -1;
 }
 
+const char* translator::safe_format(const char* key) {
+    const char* t = translate(key);
+    return cbuffer_t::check_format_strings(key, t) ? t : key;
+}
+
 const char* translator::translate(const char* text) {
     return current_langinfo->translate(text);
 }

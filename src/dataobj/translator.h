@@ -53,6 +53,9 @@ public:
 
     // Translation in the current language; the key itself when there is none; "(null)" for null.
     static const char* translate(const char* text);
+    // The translation of a printf format key, or the key itself when the translation's
+    // placeholders differ from the key's, so a translation file never decides what printf reads.
+    static const char* safe_format(const char* key);
     // The same in language lang (0 to get_language_count() - 1; other numbers give the key).
     static const char* translate(const char* text, int lang);
     // Current object name for an old name of the pak set, else name; "(null)" for null.
