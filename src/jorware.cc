@@ -142,9 +142,10 @@ sint64 ware_t::calc_revenue(const goods_desc_t* desc, waytype_t wt, sint32 speed
     const karte_t* welt = karte_t::world;
     const int idx = wt == air_wt ? 3 : (((int)wt - 1) & 7);
     const sint32 avg = welt ? welt->get_average_speed(idx) : 0;
-    sint32 factor = 1000;
-    if (avg > 0) factor = (speed_kmh * 100 / avg - 100) * (sint32)desc->get_speed_bonus() + 1000;
-    const sint32 base = welt ? welt->get_settings().get_bonus_basefactor() : 125;
+    // 64 bits: a fast vehicle over a low average times a large bonus leaves 32 bits.
+    sint64 factor = 1000;
+    if (avg > 0) factor = ((sint64)speed_kmh * 100 / avg - 100) * (sint64)desc->get_speed_bonus() + 1000;
+    const sint64 base = welt ? welt->get_settings().get_bonus_basefactor() : 125;
     if (factor < base) factor = base;
-    return (sint64)factor * (sint64)desc->get_value();
+    return factor * (sint64)desc->get_value();
 }

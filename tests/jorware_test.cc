@@ -173,6 +173,10 @@ TEST_F(ware_test, revenue_factor_follows_the_average_speed_and_never_drops_below
         SCOPED_TRACE(testing::Message() << c.wt << " at " << c.kmh);
         EXPECT_EQ(ware_t::calc_revenue(coal, c.wt, c.kmh), c.factor * coal->get_value());
     }
+    // A speed far above a low average: the factor needs more than 32 bits.
+    world.set_average_speed(road_wt - 1, 1);
+    EXPECT_EQ(ware_t::calc_revenue(coal, road_wt, 30000000),
+              ((sint64)30000000 * 100 - 100) * 10 * coal->get_value() + 1000 * coal->get_value());
     // No average speed known (0 or below) means no bonus rather than a division by zero.
     for (sint32 avg : {0, -3}) {
         world.set_average_speed(road_wt - 1, avg);
