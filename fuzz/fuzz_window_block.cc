@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes as a savegame's window block (binary or XML, the reader tells by the
-// header) to the window restorer on a small world with two companies and two toolbars, then
-// closes every window again. Every restorable kind is reachable by its id.
+// header) to the window restorer on a small world with two companies and two toolbars, read
+// from a file and again from memory, then closes every window again. Every restorable kind is
+// reachable by its id.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -93,5 +94,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     destroy_all_win(true);
     process_kill_list();
     remove(path.c_str());
+    // The same bytes as the rebuild after a theme change reads them: from memory.
+    {
+        loadsave_t in;
+        if (in.rd_open_memory(std::string(reinterpret_cast<const char*>(data), size))) {
+            rdwr_all_win(&in);
+            in.close();
+        }
+    }
+    destroy_all_win(true);
+    process_kill_list();
     return 0;
 }

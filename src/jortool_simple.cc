@@ -8,8 +8,12 @@
 #include "boden/wege/schiene.h"
 #include "boden/wege/strasse.h"
 #include "dataobj/translator.h"
+#include "descriptor/skin_desc.h"
 #include "descriptor/skinverwaltung.h"
+#include "display/colors.h"
 #include "display/jorgraph.h"
+#include "display/stretch.h"
+#include "display/text.h"
 #include "gui/gui_frame.h"
 #include "gui/gui_theme.h"
 #include "gui/jorwin.h"
@@ -170,6 +174,18 @@ bool tool_zoom_out_t::init(player_t*) {
 
 const char* tool_rotate90_t::get_tooltip(const player_t*) const {
     return offline_tooltip("Rotate map");
+}
+
+void tool_rotate90_t::draw_after(scr_coord pos, bool dirty) const {
+    const skin_desc_t* compass = skinverwaltung_t::compass_map;
+    if (!env_t::networkmode && compass && world()) {
+        // Images 4 to 7 are the icon's compass, one per rotation.
+        const image_id img = compass->get_image_id(uint32(world()->get_settings().get_rotation()) + 4);
+        if (img != IMG_EMPTY) {
+            display_img_aligned(img, scr_rect(pos, env_t::iconsize), ALIGN_CENTER_H | ALIGN_CENTER_V, dirty);
+        }
+    }
+    tool_t::draw_after(pos, dirty);
 }
 
 bool tool_rotate90_t::init(player_t*) {
@@ -507,6 +523,16 @@ bool tool_show_underground_t::init(player_t*) {
     if (changed) after_change(previous);
     if (cursor) cursor->change_pos(cursor_pos);
     return result;
+}
+
+void tool_show_underground_t::draw_after(scr_coord pos, bool dirty) const {
+    tool_t::draw_after(pos, dirty);
+    if (*get_default_param() && grund_t::underground_mode == grund_t::ugm_level) {
+        char level[8];
+        snprintf(level, sizeof(level), "%d", int(grund_t::underground_level));
+        display_text_proportional_len_clip_rgb(pos.x + 4, pos.y + 4, level, ALIGN_LEFT | DT_CLIP,
+                                               color_idx_to_rgb(171), dirty, -1);
+    }
 }
 
 const char* tool_show_underground_t::work(player_t* player, koord3d pos) {

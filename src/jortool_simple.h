@@ -165,6 +165,8 @@ public:
     // Slices the view at the clicked height and hands the active company the query tool.
     const char* work(player_t* player, koord3d pos) override;
     bool is_work_network_save() const override { return true; }
+    // The highlight, and with a letter in level mode the slice level on the icon.
+    void draw_after(scr_coord pos, bool dirty) const override;
 
     // The slice level to return to; 127 and -128 mean none.
     static sint8 save_underground_level;
@@ -180,6 +182,8 @@ public:
     image_id get_icon(player_t*) const override { return env_t::networkmode ? IMG_EMPTY : icon; }
     const char* get_tooltip(const player_t*) const override;
     bool init(player_t*) override;
+    // Outside network games the compass of the current rotation over the icon, then the highlight.
+    void draw_after(scr_coord pos, bool dirty) const override;
 };
 
 class tool_quit_t : public simple_tool_t<'y'> {

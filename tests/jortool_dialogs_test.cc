@@ -223,6 +223,26 @@ TEST_F(dialog_tool_test, network_clients_have_no_world_settings_and_no_enlarging
     EXPECT_EQ(dialog(24)->get_icon(company3), IMG_EMPTY) << "not on the server either";
 }
 
+TEST_F(dialog_tool_test, the_mailbox_is_see_through_only_in_network_games) {
+    const uint8 saved = env_t::chat_window_transparency;
+    struct {
+        bool network;
+        uint8 transparency;
+        bool opaque;
+    } rows[] = {{false, 75, true}, {true, 75, false}, {true, 0, true}};
+    for (const auto& row : rows) {
+        env_t::networkmode = row.network;
+        env_t::chat_window_transparency = row.transparency;
+        dialog(4)->init(company3);
+        auto* mailbox = dynamic_cast<message_frame_t*>(win_get_magic(magic_messageframe));
+        ASSERT_NE(mailbox, nullptr);
+        EXPECT_EQ(mailbox->is_opaque(), row.opaque) << row.network << " " << int(row.transparency);
+        destroy_all_win(true);
+    }
+    env_t::chat_window_transparency = saved;
+    env_t::networkmode = false;
+}
+
 TEST_F(dialog_tool_test, loading_closes_everything_except_on_a_server) {
     auto* pinned = new goods_frame_t();
     create_win(pinned, w_info, magic_goodslist);

@@ -6,6 +6,14 @@
 #include <vector>
 
 #include "boden/grund.h"
+#include "descriptor/desc_fixture.h"
+#include "descriptor/image.h"
+#include "descriptor/skin_desc.h"
+#include "descriptor/skinverwaltung.h"
+#include "display/colors.h"
+#include "display/shapes.h"
+#include "display/stretch.h"
+#include "gui/gui_test_kit.h"
 #include "boden/wege/schiene.h"
 #include "boden/wege/strasse.h"
 #include "jorobj.h"
@@ -344,6 +352,81 @@ TEST_F(simple_tool_test, the_error_carrier_returns_its_text_and_the_lock_needs_a
     EXPECT_FALSE(lock->init(nullptr));
     EXPECT_STREQ(lock->work(nullptr, koord3d::invalid), "");
     EXPECT_STREQ(lock->get_tooltip(nullptr), "deactivated in online mode");
+}
+
+TEST_F(simple_tool_test, the_compass_and_the_slice_level_are_drawn_on_their_icons) {
+    const std::string font = gui_kit::start_screen(140, 100, "simple_icons");
+    const scr_size saved_icon = env_t::iconsize;
+    const skin_desc_t* saved_compass = skinverwaltung_t::compass_map;
+    env_t::iconsize = scr_size(32, 32);
+    // A compass skin of eight 4 x 4 squares, image k in colour 0x0100 * (k + 1).
+    image_maker_t maker;
+    std::vector<image_id> ids;
+    for (int k = 0; k < 8; k++) {
+        ids.push_back(
+            maker.make(4, 4, std::vector<PIXVAL>(16, PIXVAL(0x0100 * (k + 1))), 0, 0, false)->imageid);
+    }
+    auto* compass = new skin_desc_t();
+    compass->node_type = obj_menu;
+    set_name(compass, "CompassMap", 3);
+    compass->children[2] = make_image_list(ids);
+    skinverwaltung_t::compass_map = compass;
+
+    const PIXVAL background = 0x0000, ink = color_idx_to_rgb(171);
+    // Compass image k as it shows on the screen, drawn beside the icon's place.
+    auto shade = [&](int k) {
+        display_img_aligned(ids[size_t(k)], scr_rect(100, 0, 32, 32), ALIGN_CENTER_H | ALIGN_CENTER_V, true);
+        return gui_kit::frame_pixel(116, 16);
+    };
+    const scr_coord corner(30, 40);
+    struct {
+        int nr;
+        const char* param;
+        uint8 rotation;
+        bool network;
+        uint8 mode;
+        sint8 level;
+        PIXVAL centre;   // the pixel in the middle of the icon
+        int ink_columns; // inked columns (four a glyph) of the slice level right of and below the corner
+    } rows[] = {
+        {16, "", 0, false, grund_t::ugm_none, 0, shade(4), 0},
+        {16, "", 3, false, grund_t::ugm_none, 0, shade(7), 0},
+        {16, "", 2, true, grund_t::ugm_none, 0, background, 0},
+        {15, "K", 0, false, grund_t::ugm_level, 3, background, 4},
+        {15, "C", 0, false, grund_t::ugm_level, -2, background, 8},
+        {15, "D", 0, false, grund_t::ugm_level, 12, background, 8},
+        {15, "", 0, false, grund_t::ugm_level, 3, background, 0},
+        {15, "U", 0, false, grund_t::ugm_all, 0, background, 0},
+        {15, "K", 0, false, grund_t::ugm_none, 0, background, 0},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << "tool " << row.nr << " '" << row.param << "' rotation "
+                                        << int(row.rotation) << " level " << int(row.level));
+        display_fillbox_wh_rgb(0, 0, 100, 100, background, true);
+        world.get_settings().set_rotation(row.rotation);
+        env_t::networkmode = row.network;
+        grund_t::set_underground_mode(row.mode, row.level);
+        auto tool = simple(row.nr, row.param);
+        tool->draw_after(corner, true);
+        EXPECT_EQ(gui_kit::frame_pixel(corner.x + 16, corner.y + 16), row.centre);
+        int columns = 0;
+        for (int x = corner.x + 4; x < corner.x + 32; x++) {
+            for (int y = corner.y + 4; y < corner.y + 24; y++) {
+                if (gui_kit::frame_pixel(x, y) == ink) {
+                    columns++;
+                    break;
+                }
+            }
+        }
+        EXPECT_EQ(columns, row.ink_columns);
+        for (int y = 0; y < corner.y + 4; y++) EXPECT_NE(gui_kit::frame_pixel(corner.x + 5, y), ink);
+    }
+    env_t::networkmode = false;
+    world.get_settings().set_rotation(0);
+    skinverwaltung_t::compass_map = saved_compass;
+    delete_tree(compass);
+    env_t::iconsize = saved_icon;
+    gui_kit::stop_screen(font);
 }
 
 } // namespace

@@ -315,12 +315,7 @@ bool loadsave_t::rd_open(const char* fname) {
         last_error = FILE_ERROR_NOT_EXISTING;
         return false;
     }
-    auto fail = [this](file_error_t e) {
-        close();
-        last_error = e;
-        error_text.clear();
-        return false;
-    };
+    auto fail = [this](file_error_t e) { return fail_open(e); };
 
     char probe[80];
     if (fread(probe, 1, 80, fd->fp) == 80 && probe[0] == 'B' && probe[1] == 'Z') mode = bzip2;
@@ -362,6 +357,19 @@ bool loadsave_t::rd_open(const char* fname) {
         if (!gzgets(fd->gzfp, line, 80)) line[0] = 0;
         consumed = (uint64)std::max<z_off_t>(gztell(fd->gzfp), 0);
     }
+    filename = fname;
+    return read_header(line);
+}
+
+bool loadsave_t::fail_open(file_error_t e) {
+    close();
+    last_error = e;
+    error_text.clear();
+    return false;
+}
+
+bool loadsave_t::read_header(const char* line) {
+    auto fail = [this](file_error_t e) { return fail_open(e); };
     saving = false;
 
     if (strncmp(line, "Jorvalund ", 10) == 0) {
@@ -404,7 +412,6 @@ bool loadsave_t::rd_open(const char* fname) {
     }
 
     if (pak_extension[0] == 0) strcpy(pak_extension, "(unknown)");
-    filename = fname;
     return true;
 }
 
@@ -446,7 +453,76 @@ bool loadsave_t::wr_open(const char* fname, mode_t m, const char* pak, const cha
         }
     }
     saving = true;
+    filename = fname;
+    write_header(pak, savegame_version);
+    return true;
+}
 
+bool loadsave_t::wr_open_memory(mode_t m, const char* pak, const char* savegame_version) {
+    close();
+    if (m != binary && m != xml) return false;
+    mode = m;
+    last_error = FILE_ERROR_OK;
+    error_text.clear();
+    pending.clear();
+    pending_pos = 0;
+    memory.clear();
+    in_memory = true;
+    saving = true;
+    filename.clear();
+    write_header(pak, savegame_version);
+    return true;
+}
+
+bool loadsave_t::rd_open_memory(std::string data) {
+    close();
+    saving = false;
+    last_error = FILE_ERROR_OK;
+    version = 0;
+    QELT_version = 0;
+    mode = binary;
+    error_text.clear();
+    pak_extension[0] = 0;
+    consumed = 0;
+    filename.clear();
+    memory.clear();
+    in_memory = true;
+    pending = std::move(data);
+    // The first line as a file's header line is read: at most 79 characters, up to a line break.
+    size_t n = 0;
+    while (n < 79 && n < pending.size() && pending[n] != '\n') n++;
+    if (n < 79 && n < pending.size()) n++;
+    char line[80] = {};
+    memcpy(line, pending.data(), n);
+    pending_pos = n;
+    consumed = n;
+    return read_header(line);
+}
+
+std::string loadsave_t::take_memory() {
+    return std::move(memory);
+}
+
+bool loadsave_t::store_memory(const char* fname, const std::string& bytes, bool zipped) {
+    const std::string tmp = std::string(fname) + "." + std::to_string((long)getpid()) + ".tmp";
+    bool ok = false;
+    if (zipped) {
+        gzFile gz = dr_gzopen(tmp.c_str(), "wb");
+        if (!gz) return false;
+        ok = bytes.empty() || gzwrite(gz, bytes.data(), (unsigned)bytes.size()) == (int)bytes.size();
+        ok = gzclose(gz) == Z_OK && ok;
+    } else {
+        FILE* f = dr_fopen(tmp.c_str(), "wb");
+        if (!f) return false;
+        ok = fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+        ok = fclose(f) == 0 && ok;
+    }
+    ok = ok && dr_rename(tmp.c_str(), fname) == 0;
+    if (!ok) dr_remove(tmp.c_str());
+    return ok;
+}
+
+void loadsave_t::write_header(const char* pak, const char* savegame_version) {
     // The last path component without its final character: "/games/mypak/" gives "mypak".
     pak_extension[0] = 0;
     if (pak) {
@@ -479,12 +555,18 @@ bool loadsave_t::wr_open(const char* fname, mode_t m, const char* pak, const cha
         snprintf(header, sizeof(header), "Jorvalund %s-%s\n", savegame_version, pak_extension);
     }
     write_text(header);
-    filename = fname;
-    return true;
 }
 
 const char* loadsave_t::close() {
     if (buffered) set_buffered(false);
+    if (in_memory) {
+        if (is_xml() && saving && !is_error()) write("\n</Jorvalund>\n", 14);
+        in_memory = false;
+        pending.clear();
+        pending_pos = 0;
+        close_text = saving ? error_text : std::string();
+        return close_text.empty() ? nullptr : close_text.c_str();
+    }
     if (!fd->fp && !fd->gzfp && !fd->bzfp) return nullptr;
     std::string err;
 
@@ -560,6 +642,7 @@ const char* loadsave_t::close() {
 // ---------------------------------------------------------------- raw transfer
 
 bool loadsave_t::is_eof_slow() {
+    if (in_memory) return saving || pending_pos >= pending.size();
     if (!fd->fp && !fd->gzfp && !fd->bzfp) return true;
     if (buffered) {
         pthread_mutex_lock(&loadsave_mutex);
@@ -575,6 +658,10 @@ bool loadsave_t::is_eof_slow() {
 
 size_t loadsave_t::write_unbuffered(const void* buf, size_t len) {
     if (len == 0) return 0;
+    if (in_memory) {
+        memory.append(static_cast<const char*>(buf), len);
+        return len;
+    }
     if (fd->packer) {
         if (fd->packer->write(buf, len)) return len;
         set_error("loadsave_t::write()", "%s", fd->packer->get_error().c_str());
@@ -624,6 +711,7 @@ size_t loadsave_t::read_unbuffered(void* buf, size_t len) {
 }
 
 bool loadsave_t::holds_at_least(uint64 bytes) {
+    if (in_memory) return !saving && !is_error() && pending.size() - pending_pos >= bytes;
     if (saving || is_error() || (!fd->fp && !fd->gzfp)) return false;
     const uint64 position = consumed + (buffered ? buf_pos[curr_buff] : 0);
     const uint64 needed = position + bytes;

@@ -61,6 +61,16 @@ public:
     // file in the same folder, which close() renames over filename only after a complete write.
     // pak_extension is the pak folder name with its trailing separator ("mypak/").
     bool wr_open(const char* filename, mode_t mode, const char* pak_extension, const char* savegame_version);
+    // A stream in memory, in binary or XML form (compression is refused), with the header a
+    // file of that mode starts with; after close() take_memory() gives its bytes, which are
+    // what an uncompressed file of the stream holds.
+    bool wr_open_memory(mode_t mode, const char* pak_extension, const char* savegame_version);
+    // Reads the bytes a memory stream (or an uncompressed file) holds, header first, as rd_open.
+    bool rd_open_memory(std::string data);
+    std::string take_memory();
+    // Writes bytes to filename, zlib-compressed when zipped, through a temporary file renamed
+    // into place; not synced to the disk, so only for files that are scratch. False on failure.
+    static bool store_memory(const char* filename, const std::string& bytes, bool zipped);
     // Finishes and closes the file; null, or the text of the error that spoilt the file.
     // A save that failed leaves any previous file under that name untouched.
     const char* close();
@@ -229,6 +239,11 @@ private:
         return read_slow(buf, len);
     }
     bool is_eof_slow();
+    // Parses the header from its first line (the rest of an XML header is read from the stream).
+    bool read_header(const char* line);
+    // Closes and records the error of a failed opening.
+    bool fail_open(file_error_t e);
+    void write_header(const char* pak_extension, const char* savegame_version);
     size_t write_slow(const void* buf, size_t len);
     size_t read_slow(void* buf, size_t len);
     size_t write_unbuffered(const void* buf, size_t len);
@@ -336,5 +351,8 @@ private:
     // Bytes read ahead by the buffered mode and not yet consumed when it ended.
     std::string pending;
     size_t pending_pos = 0;
+    // A memory stream: written into memory, read from pending.
+    bool in_memory = false;
+    std::string memory;
     file_descriptors_t* fd;
 };

@@ -30,6 +30,8 @@ void city_info_t::rdwr(loadsave_t* file) {
     if (welt && !file->is_error() && index >= 0 && uint32(index) < welt->get_city_count()) {
         city = welt->get_cities()[uint32(index)];
         set_name(city->get_name());
+        // Opened under the restore kind; the city finds its window under its own address.
+        win_set_magic(this, (ptrdiff_t)city);
     } else {
         destroy_win(this);
     }

@@ -35,4 +35,6 @@ void fabrik_info_t::rdwr(loadsave_t* file) {
     building = gr ? static_cast<const gebaeude_t*>(gr->suche_obj(obj_t::gebaeude)) : nullptr;
     set_name(fab->get_name());
     set_owner(fab->get_owner());
+    // Opened under the restore kind; the factory finds its window under its own address.
+    win_set_magic(this, (ptrdiff_t)fab);
 }

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "dataobj/environment.h"
@@ -742,15 +743,21 @@ bool check_pos_win(event_t* ev) {
 
 void rebuild_windows() {
     if (env_t::user_dir && *env_t::user_dir) dr_chdir(env_t::user_dir);
-    loadsave_t file;
-    if (file.wr_open("dlgpos.xml", loadsave_t::xml_zipped, "temp", "0.120.8.22")) {
-        rdwr_all_win(&file);
-        file.close();
-        destroy_all_win(true);
-        loadsave_t in;
-        if (in.rd_open("dlgpos.xml")) {
-            rdwr_all_win(&in);
-            in.close();
+    // The windows travel through memory; dlgpos.xml is written beside as their scratch copy,
+    // without a sync to the disk, and when it cannot be made the windows stay as they are.
+    loadsave_t out;
+    if (out.wr_open_memory(loadsave_t::xml, "temp", "0.120.8.22")) {
+        rdwr_all_win(&out);
+        if (!out.close()) {
+            std::string block = out.take_memory();
+            if (loadsave_t::store_memory("dlgpos.xml", block, true)) {
+                destroy_all_win(true);
+                loadsave_t in;
+                if (in.rd_open_memory(std::move(block))) {
+                    rdwr_all_win(&in);
+                    in.close();
+                }
+            }
         }
     }
     dr_chdir(env_t::program_dir);

@@ -1422,4 +1422,95 @@ TEST_F(loadsave_file, a_failed_write_keeps_the_old_file) {
     signal(SIGXFSZ, SIG_DFL);
 }
 
+TEST_F(loadsave_file, a_memory_stream_holds_what_a_plain_file_would) {
+    for (loadsave_t::mode_t m : {loadsave_t::binary, loadsave_t::xml}) {
+        SCOPED_TRACE(m);
+        auto write = [](loadsave_t& f) {
+            sint32 n = -7;
+            plainstring text("a <b> & c");
+            bool flag = true;
+            f.rdwr_long(n);
+            f.start_tag("koord");
+            f.rdwr_str(text);
+            f.end_tag("koord");
+            f.rdwr_bool(flag);
+        };
+        loadsave_t file;
+        ASSERT_TRUE(file.wr_open(path.c_str(), m, "temp/", "0.120.8.22"));
+        write(file);
+        ASSERT_EQ(file.close(), nullptr);
+        loadsave_t mem;
+        ASSERT_TRUE(mem.wr_open_memory(m, "temp/", "0.120.8.22"));
+        write(mem);
+        ASSERT_EQ(mem.close(), nullptr);
+        const std::string bytes = mem.take_memory();
+        EXPECT_EQ(bytes, read_file(path));
+
+        loadsave_t in;
+        ASSERT_TRUE(in.rd_open_memory(bytes));
+        EXPECT_EQ(in.get_version_int(), 120008u);
+        EXPECT_STREQ(in.get_pak_extension(), "temp");
+        EXPECT_EQ(in.is_xml(), m == loadsave_t::xml);
+        sint32 n = 0;
+        plainstring text;
+        bool flag = false;
+        in.rdwr_long(n);
+        in.start_tag("koord");
+        in.rdwr_str(text);
+        in.end_tag("koord");
+        in.rdwr_bool(flag);
+        EXPECT_FALSE(in.is_error());
+        EXPECT_EQ(n, -7);
+        EXPECT_STREQ(text.c_str(), "a <b> & c");
+        EXPECT_TRUE(flag);
+
+        // Cut short, the data ends in an error instead of reading on.
+        loadsave_t cut;
+        ASSERT_TRUE(cut.rd_open_memory(bytes.substr(0, bytes.size() - (m == loadsave_t::xml ? 40 : 3))));
+        sint32 k = 0;
+        plainstring t;
+        bool b = true;
+        cut.rdwr_long(k);
+        cut.start_tag("koord");
+        cut.rdwr_str(t);
+        cut.end_tag("koord");
+        cut.rdwr_bool(b);
+        EXPECT_TRUE(cut.is_error());
+        EXPECT_FALSE(cut.holds_at_least(1));
+    }
+}
+
+TEST_F(loadsave_file, memory_streams_refuse_compression_and_bad_headers) {
+    loadsave_t f;
+    for (loadsave_t::mode_t m : {loadsave_t::zipped, loadsave_t::xml_zipped, loadsave_t::bzip2}) {
+        EXPECT_FALSE(f.wr_open_memory(m, "temp/", "0.120.8.22")) << m;
+    }
+    for (const char* bytes : {"", "Jorvalund\n", "Jorvalund x\n", "<?xml version=\"1.0\"?>\n<Jorv",
+                              "<?xml version=\"1.0\"?>\n<Jorvalund version=\"0.999.1\" pak=\"p\">"}) {
+        EXPECT_FALSE(f.rd_open_memory(bytes)) << bytes;
+        EXPECT_NE(f.get_last_error(), loadsave_t::FILE_ERROR_OK) << bytes;
+    }
+}
+
+TEST_F(loadsave_file, stored_memory_reads_back_as_a_file) {
+    loadsave_t mem;
+    ASSERT_TRUE(mem.wr_open_memory(loadsave_t::xml, "temp/", "0.120.8.22"));
+    sint32 n = 42;
+    mem.rdwr_long(n);
+    ASSERT_EQ(mem.close(), nullptr);
+    const std::string bytes = mem.take_memory();
+    for (bool zipped : {true, false}) {
+        ASSERT_TRUE(loadsave_t::store_memory(path.c_str(), bytes, zipped));
+        EXPECT_EQ(read_file(path).substr(0, 2) == "\x1f\x8b", zipped);
+        EXPECT_NE(access((path + "." + std::to_string(getpid()) + ".tmp").c_str(), F_OK), 0);
+        loadsave_t in;
+        ASSERT_TRUE(in.rd_open(path.c_str()));
+        EXPECT_TRUE(in.is_xml());
+        sint32 k = 0;
+        in.rdwr_long(k);
+        EXPECT_EQ(k, 42);
+    }
+    EXPECT_FALSE(loadsave_t::store_memory((path + "/no/such/folder/x").c_str(), bytes, true));
+}
+
 } // namespace

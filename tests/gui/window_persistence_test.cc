@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <typeinfo>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -14,12 +16,21 @@
 #include "gui/goods_frame.h"
 #include "gui/gui_test_kit.h"
 #include "gui/gui_theme.h"
+#include "gui/city_info.h"
 #include "gui/halt_info.h"
+#include "gui/ki_kontroll.h"
+#include "gui/loadfont_frame.h"
+#include "gui/map_frame.h"
+#include "gui/message_frame.h"
+#include "gui/message_option.h"
+#include "gui/scenario_info.h"
+#include "gui/schedule_list.h"
 #include "gui/messagebox.h"
 #include "gui/money_frame.h"
 #include "gui/themeselector.h"
 #include "gui/tool_selector.h"
 #include "jorevent.h"
+#include "jorcity.h"
 #include "jormenu.h"
 #include "rail_kit.h"
 #include "utils/log_capture.h"
@@ -241,8 +252,13 @@ TEST_F(window_persistence_test, streams_before_the_window_block_carry_none) {
     EXPECT_EQ(win_get_open_count(), 0);
 }
 
-TEST_F(window_persistence_test, a_new_theme_brings_back_the_restorable_windows) {
+TEST_F(window_persistence_test, a_new_theme_brings_back_every_restorable_window_at_its_place) {
     draw_rails({"==TT=="});
+    world->init_new_player(2, player_t::HUMAN);
+    const convoihandle_t cnv = train(row(0, 0, 5));
+    const halthandle_t stop = stops['T'];
+    auto* city = new stadt_t(koord(1, 0), "Nordby");
+    world->add_city(city);
     std::filesystem::create_directories(folder + "themes");
     { std::ofstream(folder + "themes/plain.tab") << "gui_titlebar_height=16\n"; }
     env_t::user_dir = folder.c_str();
@@ -251,26 +267,67 @@ TEST_F(window_persistence_test, a_new_theme_brings_back_the_restorable_windows) 
     std::filesystem::create_directories(program_dir);
     snprintf(env_t::program_dir, sizeof(env_t::program_dir), "%s", program_dir.c_str());
 
-    open(new goods_frame_t(), 40, 80, magic_goodslist, true, false);
-    stops['T']->open_info_window();
-    win_set_pos(win_get_top(), 90, 100);
+    // Every kind that a rebuild restores with its object, by the magic it is open under.
+    struct row_t {
+        std::function<gui_frame_t*()> make;
+        ptrdiff_t magic;
+        bool sticky, rollup;
+    } rows[] = {
+        {[] { return new map_frame_t(); }, magic_reliefmap, true, false},
+        {[] { return new ki_kontroll_t(); }, magic_ki_kontroll_t, false, true},
+        {[&] { return new city_info_t(city); }, (ptrdiff_t)city, true, true},
+        {[&] { return new money_frame_t(world->get_player(2)); }, magic_finances_t + 2, false, false},
+        {[&] { return new schedule_list_gui_t(owner); }, magic_line_management_t, true, false},
+        {[] { return new goods_frame_t(); }, magic_goodslist, false, true},
+        {[] { return new message_frame_t(); }, magic_messageframe, true, true},
+        {[] { return new message_option_t(); }, magic_message_options, false, false},
+        {[] { return new scenario_info_t(); }, magic_scenario_info, true, false},
+        {[] { return new loadfont_frame_t(); }, magic_font, false, true},
+        {[&] { return new convoi_info_t(cnv); }, magic_convoi_info + cnv.get_id(), true, true},
+        {[&] { return new halt_info_t(stop); }, magic_halt_info + stop.get_id(), false, true},
+        {[] { return new themeselector_t(); }, magic_themes, true, false},
+    };
+    auto place = [](size_t i) { return scr_coord(scr_coord_val(20 + 41 * i), scr_coord_val(40 + 27 * i)); };
+    std::vector<std::string> kinds;
+    for (size_t i = 0; i < std::size(rows); i++) {
+        gui_frame_t* f = rows[i].make();
+        kinds.push_back(typeid(*f).name());
+        open(f, place(i).x, place(i).y, rows[i].magic, rows[i].sticky, rows[i].rollup);
+    }
+    tool_t::toolbar_tool[1]->init(owner);
+    gui_frame_t* bar = tool_t::toolbar_tool[1]->get_tool_selector();
+    win_set_pos(bar, 500, 300);
+    const_cast<jorwin_t*>(win_get_record(bar))->rollup = true;
     create_win(new news_img("gone after the rebuild"), w_info, magic_none);
-    auto* selector = new themeselector_t();
-    create_win(150, 40, selector, w_info, magic_themes);
+
+    auto* selector = static_cast<themeselector_t*>(win_get_magic(magic_themes));
     ASSERT_EQ(selector->get_entries().size(), 1u);
     EXPECT_EQ(selector->get_entries()[0].name, "plain.tab");
     ASSERT_TRUE(selector->choose(0));
     EXPECT_EQ(std::string(env_t::default_theme.c_str()), "plain.tab");
-
     event_t ev;
     win_poll_event(&ev);
     ASSERT_EQ(ev.ev_class, EV_NONE) << "the rebuild event is the window manager's";
-    EXPECT_EQ(win_get_open_count(), 3);
-    EXPECT_EQ(record_of(magic_goodslist)->pos, scr_coord(40, 80));
-    EXPECT_TRUE(record_of(magic_goodslist)->sticky);
-    EXPECT_EQ(record_of(magic_halt_info + stops['T'].get_id())->pos, scr_coord(90, 100));
-    EXPECT_EQ(record_of(magic_themes)->pos, scr_coord(150, 40));
-    EXPECT_TRUE(std::filesystem::exists(folder + "dlgpos.xml"));
+
+    EXPECT_EQ(win_get_open_count(), int(std::size(rows)) + 1) << "all but the news window";
+    for (size_t i = 0; i < std::size(rows); i++) {
+        SCOPED_TRACE(kinds[i]);
+        const jorwin_t* w = record_of(rows[i].magic);
+        ASSERT_NE(w, nullptr) << "open under its own magic again";
+        EXPECT_EQ(typeid(*w->gui).name(), kinds[i]);
+        EXPECT_EQ(w->pos, place(i));
+        EXPECT_EQ(w->sticky, rows[i].sticky);
+        EXPECT_EQ(w->rollup, rows[i].rollup);
+    }
+    EXPECT_EQ(static_cast<city_info_t*>(win_get_magic((ptrdiff_t)city))->get_city(), city);
+    EXPECT_EQ(static_cast<money_frame_t*>(win_get_magic(magic_finances_t + 2))->get_player(),
+              world->get_player(2));
+    const jorwin_t* t = record_of(magic_toolbar + 1);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->gui, bar);
+    EXPECT_EQ(t->pos, scr_coord(500, 300));
+    EXPECT_TRUE(t->rollup);
+    EXPECT_TRUE(std::filesystem::exists(folder + "dlgpos.xml")) << "the scratch copy in the user folder";
     EXPECT_EQ(std::filesystem::current_path().string() + "/", program_dir) << "ends in the program folder";
 }
 
