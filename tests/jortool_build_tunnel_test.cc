@@ -64,4 +64,17 @@ TEST_F(tunnel_tool_test, ctrl_builds_the_portal_and_two_clicks_from_it_build_str
     EXPECT_EQ(markers_on_map(), 0);
 }
 
+TEST_F(tunnel_tool_test, the_full_underground_view_accepts_every_position) {
+    const uint8 saved_mode = grund_t::underground_mode;
+    const sint8 saved_level = grund_t::underground_level;
+    grund_t::set_underground_mode(grund_t::ugm_all, saved_level);
+    // The hillside is hidden in that view, yet the tunnel tool may still click it.
+    EXPECT_STREQ(tool.tool_t::check_pos(company, at(1, 0)), "");
+    EXPECT_EQ(tool.check_pos(company, at(1, 0)), nullptr);
+    grund_t::set_underground_mode(grund_t::ugm_none, saved_level);
+    EXPECT_EQ(tool.check_pos(company, at(1, 0)), nullptr);
+    grund_t::underground_mode = saved_mode;
+    grund_t::underground_level = saved_level;
+}
+
 } // namespace
