@@ -15,6 +15,12 @@ protected:
 
     void SetUp() override {
         infra_obj_test::SetUp();
+        make_world();
+    }
+    // A fresh flat world in place of the present one, with the companies and their money: the
+    // next machine of a network game.
+    void make_world() {
+        world.reset();
         world = std::make_unique<karte_t>();
         world->init_tiles(SIDE, SIDE);
         for (sint16 y = 0; y < SIDE; y++) {
