@@ -4,7 +4,6 @@
 
 #include <functional>
 
-#include "bauer/ascii_terrain.h"
 #include "boden/monorailboden.h"
 #include "gui/jorwin.h"
 #include "jortool_build_bridge.h"
@@ -20,14 +19,7 @@ class bridge_tool_test : public way_tools_test {
 protected:
     void SetUp() override {
         way_tools_test::SetUp();
-        ascii_terrain::lay_out(*world, VALLEY);
-        // Laying out the land starts the companies afresh.
-        public_player = world->get_player(1);
-        company = new player_t(COMPANY);
-        world->set_player(COMPANY, company);
-        company->get_finance()->set_account_balance(100000000);
-        world->get_settings().set_way_height_clearance(1);
-        world->get_settings().set_use_timeline(0);
+        lay_out_land(VALLEY);
         bridge = add_bridge({.name = "road bridge", .wt = road_wt});
         // Roads up to both hilltops, dead ends pointing across the valley.
         row(road, 0, 2, 0, company);

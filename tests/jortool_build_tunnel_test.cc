@@ -2,7 +2,6 @@
 // two clicks from the portal build straight underground with a preview that marks its end.
 #include <gtest/gtest.h>
 
-#include "bauer/ascii_terrain.h"
 #include "jortool_build_tunnel.h"
 #include "way_tools_kit.h"
 
@@ -14,13 +13,7 @@ class tunnel_tool_test : public way_tools_test {
 protected:
     void SetUp() override {
         way_tools_test::SetUp();
-        ascii_terrain::lay_out(*world, RIDGE);
-        public_player = world->get_player(1);
-        company = new player_t(COMPANY);
-        world->set_player(COMPANY, company);
-        company->get_finance()->set_account_balance(100000000);
-        world->get_settings().set_way_height_clearance(1);
-        world->get_settings().set_use_timeline(0);
+        lay_out_land(RIDGE);
         add_tunnel("road tunnel", road_wt, 100, false);
         tool.set_default_param("road tunnel");
     }
