@@ -18,6 +18,7 @@
 #include "jordebug.h"
 #include "jorplan.h"
 #include "jortool_build_way.h"
+#include "jortool_tooltip.h"
 #include "jorworld.h"
 #include "network/memory_rw.h"
 #include "obj/groundobj.h"
@@ -75,6 +76,18 @@ image_id tool_build_bridge_t::get_icon(player_t*) const {
     return grund_t::underground_mode == grund_t::ugm_all ? IMG_EMPTY : icon;
 }
 
+void tool_build_bridge_t::draw_after(scr_coord pos, bool dirty) const {
+    const bridge_desc_t* desc = get_desc();
+    if (!desc || desc->get_waytype() != road_wt) {
+        tool_t::draw_after(pos, dirty);
+        return;
+    }
+    if (!draw_selected_icon(pos, dirty)) return;
+    char letter[2];
+    tool_build_way_t::set_mode_str(letter, overtaking_mode);
+    draw_icon_text(pos, letter, tool_build_way_t::get_flag_color(street_flag), false, dirty);
+}
+
 waytype_t tool_build_bridge_t::get_waytype() const {
     const bridge_desc_t* desc = get_desc();
     return desc ? desc->get_waytype() : invalid_wt;
@@ -84,7 +97,7 @@ const char* tool_build_bridge_t::get_tooltip(const player_t*) const {
     const bridge_desc_t* desc = get_desc();
     if (!desc) return "";
     std::snprintf(bridge_tooltip, sizeof(bridge_tooltip), "%s",
-                  tool_price_maintenance_tooltip(desc->get_name(), -(sint64)desc->get_price(),
+                  tooltip_with_price_maintenance(karte_t::world, desc->get_name(), -(sint64)desc->get_price(),
                                                  desc->get_maintenance()));
     size_t n = std::strlen(bridge_tooltip);
     if (desc->get_waytype() != powerline_wt) {
@@ -235,10 +248,7 @@ void tool_build_bridge_t::mark_tiles(player_t* player, const koord3d& start_pos,
         grund_t* gr = welt->lookup(deck);
         if (!gr) {
             gr = new monorailboden_t(deck, slope_t::flat);
-            if (!welt->access(deck.get_2d())->boden_hinzufuegen(gr)) {
-                delete gr;
-                continue;
-            }
+            if (!add_preview_ground(gr)) continue;
         }
         const grund_t* base = welt->lookup_kartenboden(deck.get_2d());
         sint8 height = (sint8)(level - base->get_hoehe());
@@ -272,7 +282,7 @@ void tool_build_bridge_t::mark_tiles(player_t* player, const koord3d& start_pos,
         }
     }
     if (!power) cost += clearing_cost(end_gr);
-    win_set_static_tooltip(tool_price_length_tooltip("Building costs estimates", cost, length));
+    show_preview_tooltip(tooltip_with_price_length("Building costs estimates", cost, length));
 }
 
 const char* tool_build_bridge_t::do_work(player_t* player, const koord3d& start_pos, const koord3d& end_pos) {

@@ -14,6 +14,8 @@ public:
     tool_build_bridge_t() : two_click_tool_t(uint16(int(TOOL_BUILD_BRIDGE) | GENERAL_TOOL)) {}
 
     image_id get_icon(player_t* player) const override;
+    // A selected road bridge tool shows its mode letter in the street flags' colour.
+    void draw_after(scr_coord pos, bool dirty) const override;
     // Name, price, maintenance, speed and longest span; empty without a bridge.
     const char* get_tooltip(const player_t* player) const;
     // Refused (false) when no bridge has the parameter's name or the timeline does not offer

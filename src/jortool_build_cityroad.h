@@ -11,6 +11,8 @@ public:
     // The world's city road, whatever the parameter.
     const way_desc_t* get_desc(uint16 timeline_year_month, bool remember) const override;
     image_id get_icon(player_t*) const override { return icon; }
+    // Selected only when this very tool is.
+    bool is_selected() const override { return tool_t::is_selected(); }
     waytype_t get_waytype() const override { return road_wt; }
 
 protected:

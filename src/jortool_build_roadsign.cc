@@ -12,6 +12,7 @@
 #include "gui/signal_spacing.h"
 #include "jordebug.h"
 #include "jortool_build_way.h"
+#include "jortool_tooltip.h"
 #include "jortool_wayremover.h"
 #include "jorworld.h"
 #include "network/memory_rw.h"
@@ -78,6 +79,16 @@ tool_build_roadsign_t::signal_info& tool_build_roadsign_t::entry(const player_t*
     return signal[n < COMPANIES ? n : COMPANIES - 1];
 }
 
+void tool_build_roadsign_t::draw_after(scr_coord pos, bool dirty) const {
+    if (!draw_selected_icon(pos, dirty)) return;
+    const karte_t* welt = karte_t::world;
+    const signal_info& e =
+        const_cast<tool_build_roadsign_t*>(this)->entry(welt ? welt->get_active_player() : nullptr);
+    char number[8];
+    std::snprintf(number, sizeof(number), "%i", (int)e.spacing);
+    draw_icon_text(pos, number, 171, false, dirty);
+}
+
 waytype_t tool_build_roadsign_t::get_waytype() const {
     const roadsign_desc_t* d = desc ? desc : roadsign_t::find_desc(get_default_param());
     return d ? d->get_waytype() : invalid_wt;
@@ -86,11 +97,7 @@ waytype_t tool_build_roadsign_t::get_waytype() const {
 const char* tool_build_roadsign_t::get_tooltip(const player_t*) const {
     const roadsign_desc_t* d = roadsign_t::find_desc(get_default_param());
     if (!d) return nullptr;
-    static char tip[256];
-    char money[64];
-    money_to_string(money, (double)d->get_price() / -100.0);
-    std::snprintf(tip, sizeof(tip), "%s, %s", translator::translate(d->get_name()), money);
-    return tip;
+    return tooltip_with_price(d->get_name(), -(sint64)d->get_price());
 }
 
 bool tool_build_roadsign_t::init(player_t* player) {
@@ -307,7 +314,7 @@ void tool_build_roadsign_t::mark_tiles(player_t* player, const koord3d& start_po
         }
     }
     delete sample;
-    win_set_static_tooltip(tool_price_length_tooltip("Building costs estimates", cost, n));
+    show_preview_tooltip(tooltip_with_price_length("Building costs estimates", cost, n));
 }
 
 const char* tool_build_roadsign_t::do_work(player_t* player, const koord3d& start_pos,

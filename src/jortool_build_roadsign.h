@@ -26,6 +26,8 @@ public:
     static constexpr int COMPANIES = 16;
 
     waytype_t get_waytype() const override;
+    // A selected tool shows the active company's spacing on the icon.
+    void draw_after(scr_coord pos, bool dirty) const override;
     // The sign's name and price; null when no sign has the parameter's name.
     const char* get_tooltip(const player_t* player) const;
     bool init(player_t* player) override;

@@ -15,6 +15,7 @@
 #include "jordebug.h"
 #include "jorplan.h"
 #include "jortool_build_way.h"
+#include "jortool_tooltip.h"
 #include "jorworld.h"
 #include "network/memory_rw.h"
 #include "obj/zeiger.h"
@@ -38,6 +39,23 @@ const way_desc_t* tool_build_tunnel_t::get_way_desc() const {
     return way_builder_t::weg_search(desc->get_waytype(), desc->get_topspeed(), 0, type_flat);
 }
 
+const char* tool_build_tunnel_t::check_pos(player_t* player, koord3d pos) {
+    if (grund_t::underground_mode == grund_t::ugm_all) return nullptr;
+    return two_click_tool_t::check_pos(player, pos);
+}
+
+void tool_build_tunnel_t::draw_after(scr_coord pos, bool dirty) const {
+    const tunnel_desc_t* desc = get_desc();
+    if (!desc || desc->get_waytype() != road_wt) {
+        tool_t::draw_after(pos, dirty);
+        return;
+    }
+    if (!draw_selected_icon(pos, dirty)) return;
+    char letter[2];
+    tool_build_way_t::set_mode_str(letter, overtaking_mode);
+    draw_icon_text(pos, letter, tool_build_way_t::get_flag_color(street_flag), false, dirty);
+}
+
 waytype_t tool_build_tunnel_t::get_waytype() const {
     const tunnel_desc_t* desc = get_desc();
     return desc ? desc->get_waytype() : invalid_wt;
@@ -47,7 +65,7 @@ const char* tool_build_tunnel_t::get_tooltip(const player_t*) const {
     const tunnel_desc_t* desc = get_desc();
     if (!desc) return "";
     std::snprintf(tunnel_tooltip, sizeof(tunnel_tooltip), "%s",
-                  tool_price_maintenance_tooltip(desc->get_name(), -(sint64)desc->get_price(),
+                  tooltip_with_price_maintenance(karte_t::world, desc->get_name(), -(sint64)desc->get_price(),
                                                  desc->get_maintenance()));
     if (desc->get_waytype() != powerline_wt) {
         const size_t n = std::strlen(tunnel_tooltip);
@@ -148,17 +166,14 @@ void tool_build_tunnel_t::mark_tiles(player_t* player, const koord3d& start_pos,
     clear_end_mark();
     const koord3d_vector_t& route = builder.get_route();
     if (route.get_count() <= 1) return;
-    win_set_static_tooltip(
-        tool_price_length_tooltip("Building costs estimates", builder.calc_costs(), route.get_count()));
+    show_preview_tooltip(
+        tooltip_with_price_length("Building costs estimates", builder.calc_costs(), route.get_count()));
     const waytype_t wt = desc->get_waytype();
     for (uint32 i = 0; i < route.get_count(); i++) {
         grund_t* gr = welt->lookup(route[i]);
         if (!gr) {
             gr = new tunnelboden_t(route[i], slope_t::flat);
-            if (!welt->access(route[i].get_2d())->boden_hinzufuegen(gr)) {
-                delete gr;
-                continue;
-            }
+            if (!add_preview_ground(gr)) continue;
         }
         zeiger_t* marker = new zeiger_t(route[i], player);
         const slope_t::type slope = gr->get_weg_hang();

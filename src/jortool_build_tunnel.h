@@ -21,6 +21,10 @@ public:
     bool init(player_t* player) override;
     bool exit(player_t* player) override;
     waytype_t get_waytype() const override;
+    // Every position in the full underground view, else the visibility check.
+    const char* check_pos(player_t* player, koord3d pos) override;
+    // A selected road tunnel tool shows its mode letter in the street flags' colour.
+    void draw_after(scr_coord pos, bool dirty) const override;
     bool remove_preview_necessary() const override { return !first_click_var; }
     // The two-click state, mode and street flags; bad ones refused.
     void rdwr_custom_data(memory_rw_t* packet) override;

@@ -16,6 +16,7 @@
 #include "gui/overtaking_mode.h"
 #include "gui/simple_number_input.h"
 #include "jordebug.h"
+#include "jortool_tooltip.h"
 #include "jorplan.h"
 #include "jorworld.h"
 #include "network/memory_rw.h"
@@ -55,26 +56,6 @@ bool tool_parse_waytype(const char* param, waytype_t& wt) {
     }
     wt = (waytype_t)n;
     return true;
-}
-
-const char* tool_price_length_tooltip(const char* tip, sint64 cost, sint64 length) {
-    char money[128];
-    money_to_string(money, (double)cost / -100.0);
-    char len[64];
-    std::snprintf(len, sizeof(len), translator::translate("length: %d"), (int)length);
-    std::snprintf(tooltip_text, sizeof(tooltip_text), "%s, %s: %s", len, translator::translate(tip), money);
-    return tooltip_text;
-}
-
-const char* tool_price_maintenance_tooltip(const char* name, sint64 price, sint64 maintenance) {
-    char money[128];
-    char upkeep[128];
-    money_to_string(money, (double)price / 100.0);
-    const sint64 scaled = karte_t::world ? karte_t::world->scale_with_month_length(maintenance) : maintenance;
-    money_to_string(upkeep, (double)scaled / 100.0);
-    std::snprintf(tooltip_text, sizeof(tooltip_text), "%s, %s (%s)", translator::translate(name), money,
-                  upkeep);
-    return tooltip_text;
 }
 
 // ---- choosing the way
@@ -137,13 +118,46 @@ image_id tool_build_way_t::get_icon(player_t*) const {
 const char* tool_build_way_t::get_tooltip(const player_t*) const {
     const way_desc_t* d = get_desc(timeline_month(), false);
     if (!d) return "";
-    tool_price_maintenance_tooltip(d->get_name(), -(sint64)d->get_price(), d->get_maintenance());
+    std::snprintf(tooltip_text, sizeof(tooltip_text), "%s",
+                  tooltip_with_price_maintenance(karte_t::world, d->get_name(), -(sint64)d->get_price(),
+                                                 d->get_maintenance()));
     const size_t n = std::strlen(tooltip_text);
     std::snprintf(tooltip_text + n, sizeof(tooltip_text) - n, ", %dkm/h", (int)d->get_topspeed());
     return tooltip_text;
 }
 
 // ---- selection
+
+bool tool_build_way_t::is_selected() const {
+    const karte_t* welt = karte_t::world;
+    if (!welt) return false;
+    const tool_t* selected = welt->get_tool(welt->get_active_player_nr());
+    if (!selected || selected->get_id() != get_id()) return false;
+    const auto* way_tool = dynamic_cast<const tool_build_way_t*>(selected);
+    if (!way_tool) return false;
+    const uint16 month = timeline_month();
+    return way_tool->get_desc(month, false) == get_desc(month, false);
+}
+
+void tool_build_way_t::draw_after(scr_coord pos, bool dirty) const {
+    const bool road = desc && desc->get_waytype() == road_wt;
+    const bool elevated = desc && desc->get_styp() == type_elevated;
+    if (!road && !elevated) {
+        tool_t::draw_after(pos, dirty);
+        return;
+    }
+    if (!draw_selected_icon(pos, dirty)) return;
+    if (road) {
+        char letter[2];
+        set_mode_str(letter, overtaking_mode);
+        draw_icon_text(pos, letter, get_flag_color(street_flag), false, dirty);
+    }
+    if (elevated && height_offset > 0) {
+        char number[8];
+        std::snprintf(number, sizeof(number), "%d", (int)height_offset);
+        draw_icon_text(pos, number, 171, true, dirty);
+    }
+}
 
 bool tool_build_way_t::init(player_t* player, bool called_from_move) {
     two_click_tool_t::init(player);
@@ -350,8 +364,8 @@ void tool_build_way_t::mark_tiles(player_t* player, const koord3d& start_pos, co
     const sint8 height = is_elevated() ? (sint8)(config_tool()->height_offset + clearance()) : (sint8)0;
     const koord3d_vector_t& route = builder.get_route();
     if (route.get_count() < 2) return;
-    win_set_static_tooltip(
-        tool_price_length_tooltip("Building costs estimates", builder.calc_costs(), route.get_count()));
+    show_preview_tooltip(
+        tooltip_with_price_length("Building costs estimates", builder.calc_costs(), route.get_count()));
     const waytype_t wt = desc->get_waytype();
     for (uint32 i = 0; i < route.get_count(); i++) {
         const koord3d pos = route[i] + koord3d(0, 0, height);
@@ -359,10 +373,7 @@ void tool_build_way_t::mark_tiles(player_t* player, const koord3d& start_pos, co
         if (!gr) {
             const grund_t* below = welt->lookup(route[i]);
             gr = new monorailboden_t(pos, below ? below->get_grund_hang() : (slope_t::type)slope_t::flat);
-            if (!welt->access(pos.get_2d())->boden_hinzufuegen(gr)) {
-                delete gr;
-                continue;
-            }
+            if (!add_preview_ground(gr)) continue;
         }
         if (gr->is_water()) continue;
         zeiger_t* marker = new zeiger_t(pos, player);

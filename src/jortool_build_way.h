@@ -30,6 +30,11 @@ public:
     // machine's own default), else the parameter.
     const char* get_default_param(player_t* player) const override;
     image_id get_icon(player_t* player) const override;
+    // The selected tool is a way tool building the same way.
+    bool is_selected() const override;
+    // A selected road or elevated way tool shows its mode letter in the street flags' colour
+    // and its height offset on the icon.
+    void draw_after(scr_coord pos, bool dirty) const override;
     // Name, price, maintenance and top speed of the way; empty without a way.
     const char* get_tooltip(const player_t* player) const;
     waytype_t get_waytype() const override;
@@ -82,7 +87,3 @@ grund_t* tool_intern_koord_to_weg_grund(const player_t* player, const karte_t* w
 
 // The waytype a decimal parameter names: 0 to 16 or 128; false (logged) for any other text.
 bool tool_parse_waytype(const char* param, waytype_t& wt);
-// Preview tooltips: "length: %d, <tip>: <amount>" and "<name>, <amount> (<maintenance>)"; a
-// positive cost shows as an expense. The texts live until the next call.
-const char* tool_price_length_tooltip(const char* tip, sint64 cost, sint64 length);
-const char* tool_price_maintenance_tooltip(const char* name, sint64 price, sint64 maintenance);

@@ -16,6 +16,7 @@
 #include "jordebug.h"
 #include "jordepot.h"
 #include "jortool_build_way.h"
+#include "jortool_tooltip.h"
 #include "jortool_wayremover.h"
 #include "jorworld.h"
 #include "network/memory_rw.h"
@@ -55,6 +56,21 @@ const way_obj_desc_t* tool_build_wayobj_t::get_desc() const {
     return wayobj_t::get_overhead_line(track_wt, timeline_month());
 }
 
+bool tool_build_wayobj_t::is_selected() const {
+    const karte_t* welt = karte_t::world;
+    if (!welt) return false;
+    const auto* other =
+        dynamic_cast<const tool_build_wayobj_t*>(welt->get_tool(welt->get_active_player_nr()));
+    return other && other->build == build && other->get_desc() == get_desc();
+}
+
+void tool_build_wayobj_t::draw_after(scr_coord pos, bool dirty) const {
+    if (!draw_selected_icon(pos, dirty)) return;
+    char number[8];
+    std::snprintf(number, sizeof(number), "%i", (int)spacing);
+    draw_icon_text(pos, number, 171, false, dirty);
+}
+
 waytype_t tool_build_wayobj_t::get_waytype() const {
     if (!build) {
         const char* p = tool_t::get_default_param();
@@ -78,8 +94,8 @@ const char* tool_build_wayobj_t::get_tooltip(const player_t*) const {
     }
     const way_obj_desc_t* d = get_desc();
     if (!d) return nullptr;
-    const char* tip =
-        tool_price_maintenance_tooltip(d->get_name(), -(sint64)d->get_price(), d->get_maintenance());
+    const char* tip = tooltip_with_price_maintenance(karte_t::world, d->get_name(), -(sint64)d->get_price(),
+                                                     d->get_maintenance());
     std::snprintf(wayobj_tooltip, sizeof(wayobj_tooltip), "%s", tip);
     if (d->get_own_wtyp() == overheadlines_wt) {
         const size_t n = std::strlen(wayobj_tooltip);
@@ -181,9 +197,9 @@ bool tool_build_wayobj_t::calc_route(route_t& route, player_t* player, const koo
         route.append(start_pos);
         return true;
     }
-    // Trams are searched as tram vehicles here, so a tram depot's track is reached.
+    // A tram depot's track is searched with a tram, which may enter that depot.
     return tool_route_for_waytype(route, player, vehicle_wt == tram_wt ? track_wt : vehicle_wt, start_pos,
-                                  end_pos, this);
+                                  end_pos, this, vehicle_wt);
 }
 
 void tool_build_wayobj_t::mark_tiles(player_t* player, const koord3d& start_pos, const koord3d& end_pos) {
@@ -227,7 +243,7 @@ void tool_build_wayobj_t::mark_tiles(player_t* player, const koord3d& start_pos,
         }
         add_marker(marker);
     }
-    win_set_static_tooltip(tool_price_length_tooltip("Building costs estimates", cost, tiles.get_count()));
+    show_preview_tooltip(tooltip_with_price_length("Building costs estimates", cost, tiles.get_count()));
 }
 
 const char* tool_build_wayobj_t::do_work(player_t* player, const koord3d& start_pos, const koord3d& end_pos) {

@@ -17,6 +17,11 @@ public:
     // the timeline month; null when there is none.
     const way_obj_desc_t* get_desc() const;
     waytype_t get_waytype() const override;
+    // The selected tool is a way-object tool of the same kind (building or removing) and way
+    // object.
+    bool is_selected() const override;
+    // A selected tool shows its spacing on the icon.
+    void draw_after(scr_coord pos, bool dirty) const override;
     // Name, price, maintenance (and speed of an overhead line); null without a way object.
     const char* get_tooltip(const player_t* player) const;
     bool init(player_t* player) override;

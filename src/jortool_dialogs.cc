@@ -445,47 +445,7 @@ tool_t* create_dialog_tool_object(int n) {
     }
 }
 
-// ---- shared tooltips and messages ----
-
-namespace {
-
-// The price (in 1/100) as money text, appended at out.
-void append_money(char* out, size_t room, double value) {
-    char money[128];
-    money_to_string(money, value);
-    strncat(out, money, room - strlen(out) - 1);
-}
-
-} // namespace
-
-const char* tooltip_with_price(const char* tip, sint64 price) {
-    char* out = tool_t::toolstr;
-    const size_t room = sizeof(tool_t::toolstr);
-    snprintf(out, room, "%s, ", translator::translate(tip));
-    append_money(out, room, double(price) / -100.0);
-    return out;
-}
-
-const char* tooltip_with_price_length(const char* tip, sint64 price, sint64 length) {
-    char* out = tool_t::toolstr;
-    const size_t room = sizeof(tool_t::toolstr);
-    snprintf(out, room, translator::translate("length: %d"), int(length));
-    const size_t used = strlen(out);
-    snprintf(out + used, room - used, ", %s: ", translator::translate(tip));
-    append_money(out, room, double(price) / -100.0);
-    return out;
-}
-
-const char* tooltip_with_price_maintenance(karte_t* welt, const char* tip, sint64 price, sint64 maintenance) {
-    tooltip_with_price(tip, price);
-    char* out = tool_t::toolstr;
-    const size_t room = sizeof(tool_t::toolstr);
-    const sint64 monthly = welt ? welt->scale_with_month_length(maintenance) : maintenance;
-    strncat(out, " (", room - strlen(out) - 1);
-    append_money(out, room, double(monthly) / 100.0);
-    strncat(out, ")", room - strlen(out) - 1);
-    return out;
-}
+// ---- shared messages ----
 
 void open_error_msg_win(const char* text) {
     if (!text) return;

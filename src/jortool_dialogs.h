@@ -8,6 +8,7 @@
 
 #include "display/scr_coord.h"
 #include "jortool.h"
+#include "jortool_tooltip.h"
 
 class gui_frame_t;
 class karte_t;
@@ -43,13 +44,6 @@ protected:
 // One dialog tool class a number; n is the dialog number, as in create_dialog_tool.
 tool_t* create_dialog_tool_object(int n);
 
-// The translation of tip, ", " and the price (a cost in 1/100, shown negative).
-const char* tooltip_with_price(const char* tip, sint64 price);
-// "length: %d", ", <tip>: " and the price.
-const char* tooltip_with_price_length(const char* tip, sint64 price, sint64 length);
-// As tooltip_with_price, then the monthly maintenance, scaled to the world's month length, in
-// brackets.
-const char* tooltip_with_price_maintenance(karte_t* welt, const char* tip, sint64 price, sint64 maintenance);
 // A self-closing message window: with a view of the map position the text names after "@(",
 // else with the message image. A position off the map shows the text alone.
 void open_error_msg_win(const char* text);

@@ -25,5 +25,5 @@ const char* tool_lower_t::check_pos(player_t*, koord3d pos) {
 }
 
 const char* tool_lower_t::get_tooltip(const player_t*) const {
-    return tool_tooltip::with_price("Absenken", karte_t::world->get_settings().get_cst_alter_land());
+    return tooltip_with_price("Absenken", karte_t::world->get_settings().get_cst_alter_land());
 }

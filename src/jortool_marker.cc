@@ -37,5 +37,5 @@ const char* tool_marker_t::work(player_t* player, koord3d pos) {
 }
 
 const char* tool_marker_t::get_tooltip(const player_t*) const {
-    return tool_tooltip::with_price("Marker", karte_t::world->get_settings().get_cst_buy_land());
+    return tooltip_with_price("Marker", karte_t::world->get_settings().get_cst_buy_land());
 }

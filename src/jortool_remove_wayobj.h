@@ -9,4 +9,6 @@ public:
     tool_remove_wayobj_t() : tool_build_wayobj_t(false) {
         id = uint16(int(TOOL_REMOVE_WAYOBJ) | GENERAL_TOOL);
     }
+    // Selected only when this very tool is.
+    bool is_selected() const override { return tool_t::is_selected(); }
 };

@@ -314,11 +314,9 @@ const char* tool_setslope_t::tool_set_slope_work(player_t* player, koord3d pos, 
 }
 
 const char* tool_setslope_t::get_tooltip(const player_t*) const {
-    return tool_tooltip::with_price("Built artifical slopes",
-                                    karte_t::world->get_settings().get_cst_set_slope());
+    return tooltip_with_price("Built artifical slopes", karte_t::world->get_settings().get_cst_set_slope());
 }
 
 const char* tool_restoreslope_t::get_tooltip(const player_t*) const {
-    return tool_tooltip::with_price("Restore natural slope",
-                                    karte_t::world->get_settings().get_cst_set_slope());
+    return tooltip_with_price("Restore natural slope", karte_t::world->get_settings().get_cst_set_slope());
 }

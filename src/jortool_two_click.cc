@@ -1,9 +1,13 @@
 #include "jortool_two_click.h"
 
+#include <cstdio>
+
 #include "boden/grund.h"
 #include "descriptor/skin_desc.h"
 #include "descriptor/skinverwaltung.h"
+#include "display/colors.h"
 #include "display/jorgraph.h"
+#include "display/text.h"
 #include "gui/jorwin.h"
 #include "jorplan.h"
 #include "jorworld.h"
@@ -13,6 +17,7 @@
 two_click_tool_t::~two_click_tool_t() {
     delete_start_marker();
     while (!marked.empty()) delete marked.remove_first();
+    remove_preview_grounds();
 }
 
 void two_click_tool_t::rdwr_custom_data(memory_rw_t* packet) {
@@ -122,6 +127,20 @@ void two_click_tool_t::add_marker(zeiger_t* marker) {
     marked.append(marker);
 }
 
+bool two_click_tool_t::draw_selected_icon(scr_coord pos, bool dirty) const {
+    if (icon == IMG_EMPTY || !is_selected()) return false;
+    tool_t::draw_after(pos, dirty);
+    return true;
+}
+
+void two_click_tool_t::draw_icon_text(scr_coord pos, const char* text, uint8 colour, bool right_aligned,
+                                      bool dirty) {
+    const control_alignment_t align = right_aligned ? ALIGN_RIGHT : ALIGN_LEFT;
+    display_text_proportional_len_clip_rgb(
+        (scr_coord_val)(pos.x + (right_aligned ? 28 : 4)), (scr_coord_val)(pos.y + 4), text,
+        (control_alignment_t)(align | DT_CLIP), color_idx_to_rgb(colour), dirty, -1);
+}
+
 void two_click_tool_t::delete_start_marker() {
     if (!start_marker) return;
     // A grid tool's marker may stand on the square's surface ground at another height than its
@@ -143,23 +162,43 @@ void two_click_tool_t::cleanup(bool delete_start) {
         start_marker->mark_image_dirty(start_marker->get_image(), 0);
         delete_start_marker();
     }
-    karte_t* welt = karte_t::world;
     while (!marked.empty()) {
         zeiger_t* marker = marked.remove_first();
         marker->mark_image_dirty(marker->get_image(), 0);
         marker->mark_image_dirty(marker->get_front_image(), 0);
-        const koord3d at = marker->get_pos();
         delete marker;
-        grund_t* gr = welt ? welt->lookup(at) : nullptr;
-        // A tunnel or elevated ground with nothing left on it was made for the preview alone.
-        if (gr && !gr->ist_karten_boden() &&
-            (gr->get_typ() == grund_t::tunnelboden || gr->get_typ() == grund_t::monorailboden) &&
-            !gr->hat_wege() && !gr->get_leitung()) {
-            if (planquadrat_t* plan = welt->access(at.get_2d())) {
-                plan->boden_entfernen(gr);
-                delete gr;
-            }
+    }
+    remove_preview_grounds();
+    win_set_static_tooltip(nullptr);
+}
+
+void two_click_tool_t::show_preview_tooltip(const char* text) {
+    static char shown[1024];
+    snprintf(shown, sizeof(shown), "%s", text ? text : "");
+    win_set_static_tooltip(shown);
+}
+
+bool two_click_tool_t::add_preview_ground(grund_t* gr) {
+    karte_t* welt = karte_t::world;
+    planquadrat_t* plan = welt ? welt->access(gr->get_pos().get_2d()) : nullptr;
+    if (!plan || !plan->boden_hinzufuegen(gr)) {
+        delete gr;
+        return false;
+    }
+    preview_grounds.append({gr->get_pos(), gr});
+    return true;
+}
+
+void two_click_tool_t::remove_preview_grounds() {
+    karte_t* welt = karte_t::world;
+    for (const preview_ground_t& made : preview_grounds) {
+        grund_t* gr = welt ? welt->lookup(made.pos) : nullptr;
+        // Another command may have built on it, or taken it away and put another ground there.
+        if (gr != made.gr || gr->ist_karten_boden() || gr->hat_wege() || gr->get_leitung()) continue;
+        if (planquadrat_t* plan = welt->access(made.pos.get_2d())) {
+            plan->boden_entfernen(gr);
+            delete gr;
         }
     }
-    win_set_static_tooltip(nullptr);
+    preview_grounds.clear();
 }

@@ -5,6 +5,9 @@
 
 #include "jortool.h"
 #include "tpl/slist_tpl.h"
+#include "tpl/vector_tpl.h"
+
+class grund_t;
 
 class two_click_tool_t : public tool_t {
 public:
@@ -30,8 +33,8 @@ public:
     virtual bool remove_preview_necessary() const { return false; }
     bool is_first_click() const { return first_click_var; }
     koord3d get_start() const { return start; }
-    // Deletes the preview markers (and the grounds made only to carry them) and, when asked,
-    // the start marker.
+    // Deletes the preview markers (and those grounds made for them by add_preview_ground that
+    // still carry no way or power line) and, when asked, the start marker.
     void cleanup(bool delete_start_marker);
     // The preview markers placed by mark_tiles, in order.
     const slist_tpl<zeiger_t*>& get_marked() const { return marked; }
@@ -54,6 +57,18 @@ protected:
     // Puts a preview marker on the ground at its position (off the map when there is none) and
     // into marked, which owns it.
     void add_marker(zeiger_t* marker);
+    // Shows text as the preview's tooltip until cleanup; the text is copied, so the shared
+    // tooltip buffer may change meanwhile.
+    static void show_preview_tooltip(const char* text);
+    // Adds gr, made only to carry a preview marker, to its square and records it for cleanup;
+    // false (gr deleted) when the square refuses it.
+    bool add_preview_ground(grund_t* gr);
+    // The base highlight when icon is set and the tool is selected; false (nothing drawn)
+    // otherwise, so the caller adds no text either.
+    bool draw_selected_icon(scr_coord pos, bool dirty) const;
+    // One line of text on a tool icon at pos: left-aligned from (x + 4, y + 4), or with
+    // right_aligned ending at (x + 28, y + 4), in a palette colour.
+    static void draw_icon_text(scr_coord pos, const char* text, uint8 colour, bool right_aligned, bool dirty);
 
     bool first_click_var = true;
     koord3d start = koord3d::invalid;
@@ -66,4 +81,15 @@ protected:
 private:
     // Deletes the start marker from whichever ground carries it.
     void delete_start_marker();
+    // Deletes the recorded preview grounds that are still in their squares and still empty of
+    // ways and power lines; a ground that got a way stays.
+    void remove_preview_grounds();
+
+    // The grounds made for the preview, with their positions: a ground is deleted only when
+    // the square still holds this very ground there.
+    struct preview_ground_t {
+        koord3d pos;
+        grund_t* gr;
+    };
+    vector_tpl<preview_ground_t> preview_grounds;
 };

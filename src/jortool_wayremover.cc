@@ -51,7 +51,7 @@ void remove_power_line(player_t* player, grund_t* gr, ribi_t::ribi rem) {
 } // namespace
 
 bool tool_route_for_waytype(route_t& route, player_t* player, waytype_t wt, const koord3d& start,
-                            const koord3d& end, const tool_t* tool) {
+                            const koord3d& end, const tool_t* tool, waytype_t vehicle_wt) {
     karte_t* welt = karte_t::world;
     route.clear();
     if (!welt) return false;
@@ -63,7 +63,7 @@ bool tool_route_for_waytype(route_t& route, player_t* player, waytype_t wt, cons
         return true;
     }
     // The vehicle's descriptor must outlive the vehicle; neither enters the map.
-    vehicle_desc_t desc(search, 500, vehicle_desc_t::diesel);
+    vehicle_desc_t desc(vehicle_wt == invalid_wt ? search : vehicle_wt, 500, vehicle_desc_t::diesel);
     test_driver_t* driver;
     if (search == powerline_wt) {
         driver = new electron_t();

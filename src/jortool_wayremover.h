@@ -34,5 +34,6 @@ protected:
 // The route the test driver of wt (power lines: an electron; else a 500 km/h test vehicle of
 // wt, trams as tracks; in a scripted scenario narrowed for tool) finds from start to end;
 // start alone when they are equal and start has such a way. False when there is none.
+// vehicle_wt, when given, is the test vehicle's own waytype (a tram enters tram depots).
 bool tool_route_for_waytype(route_t& route, player_t* player, waytype_t wt, const koord3d& start,
-                            const koord3d& end, const tool_t* tool);
+                            const koord3d& end, const tool_t* tool, waytype_t vehicle_wt = invalid_wt);

@@ -2,7 +2,9 @@
 // only at the end the builder finds) and the way remover taking the bridge with the road.
 #include <gtest/gtest.h>
 
-#include "bauer/ascii_terrain.h"
+#include <functional>
+
+#include "boden/monorailboden.h"
 #include "gui/jorwin.h"
 #include "jortool_build_bridge.h"
 #include "jortool_wayremover.h"
@@ -17,14 +19,7 @@ class bridge_tool_test : public way_tools_test {
 protected:
     void SetUp() override {
         way_tools_test::SetUp();
-        ascii_terrain::lay_out(*world, VALLEY);
-        // Laying out the land starts the companies afresh.
-        public_player = world->get_player(1);
-        company = new player_t(COMPANY);
-        world->set_player(COMPANY, company);
-        company->get_finance()->set_account_balance(100000000);
-        world->get_settings().set_way_height_clearance(1);
-        world->get_settings().set_use_timeline(0);
+        lay_out_land(VALLEY);
         bridge = add_bridge({.name = "road bridge", .wt = road_wt});
         // Roads up to both hilltops, dead ends pointing across the valley.
         row(road, 0, 2, 0, company);
@@ -83,6 +78,39 @@ TEST_F(bridge_tool_test, the_way_remover_takes_the_bridge_where_the_route_passes
     for (sint16 x = 0; x < 8; x++) EXPECT_EQ(world->access(koord(x, 0))->get_boden_count(), 1) << x;
     EXPECT_FALSE(ground(0, 0)->hat_weg(road_wt));
     EXPECT_EQ(markers_on_map(), 0);
+}
+
+TEST_F(bridge_tool_test, first_clicks_the_bridge_cannot_start_from_change_nothing) {
+    // Each case on its own tile, so what one sets up stays out of the next.
+    struct row_t {
+        const char* what;
+        const char* bridge;
+        sint16 x;
+        std::function<void()> setup;
+    } rows[] = {
+        {"a road running on both ways", "road bridge", 1, [] {}},
+        {"no bridge of that name", "no such bridge", 2, [] {}},
+        {"a ground right above the dead end", "road bridge", 2,
+         [this] {
+             const koord3d above = at(2, 0) + koord3d(0, 0, 1);
+             ASSERT_TRUE(
+                 world->access(koord(2, 0))->boden_hinzufuegen(new monorailboden_t(above, slope_t::flat)));
+         }},
+    };
+    for (const row_t& r : rows) {
+        r.setup();
+        tool_build_bridge_t tool;
+        tool.set_default_param(r.bridge);
+        select(tool, company);
+        const sint64 before = cash();
+        tool.flags = tool_t::WFL_LOCAL;
+        const char* result = tool.work(company, at(r.x, 0));
+        EXPECT_TRUE(result && !*result) << r.what;
+        EXPECT_TRUE(tool.is_first_click()) << r.what;
+        EXPECT_FALSE(bridged()) << r.what;
+        EXPECT_EQ(cash(), before) << r.what;
+        EXPECT_EQ(markers_on_map(), 0) << r.what;
+    }
 }
 
 } // namespace

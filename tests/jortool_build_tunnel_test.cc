@@ -2,7 +2,6 @@
 // two clicks from the portal build straight underground with a preview that marks its end.
 #include <gtest/gtest.h>
 
-#include "bauer/ascii_terrain.h"
 #include "jortool_build_tunnel.h"
 #include "way_tools_kit.h"
 
@@ -14,13 +13,7 @@ class tunnel_tool_test : public way_tools_test {
 protected:
     void SetUp() override {
         way_tools_test::SetUp();
-        ascii_terrain::lay_out(*world, RIDGE);
-        public_player = world->get_player(1);
-        company = new player_t(COMPANY);
-        world->set_player(COMPANY, company);
-        company->get_finance()->set_account_balance(100000000);
-        world->get_settings().set_way_height_clearance(1);
-        world->get_settings().set_use_timeline(0);
+        lay_out_land(RIDGE);
         add_tunnel("road tunnel", road_wt, 100, false);
         tool.set_default_param("road tunnel");
     }
@@ -62,6 +55,19 @@ TEST_F(tunnel_tool_test, ctrl_builds_the_portal_and_two_clicks_from_it_build_str
     EXPECT_TRUE(world->lookup(koord3d(3, 0, 0))->hat_weg(road_wt));
     EXPECT_FALSE(world->lookup(koord3d(3, 0, 0))->get_flag(grund_t::marked));
     EXPECT_EQ(markers_on_map(), 0);
+}
+
+TEST_F(tunnel_tool_test, the_full_underground_view_accepts_every_position) {
+    const uint8 saved_mode = grund_t::underground_mode;
+    const sint8 saved_level = grund_t::underground_level;
+    grund_t::set_underground_mode(grund_t::ugm_all, saved_level);
+    // The hillside is hidden in that view, yet the tunnel tool may still click it.
+    EXPECT_STREQ(tool.tool_t::check_pos(company, at(1, 0)), "");
+    EXPECT_EQ(tool.check_pos(company, at(1, 0)), nullptr);
+    grund_t::set_underground_mode(grund_t::ugm_none, saved_level);
+    EXPECT_EQ(tool.check_pos(company, at(1, 0)), nullptr);
+    grund_t::underground_mode = saved_mode;
+    grund_t::underground_level = saved_level;
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include "gui/jorwin.h"
 #include "gui/simple_number_input.h"
+#include "jordepot_kinds.h"
 #include "jortool_build_wayobj.h"
 #include "jortool_remove_wayobj.h"
 #include "network/memory_rw.h"
@@ -92,6 +93,20 @@ TEST_F(wayobj_tool_test, the_spacing_travels_clamped_and_the_name_is_resolved) {
     EXPECT_EQ(tool.spacing, 7);
     dialog.input.set_value(99);
     EXPECT_EQ(dialog.input.get_value(), 50);
+}
+
+TEST_F(wayobj_tool_test, a_route_from_a_tram_depot_is_searched_with_a_tram_and_wires_the_depot) {
+    row(tram, 1, 6, 4, company);
+    ground(1, 4)->obj_add(new tramdepot_t(at(1, 4), company, nullptr));
+    tool_build_wayobj_t tool;
+    tool.set_default_param("wire");
+    EXPECT_EQ(two_clicks(tool, company, at(1, 4), at(6, 4)), nullptr);
+    for (sint16 x = 1; x <= 6; x++) EXPECT_TRUE(wired(x, 4)) << x;
+    // From the other end the depot at the route's end chooses the tram just as well.
+    tool_remove_wayobj_t remover;
+    remover.set_default_param("2");
+    EXPECT_EQ(two_clicks(remover, company, at(6, 4), at(1, 4)), nullptr);
+    for (sint16 x = 1; x <= 6; x++) EXPECT_FALSE(wired(x, 4)) << x;
 }
 
 } // namespace

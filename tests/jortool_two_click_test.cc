@@ -181,6 +181,21 @@ TEST_F(two_click_test, PreviewGroundWithAWayStays) {
     EXPECT_EQ(world->lookup(koord3d(4, 4, -1)), preview);
 }
 
+TEST_F(two_click_test, PreviewOnARealEmptyTunnelGroundLeavesThatGround) {
+    // A tunnel ground without a way that the tool did not make, as a dug tunnel leaves it.
+    grund_t* real = new tunnelboden_t(koord3d(4, 4, -1), slope_t::flat);
+    ASSERT_TRUE(world->access(koord(4, 4))->boden_hinzufuegen(real));
+    tool.flags = tool_t::WFL_LOCAL;
+    tool.move(nullptr, 1, at(1, 1));
+    tool.move(nullptr, 1, at(4, 4));
+    tool.move(nullptr, 1, at(5, 4));
+    ASSERT_NE(world->lookup(koord3d(5, 4, -1)), nullptr);
+    tool.cleanup(true);
+    EXPECT_EQ(world->lookup(koord3d(4, 4, -1)), real);
+    EXPECT_EQ(real->obj_count(), 0u);
+    EXPECT_EQ(world->lookup(koord3d(5, 4, -1)), nullptr) << "the preview's own ground goes";
+}
+
 TEST_F(two_click_test, StateTravelsAsCustomData) {
     click(at(2, 3));
     uint8 buf[16];

@@ -45,7 +45,7 @@ protected:
         grund_t* gr = karte_t::world->lookup(below);
         if (!gr) {
             gr = new tunnelboden_t(below, slope_t::flat);
-            karte_t::world->access(end.get_2d())->boden_hinzufuegen(gr);
+            if (!add_preview_ground(gr)) return;
         }
         auto* marker = new zeiger_t(below, nullptr);
         gr->obj_add(marker);

@@ -1,8 +1,12 @@
-// Test kit for the way tools: the infrastructure world with money for the company, a clicker
-// that drives a two-click tool as the interaction does (first click, drag, second click), and
-// a count of the markers left on the map.
+// Test kit for the way tools: the infrastructure world with money for the company, land laid
+// out from rows, a clicker that drives a two-click tool as the interaction does (first click,
+// drag, second click), and a count of the markers left on the map.
 #pragma once
 
+#include <string>
+#include <vector>
+
+#include "bauer/ascii_terrain.h"
 #include "obj/infra_obj_fixture.h"
 #include "jortool_two_click.h"
 #include "obj/zeiger.h"
@@ -15,6 +19,12 @@ protected:
 
     void SetUp() override {
         infra_obj_test::SetUp();
+        make_world();
+    }
+    // A fresh flat world in place of the present one, with the companies and their money: the
+    // next machine of a network game.
+    void make_world() {
+        world.reset();
         world = std::make_unique<karte_t>();
         world->init_tiles(SIDE, SIDE);
         for (sint16 y = 0; y < SIDE; y++) {
@@ -32,6 +42,17 @@ protected:
         world->get_settings().set_use_timeline(0);
         company->get_finance()->set_account_balance(100000000);
         public_player->get_finance()->set_account_balance(100000000);
+    }
+    // Lays out the land of rows (ascii_terrain) with a way-height clearance of 1; laying out
+    // starts the companies afresh, so the company gets a new start with its money.
+    void lay_out_land(const std::vector<std::string>& rows) {
+        ascii_terrain::lay_out(*world, rows);
+        public_player = world->get_player(1);
+        company = new player_t(COMPANY);
+        world->set_player(COMPANY, company);
+        company->get_finance()->set_account_balance(100000000);
+        world->get_settings().set_way_height_clearance(1);
+        world->get_settings().set_use_timeline(0);
     }
     // A way of desc from (x0, y) to (x1, y) for owner, joined along the row.
     void row(const way_desc_t* desc, sint16 x0, sint16 x1, sint16 y, player_t* owner) {
