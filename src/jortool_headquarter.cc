@@ -91,11 +91,12 @@ const char* tool_headquarter_t::work(player_t* player, koord3d pos) {
         // it; a site overlapping the old building is therefore refused.
         const koord size = desc->get_size();
         int layout = 0;
-        if (!welt->square_is_free(k, size.x, size.y, nullptr,
-                                  (climate_bits)desc->get_allowed_climate_bits())) {
+        // Old buildings allow every climate as 0xFFFE: only the low eight bits name climates, and
+        // a wider value is no climate_bits value at all.
+        const climate_bits climates = (climate_bits)(desc->get_allowed_climate_bits() & ALL_CLIMATES);
+        if (!welt->square_is_free(k, size.x, size.y, nullptr, climates)) {
             if (desc->get_all_layouts() > 1 && size.x != size.y &&
-                welt->square_is_free(k, size.y, size.x, nullptr,
-                                     (climate_bits)desc->get_allowed_climate_bits())) {
+                welt->square_is_free(k, size.y, size.x, nullptr, climates)) {
                 layout = 1;
             } else {
                 return "No suitable ground!";

@@ -7,8 +7,11 @@
 
 #include <string>
 
+#include "dataobj/translator.h"
+#include "gui/components/gui_building.h"
 #include "gui/jorwin.h"
 #include "gui/station_building_select.h"
+#include "jorevent.h"
 #include "jorhalt.h"
 #include "jortool_build_station.h"
 #include "obj/gebaeude.h"
@@ -317,6 +320,53 @@ TEST_F(station_tool_test, an_extension_building_joins_the_stop_it_faces_most) {
     EXPECT_EQ(world->get_tool(COMPANY), &station_building_select_t::get_tool());
     EXPECT_STREQ(station_building_select_t::get_tool().get_default_param(), "Hall,1");
     EXPECT_EQ(station_building_select_t::get_tool().cursor_area, koord(1, 2));
+}
+
+// The direction chooser shows at most four layouts, each with the button of the side it faces;
+// a click on a button or a picture selects the station tool turned so and closes the window.
+TEST_F(station_tool_test, the_direction_chooser_offers_four_layouts_at_most_and_arms_the_tool) {
+    terrain(flat(8, 8));
+    world->switch_active_player(COMPANY, true);
+    const building_desc_t* two = stop_kind("Hall", building_desc_t::generic_extension, road_wt, 2, 2, 1);
+    const building_desc_t* six = stop_kind("Wharf", building_desc_t::flat_dock, water_wt, 6, 1, 3);
+    const char* const sides[4] = {"sued", "ost", "nord", "west"};
+    struct {
+        const building_desc_t* desc;
+        int offered;
+        bool by_picture;
+        int chosen;
+        const char* param;
+    } cases[] = {{two, 2, false, 1, "Hall,1"}, {six, 4, false, 2, "Wharf,2"}, {six, 4, true, 3, "Wharf,3"}};
+    for (const auto& c : cases) {
+        auto* chooser = new station_building_select_t(c.desc);
+        create_win(chooser, w_info, magic_station_building_select);
+        EXPECT_EQ(chooser->get_rotation_count(), c.offered) << c.param;
+        for (int i = 0; i < 4; i++) {
+            button_t* b = chooser->get_button(i);
+            ASSERT_EQ(b != nullptr, i < c.offered) << c.param << " " << i;
+            if (!b) continue;
+            EXPECT_STREQ(b->get_text(), translator::translate(sides[i]));
+            EXPECT_EQ(chooser->get_picture(i)->get_layout(), i);
+        }
+        EXPECT_EQ(chooser->get_button(c.offered), nullptr);
+        EXPECT_EQ(chooser->get_button(-1), nullptr);
+        world->set_tool(general(tool_t::TOOL_QUERY), ai);
+
+        event_t ev(EV_PRESS);
+        ev.ev_code = BUTTON_LEFT;
+        ev.mx = ev.cx = ev.my = ev.cy = 1;
+        ev.button_state = BUTTON_LEFT;
+        gui_component_t* target = c.by_picture ? (gui_component_t*)chooser->get_picture(c.chosen)
+                                               : (gui_component_t*)chooser->get_button(c.chosen);
+        target->infowin_event(&ev);
+        ev.ev_class = EV_RELEASE;
+        ev.button_state = 0;
+        target->infowin_event(&ev);
+        process_kill_list();
+        EXPECT_EQ(win_get_magic(magic_station_building_select), nullptr) << c.param;
+        EXPECT_EQ(world->get_tool(COMPANY), &station_building_select_t::get_tool()) << c.param;
+        EXPECT_STREQ(station_building_select_t::get_tool().get_default_param(), c.param);
+    }
 }
 
 TEST_F(station_tool_test, an_extension_beside_a_public_stop_belongs_to_the_public_service) {

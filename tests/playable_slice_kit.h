@@ -1,0 +1,471 @@
+// Test kit of the first bus line played from the screen: on the generated map of two towns
+// only mouse events that the platform's event queue delivers reach the game, and the event
+// dispatcher handles them between world steps as the main loop does. Tile positions come from
+// the viewport, icon positions from the toolbars' grids. The bus earns, the window's close
+// writes the autosave, and the next start loads it and plays on. A subclass chooses how the
+// events reach the queue (pushed into SDL, or sent through a real X server).
+#pragma once
+
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "bauer/hausbauer.h"
+#include "bauer/wegbauer.h"
+#include "boden/grund.h"
+#include "dataobj/environment.h"
+#include "dataobj/schedule.h"
+#include "dataobj/settings.h"
+#include "descriptor/building_desc.h"
+#include "descriptor/way_desc.h"
+#include "display/jorgraph.h"
+#include "display/viewport.h"
+#include "display/zoom.h"
+#include "gui/gui_theme.h"
+#include "gui/jorwin.h"
+#include "gui/tool_selector.h"
+#include "jorcity.h"
+#include "jorconvoi.h"
+#include "jordepot.h"
+#include "jorevent.h"
+#include "jorhalt.h"
+#include "jorinteraction.h"
+#include "jormenu.h"
+#include "jorsys_s2.h"
+#include "jortool.h"
+#include "jortool_change_convoi.h"
+#include "jortool_change_depot.h"
+#include "jorworld.h"
+#include "obj/zeiger.h"
+#include "player/finance.h"
+#include "player/jorplay.h"
+#include "utils/cbuffer.h"
+#include "utils/jorrandom.h"
+#include "vehicle/vehicle.h"
+#include "world_save_helper.h"
+
+namespace playable_slice {
+
+// A free flat tile beside the route, at the route's height and on the screen, for a road end.
+inline koord3d spur_site(const karte_t& world, const vector_tpl<koord3d>& route, koord3d& from,
+                         const std::function<bool(koord3d)>& visible) {
+    for (uint32 i = 2; i + 2 < route.get_count(); i++) {
+        const grund_t* on = world.lookup(route[i]);
+        if (!on || on->get_grund_hang() != slope_t::flat || on->get_weg_hang() != slope_t::flat) continue;
+        if (on->is_halt() || on->get_weg_ribi_unmasked(road_wt) == ribi_t::none) continue;
+        for (ribi_t::ribi dir : ribi_t::nsew) {
+            const grund_t* gr = world.lookup_kartenboden(route[i].get_2d() + koord(dir));
+            if (!gr || gr->get_typ() != grund_t::boden || gr->get_grund_hang() != slope_t::flat ||
+                gr->get_pos().z != route[i].z || gr->hat_wege() || gr->get_top() != 0 ||
+                !visible(gr->get_pos()))
+                continue;
+            // Nothing else may touch the site, so the new road ends there.
+            bool lonely = true;
+            for (ribi_t::ribi d2 : ribi_t::nsew) {
+                const grund_t* n = world.lookup_kartenboden(gr->get_pos().get_2d() + koord(d2));
+                if (n && n->get_pos() != route[i] && n->hat_wege()) lonely = false;
+            }
+            if (!lonely) continue;
+            from = route[i];
+            return gr->get_pos();
+        }
+    }
+    return koord3d::invalid;
+}
+
+} // namespace playable_slice
+
+class playable_slice_t : public world_save_test_base_t {
+protected:
+    static constexpr int W = 1024, H = 768;
+
+    explicit playable_slice_t(const char* prefix) : world_save_test_base_t(prefix) {}
+
+    // ---- the platform: how mouse events reach its event queue
+    // Starts the platform (its video driver chosen).
+    virtual void start_platform() = 0;
+    virtual void motion(scr_coord at, bool left_held) = 0;
+    virtual void button(scr_coord at, bool down) = 0;
+    // The window system asks the window to close.
+    virtual void close_window() = 0;
+
+    // The whole game of the first bus line; its checks fail the running test.
+    void play();
+
+    uint8 saved_river_types = env_t::river_types;
+    sint32 saved_road_length = env_t::intercity_road_length;
+    bool saved_reload = env_t::reload_and_save_on_quit;
+    bool saved_restore_ui = env_t::restore_UI;
+    std::string saved_font = env_t::fontname;
+    std::string saved_pak = env_t::objfilename;
+    const char* saved_user_dir = env_t::user_dir;
+    char saved_program_dir[sizeof(env_t::program_dir)] = {};
+    char cwd[4096] = {};
+    std::string user;
+    std::unique_ptr<interaction_t> dispatcher;
+    player_t* player = nullptr;
+
+    void SetUp() override {
+        world_save_test_base_t::SetUp();
+        ASSERT_NE(getcwd(cwd, sizeof(cwd)), nullptr);
+        env_t::river_types = 0;
+        env_t::intercity_road_length = 0;
+        env_t::reload_and_save_on_quit = true;
+        user = folder + "user/";
+        std::filesystem::create_directories(user);
+        env_t::user_dir = user.c_str();
+        memcpy(saved_program_dir, env_t::program_dir, sizeof(saved_program_dir));
+        snprintf(env_t::program_dir, sizeof(env_t::program_dir), "%s", cwd);
+        env_t::objfilename = "demo/";
+        start_platform();
+        if (HasFatalFailure()) return;
+        env_t::fontname = JOR_BUILD_DIR "/font/prop.fnt";
+        jorgraph_init(W, H, 0);
+        ASSERT_TRUE(is_display_init());
+        SDL_PumpEvents();
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+        event_reset();
+        tool_t::init_menu();
+        tool_t::read_menu(demo_pakset::folder());
+        win_set_world(&world);
+    }
+    void TearDown() override {
+        dispatcher.reset();
+        world.set_eventmanager(nullptr);
+        destroy_all_win(true);
+        process_kill_list();
+        win_set_world(nullptr);
+        tool_t::exit_menu();
+        set_zoom_factor(ZOOM_NEUTRAL);
+        jorgraph_exit();
+        event_reset();
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+        chdir(cwd);
+        env_t::fontname = saved_font;
+        env_t::objfilename = saved_pak;
+        env_t::user_dir = saved_user_dir;
+        memcpy(env_t::program_dir, saved_program_dir, sizeof(saved_program_dir));
+        env_t::restore_UI = saved_restore_ui;
+        env_t::reload_and_save_on_quit = saved_reload;
+        env_t::river_types = saved_river_types;
+        env_t::intercity_road_length = saved_road_length;
+        world_save_test_base_t::TearDown();
+    }
+
+    // The generated 128 x 128 world of the first bus line: two towns, no rivers, trees or
+    // factories, no road between the towns; the icon bar for the active company.
+    void make() {
+        settings_t s;
+        s.set_default_climates();
+        s.set_size_x(128);
+        s.set_size_y(128);
+        s.set_map_number(21);
+        s.set_city_count(2);
+        s.set_factory_count(0);
+        s.set_tourist_attractions(0);
+        s.set_no_trees(true);
+        s.set_use_timeline(0);
+        s.set_player_active(3, false);
+        s.set_player_active(6, false);
+        setjorrand(777, 0xFFFFFFFFu);
+        world.init(&s, nullptr);
+        player = world.get_active_player();
+        start_playing();
+    }
+    // What the start does once a world stands: the dispatcher and the icon bar.
+    void start_playing() {
+        world.get_viewport()->metrics_updated();
+        dispatcher = std::make_unique<interaction_t>();
+        world.set_eventmanager(dispatcher.get());
+        tool_t::toolbar_tool[0]->init(world.get_player(0));
+    }
+
+    // One pass of the main loop's input handling.
+    void handle() { dispatcher->check_events(); }
+    void click(scr_coord at) {
+        motion(at, false);
+        button(at, true);
+        button(at, false);
+        handle();
+    }
+    // Press at from, move there in steps with the button held, release at to.
+    void drag(scr_coord from, scr_coord to) {
+        motion(from, false);
+        button(from, true);
+        handle();
+        motion(scr_coord(from.x + 1, from.y), true);
+        handle();
+        for (int i = 1; i <= 16; i++) {
+            motion(scr_coord((scr_coord_val)(from.x + (to.x - from.x) * i / 16),
+                             (scr_coord_val)(from.y + (to.y - from.y) * i / 16)),
+                   true);
+            handle();
+        }
+        button(to, false);
+        handle();
+    }
+
+    // ---- where things are on the screen
+    // The middle of a tile's ground as the viewport draws it.
+    scr_coord tile(koord3d k) const {
+        const viewport_t* v = world.get_viewport();
+        const sint16 S = v->get_cached_img_size();
+        const scr_coord sc = v->get_screen_coord(k);
+        return scr_coord((scr_coord_val)(sc.x + S / 2), (scr_coord_val)(sc.y + S * 3 / 4));
+    }
+    static bool on_map(scr_coord p) {
+        return p.x > 8 && p.x < W - 8 && p.y > env_t::iconsize.h + 8 && p.y < H - 64;
+    }
+    // The middle of the cell of tool in the selector's grid, at the selector's window position
+    // (the icon bar has no title bar); an invalid position when the selector shows no such tool.
+    static scr_coord icon_of(const tool_selector_t* s, const tool_t* tool, scr_coord window, bool title) {
+        for (uint32 i = s->get_disp_start(); i < s->get_tool_count() && i < s->get_disp_end(); i++) {
+            if (s->get_tool(i) != tool) continue;
+            const uint32 cell = i - s->get_disp_start();
+            const scr_coord_val col = (scr_coord_val)(cell % s->get_icon_columns());
+            const scr_coord_val row = (scr_coord_val)(cell / s->get_icon_columns());
+            return scr_coord((scr_coord_val)(window.x + col * env_t::iconsize.w + env_t::iconsize.w / 2),
+                             (scr_coord_val)(window.y + (title ? gui_theme_t::gui_titlebar_height : 0) +
+                                             row * env_t::iconsize.h + env_t::iconsize.h / 2));
+        }
+        return scr_coord(-1, -1);
+    }
+    // Picks a tool of the open road toolbar by clicking its icon.
+    void pick(const tool_t* tool) {
+        const tool_selector_t* bar = tool_t::toolbar_tool[1]->get_tool_selector();
+        ASSERT_NE(bar, nullptr);
+        ASSERT_TRUE(win_is_open(bar));
+        const scr_coord at = icon_of(bar, tool, win_get_pos(bar), true);
+        ASSERT_GE(at.x, 0) << "the road toolbar shows no such tool";
+        click(at);
+        ASSERT_EQ(world.get_tool(player->get_player_nr()), tool);
+    }
+    // Moves the mouse over k and checks that the map cursor follows; the point.
+    scr_coord hover(koord3d k) {
+        const scr_coord at = tile(k);
+        EXPECT_TRUE(on_map(at)) << k.get_str() << " off the screen at " << at.x << "," << at.y;
+        motion(at, false);
+        handle();
+        EXPECT_EQ(world.get_zeiger()->get_pos().get_2d(), k.get_2d()) << "the cursor missed " << k.get_str();
+        return at;
+    }
+
+    // ---- the world between events
+    bool run(uint32 limit_ms, const std::function<bool()>& done) {
+        const uint32 end = world.get_ticks() + limit_ms;
+        for (uint32 frame = 1; world.get_ticks() < end; frame++) {
+            dispatcher->check_events();
+            world.sync_step(20, true, false);
+            if (frame % 4 == 0) {
+                world.step();
+                if (done()) return true;
+            }
+        }
+        return false;
+    }
+    static sint64 halt_sum(const haltestelle_t& h, int what) {
+        sint64 n = 0;
+        for (int m = 0; m < 3; m++) n += h.get_finance_history(m, what);
+        return n;
+    }
+    static sint64 convoy_sum(const convoi_t& c, int what) {
+        sint64 n = 0;
+        for (int m = 0; m < convoi_t::MAX_MONTHS; m++) n += c.get_finance_history(m, what);
+        return n;
+    }
+    sint64 year_figure(int what) const {
+        player->get_finance()->calc_finance_history();
+        return player->get_finance()->get_history_veh_year(TT_ALL, 0, what);
+    }
+    bool save(const std::string& file) {
+        return world.save(file.c_str(), loadsave_t::binary, env_t::savegame_version_str, true);
+    }
+
+    // The depot window and the schedule editor are shells: their buttons' commands are handed
+    // to the world as the buttons will hand them (buy, schedule A -> B, start). Their clicks
+    // replace this once the windows are built.
+    convoihandle_t buy_route_and_start_the_bus(depot_t* depot, koord3d a, koord3d b) {
+        auto command = [&](uint16 id, const std::string& text) {
+            std::unique_ptr<tool_t> tool(create_tool(id));
+            EXPECT_NE(tool, nullptr);
+            if (!tool) return;
+            tool->set_default_param(text.c_str());
+            world.set_tool(tool.get(), player);
+        };
+        command(tool_change_depot_t::TOOL_CHANGE_DEPOT,
+                std::string("a,") + depot->get_pos().get_str() + ",0,Bus");
+        if (depot->get_convoy_list().get_count() != 1) return convoihandle_t();
+        const convoihandle_t bus = depot->get_convoy_list().front();
+        truck_schedule_t edited;
+        edited.append(world.lookup(a));
+        edited.append(world.lookup(b));
+        cbuffer_t text;
+        edited.sprintf_schedule(text);
+        command(tool_change_convoi_t::ID, "g," + std::to_string(bus.get_id()) + "," + text.get_str());
+        command(tool_change_depot_t::TOOL_CHANGE_DEPOT,
+                std::string("b,") + depot->get_pos().get_str() + "," + std::to_string(bus.get_id()));
+        return bus;
+    }
+};
+
+inline void playable_slice_t::play() {
+    make();
+    ASSERT_EQ(world.get_cities().get_count(), 2u);
+    ASSERT_NE(player, nullptr);
+    const koord3d ra = world.lookup_kartenboden(world.get_cities()[0]->get_townhall_road())->get_pos();
+    const koord3d rb = world.lookup_kartenboden(world.get_cities()[1]->get_townhall_road())->get_pos();
+    const way_desc_t* road = way_builder_t::weg_search(road_wt, 50, 0, type_flat);
+    ASSERT_NE(road, nullptr);
+
+    // Both towns on the screen: the view over the middle, zoomed out until they fit.
+    viewport_t* view = world.get_viewport();
+    for (int z = ZOOM_NEUTRAL; z < ZOOM_STEPS; z++) {
+        set_zoom_factor(z);
+        view->metrics_updated();
+        view->change_world_position(koord3d((ra.get_2d() + rb.get_2d()) / 2, (sint8)((ra.z + rb.z) / 2)));
+        if (on_map(tile(ra)) && on_map(tile(rb)) && view->get_cached_img_size() <= 32) break;
+    }
+    ASSERT_TRUE(on_map(tile(ra)) && on_map(tile(rb)));
+    const sint64 cash_at_start = player->get_finance()->get_account_balance();
+
+    // The road toolbar from the icon bar.
+    toolbar_t* road_bar = tool_t::toolbar_tool[1];
+    const scr_coord bar_icon =
+        icon_of(tool_t::toolbar_tool[0]->get_tool_selector(), road_bar, scr_coord(0, 0), false);
+    ASSERT_GE(bar_icon.x, 0);
+    click(bar_icon);
+    ASSERT_NE(road_bar->get_tool_selector(), nullptr);
+    ASSERT_TRUE(win_is_open(road_bar->get_tool_selector()));
+
+    // The road, dragged from one town's road to the other's.
+    const tool_selector_t* bar = road_bar->get_tool_selector();
+    tool_t* road_tool = nullptr;
+    for (uint32 i = 0; i < bar->get_tool_count(); i++) {
+        tool_t* t = bar->get_tool(i);
+        if (t->get_id() == ((uint16)tool_t::TOOL_BUILD_WAY | (uint16)tool_t::GENERAL_TOOL) &&
+            t->get_default_param() && strcmp(t->get_default_param(), road->get_name()) == 0)
+            road_tool = t;
+    }
+    ASSERT_NE(road_tool, nullptr);
+    pick(road_tool);
+    hover(ra);
+    drag(tile(ra), tile(rb));
+    vector_tpl<koord3d> route;
+    {
+        way_builder_t builder(player);
+        builder.init_builder(way_builder_t::strasse, road);
+        builder.calc_route(ra, rb);
+        for (const koord3d& k : builder.get_route()) route.append(k);
+    }
+    ASSERT_GT(route.get_count(), 20u);
+    for (const koord3d& k : route) ASSERT_TRUE(world.lookup(k)->hat_weg(road_wt)) << k.get_str();
+
+    // A stop in each town.
+    tool_t* stop_tool = hausbauer_t::get_desc("BusStop")->get_builder();
+    pick(stop_tool);
+    halthandle_t stops[2];
+    for (int i = 0; i < 2; i++) {
+        const koord3d at = i == 0 ? ra : rb;
+        click(hover(at));
+        stops[i] = haltestelle_t::get_halt(at, player);
+        ASSERT_TRUE(stops[i].is_bound()) << i;
+    }
+    ASSERT_NE(stops[0], stops[1]);
+
+    // A road end beside the route, then the depot on it; the depot tool hands over the query
+    // tool, which opens the depot's window.
+    koord3d from = koord3d::invalid;
+    const koord3d site =
+        playable_slice::spur_site(world, route, from, [&](koord3d k) { return on_map(tile(k)); });
+    ASSERT_NE(site, koord3d::invalid);
+    pick(road_tool);
+    hover(from);
+    drag(tile(from), tile(site));
+    ASSERT_TRUE(world.lookup(site)->hat_weg(road_wt));
+    pick(hausbauer_t::get_desc("CarDepot")->get_builder());
+    click(hover(site));
+    depot_t* depot = world.lookup(site)->get_depot();
+    ASSERT_NE(depot, nullptr);
+    ASSERT_EQ(world.get_tool(player->get_player_nr()), tool_t::general_tool[tool_t::TOOL_QUERY]);
+    click(hover(site));
+    EXPECT_NE(win_get_magic((ptrdiff_t)depot), nullptr) << "the query tool opened no depot window";
+    destroy_all_win(false);
+    process_kill_list();
+
+    const convoihandle_t bus = buy_route_and_start_the_bus(depot, ra, rb);
+    ASSERT_TRUE(bus.is_bound());
+    ASSERT_EQ(bus->get_schedule()->get_count(), 2);
+    ASSERT_TRUE(depot->get_convoy_list().empty());
+
+    // Two months: passengers both ways, the statistics show them, the cash moves by exactly
+    // what was booked.
+    const sint64 cash = player->get_finance()->get_account_balance();
+    EXPECT_LT(cash, cash_at_start);
+    const sint64 revenue0 = year_figure(ATV_REVENUE), costs0 = year_figure(ATV_EXPENDITURE);
+    const sint32 year = world.get_last_year();
+    ASSERT_TRUE(run(2 * world.ticks_per_world_month(),
+                    [&] {
+                        return halt_sum(*stops[0], haltestelle_t::HALT_STAT_ARRIVED) > 0 &&
+                               halt_sum(*stops[1], haltestelle_t::HALT_STAT_ARRIVED) > 0 &&
+                               halt_sum(*stops[0], haltestelle_t::HALT_STAT_DEPARTED) > 0 &&
+                               halt_sum(*stops[1], haltestelle_t::HALT_STAT_DEPARTED) > 0 &&
+                               convoy_sum(*bus, convoi_t::CONVOI_REVENUE) > 0;
+                    }))
+        << "state " << bus->get_state();
+    EXPECT_GT(convoy_sum(*bus, convoi_t::CONVOI_TRANSPORTED_GOODS), 0);
+    ASSERT_EQ(world.get_last_year(), year) << "the sums below are of one year";
+    const sint64 revenue = year_figure(ATV_REVENUE) - revenue0, costs = year_figure(ATV_EXPENDITURE) - costs0;
+    EXPECT_GT(revenue, 0);
+    EXPECT_LT(costs, 0);
+    EXPECT_EQ(player->get_finance()->get_account_balance() - cash, revenue + costs);
+
+    // The window's close writes the autosave.
+    const koord3d bus_at = bus->front()->get_pos();
+    const auto state = bus->get_state();
+    const sint32 load = bus->get_loading_level();
+    cbuffer_t cargo;
+    bus->front()->get_cargo_info(cargo);
+    cbuffer_t schedule_text;
+    bus->get_schedule()->sprintf_schedule(schedule_text);
+    const uint8 next_stop = bus->get_schedule()->get_current_stop();
+    close_window();
+    for (int i = 0; i < 100 && !env_t::quit_jorvalund; i++) handle();
+    EXPECT_TRUE(env_t::quit_jorvalund);
+    const std::string autosave = user + interaction_t::quit_autosave_name(env_t::objfilename);
+    ASSERT_TRUE(std::filesystem::exists(autosave));
+    env_t::quit_jorvalund = false;
+
+    // The next start loads it: the bus stands where it stood, as it was, and drives on.
+    ASSERT_TRUE(world.load(autosave.c_str()));
+    player = world.get_active_player();
+    start_playing();
+    ASSERT_EQ(world.convoys().get_count(), 1u);
+    const convoihandle_t loaded = world.convoys()[0];
+    EXPECT_EQ(loaded->front()->get_pos(), bus_at);
+    EXPECT_EQ(loaded->get_state(), state);
+    EXPECT_EQ(loaded->get_loading_level(), load);
+    cbuffer_t loaded_cargo;
+    loaded->front()->get_cargo_info(loaded_cargo);
+    EXPECT_STREQ(loaded_cargo.get_str(), cargo.get_str());
+    cbuffer_t loaded_text;
+    loaded->get_schedule()->sprintf_schedule(loaded_text);
+    EXPECT_STREQ(loaded_text.get_str(), schedule_text.get_str());
+    EXPECT_EQ(loaded->get_schedule()->get_current_stop(), next_stop);
+
+    ASSERT_TRUE(save(folder + "a.sve"));
+    ASSERT_TRUE(world.load((folder + "a.sve").c_str()));
+    start_playing();
+    ASSERT_TRUE(save(folder + "b.sve"));
+    EXPECT_TRUE(bytes_of(folder + "a.sve") == bytes_of(folder + "b.sve"));
+
+    const convoihandle_t again = world.convoys()[0];
+    const sint64 earned = convoy_sum(*again, convoi_t::CONVOI_REVENUE);
+    EXPECT_TRUE(run(world.ticks_per_world_month(),
+                    [&] { return convoy_sum(*again, convoi_t::CONVOI_REVENUE) > earned; }));
+}
