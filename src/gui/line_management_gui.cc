@@ -69,7 +69,7 @@ void line_management_gui_t::rdwr(loadsave_t* file) {
     karte_t* welt = karte_t::world;
     player_t* p = welt ? welt->get_player(player_nr) : nullptr;
     const schedule_t* now = line.is_bound() ? line->get_schedule() : nullptr;
-    if (!p || !now || !stored_old.matches(welt, now)) {
+    if (file->is_error() || !p || !now || !stored_old.matches(welt, now) || !fits(now, &work)) {
         const int id = (int)line.get_id();
         dbg->error("line_management_gui_t::rdwr", "Could not restore schedule window for line id %i", id);
         player = nullptr;

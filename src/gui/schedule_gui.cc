@@ -46,6 +46,16 @@ schedule_gui_t* schedule_gui_t::find_open(uint32 n) {
     return nullptr;
 }
 
+bool schedule_gui_t::fits(const schedule_t* kind, const schedule_t* read) {
+    karte_t* welt = karte_t::world;
+    if (!welt) return false;
+    for (uint8 i = 0; i < read->get_count(); i++) {
+        const grund_t* gr = welt->lookup(read->get_entry(i).pos);
+        if (gr && !kind->is_stop_allowed(gr)) return false;
+    }
+    return true;
+}
+
 schedule_gui_t::schedule_gui_t(schedule_t* schedule, player_t* player, convoihandle_t cnv)
     : gui_frame_t("Fahrplan"), line_selector(line_scrollitem_t::compare), stats(new schedule_gui_stats_t()),
       scrolly(stats, true, true) {
@@ -437,7 +447,7 @@ void schedule_gui_t::rdwr(loadsave_t* file) {
     }
     truck_schedule_t read;
     read.rdwr(file);
-    if (!cnv.is_bound() || !cnv->get_schedule()) {
+    if (file->is_error() || !cnv.is_bound() || !cnv->get_schedule() || !fits(cnv->get_schedule(), &read)) {
         dbg->error("schedule_gui_t::rdwr", "Could not restore schedule window for (%d)", (int)cnv.get_id());
         player = nullptr;
         cnv = convoihandle_t();

@@ -53,6 +53,9 @@ public:
     const schedule_gui_stats_t* get_stats() const { return stats; }
 
 protected:
+    // False when an entry of read lies on a ground that exists but that kind refuses: a stored
+    // schedule of another kind.
+    static bool fits(const schedule_t* kind, const schedule_t* read);
     // Puts the controls in the state of the current entry.
     void update_selection();
     // Arms the map tool with the working copy, or disarms it when it serves this window.

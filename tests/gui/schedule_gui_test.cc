@@ -98,7 +98,7 @@ protected:
         gui_theme_t::init_gui_defaults();
         env_t::visualize_schedule = true;
         tool_t::init_menu();
-        draw({"#A#B#C#"});
+        draw({"#A#B#C#="});
         win_set_world(world.get());
     }
     void TearDown() override {
@@ -463,6 +463,102 @@ TEST_F(schedule_gui_test, the_line_editor_commits_by_the_line_tool_and_restores_
     process_kill_list();
     EXPECT_EQ(win_get_open_count(), 0);
     EXPECT_FALSE(command_of(rec, tool_change_line_t::ID));
+}
+
+// A window block of one schedule editor record written by hand: the convoy or line id, for a line
+// the company number, then the schedules of the entries at those tiles.
+void write_record(const std::string& path, sint32 magic, uint16 id, uint8 player_nr,
+                  const std::vector<grund_t*>& tiles) {
+    loadsave_t f;
+    ASSERT_TRUE(f.wr_open(path.c_str(), loadsave_t::binary, "temp", "0.120.8.22"));
+    sint32 x = 10, y = 40, w = 300, h = 200, end = -1;
+    uint8 type = w_info;
+    bool flag = false;
+    f.rdwr_long(magic);
+    f.rdwr_long(x);
+    f.rdwr_long(y);
+    f.rdwr_byte(type);
+    f.rdwr_bool(flag);
+    f.rdwr_bool(flag);
+    f.rdwr_long(w);
+    f.rdwr_long(h);
+    f.rdwr_short(id);
+    train_schedule_t any; // the kind is not stored; the train kind accepts both test tiles
+    for (grund_t* gr : tiles) {
+        any.get_entries().append(schedule_entry_t());
+        any.get_entries().back().pos = gr->get_pos();
+    }
+    if (magic == magic_line_schedule_rdwr_dummy) {
+        f.rdwr_byte(player_nr);
+        any.rdwr(&f);
+    }
+    any.rdwr(&f);
+    f.rdwr_long(end);
+    ASSERT_EQ(f.close(), nullptr);
+}
+
+TEST_F(schedule_gui_test, records_that_no_longer_fit_are_refused_and_logged) {
+    convoihandle_t cnv = road_convoy({at(1)});
+    linehandle_t line = owner->jorlinemgmt.create_line(jorline_t::truckline, owner);
+    line->get_schedule()->append(world->lookup(at(1)));
+    grund_t* stop = world->lookup(at(1));
+    grund_t* rail = world->lookup(at(7));
+    const std::string convoy_log = "Could not restore schedule window for (";
+    const std::string line_log = "Could not restore schedule window for line id ";
+    struct {
+        const char* what;
+        sint32 magic;
+        uint16 id;
+        uint8 player_nr;
+        std::vector<grund_t*> tiles;
+        std::string logged; // empty: restored
+    } cases[] = {
+        {"convoy", magic_schedule_rdwr_dummy, cnv.get_id(), 0, {stop}, ""},
+        {"unbound convoy", magic_schedule_rdwr_dummy, 999, 0, {stop}, convoy_log + "999)"},
+        {"rail tile for a road convoy",
+         magic_schedule_rdwr_dummy,
+         cnv.get_id(),
+         0,
+         {stop, rail},
+         convoy_log + std::to_string(cnv.get_id()) + ")"},
+        {"line", magic_line_schedule_rdwr_dummy, line.get_id(), 0, {stop}, ""},
+        {"empty company slot",
+         magic_line_schedule_rdwr_dummy,
+         line.get_id(),
+         9,
+         {stop},
+         line_log + std::to_string(line.get_id())},
+        {"unbound line", magic_line_schedule_rdwr_dummy, 999, 0, {stop}, line_log + "999"},
+        {"rail tile for a road line",
+         magic_line_schedule_rdwr_dummy,
+         line.get_id(),
+         0,
+         {stop, rail},
+         line_log + std::to_string(line.get_id())},
+    };
+    const std::string path = ::testing::TempDir() + "jor_schedule_record_" + std::to_string(getpid());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            tool_recorder_t quiet;
+            destroy_all_win(true);
+            process_kill_list();
+        }
+        write_record(path, c.magic, c.id, c.player_nr, c.tiles);
+        log_capture_t log(2);
+        loadsave_t in;
+        ASSERT_TRUE(in.rd_open(path.c_str()));
+        rdwr_all_win(&in);
+        in.close();
+        process_kill_list();
+        EXPECT_EQ(win_get_open_count(), c.logged.empty() ? 1 : 0);
+        if (!c.logged.empty()) {
+            EXPECT_NE(log.text().find(c.logged), std::string::npos) << log.text();
+        }
+    }
+    remove(path.c_str());
+    tool_recorder_t quiet;
+    destroy_all_win(true);
 }
 
 TEST_F(schedule_gui_test, golden_image_of_the_editor_with_three_stops) {
