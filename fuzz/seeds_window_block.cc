@@ -5,6 +5,7 @@
 
 #include "dataobj/koord3d.h"
 #include "dataobj/loadsave.h"
+#include "dataobj/schedule.h"
 #include "gui/jorwin.h"
 
 namespace {
@@ -28,6 +29,24 @@ void record(loadsave_t& f, sint32 id) {
     } else if (id == magic_halt_info || id == magic_factory_info) {
         koord3d pos(1, 1, 0);
         pos.rdwr(&f);
+    } else if (id == magic_schedule_rdwr_dummy || id == magic_line_schedule_rdwr_dummy) {
+        // Size, the convoy or line, for a line the company, then the schedules.
+        sint32 w = 300, h = 200;
+        uint16 handle = 1;
+        f.start_tag("koord");
+        f.rdwr_long(w);
+        f.rdwr_long(h);
+        f.end_tag("koord");
+        f.rdwr_short(handle);
+        truck_schedule_t s;
+        s.get_entries().append(schedule_entry_t());
+        s.get_entries().back().pos = koord3d(1, 1, 0);
+        if (id == magic_line_schedule_rdwr_dummy) {
+            uint8 company = 0;
+            f.rdwr_byte(company);
+            s.rdwr(&f);
+        }
+        s.rdwr(&f);
     }
 }
 

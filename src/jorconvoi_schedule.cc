@@ -5,6 +5,7 @@
 #include "dataobj/schedule.h"
 #include "gui/jorwin.h"
 #include "gui/messagebox.h"
+#include "gui/schedule_gui.h"
 #include "jorconvoi.h"
 #include "jordebug.h"
 #include "jordepot.h"
@@ -254,7 +255,7 @@ void convoi_t::open_schedule_window(bool show) {
     if (state != INITIAL) state = EDIT_SCHEDULE;
     wait_lock = 25000;
     if (front()) alte_richtung = front()->direction;
-    // The schedule editor window comes with the vehicle management windows.
+    if (show) create_win(new schedule_gui_t(schedule, owner, self), w_info, (ptrdiff_t)schedule);
     schedule->start_editing();
 }
 

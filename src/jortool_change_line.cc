@@ -8,6 +8,7 @@
 #include "dataobj/schedule.h"
 #include "descriptor/vehicle_desc.h"
 #include "gui/jorwin.h"
+#include "gui/schedule_gui.h"
 #include "gui/schedule_list.h"
 #include "jorconvoi.h"
 #include "jordebug.h"
@@ -201,16 +202,20 @@ bool tool_change_line_t::apply(player_t* player) {
             type >= jorline_t::MAX_LINE_TYPE || *q != ',')
             return refuse("unknown line type", param);
         q++;
-        if (*q == '-') q++;
-        while (*q >= '0' && *q <= '9') q++;
-        if (*q != ',') return refuse("window number missing", param);
+        // The number of the issuing machine's schedule editor (0: none); others ignore it.
+        uint32 editor = 0;
+        if (!read_unsigned(q, 0xFFFFFFu, editor) || *q != ',') return refuse("window number missing", param);
         linehandle_t made = player->jorlinemgmt.create_line((int)type, player);
         if (!made->get_schedule()->sscanf_schedule(q + 1)) {
             player->jorlinemgmt.delete_line(made);
             return refuse("malformed schedule", param);
         }
         made->get_schedule()->finish_editing();
-        if (local) show_in_line_management(player, made);
+        if (local) {
+            if (schedule_gui_t* editor_window = schedule_gui_t::find_open(editor))
+                editor_window->init_line_selector();
+            show_in_line_management(player, made);
+        }
         return true;
     }
     case 'd':
