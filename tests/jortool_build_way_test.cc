@@ -10,6 +10,7 @@
 #include "jortool_build_way.h"
 #include "network/memory_rw.h"
 #include "network/nwc_tool.h"
+#include "utils/jorstring.h"
 #include "way_tools_kit.h"
 
 namespace {
@@ -123,6 +124,17 @@ TEST_F(way_tool_test, parameters_naming_no_way_find_none) {
         EXPECT_EQ(tool.get_waytype(), invalid_wt) << param;
     }
     for (const way_desc_t* d : tool_build_way_t::defaults) EXPECT_EQ(d, nullptr);
+}
+
+TEST_F(way_tool_test, the_tooltip_gives_price_monthly_maintenance_and_speed) {
+    tool_build_way_t tool;
+    tool.set_default_param("road");
+    char price[64], upkeep[64];
+    money_to_string(price, road->get_price() / 100.0);
+    money_to_string(upkeep, world->scale_with_month_length(road->get_maintenance()) / 100.0);
+    const std::string expected =
+        std::string("road, ") + price + " (" + upkeep + "), " + std::to_string(road->get_topspeed()) + "km/h";
+    EXPECT_EQ(tool.get_tooltip(company), expected);
 }
 
 TEST_F(way_tool_test, the_timeline_refuses_a_retired_way_except_to_the_public_service) {
