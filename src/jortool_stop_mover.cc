@@ -15,6 +15,14 @@ namespace {
 
 const char* const NOT_YOURS = "Das Feld gehoert\neinem anderen Spieler\n";
 
+// Asks for the first 512 bytes of a convoy, where the members a move reads and writes lie
+// (schedule, owner, line, state and loading); a prefetch never faults, whatever the address.
+void prefetch_convoy(const convoi_t* cnv) {
+    const char* at = reinterpret_cast<const char*>(cnv);
+    if (!at) return;
+    for (int line = 0; line < 8; line++) __builtin_prefetch(at + 64 * line);
+}
+
 bool serves_ships(halthandle_t halt) {
     return halt.is_bound() && (halt->get_station_type() & haltestelle_t::dock);
 }
@@ -105,8 +113,10 @@ vector_tpl<koord3d> tool_stop_mover_t::platform_through(const grund_t* start, wa
 }
 
 bool tool_stop_mover_t::rewrite(schedule_t* schedule, const player_t* owner, bool by_stop,
-                                const vector_tpl<koord3d>& old_places, koord3d pos) const {
+                                const vector_tpl<koord3d>& old_places, koord3d pos, bool& tidy) const {
     bool changed = false;
+    tidy = true;
+    const koord3d* previous = nullptr;
     for (schedule_entry_t& e : schedule->get_entries()) {
         const bool hit =
             by_stop ? haltestelle_t::get_halt(e.pos, owner) == last_halt : old_places.is_contained(e.pos);
@@ -114,7 +124,12 @@ bool tool_stop_mover_t::rewrite(schedule_t* schedule, const player_t* owner, boo
             e.pos = pos;
             changed = true;
         }
+        if (e.pos == koord3d::invalid || (previous && *previous == e.pos)) tidy = false;
+        previous = &e.pos;
     }
+    const auto& entries = schedule->get_entries();
+    const uint32 n = entries.get_count();
+    if (n < 2 || entries[0].pos == entries[n - 1].pos || schedule->get_current_stop() >= n) tidy = false;
     return changed;
 }
 
@@ -128,6 +143,8 @@ const char* tool_stop_mover_t::do_work(player_t* player, const koord3d& start, c
     // Whether the target suits a schedule depends on its kind alone: asked once per kind.
     sint8 allowed[32];
     for (sint8& a : allowed) a = -1;
+    // A schedule the rewrite found tidy gives cleanup nothing to do: the call is saved.
+    bool tidy = false;
     auto accepts = [&](const schedule_t* schedule) {
         const unsigned kind = (unsigned)schedule->get_type();
         if (kind >= 32) return schedule->is_stop_allowed(target);
@@ -153,13 +170,27 @@ const char* tool_stop_mover_t::do_work(player_t* player, const koord3d& start, c
         } else {
             old_places = platform_through(start_gr, w);
         }
-        vector_tpl<convoihandle_t> moved;
-        for (convoihandle_t cnv : welt->convoys()) {
+        const vector_tpl<convoihandle_t>& all = welt->convoys();
+        const uint32 count = all.get_count();
+        vector_tpl<convoihandle_t> moved(count);
+        for (uint32 i = 0; i < count; i++) {
+            // Thousands of convoys lie far apart in memory and the pass waits on them: each
+            // one's object, schedule and entries are fetched a few convoys ahead.
+            if (i + 16 < count) prefetch_convoy(all[i + 16].get_rep());
+            if (i + 8 < count) {
+                if (const convoi_t* ahead = all[i + 8].get_rep()) __builtin_prefetch(ahead->get_schedule());
+            }
+            if (i + 4 < count) {
+                const convoi_t* ahead = all[i + 4].get_rep();
+                if (schedule_t* s = ahead ? ahead->get_schedule() : nullptr)
+                    __builtin_prefetch(s->get_entries().begin());
+            }
+            const convoihandle_t cnv = all[i];
             if (!cnv.is_bound() || cnv->get_line().is_bound() || cnv->get_owner() != player) continue;
             schedule_t* schedule = cnv->get_schedule();
             if (!schedule || !accepts(schedule)) continue;
-            if (!rewrite(schedule, cnv->get_owner(), by_stop, old_places, pos)) continue;
-            schedule->cleanup();
+            if (!rewrite(schedule, cnv->get_owner(), by_stop, old_places, pos, tidy)) continue;
+            if (!tidy) schedule->cleanup();
             moved.append(cnv);
             if (schedule->is_editing_finished()) cnv->set_schedule(schedule);
         }
@@ -171,8 +202,8 @@ const char* tool_stop_mover_t::do_work(player_t* player, const koord3d& start, c
         for (linehandle_t line : lines) {
             schedule_t* schedule = line->get_schedule();
             if (!schedule || !accepts(schedule)) continue;
-            if (!rewrite(schedule, line->get_owner(), by_stop, old_places, pos)) continue;
-            schedule->cleanup();
+            if (!rewrite(schedule, line->get_owner(), by_stop, old_places, pos, tidy)) continue;
+            if (!tidy) schedule->cleanup();
             if (last_halt.is_bound()) last_halt->remove_line(line);
             player->jorlinemgmt.update_line(line);
         }

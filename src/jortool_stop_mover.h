@@ -32,9 +32,11 @@ private:
     // a tile of it has no way of that type.
     static vector_tpl<koord3d> platform_through(const grund_t* start, waytype_t wt);
     // Points the entries of schedule at the old stop (by_stop) or places to pos; whether one
-    // changed.
+    // changed. tidy tells whether the schedule then holds no entry that cleanup would remove
+    // (no invalid place, no place twice in a row, the last not before the first) and its
+    // current stop lies within it.
     bool rewrite(schedule_t* schedule, const player_t* owner, bool by_stop,
-                 const vector_tpl<koord3d>& old_places, koord3d pos) const;
+                 const vector_tpl<koord3d>& old_places, koord3d pos, bool& tidy) const;
 
     waytype_t waytype[2] = {invalid_wt, invalid_wt};
     halthandle_t last_halt;

@@ -104,6 +104,32 @@ TEST_F(stop_tools_test, the_stop_mover_rewrites_every_entry_of_the_platform) {
     EXPECT_TRUE(new_stop->get_registered_convoys().is_contained(free_cnv));
 }
 
+// A moved stop that lands beside itself in a schedule is called at once: the repeat goes, and
+// a schedule the move leaves tidy keeps its order.
+TEST_F(stop_tools_test, the_stop_mover_drops_a_stop_it_puts_twice_in_a_row) {
+    terrain(flat(10, 6));
+    row(road, 1, 8, 2, ai);
+    for (sint16 x : {2, 4, 6}) ASSERT_EQ(build(ai, x, 2, "BusStop"), nullptr);
+    const koord a(2, 2), b(4, 2), c(6, 2);
+    struct {
+        std::initializer_list<koord> before;
+        koord from, to;
+        std::vector<koord> after;
+    } cases[] = {
+        {{a, c}, a, b, {b, c}},    // tidy: kept as it is
+        {{a, c, b}, a, b, {c, b}}, // the last and the first the same
+        {{c, a, b}, a, b, {c, b}}, // the same twice in a row
+    };
+    for (const auto& k : cases) {
+        const convoihandle_t cnv = convoy(schedule_over<truck_schedule_t>(k.before));
+        EXPECT_EQ(clicks(tool_t::TOOL_STOP_MOVER, at(k.from.x, k.from.y), at(k.to.x, k.to.y)), nullptr);
+        std::vector<koord3d> expected;
+        for (koord e : k.after) expected.push_back(at(e.x, e.y));
+        EXPECT_EQ(entries(cnv->get_schedule()), expected) << k.before.size();
+        EXPECT_LT(cnv->get_schedule()->get_current_stop(), cnv->get_schedule()->get_count());
+    }
+}
+
 TEST_F(stop_tools_test, merging_costs_double_for_every_tile_of_distance) {
     terrain(flat(12, 8));
     row(road, 1, 10, 3, ai);

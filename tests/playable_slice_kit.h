@@ -395,8 +395,6 @@ inline void playable_slice_t::play() {
     ASSERT_EQ(world.get_tool(player->get_player_nr()), tool_t::general_tool[tool_t::TOOL_QUERY]);
     click(hover(site));
     EXPECT_NE(win_get_magic((ptrdiff_t)depot), nullptr) << "the query tool opened no depot window";
-    destroy_all_win(false);
-    process_kill_list();
 
     const convoihandle_t bus = buy_route_and_start_the_bus(depot, ra, rb);
     ASSERT_TRUE(bus.is_bound());
