@@ -98,7 +98,7 @@ protected:
         gui_theme_t::init_gui_defaults();
         env_t::visualize_schedule = true;
         tool_t::init_menu();
-        draw({"#A#B#C#="});
+        draw({"#A#B#C#=."});
         win_set_world(world.get());
     }
     void TearDown() override {
@@ -463,6 +463,44 @@ TEST_F(schedule_gui_test, the_line_editor_commits_by_the_line_tool_and_restores_
     process_kill_list();
     EXPECT_EQ(win_get_open_count(), 0);
     EXPECT_FALSE(command_of(rec, tool_change_line_t::ID));
+}
+
+TEST_F(schedule_gui_test, map_marks_skip_vehicles_mark_natural_ground_and_go_on_close) {
+    convoihandle_t cnv = road_convoy();
+    grund_t* stop = world->lookup(at(1));
+    grund_t* land = world->lookup(at(8));
+    ASSERT_TRUE(land->ist_natur());
+    vehicle_t* standing = new free_vehicle_t(stop->get_pos(), desc(vehicle_spec_t{}), owner);
+    stop->obj_add(standing);
+    tool_recorder_t rec;
+    for (bool visualize : {true, false}) {
+        SCOPED_TRACE(visualize ? "marks shown" : "marks off");
+        env_t::visualize_schedule = visualize;
+        schedule_gui_t* w = open_editor(cnv);
+        w->get_schedule()->append(stop);
+        w->get_schedule()->get_entries().append(schedule_entry_t());
+        w->get_schedule()->get_entries().back().pos = land->get_pos();
+        display_all_win();
+        const obj_t* way = stop->get_weg(road_wt);
+        EXPECT_EQ(way->get_flag(obj_t::highlight), visualize);
+        EXPECT_FALSE(standing->get_flag(obj_t::highlight)) << "vehicles never";
+        EXPECT_EQ(land->get_flag(grund_t::marked), visualize);
+        EXPECT_FALSE(stop->get_flag(grund_t::marked)) << "only natural ground and water";
+        const zeiger_t* marker = w->get_stats()->get_marker();
+        EXPECT_EQ(marker->get_pos(), visualize ? stop->get_pos() : koord3d::invalid);
+        EXPECT_FALSE(marker->get_flag(obj_t::highlight));
+        standing->set_flag(obj_t::highlight);
+        destroy_win(w);
+        process_kill_list();
+        EXPECT_FALSE(way->get_flag(obj_t::highlight));
+        EXPECT_FALSE(standing->get_flag(obj_t::highlight)) << "a carried highlight goes";
+        EXPECT_FALSE(land->get_flag(grund_t::marked));
+        for (uint8 n = 0; n < stop->get_top(); n++) EXPECT_NE(stop->obj_bei(n), (const obj_t*)marker);
+        cnv->get_schedule()->get_entries().clear();
+        cnv->set_state(convoi_t::INITIAL);
+    }
+    stop->obj_remove(standing);
+    delete standing;
 }
 
 // A window block of one schedule editor record written by hand: the convoy or line id, for a line
