@@ -105,6 +105,8 @@ schedule_gui_t::~schedule_gui_t() {
 }
 
 void schedule_gui_t::init(schedule_t* s, player_t* p, convoihandle_t c) {
+    // The copy this replaces must not stay in a schedule tool.
+    if (schedule && player) update_tool(false);
     player = p;
     set_owner(p);
     cnv = c;
