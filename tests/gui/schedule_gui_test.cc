@@ -323,6 +323,40 @@ TEST_F(schedule_gui_test, choosing_another_line_commits_l_and_promote_finds_its_
     EXPECT_EQ(cmd->param, "l," + std::to_string(cnv.get_id()) + "," + std::to_string(chosen.get_id()) + ",1");
 }
 
+TEST_F(schedule_gui_test, the_line_choice_follows_the_copy) {
+    linehandle_t line = owner->jorlinemgmt.create_line(jorline_t::truckline, owner);
+    line->get_schedule()->append(world->lookup(at(1)));
+    line->get_schedule()->append(world->lookup(at(3)));
+    convoihandle_t cnv = road_convoy({at(1), at(3)});
+    cnv->set_line(line);
+    tool_recorder_t rec;
+    schedule_gui_t* w = open_editor(cnv);
+    schedule_gui_probe probe{w};
+    display_all_win();
+    EXPECT_EQ(w->get_chosen_line(), line);
+    EXPECT_EQ(probe.lines().count_elements(), 1) << "no <no line> while a line is chosen";
+
+    // A stop added on the map: the refill at the next draw drops the line.
+    click_map(5);
+    EXPECT_FALSE(w->get_chosen_line().is_bound());
+    ASSERT_EQ(probe.lines().count_elements(), 2);
+    EXPECT_EQ(probe.lines().get_selection(), 0);
+    EXPECT_STREQ(probe.lines().get_element(0)->get_text(), "<no line>");
+
+    // Deleting it again in the list: the copy equals the convoy's line again.
+    click(w, &probe.remove());
+    click(w, w->get_stats()->get_row(2));
+    EXPECT_EQ(w->get_schedule()->get_count(), 2);
+    EXPECT_EQ(w->get_chosen_line(), line);
+
+    // Closing with the convoy's own line sends the whole schedule.
+    rec.clear();
+    destroy_win(w);
+    const auto* cmd = command_of(rec, tool_change_convoi_t::ID);
+    ASSERT_TRUE(cmd);
+    EXPECT_EQ(cmd->param.rfind("g," + std::to_string(cnv.get_id()) + ",", 0), 0u) << cmd->param;
+}
+
 TEST_F(schedule_gui_test, the_controls_follow_the_way_type_and_the_entry) {
     struct {
         waytype_t wt;
