@@ -2,10 +2,13 @@
 // the rows follow, the mode buttons and row clicks, the commit on close ('g', 'l' or the line's
 // 'g'), promote and the look-up of its editor, the controls by way type, restoring both windows
 // from a saved window block (and refusing records that no longer fit), and a golden image.
+#include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <gtest/gtest.h>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 #include "../convoy_kit.h"
 #include "dataobj/environment.h"
