@@ -57,8 +57,8 @@ bool schedule_gui_t::fits(const schedule_t* kind, const schedule_t* read) {
 }
 
 schedule_gui_t::schedule_gui_t(schedule_t* schedule, player_t* player, convoihandle_t cnv)
-    : gui_frame_t("Fahrplan"), line_selector(line_scrollitem_t::compare), stats(new schedule_gui_stats_t()),
-      scrolly(stats, true, true) {
+    : gui_frame_t(translator::translate("Fahrplan")), line_selector(line_scrollitem_t::compare),
+      stats(new schedule_gui_stats_t()), scrolly(stats, true, true) {
     bt_promote_to_line.init(button_t::roundbox, "promote to line");
     bt_promote_to_line.set_tooltip("Create a new line based on this schedule");
     bt_promote_to_line.add_listener(this);
@@ -105,6 +105,8 @@ schedule_gui_t::~schedule_gui_t() {
 }
 
 void schedule_gui_t::init(schedule_t* s, player_t* p, convoihandle_t c) {
+    // The copy this replaces must not stay in a schedule tool.
+    if (schedule && player) update_tool(false);
     player = p;
     set_owner(p);
     cnv = c;

@@ -2,10 +2,13 @@
 // the rows follow, the mode buttons and row clicks, the commit on close ('g', 'l' or the line's
 // 'g'), promote and the look-up of its editor, the controls by way type, restoring both windows
 // from a saved window block (and refusing records that no longer fit), and a golden image.
+#include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <gtest/gtest.h>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 #include "../convoy_kit.h"
 #include "dataobj/environment.h"
@@ -98,7 +101,7 @@ protected:
         gui_theme_t::init_gui_defaults();
         env_t::visualize_schedule = true;
         tool_t::init_menu();
-        draw({"#A#B#C#="});
+        draw({"#A#B#C#=."});
         win_set_world(world.get());
     }
     void TearDown() override {
@@ -323,6 +326,40 @@ TEST_F(schedule_gui_test, choosing_another_line_commits_l_and_promote_finds_its_
     EXPECT_EQ(cmd->param, "l," + std::to_string(cnv.get_id()) + "," + std::to_string(chosen.get_id()) + ",1");
 }
 
+TEST_F(schedule_gui_test, the_line_choice_follows_the_copy) {
+    linehandle_t line = owner->jorlinemgmt.create_line(jorline_t::truckline, owner);
+    line->get_schedule()->append(world->lookup(at(1)));
+    line->get_schedule()->append(world->lookup(at(3)));
+    convoihandle_t cnv = road_convoy({at(1), at(3)});
+    cnv->set_line(line);
+    tool_recorder_t rec;
+    schedule_gui_t* w = open_editor(cnv);
+    schedule_gui_probe probe{w};
+    display_all_win();
+    EXPECT_EQ(w->get_chosen_line(), line);
+    EXPECT_EQ(probe.lines().count_elements(), 1) << "no <no line> while a line is chosen";
+
+    // A stop added on the map: the refill at the next draw drops the line.
+    click_map(5);
+    EXPECT_FALSE(w->get_chosen_line().is_bound());
+    ASSERT_EQ(probe.lines().count_elements(), 2);
+    EXPECT_EQ(probe.lines().get_selection(), 0);
+    EXPECT_STREQ(probe.lines().get_element(0)->get_text(), "<no line>");
+
+    // Deleting it again in the list: the copy equals the convoy's line again.
+    click(w, &probe.remove());
+    click(w, w->get_stats()->get_row(2));
+    EXPECT_EQ(w->get_schedule()->get_count(), 2);
+    EXPECT_EQ(w->get_chosen_line(), line);
+
+    // Closing with the convoy's own line sends the whole schedule.
+    rec.clear();
+    destroy_win(w);
+    const auto* cmd = command_of(rec, tool_change_convoi_t::ID);
+    ASSERT_TRUE(cmd);
+    EXPECT_EQ(cmd->param.rfind("g," + std::to_string(cnv.get_id()) + ",", 0), 0u) << cmd->param;
+}
+
 TEST_F(schedule_gui_test, the_controls_follow_the_way_type_and_the_entry) {
     struct {
         waytype_t wt;
@@ -463,6 +500,44 @@ TEST_F(schedule_gui_test, the_line_editor_commits_by_the_line_tool_and_restores_
     process_kill_list();
     EXPECT_EQ(win_get_open_count(), 0);
     EXPECT_FALSE(command_of(rec, tool_change_line_t::ID));
+}
+
+TEST_F(schedule_gui_test, map_marks_skip_vehicles_mark_natural_ground_and_go_on_close) {
+    convoihandle_t cnv = road_convoy();
+    grund_t* stop = world->lookup(at(1));
+    grund_t* land = world->lookup(at(8));
+    ASSERT_TRUE(land->ist_natur());
+    vehicle_t* standing = new free_vehicle_t(stop->get_pos(), desc(vehicle_spec_t{}), owner);
+    stop->obj_add(standing);
+    tool_recorder_t rec;
+    for (bool visualize : {true, false}) {
+        SCOPED_TRACE(visualize ? "marks shown" : "marks off");
+        env_t::visualize_schedule = visualize;
+        schedule_gui_t* w = open_editor(cnv);
+        w->get_schedule()->append(stop);
+        w->get_schedule()->get_entries().append(schedule_entry_t());
+        w->get_schedule()->get_entries().back().pos = land->get_pos();
+        display_all_win();
+        const obj_t* way = stop->get_weg(road_wt);
+        EXPECT_EQ(way->get_flag(obj_t::highlight), visualize);
+        EXPECT_FALSE(standing->get_flag(obj_t::highlight)) << "vehicles never";
+        EXPECT_EQ(land->get_flag(grund_t::marked), visualize);
+        EXPECT_FALSE(stop->get_flag(grund_t::marked)) << "only natural ground and water";
+        const zeiger_t* marker = w->get_stats()->get_marker();
+        EXPECT_EQ(marker->get_pos(), visualize ? stop->get_pos() : koord3d::invalid);
+        EXPECT_FALSE(marker->get_flag(obj_t::highlight));
+        standing->set_flag(obj_t::highlight);
+        destroy_win(w);
+        process_kill_list();
+        EXPECT_FALSE(way->get_flag(obj_t::highlight));
+        EXPECT_FALSE(standing->get_flag(obj_t::highlight)) << "a carried highlight goes";
+        EXPECT_FALSE(land->get_flag(grund_t::marked));
+        for (uint8 n = 0; n < stop->get_top(); n++) EXPECT_NE(stop->obj_bei(n), (const obj_t*)marker);
+        cnv->get_schedule()->get_entries().clear();
+        cnv->set_state(convoi_t::INITIAL);
+    }
+    stop->obj_remove(standing);
+    delete standing;
 }
 
 // A window block of one schedule editor record written by hand: the convoy or line id, for a line
