@@ -10,6 +10,8 @@
 #include "gui/jorwin.h"
 #include "gui/schedule_list.h"
 #include "jorconvoi.h"
+#include "jortool_command_reader.h"
+#include "jortool_scenario_permission.h"
 #include "jordebug.h"
 #include "jorline.h"
 #include "jorlinemgmt.h"
@@ -21,23 +23,10 @@ namespace {
 
 const char* const WHO = "tool_change_line_t::init()";
 
-// An unsigned decimal number of at most max from p, which is left behind it; false when no digit
-// comes first or the value does not fit.
-bool read_unsigned(const char*& p, uint32 max, uint32& out) {
-    if (*p < '0' || *p > '9') return false;
-    uint32 v = 0;
-    while (*p >= '0' && *p <= '9') {
-        v = v * 10u + (uint32)(*p - '0');
-        if (v > max) return false;
-        p++;
-    }
-    out = v;
-    return true;
-}
+using jortool_command_reader::read_unsigned;
 
 bool refuse(const char* why, const char* param) {
-    dbg->warning(WHO, "%s: '%s'", why, param);
-    return false;
+    return jortool_command_reader::refuse(WHO, why, param);
 }
 
 sint64 convoy_capacity(convoihandle_t cnv) {
@@ -209,6 +198,10 @@ bool tool_change_line_t::apply(player_t* player) {
             player->jorlinemgmt.delete_line(made);
             return refuse("malformed schedule", param);
         }
+        if (!scenario_check_schedule(karte_t::world, player, made->get_schedule(), local)) {
+            player->jorlinemgmt.delete_line(made);
+            return refuse("the scenario refuses the schedule", param);
+        }
         made->get_schedule()->finish_editing();
         if (local) show_in_line_management(player, made);
         return true;
@@ -223,6 +216,10 @@ bool tool_change_line_t::apply(player_t* player) {
         if (!f->sscanf_schedule(args)) {
             delete f;
             return refuse("malformed schedule", param);
+        }
+        if (!scenario_check_schedule(karte_t::world, player, f, local)) {
+            delete f;
+            return refuse("the scenario refuses the schedule", param);
         }
         f->finish_editing();
         line->set_schedule(f);

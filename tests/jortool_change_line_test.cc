@@ -5,6 +5,7 @@
 #include "jorline.h"
 #include "jorlinemgmt.h"
 #include "jortool_change_line.h"
+#include "refusing_scenario.h"
 #include "road_convoy_kit.h"
 #include "tool_dispatch_kit.h"
 #include "utils/cbuffer.h"
@@ -76,6 +77,20 @@ TEST_F(line_tool_test, letters_create_edit_withdraw_and_delete) {
     c->unset_line();
     ASSERT_FALSE(send("d," + id(line)).refused());
     EXPECT_EQ(owner->jorlinemgmt.get_line_count(), 0u);
+}
+
+TEST_F(line_tool_test, a_scenario_that_refuses_schedules_keeps_lines_as_they_were) {
+    const std::string sched = schedule_text(ab);
+    ASSERT_FALSE(send("c,0,1,0," + sched).refused());
+    linehandle_t line = owner->jorlinemgmt.get_line_list()[0];
+    auto* scenario = new refusing_scenario_t(world.get());
+    world->set_scenario(scenario);
+    EXPECT_TRUE(send("c,0,1,0," + sched).refused());
+    EXPECT_EQ(owner->jorlinemgmt.get_line_count(), 1u) << "the refused line is deleted again";
+    EXPECT_TRUE(send("g," + id(line) + "," + schedule_text({at(0, 0), at(4, 0), at(0, 2)})).refused());
+    EXPECT_EQ(line->get_schedule()->get_count(), 2);
+    EXPECT_EQ(scenario->schedule_questions, 2);
+    world->set_scenario(nullptr);
 }
 
 TEST_F(line_tool_test, bad_texts_and_foreign_lines_change_nothing) {
