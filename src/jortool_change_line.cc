@@ -1,5 +1,6 @@
 #include "jortool_change_line.h"
 
+#include <cstdint>
 #include <cstring>
 #include <unordered_map>
 #include <vector>
@@ -8,9 +9,12 @@
 #include "dataobj/schedule.h"
 #include "descriptor/vehicle_desc.h"
 #include "gui/jorwin.h"
+#include "gui/line_management_gui.h"
+#include "gui/schedule_gui.h"
 #include "gui/schedule_list.h"
 #include "jorconvoi.h"
 #include "jortool_command_reader.h"
+#include "jortool_command_text.h"
 #include "jortool_scenario_permission.h"
 #include "jordebug.h"
 #include "jorline.h"
@@ -56,6 +60,14 @@ uint64 schedule_hash(karte_t* welt, const schedule_t* s) {
 void show_in_line_management(player_t* player, linehandle_t line) {
     gui_frame_t* w = win_get_magic(magic_line_management_t + player->get_player_nr());
     if (schedule_list_gui_t* list = dynamic_cast<schedule_list_gui_t*>(w)) list->show_lineinfo(line);
+}
+
+// A line made from a schedule editor shows in the line management; made elsewhere, its own
+// schedule editor opens too.
+void show_new_line(player_t* player, linehandle_t line, ptrdiff_t editor_magic) {
+    show_in_line_management(player, line);
+    if (dynamic_cast<schedule_gui_t*>(win_get_magic(editor_magic))) return;
+    create_win(new line_management_gui_t(line, player), w_info, (ptrdiff_t)line.get_rep());
 }
 
 } // namespace
@@ -190,9 +202,9 @@ bool tool_change_line_t::apply(player_t* player) {
             type >= jorline_t::MAX_LINE_TYPE || *q != ',')
             return refuse("unknown line type", param);
         q++;
-        if (*q == '-') q++;
-        while (*q >= '0' && *q <= '9') q++;
-        if (*q != ',') return refuse("window number missing", param);
+        sint64 magic = 0;
+        if (!jortool_command_text_t::read_number(q, INT64_MIN, INT64_MAX, magic) || *q != ',')
+            return refuse("window number missing", param);
         linehandle_t made = player->jorlinemgmt.create_line((int)type, player);
         if (!made->get_schedule()->sscanf_schedule(q + 1)) {
             player->jorlinemgmt.delete_line(made);
@@ -203,7 +215,7 @@ bool tool_change_line_t::apply(player_t* player) {
             return refuse("the scenario refuses the schedule", param);
         }
         made->get_schedule()->finish_editing();
-        if (local) show_in_line_management(player, made);
+        if (local) show_new_line(player, made, (ptrdiff_t)magic);
         return true;
     }
     case 'd':
