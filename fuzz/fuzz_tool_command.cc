@@ -1,6 +1,8 @@
 // Runs bytes as a received tool command on a 32 x 32 world with a road and a track: any tool of
 // the registry's tables (or any raw id), any flags, parameter, position, company, callback id
-// and custom data, as init or as work. Tools that join the tables are fuzzed with them.
+// and custom data, as init or as work. Tools that join the tables are fuzzed with them; the demo
+// set's buildings and factories give the map editor's tools (and the house tool's list of
+// names) something to place.
 // Layout: kind (0 general, 1 simple, 2 dialog, 3 raw id), number (raw: two bytes), flags,
 // bits (init, company, callback), x, y, z, parameter length, parameter, then the custom data.
 #include <cstdint>
@@ -11,6 +13,7 @@
 #include "bauer/wegbauer.h"
 #include "boden/boden.h"
 #include "boden/wege/weg.h"
+#include "descriptor/reader/obj_reader.h"
 #include "gui/jorwin.h"
 #include "jorplan.h"
 #include "jortool.h"
@@ -44,6 +47,12 @@ void lay_way(karte_t& world, const way_desc_t* desc, koord from, koord dir, int 
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    // The demo theme's interface skins first, as the program reads them (the set's check wants them).
+    obj_reader_t::read_file(JOR_BUILD_DIR "/themes/jorvalund-skins.pak");
+    if (!obj_reader_t::load(JOR_BUILD_DIR "/pak/", "Loading the demo set") ||
+        !obj_reader_t::finish_loading()) {
+        return 1;
+    }
     way_desc_t* r = infra_test::make_way({.name = "road", .wtyp = road_wt});
     way_desc_t* t = infra_test::make_way({.name = "rail", .wtyp = track_wt, .topspeed = 160});
     way_builder_t::register_desc(r);

@@ -1,5 +1,6 @@
 // Writes tool commands for the tool command target: every number of each table, as work on
 // the road and as init, and a second click of a two-click tool that carries its start.
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -38,5 +39,34 @@ int main(int argc, char** argv) {
     const std::string second_click("\0\2\0\4\0\0", 6);
     seeds.push_back(command(0, tool_t::TOOL_WAYREMOVER, 0, 12, 4, "1", second_click));
     seeds.push_back(command(0, tool_t::TOOL_BUILD_WAYOBJ, 0, 6, 9, "", second_click));
+    // The map editor's tools on free land, with their parameters.
+    const struct {
+        uint8 number;
+        const char* param;
+    } editor[] = {{tool_t::TOOL_ADD_CITY, ""},
+                  {tool_t::TOOL_CHANGE_CITY_SIZE, "-100"},
+                  {tool_t::TOOL_BUILD_HOUSE, "0AMuseum"},
+                  {tool_t::TOOL_BUILD_HOUSE, "11Obelisk"},
+                  {tool_t::TOOL_BUILD_LAND_CHAIN, "1#100,Stahlwerk"},
+                  {tool_t::TOOL_CITY_CHAIN, "00,Holzfarm"},
+                  {tool_t::TOOL_BUILD_FACTORY, "01250,Kohlebergwerk"},
+                  {tool_t::TOOL_BUY_HOUSE, ""},
+                  {tool_t::TOOL_ROTATE_BUILDING, ""}};
+    for (const auto& e : editor) seeds.push_back(command(0, e.number, 0, 20, 20, e.param));
+    // The house tool's list after the two-click state: a count, then 16-bit lengths and names.
+    auto names = [](std::initializer_list<const char*> list, uint32 count) {
+        std::string s("\1\0\0\0\0\0", 6);
+        for (int i = 0; i < 4; i++) s += char(count >> (8 * i));
+        for (const char* n : list) {
+            const std::string name(n);
+            s += char(name.size());
+            s += char(0);
+            s += name;
+        }
+        return s;
+    };
+    seeds.push_back(
+        command(0, tool_t::TOOL_BUILD_HOUSE, 0, 20, 20, "10Museum", names({"Museum", "Obelisk"}, 2)));
+    seeds.push_back(command(0, tool_t::TOOL_BUILD_HOUSE, 0, 20, 20, "10Museum", names({"Museum"}, 70000)));
     return write_seed_files(argv[1], seeds);
 }

@@ -22,6 +22,7 @@
 #include "jordepot_kinds.h"
 #include "jortool.h"
 #include "jortool_change_depot.h"
+#include "jortool_scenario_permission.h"
 #include "jorworld.h"
 #include "player/jorplay.h"
 #include "utils/log.h"
@@ -336,6 +337,7 @@ bool depot_t::start_convoi(convoihandle_t cnv, bool local_execution) {
     if (!convois.is_contained(cnv)) return false;
 
     if (cnv.is_bound() && s && !s->empty()) {
+        if (!scenario_check_convoy(karte_t::world, get_owner(), cnv, this, local_execution)) return false;
         const uint8 before = s->get_current_stop();
         if (s->get_current_entry().pos == get_pos()) s->advance();
         // A refused start leaves the schedule where it was.

@@ -26,8 +26,20 @@
 #include "jormenu_last_used.h"
 #include "jorworld.h"
 #include "jortool_add_message.h"
+#include "jortool_add_city.h"
+#include "jortool_add_citycar.h"
+#include "jortool_build_factory.h"
+#include "jortool_build_house.h"
+#include "jortool_build_land_chain.h"
+#include "jortool_buy_house.h"
+#include "jortool_change_city_size.h"
+#include "jortool_city_chain.h"
+#include "jortool_increase_industry.h"
+#include "jortool_link_factory.h"
+#include "jortool_rotate_building.h"
 #include "jortool_build_bridge.h"
 #include "jortool_build_depot.h"
+#include "jortool_build_roadsign.h"
 #include "jortool_build_station.h"
 #include "jortool_build_tunnel.h"
 #include "jortool_build_cityroad.h"
@@ -46,7 +58,6 @@
 #include "jortool_dummy.h"
 #include "jortool_make_stop_public.h"
 #include "jortool_merge_stop.h"
-#include "jortool_placeholder.h"
 #include "jortool_marker.h"
 #include "jortool_transformer.h"
 #include "jortool_fill_trees.h"
@@ -79,24 +90,7 @@ tool_t* tool_t::dummy = &separator;
 sint16 tool_t::failure_sound = -1;
 char tool_t::toolstr[1024];
 
-bool tool_placeholder_t::answer(net_t net) {
-    return net == NET_SAFE || (net == NET_OFFLINE && !env_t::networkmode);
-}
-
 namespace {
-// Network answers (init, work) of the numbers that have no class yet, one letter a number as
-// tool_placeholder_t::net_t reads them; '-' marks the empty slot.
-constexpr char general_work_net[] = "ynnnnnnnnnnnyynnnnnnnnnnnnnnnnnnnnynnnnnnn";
-constexpr char simple_net[] = "ooynnynnyyyyyyyyoynyynnnnnn-nnnnnyyynyy";
-constexpr char dialog_init_net[] = "yyyyyyyyyyyyyyyyyyyyyyyynynnyyyy";
-constexpr char dialog_work_net[] = "yyyyyyyyyyyynnyyyyyyyyyynynnyynn";
-static_assert(sizeof(general_work_net) == tool_t::GENERAL_TOOL_COUNT + 1);
-static_assert(sizeof(simple_net) == tool_t::SIMPLE_TOOL_COUNT + 1);
-static_assert(sizeof(dialog_init_net) == tool_t::DIALOG_TOOL_COUNT + 1);
-static_assert(sizeof(dialog_work_net) == tool_t::DIALOG_TOOL_COUNT + 1);
-
-using net_t = tool_placeholder_t::net_t;
-
 // The objects the menu made and owns (init_menu's tables and read_menu's copies).
 vector_tpl<tool_t*>& menu_tools() {
     static vector_tpl<tool_t*> tools;
@@ -159,6 +153,8 @@ tool_t* create_general_tool(int n) {
         return new tool_build_station_t();
     case tool_t::TOOL_BUILD_DEPOT:
         return new tool_build_depot_t();
+    case tool_t::TOOL_BUILD_ROADSIGN:
+        return new tool_build_roadsign_t();
     case tool_t::TOOL_STOP_MOVER:
         return new tool_stop_mover_t();
     case tool_t::TOOL_MAKE_STOP_PUBLIC:
@@ -171,16 +167,32 @@ tool_t* create_general_tool(int n) {
         return new tool_lock_game_t();
     case tool_t::TOOL_ERROR_MESSAGE:
         return new tool_error_message_t();
+    case tool_t::TOOL_ADD_CITY:
+        return new tool_add_city_t();
+    case tool_t::TOOL_CHANGE_CITY_SIZE:
+        return new tool_change_city_size_t();
+    case tool_t::TOOL_BUILD_HOUSE:
+        return new tool_build_house_t();
+    case tool_t::TOOL_BUILD_LAND_CHAIN:
+        return new tool_build_land_chain_t();
+    case tool_t::TOOL_CITY_CHAIN:
+        return new tool_city_chain_t();
+    case tool_t::TOOL_BUILD_FACTORY:
+        return new tool_build_factory_t();
+    case tool_t::TOOL_LINK_FACTORY:
+        return new tool_link_factory_t();
+    case tool_t::TOOL_ADD_CITYCAR:
+        return new tool_add_citycar_t();
+    case tool_t::TOOL_BUY_HOUSE:
+        return new tool_buy_house_t();
+    case tool_t::TOOL_ROTATE_BUILDING:
+        return new tool_rotate_building_t();
     case tool_t::TOOL_SLICED_AND_UNDERGROUND_VIEW:
         // The sliced view is the underground view's tool under the general number.
         return create_simple_tool(tool_t::TOOL_SHOW_UNDERGROUND);
     default:
-        if (n < 0 || n >= tool_t::GENERAL_TOOL_COUNT) {
-            dbg->error("create_general_tool()", "cannot satisfy request for general_tool[%i]!", n);
-            return nullptr;
-        }
-        return new tool_placeholder_t(uint16(n | tool_t::GENERAL_TOOL), net_t::NET_SAFE,
-                                      net_t(general_work_net[n]));
+        dbg->error("create_general_tool()", "cannot satisfy request for general_tool[%i]!", n);
+        return nullptr;
     }
 }
 
@@ -206,17 +218,15 @@ tool_t* create_simple_tool(int n) {
         return new tool_change_roadsign_t();
     case tool_t::TOOL_ADD_MESSAGE & 0xFFF:
         return new tool_add_message_t();
+    case tool_increase_industry_t::NUMBER:
+        return new tool_increase_industry_t();
     case tool_t::UNUSED_WKZ_PWDHASH_TOOL:
         dbg->warning("create_simple_tool()", "deprecated tool [%i] requested", n);
         return nullptr;
     default:
         if (tool_t* tool = create_simple_tool_object(n)) return tool;
-        if (n < 0 || n >= tool_t::SIMPLE_TOOL_COUNT) {
-            dbg->error("create_simple_tool()", "cannot satisfy request for simple_tool[%i]!", n);
-            return nullptr;
-        }
-        return new tool_placeholder_t(uint16(n | tool_t::SIMPLE_TOOL), net_t(simple_net[n]),
-                                      net_t(simple_net[n]));
+        dbg->error("create_simple_tool()", "cannot satisfy request for simple_tool[%i]!", n);
+        return nullptr;
     }
 }
 
@@ -226,8 +236,8 @@ tool_t* create_dialog_tool(int n) {
         return nullptr;
     }
     if (tool_t* tool = create_dialog_tool_object(n)) return tool;
-    return new tool_placeholder_t(uint16(n | tool_t::DIALOG_TOOL), net_t(dialog_init_net[n]),
-                                  net_t(dialog_work_net[n]));
+    dbg->error("create_dialog_tool()", "cannot satisfy request for dialog_tool[%i]!", n);
+    return nullptr;
 }
 
 tool_t* create_tool(int id) {

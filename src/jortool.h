@@ -180,8 +180,8 @@ public:
     static vector_tpl<toolbar_t*> toolbar_tool;
 
     // Puts one object of every general tool number in front of general_tool and fills
-    // simple_tool and dialog_tool (a stand-in where the number has no tool class yet); runs
-    // before the pak files are loaded. Again without exit_menu it does nothing.
+    // simple_tool and dialog_tool (null in the empty slot); runs before the pak files are
+    // loaded. Again without exit_menu it does nothing.
     static void init_menu();
     // Reads pak_folder + "config/menuconf.tab" (fatal when an entry names the main menu): the settings of the
     // numbered tools, char_to_tool and the toolbars.

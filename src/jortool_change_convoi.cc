@@ -7,6 +7,8 @@
 #include "gui/jorwin.h"
 #include "gui/messagebox.h"
 #include "jorconvoi.h"
+#include "jortool_command_reader.h"
+#include "jortool_scenario_permission.h"
 #include "jordebug.h"
 #include "jordepot.h"
 #include "jorline.h"
@@ -17,19 +19,7 @@ namespace {
 
 const char* const WHO = "tool_change_convoi_t::init()";
 
-// An unsigned decimal number of at most max from p, which is left behind it; false when no digit
-// comes first or the value does not fit.
-bool read_unsigned(const char*& p, uint32 max, uint32& out) {
-    if (*p < '0' || *p > '9') return false;
-    uint32 v = 0;
-    while (*p >= '0' && *p <= '9') {
-        v = v * 10u + (uint32)(*p - '0');
-        if (v > max) return false;
-        p++;
-    }
-    out = v;
-    return true;
-}
+using jortool_command_reader::read_unsigned;
 
 // A convoy standing in its depot shows its new schedule or line in the depot's window.
 void refresh_depot_window(convoihandle_t cnv) {
@@ -39,8 +29,7 @@ void refresh_depot_window(convoihandle_t cnv) {
 }
 
 bool refuse(const char* why, const char* param) {
-    dbg->warning(WHO, "%s: '%s'", why, param);
-    return false;
+    return jortool_command_reader::refuse(WHO, why, param);
 }
 
 } // namespace
@@ -90,6 +79,10 @@ bool tool_change_convoi_t::apply(player_t* player) {
         if (!f->sscanf_schedule(extra)) {
             delete f;
             return refuse("malformed schedule", param);
+        }
+        if (!scenario_check_schedule(karte_t::world, player, f, local && !(flags & WFL_SCRIPT))) {
+            delete f;
+            return refuse("the scenario refuses the schedule", param);
         }
         f->finish_editing();
         if (!cnv->set_schedule(f)) {

@@ -1,5 +1,6 @@
 #include "jortool_change_line.h"
 
+#include <cstdint>
 #include <cstring>
 #include <unordered_map>
 #include <vector>
@@ -8,9 +9,13 @@
 #include "dataobj/schedule.h"
 #include "descriptor/vehicle_desc.h"
 #include "gui/jorwin.h"
+#include "gui/line_management_gui.h"
 #include "gui/schedule_gui.h"
 #include "gui/schedule_list.h"
 #include "jorconvoi.h"
+#include "jortool_command_reader.h"
+#include "jortool_command_text.h"
+#include "jortool_scenario_permission.h"
 #include "jordebug.h"
 #include "jorline.h"
 #include "jorlinemgmt.h"
@@ -22,23 +27,10 @@ namespace {
 
 const char* const WHO = "tool_change_line_t::init()";
 
-// An unsigned decimal number of at most max from p, which is left behind it; false when no digit
-// comes first or the value does not fit.
-bool read_unsigned(const char*& p, uint32 max, uint32& out) {
-    if (*p < '0' || *p > '9') return false;
-    uint32 v = 0;
-    while (*p >= '0' && *p <= '9') {
-        v = v * 10u + (uint32)(*p - '0');
-        if (v > max) return false;
-        p++;
-    }
-    out = v;
-    return true;
-}
+using jortool_command_reader::read_unsigned;
 
 bool refuse(const char* why, const char* param) {
-    dbg->warning(WHO, "%s: '%s'", why, param);
-    return false;
+    return jortool_command_reader::refuse(WHO, why, param);
 }
 
 sint64 convoy_capacity(convoihandle_t cnv) {
@@ -68,6 +60,14 @@ uint64 schedule_hash(karte_t* welt, const schedule_t* s) {
 void show_in_line_management(player_t* player, linehandle_t line) {
     gui_frame_t* w = win_get_magic(magic_line_management_t + player->get_player_nr());
     if (schedule_list_gui_t* list = dynamic_cast<schedule_list_gui_t*>(w)) list->show_lineinfo(line);
+}
+
+// A line made from a schedule editor shows in the line management; made elsewhere, its own
+// schedule editor opens too.
+void show_new_line(player_t* player, linehandle_t line, bool from_editor) {
+    show_in_line_management(player, line);
+    if (from_editor) return;
+    create_win(new line_management_gui_t(line, player), w_info, (ptrdiff_t)line.get_rep());
 }
 
 } // namespace
@@ -210,11 +210,15 @@ bool tool_change_line_t::apply(player_t* player) {
             player->jorlinemgmt.delete_line(made);
             return refuse("malformed schedule", param);
         }
+        if (!scenario_check_schedule(karte_t::world, player, made->get_schedule(), local)) {
+            player->jorlinemgmt.delete_line(made);
+            return refuse("the scenario refuses the schedule", param);
+        }
         made->get_schedule()->finish_editing();
         if (local) {
-            if (schedule_gui_t* editor_window = schedule_gui_t::find_open(editor))
-                editor_window->init_line_selector();
-            show_in_line_management(player, made);
+            schedule_gui_t* editor_window = schedule_gui_t::find_open(editor);
+            if (editor_window) editor_window->init_line_selector();
+            show_new_line(player, made, editor_window != nullptr);
         }
         return true;
     }
@@ -228,6 +232,10 @@ bool tool_change_line_t::apply(player_t* player) {
         if (!f->sscanf_schedule(args)) {
             delete f;
             return refuse("malformed schedule", param);
+        }
+        if (!scenario_check_schedule(karte_t::world, player, f, local)) {
+            delete f;
+            return refuse("the scenario refuses the schedule", param);
         }
         f->finish_editing();
         line->set_schedule(f);

@@ -9,6 +9,7 @@
 #include "jorcity.h"
 #include "jordebug.h"
 #include "jormesg.h"
+#include "jortool_build_way.h"
 #include "jorworld.h"
 #include "obj/gebaeude.h"
 #include "player/jorplay.h"
@@ -122,4 +123,22 @@ const char* tool_headquarter_t::work(player_t* player, koord3d pos) {
                           hq && hq->get_tile() ? hq->get_tile()->get_background(0, 0, 0) : IMG_EMPTY);
     }
     return nullptr;
+}
+
+bool tool_headquarter_t::init(player_t* player) {
+    const building_desc_t* desc = next_level(player);
+    if (!desc) return false;
+    if ((flags & WFL_LOCAL) && !(flags & WFL_SCRIPT)) cursor_area = desc->get_size();
+    return true;
+}
+
+const char* tool_headquarter_t::get_tooltip(const player_t* player) const {
+    const building_desc_t* desc = next_level(player);
+    const karte_t* welt = karte_t::world;
+    if (!desc || !welt) return nullptr;
+    const sint64 tiles = (sint64)desc->get_size().x * desc->get_size().y;
+    const sint64 price = desc->get_price(welt->get_settings()) * tiles;
+    const sint64 maintenance = (sint64)desc->get_level() * tiles * welt->get_settings().get_maint_building();
+    const bool first = !player || player->get_headquarter_level() == 0;
+    return tool_price_maintenance_tooltip(first ? "build HQ" : "upgrade HQ", price, maintenance);
 }

@@ -14,6 +14,11 @@ public:
     // Stand-in until the tools land: the building the parameter names when it is a
     // headquarters, else the next level's; null at the top level.
     const building_desc_t* next_level(const player_t* player) const;
+    // False at the top level; locally the cursor takes the next level's footprint.
+    bool init(player_t* player) override;
+    // Null at the top level, else "build HQ" or "upgrade HQ" with price and maintenance.
+    const char* get_tooltip(const player_t* player) const override;
+    bool is_init_network_save() const override { return true; }
     // Builds or upgrades at the surface of pos; null on success, else the message.
     const char* work(player_t* player, koord3d pos) override;
 };

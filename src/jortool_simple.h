@@ -19,7 +19,7 @@ enum {
 // The simple tool class of number n, or null for a number that has none here.
 tool_t* create_simple_tool_object(int n);
 
-// Network answers of a simple tool, in the letters of tool_placeholder_t: y on this machine
+// Network answers of a simple tool, one letter: y on this machine
 // alone, n through the server, o alone only outside network games.
 template <char NET>
 class simple_tool_t : public tool_t {

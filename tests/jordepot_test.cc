@@ -8,6 +8,7 @@
 #include "dataobj/loadsave.h"
 #include "depot_kit.h"
 #include "gui/depot_frame.h"
+#include "refusing_scenario.h"
 #include "utils/log_capture.h"
 
 namespace {
@@ -278,6 +279,21 @@ TEST_F(depot_test, start_all_leaves_only_the_convoy_that_cannot_start) {
     made.push_back(first);
     made.push_back(third);
     EXPECT_EQ(top_news(), "") << "start all shows no news";
+}
+
+TEST_F(depot_test, a_scenario_that_refuses_keeps_every_convoy_in_the_depot) {
+    const koord3d a = at(6, 0);
+    convoihandle_t cnv = parked({engine}, {a});
+    auto* scenario = new refusing_scenario_t(world.get());
+    world->set_scenario(scenario);
+    EXPECT_FALSE(depot->start_convoi(cnv, true));
+    EXPECT_FALSE(depot->start_all_convoys());
+    EXPECT_EQ(depot->convoi_count(), 1u);
+    EXPECT_EQ(cnv->get_state(), convoi_t::INITIAL);
+    EXPECT_EQ(scenario->convoy_questions, 2);
+    world->set_scenario(nullptr);
+    EXPECT_TRUE(depot->start_convoi(cnv, true));
+    made.push_back(cnv);
 }
 
 TEST_F(depot_test, removing_the_selected_convoy_moves_the_window_selection) {

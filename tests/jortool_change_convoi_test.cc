@@ -5,8 +5,10 @@
 #include "jorline.h"
 #include "jorlinemgmt.h"
 #include "jortool_change_convoi.h"
+#include "refusing_scenario.h"
 #include "road_convoy_kit.h"
 #include "tool_dispatch_kit.h"
+#include "utils/cbuffer.h"
 
 namespace {
 
@@ -77,6 +79,19 @@ TEST_F(convoy_tool_test, joining_a_line_starts_at_the_given_stop_clamped) {
     linehandle_t train = owner->jorlinemgmt.create_line(jorline_t::trainline, owner);
     EXPECT_TRUE(send("l," + id() + "," + std::to_string(train.get_id())).refused()) << "types differ";
     EXPECT_EQ(cnv->get_line(), line);
+}
+
+TEST_F(convoy_tool_test, a_scenario_that_refuses_the_schedule_keeps_the_old_one) {
+    truck_schedule_t s;
+    for (const koord3d& k : {at(0, 2), at(0, 0)}) s.append(world->lookup(k));
+    cbuffer_t buf;
+    s.sprintf_schedule(buf);
+    world->set_scenario(new refusing_scenario_t(world.get()));
+    EXPECT_TRUE(send("g," + id() + "," + buf.get_str()).refused());
+    EXPECT_EQ(cnv->get_schedule()->get_entry(0).pos, at(0, 0));
+    world->set_scenario(nullptr);
+    ASSERT_FALSE(send("g," + id() + "," + buf.get_str()).refused());
+    EXPECT_EQ(cnv->get_schedule()->get_entry(0).pos, at(0, 2));
 }
 
 TEST_F(convoy_tool_test, bad_texts_and_foreign_convoys_change_nothing) {

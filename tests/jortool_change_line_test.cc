@@ -2,9 +2,15 @@
 // carry too little, uniting lineless convoys into lines, and the texts it refuses.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "jorline.h"
 #include "jorlinemgmt.h"
+#include "gui/jorwin.h"
+#include "gui/line_management_gui.h"
+#include "gui/schedule_gui.h"
 #include "jortool_change_line.h"
+#include "refusing_scenario.h"
 #include "road_convoy_kit.h"
 #include "tool_dispatch_kit.h"
 #include "utils/cbuffer.h"
@@ -76,6 +82,50 @@ TEST_F(line_tool_test, letters_create_edit_withdraw_and_delete) {
     c->unset_line();
     ASSERT_FALSE(send("d," + id(line)).refused());
     EXPECT_EQ(owner->jorlinemgmt.get_line_count(), 0u);
+}
+
+TEST_F(line_tool_test, a_line_made_here_opens_its_editor_unless_a_schedule_editor_asked) {
+    const std::string sched = schedule_text(ab);
+    ASSERT_FALSE(send("c,0,1,0," + sched).refused());
+    linehandle_t first = owner->jorlinemgmt.get_line_list()[0];
+    auto* editor = dynamic_cast<line_management_gui_t*>(win_get_magic((ptrdiff_t)first.get_rep()));
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->get_line(), first);
+
+    truck_schedule_t edited;
+    const ptrdiff_t magic = 4711;
+    create_win(new schedule_gui_t(&edited, owner, convoihandle_t()), w_info, magic);
+    ASSERT_FALSE(send("c,0,1," + std::to_string(magic) + "," + sched).refused());
+    ASSERT_EQ(owner->jorlinemgmt.get_line_count(), 2u);
+    for (linehandle_t l : owner->jorlinemgmt.get_line_list()) {
+        if (l != first) {
+            EXPECT_EQ(win_get_magic((ptrdiff_t)l.get_rep()), nullptr);
+        }
+    }
+    // A script's line opens nothing.
+    destroy_all_win(true);
+    const uint16 script_id = tool_change_line_t::ID;
+    std::unique_ptr<tool_t> tool(create_tool(script_id));
+    tool->set_default_param(("c,0,1,0," + sched).c_str());
+    tool->flags = tool_t::WFL_LOCAL | tool_t::WFL_SCRIPT;
+    tool->init(owner);
+    ASSERT_EQ(owner->jorlinemgmt.get_line_count(), 3u);
+    EXPECT_EQ(win_get_magic((ptrdiff_t)owner->jorlinemgmt.get_line_list()[2].get_rep()), nullptr);
+    destroy_all_win(true);
+}
+
+TEST_F(line_tool_test, a_scenario_that_refuses_schedules_keeps_lines_as_they_were) {
+    const std::string sched = schedule_text(ab);
+    ASSERT_FALSE(send("c,0,1,0," + sched).refused());
+    linehandle_t line = owner->jorlinemgmt.get_line_list()[0];
+    auto* scenario = new refusing_scenario_t(world.get());
+    world->set_scenario(scenario);
+    EXPECT_TRUE(send("c,0,1,0," + sched).refused());
+    EXPECT_EQ(owner->jorlinemgmt.get_line_count(), 1u) << "the refused line is deleted again";
+    EXPECT_TRUE(send("g," + id(line) + "," + schedule_text({at(0, 0), at(4, 0), at(0, 2)})).refused());
+    EXPECT_EQ(line->get_schedule()->get_count(), 2);
+    EXPECT_EQ(scenario->schedule_questions, 2);
+    world->set_scenario(nullptr);
 }
 
 TEST_F(line_tool_test, bad_texts_and_foreign_lines_change_nothing) {

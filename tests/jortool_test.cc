@@ -13,7 +13,6 @@
 #include "jortool_build_station.h"
 #include "jortool_build_wayobj.h"
 #include "jortool_headquarter.h"
-#include "jortool_placeholder.h"
 #include "jortool_remover.h"
 #include "jortool_wayremover.h"
 #include "utils/log_capture.h"
@@ -105,14 +104,6 @@ TEST(general_tool_table, every_number_gets_its_object_in_front_of_the_builder_to
         EXPECT_EQ(t->get_id(), id) << n;
     }
     EXPECT_EQ(tool_t::general_tool[tool_t::GENERAL_TOOL_COUNT], &builder);
-    // A number without a tool class refuses silently, so a computer player's call fails (the
-    // first such number, while one is left).
-    for (int n = 0; n < tool_t::GENERAL_TOOL_COUNT; n++) {
-        tool_t* later = tool_t::general_tool[n];
-        if (!dynamic_cast<tool_placeholder_t*>(later)) continue;
-        EXPECT_STREQ(later->work(nullptr, koord3d(1, 1, 0)), "") << n;
-        break;
-    }
     EXPECT_NE(dynamic_cast<tool_build_depot_t*>(tool_t::general_tool[tool_t::TOOL_BUILD_DEPOT]), nullptr);
     EXPECT_NE(dynamic_cast<tool_build_station_t*>(tool_t::general_tool[tool_t::TOOL_BUILD_STATION]), nullptr);
     EXPECT_NE(dynamic_cast<tool_headquarter_t*>(tool_t::general_tool[tool_t::TOOL_HEADQUARTER]), nullptr);

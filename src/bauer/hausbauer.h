@@ -27,6 +27,8 @@ public:
 
     // The building of that name, or null.
     static const building_desc_t* get_desc(const char* name);
+    // The number of registered buildings.
+    static uint32 get_desc_count() { return desc_table.get_count(); }
     // Tile org_idx of the named building (taken modulo its tile count), or null.
     static const building_tile_desc_t* find_tile(const char* name, int org_idx);
     // The list of a building kind (monuments: the unbuilt ones), or null.
