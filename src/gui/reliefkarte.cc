@@ -277,7 +277,8 @@ void reliefkarte_t::calc_map_pixel(koord k) {
     }
     set_relief_farbe(k, calc_relief_farbe(gr));
     PIXVAL colour;
-    if (calc_mode_color(k, gr, colour)) set_relief_farbe(k, colour);
+    if ((mode & ~(uint32)MAP_MODE_FLAGS) != PLAIN && calc_mode_color(k, gr, colour))
+        set_relief_farbe(k, colour);
 }
 
 bool reliefkarte_t::calc_mode_color(koord k, const grund_t* gr, PIXVAL& colour) {
