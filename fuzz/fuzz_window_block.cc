@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes as a savegame's window block (binary or XML, the reader tells by the
 // header) to the window restorer on a small world with two companies and two toolbars, read
 // from a file and again from memory, then closes every window again. Every restorable kind is
-// reachable by its id.
+// reachable by its id. The same bytes are also read as the minimap's zoom record.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +13,7 @@
 #include "dataobj/loadsave.h"
 #include "display/jorgraph.h"
 #include "gui/jorwin.h"
+#include "gui/reliefkarte.h"
 #include "jormenu.h"
 #include "jorworld.h"
 #include "player/jorplay.h"
@@ -89,6 +90,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (in.rd_open(path.c_str())) {
             rdwr_all_win(&in);
             in.close();
+        }
+    }
+    // The same bytes as the minimap's record: whatever it reads, the zoom stays valid.
+    {
+        loadsave_t in;
+        if (in.rd_open(path.c_str())) {
+            reliefkarte_t* map = reliefkarte_t::get_karte();
+            map->rdwr(&in);
+            in.close();
+            sint16 out, zoom_in;
+            map->get_zoom_factors(out, zoom_in);
+            if (out < 1 || out > 16 || zoom_in < 1 || zoom_in > 16 || (out > 1 && zoom_in > 1)) abort();
+            map->karte_to_screen(koord(1, 1));
         }
     }
     destroy_all_win(true);

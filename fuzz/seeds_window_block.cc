@@ -1,5 +1,5 @@
 // Writes starting inputs for fuzz_window_block: one block of every restorable kind, each with
-// the data its window writes, in a binary and an XML stream.
+// the data its window writes, and minimap zoom records, in a binary and an XML stream.
 #include <string>
 #include <unistd.h>
 
@@ -83,6 +83,19 @@ int main(int argc, char** argv) {
             record(f, magic_goodslist);
             sint32 end = -1;
             f.rdwr_long(end);
+            if (f.close()) return 1;
+        }
+        // Minimap zoom records: good, out of range, both factors above 1.
+        const sint16 zooms[][2] = {{1, 4}, {16, 1}, {0, 1}, {2, 2}, {1, 17}};
+        for (const auto& z : zooms) {
+            loadsave_t f;
+            const std::string name = dir + "/seed_" + std::to_string(n++);
+            if (!f.wr_open(name.c_str(), mode, "temp", "0.120.8.22")) return 1;
+            sint16 out = z[0], in = z[1];
+            bool iso = out == 1;
+            f.rdwr_short(out);
+            f.rdwr_short(in);
+            f.rdwr_bool(iso);
             if (f.close()) return 1;
         }
     }

@@ -17,6 +17,7 @@
 #include "display/zoom.h"
 #include "gui/jorwin.h"
 #include "gui/messagebox.h"
+#include "gui/reliefkarte.h"
 #include "jorcity.h"
 #include "jordepot.h"
 #include "jorconvoi.h"
@@ -273,6 +274,7 @@ void karte_t::init_tiles(sint16 w, sint16 h) {
     memset(grid_hgts.get(), 0, points);
     memset(water_hgts.get(), 0, tiles);
     max_height = min_height = 0;
+    reliefkarte_t::get_karte()->init();
     settings.set_size_x(w);
     settings.set_size_y(h);
     world_maximum_height = settings.get_world_maximum_height();
@@ -1038,6 +1040,7 @@ void karte_t::new_month() {
     dbg->message("karte_t::new_month()", "Month (%d/%d) has started", last_month, last_year);
 
     for (weg_t* w : weg_t::get_alle_wege()) w->new_month();
+    reliefkarte_t::get_karte()->new_month();
 
     interrupt_check("karte_t::new_month 1");
     for (convoihandle_t cnv : convoi_array) {

@@ -17,6 +17,7 @@
 #include "display/viewport.h"
 #include "gui/jorwin.h"
 #include "gui/messagebox.h"
+#include "gui/reliefkarte.h"
 #include "jorhalt.h"
 #include "jorintr.h"
 #include "jorloadingscreen.h"
@@ -212,6 +213,7 @@ void karte_t::enlarge_map(const settings_t* sets, const sint8* h_field) {
     std::unique_ptr<loadingscreen_t> ls;
     if (enlarging) {
         is_sound = false;
+        reliefkarte_t::is_visible = false;
         display_show_pointer(false);
         for (sint16 y = 0; y < old_y && y < new_y; y++) {
             for (sint16 x = 0; x < old_x && x < new_x; x++) {
@@ -425,6 +427,10 @@ void karte_t::enlarge_map(const settings_t* sets, const sint8* h_field) {
         tool_t::update_toolbars();
         display_show_pointer(true);
         is_sound = true;
+        reliefkarte_t* minimap = reliefkarte_t::get_karte();
+        minimap->init();
+        minimap->calc_map();
+        reliefkarte_t::set_mode(reliefkarte_t::get_mode());
         set_dirty();
         reset_timer();
     }

@@ -18,6 +18,7 @@
 #include "gui/help_frame.h"
 #include "gui/jorwin.h"
 #include "gui/messagebox.h"
+#include "gui/reliefkarte.h"
 #include "jorcity.h"
 #include "jorconvoi.h"
 #include "jorfab.h"
@@ -392,6 +393,7 @@ bool karte_t::load(loadsave_t* file) {
 
     dbg->message(LOAD_WHO, "init relief");
     win_set_world(this);
+    reliefkarte_t::get_karte()->init();
     powernet_t::step_all(1);
 
     haltestelle_t::start_load_game();

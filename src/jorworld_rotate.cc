@@ -2,6 +2,7 @@
 // grid heights, sizes and everything that keeps positions of its own follow.
 #include "boden/grund.h"
 #include "display/viewport.h"
+#include "gui/reliefkarte.h"
 #include "jorcity.h"
 #include "jorconvoi.h"
 #include "jordebug.h"
@@ -71,6 +72,9 @@ void karte_t::rotate90() {
 
     cached_grid_size = koord(cached_grid_size.y, cached_grid_size.x);
     cached_size = koord(cached_size.y, cached_size.x);
+    // The minimap's shape changes with a non-square map.
+    if (W != H) reliefkarte_t::get_karte()->init();
+    if (reliefkarte_t::is_visible) reliefkarte_t::set_mode(reliefkarte_t::get_mode());
 
     for (stadt_t* s : stadt) s->rotate90(y_size);
     for (fabrik_t* fab : fab_list) fab->rotate90(y_size);

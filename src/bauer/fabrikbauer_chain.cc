@@ -9,6 +9,7 @@
 #include "dataobj/translator.h"
 #include "descriptor/building_desc.h"
 #include "descriptor/goods_desc.h"
+#include "gui/reliefkarte.h"
 #include "jorcity.h"
 #include "jordebug.h"
 #include "jorfab.h"
@@ -255,6 +256,7 @@ int factory_builder_t::build_link(koord3d* parent, const factory_desc_t* info, s
 
     if (!parent) {
         dbg->message("factory_builder_t::build_link()", "update karte");
+        reliefkarte_t::get_karte()->calc_map_size();
         if (turned) turn_back(pos, old_rotation);
     }
     return n;

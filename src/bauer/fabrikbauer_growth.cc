@@ -10,6 +10,7 @@
 #include "dataobj/translator.h"
 #include "descriptor/building_desc.h"
 #include "display/colors.h"
+#include "gui/reliefkarte.h"
 #include "jorcity.h"
 #include "jordebug.h"
 #include "jorfab.h"
@@ -80,6 +81,7 @@ int factory_builder_t::increase_industry_density(bool tell_me) {
                     tell_chain(welt, "Factory chain extended\nfor %s near\n%s built with\n%i factories.",
                                last, city ? city->get_name() : translator::translate("nowhere"), nr);
                 }
+                reliefkarte_t::get_karte()->calc_map();
                 return nr;
             }
         }
@@ -142,6 +144,7 @@ int factory_builder_t::increase_industry_density(bool tell_me) {
                     retries--;
                     continue;
                 }
+                reliefkarte_t::get_karte()->calc_map_size();
                 if (tell_me) {
                     const fabrik_t* built = fabrik_t::get_fab(k.get_2d());
                     if (built) {

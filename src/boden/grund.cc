@@ -16,6 +16,7 @@
 #include "descriptor/bridge_desc.h"
 #include "descriptor/ground_desc.h"
 #include "obj/label.h"
+#include "gui/reliefkarte.h"
 #include "boden/wege/monorail.h"
 #include "boden/wege/strasse.h"
 #include "bauer/wegbauer.h"
@@ -729,6 +730,7 @@ sint32 grund_t::weg_entfernen(waytype_t wegtyp, bool ribi_rem) {
         }
     }
     calc_image();
+    reliefkarte_t::get_karte()->calc_map_pixel(pos.get_2d());
     return costs;
 }
 

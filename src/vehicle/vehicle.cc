@@ -34,7 +34,17 @@ vehicle_t::vehicle_t(koord3d pos, const vehicle_desc_t* desc, player_t* player)
 }
 
 vehicle_t::~vehicle_t() {
-    if (welt) reliefkarte_t::get_karte()->calc_map_pixel(get_pos().get_2d());
+    if (welt && reliefkarte_t::is_visible) reliefkarte_t::get_karte()->calc_map_pixel(get_pos().get_2d());
+}
+
+void vehicle_t::enter_tile(grund_t* gr) {
+    vehicle_base_t::enter_tile(gr);
+    if (reliefkarte_t::is_visible) reliefkarte_t::get_karte()->calc_map_pixel(get_pos().get_2d());
+}
+
+void vehicle_t::leave_tile() {
+    vehicle_base_t::leave_tile();
+    if (last && reliefkarte_t::is_visible) reliefkarte_t::get_karte()->calc_map_pixel(get_pos().get_2d());
 }
 
 const char* vehicle_t::is_deletable(const player_t*) {

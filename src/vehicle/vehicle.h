@@ -54,6 +54,9 @@ public:
     void hop(grund_t* gr) override;
     // Without convoy, or while its convoy waits or tries to start.
     bool is_stuck() override;
+    // Entering repaints the tile on a shown minimap; leaving does so for the last vehicle.
+    void enter_tile(grund_t* gr) override;
+    void leave_tile() override;
     // Whether the leading vehicle may enter pos_next now; no ground there asks the convoy for
     // a new route (when second_check_count is 0).
     bool can_enter_tile(sint32& restart_speed, uint8 second_check_count);
