@@ -10,6 +10,7 @@
 #include "display/viewport.h"
 #include "gui/gui_scrolled_halt_list.h"
 #include "gui/gui_test_kit.h"
+#include "gui/gui_theme.h"
 #include "gui/halt_info.h"
 #include "gui/halt_list_filter_frame.h"
 #include "gui/halt_list_frame.h"
@@ -46,6 +47,8 @@ protected:
     void SetUp() override {
         stops_test::SetUp();
         font = gui_kit::start_screen(W, H, "haltlist");
+        // Earlier tests may leave other theme colours; the golden frames want the defaults.
+        gui_theme_t::init_gui_defaults();
         reset_statics();
     }
     void TearDown() override {
@@ -329,7 +332,7 @@ TEST_F(halt_list_test, golden_frame_of_the_stop_list) {
     EXPECT_TRUE(gui_kit::read_png(png, w, h, back));
     remove(png.c_str());
     EXPECT_TRUE(back == px);
-    EXPECT_EQ(fnv1a(px), 17156887108299745315ull) << "the stop list drew differently (JOR_KEEP_GOLDEN=dir/ keeps the PNG)";
+    EXPECT_EQ(fnv1a(px), 3193547254790626523ull) << "the stop list drew differently (JOR_KEEP_GOLDEN=dir/ keeps the PNG)";
     delete f;
 }
 
