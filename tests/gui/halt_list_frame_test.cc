@@ -1,6 +1,7 @@
 // The stop list and its filter dialog: the filter over eight stops of every kind, the orders
 // with their name tie-break, the rows of one company rebuilt when the world's stops change, the
 // row's clicks, the dialog's switches and goods lists, and a golden frame of the list.
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 #include <string>
 #include <unistd.h>
@@ -15,9 +16,24 @@
 #include "gui/halt_list_filter_frame.h"
 #include "gui/halt_list_frame.h"
 #include "gui/halt_list_stats.h"
+#include "jorevent.h"
+#include "jorsys_s2.h"
 #include "player/jorplay.h"
 
 namespace {
+
+// The event layer sees a key press with these modifiers, as if they were held.
+void hold_keys(Uint16 mod) {
+    SDL_Event e;
+    SDL_zero(e);
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = SDLK_LCTRL;
+    e.key.keysym.mod = mod;
+    SDL_PushEvent(&e);
+    SDL_FlushEvent(SDL_POLLSENTINEL);
+    event_t ev;
+    display_poll_event(&ev);
+}
 
 uint64 fnv1a(const std::vector<PIXVAL>& px) {
     uint64 h = 1469598103934665603ull;
@@ -249,8 +265,17 @@ TEST_F(halt_list_test, row_shows_the_stop_and_answers_releases) {
     EXPECT_TRUE(row.infowin_event(&ev));
     EXPECT_FALSE(win_get_magic(magic_halt_info + stop('F').get_id())) << "right only moves the view";
     ev.ev_code = BUTTON_LEFT;
+    const int flags[2] = {0, 0};
+    ASSERT_EQ(dr_os_init(flags), 1);
+    hold_keys(KMOD_LCTRL);
+    ASSERT_EQ(event_get_last_control_shift(), MOD_CTRL);
+    EXPECT_TRUE(row.infowin_event(&ev)) << "taken with Ctrl alone";
+    EXPECT_FALSE(win_get_magic(magic_halt_info + stop('F').get_id())) << "but no window";
+    hold_keys(KMOD_LCTRL | KMOD_LSHIFT);
     EXPECT_TRUE(row.infowin_event(&ev));
     EXPECT_TRUE(dynamic_cast<halt_info_t*>(win_get_magic(magic_halt_info + stop('F').get_id())));
+    event_reset();
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     event_t press(EV_PRESS);
     press.ev_code = BUTTON_LEFT;
     EXPECT_FALSE(row.infowin_event(&press));
@@ -332,7 +357,8 @@ TEST_F(halt_list_test, golden_frame_of_the_stop_list) {
     EXPECT_TRUE(gui_kit::read_png(png, w, h, back));
     remove(png.c_str());
     EXPECT_TRUE(back == px);
-    EXPECT_EQ(fnv1a(px), 3193547254790626523ull) << "the stop list drew differently (JOR_KEEP_GOLDEN=dir/ keeps the PNG)";
+    EXPECT_EQ(fnv1a(px), 3193547254790626523ull)
+        << "the stop list drew differently (JOR_KEEP_GOLDEN=dir/ keeps the PNG)";
     delete f;
 }
 
