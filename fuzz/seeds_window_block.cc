@@ -47,6 +47,20 @@ void record(loadsave_t& f, sint32 id) {
             s.rdwr(&f);
         }
         s.rdwr(&f);
+    } else if (id == magic_line_management_t) {
+        // Size, no line, the nine curve buttons and the four scroll offsets.
+        sint32 w = 600, h = 500, offset = 0;
+        f.start_tag("koord");
+        f.rdwr_long(w);
+        f.rdwr_long(h);
+        f.end_tag("koord");
+        uint16 line = 0;
+        f.rdwr_short(line);
+        for (int i = 0; i < 9; i++) {
+            bool pressed = i == 4;
+            f.rdwr_bool(pressed);
+        }
+        for (int i = 0; i < 4; i++) f.rdwr_long(offset);
     }
 }
 

@@ -301,12 +301,12 @@ TEST_F(linemgmt_test, showing_a_line_opens_or_raises_the_companys_window_on_its_
     auto* window = dynamic_cast<schedule_list_gui_t*>(win_get_magic(magic));
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->get_line(), tram);
-    EXPECT_EQ(window->get_tab(), jorline_t::tramline);
+    EXPECT_EQ(window->get_tab(), jorline_t::line) << "the All tab stays (and there is no tram tab)";
     EXPECT_EQ(window->get_player(), owner);
     jorlinemgmt_t::show_lineinfo(owner, bus);
     EXPECT_EQ(win_get_magic(magic), window);
     EXPECT_EQ(window->get_line(), bus);
-    EXPECT_EQ(window->get_tab(), jorline_t::truckline);
+    EXPECT_EQ(window->get_tab(), jorline_t::line);
     destroy_win(magic);
 }
 

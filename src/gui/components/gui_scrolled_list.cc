@@ -27,7 +27,8 @@ gui_scrolled_list_t::const_text_scrollitem_t::const_text_scrollitem_t(const char
 
 scr_size gui_scrolled_list_t::const_text_scrollitem_t::get_min_size() const {
     if (is_editable()) return scr_size(gui_theme_t::gui_button_size.w, large_font_total_height);
-    const char* t = get_text_pointer();
+    // The virtual text: rows standing for an object answer with the object's name.
+    const char* t = get_text();
     const scr_coord_val w =
         t ? display_calc_proportional_string_len_width(t, 0x7FFF) : gui_theme_t::gui_button_size.w;
     return scr_size(2 * gui_theme_t::gui_hspace + w, large_font_total_height);
@@ -50,7 +51,7 @@ void gui_scrolled_list_t::const_text_scrollitem_t::draw(scr_coord offset) {
         c = focused ? gui_theme_t::gui_color_list_text_selected_focus
                     : gui_theme_t::gui_color_list_text_selected_nofocus;
     }
-    if (const char* t = get_text_pointer()) {
+    if (const char* t = get_text()) {
         display_text_proportional_len_clip_rgb(p.x + gui_theme_t::gui_hspace, p.y, t, ALIGN_LEFT | DT_CLIP, c,
                                                true, -1);
     }
