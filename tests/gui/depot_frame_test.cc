@@ -11,7 +11,10 @@
 #include "gui/gui_theme.h"
 #include "jortool_change_convoi.h"
 #include "jortool_rename.h"
+#include "../display/display_fixture.h"
 #include "gui_test_kit.h"
+#include "jorevent.h"
+#include "jorsys.h"
 #include "tool_recorder.h"
 
 // Reaches the window's parts.
@@ -78,6 +81,12 @@ public:
     gui_scrollpane_t& convoy_pane() { return w->scrolly_convoi; }
     gui_label_t& count_label() { return w->lb_convoi_count; }
     scr_coord_val convoy_cell() const { return w->convoy_cell_w; }
+    // The screen centre of a component placed in the window's client area.
+    scr_coord centre_of(const gui_component_t& c) const {
+        const scr_coord at = win_get_pos(w);
+        return scr_coord(at.x + c.get_pos().x + c.get_size().w / 2,
+                         at.y + gui_theme_t::gui_titlebar_height + c.get_pos().y + c.get_size().h / 2);
+    }
 };
 
 namespace {
@@ -477,6 +486,123 @@ TEST_F(depot_frame_test, tabs_follow_the_lists_and_keep_the_active_one) {
     EXPECT_NE(p.entry("Wagon"), nullptr);
     EXPECT_EQ(p.entry("Engine"), nullptr);
     destroy_win(w);
+}
+
+uint64 fnv1a(const std::vector<PIXVAL>& px) {
+    uint64 h = 1469598103934665603ull;
+    for (PIXVAL p : px) {
+        h = (h ^ (p & 0xFF)) * 1099511628211ull;
+        h = (h ^ (p >> 8)) * 1099511628211ull;
+    }
+    return h;
+}
+
+TEST_F(depot_frame_test, golden_images_of_road_and_rail_depots) {
+    base_tile_raster_width = 64;
+    const sint32 saved_x = sys_event.mx, saved_y = sys_event.my;
+    // The pointer far off, so that nothing is hovered.
+    sys_event.mx = sys_event.my = 5000;
+    struct row_t {
+        depot_t* d;
+        const char* name;
+        uint64 digest;
+    } rows[] = {{road_depot, "road", 6265262463772699316ull}, {rail_depot, "rail", 11613850195616158960ull}};
+    for (const row_t& r : rows) {
+        SCOPED_TRACE(r.name);
+        if (r.d == road_depot) parked(r.d, {engine, wagon});
+        depot_frame_t* w = open(r.d);
+        ASSERT_NE(w, nullptr);
+        std::fill(fake_platform_t::buffer.begin(), fake_platform_t::buffer.end(), 0);
+        w->draw(scr_coord(0, 0), w->get_windowsize());
+        const std::vector<PIXVAL> px = gui_kit::frame_pixels();
+        const std::string png =
+            ::testing::TempDir() + "jor_depot_" + r.name + std::to_string(getpid()) + ".png";
+        ASSERT_TRUE(gui_kit::write_png(png, 640, 480, px));
+        int pw = 0, ph = 0;
+        std::vector<PIXVAL> back;
+        ASSERT_TRUE(gui_kit::read_png(png, pw, ph, back));
+        remove(png.c_str());
+        EXPECT_TRUE(back == px) << "the PNG gives the frame back";
+        if (const char* keep = getenv("JOR_KEEP_GOLDEN")) {
+            gui_kit::write_png(std::string(keep) + "depot_" + r.name + ".png", 640, 480, px);
+        }
+        // Pinned after looking at the dump (JOR_KEEP_GOLDEN=dir/ writes depot_road.png, ...).
+        EXPECT_EQ(fnv1a(px), r.digest);
+        destroy_win(w);
+    }
+    sys_event.mx = saved_x;
+    sys_event.my = saved_y;
+}
+
+TEST_F(depot_frame_test, clicks_through_the_window_manager) {
+    const convoihandle_t cnv = parked(road_depot, {engine});
+    depot_frame_t* w = open(road_depot);
+    ASSERT_NE(w, nullptr);
+    depot_frame_probe p(w);
+    const std::string pre = "," + std::string(road_depot->get_pos().get_str()) + ",";
+    const std::string id = std::to_string(cnv.get_id());
+    struct row_t {
+        button_t* b;
+        std::string param;
+    } rows[] = {{&p.start(), "b" + pre + id}, {&p.sell(), "v" + pre + id}, {&p.copy(), "c" + pre + id}};
+    for (const row_t& r : rows) {
+        SCOPED_TRACE(r.param);
+        tool_recorder_t rec;
+        const scr_coord at = p.centre_of(*r.b);
+        gui_kit::script_t().press(at.x, at.y).release(at.x, at.y).run();
+        EXPECT_EQ(rec.params(), std::vector<std::string>{r.param});
+    }
+
+    // Another company's depot: the buttons do nothing, the window still resizes.
+    world->init_new_player(1, player_t::HUMAN);
+    world->switch_active_player(1, true);
+    tool_recorder_t rec;
+    const scr_coord at = p.centre_of(p.start());
+    gui_kit::script_t().press(at.x, at.y).release(at.x, at.y).run();
+    EXPECT_TRUE(rec.calls.empty());
+    EXPECT_FALSE(p.start().enabled());
+    const scr_size before = w->get_windowsize();
+    event_t ev;
+    ev.ev_class = EV_WINDOW_RESIZE;
+    ev.cx = ev.cy = 0;
+    ev.mx = 40;
+    ev.my = 60;
+    EXPECT_TRUE(w->infowin_event(&ev));
+    EXPECT_EQ(w->get_windowsize().w, before.w + 40);
+    world->switch_active_player(0, true);
+}
+
+TEST_F(depot_frame_test, next_and_previous_depot_wrap_and_keep_the_place) {
+    draw({"D#D#", "....", "D#.."});
+    const koord3d first = at(0, 0), second = at(2, 0), third = at(0, 2);
+    struct row_t {
+        koord3d from;
+        uint32 code;
+        koord3d to;
+    } rows[] = {
+        {first, WINCODE_NEXT, second},
+        {third, WINCODE_NEXT, first},
+        {first, WINCODE_PREV, third},
+        {second, WINCODE_PREV, first},
+    };
+    for (const row_t& r : rows) {
+        SCOPED_TRACE(std::string(r.from.get_str()) + " " + std::to_string(r.code));
+        depot_t* d = world->lookup(r.from)->get_depot();
+        d->show_info();
+        gui_frame_t* w = win_get_magic((ptrdiff_t)d);
+        ASSERT_NE(w, nullptr);
+        win_set_pos(w, 33, 44);
+        event_t ev;
+        ev.ev_class = EV_WINDOW_STEP;
+        ev.ev_code = r.code;
+        EXPECT_TRUE(w->infowin_event(&ev));
+        depot_t* to = world->lookup(r.to)->get_depot();
+        gui_frame_t* next = win_get_magic((ptrdiff_t)to);
+        ASSERT_NE(next, nullptr);
+        EXPECT_EQ(win_get_magic((ptrdiff_t)d), nullptr) << "the old window closes";
+        EXPECT_EQ(win_get_pos(next), scr_coord(33, 44));
+        destroy_all_win(true);
+    }
 }
 
 } // namespace
