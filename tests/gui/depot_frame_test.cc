@@ -12,6 +12,10 @@
 #include "jortool_change_convoi.h"
 #include "jortool_rename.h"
 #include "../display/display_fixture.h"
+#include "bauer/goods_manager.h"
+#include "descriptor/goods_desc.h"
+#include "descriptor/reader/goods_reader.h"
+#include "descriptor/reader/infra_node_util.h"
 #include "gui_test_kit.h"
 #include "jorevent.h"
 #include "jorsys.h"
@@ -603,6 +607,95 @@ TEST_F(depot_frame_test, next_and_previous_depot_wrap_and_keep_the_place) {
         EXPECT_EQ(win_get_pos(next), scr_coord(33, 44));
         destroy_all_win(true);
     }
+}
+
+// Goods of one category in two weights and a wagon for them.
+class depot_frame_goods_test : public depot_frame_test {
+protected:
+    void SetUp() override {
+        depot_frame_test::SetUp();
+        goods_manager_t::clear();
+        for (auto [name, catg, weight] :
+             {std::tuple{"Passagiere", 0, 10}, std::tuple{"Post", 0, 10}, std::tuple{"None", 0, 10},
+              std::tuple{"Sand", 5, 100}, std::tuple{"Steel", 5, 1000}}) {
+            goods_desc_t* d = infra_test::read_bytes<goods_desc_t>(
+                goods_reader_t::the_instance,
+                pak_bytes_t().version(3).u16(100).u8((uint8)catg).u16(10).u16((uint16)weight).u8(255).take());
+            infra_test::set_children(d,
+                                     {infra_test::text(name), infra_test::text(""), infra_test::text("t")});
+            goods.push_back(d);
+            goods_manager_t::register_desc(d);
+        }
+        goods_manager_t::successfully_loaded();
+    }
+    void TearDown() override {
+        depot_frame_test::TearDown();
+        goods_manager_t::clear();
+        for (goods_desc_t* d : goods) infra_test::free_tree(d);
+    }
+    // A kind carrying freight of that name.
+    const vehicle_desc_t* carrying(const char* name, const char* freight, vehicle_spec_t spec) {
+        vehicle_desc_t* v = const_cast<vehicle_desc_t*>(kind(name, spec));
+        v->children[2] = const_cast<goods_desc_t*>(goods_manager_t::get_info(freight));
+        links.push_back({v, 2});
+        return v;
+    }
+    std::vector<goods_desc_t*> goods;
+};
+
+TEST_F(depot_frame_goods_test, speed_lines_and_length_bar_values) {
+    // 100 kW at 64ths; a 10 t wagon of ten units: Steel's ten tonnes slow it, no load does not.
+    const vehicle_desc_t* steel_wagon = carrying("Steel wagon", "Steel", {.power = 0, .capacity = 10});
+    struct row_t {
+        std::vector<const vehicle_desc_t*> kinds;
+        const char* speed_prefix;
+        bool loaded;
+        sint32 ok, too_slow;
+    } rows[] = {
+        {{engine}, "Max. speed: 100 km/h", false, 7, 0},
+        {{engine, steel_wagon}, "Max. speed: 100 km/h, ", true, 0, 15},
+    };
+    for (const row_t& r : rows) {
+        SCOPED_TRACE(r.speed_prefix);
+        convoihandle_t cnv = road_depot->add_convoi(false);
+        for (const vehicle_desc_t* k : r.kinds)
+            road_depot->append_vehicle(cnv, road_depot->buy_vehicle(k), false, false);
+        made.push_back(cnv);
+        depot_frame_t* w = open(road_depot);
+        depot_frame_probe p(w);
+        EXPECT_EQ(p.speed().rfind(r.speed_prefix, 0), 0u) << p.speed();
+        EXPECT_EQ(p.speed().find("loaded") != std::string::npos, r.loaded) << p.speed();
+        EXPECT_EQ(p.ok_sb(), r.ok);
+        EXPECT_EQ(p.too_slow_sb(), r.too_slow);
+        destroy_win(w);
+        road_depot->disassemble_convoi(cnv, true);
+    }
+    // The loaded weight counts the wagon's ten units of Steel.
+    convoihandle_t cnv = parked(road_depot, {engine, steel_wagon});
+    depot_frame_t* w = open(road_depot);
+    depot_frame_probe p(w);
+    EXPECT_EQ(p.weight(), "Weight: 20.0t, 30.0t");
+    destroy_win(w);
+    (void)cnv;
+}
+
+TEST_F(depot_frame_test, electric_kinds_need_wire_but_stored_ones_show) {
+    depot_frame_t::show_all = true;
+    const vehicle_desc_t* tram = kind("Tram", {.wt = tram_wt, .engine = vehicle_desc_t::electric});
+    grund_t* gr = ground(2, 2);
+    tramdepot_t* depot = new tramdepot_t(gr->get_pos(), owner, nullptr);
+    gr->obj_add(depot);
+    depot_frame_t* w = open(depot);
+    depot_frame_probe p(w);
+    EXPECT_EQ(p.entry("Tram"), nullptr) << "no wire on the track";
+    gr->get_weg(track_wt)->set_electrify(true);
+    w->build_vehicle_lists();
+    EXPECT_NE(p.entry("Tram"), nullptr) << "a tram depot looks at the track";
+    gr->get_weg(track_wt)->set_electrify(false);
+    depot->buy_vehicle(tram);
+    w->build_vehicle_lists();
+    EXPECT_NE(p.entry("Tram"), nullptr) << "a stored kind is listed anyway";
+    destroy_win(w);
 }
 
 } // namespace
