@@ -205,7 +205,13 @@ void depot_frame_t::draw_vehicle_info_text(scr_coord pos) {
         const scr_coord origin = client + scrolly_convoi.get_pos() -
                                  scr_coord(scrolly_convoi.get_scroll_x(), 0) + cont_convoi.get_pos();
         const scr_rect pane_rect(client + scrolly_convoi.get_pos(), scrolly_convoi.get_size());
-        const int i = pane_rect.contains(scr_coord(mx, my)) ? convoi.index_at(origin, mx, my) : -1;
+        // By the grid alone: a vehicle whose kind has no picture is still hovered.
+        const scr_coord in = scr_coord(mx, my) - origin - convoi.get_pos();
+        const scr_coord g = convoi.get_grid();
+        const int border = gui_image_list_t::BORDER;
+        const bool inside = pane_rect.contains(scr_coord(mx, my)) && in.x >= border && in.y >= border &&
+                            in.y < border + g.y && g.x > 0;
+        const int i = inside ? (in.x - border) / g.x : -1;
         const convoihandle_t cnv = selected_convoy();
         if (i >= 0 && i < (int)cnv->get_vehicle_count()) {
             const vehicle_t* v = cnv->get_vehikel((uint16)i);

@@ -19,6 +19,17 @@ public:
     std::string counter() const { return w->txt_convois.get_str(); }
     std::string speed() const { return w->txt_convoi_speed.get_str(); }
     std::string count_line() const { return w->txt_convoi_count.get_str(); }
+    std::string number() const { return w->txt_convoi_number.get_str(); }
+    scr_coord number_pos() const { return w->lb_convoi_number.get_pos(); }
+    sint32 new_vehicle_sb() const { return w->new_vehicle_length_sb; }
+    // The screen centre of vehicle i of the convoy picture (no horizontal scrolling).
+    scr_coord centre_of_convoy_vehicle(int i) const {
+        const scr_coord at = win_get_pos(w);
+        const scr_coord g = w->convoi.get_grid();
+        return scr_coord(at.x + w->scrolly_convoi.get_pos().x + gui_image_list_t::BORDER + i * g.x + g.x / 2,
+                         at.y + gui_theme_t::gui_titlebar_height + w->scrolly_convoi.get_pos().y +
+                             gui_image_list_t::BORDER + g.y / 2);
+    }
     std::string weight() const { return w->txt_convoi_weight.get_str(); }
     sint32 ok_sb() const { return w->convoi_length_ok_sb; }
     sint32 too_slow_sb() const { return w->convoi_length_too_slow_sb; }

@@ -627,4 +627,43 @@ TEST_F(depot_frame_test, electric_kinds_need_wire_but_stored_ones_show) {
     destroy_win(w);
 }
 
+TEST_F(depot_frame_test, ctrl_starts_every_convoy) {
+    const convoihandle_t cnv = parked(road_depot, {engine});
+    depot_frame_t* w = open(road_depot);
+    depot_frame_probe p(w);
+    tool_recorder_t rec;
+    // The event layer takes the modifier state with the next poll.
+    event_t ev;
+    sys_event.key_mod = 2;
+    display_poll_event(&ev);
+    p.act(&p.start());
+    sys_event.key_mod = 0;
+    display_poll_event(&ev);
+    p.act(&p.start());
+    const std::string pre =
+        "," + std::string(road_depot->get_pos().get_str()) + "," + std::to_string(cnv.get_id());
+    EXPECT_EQ(rec.params(), (std::vector<std::string>{"B" + pre, "b" + pre}));
+    destroy_win(w);
+}
+
+TEST_F(depot_frame_test, the_hovered_convoy_vehicle_shows_its_number) {
+    parked(road_depot, {engine, engine, engine});
+    depot_frame_t* w = open(road_depot);
+    depot_frame_probe p(w);
+    const sint32 saved_x = sys_event.mx, saved_y = sys_event.my;
+    const scr_coord at = p.centre_of_convoy_vehicle(1);
+    sys_event.mx = at.x;
+    sys_event.my = at.y;
+    w->draw(win_get_pos(w), w->get_windowsize());
+    EXPECT_EQ(p.number(), "2");
+    EXPECT_EQ(p.number_pos(), scr_coord(p.convoy_cell() + 4, 4));
+    EXPECT_EQ(p.new_vehicle_sb(), 0) << "a convoy vehicle adds no length";
+    sys_event.mx = sys_event.my = 5000;
+    w->draw(win_get_pos(w), w->get_windowsize());
+    EXPECT_EQ(p.number(), "");
+    sys_event.mx = saved_x;
+    sys_event.my = saved_y;
+    destroy_win(w);
+}
+
 } // namespace
