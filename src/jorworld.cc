@@ -429,6 +429,7 @@ const vector_tpl<const goods_desc_t*>& karte_t::get_goods_list() {
     }
     goods_in_game.insert_at(0, goods_manager_t::passengers);
     goods_in_game.insert_at(1, goods_manager_t::mail);
+    for (depot_t* d : depot_t::get_depot_list()) d->selected_filter = 1;
     return goods_in_game;
 }
 

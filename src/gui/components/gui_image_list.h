@@ -28,6 +28,8 @@ public:
 
     void set_grid(scr_coord g) { grid = g; }
     void set_placement(scr_coord p) { placement = p; }
+    scr_coord get_grid() const { return grid; }
+    scr_coord get_placement() const { return placement; }
     void set_player_nr(sint8 nr) { player_nr = nr; }
     // The index of the entry under screen point (x, y), parent_pos being the parent's screen
     // origin; -1 over no entry.
