@@ -101,7 +101,8 @@ void schedule_t::cleanup() {
     koord3d previous = entries[entries.get_count() - 1u].pos;
     for (uint32 i = 0; i < entries.get_count();) {
         const koord3d p = entries[i].pos;
-        if (p == previous || p == koord3d::invalid) {
+        // The last entry left stays: a schedule of one stop repeated is that stop, not nothing.
+        if (p == koord3d::invalid || (p == previous && entries.get_count() > 1)) {
             entries.remove_at(i);
             if (i < current_stop) current_stop--;
             continue;

@@ -96,6 +96,8 @@ TEST_F(schedule_test, cleanup_and_remove_repair_the_current_entry) {
         {{0, -1, -1, 1}, 3, {0, 1}, 1},  // invalid entries go
         {{2, 3, 3, 4}, 3, {2, 3, 4}, 2}, // the current entry stays the same place
         {{5}, 0, {5}, 0},
+        {{3, 3}, 1, {3}, 0},             // one stop repeated stays that stop
+        {{-1, 2, -1, 2}, 3, {2}, 0},
     };
     for (const case_t& c : cases) {
         truck_schedule_t s;
