@@ -553,6 +553,28 @@ TEST_F(StartupTest, closing_the_window_ends_the_game_normally) {
     EXPECT_TRUE(fs::exists(user + "settings.xml"));
 }
 
+TEST_F(StartupTest, the_game_closed_comes_back_at_the_next_start) {
+    make_program_folder(true);
+    const auto start_and_close = [&] {
+        fs::remove(user + "jorv.log");
+        return run({"-log", "-debug", "3"}, [&](pid_t pid) {
+            if (!wait_for_log("Running world")) ADD_FAILURE() << "the main loop did not start";
+            kill(pid, SIGTERM);
+        });
+    };
+    const run_result_t first = start_and_close();
+    ASSERT_EQ(first.status, 0) << first.output;
+    ASSERT_TRUE(fs::exists(user + "autosave-pak.sve"));
+
+    const run_result_t second = start_and_close();
+    EXPECT_EQ(second.status, 0) << second.output;
+    const std::string log = read_file(user + "jorv.log");
+    EXPECT_NE(log.find("loading game from 'temp-load.sve'"), std::string::npos) << log;
+    EXPECT_EQ(log.find("init with default map"), std::string::npos);
+    // Closed again, it is saved again for the start after.
+    EXPECT_TRUE(fs::exists(user + "autosave-pak.sve"));
+}
+
 TEST_F(StartupTest, pak_configuration_wins_over_the_user_file) {
     make_program_folder(true);
     write_file(program + "pak/config/jorvconf.tab", "diagonal_multiplier = 700\ntile_height = 8\n"

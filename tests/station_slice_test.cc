@@ -3,7 +3,7 @@
 // the depot tool hands over the query tool, and the depot and convoy command tools buy, route
 // and start the bus as their buttons do. The bus carries passengers both ways and earns, and a
 // saved game comes back byte for byte and earns again. The road between the towns is laid by
-// the way builder here until the road tool takes it over.
+// the way builder here; the played slice (playable_slice_kit.h) lays it with the road tool.
 #include <gtest/gtest.h>
 #include <functional>
 #include <memory>
