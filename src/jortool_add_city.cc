@@ -10,7 +10,7 @@
 #include "player/jorplay.h"
 
 const char* tool_add_city_t::get_tooltip(const player_t*) const {
-    return tool_tooltip::with_price("Found new city", karte_t::world->get_settings().get_cst_found_city());
+    return tooltip_with_price("Found new city", karte_t::world->get_settings().get_cst_found_city());
 }
 
 const char* tool_add_city_t::work(player_t* player, koord3d pos) {

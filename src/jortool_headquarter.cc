@@ -10,6 +10,7 @@
 #include "jordebug.h"
 #include "jormesg.h"
 #include "jortool_build_way.h"
+#include "jortool_tooltip.h"
 #include "jorworld.h"
 #include "obj/gebaeude.h"
 #include "player/jorplay.h"
@@ -140,5 +141,7 @@ const char* tool_headquarter_t::get_tooltip(const player_t* player) const {
     const sint64 price = desc->get_price(welt->get_settings()) * tiles;
     const sint64 maintenance = (sint64)desc->get_level() * tiles * welt->get_settings().get_maint_building();
     const bool first = !player || player->get_headquarter_level() == 0;
-    return tool_price_maintenance_tooltip(first ? "build HQ" : "upgrade HQ", price, maintenance);
+    // The price shows as the amount it costs.
+    return tooltip_with_price_maintenance(karte_t::world, first ? "build HQ" : "upgrade HQ", -price,
+                                          maintenance);
 }

@@ -1,5 +1,7 @@
 #include "gui/schedule_gui.h"
 
+#include "gui/reliefkarte.h"
+
 #include <algorithm>
 
 #include "boden/grund.h"
@@ -11,6 +13,7 @@
 #include "gui/depot_frame.h"
 #include "gui/gui_theme.h"
 #include "gui/line_item.h"
+#include "gui/reliefkarte.h"
 #include "gui/schedule_gui_stats.h"
 #include "gui/waiting_time_item.h"
 #include "jorconvoi.h"
@@ -98,7 +101,10 @@ schedule_gui_t::schedule_gui_t(schedule_t* schedule, player_t* player, convoihan
 }
 
 schedule_gui_t::~schedule_gui_t() {
-    if (player) update_tool(false);
+    if (player) {
+        update_tool(false);
+        reliefkarte_t::get_karte()->set_current_cnv(convoihandle_t());
+    }
     open_editors.remove(this);
     delete schedule;
     delete stats;
@@ -115,6 +121,7 @@ void schedule_gui_t::init(schedule_t* s, player_t* p, convoihandle_t c) {
     delete schedule;
     schedule = s->copy();
     if (cnv.is_bound()) {
+        reliefkarte_t::get_karte()->set_current_cnv(cnv);
         new_line = old_line = cnv->get_line();
         if (number == 0) {
             number = ++last_number;
