@@ -666,4 +666,46 @@ TEST_F(depot_frame_test, the_hovered_convoy_vehicle_shows_its_number) {
     destroy_win(w);
 }
 
+TEST_F(depot_frame_test, a_fixed_set_is_removed_from_its_first_part) {
+    // Head takes only Middle behind it, Middle only Tail: one trailer entry each.
+    vehicle_desc_t* head = coupled("Head", 0, 1);
+    vehicle_desc_t* middle = coupled("Middle", 1, 1);
+    vehicle_desc_t* tail = coupled("Tail", 1, 0);
+    link(head, 0, middle);
+    link(middle, 0, head);
+    link(middle, 1, tail);
+    link(tail, 0, middle);
+    const convoihandle_t cnv = parked(road_depot, {engine, head, middle, tail});
+    depot_frame_t* w = open(road_depot);
+    depot_frame_probe p(w);
+    tool_recorder_t rec;
+    for (long i : {3, 2, 1, 0}) p.act(&p.convoy_picture(), i);
+    const std::string pre =
+        "r," + std::string(road_depot->get_pos().get_str()) + "," + std::to_string(cnv.get_id());
+    EXPECT_EQ(rec.params(), (std::vector<std::string>{pre + ",1", pre + ",1", pre + ",1", pre + ",0"}));
+    destroy_win(w);
+}
+
+TEST_F(depot_frame_test, filter_and_sort_choices_out_of_range_fall_back) {
+    struct row_t {
+        sint32 filter, sort;
+        sint32 want_filter, want_sort;
+    } rows[] = {{0, 9, 0, 9}, {4, 10, 1, 0}, {-1, -1, 1, 0}, {3, 3, 3, 3}};
+    // Building the world's goods list sets every depot's filter back to "Relevant".
+    road_depot->selected_filter = 0;
+    world->get_goods_list();
+    EXPECT_EQ(road_depot->selected_filter, 1);
+    // Without goods in the game the chooser holds "All", "Relevant" and the two special goods'
+    // places.
+    for (const row_t& r : rows) {
+        SCOPED_TRACE(std::to_string(r.filter) + " " + std::to_string(r.sort));
+        road_depot->selected_filter = r.filter;
+        road_depot->selected_sort_by = r.sort;
+        depot_frame_t* w = open(road_depot);
+        EXPECT_EQ(road_depot->selected_filter, r.want_filter);
+        EXPECT_EQ(road_depot->selected_sort_by, r.want_sort);
+        destroy_win(w);
+    }
+}
+
 } // namespace
