@@ -602,7 +602,9 @@ void schedule_list_gui_t::rdwr(loadsave_t* file) {
             if (t >= 0) tabs.set_active_tab_index(t);
         }
         build_line_list(tabs.get_active_tab_index());
-        set_windowsize(scr_size((scr_coord_val)w, (scr_coord_val)h));
+        // A stored size beyond any screen is taken as the largest one; the minimum clamps below.
+        set_windowsize(scr_size((scr_coord_val)std::clamp<sint32>(w, 0, 16384),
+                                (scr_coord_val)std::clamp<sint32>(h, 0, 16384)));
         resize(scr_coord(0, 0));
         if (!scroll_fits(scrolly_convois, cx, cy) || !scroll_fits(scrolly_haltestellen, hx, hy))
             bad = "scroll offsets past the content";
