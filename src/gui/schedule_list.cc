@@ -487,10 +487,6 @@ bool schedule_list_gui_t::action_triggered(gui_action_creator_t* comp, value_t v
     return true;
 }
 
-bool schedule_list_gui_t::infowin_event(const event_t* ev) {
-    return gui_frame_t::infowin_event(ev);
-}
-
 void schedule_list_gui_t::draw(scr_coord pos, scr_size size) {
     if (player && player->jorlinemgmt.get_line_count() != old_line_count) show_lineinfo(line);
     if (strcmp(old_schedule_filter, schedule_filter) != 0) {
