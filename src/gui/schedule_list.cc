@@ -487,10 +487,6 @@ bool schedule_list_gui_t::action_triggered(gui_action_creator_t* comp, value_t v
     return true;
 }
 
-bool schedule_list_gui_t::infowin_event(const event_t* ev) {
-    return gui_frame_t::infowin_event(ev);
-}
-
 void schedule_list_gui_t::draw(scr_coord pos, scr_size size) {
     if (player && player->jorlinemgmt.get_line_count() != old_line_count) show_lineinfo(line);
     if (strcmp(old_schedule_filter, schedule_filter) != 0) {
@@ -602,7 +598,9 @@ void schedule_list_gui_t::rdwr(loadsave_t* file) {
             if (t >= 0) tabs.set_active_tab_index(t);
         }
         build_line_list(tabs.get_active_tab_index());
-        set_windowsize(scr_size((scr_coord_val)w, (scr_coord_val)h));
+        // A stored size beyond any screen is taken as the largest one; the minimum clamps below.
+        set_windowsize(scr_size((scr_coord_val)std::clamp<sint32>(w, 0, 16384),
+                                (scr_coord_val)std::clamp<sint32>(h, 0, 16384)));
         resize(scr_coord(0, 0));
         if (!scroll_fits(scrolly_convois, cx, cy) || !scroll_fits(scrolly_haltestellen, hx, hy))
             bad = "scroll offsets past the content";

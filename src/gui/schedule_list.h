@@ -35,7 +35,6 @@ public:
     void set_windowsize(scr_size size) override;
     const char* get_help_filename() const override { return "linemanagement.txt"; }
     bool has_min_sizer() const override { return true; }
-    bool infowin_event(const event_t* ev) override;
     void draw(scr_coord pos, scr_size size) override;
     bool action_triggered(gui_action_creator_t* comp, value_t extra) override;
 

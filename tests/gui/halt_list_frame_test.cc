@@ -331,6 +331,20 @@ TEST_F(halt_list_test, filter_dialog_edits_the_static_settings_and_closes_with_i
     EXPECT_FALSE(halt_list_frame_t::get_ware_filter_an(grain));
     dlg->action_triggered(&dlg->get_ware_keine_an(), value_t());
     EXPECT_FALSE(halt_list_frame_t::get_ware_filter_an(coal));
+    // A left release on a goods box toggles its goods; a press does not.
+    auto* item =
+        dynamic_cast<halt_list_filter_frame_t::ware_item_t*>(dlg->get_ware_cont_an().get_components()[0]);
+    ASSERT_TRUE(item && item->get_ware_an() && !item->get_ware_ab());
+    event_t at_item(EV_PRESS);
+    at_item.ev_code = BUTTON_LEFT;
+    at_item.mx = at_item.my = 1;
+    item->infowin_event(&at_item);
+    EXPECT_FALSE(halt_list_frame_t::get_ware_filter_an(item->get_ware_an()));
+    at_item.ev_class = EV_RELEASE;
+    item->infowin_event(&at_item);
+    EXPECT_TRUE(halt_list_frame_t::get_ware_filter_an(item->get_ware_an()));
+    item->infowin_event(&at_item);
+    EXPECT_FALSE(halt_list_frame_t::get_ware_filter_an(item->get_ware_an()));
     // The hands-out box with coal listed keeps only the stop at the factory.
     halt_list_frame_t::set_ware_filter_ab(coal, 1);
     dlg->action_triggered(&dlg->get_filter_button(2), value_t());

@@ -330,10 +330,11 @@ TEST_F(schedule_list_test, the_record_restores_the_window_and_refuses_bad_ones) 
 }
 
 // A window block of one line management record written by hand.
-void write_record(const std::string& path, sint32 id, uint16 line_id, sint32 offset, const char* version) {
+void write_record(const std::string& path, sint32 id, uint16 line_id, sint32 offset, const char* version,
+                  sint32 w = 600, sint32 h = 500) {
     loadsave_t out;
     out.wr_open(path.c_str(), loadsave_t::binary, "temp", version);
-    sint32 x = 5, y = 40, w = 600, h = 500, end = -1;
+    sint32 x = 5, y = 40, end = -1;
     uint8 type = w_info;
     bool flag = false;
     out.rdwr_long(id);
@@ -370,8 +371,11 @@ TEST_F(schedule_list_test, hand_written_records_open_or_stay_closed_with_a_log_l
         sint32 offset;
         const char* version;
         const char* logged; // null: the window opens
+        sint32 w = 600, h = 500;
     } rows[] = {
         {"a good record", magic_line_management_t, id, 0, "0.120.8.22", nullptr},
+        {"a size past every screen", magic_line_management_t, id, 0, "0.120.8.22", nullptr, 0x7FFFFFFF,
+         -70000},
         {"no line shown", magic_line_management_t, 0, 0, "0.120.8.22", nullptr},
         {"an unknown line", magic_line_management_t, 999, 0, "0.120.8.22", "unknown line"},
         {"an empty company slot", magic_line_management_t + 5, 0, 0, "0.120.8.22", "no company"},
@@ -381,7 +385,7 @@ TEST_F(schedule_list_test, hand_written_records_open_or_stay_closed_with_a_log_l
     };
     for (const auto& r : rows) {
         destroy_all_win(true);
-        write_record(path, r.magic, r.line, r.offset, r.version);
+        write_record(path, r.magic, r.line, r.offset, r.version, r.w, r.h);
         log_capture_t log;
         loadsave_t in;
         ASSERT_TRUE(in.rd_open(path.c_str()));
@@ -392,6 +396,8 @@ TEST_F(schedule_list_test, hand_written_records_open_or_stay_closed_with_a_log_l
             ASSERT_TRUE(w) << r.what;
             EXPECT_EQ(w->get_line(), r.line ? l : linehandle_t()) << r.what;
             EXPECT_EQ(w->get_filter_button(8).pressed, strcmp(r.version, "0.112.7") != 0) << r.what;
+            EXPECT_LE(w->get_windowsize().w, 16384) << r.what;
+            EXPECT_GE(w->get_windowsize().h, w->get_min_windowsize().h) << r.what;
             EXPECT_TRUE(w->get_filter_button(7).pressed) << r.what;
         } else {
             EXPECT_FALSE(w) << r.what;
