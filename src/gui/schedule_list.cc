@@ -26,8 +26,10 @@
 #include "gui/jorwin.h"
 #include "gui/line_item.h"
 #include "gui/line_management_gui.h"
+#include "gui/reliefkarte.h"
 #include "jorconvoi.h"
 #include "jordepot.h"
+#include "jorevent.h"
 #include "jorhalt.h"
 #include "jorlinemgmt.h"
 #include "jortool_change_line.h"
@@ -330,6 +332,25 @@ void schedule_list_gui_t::build_line_list(int filter) {
     old_line_count = player ? player->jorlinemgmt.get_line_count() : 0;
 }
 
+namespace {
+// The minimap draws the schedule of the line's first convoy, or none.
+void show_on_minimap(linehandle_t line) {
+    const bool any = line.is_bound() && line->count_convoys() > 0;
+    reliefkarte_t::get_karte()->set_current_cnv(any ? line->get_convoy(0) : convoihandle_t());
+}
+} // namespace
+
+bool schedule_list_gui_t::infowin_event(const event_t* ev) {
+    if (ev->ev_class == EV_WINDOW) {
+        if (ev->ev_code == WINCODE_CLOSE) {
+            show_on_minimap(linehandle_t());
+        } else if ((ev->ev_code == WINCODE_OPEN || ev->ev_code == WINCODE_TOP) && line.is_bound()) {
+            show_on_minimap(line);
+        }
+    }
+    return gui_frame_t::infowin_event(ev);
+}
+
 void schedule_list_gui_t::update_lineinfo(linehandle_t new_line) {
     if (line.is_bound()) rename_line();
     if (new_line.is_bound()) {
@@ -367,6 +388,7 @@ void schedule_list_gui_t::update_lineinfo(linehandle_t new_line) {
         }
         chart.set_visible(true);
 
+        show_on_minimap(new_line);
         delete last_schedule;
         last_schedule = new_line->get_schedule() ? new_line->get_schedule()->copy() : nullptr;
         last_vehicle_count = new_line->count_convoys();
@@ -379,6 +401,7 @@ void schedule_list_gui_t::update_lineinfo(linehandle_t new_line) {
         bt_delete_line.disable();
         bt_edit_line.disable();
         for (uint32 i = 0; i < chart.get_curve_count(); i++) chart.hide_curve(i);
+        show_on_minimap(linehandle_t());
         delete last_schedule;
         last_schedule = nullptr;
         last_vehicle_count = 0;

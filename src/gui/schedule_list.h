@@ -36,6 +36,8 @@ public:
     const char* get_help_filename() const override { return "linemanagement.txt"; }
     bool has_min_sizer() const override { return true; }
     void draw(scr_coord pos, scr_size size) override;
+    // Close, open and top notices tell the minimap which convoy's schedule to draw.
+    bool infowin_event(const event_t* ev) override;
     bool action_triggered(gui_action_creator_t* comp, value_t extra) override;
 
     // Shows the line, switching to the tab of its type when it has one (null: nothing shown).
