@@ -90,7 +90,7 @@ koord3d factory_builder_t::find_random_construction_site(koord pos, int radius, 
     if (!welt || !desc || size.x < 1 || size.y < 1) return koord3d::invalid;
     const bool is_factory = desc->is_factory();
     if (site == factory_desc_t::Water) size = size + koord(6, 6);
-    const climate_bits cl = ignore_climates ? ALL_CLIMATES : (climate_bits)desc->get_allowed_climate_bits();
+    const climate_bits cl = ignore_climates ? ALL_CLIMATES : (climate_bits)(desc->get_allowed_climate_bits() & ALL_CLIMATES);
     // The area must fit a random draw's range.
     radius = std::clamp(radius, 0, 32767);
     const uint64 diam = 2 * (uint64)radius + 1;
