@@ -135,8 +135,9 @@ const char* tool_build_house_t::place(player_t* player, koord3d pos) {
     } else {
         f = (int)jorrand((uint32)layouts);
     }
-    const climate_bits climates =
-        has_param && param[0] == '1' ? ALL_CLIMATES : (climate_bits)desc->get_allowed_climate_bits();
+    const climate_bits climates = has_param && param[0] == '1'
+                                      ? ALL_CLIMATES
+                                      : (climate_bits)(desc->get_allowed_climate_bits() & ALL_CLIMATES);
     koord size = desc->get_size(f);
     if (!welt->square_is_free(k, size.x, size.y, nullptr, climates)) {
         if (size.x == size.y || layouts == 1 || fixed) return "No suitable ground!";

@@ -71,8 +71,9 @@ int tool_factory_builder_t::fit(koord k, const order_t& order, uint32 random_ran
     if (!building || building->get_all_layouts() == 0) return -1;
     const int layouts = building->get_all_layouts();
     int r = order.layout >= 0 ? order.layout % layouts : (int)jorrand(random_range);
-    const climate_bits climates =
-        order.ignore_climates ? ALL_CLIMATES : (climate_bits)building->get_allowed_climate_bits();
+    const climate_bits climates = order.ignore_climates
+                                      ? ALL_CLIMATES
+                                      : (climate_bits)(building->get_allowed_climate_bits() & ALL_CLIMATES);
     auto fits = [&](int layout) {
         const koord size = building->get_size(layout);
         if (order.desc->get_placement() == factory_desc_t::Water) return welt->is_water(k, size);

@@ -2,6 +2,8 @@
 // place, a larger one at the clicked square; money, ground and the top level refuse.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "obj/gebaeude.h"
 #include "player/ai_kit.h"
 
@@ -59,6 +61,25 @@ TEST_F(headquarter_tool_test, refusals_leave_the_company_as_it_was) {
     EXPECT_STREQ(build_hq(2, 2), "Insufficient funds!");
     EXPECT_EQ(ai->get_headquarter_level(), 0);
     EXPECT_EQ(ai->get_headquarter_pos(), koord::invalid);
+}
+
+TEST_F(headquarter_tool_test, tooltip_and_selection_follow_the_next_level) {
+    terrain(flat(10, 10));
+    tool_t* tool = general(tool_t::TOOL_HEADQUARTER);
+    EXPECT_EQ(std::string(tool->get_tooltip(ai)).rfind("build HQ, ", 0), 0u) << tool->get_tooltip(ai);
+    tool->flags = tool_t::WFL_LOCAL;
+    EXPECT_TRUE(tool->init(ai));
+    ASSERT_EQ(build_hq(3, 3), nullptr);
+    EXPECT_EQ(std::string(tool->get_tooltip(ai)).rfind("upgrade HQ, ", 0), 0u) << tool->get_tooltip(ai);
+    ASSERT_EQ(build_hq(3, 3), nullptr);
+    // The next level is 2 x 2: the cursor takes its footprint.
+    EXPECT_TRUE(tool->init(ai));
+    EXPECT_EQ(tool->cursor_area, koord(2, 2));
+    ASSERT_EQ(build_hq(6, 6), nullptr);
+    EXPECT_EQ(tool->get_tooltip(ai), nullptr) << "no level left";
+    EXPECT_FALSE(tool->init(ai));
+    tool->flags = 0;
+    tool->cursor_area = koord(1, 1);
 }
 
 } // namespace

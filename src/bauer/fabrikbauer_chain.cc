@@ -206,7 +206,7 @@ int factory_builder_t::build_link(koord3d* parent, const factory_desc_t* info, s
         const koord size = building->get_size();
         const int layouts = building->get_all_layouts();
         const climate_bits cl =
-            ignore_climates ? ALL_CLIMATES : (climate_bits)building->get_allowed_climate_bits();
+            ignore_climates ? ALL_CLIMATES : (climate_bits)(building->get_allowed_climate_bits() & ALL_CLIMATES);
         const bool symmetric = tiles_turn(building);
         const bool is_rotate = layouts > 1 && size.x != size.y && symmetric;
         factory_site_searcher_t searcher(welt, factory_desc_t::City);
