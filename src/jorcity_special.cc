@@ -79,8 +79,8 @@ void stadt_t::check_bau_spezial(bool new_town) {
         building_place_with_road_finder finder(welt, radius, buildings.get_count() > 9);
         const koord size = desc->get_size();
         bool rotated = desc->get_all_layouts() > 1;
-        const koord best =
-            finder.find_place(pos, size.x, size.y, (climate_bits)desc->get_allowed_climate_bits(), &rotated);
+        const koord best = finder.find_place(
+            pos, size.x, size.y, (climate_bits)(desc->get_allowed_climate_bits() & ALL_CLIMATES), &rotated);
         if (best != koord::invalid) {
             const int layout = desc->get_all_layouts() > 1 ? (int)(jorrand(20) & 2) + (rotated ? 1 : 0) : 0;
             gebaeude_t* gb =
@@ -103,7 +103,7 @@ void stadt_t::check_bau_spezial(bool new_town) {
     const koord size = desc->get_size();
     monument_placefinder_t finder(welt, radius);
     const koord p = finder.find_place(pos, (sint16)(size.x + 2), (sint16)(size.y + 2),
-                                      (climate_bits)desc->get_allowed_climate_bits());
+                                      (climate_bits)(desc->get_allowed_climate_bits() & ALL_CLIMATES));
     if (p == koord::invalid) return;
     if (!welt->is_within_limits(p - koord(1, 1)) || !welt->is_within_limits(p + size + koord(3, 3))) return;
     // Only where a road passes just outside the border can the border's roads join the net.
@@ -262,7 +262,7 @@ void stadt_t::check_bau_townhall(bool new_town) {
     townhall_placefinder_t finder(welt, dir);
     const koord corner =
         finder.find_place(pos, (sint16)(size.x + (across ? 1 : 0)), (sint16)(size.y + (across ? 0 : 1)),
-                          (climate_bits)desc->get_allowed_climate_bits());
+                          (climate_bits)(desc->get_allowed_climate_bits() & ALL_CLIMATES));
     if (corner == koord::invalid) {
         dbg->error("stadt_t::check_bau_townhall", "no better position found!");
         return;

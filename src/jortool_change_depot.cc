@@ -9,6 +9,7 @@
 #include "descriptor/vehicle_desc.h"
 #include "dataobj/schedule.h"
 #include "gui/depot_frame.h"
+#include "gui/line_management_gui.h"
 #include "gui/jorwin.h"
 #include "gui/schedule_list.h"
 #include "jorline.h"
@@ -148,14 +149,21 @@ const char* tool_change_depot_t::new_line(const command_t& cmd, depot_t* depot, 
         return "";
     }
     if (depot_frame_t* win = dynamic_cast<depot_frame_t*>(win_get_magic((ptrdiff_t)depot))) {
-        if (local) depot->set_last_selected_line(line);
+        if (local) {
+            // The machine that asked edits the new line's schedule at once.
+            karte_t* welt = karte_t::world;
+            if (welt && player == welt->get_active_player())
+                create_win(new line_management_gui_t(line, owner), w_info, (ptrdiff_t)line.get_rep());
+            depot->set_last_selected_line(line);
+            win->set_selected_line(line);
+            win->apply_line();
+        }
         win->update_data();
     }
-    // The acting company's line management shows the new line, when it is open.
+    // The acting company's line management updates for the new line, when it is open.
     if (player) {
         gui_frame_t* list_win = win_get_magic(magic_line_management_t + player->get_player_nr());
-        if (schedule_list_gui_t* list = dynamic_cast<schedule_list_gui_t*>(list_win))
-            list->show_lineinfo(line);
+        if (schedule_list_gui_t* list = dynamic_cast<schedule_list_gui_t*>(list_win)) list->update_data(line);
     }
     dbg->message("depot_frame_t::new_line()", "id=%d", (int)line.get_id());
     return nullptr;

@@ -92,10 +92,12 @@ TEST_F(line_tool_test, a_line_made_here_opens_its_editor_unless_a_schedule_edito
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->get_line(), first);
 
-    truck_schedule_t edited;
-    const ptrdiff_t magic = 4711;
-    create_win(new schedule_gui_t(&edited, owner, convoihandle_t()), w_info, magic);
-    ASSERT_FALSE(send("c,0,1," + std::to_string(magic) + "," + sched).refused());
+    // The command names the promoting editor by its number in the table of open editors.
+    convoihandle_t cnv = road_convoy(at(0, 0), 1, {}, ab);
+    auto* promoting = new schedule_gui_t(cnv->get_schedule(), owner, cnv);
+    create_win(promoting, w_info, (ptrdiff_t)cnv->get_schedule());
+    ASSERT_NE(promoting->get_number(), 0u);
+    ASSERT_FALSE(send("c,0,1," + std::to_string(promoting->get_number()) + "," + sched).refused());
     ASSERT_EQ(owner->jorlinemgmt.get_line_count(), 2u);
     for (linehandle_t l : owner->jorlinemgmt.get_line_list()) {
         if (l != first) {

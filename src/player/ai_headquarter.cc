@@ -44,7 +44,8 @@ bool ai_t::built_update_headquarter() {
         if (city) {
             bool turned = desc->get_all_layouts() > 1;
             place = ai_building_place_with_road_finder(welt, 0).find_place(
-                city->get_center(), size.x, size.y, (climate_bits)desc->get_allowed_climate_bits(), &turned);
+                city->get_center(), size.x, size.y,
+                (climate_bits)(desc->get_allowed_climate_bits() & ALL_CLIMATES), &turned);
         }
         if (place == koord::invalid) {
             dbg->warning("ai_t::built_update_headquarter()", "HQ failed with : %s",

@@ -10,6 +10,8 @@
 #include "gui/depot_frame.h"
 #include "gui/gui_theme.h"
 #include "jortool_change_convoi.h"
+#include "jortool_change_depot.h"
+#include "gui/line_management_gui.h"
 #include "jortool_rename.h"
 #include "../display/display_fixture.h"
 #include "bauer/goods_manager.h"
@@ -709,3 +711,29 @@ TEST_F(depot_frame_test, filter_and_sort_choices_out_of_range_fall_back) {
 }
 
 } // namespace
+
+TEST_F(depot_frame_test, a_line_made_in_the_depot_is_applied_and_edited_here) {
+    const convoihandle_t cnv = parked(road_depot, {engine});
+    depot_frame_t* w = open(road_depot);
+    ASSERT_NE(w, nullptr);
+    w->activate_convoi(cnv);
+    const koord3d pos = road_depot->get_pos();
+    auto tool = std::make_unique<tool_change_depot_t>();
+    tool->set_default_param(
+        (std::string("l,") + pos.get_str() + "," + std::to_string(cnv.get_id()) + ",").c_str());
+    tool->flags = tool_t::WFL_LOCAL;
+    tool_recorder_t rec;
+    rec.pass_on = true;
+    tool->init(owner);
+    ASSERT_EQ(owner->jorlinemgmt.get_line_count(), 1u);
+    const linehandle_t line = owner->jorlinemgmt.get_line_list()[0];
+    EXPECT_EQ(w->get_selected_line(), line);
+    // The window gives its convoy the new line and opens the line's schedule editor.
+    ASSERT_EQ(rec.calls.size(), 1u);
+    EXPECT_EQ(rec.calls[0].param, "l," + std::to_string(cnv.get_id()) + "," + std::to_string(line.get_id()));
+    EXPECT_EQ(cnv->get_line(), line);
+    EXPECT_NE(dynamic_cast<line_management_gui_t*>(win_get_magic((ptrdiff_t)line.get_rep())), nullptr);
+    destroy_all_win(true);
+    cnv->unset_line();
+    owner->jorlinemgmt.delete_line(line);
+}
