@@ -327,7 +327,13 @@ TEST_F(window_persistence_test, a_new_theme_brings_back_every_restorable_window_
     EXPECT_EQ(t->gui, bar);
     EXPECT_EQ(t->pos, scr_coord(500, 300));
     EXPECT_TRUE(t->rollup);
-    EXPECT_TRUE(std::filesystem::exists(folder + "dlgpos.xml")) << "the scratch copy in the user folder";
+    // The copy in the user folder is the window block as XML.
+    loadsave_t copy;
+    ASSERT_TRUE(copy.rd_open((folder + "dlgpos.xml").c_str())) << "the copy in the user folder";
+    EXPECT_TRUE(copy.is_xml());
+    sint32 first = -1;
+    copy.rdwr_long(first);
+    EXPECT_EQ(first, sint32(magic_reliefmap)) << "the bottom window first";
     EXPECT_EQ(std::filesystem::current_path().string() + "/", program_dir) << "ends in the program folder";
 }
 
