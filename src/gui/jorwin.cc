@@ -314,6 +314,9 @@ int create_win(int x, int y, gui_frame_t* gui, wintype wt, ptrdiff_t magic) {
         list[size_t(i)].pos = scr_coord(x, y);
         list[size_t(i)].dirty = true;
     }
+    // Where a window came up, for whoever drives the game from outside and must find it.
+    dbg->debug("create_win()", "window 0x%lX at %d,%d size %dx%d", (unsigned long)magic, x, y, size.w,
+               size.h);
     return win_get_open_count();
 }
 
