@@ -1,6 +1,7 @@
 // Clearing a train's reservation on a world of 1,000,000 ways beside a plain loop reading each
-// way's type (target within 2x), and the rebuild of 40 restorable windows through dlgpos.xml
-// beside closing them and opening them again directly (target within 5x).
+// way's type (target within 2x), and the rebuild of 40 restorable windows after a theme change
+// (through memory; its copy dlgpos.xml is written again only when the windows change) beside
+// closing them and opening them again directly (target within 5x).
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <filesystem>

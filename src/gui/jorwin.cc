@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cassert>
+#include <climits>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <map>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "dataobj/environment.h"
@@ -312,6 +314,9 @@ int create_win(int x, int y, gui_frame_t* gui, wintype wt, ptrdiff_t magic) {
         list[size_t(i)].pos = scr_coord(x, y);
         list[size_t(i)].dirty = true;
     }
+    // Where a window came up, for whoever drives the game from outside and must find it.
+    dbg->debug("create_win()", "window 0x%lX at %d,%d size %dx%d", (unsigned long)magic, x, y, size.w,
+               size.h);
     return win_get_open_count();
 }
 
@@ -741,16 +746,37 @@ bool check_pos_win(event_t* ev) {
     return result;
 }
 
+namespace {
+
+// Writes dlgpos.xml in the current folder: the windows of block (a binary window block) as the
+// zlib-compressed XML window block, without a sync to the disk, as it is only a scratch copy.
+// The same windows as last time in a file that is still there are not written again.
+bool write_dlgpos(const std::string& block) {
+    static std::string last_block, last_path;
+    char here[PATH_MAX];
+    const std::string path = std::string(getcwd(here, sizeof(here)) ? here : "") + "/dlgpos.xml";
+    struct stat st;
+    if (block == last_block && path == last_path && dr_stat("dlgpos.xml", &st) == 0) return true;
+    loadsave_t xml;
+    if (!xml.wr_open_memory(loadsave_t::xml, "temp", "0.120.8.22")) return false;
+    rdwr_all_win(&xml);
+    if (xml.close() || !loadsave_t::store_memory("dlgpos.xml", xml.take_memory(), true)) return false;
+    last_block = block;
+    last_path = path;
+    return true;
+}
+
+} // namespace
+
 void rebuild_windows() {
     if (env_t::user_dir && *env_t::user_dir) dr_chdir(env_t::user_dir);
-    // The windows travel through memory; dlgpos.xml is written beside as their scratch copy,
-    // without a sync to the disk, and when it cannot be made the windows stay as they are.
+    // The windows travel through memory; when dlgpos.xml cannot be made they stay as they are.
     loadsave_t out;
-    if (out.wr_open_memory(loadsave_t::xml, "temp", "0.120.8.22")) {
+    if (out.wr_open_memory(loadsave_t::binary, "temp", "0.120.8.22")) {
         rdwr_all_win(&out);
         if (!out.close()) {
             std::string block = out.take_memory();
-            if (loadsave_t::store_memory("dlgpos.xml", block, true)) {
+            if (write_dlgpos(block)) {
                 destroy_all_win(true);
                 loadsave_t in;
                 if (in.rd_open_memory(std::move(block))) {

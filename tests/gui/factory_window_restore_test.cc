@@ -18,7 +18,7 @@ protected:
 };
 
 TEST_F(factory_window_restore_test, the_restored_window_answers_to_its_factory) {
-    fabrik_t* f = found(mine, 4, 4, 10, false);
+    fabrik_t* f = found(mine, 4, 4, 10);
     f->open_info_window();
     win_set_pos(win_get_magic((ptrdiff_t)f), 60, 70);
     loadsave_t out;

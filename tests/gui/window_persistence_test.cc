@@ -327,8 +327,42 @@ TEST_F(window_persistence_test, a_new_theme_brings_back_every_restorable_window_
     EXPECT_EQ(t->gui, bar);
     EXPECT_EQ(t->pos, scr_coord(500, 300));
     EXPECT_TRUE(t->rollup);
-    EXPECT_TRUE(std::filesystem::exists(folder + "dlgpos.xml")) << "the scratch copy in the user folder";
+    // The copy in the user folder is the window block as XML.
+    loadsave_t copy;
+    ASSERT_TRUE(copy.rd_open((folder + "dlgpos.xml").c_str())) << "the copy in the user folder";
+    EXPECT_TRUE(copy.is_xml());
+    sint32 first = -1;
+    copy.rdwr_long(first);
+    EXPECT_EQ(first, sint32(magic_reliefmap)) << "the bottom window first";
     EXPECT_EQ(std::filesystem::current_path().string() + "/", program_dir) << "ends in the program folder";
+}
+
+TEST_F(window_persistence_test, the_copy_in_the_user_folder_follows_the_windows) {
+    env_t::user_dir = folder.c_str();
+    snprintf(env_t::program_dir, sizeof(env_t::program_dir), "%s", folder.c_str());
+    const std::string copy = folder + "dlgpos.xml";
+    // The position of the first window in the copy.
+    auto copied_pos = [&] {
+        loadsave_t in;
+        sint32 id = 0, x = -1, y = -1;
+        if (in.rd_open(copy.c_str())) {
+            in.rdwr_long(id);
+            in.start_tag("koord");
+            in.rdwr_long(x);
+            in.rdwr_long(y);
+        }
+        return scr_coord(x, y);
+    };
+    open(new goods_frame_t(), 40, 80, magic_goodslist, false, false);
+    rebuild_windows();
+    EXPECT_EQ(copied_pos(), scr_coord(40, 80));
+    win_set_pos(win_get_magic(magic_goodslist), 60, 90);
+    rebuild_windows();
+    EXPECT_EQ(copied_pos(), scr_coord(60, 90)) << "moved windows are written again";
+    std::filesystem::remove(copy);
+    rebuild_windows();
+    EXPECT_EQ(copied_pos(), scr_coord(60, 90)) << "a removed copy is written again";
+    EXPECT_EQ(record_of(magic_goodslist)->pos, scr_coord(60, 90));
 }
 
 TEST_F(window_persistence_test, window_sizes_keep_table_order_and_skip_object_windows) {

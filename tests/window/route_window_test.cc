@@ -1,7 +1,8 @@
 // Runs the game from its own command line under the X server (xvfb-run) with a program folder
 // and a user folder of its own, and plays it with xdotool: the icon bar as the X server shows it
 // (captured with xwd) equals the renderer's own screenshot pixel for pixel, a bound key selects
-// its tool and highlights its icon, and a click on the road icon opens the road toolbar.
+// its tool and highlights its icon, a click on the road icon opens the road toolbar where the
+// game logs it, and the screenshot tool's file equals the window's picture.
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -142,6 +143,8 @@ protected:
         // The remover bound to x, the road toolbar first in the icon bar and the remover beside it.
         std::ofstream(program + "pak/config/menuconf.tab")
             << "general_tool[1]=3,1,,x\n"
+               "simple_tool[0]=0,p\n"
+               "simple_tool[2]=0,s\n"
                "toolbar[0][0]=toolbar[1],1,,Road tools,roads.txt\n"
                "toolbar[0][1]=general_tool[1]\n"
                "toolbar[1][0]=general_tool[1]\n";
@@ -201,6 +204,23 @@ protected:
         game = -1;
         return -1;
     }
+    // x, y, width and height of the window the game logged as opened under magic (hexadecimal,
+    // as the log writes it), waiting for the line about a minute; empty when none came.
+    std::vector<int> logged_window(const std::string& magic) const {
+        const std::string key = "window " + magic + " at ";
+        for (int i = 0; i < 300; i++) {
+            std::ifstream log(home + "jorvalund/jorv.log");
+            for (std::string line; std::getline(log, line);) {
+                const size_t at = line.find(key);
+                int x, y, w, h;
+                if (at != std::string::npos &&
+                    sscanf(line.c_str() + at + key.size(), "%d,%d size %dx%d", &x, &y, &w, &h) == 4)
+                    return {x, y, w, h};
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        }
+        return {};
+    }
     image_t capture(const std::string& window) const {
         const std::string file = root + "shot.xwd";
         output_of("xwd -silent -id " + window + " -out " + file);
@@ -234,7 +254,8 @@ TEST_F(route_window_test, the_icon_bar_keys_and_toolbars_work_in_the_running_gam
                               << bytes_of(home + "jorvalund/screenshot/jorscr00.bmp").size();
     fs::remove_all(home + "jorvalund/screenshot");
 
-    ASSERT_EQ(start_game({"-pause"}, false), 0);
+    // With the debug log, which tells where windows open.
+    ASSERT_EQ(start_game({"-pause", "-log", "-debug", "4"}, false), 0);
     const std::string window = output_of("timeout 120 xdotool search --sync --onlyvisible --pid " +
                                          std::to_string(game) + " | head -n 1");
     ASSERT_FALSE(window.empty()) << "the game's window did not appear";
@@ -266,14 +287,70 @@ TEST_F(route_window_test, the_icon_bar_keys_and_toolbars_work_in_the_running_gam
         return s.w == before.w && differing(s, before, 0, icon, s.w, map_bottom) >= icon * icon;
     });
     ASSERT_EQ(opened.w, before.w);
-    // Only that a window came up is checked: how wide the change is varies from run to run
-    // (something else on the map changes at times), so it tells no toolbar from a redrawn map.
-    EXPECT_GE(differing(opened, before, 0, icon, opened.w, map_bottom), icon * icon)
-        << "no toolbar window opened";
+    // The game says where the road toolbar's window came up; the picture changed there, and the
+    // window is one toolbar of one icon, not the width of the screen.
+    const std::vector<int> bar = logged_window("0x400D4");
+    ASSERT_EQ(bar.size(), 4u) << "the toolbar window's place is not in the log";
+    const int x = bar[0], y = bar[1], w = bar[2], h = bar[3];
+    EXPECT_GE(w, icon);
+    EXPECT_LT(w, opened.w / 2);
+    EXPECT_GT(h, icon);
+    EXPECT_LT(h, 3 * icon);
+    ASSERT_TRUE(x >= 0 && y >= icon && x + w <= opened.w && y + h <= opened.h) << x << "," << y;
+    const image_t shown = capture_until(win, [&](const image_t& s) {
+        return s.w == before.w && differing(s, before, x, y + h - icon, x + icon, y + h) >= icon * icon / 2;
+    });
+    ASSERT_EQ(shown.w, before.w);
+    EXPECT_GE(differing(shown, before, x, y + h - icon, x + icon, y + h), icon * icon / 2)
+        << "the toolbar's icon is not where the game put its window";
 
     EXPECT_EQ(stop_game(), 0);
     // Quitting the running game saved it for the next start.
     EXPECT_TRUE(fs::exists(home + "jorvalund/autosave-pak.sve"));
+}
+
+TEST_F(route_window_test, the_screenshot_tool_writes_what_the_window_shows) {
+    ASSERT_EQ(start_game({}, false), 0);
+    const std::string window = output_of("timeout 120 xdotool search --sync --onlyvisible --pid " +
+                                         std::to_string(game) + " | head -n 1");
+    ASSERT_FALSE(window.empty()) << "the game's window did not appear";
+    const std::string win = window.substr(0, window.find('\n'));
+    // Until the world is up (the icon bar, drawn after the map, is there; the loading screen
+    // is black), then the key of the screenshot tool with the pointer on the map.
+    const image_t up = capture_until(win, [&](const image_t& s) {
+        int bar = 0;
+        for (int y = 0; y < icon && s.h > icon; y++)
+            for (int x = 0; x < s.w; x++) bar += s.at(x, y) != 0;
+        return bar > s.w * icon / 2;
+    });
+    ASSERT_GT(up.h, icon) << "the world did not come up";
+    // The new world runs on: the pause key stops it, until the picture stands still.
+    output_of("xdotool mousemove --window " + win + " 300 300 windowfocus --sync " + win + " key p");
+    image_t last;
+    const image_t still = capture_until(win, [&](const image_t& s) {
+        const bool same = last.w == s.w && last.h == s.h && differing(s, last, 0, 0, s.w, s.h) == 0;
+        last = s;
+        return same;
+    });
+    ASSERT_GT(still.h, icon);
+    output_of("xdotool mousemove --window " + win + " 300 300 windowfocus --sync " + win + " key s");
+    const std::string file = home + "jorvalund/screenshot/jorscr00.bmp";
+    image_t shot;
+    for (int i = 0; i < 300 && shot.w == 0; i++) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        shot = read_bmp(file);
+    }
+    ASSERT_GT(shot.h, icon) << "no readable screenshot: " << bytes_of(file).size();
+    // The message that the picture was saved is not in it; once that closes, the window must
+    // show the picture pixel for pixel.
+    const image_t seen = capture_until(win, [&](const image_t& s) {
+        return s.w == shot.w && s.h == shot.h && differing(s, shot, 0, 0, s.w, s.h) == 0;
+    });
+    ASSERT_EQ(seen.w, shot.w);
+    ASSERT_EQ(seen.h, shot.h);
+    EXPECT_EQ(differing(seen, shot, 0, 0, seen.w, seen.h), 0) << "the screenshot differs from the window";
+
+    EXPECT_EQ(stop_game(), 0);
 }
 
 } // namespace
