@@ -1122,13 +1122,14 @@ int jorv_main(int argc, char** argv) {
         if (env_t::quit_jorvalund) break;
         welt->get_message()->set_message_flags(env_t::message_flags[0], env_t::message_flags[1],
                                                env_t::message_flags[2], env_t::message_flags[3]);
-        if (!env_t::networkmode && !env_t::server) {
-            if (pause_after_load) welt->set_step_mode(welt->get_step_mode() | karte_t::PAUSE_FLAG);
-            pause_after_load = false;
-        }
         if (new_world) {
             modal_dialogue(new welt_gui_t(&env_t::default_settings), magic_welt_gui_t, welt, never_quit);
             if (env_t::quit_jorvalund) break;
+        }
+        // After the new-world dialog: making a world sets its own step mode.
+        if (!env_t::networkmode && !env_t::server) {
+            if (pause_after_load) welt->set_step_mode(welt->get_step_mode() | karte_t::PAUSE_FLAG);
+            pause_after_load = false;
         }
         dbg->message("jorv_main()", "Running world, pause=%i, fast forward=%i ... ",
                      welt->get_step_mode() & karte_t::PAUSE_FLAG, welt->is_fast_forward());
