@@ -12,6 +12,7 @@
 #include "jorworld.h"
 #include "obj/gebaeude.h"
 #include "player/jorplay.h"
+#include "utils/jorstring.h"
 
 namespace {
 
@@ -121,4 +122,18 @@ const char* tool_headquarter_t::work(player_t* player, koord3d pos) {
                           hq && hq->get_tile() ? hq->get_tile()->get_background(0, 0, 0) : IMG_EMPTY);
     }
     return nullptr;
+}
+
+const char* tool_headquarter_t::get_tooltip(const player_t* player) const {
+    karte_t* welt = karte_t::world;
+    const building_desc_t* desc = player && welt ? next_level(player) : nullptr;
+    if (!desc) return nullptr;
+    const settings_t& s = welt->get_settings();
+    char price[64];
+    char maint[64];
+    money_to_string(price, (double)desc->get_price(s) / 100.0);
+    money_to_string(maint, (double)welt->scale_with_month_length(desc->get_maintenance(s)) / 100.0);
+    const char* key = player->get_headquarter_pos() == koord::invalid ? "build HQ" : "upgrade HQ";
+    snprintf(toolstr, sizeof(toolstr), "%s, %s (%s)", translator::translate(key), price, maint);
+    return toolstr;
 }

@@ -14,6 +14,9 @@ public:
     // Stand-in until the tools land: the building the parameter names when it is a
     // headquarters, else the next level's; null at the top level.
     const building_desc_t* next_level(const player_t* player) const;
+    // "build HQ" or "upgrade HQ" with the next level's price and monthly maintenance; null when
+    // there is no next level.
+    const char* get_tooltip(const player_t* player) const override;
     // Builds or upgrades at the surface of pos; null on success, else the message.
     const char* work(player_t* player, koord3d pos) override;
 };
