@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "boden/grund.h"
 #include "dataobj/environment.h"
 #include "descriptor/ground_desc.h"
 #include "descriptor/reader/obj_reader.h"
@@ -41,10 +42,17 @@ uint64 fnv1a(const std::vector<PIXVAL>& px) {
     return h;
 }
 
-// Draws f's body at (10, 10) on a cleared frame; the PNG round trip and the digest.
+// Draws f's body at (10, 10) on a cleared frame, with the views' background pinned; the PNG
+// round trip and the digest.
 uint64 golden(gui_frame_t* f, const std::string& name) {
+    const PIXVAL saved_background = env_t::background_color;
+    const auto saved_underground = grund_t::underground_mode;
+    env_t::background_color = 0;
+    grund_t::underground_mode = grund_t::ugm_none;
     std::fill(fake_platform_t::buffer.begin(), fake_platform_t::buffer.end(), 0);
     f->draw(scr_coord(10, 10), f->get_windowsize());
+    env_t::background_color = saved_background;
+    grund_t::underground_mode = saved_underground;
     const std::vector<PIXVAL> px = gui_kit::frame_pixels();
     const std::string png =
         ::testing::TempDir() + "jor_info_" + name + "_" + std::to_string(getpid()) + ".png";

@@ -39,7 +39,12 @@ TEST_F(sign_windows_test, signs_open_their_own_windows) {
                                      .flags = roadsign_desc_t::SIGN_SIGNAL | roadsign_desc_t::CHOOSE_SIGN,
                                      .wt = track_wt})));
     for (roadsign_t* s : {oneway, light, priv, (roadsign_t*)sig}) s->show_info();
-    EXPECT_NE(window_of<onewaysign_info_t>(oneway), nullptr);
+    onewaysign_info_t* ow = window_of<onewaysign_info_t>(oneway);
+    ASSERT_NE(ow, nullptr);
+    // As large as text, view and boxes need, the boxes below the text.
+    EXPECT_EQ(ow->get_windowsize(), ow->get_min_windowsize());
+    EXPECT_GE(ow->get_direction(0).get_pos().y, ow->get_textarea().get_min_size().h);
+    EXPECT_GT(ow->get_direction(1).get_pos().y, ow->get_direction(0).get_pos().y);
     EXPECT_EQ(oneway->get_lane_affinity() & 4, 0);
     EXPECT_NE(window_of<trafficlight_info_t>(light), nullptr);
     EXPECT_NE(window_of<privatesign_info_t>(priv), nullptr);
