@@ -9,6 +9,8 @@
 #include "display/colors.h"
 #include "display/image_store.h"
 #include "display/viewport.h"
+#include "gui/jorwin.h"
+#include "gui/obj_info.h"
 #include "jordebug.h"
 #include "jorplan.h"
 #include "jorworld.h"
@@ -38,6 +40,7 @@ void (*obj_t::on_delete)(const obj_t*) = nullptr;
 
 obj_t::~obj_t() {
     if (on_delete) on_delete(this);
+    destroy_win((ptrdiff_t)this);
     if (get_flag(not_on_map) || !welt || !welt->is_within_limits(pos.get_2d())) return;
 
     // No list may keep a pointer to a deleted object: look wider until it is found.
@@ -62,6 +65,10 @@ obj_t::~obj_t() {
             }
         }
     }
+}
+
+void obj_t::show_info() {
+    create_win(new obj_infowin_t(this), w_info, (ptrdiff_t)this);
 }
 
 void obj_t::set_owner(player_t* p) {

@@ -149,8 +149,8 @@ public:
     virtual void finish_rd() {}
     // Appends the owner line.
     virtual void info(cbuffer_t& buf) const;
-    // Opens the object's information window (none yet in this build).
-    virtual void show_info() {}
+    // Opens the object's information window under its address (or raises the open one).
+    virtual void show_info();
     // True when the object's life is managed elsewhere: an object list then never deletes it.
     virtual bool has_managed_lifecycle() const { return false; }
     // The refusal text, or null when p may remove the object.

@@ -2,6 +2,9 @@
 
 #include "boden/grund.h"
 #include "dataobj/environment.h"
+#include "gui/jorwin.h"
+#include "gui/onewaysign_info.h"
+#include "gui/signal_info.h"
 #include "jordebug.h"
 #include "jortool_command_text.h"
 #include "jorworld.h"
@@ -36,15 +39,16 @@ bool tool_change_roadsign_t::apply(player_t* player) {
     if (!gr) return false;
     if (p[1] == 'r') {
         roadsign_t* rs = static_cast<roadsign_t*>(gr->suche_obj(obj_t::roadsign));
-        if (!rs || rs->get_typ() != obj_t::roadsign ||
-            (env_t::networkmode && !player_t::check_owner(rs->get_owner(), player)))
+        if (!rs || rs->get_typ() != obj_t::roadsign || !player_t::check_owner(rs->get_owner(), player))
             return false;
         if (rs->get_intersection() == koord3d::invalid) return false;
         rs->set_lane_affinity((uint8)value);
+        if (auto* win = dynamic_cast<onewaysign_info_t*>(win_get_magic((ptrdiff_t)rs))) win->update_data();
         return true;
     }
     signal_t* sig = static_cast<signal_t*>(gr->suche_obj(obj_t::signal));
-    if (!sig || (env_t::networkmode && !player_t::check_owner(sig->get_owner(), player))) return false;
+    if (!sig || !player_t::check_owner(sig->get_owner(), player)) return false;
     sig->set_guide_signal(value != 0);
+    if (auto* win = dynamic_cast<signal_info_t*>(win_get_magic((ptrdiff_t)sig))) win->update_data();
     return true;
 }

@@ -1,6 +1,6 @@
 // The sign command: "x,y,z,value,r" sets the lane affinity of a one-way sign with a crossing,
-// "x,y,z,value,s" the guide flag of a signal. Another company's sign in a network game, or a
-// malformed text, is refused and changes nothing.
+// "x,y,z,value,s" the guide flag of a signal. Another company's sign (the public service may
+// change any), or a malformed text, is refused and changes nothing.
 #pragma once
 
 #include "jortool.h"

@@ -2,6 +2,9 @@
 
 #include "boden/grund.h"
 #include "dataobj/environment.h"
+#include "gui/jorwin.h"
+#include "gui/privatesign_info.h"
+#include "gui/trafficlight_info.h"
 #include "jordebug.h"
 #include "jortool_command_text.h"
 #include "jorworld.h"
@@ -58,5 +61,8 @@ bool tool_change_traffic_light_t::apply(player_t* player) {
         rs->set_open_direction(v);
         break;
     }
+    gui_frame_t* win = win_get_magic((ptrdiff_t)rs);
+    if (auto* light = dynamic_cast<trafficlight_info_t*>(win)) light->update_data();
+    if (auto* priv = dynamic_cast<privatesign_info_t*>(win)) priv->update_data();
     return true;
 }

@@ -14,6 +14,7 @@
 #include "jorworld.h"
 #include "obj/gebaeude.h"
 #include "player/jorplay.h"
+#include "utils/jorstring.h"
 
 namespace {
 

@@ -29,6 +29,8 @@
 #include "descriptor/way_obj_desc.h"
 #include "player/jorplay.h"
 #include "dataobj/environment.h"
+#include "gui/grund_info.h"
+#include "gui/jorwin.h"
 #include "dataobj/freelist.h"
 #include "dataobj/loadsave.h"
 #include "dataobj/translator.h"
@@ -93,11 +95,16 @@ grund_t::grund_t(koord3d p)
     : this_halt(), imageid(IMG_EMPTY), pos(p), slope(slope_t::flat), back_imageid(0), flags(dirty) {}
 
 grund_t::~grund_t() {
+    destroy_win((ptrdiff_t)this);
     if (get_flag(has_text)) {
         free(ground_texts.remove(get_ground_text_key(pos)));
         clear_flag(has_text);
     }
     if (is_halt() && this_halt.is_bound()) this_halt->rem_grund(this);
+}
+
+void grund_t::open_info_window() {
+    if (env_t::ground_info || hat_wege()) grund_info_t::open_for(this);
 }
 
 sint8 grund_t::get_hoehe(int corner) const {

@@ -155,6 +155,8 @@ public:
     virtual typ get_typ() const = 0;
     // Appends the ways' texts, then the ground's name.
     virtual void info(cbuffer_t& buf) const;
+    // Opens the ground's window under its address when ground info is on or a way lies here.
+    void open_info_window();
     // Natural ground that trees and terraforming may change.
     virtual bool ist_natur() const { return false; }
     virtual bool is_water() const { return false; }

@@ -43,8 +43,8 @@ void base_infowin_t::recalc_size() {
     }
     text.set_reserved_area(reserved);
     text.recalc_size();
-    scr_coord_val h = text.get_size().h;
-    if (embedded) h = std::max<scr_coord_val>(h, embedded->get_size().h);
+    // The text area is at least as tall as the reserved area, so the view and its gap fit.
+    const scr_coord_val h = text.get_min_size().h;
     area.set_size(scr_size(width, h));
     reset_min_windowsize();
     set_windowsize(get_min_windowsize());

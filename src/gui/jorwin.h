@@ -89,7 +89,11 @@ enum magic_numbers : ptrdiff_t {
     magic_halt_info = magic_convoi_detail + 65536,
     magic_halt_detail = magic_halt_info + 65536,
     magic_toolbar = magic_halt_detail + 65536,
-    magic_max = magic_toolbar + 256
+    magic_max = magic_toolbar + 256,
+    // The headquarters windows, one per company: a block of their own, so that no company's
+    // window shares a number with the lists that follow magic_headquarter.
+    magic_headquarter_block = magic_max,
+    magic_headquarter_block_end = magic_headquarter_block + 16
 };
 
 // Which title-bar gadgets a window shows.

@@ -1,4 +1,5 @@
 #include "obj/gebaeude.h"
+#include "gui/headquarter_info.h"
 
 #include <cctype>
 #include <cstdlib>
@@ -783,7 +784,7 @@ void gebaeude_t::show_info() {
     }
     const int old_count = win_get_open_count();
     const bool special = is_headquarter() || is_townhall();
-    // The headquarters window does not exist yet in this build; a town hall opens its city's.
+    if (is_headquarter()) headquarter_info_t::open_for(get_owner());
     if (is_townhall() && get_stadt()) get_stadt()->open_info_window();
     if (tile->get_desc()->get_flags() & building_desc_t::FLAG_NO_INFO) return;
     if (!special || (env_t::townhall_info && old_count == win_get_open_count())) {

@@ -1,4 +1,6 @@
 #include "obj/label.h"
+#include "gui/jorwin.h"
+#include "gui/label_info.h"
 
 #include <mutex>
 
@@ -67,5 +69,5 @@ void label_t::finish_rd() {
 }
 
 void label_t::show_info() {
-    obj_t::show_info();
+    create_win(new label_info_t(this), w_info, (ptrdiff_t)this);
 }

@@ -14,6 +14,11 @@
 #include "display/blit.h"
 #include "display/colors.h"
 #include "display/jorgraph.h"
+#include "gui/jorwin.h"
+#include "gui/onewaysign_info.h"
+#include "gui/privatesign_info.h"
+#include "gui/signal_info.h"
+#include "gui/trafficlight_info.h"
 #include "gui/tool_selector.h"
 #include "jordebug.h"
 #include "jortool_build_roadsign.h"
@@ -273,7 +278,8 @@ void roadsign_t::rotate90() {
         const uint8 ns = (uint8)ribi_t::rotate90((ribi_t::ribi)(open_direction & 15));
         const uint8 ew = (uint8)ribi_t::rotate90((ribi_t::ribi)(open_direction >> 4));
         open_direction = (uint8)(ns | (ew << 4));
-        // An open traffic-light window refreshes itself once windows exist.
+        if (auto* win = dynamic_cast<trafficlight_info_t*>(win_get_magic((ptrdiff_t)this)))
+            win->update_data();
     }
     dir = ribi_t::rotate90(dir);
 }
@@ -538,16 +544,28 @@ void roadsign_t::info(cbuffer_t& buf) const {
 }
 
 void roadsign_t::show_info() {
-    // The private-sign, traffic-light, one-way and signal windows are not built yet; the
-    // generic object window stands in for them.
-    if (desc && !desc->is_private_way() && !automatic && desc->is_single_way()) {
+    const ptrdiff_t magic = (ptrdiff_t)this;
+    if (desc && desc->is_private_way()) {
+        create_win(new privatesign_info_t(this), w_info, magic);
+        return;
+    }
+    if (automatic) {
+        create_win(new trafficlight_info_t(this), w_info, magic);
+        return;
+    }
+    if (desc && desc->is_single_way()) {
         intersection_pos = get_intersection();
-        if (intersection_pos == koord3d::invalid)
-            lane_affinity = 4;
-        else
+        if (intersection_pos != koord3d::invalid) {
             lane_affinity &= (uint8)~4;
-    } else if (desc && !automatic && (desc->get_flags() & SIGNAL_KINDS) && desc->is_choose_sign() &&
-               get_typ() != signal) {
+            create_win(new onewaysign_info_t(this), w_info, magic);
+            return;
+        }
+        lane_affinity = 4;
+    } else if (desc && (desc->get_flags() & SIGNAL_KINDS) && desc->is_choose_sign()) {
+        if (get_typ() == signal) {
+            create_win(new signal_info_t(static_cast<signal_t*>(this)), w_info, magic);
+            return;
+        }
         dbg->error("roadsign_t::show_info", "roadsign %s should be a signal but is not!",
                    get_pos().get_str());
     }
