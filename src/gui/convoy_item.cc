@@ -33,7 +33,11 @@ void convoy_scrollitem_t::set_text(const char* text) {
     }
     tool_t* tool = create_tool(tool_rename_t::ID);
     if (!tool) return;
-    const std::string param = "c" + std::to_string(cnv.get_id()) + "," + std::string(text, len);
+    // Appended piece by piece: g++ 12 warns falsely on the chained operator+ here.
+    std::string param = "c";
+    param += std::to_string(cnv.get_id());
+    param += ',';
+    param.append(text, len);
     tool->set_default_param(param.c_str());
     welt->set_tool(tool, cnv->get_owner());
     delete tool;

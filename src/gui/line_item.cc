@@ -33,7 +33,11 @@ void line_scrollitem_t::set_text(const char* text) {
     // The name changes when the command runs (on every machine of a network game).
     tool_t* tool = create_tool(tool_rename_t::ID);
     if (!tool) return;
-    const std::string param = "l" + std::to_string(line.get_id()) + "," + text;
+    // Appended piece by piece: g++ 12 warns falsely on the chained operator+ here.
+    std::string param = "l";
+    param += std::to_string(line.get_id());
+    param += ',';
+    param += text;
     tool->set_default_param(param.c_str());
     welt->set_tool(tool, line->get_owner());
     delete tool;

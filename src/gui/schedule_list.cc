@@ -423,7 +423,9 @@ void schedule_list_gui_t::rename_line() {
     // The command text carries at most 256 bytes of name, cut between characters.
     const std::string name(line_name, cut_on_character(line_name, 256));
     if (name == line->get_name() || strcmp(line->get_name(), old_line_name) != 0) return;
-    send_tool(tool_rename_t::ID, "l" + std::to_string(line.get_id()) + "," + name, line->get_owner());
+    char head[16];
+    snprintf(head, sizeof(head), "l%u,", (unsigned)line.get_id());
+    send_tool(tool_rename_t::ID, std::string(head) + name, line->get_owner());
     snprintf(old_line_name, sizeof(old_line_name), "%s", name.c_str());
 }
 
@@ -462,15 +464,19 @@ bool schedule_list_gui_t::action_triggered(gui_action_creator_t* comp, value_t v
         }
     } else if (comp == &bt_delete_line) {
         if (line.is_bound()) {
-            send_tool(tool_change_line_t::ID, "d," + std::to_string(line.get_id()), player);
+            char param[16];
+            snprintf(param, sizeof(param), "d,%u", (unsigned)line.get_id());
+            send_tool(tool_change_line_t::ID, param, player);
             depot_t::update_all_win();
         }
     } else if (comp == &bt_withdraw_line) {
         bt_withdraw_line.pressed = !bt_withdraw_line.pressed;
-        if (line.is_bound())
-            send_tool(tool_change_line_t::ID,
-                      "w," + std::to_string(line.get_id()) + "," + (bt_withdraw_line.pressed ? "1" : "0"),
-                      player);
+        if (line.is_bound()) {
+            char param[24];
+            snprintf(param, sizeof(param), "w,%u,%i", (unsigned)line.get_id(),
+                     bt_withdraw_line.pressed ? 1 : 0);
+            send_tool(tool_change_line_t::ID, param, player);
+        }
     } else if (comp == &tabs) {
         const uint8 old = selected_tab[nr];
         const uint8 now = (uint8)get_tab();
