@@ -47,6 +47,15 @@ void record(loadsave_t& f, sint32 id) {
             s.rdwr(&f);
         }
         s.rdwr(&f);
+    } else if (id == magic_goodslist) {
+        // Speed, direction, filter, kind of line and sort key.
+        sint16 speed = 40, lt = 2, key = 3;
+        bool reverse = true, filter = false;
+        f.rdwr_short(speed);
+        f.rdwr_bool(reverse);
+        f.rdwr_bool(filter);
+        f.rdwr_short(lt);
+        f.rdwr_short(key);
     } else if (id == magic_line_management_t) {
         // Size, no line, the nine curve buttons and the four scroll offsets.
         sint32 w = 600, h = 500, offset = 0;
