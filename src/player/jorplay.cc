@@ -157,6 +157,7 @@ player_t::~player_t() {
     while (!messages.empty()) delete messages.remove_first();
     // The window reads these accounts every frame.
     destroy_win(magic_finances_t + player_nr);
+    destroy_win(magic_ai_options_t + player_nr);
     delete finance;
 }
 
