@@ -47,6 +47,29 @@ void record(loadsave_t& f, sint32 id) {
             s.rdwr(&f);
         }
         s.rdwr(&f);
+    } else if (id >= magic_finances_t && id < magic_finances_t + 16) {
+        // The curve buttons (the third pressed), the months tab and a damaged transport type.
+        uint32 count = 26;
+        f.rdwr_long(count);
+        for (sint32 i = 0; i < 26; i++) {
+            bool pressed = i == 2;
+            sint32 curve = i % 13;
+            f.rdwr_bool(pressed);
+            f.rdwr_long(curve);
+        }
+        sint32 tab = 1;
+        f.rdwr_long(tab);
+        uint16 tt = 12;
+        f.rdwr_short(tt);
+    } else if (id == magic_goodslist) {
+        // Speed, direction, filter, kind of line and sort key.
+        sint16 speed = 40, lt = 2, key = 3;
+        bool reverse = true, filter = false;
+        f.rdwr_short(speed);
+        f.rdwr_bool(reverse);
+        f.rdwr_bool(filter);
+        f.rdwr_short(lt);
+        f.rdwr_short(key);
     } else if (id == magic_line_management_t) {
         // Size, no line, the nine curve buttons and the four scroll offsets.
         sint32 w = 600, h = 500, offset = 0;

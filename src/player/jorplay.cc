@@ -158,6 +158,7 @@ player_t::~player_t() {
     // The window reads these accounts every frame.
     destroy_win(magic_finances_t + player_nr);
     destroy_win(magic_headquarter_block + player_nr);
+    destroy_win(magic_ai_options_t + player_nr);
     delete finance;
 }
 

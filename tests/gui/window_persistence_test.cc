@@ -168,7 +168,7 @@ TEST_F(window_persistence_test, a_window_whose_object_vanished_closes_itself) {
     EXPECT_TRUE(g->rollup);
 }
 
-// A block written by hand: records of the given ids with a goods window's empty data.
+// A block written by hand: records of the given ids, a goods window's with its choices.
 std::string write_block(const std::string& path, const std::vector<sint32>& ids, bool end = true) {
     loadsave_t out;
     out.wr_open(path.c_str(), loadsave_t::binary, "temp", "0.120.8.22");
@@ -182,6 +182,14 @@ std::string write_block(const std::string& path, const std::vector<sint32>& ids,
         out.rdwr_byte(type);
         out.rdwr_bool(flag);
         out.rdwr_bool(flag);
+        if (id == magic_goodslist) {
+            sint16 speed = 1, lt = 1, key = 0;
+            out.rdwr_short(speed);
+            out.rdwr_bool(flag);
+            out.rdwr_bool(flag);
+            out.rdwr_short(lt);
+            out.rdwr_short(key);
+        }
     }
     if (end) {
         sint32 e = -1;
