@@ -109,8 +109,7 @@ void halt_info_t::init(halthandle_t h) {
     if (welt && welt->get_settings().is_separate_halt_capacities()) {
         for (int i = 0; i < 3; i++) {
             if (i > 0) add_component(&lb_capacity[i]);
-            new_component<gui_image_t>(kinds[i] ? kinds[i]->get_image_id(0) : IMG_EMPTY, 0)
-                ->set_image(kinds[i] ? kinds[i]->get_image_id(0) : IMG_EMPTY, true);
+            new_component<gui_image_t>()->set_image(kinds[i] ? kinds[i]->get_image_id(0) : IMG_EMPTY, true);
         }
     }
     end_table();

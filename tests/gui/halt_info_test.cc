@@ -416,11 +416,15 @@ TEST_F(halt_info_test, golden_images_of_the_header) {
     const bool saved_separate = world->get_settings().is_separate_halt_capacities();
     const sint32 saved_x = sys_event.mx, saved_y = sys_event.my;
     sys_event.mx = sys_event.my = 5000;
+    // The view's background is the configured one: drawn with the default.
+    const uint32 saved_background = env_t::background_color_rgb;
+    env_t::background_color_rgb = 0x404040;
+    env_t_rgb_to_system_colors();
     const struct {
         bool separate;
         const char* name;
         uint64 digest;
-    } rows[] = {{false, "joint", 14085468068571995811ull}, {true, "separate", 11753533682946103907ull}};
+    } rows[] = {{false, "joint", 16339223829574015027ull}, {true, "separate", 4680791048267030003ull}};
     for (const auto& r : rows) {
         SCOPED_TRACE(r.name);
         world->get_settings().set_separate_halt_capacities(r.separate);
@@ -436,6 +440,8 @@ TEST_F(halt_info_test, golden_images_of_the_header) {
         destroy_win(w);
     }
     world->get_settings().set_separate_halt_capacities(saved_separate);
+    env_t::background_color_rgb = saved_background;
+    env_t_rgb_to_system_colors();
     sys_event.mx = saved_x;
     sys_event.my = saved_y;
 }
