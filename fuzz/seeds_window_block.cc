@@ -26,7 +26,28 @@ void record(loadsave_t& f, sint32 id) {
     if (id == magic_convoi_info || id == magic_city_info_t) {
         sint32 index = 0;
         f.rdwr_long(index);
-    } else if (id == magic_halt_info || id == magic_factory_info) {
+    } else if (id == magic_halt_info) {
+        // Size, the stop's place, a sort byte out of range, two scroll offsets, a page out of
+        // range and the eight curve buttons.
+        sint32 w = 400, h = 300, offset = 5, page = 9;
+        f.start_tag("koord");
+        f.rdwr_long(w);
+        f.rdwr_long(h);
+        f.end_tag("koord");
+        koord3d pos(1, 1, 0);
+        pos.rdwr(&f);
+        uint8 sort = 7;
+        f.rdwr_byte(sort);
+        for (int i = 0; i < 4; i++) f.rdwr_long(offset);
+        f.rdwr_long(page);
+        uint32 count = 8;
+        f.rdwr_long(count);
+        for (sint32 i = 0; i < 8; i++) {
+            bool pressed = i == 3;
+            f.rdwr_bool(pressed);
+            f.rdwr_long(i);
+        }
+    } else if (id == magic_factory_info) {
         koord3d pos(1, 1, 0);
         pos.rdwr(&f);
     } else if (id == magic_schedule_rdwr_dummy || id == magic_line_schedule_rdwr_dummy) {

@@ -118,9 +118,13 @@ haltestelle_t::~haltestelle_t() {
         dbg->error("haltestelle_t::~haltestelle_t()", "handle %i found %i times in haltlist!", self.get_id(),
                    (int)found);
     }
+    // The window must not send its edited name to a stop that is going.
+    if (halt_info_t* info = dynamic_cast<halt_info_t*>(win_get_magic(magic_halt_info + self.get_id())))
+        info->forget_halt();
     set_name(nullptr);
     // The handle may name another stop later: its window goes with this one.
     destroy_win(magic_halt_info + self.get_id());
+    destroy_win(magic_halt_detail + self.get_id());
     karte_t* welt = world();
     koord lo(32767, 32767), hi(-32768, -32768);
     while (!tiles.empty()) {

@@ -312,6 +312,12 @@ public:
         resort_freight_info = true;
     }
     uint8 get_sortby() const { return sortierung; }
+    // Convoys loading here now, in arrival order.
+    const slist_tpl<convoihandle_t>& get_loading_convois() const { return loading_here; }
+    // The history table, 12 months of MAX_HALT_COST values, month 0 the current one.
+    const sint64* get_finance_history_data() const { return &financial_history[0][0]; }
+    // Changes whenever the connections of any stop were rebuilt.
+    static uint8 get_reconnect_counter() { return reconnect_counter; }
     // Monthly maintenance of the stop's buildings.
     sint64 calc_maintenance() const;
 

@@ -22,8 +22,9 @@ TEST_F(halt_window_test, the_window_opens_once_and_follows_the_name) {
     ASSERT_NE(info, nullptr);
     EXPECT_EQ(info->get_halt(), a);
     EXPECT_STREQ(info->get_name(), "Harbour Street");
-    // The status text says what waits.
-    EXPECT_NE(std::strstr(info->get_buf().get_str(), "no goods waiting"), nullptr);
+    // Nothing waits: the freight page is empty.
+    info->update_components();
+    EXPECT_STREQ(info->get_freight_text(), "");
     const int open = win_get_open_count();
     a->open_info_window();
     EXPECT_EQ(win_get_open_count(), open);
