@@ -333,7 +333,9 @@ protected:
         depot_frame_probe probe(win);
         const scr_coord bus_entry = probe.centre_of_entry("Bus");
         EXPECT_NE(bus_entry, scr_coord(-1, -1)) << "the bus is not in the shown tab";
+        const int windows = win_get_open_count();
         click(bus_entry);
+        EXPECT_EQ(win_get_open_count(), windows) << "the click went through the window to the map";
         EXPECT_EQ(depot->get_convoy_list().get_count(), 1u);
         if (depot->get_convoy_list().get_count() != 1) return convoihandle_t();
         const convoihandle_t bus = depot->get_convoy_list().front();
