@@ -1,8 +1,10 @@
 // Test kit of the first bus line played from the screen: on the generated map of two towns
 // only mouse events that the platform's event queue delivers reach the game, and the event
 // dispatcher handles them between world steps as the main loop does. Tile positions come from
-// the viewport, icon positions from the toolbars' grids. The bus earns, the window's close
-// writes the autosave, and the next start loads it and plays on. A subclass chooses how the
+// the viewport, icon and button positions from the toolbars' grids and the window manager: the
+// bus is bought, given its stops and started in the depot window and the schedule editor. The
+// bus earns, the window's close writes the autosave with the open windows, and the next start
+// loads it and plays on. A subclass chooses how the
 // events reach the queue (pushed into SDL, or sent through a real X server).
 #pragma once
 
@@ -27,7 +29,11 @@
 #include "display/jorgraph.h"
 #include "display/viewport.h"
 #include "display/zoom.h"
+#include "gui/depot_frame.h"
+#include "gui/depot_frame_probe.h"
 #include "gui/gui_theme.h"
+#include "gui/schedule_gui.h"
+#include "gui/schedule_list.h"
 #include "gui/jorwin.h"
 #include "gui/tool_selector.h"
 #include "jorcity.h"
@@ -39,8 +45,6 @@
 #include "jormenu.h"
 #include "jorsys_s2.h"
 #include "jortool.h"
-#include "jortool_change_convoi.h"
-#include "jortool_change_depot.h"
 #include "jorworld.h"
 #include "obj/zeiger.h"
 #include "player/finance.h"
@@ -102,6 +106,7 @@ protected:
     sint32 saved_road_length = env_t::intercity_road_length;
     bool saved_reload = env_t::reload_and_save_on_quit;
     bool saved_restore_ui = env_t::restore_UI;
+    bool saved_single_info = env_t::single_info;
     std::string saved_font = env_t::fontname;
     std::string saved_pak = env_t::objfilename;
     const char* saved_user_dir = env_t::user_dir;
@@ -117,6 +122,8 @@ protected:
         env_t::river_types = 0;
         env_t::intercity_road_length = 0;
         env_t::reload_and_save_on_quit = true;
+        // As the game starts: the query tool opens one window, the topmost object's.
+        env_t::single_info = true;
         user = folder + "user/";
         std::filesystem::create_directories(user);
         env_t::user_dir = user.c_str();
@@ -152,6 +159,7 @@ protected:
         env_t::user_dir = saved_user_dir;
         memcpy(env_t::program_dir, saved_program_dir, sizeof(saved_program_dir));
         env_t::restore_UI = saved_restore_ui;
+        env_t::single_info = saved_single_info;
         env_t::reload_and_save_on_quit = saved_reload;
         env_t::river_types = saved_river_types;
         env_t::intercity_road_length = saved_road_length;
@@ -287,29 +295,75 @@ protected:
         return world.save(file.c_str(), loadsave_t::binary, env_t::savegame_version_str, true);
     }
 
-    // The depot window and the schedule editor are shells: their buttons' commands are handed
-    // to the world as the buttons will hand them (buy, schedule A -> B, start). Their clicks
-    // replace this once the windows are built.
+    // The middle of a window's close gadget in its title bar.
+    static scr_coord close_gadget(const gui_frame_t* w) {
+        const scr_coord at = win_get_pos(w);
+        const scr_coord_val g = gui_theme_t::gui_gadget_size.w;
+        const scr_coord_val x =
+            env_t::window_buttons_right ? (scr_coord_val)(at.x + w->get_windowsize().w - g) : at.x;
+        return scr_coord((scr_coord_val)(x + g / 2),
+                         (scr_coord_val)(at.y + gui_theme_t::gui_titlebar_height / 2));
+    }
+    static bool covers(const gui_frame_t* w, scr_coord p) {
+        const scr_coord at = win_get_pos(w);
+        const scr_size s = w->get_windowsize();
+        return p.x >= at.x && p.x < at.x + s.w && p.y >= at.y && p.y < at.y + s.h;
+    }
+    // Opens a toolbar of the icon bar by clicking its icon; its selector.
+    const tool_selector_t* open_toolbar(uint32 n) {
+        toolbar_t* bar = tool_t::toolbar_tool[n];
+        if (!bar->get_tool_selector() || !win_is_open(bar->get_tool_selector())) {
+            const scr_coord icon =
+                icon_of(tool_t::toolbar_tool[0]->get_tool_selector(), bar, scr_coord(0, 0), false);
+            EXPECT_GE(icon.x, 0) << "the icon bar shows no toolbar " << n;
+            click(icon);
+        }
+        const tool_selector_t* s = bar->get_tool_selector();
+        EXPECT_TRUE(s && win_is_open(s)) << "toolbar " << n << " did not open";
+        return s && win_is_open(s) ? s : nullptr;
+    }
+
+    // The depot window buys the bus, its "Fahrplan" opens the schedule editor, whose map tool
+    // takes the two stop tiles; the editor's close hands the schedule over, "Start" sends the
+    // bus out. Every step is a click.
     convoihandle_t buy_route_and_start_the_bus(depot_t* depot, koord3d a, koord3d b) {
-        auto command = [&](uint16 id, const std::string& text) {
-            std::unique_ptr<tool_t> tool(create_tool(id));
-            EXPECT_NE(tool, nullptr);
-            if (!tool) return;
-            tool->set_default_param(text.c_str());
-            world.set_tool(tool.get(), player);
-        };
-        command(tool_change_depot_t::TOOL_CHANGE_DEPOT,
-                std::string("a,") + depot->get_pos().get_str() + ",0,Bus");
+        depot_frame_t* win = dynamic_cast<depot_frame_t*>(win_get_magic((ptrdiff_t)depot));
+        EXPECT_NE(win, nullptr);
+        if (!win) return convoihandle_t();
+        depot_frame_probe probe(win);
+        const scr_coord bus_entry = probe.centre_of_entry("Bus");
+        EXPECT_NE(bus_entry, scr_coord(-1, -1)) << "the bus is not in the shown tab";
+        const int windows = win_get_open_count();
+        click(bus_entry);
+        EXPECT_EQ(win_get_open_count(), windows) << "the click went through the window to the map";
+        EXPECT_EQ(depot->get_convoy_list().get_count(), 1u);
         if (depot->get_convoy_list().get_count() != 1) return convoihandle_t();
         const convoihandle_t bus = depot->get_convoy_list().front();
-        truck_schedule_t edited;
-        edited.append(world.lookup(a));
-        edited.append(world.lookup(b));
-        cbuffer_t text;
-        edited.sprintf_schedule(text);
-        command(tool_change_convoi_t::ID, "g," + std::to_string(bus.get_id()) + "," + text.get_str());
-        command(tool_change_depot_t::TOOL_CHANGE_DEPOT,
-                std::string("b,") + depot->get_pos().get_str() + "," + std::to_string(bus.get_id()));
+        EXPECT_EQ(win->get_icnv(), 0) << "the window shows the new bus";
+        EXPECT_FALSE(depot->is_command_pending());
+
+        click(probe.centre_of(probe.schedule()));
+        schedule_gui_t* editor = dynamic_cast<schedule_gui_t*>(win_get_magic((ptrdiff_t)bus->get_schedule()));
+        EXPECT_NE(editor, nullptr) << "\"Fahrplan\" opened no schedule editor";
+        if (!editor) return convoihandle_t();
+        EXPECT_EQ(world.get_tool(player->get_player_nr()), tool_t::general_tool[tool_t::TOOL_SCHEDULE_ADD]);
+        // The view keeps the stops below the windows, which open along the top.
+        for (koord3d k : {a, b}) {
+            for (const gui_frame_t* w : {(const gui_frame_t*)win, (const gui_frame_t*)editor})
+                EXPECT_FALSE(covers(w, tile(k))) << "a window hides the stop at " << k.get_str();
+        }
+        for (koord3d k : {a, b}) click(hover(k));
+        EXPECT_EQ(editor->get_schedule()->get_count(), 2) << "the map clicks added no stops";
+        EXPECT_EQ(bus->get_schedule()->get_count(), 0)
+            << "the bus keeps its schedule until the editor closes";
+        click(close_gadget(editor));
+        process_kill_list();
+        EXPECT_EQ(win_get_magic((ptrdiff_t)bus->get_schedule()), nullptr);
+        EXPECT_EQ(bus->get_schedule()->get_count(), 2) << "the close handed the schedule over";
+
+        click(probe.centre_of(probe.start()));
+        EXPECT_TRUE(depot->get_convoy_list().empty()) << "Start sent the bus out";
+        EXPECT_EQ(probe.counter(), "no convois");
         return bus;
     }
 };
@@ -323,15 +377,18 @@ inline void playable_slice_t::play() {
     const way_desc_t* road = way_builder_t::weg_search(road_wt, 50, 0, type_flat);
     ASSERT_NE(road, nullptr);
 
-    // Both towns on the screen: the view over the middle, zoomed out until they fit.
+    // Both towns on the screen below the windows, which open along the top: the view's middle
+    // low on the screen, zoomed out until they fit.
     viewport_t* view = world.get_viewport();
+    const auto below_windows = [&](koord3d k) { return on_map(tile(k)) && tile(k).y > H * 2 / 3; };
     for (int z = ZOOM_NEUTRAL; z < ZOOM_STEPS; z++) {
         set_zoom_factor(z);
         view->metrics_updated();
-        view->change_world_position(koord3d((ra.get_2d() + rb.get_2d()) / 2, (sint8)((ra.z + rb.z) / 2)));
-        if (on_map(tile(ra)) && on_map(tile(rb)) && view->get_cached_img_size() <= 32) break;
+        view->change_world_position(koord3d((ra.get_2d() + rb.get_2d()) / 2, (sint8)((ra.z + rb.z) / 2)),
+                                    koord(0, 0), scr_coord(W / 2, H * 3 / 4));
+        if (below_windows(ra) && below_windows(rb) && view->get_cached_img_size() <= 32) break;
     }
-    ASSERT_TRUE(on_map(tile(ra)) && on_map(tile(rb)));
+    ASSERT_TRUE(below_windows(ra) && below_windows(rb)) << tile(ra).y << " " << tile(rb).y;
     const sint64 cash_at_start = player->get_finance()->get_account_balance();
 
     // The road toolbar from the icon bar.
@@ -375,6 +432,7 @@ inline void playable_slice_t::play() {
         click(hover(at));
         stops[i] = haltestelle_t::get_halt(at, player);
         ASSERT_TRUE(stops[i].is_bound()) << i;
+        EXPECT_EQ(stops[i]->get_owner(), player);
     }
     ASSERT_NE(stops[0], stops[1]);
 
@@ -423,6 +481,18 @@ inline void playable_slice_t::play() {
     EXPECT_LT(costs, 0);
     EXPECT_EQ(player->get_finance()->get_account_balance() - cash, revenue + costs);
 
+    // The line management window from the list toolbar, and the bus's schedule editor.
+    const tool_selector_t* lists = open_toolbar(7);
+    ASSERT_NE(lists, nullptr);
+    tool_t* lines_tool = tool_t::dialog_tool[3];
+    const scr_coord lines_icon = icon_of(lists, lines_tool, win_get_pos(lists), true);
+    ASSERT_GE(lines_icon.x, 0) << "the list toolbar shows no line management";
+    click(lines_icon);
+    const ptrdiff_t lines_magic = magic_line_management_t + player->get_player_nr();
+    ASSERT_NE(dynamic_cast<schedule_list_gui_t*>(win_get_magic(lines_magic)), nullptr);
+    bus->open_schedule_window(true);
+    ASSERT_NE(dynamic_cast<schedule_gui_t*>(win_get_magic((ptrdiff_t)bus->get_schedule())), nullptr);
+
     // The window's close writes the autosave.
     const koord3d bus_at = bus->front()->get_pos();
     const auto state = bus->get_state();
@@ -439,12 +509,21 @@ inline void playable_slice_t::play() {
     ASSERT_TRUE(std::filesystem::exists(autosave));
     env_t::quit_jorvalund = false;
 
-    // The next start loads it: the bus stands where it stood, as it was, and drives on.
+    // The next start loads it with its windows: the bus stands where it stood, as it was, and
+    // drives on once its editor closes.
+    env_t::restore_UI = true;
     ASSERT_TRUE(world.load(autosave.c_str()));
+    env_t::restore_UI = saved_restore_ui;
     player = world.get_active_player();
     start_playing();
     ASSERT_EQ(world.convoys().get_count(), 1u);
     const convoihandle_t loaded = world.convoys()[0];
+    EXPECT_NE(dynamic_cast<schedule_list_gui_t*>(win_get_magic(lines_magic)), nullptr)
+        << "the line management window did not come back";
+    schedule_gui_t* editor = dynamic_cast<schedule_gui_t*>(win_get_magic((ptrdiff_t)loaded->get_schedule()));
+    ASSERT_NE(editor, nullptr) << "the schedule editor did not come back";
+    EXPECT_EQ(editor->get_convoy(), loaded);
+    EXPECT_EQ(editor->get_schedule()->get_count(), 2);
     EXPECT_EQ(loaded->front()->get_pos(), bus_at);
     EXPECT_EQ(loaded->get_state(), state);
     EXPECT_EQ(loaded->get_loading_level(), load);
@@ -455,6 +534,14 @@ inline void playable_slice_t::play() {
     loaded->get_schedule()->sprintf_schedule(loaded_text);
     EXPECT_STREQ(loaded_text.get_str(), schedule_text.get_str());
     EXPECT_EQ(loaded->get_schedule()->get_current_stop(), next_stop);
+    // The line management window, restored over the editor, is closed first.
+    if (gui_frame_t* lines = win_get_magic(lines_magic)) {
+        if (covers(lines, close_gadget(editor))) click(close_gadget(lines));
+    }
+    click(close_gadget(editor));
+    process_kill_list();
+    EXPECT_EQ(win_get_magic((ptrdiff_t)loaded->get_schedule()), nullptr);
+    EXPECT_EQ(loaded->get_schedule()->get_count(), 2);
 
     ASSERT_TRUE(save(folder + "a.sve"));
     ASSERT_TRUE(world.load((folder + "a.sve").c_str()));

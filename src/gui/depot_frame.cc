@@ -540,7 +540,12 @@ bool depot_frame_t::infowin_event(const event_t* ev) {
         (ev->ev_class == EV_KEYBOARD || ev->ev_class == EV_TEXT)) {
         depot_t::update_all_win();
     }
-    return swallowed;
+    // A click on the window never reaches the map below: the vehicle lists act on the press
+    // and leave the release, which would otherwise apply the map tool under the window.
+    const bool click = ev->ev_class == EV_PRESS || ev->ev_class == EV_DOUBLE_PRESS ||
+                       ev->ev_class == EV_TRIPLE_PRESS || ev->ev_class == EV_RELEASE ||
+                       ev->ev_class == EV_DRAG || ev->ev_class == EV_REPEAT;
+    return swallowed || click;
 }
 
 void depot_frame_t::draw(scr_coord pos, scr_size size) {
