@@ -233,7 +233,11 @@ void halt_info_t::rename_halt() {
     if (!welt || !halt.is_bound()) return;
     tool_t* tool = create_tool(tool_rename_t::ID);
     if (!tool) return;
-    const std::string param = "h" + std::to_string(halt.get_id()) + "," + edit_name;
+    // Appended piece by piece: g++ 12 warns falsely on the chained operator+ here.
+    std::string param = "h";
+    param += std::to_string(halt.get_id());
+    param += ',';
+    param += edit_name;
     tool->set_default_param(param.c_str());
     welt->set_tool(tool, halt->get_owner());
     delete tool;
