@@ -5,6 +5,7 @@
 #include "boden/grund.h"
 #include "jortool_land_marker.h"
 #include "jortool_plant_tree.h"
+#include "jordebug.h"
 #include "jorworld.h"
 #include "obj/baum.h"
 #include "player/jorplay.h"
@@ -31,10 +32,15 @@ void tool_forest_t::mark_tiles(player_t*, const koord3d& from, const koord3d& to
 
 const char* tool_forest_t::do_work(player_t* player, const koord3d& from, const koord3d& end) {
     const koord3d to = end == koord3d::invalid ? from : end;
+    karte_t* welt = karte_t::world;
+    if (!welt->is_within_limits(from.get_2d()) || !welt->is_within_limits(to.get_2d())) {
+        dbg->warning("tool_forest_t::do_work()", "a corner lies off the map");
+        return "";
+    }
     const koord size(std::abs(to.x - from.x) + 1, std::abs(to.y - from.y) + 1);
     const koord centre(std::min(from.x, to.x) + size.x / 2, std::min(from.y, to.y) + size.y / 2);
     const uint32 planted = baum_t::create_forest(centre, size);
-    player_t::book_construction_costs(player, planted * karte_t::world->get_settings().get_cst_remove_tree(),
+    player_t::book_construction_costs(player, planted * welt->get_settings().get_cst_remove_tree(),
                                       to.get_2d(), ignore_wt);
     return nullptr;
 }

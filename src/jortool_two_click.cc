@@ -8,6 +8,7 @@
 #include "display/colors.h"
 #include "display/jorgraph.h"
 #include "display/text.h"
+#include "jordebug.h"
 #include "gui/jorwin.h"
 #include "jorplan.h"
 #include "jorworld.h"
@@ -39,6 +40,17 @@ const char* two_click_tool_t::work(player_t* player, koord3d pos) {
     if (!first_click_var && start_marker) start = start_marker->get_pos();
     cleanup(true);
     const bool first = first_click_var;
+    // A click off the map (a command from another machine may carry any position) or a start
+    // that lies there ends the tool: area loops over such corners would run without end.
+    karte_t* welt = karte_t::world;
+    if (welt &&
+        (!welt->is_within_limits(pos.get_2d()) || (!first && !welt->is_within_limits(start.get_2d())))) {
+        dbg->warning("two_click_tool_t::work()", "position (%s) or its start lies off the map",
+                     pos.get_str());
+        flags &= (uint8) ~(WFL_SHIFT | WFL_CTRL);
+        init(player);
+        return "";
+    }
     const char* error = "";
     const uint8 valid = is_valid_pos(player, pos, error, first ? koord3d::invalid : start);
     if (first && valid != 0) {

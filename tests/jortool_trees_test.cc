@@ -2,6 +2,7 @@
 #include "jortool_fill_trees.h"
 #include "jortool_plant_tree.h"
 #include "land_tool_kit.h"
+#include "obj/baum.h"
 
 namespace {
 
@@ -51,6 +52,15 @@ TEST_F(land_tool_test, a_forest_over_one_square_is_centred_on_it) {
     }
     EXPECT_LE(planted, 1);
     EXPECT_EQ(cash(), before + planted * world->get_settings().get_cst_remove_tree());
+
+    // A corner off the map (as from another machine) plants nothing and ends at once.
+    ASSERT_TRUE(forest->init(ai));
+    EXPECT_EQ(forest->work(ai, at(1, 1)), nullptr);
+    EXPECT_STREQ(forest->work(ai, koord3d(30000, -30000, 0)), "");
+    EXPECT_EQ(cash(), before + planted * world->get_settings().get_cst_remove_tree());
+    // The forest itself stays on the map when its rectangle reaches past an edge.
+    const uint32 most = 36u * world->get_settings().get_max_no_of_trees_on_square();
+    EXPECT_LE(baum_t::create_forest(koord(0, 0), koord(32000, 32000)), most);
 }
 
 TEST_F(land_tool_test, fill_trees_plants_when_chosen_and_never_stays_selected) {
