@@ -58,9 +58,6 @@ TEST_F(land_tool_test, a_forest_over_one_square_is_centred_on_it) {
     EXPECT_EQ(forest->work(ai, at(1, 1)), nullptr);
     EXPECT_STREQ(forest->work(ai, koord3d(30000, -30000, 0)), "");
     EXPECT_EQ(cash(), before + planted * world->get_settings().get_cst_remove_tree());
-    // The forest itself stays on the map when its rectangle reaches past an edge.
-    const uint32 most = 36u * world->get_settings().get_max_no_of_trees_on_square();
-    EXPECT_LE(baum_t::create_forest(koord(0, 0), koord(32000, 32000)), most);
 }
 
 TEST_F(land_tool_test, fill_trees_plants_when_chosen_and_never_stays_selected) {

@@ -1,6 +1,5 @@
 #include "obj/baum.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -360,15 +359,10 @@ uint32 baum_t::create_forest(koord centre, koord size) {
     // bounding box are rejected without a square root.
     const sint64 reach = area / 38;
     const uint64 reach_sq = uint64(reach) * uint64(reach);
-    // Only squares on the map: the offsets are clipped to it (a rectangle from another
-    // machine may reach far beyond, and a 16-bit counter would never end).
-    const koord map = welt->get_size();
-    const sint64 i0 = std::max<sint64>(-(w / 2), -sint64(centre.x)),
-                 i1 = std::min<sint64>(-(w / 2) + w, map.x - centre.x);
-    const sint64 j0 = std::max<sint64>(-(h / 2), -sint64(centre.y)),
-                 j1 = std::min<sint64>(-(h / 2) + h, map.y - centre.y);
-    for (sint64 i = i0; i < i1; i++) {
-        for (sint64 j = j0; j < j1; j++) {
+    // 64-bit counters: a 16-bit one never reaches the end of a rectangle 32767 wide. Squares off
+    // the map still draw their numbers, so a forest stays the same wherever it is cut.
+    for (sint64 i = -(w / 2); i < -(w / 2) + w; i++) {
+        for (sint64 j = -(h / 2); j < -(h / 2) + h; j++) {
             const uint64 q = uint64(i * i * h * h + j * j * w * w);
             if (reach < 1 || q >= reach_sq) continue;
             const sint64 distance = 1 + sint64(sqrt_i64(q));
