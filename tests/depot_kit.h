@@ -4,6 +4,8 @@
 #pragma once
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "bauer/vehikelbauer.h"
 #include "descriptor/desc_fixture.h"
@@ -11,6 +13,7 @@
 #include "gui/messagebox.h"
 #include "jordepot_kinds.h"
 #include "jortool_change_depot.h"
+#include "pakwriter/pak_bytes.h"
 #include "player/finance.h"
 #include "road_convoy_kit.h"
 #include "tool_dispatch_kit.h"
@@ -19,6 +22,8 @@ class depot_world : public road_convoy_world {
 protected:
     void TearDown() override {
         destroy_all_win(true);
+        // The partners belong to the kit's list; the links are not theirs to free.
+        for (auto& l : links) l.first->children[l.second] = nullptr;
         vehicle_builder_t::clear_descs();
         road_convoy_world::TearDown();
     }
@@ -32,6 +37,43 @@ protected:
         delete_tree(old_name);
         vehicle_builder_t::register_desc(v);
         return v;
+    }
+    // A road kind with leader and trailer slots (filled by link), known to the registry.
+    vehicle_desc_t* coupled(const char* name, uint8 leaders, uint8 trailers) {
+        const std::vector<uint8> data = pak_bytes_t()
+                                            .version(11)
+                                            .u32(10000)
+                                            .u16(0)
+                                            .u16(1000)
+                                            .u16(100)
+                                            .u32(10000)
+                                            .u16(0)
+                                            .u32(100)
+                                            .u16(10)
+                                            .u32(0)
+                                            .u16(0)
+                                            .u16(0)
+                                            .u16(64)
+                                            .u8((uint8)road_wt)
+                                            .s8(-1)
+                                            .u8(vehicle_desc_t::diesel)
+                                            .u8(8)
+                                            .u8(leaders)
+                                            .u8(trailers)
+                                            .u8(0)
+                                            .take();
+        vehicle_desc_t* v =
+            node_bytes_t(obj_vehicle, data, (uint16)(6 + leaders + trailers)).read<vehicle_desc_t>();
+        make_children(v, (uint16)(6 + leaders + trailers));
+        set_name(v, name, (uint16)(6 + leaders + trailers));
+        descs.push_back(v);
+        vehicle_builder_t::register_desc(v);
+        return v;
+    }
+    // Slot counts leaders first, then trailers.
+    void link(vehicle_desc_t* d, int slot, vehicle_desc_t* partner) {
+        d->children[6 + slot] = partner;
+        links.push_back({d, 6 + slot});
     }
     depot_t* depot_at(sint16 x, sint16 y) const { return ground(x, y)->get_depot(); }
 
@@ -53,4 +95,6 @@ protected:
         return n ? n->get_text() : "";
     }
     sint64 balance() const { return owner->get_finance()->get_account_balance(); }
+
+    std::vector<std::pair<vehicle_desc_t*, int>> links;
 };

@@ -8,7 +8,6 @@
 #include "jorlinemgmt.h"
 #include "player/jorplay.h"
 #include "utils/cbuffer.h"
-#include "pakwriter/pak_bytes.h"
 
 namespace {
 
@@ -192,50 +191,8 @@ TEST_F(depot_tool_test, B_starts_every_convoy_that_can) {
 }
 
 // A kind that must run with fixed partners: a locomotive with its tender.
-class depot_coupling_test : public depot_tool_test {
-protected:
-    void TearDown() override {
-        // The partners belong to the kit's list; the links are not theirs to free.
-        for (auto& l : links) l.first->children[l.second] = nullptr;
-        depot_tool_test::TearDown();
-    }
-    vehicle_desc_t* coupled(const char* name, uint8 leaders, uint8 trailers) {
-        const std::vector<uint8> data = pak_bytes_t()
-                                            .version(11)
-                                            .u32(10000)
-                                            .u16(0)
-                                            .u16(1000)
-                                            .u16(100)
-                                            .u32(10000)
-                                            .u16(0)
-                                            .u32(100)
-                                            .u16(10)
-                                            .u32(0)
-                                            .u16(0)
-                                            .u16(0)
-                                            .u16(64)
-                                            .u8((uint8)road_wt)
-                                            .s8(-1)
-                                            .u8(vehicle_desc_t::diesel)
-                                            .u8(8)
-                                            .u8(leaders)
-                                            .u8(trailers)
-                                            .u8(0)
-                                            .take();
-        vehicle_desc_t* v =
-            node_bytes_t(obj_vehicle, data, (uint16)(6 + leaders + trailers)).read<vehicle_desc_t>();
-        make_children(v, (uint16)(6 + leaders + trailers));
-        set_name(v, name, (uint16)(6 + leaders + trailers));
-        descs.push_back(v);
-        vehicle_builder_t::register_desc(v);
-        return v;
-    }
-    void link(vehicle_desc_t* d, int slot, vehicle_desc_t* partner) {
-        d->children[6 + slot] = partner;
-        links.push_back({d, 6 + slot});
-    }
-    std::vector<std::pair<vehicle_desc_t*, int>> links;
-};
+// Kinds coupled to fixed partners (the kit's coupled and link).
+using depot_coupling_test = depot_tool_test;
 
 TEST_F(depot_coupling_test, a_vehicle_comes_with_its_fixed_partners) {
     vehicle_desc_t* loco = coupled("Loco", 0, 1);

@@ -54,7 +54,6 @@ protected:
         base_tile_raster_width = saved_raster;
         depot_frame_t::show_all = saved_show_all;
         depot_frame_t::name_filter_value[0] = 0;
-        for (auto& l : links) l.first->children[l.second] = nullptr;
         depot_world::TearDown();
         gui_kit::stop_screen(font);
     }
@@ -68,43 +67,6 @@ protected:
         made.push_back(cnv);
         return cnv;
     }
-    // A road kind with leader and trailer slots, linked with link.
-    vehicle_desc_t* coupled(const char* name, uint8 leaders, uint8 trailers) {
-        const std::vector<uint8> data = pak_bytes_t()
-                                            .version(11)
-                                            .u32(10000)
-                                            .u16(0)
-                                            .u16(1000)
-                                            .u16(100)
-                                            .u32(10000)
-                                            .u16(0)
-                                            .u32(100)
-                                            .u16(10)
-                                            .u32(0)
-                                            .u16(0)
-                                            .u16(0)
-                                            .u16(64)
-                                            .u8((uint8)road_wt)
-                                            .s8(-1)
-                                            .u8(vehicle_desc_t::diesel)
-                                            .u8(8)
-                                            .u8(leaders)
-                                            .u8(trailers)
-                                            .u8(0)
-                                            .take();
-        vehicle_desc_t* v =
-            node_bytes_t(obj_vehicle, data, (uint16)(6 + leaders + trailers)).read<vehicle_desc_t>();
-        make_children(v, (uint16)(6 + leaders + trailers));
-        set_name(v, name, (uint16)(6 + leaders + trailers));
-        descs.push_back(v);
-        vehicle_builder_t::register_desc(v);
-        return v;
-    }
-    // Slot counts leaders first, then trailers.
-    void link(vehicle_desc_t* d, int slot, vehicle_desc_t* partner) {
-        d->children[6 + slot] = partner;
-        links.push_back({d, 6 + slot});
-    }
 
     const vehicle_desc_t* engine = nullptr;
     const vehicle_desc_t* wagon = nullptr;
@@ -112,7 +74,6 @@ protected:
     depot_t* rail_depot = nullptr;
     sint16 saved_raster = 64;
     bool saved_show_all = true;
-    std::vector<std::pair<vehicle_desc_t*, int>> links;
     std::string font;
 };
 
