@@ -1291,48 +1291,51 @@ void rdwr_all_win(loadsave_t* file) {
         file->rdwr_long(end);
         return;
     }
-    while (!file->is_error()) {
-        sint32 id = -1;
-        file->rdwr_long(id);
-        if (id == -1 || file->is_error()) break;
-        bool toolbar = false;
-        gui_frame_t* frame = create_restorable_window(uint32(id), toolbar);
-        if (!frame) {
-            dbg->error("rdwr_all_win()", "No idea how to restore magic 0x%X", (unsigned)id);
-            break;
-        }
-        sint32 x = 0, y = 0;
-        uint8 type = 0;
-        bool sticky = false, rollup = false;
-        file->start_tag("koord");
-        file->rdwr_long(x);
-        file->rdwr_long(y);
-        file->end_tag("koord");
-        file->rdwr_byte(type);
-        // Who owns the frame is ours to decide: a toolbar keeps its window (and never closes by
-        // itself, which would drop that mark), every other one is the window manager's.
-        type = uint8(toolbar ? (type & w_no_overlap) | w_info | w_do_not_delete
-                             : (type & (w_no_overlap | w_time_delete)) | w_info);
-        // A window of the id already open: the frame must still read its data, so it is not
-        // handed to create_win, which would delete it.
-        const bool opened = !file->is_error() && !win_get_magic(id) &&
-                            create_win(int(x), int(y), frame, wintype(type), id) >= 0 &&
-                            find_index(frame) >= 0;
-        file->rdwr_bool(sticky);
-        file->rdwr_bool(rollup);
-        const int count = win_get_open_count();
-        frame->rdwr(file);
-        if (opened) {
-            const int i = find_index(frame);
-            if (i >= 0 && win_get_open_count() >= count) {
-                wins()[size_t(i)].sticky = sticky;
-                wins()[size_t(i)].rollup = rollup;
-            }
-            if (file->is_error() && i >= 0) destroy_win(frame);
-        } else if (!(type & w_do_not_delete) && find_index(frame) < 0) {
-            delete frame;
-        }
+    while (restore_win_record(file)) {}
+}
+
+bool restore_win_record(loadsave_t* file) {
+    if (file->is_error()) return false;
+    sint32 id = -1;
+    file->rdwr_long(id);
+    if (id == -1 || file->is_error()) return false;
+    bool toolbar = false;
+    gui_frame_t* frame = create_restorable_window(uint32(id), toolbar);
+    if (!frame) {
+        dbg->error("rdwr_all_win()", "No idea how to restore magic 0x%X", (unsigned)id);
+        return false;
     }
+    sint32 x = 0, y = 0;
+    uint8 type = 0;
+    bool sticky = false, rollup = false;
+    file->start_tag("koord");
+    file->rdwr_long(x);
+    file->rdwr_long(y);
+    file->end_tag("koord");
+    file->rdwr_byte(type);
+    // Who owns the frame is ours to decide: a toolbar keeps its window (and never closes by
+    // itself, which would drop that mark), every other one is the window manager's.
+    type = uint8(toolbar ? (type & w_no_overlap) | w_info | w_do_not_delete
+                         : (type & (w_no_overlap | w_time_delete)) | w_info);
+    // A window of the id already open: the frame must still read its data, so it is not
+    // handed to create_win, which would delete it.
+    const bool opened = !file->is_error() && !win_get_magic(id) &&
+                        create_win(int(x), int(y), frame, wintype(type), id) >= 0 && find_index(frame) >= 0;
+    file->rdwr_bool(sticky);
+    file->rdwr_bool(rollup);
+    const int count = win_get_open_count();
+    frame->rdwr(file);
+    if (opened) {
+        const int i = find_index(frame);
+        if (i >= 0 && win_get_open_count() >= count) {
+            wins()[size_t(i)].sticky = sticky;
+            wins()[size_t(i)].rollup = rollup;
+        }
+        if (file->is_error() && i >= 0) destroy_win(frame);
+    } else if (!(type & w_do_not_delete) && find_index(frame) < 0) {
+        delete frame;
+    }
+    return true;
 }
 
 void rdwr_win_settings(loadsave_t* file) {

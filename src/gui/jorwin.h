@@ -208,6 +208,9 @@ bool win_is_ticker_shown();
 // the window's id, position, type, pinned and rolled-up state and its own data, bottom first,
 // ended by the id -1. Reading stops at the first id no window is restored from.
 void rdwr_all_win(loadsave_t* file);
+// Reads one window record of such a stream and opens its window; false at the end mark, an id
+// no window is restored from, or an error.
+bool restore_win_record(loadsave_t* file);
 // Reads or writes the remembered window sizes: records of a window-kind key (64-bit), width
 // and height (32-bit each) in the size table's order, ended by the key -1. Reading clears the
 // table first.
