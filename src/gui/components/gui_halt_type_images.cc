@@ -25,8 +25,10 @@ const type_symbol_t symbols[gui_halt_type_images_t::TYPES] = {
 gui_halt_type_images_t::gui_halt_type_images_t(halthandle_t halt)
     : gui_aligned_container_t(TYPES, 1), halt(halt) {
     for (int i = 0; i < TYPES; i++) {
+        // A skin set without the symbol leaves no gap in the row.
         const skin_desc_t* skin = *symbols[i].skin;
-        images[i].set_image(skin ? skin->get_image_id(0) : IMG_EMPTY, true);
+        if (!skin) continue;
+        images[i].set_image(skin->get_image_id(0), true);
         add_component(&images[i]);
     }
     update();
