@@ -7,7 +7,6 @@
 #include "dataobj/environment.h"
 #include "dataobj/schedule.h"
 #include "dataobj/translator.h"
-#include "gui/grund_info.h"
 #include "gui/jorwin.h"
 #include "jorconvoi.h"
 #include "jordebug.h"
@@ -73,7 +72,7 @@ const char* tool_query_t::work(player_t*, koord3d pos) {
             break;
         }
         case GROUND:
-            grund_info_t::open_for(gr);
+            gr->open_info_window();
             break;
         }
         if (single && win_get_open_count() > before) break;

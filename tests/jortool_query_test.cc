@@ -87,6 +87,25 @@ TEST_F(query_tool_test, single_info_opens_the_first_window_only) {
     EXPECT_EQ(win_get_open_count(), 0);
 }
 
+TEST_F(query_tool_test, the_ground_window_needs_a_way_or_the_setting) {
+    draw_rails({"==.."});
+    const bool saved = env_t::ground_info;
+    env_t::single_info = true;
+    const struct {
+        sint16 x;
+        bool setting, opens;
+    } rows[] = {{2, false, false}, {2, true, true}, {0, false, true}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.x);
+        SCOPED_TRACE(r.setting);
+        env_t::ground_info = r.setting;
+        query(at(r.x, 0), true);
+        EXPECT_EQ(is<grund_info_t>(win_get_top()), r.opens);
+        destroy_all_win(true);
+    }
+    env_t::ground_info = saved;
+}
+
 TEST_F(query_tool_test, schedule_entries_check_the_owners_of_tracks_depots_and_stops) {
     draw_rails({"==T==="});
     world->init_new_player(1, player_t::HUMAN);
