@@ -1,5 +1,6 @@
 #include "jortool_rename.h"
 
+#include <cstdio>
 #include <string>
 
 #include "boden/grund.h"
@@ -28,6 +29,14 @@ bool may_change(const player_t* owner, const player_t* player) {
     return !env_t::networkmode || player_t::check_owner(owner, player);
 }
 } // namespace
+
+std::string tool_rename_t::command_text(char kind, uint32 id, const char* name) {
+    char head[16];
+    snprintf(head, sizeof(head), "%c%u,", kind, (unsigned)id);
+    std::string text = head;
+    text += text_t::cut_name(name ? name : "");
+    return text;
+}
 
 bool tool_rename_t::init(player_t* player) {
     apply(player);
@@ -88,7 +97,7 @@ bool tool_rename_t::apply(player_t* player) {
             if (player) {
                 gui_frame_t* w = win_get_magic(magic_line_management_t + player->get_player_nr());
                 if (schedule_list_gui_t* list = dynamic_cast<schedule_list_gui_t*>(w))
-                    list->show_lineinfo(line);
+                    list->update_data(line);
             }
             done = true;
         }

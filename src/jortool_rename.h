@@ -3,6 +3,8 @@
 // cut to 256 bytes. Foreign objects are refused in a network game; refusals change nothing.
 #pragma once
 
+#include <string>
+
 #include "jortool.h"
 
 class tool_rename_t : public tool_t {
@@ -16,6 +18,9 @@ public:
     const char* work(player_t* player, koord3d) override;
     // Travels to every machine of a network game.
     bool is_init_network_save() const override { return false; }
+    // The parameter renaming object id of kind to name: "<kind><id>,<name>", the name cut to
+    // 256 bytes at a character boundary.
+    static std::string command_text(char kind, uint32 id, const char* name);
 
 private:
     // Parses and runs the parameter for player; false when refused.

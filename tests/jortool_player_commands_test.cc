@@ -114,6 +114,25 @@ TEST_F(player_commands_test, renaming_each_kind_and_the_owner_rule) {
     owner->jorlinemgmt.delete_line(line);
 }
 
+TEST(rename_command_text, kind_id_and_name_cut_between_characters) {
+    const std::string a255(255, 'a');
+    const struct {
+        char kind;
+        uint32 id;
+        std::string name, text;
+    } rows[] = {
+        {'h', 7, "Mill, North", "h7,Mill, North"},
+        {'l', 65535, "", "l65535,"},
+        {'l', 3, a255 + "\xC3\xA5", "l3," + a255},
+        {'c', 12, a255 + "b", "c12," + a255 + "b"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.text);
+        EXPECT_EQ(tool_rename_t::command_text(r.kind, r.id, r.name.c_str()), r.text);
+    }
+    EXPECT_EQ(tool_rename_t::command_text('c', 0, nullptr), "c0,");
+}
+
 TEST_F(player_commands_test, messages_take_the_sender_colour_or_240_on_this_machine) {
     const uint16 id = tool_t::TOOL_ADD_MESSAGE;
     message_t* news = world->get_message();

@@ -17,9 +17,6 @@ public:
     bool is_editable() const override { return true; }
     convoihandle_t get_convoy() const { return cnv; }
 
-    // The longest rename text sent.
-    static constexpr size_t MAX_NAME_BYTES = 256;
-
 private:
     convoihandle_t cnv;
 };

@@ -233,12 +233,7 @@ void halt_info_t::rename_halt() {
     if (!welt || !halt.is_bound()) return;
     tool_t* tool = create_tool(tool_rename_t::ID);
     if (!tool) return;
-    // Appended piece by piece: g++ 12 warns falsely on the chained operator+ here.
-    std::string param = "h";
-    param += std::to_string(halt.get_id());
-    param += ',';
-    param += edit_name;
-    tool->set_default_param(param.c_str());
+    tool->set_default_param(tool_rename_t::command_text('h', halt.get_id(), edit_name).c_str());
     welt->set_tool(tool, halt->get_owner());
     delete tool;
 }

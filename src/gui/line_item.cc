@@ -33,12 +33,7 @@ void line_scrollitem_t::set_text(const char* text) {
     // The name changes when the command runs (on every machine of a network game).
     tool_t* tool = create_tool(tool_rename_t::ID);
     if (!tool) return;
-    // Appended piece by piece: g++ 12 warns falsely on the chained operator+ here.
-    std::string param = "l";
-    param += std::to_string(line.get_id());
-    param += ',';
-    param += text;
-    tool->set_default_param(param.c_str());
+    tool->set_default_param(tool_rename_t::command_text('l', line.get_id(), text).c_str());
     welt->set_tool(tool, line->get_owner());
     delete tool;
 }

@@ -423,9 +423,8 @@ void schedule_list_gui_t::rename_line() {
     // The command text carries at most 256 bytes of name, cut between characters.
     const std::string name(line_name, cut_on_character(line_name, 256));
     if (name == line->get_name() || strcmp(line->get_name(), old_line_name) != 0) return;
-    char head[16];
-    snprintf(head, sizeof(head), "l%u,", (unsigned)line.get_id());
-    send_tool(tool_rename_t::ID, std::string(head) + name, line->get_owner());
+    send_tool(tool_rename_t::ID, tool_rename_t::command_text('l', line.get_id(), name.c_str()),
+              line->get_owner());
     snprintf(old_line_name, sizeof(old_line_name), "%s", name.c_str());
 }
 

@@ -1,6 +1,7 @@
 // The line management window: tabs per offered transport type remembered by line type, the
 // tool texts of its buttons and lists, renaming, the line's rows and text block, its window
 // record with the bad cases, and a golden frame.
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -264,6 +265,37 @@ TEST_F(schedule_list_test, renaming_sends_the_new_name_only_while_the_old_one_st
     w->action_triggered(&w->get_inp_name(), value_t());
     ASSERT_EQ(rec.calls.size(), 1u);
     EXPECT_EQ(rec.calls[0].param, "l" + std::to_string(other.get_id()) + "," + std::string(255, 'x'));
+}
+
+TEST_F(schedule_list_test, the_rename_tool_refreshes_the_list_and_keeps_its_tab) {
+    register_tram();
+    const linehandle_t l = line("Old");
+    schedule_list_gui_t* w = open();
+    const vector_tpl<jorline_t::linetype>& types = w->get_tab_types();
+    int all = -1, tram = -1;
+    for (uint32 i = 0; i < types.get_count(); i++) {
+        if (types[i] == jorline_t::line) all = (int)i;
+        if (types[i] == jorline_t::tramline) tram = (int)i;
+    }
+    ASSERT_GE(all, 0);
+    ASSERT_GE(tram, 0);
+    const struct {
+        int tab;
+        const char* name;
+        bool listed;
+    } rows[] = {{all, "Fresh", true}, {tram, "Newer", false}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        w->get_tabs().set_active_tab_index(r.tab);
+        w->action_triggered(&w->get_tabs(), value_t((long)r.tab));
+        tool_rename_t rename;
+        rename.set_default_param(tool_rename_t::command_text('l', l.get_id(), r.name).c_str());
+        rename.init(owner);
+        EXPECT_STREQ(l->get_name(), r.name);
+        EXPECT_EQ(w->get_tabs().get_active_tab_index(), r.tab) << "a rename never switches the tab";
+        const std::vector<std::string> shown = names(w);
+        EXPECT_EQ(std::count(shown.begin(), shown.end(), std::string(r.name)), r.listed ? 1 : 0);
+    }
 }
 
 TEST_F(schedule_list_test, shown_line_rows_and_text_block_follow_the_line) {
