@@ -23,9 +23,27 @@ void record(loadsave_t& f, sint32 id) {
     f.rdwr_bool(sticky);
     f.rdwr_bool(rollup);
     // The windows with data: a list index or a place.
-    if (id == magic_convoi_info || id == magic_city_info_t) {
+    if (id == magic_convoi_info) {
         sint32 index = 0;
         f.rdwr_long(index);
+    } else if (id == magic_city_info_t) {
+        // Size, a town index past the list, the 24 curve ties (the third curve pressed) and a
+        // page out of range.
+        sint32 w = 500, h = 400, index = 3, page = 9;
+        f.start_tag("koord");
+        f.rdwr_long(w);
+        f.rdwr_long(h);
+        f.end_tag("koord");
+        f.rdwr_long(index);
+        uint32 count = 24;
+        f.rdwr_long(count);
+        for (sint32 i = 0; i < 24; i++) {
+            bool pressed = i % 12 == 2;
+            sint32 curve = i % 12;
+            f.rdwr_bool(pressed);
+            f.rdwr_long(curve);
+        }
+        f.rdwr_long(page);
     } else if (id == magic_halt_info) {
         // Size, the stop's place, a sort byte out of range, two scroll offsets, a page out of
         // range and the eight curve buttons.

@@ -188,6 +188,14 @@ sint32 stadt_t::get_einwohner() const {
     return e > 0x7FFFFFFF ? 0x7FFFFFFF : e < -0x7FFFFFFF ? -0x7FFFFFFF : (sint32)e;
 }
 
+sint32 stadt_t::get_wachstum() const {
+    // Wraps in 32 bits as the sum is defined, without signed overflow.
+    const uint32 sum = 5u * (uint32)city_history_month[0][HIST_GROWTH] +
+                       4u * (uint32)city_history_month[1][HIST_GROWTH] +
+                       (uint32)city_history_month[2][HIST_GROWTH];
+    return (sint32)sum;
+}
+
 void stadt_t::set_name(const char* n) {
     if (!n) return;
     name = n;
