@@ -22,7 +22,7 @@ sint64 gui_vehicleinfo_t::max_income(const vehicle_t* v, int speed) {
 }
 
 gui_vehicleinfo_t::gui_vehicleinfo_t(vehicle_t* veh, int speed, karte_t* world)
-    : v(veh), freight(&freight_info) {
+    : v(veh), speed(speed), freight(&freight_info) {
     set_table_layout(2, 0);
     set_alignment(ALIGN_TOP | ALIGN_LEFT);
     const vehicle_desc_t* d = v->get_desc();

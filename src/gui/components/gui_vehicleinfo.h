@@ -22,11 +22,13 @@ public:
     void draw(scr_coord offset) override;
 
     const vehicle_t* get_vehicle() const { return v; }
+    int get_income_speed() const { return speed; }
     // The estimated income in hundredths: revenue of a full load at speed less running cost.
     static sint64 max_income(const vehicle_t* v, int speed);
 
 private:
     vehicle_t* v;
+    int speed;
     cbuffer_t freight_info;
     gui_label_buf_t label_resale;
     gui_label_buf_t label_friction;
