@@ -23,10 +23,7 @@ void record(loadsave_t& f, sint32 id) {
     f.rdwr_bool(sticky);
     f.rdwr_bool(rollup);
     // The windows with data: a list index or a place.
-    if (id == magic_convoi_info) {
-        sint32 index = 0;
-        f.rdwr_long(index);
-    } else if (id == magic_city_info_t) {
+    if (id == magic_city_info_t) {
         // Size, a town index past the list, the 24 curve ties (the third curve pressed) and a
         // page out of range.
         sint32 w = 500, h = 400, index = 3, page = 9;
@@ -44,6 +41,30 @@ void record(loadsave_t& f, sint32 id) {
             f.rdwr_long(curve);
         }
         f.rdwr_long(page);
+    } else if (id == magic_convoi_info) {
+        // A convoy the world does not have, a sort byte out of range, the size, the freight
+        // scroll offsets, a page out of range, the eight curve buttons and the details' offsets.
+        uint16 convoy = 7;
+        uint8 sort = 9;
+        sint32 w = 400, h = 300, offset = 3, page = 5;
+        f.rdwr_short(convoy);
+        f.rdwr_byte(sort);
+        f.start_tag("koord");
+        f.rdwr_long(w);
+        f.rdwr_long(h);
+        f.end_tag("koord");
+        f.rdwr_long(offset);
+        f.rdwr_long(offset);
+        f.rdwr_long(page);
+        uint32 count = 8;
+        f.rdwr_long(count);
+        for (sint32 i = 0; i < 8; i++) {
+            bool pressed = i == 2;
+            f.rdwr_bool(pressed);
+            f.rdwr_long(i);
+        }
+        f.rdwr_long(offset);
+        f.rdwr_long(offset);
     } else if (id == magic_halt_info) {
         // Size, the stop's place, a sort byte out of range, two scroll offsets, a page out of
         // range and the eight curve buttons.

@@ -13,7 +13,10 @@
 #include "descriptor/goods_desc.h"
 #include "descriptor/vehicle_desc.h"
 #include "display/viewport.h"
+#include "gui/convoi_info.h"
+#include "gui/depot_frame.h"
 #include "gui/jorwin.h"
+#include "jordepot.h"
 #include "jorhalt.h"
 #include "jorintr.h"
 #include "jorline.h"
@@ -160,11 +163,35 @@ void convoi_t::set_name(const char* name, bool with_new_id) {
         snprintf(name_and_id, sizeof(name_and_id), "%s", name);
         name_offset = own ? (uint8)n : 0;
     }
+    if (!self.is_bound()) return;
+    if (auto* win =
+            dynamic_cast<convoi_info_t*>(win_get_magic((ptrdiff_t)magic_convoi_info + self.get_id()))) {
+        win->reset_cnv_name();
+        win->set_dirty();
+    }
+}
+
+void convoi_t::open_info_window() {
+    if (state != INITIAL) {
+        dump();
+        convoi_info_t::open_for(self);
+        return;
+    }
+    karte_t* w = world();
+    if (!w || !owner || owner != w->get_active_player()) return;
+    const grund_t* gr = w->lookup(home_depot);
+    depot_t* dep = gr ? gr->get_depot() : nullptr;
+    if (!dep) return;
+    dep->show_info();
+    if (auto* frame = dynamic_cast<depot_frame_t*>(win_get_magic((ptrdiff_t)dep)))
+        frame->activate_convoi(self);
 }
 
 convoi_t::~convoi_t() {
     if (owner && self.is_bound()) owner->book_convoi_number(-1);
     destroy_win((ptrdiff_t)magic_convoi_info + self.get_id());
+    // A depot search this convoy waited for will never report.
+    if (self.is_bound()) convoi_info_t::end_route_search(self.get_id());
     dbg->message("convoi_t::~convoi_t()", "destroying %d, %p", (int)self.get_id(), (void*)this);
     if (karte_t* w = world()) {
         if (self.is_bound()) {

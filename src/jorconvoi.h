@@ -398,9 +398,13 @@ public:
     void set_requested_change_lane(bool x) { requested_change_lane = x; }
 
     const char* get_name() const { return name_and_id; }
-    // Sets the name; with_new_id puts the handle's id in front ("(%i) ").
+    // Sets the name; with_new_id puts the handle's id in front ("(%i) "). An open convoy window
+    // takes the new name into its field.
     void set_name(const char* name, bool with_new_id = true);
     player_t* get_owner() const { return owner; }
+    // Opens the convoy's window; a convoy in its depot is shown, to its owner only, selected in
+    // the depot's window instead.
+    void open_info_window();
 
     // Whether a depot stands on gr.
     static bool has_depot(const grund_t* gr);

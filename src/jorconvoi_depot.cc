@@ -4,6 +4,7 @@
 #include "dataobj/route.h"
 #include "dataobj/schedule.h"
 #include "descriptor/vehicle_desc.h"
+#include "gui/convoi_info.h"
 #include "gui/jorwin.h"
 #include "jorconvoi.h"
 #include "jordepot.h"
@@ -31,7 +32,12 @@ void convoi_t::betrete_depot(depot_t* dep) {
 }
 
 const char* convoi_t::send_to_depot(bool local) {
-    (void)local; // the convoy window's search mark comes with that window
+    (void)local;
+    // Whatever the search finds, the go-home buttons may be used again.
+    struct end_search_t {
+        uint16 id;
+        ~end_search_t() { convoi_info_t::end_route_search(id); }
+    } end_search{self.get_id()};
     route_t best, found;
     koord3d best_pos = koord3d::invalid;
     vehicle_t* v = anz_vehikel ? fahr[0] : nullptr;

@@ -1,9 +1,11 @@
 #include "jortool_change_convoi.h"
 
+#include <cstdlib>
 #include <cstring>
 
 #include "boden/grund.h"
 #include "dataobj/schedule.h"
+#include "gui/convoi_info.h"
 #include "gui/jorwin.h"
 #include "gui/messagebox.h"
 #include "jorconvoi.h"
@@ -32,15 +34,23 @@ bool refuse(const char* why, const char* param) {
     return jortool_command_reader::refuse(WHO, why, param);
 }
 
+// A refused depot search never runs: the convoy windows must not keep waiting for it.
+void end_refused_search(const char* param) {
+    if (param[0] != 'd' || param[1] != ',') return;
+    convoi_info_t::end_route_search((uint16)std::strtoul(param + 2, nullptr, 10));
+}
+
 } // namespace
 
 bool tool_change_convoi_t::init(player_t* player) {
-    apply(player);
+    if (!apply(player)) end_refused_search(default_param.c_str());
     return false;
 }
 
 const char* tool_change_convoi_t::work(player_t* player, koord3d) {
-    return apply(player) ? nullptr : "";
+    if (apply(player)) return nullptr;
+    end_refused_search(default_param.c_str());
+    return "";
 }
 
 bool tool_change_convoi_t::apply(player_t* player) {

@@ -78,6 +78,7 @@ struct vehicle_spec_t {
     uint32 price = 10000;
     uint16 running_cost = 10;
     uint16 capacity = 0;
+    uint32 fixed_cost = 0;
 };
 
 class convoy_world : public ::testing::Test {
@@ -185,7 +186,7 @@ protected:
                                             .u16(0)
                                             .u32(s.power)
                                             .u16(s.running_cost)
-                                            .u32(0)
+                                            .u32(s.fixed_cost)
                                             .u16(0)
                                             .u16(0)
                                             .u16(s.gear)

@@ -14,7 +14,6 @@
 #include "display/jorgraph.h"
 #include "display/text.h"
 #include "gui/reliefkarte.h"
-#include "gui/convoi_info.h"
 #include "jorconvoi.h"
 #include "jorworld.h"
 #include "obj/crossing.h"
@@ -435,5 +434,13 @@ void vehicle_t::rotate90() {
 }
 
 void vehicle_t::show_info() {
-    if (cnv) convoi_info_t::open_for(cnv->get_handle());
+    if (!cnv) {
+        dbg->warning("vehicle_t::show_info()", "cnv is null, can't open convoi window!");
+        return;
+    }
+    cnv->open_info_window();
+}
+
+void vehicle_t::info(cbuffer_t& buf) const {
+    if (cnv) cnv->info(buf);
 }

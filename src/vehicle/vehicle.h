@@ -44,6 +44,8 @@ public:
     convoi_t* get_convoi() const { return cnv; }
     // Opens its convoy's information window.
     void show_info() override;
+    // Its convoy's short information text (nothing without a convoy).
+    void info(cbuffer_t& buf) const override;
     // Binds the vehicle to a convoy (one without convoy, or already in c); null unbinds.
     virtual void set_convoi(convoi_t* c);
 

@@ -74,7 +74,10 @@ bool gui_convoiinfo_t::infowin_event(const event_t* ev) {
         if (karte_t* welt = karte_t::world) welt->get_viewport()->change_world_position(cnv->get_pos());
         return true;
     }
-    // The left button's convoy info window joins here with the information windows.
+    if (ev->ev_code == BUTTON_LEFT) {
+        cnv->open_info_window();
+        return true;
+    }
     return false;
 }
 
