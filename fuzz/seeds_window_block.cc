@@ -87,8 +87,25 @@ void record(loadsave_t& f, sint32 id) {
             f.rdwr_long(i);
         }
     } else if (id == magic_factory_info) {
-        koord3d pos(1, 1, 0);
+        // A place without factory, the size, a curve count above the own curves, two scroll
+        // offsets and a tab out of range.
+        koord pos(1, 1);
         pos.rdwr(&f);
+        sint32 w = 400, h = 300, offset = 5, tab = 7;
+        f.start_tag("koord");
+        f.rdwr_long(w);
+        f.rdwr_long(h);
+        f.end_tag("koord");
+        uint32 count = 40;
+        f.rdwr_long(count);
+        for (sint32 i = 0; i < 40; i++) {
+            bool pressed = i % 3 == 0;
+            f.rdwr_bool(pressed);
+            f.rdwr_long(i);
+        }
+        f.rdwr_long(offset);
+        f.rdwr_long(offset);
+        f.rdwr_long(tab);
     } else if (id == magic_schedule_rdwr_dummy || id == magic_line_schedule_rdwr_dummy) {
         // Size, the convoy or line, for a line the company, then the schedules.
         sint32 w = 300, h = 200;

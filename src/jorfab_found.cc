@@ -255,6 +255,9 @@ fabrik_t::~fabrik_t() {
             fields.pop_back();
         }
     }
+    // The window may outlive this call on the kill list: it must not read the factory again.
+    if (fabrik_info_t* win = dynamic_cast<fabrik_info_t*>(win_get_magic((ptrdiff_t)this)))
+        win->forget_fabrik();
     destroy_win((ptrdiff_t)this);
     if (!transformer) return;
     if (pumpe_t* p = dynamic_cast<pumpe_t*>(transformer)) p->set_factory(nullptr);

@@ -244,9 +244,11 @@ TEST_F(fab_found_test, a_name_like_the_kinds_is_no_own_name) {
     f->open_info_window();
     fabrik_info_t* win = dynamic_cast<fabrik_info_t*>(win_get_magic((ptrdiff_t)f));
     ASSERT_TRUE(win);
+    const uint32 opened = win->get_update_count();
     f->set_name("Pit No. 3");
     EXPECT_STREQ(f->get_name(), "Pit No. 3");
-    EXPECT_EQ(win->get_update_count(), 1u) << "the open window refreshes";
+    EXPECT_EQ(win->get_update_count(), opened + 1) << "the open window refreshes";
+    EXPECT_STREQ(win->get_name(), "Pit No. 3");
     f->set_name(f->get_name());
     EXPECT_STREQ(f->get_name(), "Pit No. 3") << "its own text as the new name";
     f->set_name("Coal Mine");
@@ -254,7 +256,7 @@ TEST_F(fab_found_test, a_name_like_the_kinds_is_no_own_name) {
     f->set_name("Pit");
     f->set_name(nullptr);
     EXPECT_STREQ(f->get_name(), "Coal Mine");
-    EXPECT_EQ(win->get_update_count(), 5u);
+    EXPECT_EQ(win->get_update_count(), opened + 5);
     remove(f);
     EXPECT_EQ(win_get_magic((ptrdiff_t)f), nullptr) << "its window closes with it";
 }

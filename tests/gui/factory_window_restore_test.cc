@@ -36,8 +36,10 @@ TEST_F(factory_window_restore_test, the_restored_window_answers_to_its_factory) 
     EXPECT_EQ(win_get_pos(win), scr_coord(60, 70));
     f->open_info_window();
     EXPECT_EQ(win_get_open_count(), 1) << "no second window for the factory";
+    const uint32 updates = win->get_update_count();
     f->set_name("Pit No. 3");
-    EXPECT_EQ(win->get_update_count(), 1u);
+    EXPECT_EQ(win->get_update_count(), updates + 1);
+    EXPECT_STREQ(win->get_name(), "Pit No. 3");
     remove(f);
     EXPECT_EQ(win_get_magic((ptrdiff_t)f), nullptr) << "the window closes with its factory";
 }

@@ -7,6 +7,11 @@ gui_button_to_chart_array_t::~gui_button_to_chart_array_t() {
     for (gui_button_to_chart_t* b : buttons) delete b;
 }
 
+void gui_button_to_chart_array_t::clear() {
+    for (gui_button_to_chart_t* b : buttons) delete b;
+    buttons.clear();
+}
+
 void gui_button_to_chart_array_t::rdwr(loadsave_t* file) {
     uint32 count = buttons.get_count();
     file->rdwr_long(count);

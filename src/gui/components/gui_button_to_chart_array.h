@@ -16,6 +16,8 @@ public:
 
     // Takes ownership of the tie.
     void append(gui_button_to_chart_t* b) { buttons.append(b); }
+    // Deletes every tie (the buttons and charts stay).
+    void clear();
     uint32 get_count() const { return buttons.get_count(); }
     gui_button_to_chart_t* operator[](uint32 i) const { return buttons[i]; }
 
