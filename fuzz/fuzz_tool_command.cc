@@ -108,7 +108,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     cmd.player_nr = companies[(bits >> 1) & 3];
     cmd.custom_data.assign(data + at, data + size);
     // As received from another machine, or as this machine's own.
-    cmd.set_sender((bits & 8) ? 3 : 0);
+    cmd.tool_client_id = (bits & 8) ? 3 : 0;
     cmd.do_command(&world);
     // Results of this machine's commands open news windows.
     destroy_all_win(true);

@@ -1330,7 +1330,7 @@ void karte_t::do_network_world_command(network_world_command_t* nwc) {
         dbg->warning(who, "wanted to do_command(%d) from another world", nwc->get_id());
         return;
     }
-    if (nwc->get_id() == network_world_command_t::NWC_CHECK) {
+    if (nwc->get_id() == network_command_t::NWC_CHECK) {
         const nwc_check_t* check = (const nwc_check_t*)nwc;
         const checklist_t& mine = get_checklist_at(check->server_sync_step);
         cbuffer_t buf;
@@ -1343,7 +1343,7 @@ void karte_t::do_network_world_command(network_world_command_t* nwc) {
         }
         return;
     }
-    if (nwc->get_id() == network_world_command_t::NWC_TOOL) {
+    if (nwc->get_id() == network_command_t::NWC_TOOL) {
         nwc_tool_t* cmd = (nwc_tool_t*)nwc;
         if (sync_steps >= cmd->last_sync_step + 64) {
             cmd->do_command(this);
@@ -1367,7 +1367,7 @@ void karte_t::do_network_world_command(network_world_command_t* nwc) {
 
 void karte_t::process_network_commands(sint32* ms_difference) {
     const sint32 wait = (sint32)(next_step_time - dr_time());
-    network_world_command_t* nwc = network_check_activity(this, wait < 0 ? 0 : wait > 5 ? 5 : wait);
+    network_command_t* nwc = network_check_activity(this, wait < 0 ? 0 : wait > 5 ? 5 : wait);
     if (!nwc && !network_check_server_connection()) {
         dbg->warning("karte_t::process_network_commands", "lost connection to server");
         network_disconnect();
@@ -1375,9 +1375,9 @@ void karte_t::process_network_commands(sint32* ms_difference) {
     }
     for (; nwc; nwc = network_get_received_command()) {
         const uint16 id = nwc->get_id();
-        if (id == network_world_command_t::NWC_CHECK || id == network_world_command_t::NWC_STEP) {
-            const uint32 s = id == network_world_command_t::NWC_CHECK ? ((nwc_check_t*)nwc)->server_sync_step
-                                                                      : nwc->get_sync_step();
+        if (id == network_command_t::NWC_CHECK || id == network_command_t::NWC_STEP) {
+            const uint32 s = id == network_command_t::NWC_CHECK ? ((nwc_check_t*)nwc)->server_sync_step
+                                                                : ((nwc_step_t*)nwc)->get_sync_step();
             if (!env_t::server) {
                 *ms_difference = 0;
                 const uint32 t = dr_time();
@@ -1391,21 +1391,21 @@ void karte_t::process_network_commands(sint32* ms_difference) {
                 } else if (diff < 0) {
                     if (wait_ms > -diff) {
                         next_step_time = (uint32)(t - diff);
-                    } else if (id == network_world_command_t::NWC_CHECK) {
+                    } else if (id == network_command_t::NWC_CHECK) {
                         *ms_difference = (sint32)(wait_ms + diff);
                     }
                 } else if (diff > 0) {
                     if (wait_ms > fix_ratio_frame_time / 4) {
                         next_step_time = t;
                         *ms_difference = (sint32)diff;
-                    } else if (id == network_world_command_t::NWC_CHECK) {
+                    } else if (id == network_command_t::NWC_CHECK) {
                         *ms_difference = (sint32)(wait_ms + diff);
                     }
                 }
             }
             if (s > sync_steps_barrier) sync_steps_barrier = s;
         }
-        if (id == network_world_command_t::NWC_TOOL && env_t::server && !((nwc_tool_t*)nwc)->exec) {
+        if (id == network_command_t::NWC_TOOL && env_t::server && !((nwc_tool_t*)nwc)->is_exec()) {
             nwc_tool_t* cmd = (nwc_tool_t*)nwc;
             if (cmd->last_sync_step > sync_steps) {
                 dbg->warning("karte_t::process_network_commands", "client was too fast (skipping command)");
@@ -1420,8 +1420,10 @@ void karte_t::process_network_commands(sint32* ms_difference) {
                 dbg->warning("karte_t::process_network_commands",
                              "kicking client due to checklist mismatch : sync_step=%u %s",
                              (unsigned)cmd->last_sync_step, buf.get_str());
-                if (cmd->get_sender() < socket_list_t::get_count()) {
-                    socket_list_t::remove_client(socket_list_t::get_client(cmd->get_sender()).socket);
+                // The connection it came on is judged, whatever client id it names.
+                const uint32 sender = socket_list_t::get_client_id(cmd->get_sender());
+                if (sender >= socket_list_t::get_server_sockets() && sender < socket_list_t::get_count()) {
+                    socket_list_t::remove_client(cmd->get_sender());
                 }
                 delete nwc;
                 continue;

@@ -59,7 +59,7 @@ TEST_F(land_tool_test, a_network_drag_sends_one_command_per_position_with_the_he
     for (sint16 x = 2; x <= 4; x++) lower->move(ai, 1, koord3d(x, 3, 1));
     EXPECT_EQ(grid(3, 3), 1) << "nothing changes before the server answers";
     for (sint16 x = 2; x <= 4; x++) {
-        network_world_command_t* c = network_get_received_command();
+        network_command_t* c = network_get_received_command();
         auto* cmd = dynamic_cast<nwc_tool_t*>(c);
         ASSERT_NE(cmd, nullptr);
         EXPECT_EQ(cmd->pos, koord3d(x, 3, 1));

@@ -5,10 +5,12 @@
 #include <unistd.h>
 
 #include <string>
+#include <vector>
 
 #include "dataobj/environment.h"
 #include "jortool.h"
 #include "network/loopback_listener.h"
+#include "network/socket_list_kit.h"
 #include "network/network_socket_list.h"
 #include "network/nwc_tool.h"
 #include "world_fixture.h"
@@ -48,6 +50,7 @@ protected:
         world_test_t::SetUp();
         make_map(8, 8);
         world.set_map_counter(4711);
+        socket_list_kit::forget_left_clients();
         env_t::listen.clear();
         env_t::listen.append("127.0.0.1");
         env_t::server_port = free_port();
@@ -58,6 +61,8 @@ protected:
     }
     void TearDown() override {
         network_core_shutdown();
+        for (int fd : peers) close(fd);
+        socket_list_kit::forget_left_clients();
         nwc_tool_t::clear_tool_cache();
         karte_t::reset_client_count();
         env_t::listen = saved_listen;
@@ -67,11 +72,13 @@ protected:
         env_t::easy_server = saved_easy;
         world_test_t::TearDown();
     }
-    // A connection of a playing client on the server; its client id.
+    std::vector<int> peers;
+    // A connection of a playing client on the server; its client id. The client's end is
+    // kept in peers.
     uint32 add_playing_client() {
         int pair[2];
         EXPECT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
-        close(pair[1]);
+        peers.push_back(pair[1]);
         const uint32 id = socket_list_t::add_client(pair[0]);
         socket_list_t::change_state(id, socket_info_t::playing);
         return id;
@@ -168,13 +175,14 @@ TEST_F(world_network_test, ServerRemovesAClientWhoseChecklistDiffers) {
     nwc_tool_t* cmd = new nwc_tool_t(nullptr, &tool, koord3d(1, 1, 0), 5, 4711, false);
     cmd->last_sync_step = 18;
     cmd->last_checklist = checklist_t(12345, 9, 9, 9);
-    cmd->set_sender(bad);
-    network_send_server(cmd);
+    // It arrives on the bad client's connection.
+    ASSERT_TRUE(cmd->send(peers.back()));
+    delete cmd;
     sint32 ms = 0;
     world.process_network_commands(&ms);
     EXPECT_EQ(socket_list_t::get_playing_clients(), 1u);
-    EXPECT_FALSE(socket_list_t::get_client(bad).is_active());
-    EXPECT_TRUE(socket_list_t::get_client(good).is_active());
+    EXPECT_EQ(socket_list_t::get_client(bad).state, socket_info_t::has_left);
+    EXPECT_EQ(socket_list_t::get_client(good).state, socket_info_t::playing);
     EXPECT_EQ(karte_t::get_next_command_step(), 0xFFFFFFFFu);
 }
 
@@ -183,15 +191,15 @@ TEST_F(world_network_test, ServerStepBidsFarewellToClientsThatLeft) {
     world.network_game_set_pause(false, 0);
     const uint32 id = add_playing_client();
     world.step();
-    while (network_world_command_t* c = network_get_received_command()) delete c;
+    while (network_command_t* c = network_get_received_command()) delete c;
 
     socket_list_t::change_state(id, socket_info_t::has_left);
     world.step();
     EXPECT_EQ(socket_list_t::get_client(id).state, socket_info_t::inactive);
     // The farewell and the new count both travel as message tools through the server.
     int messages = 0;
-    while (network_world_command_t* c = network_get_received_command()) {
-        if (c->get_id() == network_world_command_t::NWC_TOOL &&
+    while (network_command_t* c = network_get_received_command()) {
+        if (c->get_id() == network_command_t::NWC_TOOL &&
             ((nwc_tool_t*)c)->tool_id == tool_t::TOOL_ADD_MESSAGE) {
             messages++;
         }

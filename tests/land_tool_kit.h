@@ -39,7 +39,7 @@ protected:
         for (fabrik_t* f : factories) world->rem_fab(f);
         world->destroy();
         way_builder_t::leitung_desc = nullptr;
-        while (network_world_command_t* c = network_get_received_command()) delete c;
+        while (network_command_t* c = network_get_received_command()) delete c;
         env_t::networkmode = saved_net;
         network_server_port = saved_port;
         ground_desc_t::double_grounds = saved_double;

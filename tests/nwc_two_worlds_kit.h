@@ -89,7 +89,7 @@ inline std::unique_ptr<nwc_tool_t> decode(const std::vector<uint8>& in, tool_t* 
     at += param;
     const uint32 data = get32(in, at);
     c->custom_data.assign(in.begin() + (long)at, in.begin() + (long)(at + data));
-    c->set_sender(0xFFFFFFFFu);
+    c->tool_client_id = 0xFFFFFFFFu;
     return c;
 }
 

@@ -52,7 +52,7 @@ protected:
     }
     void TearDown() override {
         karte_t::clear_command_queue();
-        while (network_world_command_t* c = network_get_received_command()) delete c;
+        while (network_command_t* c = network_get_received_command()) delete c;
         intr_disable();
         intr_set(nullptr, nullptr);
         intr_disable();

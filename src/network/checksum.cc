@@ -1,5 +1,7 @@
 #include "network/checksum.h"
 
+#include "network/memory_rw.h"
+
 #include <cstdio>
 #include <cstring>
 
@@ -128,4 +130,15 @@ void checksum_t::rdwr(loadsave_t* file) {
         sha = nullptr;
     }
     for (uint8& b : message_digest) file->rdwr_byte(b);
+}
+
+void checksum_t::rdwr(memory_rw_t* packet) {
+    if (packet->is_saving()) {
+        finish();
+    } else {
+        valid = true;
+        delete sha;
+        sha = nullptr;
+    }
+    packet->rdwr(message_digest, sizeof(message_digest));
 }

@@ -6,6 +6,7 @@
 #include "utils/sha1.h"
 
 class loadsave_t;
+class memory_rw_t;
 
 class checksum_t {
 public:
@@ -48,6 +49,7 @@ public:
     // The 20 digest bytes; writing finishes first, reading makes the checksum final
     // without computing anything.
     void rdwr(loadsave_t* file);
+    void rdwr(memory_rw_t* packet);
 
 private:
     void feed(const uint8* bytes, size_t length);

@@ -1,80 +1,133 @@
 #include "network/memory_rw.h"
 
-void memory_rw_t::rdwr_bytes(uint64& value, uint32 n) {
-    if (overflow || max_size - index < n) {
+#include <cstdlib>
+#include <cstring>
+
+#include "jormem.h"
+#include "tpl/tpl_assert.h"
+#include "utils/plainstring.h"
+
+void memory_rw_t::rdwr_raw(void* data, uint32 n) {
+    uint32 len = n;
+    if (index > max_size || max_size - index < n) {
         overflow = true;
-        if (!saving) value = 0;
-        return;
+        len = index < max_size ? max_size - index : 0;
     }
-    if (saving) {
-        for (uint32 i = 0; i < n; i++) ptr[index + i] = (uint8)(value >> (8 * i));
-    } else {
-        value = 0;
-        for (uint32 i = 0; i < n; i++) value |= (uint64)ptr[index + i] << (8 * i);
+    if (len > 0) {
+        if (saving) {
+            memcpy(ptr + index, data, len);
+        } else {
+            memcpy(data, ptr + index, len);
+        }
     }
-    index += n;
+    index += len;
 }
+
+namespace {
+// The wire is little-endian; so is every machine this builds for, which the check keeps true.
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "values are copied in host order");
+} // namespace
 
 void memory_rw_t::rdwr_byte(uint8& c) {
-    uint64 v = c;
-    rdwr_bytes(v, 1);
-    c = (uint8)v;
+    rdwr_raw(&c, 1);
 }
-
 void memory_rw_t::rdwr_byte(sint8& c) {
-    uint64 v = (uint8)c;
-    rdwr_bytes(v, 1);
-    c = (sint8)(uint8)v;
+    rdwr_raw(&c, 1);
 }
-
 void memory_rw_t::rdwr_short(uint16& i) {
-    uint64 v = i;
-    rdwr_bytes(v, 2);
-    i = (uint16)v;
+    rdwr_raw(&i, 2);
 }
-
 void memory_rw_t::rdwr_short(sint16& i) {
-    uint64 v = (uint16)i;
-    rdwr_bytes(v, 2);
-    i = (sint16)(uint16)v;
+    rdwr_raw(&i, 2);
 }
-
 void memory_rw_t::rdwr_long(uint32& i) {
-    uint64 v = i;
-    rdwr_bytes(v, 4);
-    i = (uint32)v;
+    rdwr_raw(&i, 4);
 }
-
 void memory_rw_t::rdwr_long(sint32& i) {
-    uint64 v = (uint32)i;
-    rdwr_bytes(v, 4);
-    i = (sint32)(uint32)v;
+    rdwr_raw(&i, 4);
 }
-
 void memory_rw_t::rdwr_longlong(sint64& i) {
-    uint64 v = (uint64)i;
-    rdwr_bytes(v, 8);
-    i = (sint64)v;
+    rdwr_raw(&i, 8);
+}
+void memory_rw_t::rdwr_double(double& d) {
+    rdwr_raw(&d, 8);
+}
+void memory_rw_t::rdwr(void* data, uint32 len) {
+    rdwr_raw(data, len);
 }
 
 void memory_rw_t::rdwr_bool(bool& b) {
     uint8 c = b ? 1 : 0;
-    rdwr_byte(c);
-    b = c != 0;
+    rdwr_raw(&c, 1);
+    if (!saving) b = c != 0;
+}
+
+uint16 memory_rw_t::rdwr_text_length(size_t length) {
+    uint16 n = 0;
+    if (saving) {
+        if (length > 0xFFFF) {
+            overflow = true;
+            return 0;
+        }
+        n = (uint16)length;
+    }
+    rdwr_short(n);
+    return overflow ? 0 : n;
+}
+
+void memory_rw_t::rdwr_str(char*& s) {
+    if (saving) {
+        const size_t length = s ? strlen(s) : 0;
+        const uint16 n = rdwr_text_length(length);
+        if (n > 0) rdwr_raw(s, n);
+        return;
+    }
+    free(s);
+    s = nullptr;
+    const uint16 n = rdwr_text_length(0);
+    if (n == 0) return;
+    char* text = (char*)xmalloc((size_t)n + 1);
+    rdwr_raw(text, n);
+    if (overflow) {
+        free(text);
+        return;
+    }
+    text[n] = 0;
+    s = text;
+}
+
+void memory_rw_t::rdwr_str(plainstring& s) {
+    if (saving) {
+        char* text = s;
+        rdwr_str(text);
+        return;
+    }
+    char* text = nullptr;
+    rdwr_str(text);
+    s = text;
+    free(text);
 }
 
 void memory_rw_t::rdwr_str(std::string& s) {
-    uint16 len = (uint16)(s.size() < 0xFFFF ? s.size() : 0xFFFF);
-    rdwr_short(len);
-    if (overflow || max_size - index < len) {
-        overflow = true;
-        if (!saving) s.clear();
+    if (saving) {
+        const uint16 n = rdwr_text_length(s.size());
+        if (n > 0) rdwr_raw(s.data(), n);
         return;
     }
-    if (saving) {
-        for (uint16 i = 0; i < len; i++) ptr[index + i] = (uint8)s[i];
-    } else {
-        s.assign((const char*)ptr + index, len);
-    }
-    index += len;
+    s.clear();
+    const uint16 n = rdwr_text_length(0);
+    if (n == 0) return;
+    std::string text(n, '\0');
+    rdwr_raw(text.data(), n);
+    if (!overflow) s.swap(text);
+}
+
+void memory_rw_t::append(const memory_rw_t& mem) {
+    TPL_ASSERT(saving && mem.saving, "saving && mem.saving");
+    rdwr_raw(mem.ptr, mem.index < mem.max_size ? mem.index : mem.max_size);
+}
+
+void memory_rw_t::append_tail(const memory_rw_t& mem) {
+    TPL_ASSERT(saving && !mem.saving, "saving && !mem.saving");
+    if (mem.index < mem.max_size) rdwr_raw(mem.ptr + mem.index, mem.max_size - mem.index);
 }

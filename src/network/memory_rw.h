@@ -1,11 +1,14 @@
-// A bounded byte buffer that network packets are read from and written to, little-endian.
-// Reading past the end never touches memory outside the buffer: it yields zeros and sets the
-// overflow flag, which the caller checks once after the whole record.
+// A bounded little-endian reader/writer over a caller-owned byte buffer, the one serialiser of
+// network packets, checklists and tools' custom data. An operation that does not fit copies
+// only the bytes left and sets the overflow flag, which stays set; the caller checks it once
+// after the whole record. Never touches memory outside the buffer.
 #pragma once
 
 #include <string>
 
 #include "jortypes.h"
+
+class plainstring;
 
 class memory_rw_t {
 public:
@@ -16,6 +19,10 @@ public:
     bool is_loading() const { return !saving; }
     // Bytes written or read so far.
     uint32 get_current_index() const { return index; }
+    void set_index(uint32 i) { index = i; }
+    void set_max_size(uint32 m) { max_size = m; }
+    // Bytes between the position and the end.
+    uint32 get_remaining() const { return index < max_size ? max_size - index : 0; }
     // True once a read or write did not fit.
     bool is_overflow() const { return overflow; }
 
@@ -26,18 +33,33 @@ public:
     void rdwr_long(uint32& i);
     void rdwr_long(sint32& i);
     void rdwr_longlong(sint64& i);
+    // Written as 0 or 1; any non-zero byte reads as true.
     void rdwr_bool(bool& b);
-    // A 16-bit length, then the bytes; longer texts are cut. A length beyond the buffer reads
-    // as the empty text with the overflow flag set.
+    // Eight bytes of the value's representation; no message of the protocol uses it.
+    void rdwr_double(double& d);
+    // len raw bytes.
+    void rdwr(void* data, uint32 len);
+    // A 16-bit length, then the bytes; the empty and the absent text are the same (length 0).
+    // A text of more than 65535 bytes, or one cut by the end, sets the overflow flag; a cut
+    // text reads as absent.
+    void rdwr_str(char*& s);
+    void rdwr_str(plainstring& s);
     void rdwr_str(std::string& s);
 
-private:
-    // Copies n bytes between the value and the buffer in little-endian order.
-    void rdwr_bytes(uint64& value, uint32 n);
+    // Both writing: copies what mem has written to this position.
+    void append(const memory_rw_t& mem);
+    // This writing, mem reading: copies what mem has not read yet to this position.
+    void append_tail(const memory_rw_t& mem);
+
+protected:
+    // Copies up to n bytes between data and the buffer; bytes beyond the end are not copied.
+    void rdwr_raw(void* data, uint32 n);
+    // Reads or writes the length of a text and returns it; 0 on overflow.
+    uint16 rdwr_text_length(size_t length);
 
     uint8* ptr;
-    uint32 max_size;
     uint32 index = 0;
+    uint32 max_size;
     bool saving;
     bool overflow = false;
 };

@@ -23,7 +23,7 @@ sint64 read_headers(SOCKET s) {
     http_header_reader_t reader;
     for (;;) {
         uint8 c;
-        size_t got = 0;
+        uint16 got = 0;
         if (!network_receive_data(s, &c, 1, got, RECEIVE_TIMEOUT_MS) || got != 1) break;
         if (!reader.feed(c)) break;
     }
@@ -31,8 +31,9 @@ sint64 read_headers(SOCKET s) {
 }
 
 bool send_all(SOCKET s, const std::string& request) {
-    size_t count = 0;
-    return network_send_data(s, request.data(), request.size(), count, SEND_TIMEOUT_MS);
+    if (request.size() > 0xFFFF) return false;
+    uint16 count = 0;
+    return network_send_data(s, request.data(), (uint16)request.size(), count, SEND_TIMEOUT_MS);
 }
 } // namespace
 
@@ -55,8 +56,8 @@ const char* network_http_get(const char* address, const char* name, cbuffer_t& l
         result = "Error: Bytes received does not match length!";
     } else if (want > 0) {
         std::vector<char> body((size_t)want);
-        size_t got = 0;
-        if (!network_receive_data(s, body.data(), body.size(), got, RECEIVE_TIMEOUT_MS) && got == 0) {
+        uint16 got = 0;
+        if (!network_receive_data(s, body.data(), (uint16)body.size(), got, RECEIVE_TIMEOUT_MS) && got == 0) {
             result = "Error: network_receive_data failed!";
         } else if (got != body.size()) {
             result = "Error: Bytes received does not match length!";
@@ -101,8 +102,8 @@ const char* network_http_post(const char* address, const char* name, const char*
             sint64 left = want;
             while (left > 0 && !file_err) {
                 const size_t part = left > (sint64)sizeof(buf) ? sizeof(buf) : (size_t)left;
-                size_t got = 0;
-                network_receive_data(s, buf, part, got, RECEIVE_TIMEOUT_MS);
+                uint16 got = 0;
+                network_receive_data(s, buf, (uint16)part, got, RECEIVE_TIMEOUT_MS);
                 if (got == 0 || fwrite(buf, 1, got, out) != got) {
                     file_err = "Error: network_receive_data failed!";
                 }

@@ -1,41 +1,53 @@
-// A network command that changes the world: it names the sync step at which every machine
-// executes it and the game state (map counter) it belongs to. Received commands wait in the
-// world's command queue until their sync step comes.
+// Network commands that change the world and must run at the same frame-clock step on every
+// machine (sync_step), for one game state (map_counter); and the broadcast kind that a client
+// or the server requests and the server checks, stamps and sends to everybody. Received
+// commands wait in the world's command queue until their step comes.
 #pragma once
 
-#include "jortypes.h"
+#include "network/network_cmd.h"
 
-class karte_t;
-
-class network_world_command_t {
+class network_world_command_t : public network_command_t {
 public:
-    // Command kinds.
-    enum { NWC_INVALID = 0, NWC_TOOL = 10, NWC_CHECK = 11, NWC_STEP = 12, NWC_CHG_PLAYER = 13 };
+    network_world_command_t() = default;
+    network_world_command_t(uint16 id, uint32 sync_step, uint32 map_counter);
 
-    network_world_command_t(uint16 id, uint32 sync_step, uint32 map_counter)
-        : id(id), sync_step(sync_step), map_counter(map_counter) {}
-    virtual ~network_world_command_t() = default;
-
-    uint16 get_id() const { return id; }
-    uint32 get_sync_step() const { return sync_step; }
-    void set_sync_step(uint32 s) { sync_step = s; }
-    uint32 get_map_counter() const { return map_counter; }
-    // The client that sent it; 0 for this machine.
-    uint32 get_sender() const { return sender; }
-    void set_sender(uint32 s) { sender = s; }
-
-    // Handles a received command; a world command queues itself for its sync step (unless it is
-    // already past) and returns false, since the queue then owns it. True asks the caller to
-    // delete it.
-    virtual bool execute(karte_t* welt);
-    // Changes the world; runs at the command's sync step.
+    void rdwr() override;
+    // Queues the command for its step (false: the queue owns it); a command whose step has
+    // passed is dropped, and ends network play unless it ignores old events.
+    bool execute(karte_t* welt) override;
+    const char* get_name() override { return "network_world_command_t"; }
+    // Changes the world; runs at the command's step.
     virtual void do_command(karte_t*) {}
     // True for commands that are dropped silently when they arrive too late.
     virtual bool ignore_old_events() const { return false; }
 
+    uint32 get_sync_step() const { return sync_step; }
+    void set_sync_step(uint32 s) { sync_step = s; }
+    uint32 get_map_counter() const { return map_counter; }
+    void set_map_counter(uint32 m) { map_counter = m; }
+
 protected:
-    uint16 id;
-    uint32 sync_step;
-    uint32 map_counter;
-    uint32 sender = 0;
+    uint32 sync_step = 0;
+    uint32 map_counter = 0;
+};
+
+class network_broadcast_world_command_t : public network_world_command_t {
+public:
+    network_broadcast_world_command_t() = default;
+    network_broadcast_world_command_t(uint16 id, uint32 sync_step, uint32 map_counter)
+        : network_world_command_t(id, sync_step, map_counter) {}
+
+    // Reads or writes exec after the world values; the server refuses a request that claims it.
+    void rdwr() override;
+    // With exec, as a world command. Without, on the server: checks the request (clone) and
+    // sends the copy stamped for the next step to everybody, itself included.
+    bool execute(karte_t* welt) override;
+    // The server's copy to distribute, or null when the request is refused.
+    virtual network_broadcast_world_command_t* clone(karte_t*) { return nullptr; }
+
+    bool is_exec() const { return exec; }
+    void set_exec(bool e) { exec = e; }
+
+protected:
+    bool exec = false;
 };

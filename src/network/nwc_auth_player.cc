@@ -4,6 +4,7 @@
 
 #include "jordebug.h"
 #include "jorworld.h"
+#include "network/network_packet.h"
 #include "network/network_socket_list.h"
 #include "player/jorplay.h"
 
@@ -23,4 +24,11 @@ void nwc_auth_player_t::init_player_lock_server(karte_t* welt) {
     }
     if (socket_list_t::get_count() > 0) socket_list_t::get_client(0).player_unlocked = unlocked;
     dbg->message("nwc_auth_player_t::init_player_lock_server", "new = %d", (int)unlocked);
+}
+
+void nwc_auth_player_t::rdwr() {
+    network_command_t::rdwr();
+    packet->rdwr(hash, sizeof(hash));
+    packet->rdwr_byte(player_nr);
+    packet->rdwr_short(player_unlocked);
 }

@@ -1,12 +1,21 @@
-// The company password commands of network games; so far only the server's own set of the
-// companies it may act for, derived from the stored password digests.
+// Company passwords: a client sends a password digest for a company, the server answers
+// with the set of companies the client may act for (player_nr 255: the set alone). Also the
+// server's own set, derived from the stored password digests.
 #pragma once
 
-class karte_t;
+#include "network/network_cmd.h"
 
-class nwc_auth_player_t {
+class nwc_auth_player_t : public network_command_t {
 public:
+    nwc_auth_player_t() : network_command_t(NWC_AUTH_PLAYER) {}
+    void rdwr() override;
+    const char* get_name() override { return "nwc_auth_player_t"; }
+
     // Sets up the server's unlocked companies (slot 0 of the socket list): every free slot and
     // every company whose password digest matches the world's stored one; locks the others.
     static void init_player_lock_server(karte_t* welt);
+
+    uint8 hash[20] = {};
+    uint8 player_nr = 255;
+    uint16 player_unlocked = 0;
 };

@@ -7,12 +7,15 @@
 
 class nwc_check_t : public network_world_command_t {
 public:
+    nwc_check_t() = default;
     nwc_check_t(uint32 sync_step, uint32 map_counter, const checklist_t& server_checklist,
                 uint32 server_sync_step)
         : network_world_command_t(NWC_CHECK, sync_step, map_counter), server_checklist(server_checklist),
           server_sync_step(server_sync_step) {}
+    void rdwr() override;
+    const char* get_name() override { return "nwc_check_t"; }
     bool ignore_old_events() const override { return true; }
 
     checklist_t server_checklist;
-    uint32 server_sync_step;
+    uint32 server_sync_step = 0;
 };

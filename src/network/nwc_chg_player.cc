@@ -1,8 +1,7 @@
 #include "network/nwc_chg_player.h"
 
-#include "dataobj/environment.h"
 #include "jorworld.h"
-#include "network/network.h"
+#include "network/network_packet.h"
 #include "player/jorplay.h"
 
 bool nwc_chg_player_t::public_player_unlocked(const karte_t* welt) const {
@@ -10,16 +9,17 @@ bool nwc_chg_player_t::public_player_unlocked(const karte_t* welt) const {
     return scripted_call || (pub && !pub->is_locked());
 }
 
-bool nwc_chg_player_t::execute(karte_t* welt) {
-    if (env_t::server && !exec) {
-        if (!welt->change_player_tool(cmd, player_nr, param, public_player_unlocked(welt), false))
-            return true;
-        sync_step = welt->get_sync_steps() + 1;
-        exec = true;
-        network_send_all(this, false, 15);
-        return false;
-    }
-    return network_world_command_t::execute(welt);
+void nwc_chg_player_t::rdwr() {
+    network_broadcast_world_command_t::rdwr();
+    packet->rdwr_byte(cmd);
+    packet->rdwr_byte(player_nr);
+    packet->rdwr_short(param);
+    packet->rdwr_bool(scripted_call);
+}
+
+network_broadcast_world_command_t* nwc_chg_player_t::clone(karte_t* welt) {
+    if (!welt->change_player_tool(cmd, player_nr, param, public_player_unlocked(welt), false)) return nullptr;
+    return new nwc_chg_player_t(sync_step, map_counter, cmd, player_nr, param, scripted_call);
 }
 
 void nwc_chg_player_t::do_command(karte_t* welt) {

@@ -12,6 +12,7 @@
 #include "jorworld.h"
 #include "network/memory_rw.h"
 #include "network/network.h"
+#include "network/network_packet.h"
 #include "player/jorplay.h"
 
 namespace {
@@ -23,31 +24,25 @@ std::map<std::pair<uint8, uint16>, std::unique_ptr<tool_t>>& tool_cache() {
 }
 } // namespace
 
+nwc_tool_t::nwc_tool_t() : network_broadcast_world_command_t(NWC_TOOL, 0, 0) {}
+
 nwc_tool_t::nwc_tool_t(player_t* player, tool_t* tool, koord3d pos, uint32 steps, uint32 map_counter,
                        bool init)
-    : network_world_command_t(NWC_TOOL, steps, map_counter), last_sync_step(0),
-      player_nr(player ? player->get_player_nr() : 15), tool_id(tool->get_id()),
+    : network_broadcast_world_command_t(NWC_TOOL, steps, map_counter), last_sync_step(0),
+      player_nr(player ? player->get_player_nr() : 15), tool_id(tool->get_id()), wt(tool->get_waytype()),
       default_param(tool->get_default_param(player)), flags(tool->flags), pos(pos),
-      callback_id(tool->callback_id), init(init) {
+      callback_id(tool->callback_id), init(init), tool_client_id(network_get_client_id()) {
     if (karte_t* welt = karte_t::world) {
         last_sync_step = welt->get_sync_steps();
         last_checklist = welt->get_checklist_at(last_sync_step);
     }
-    sender = network_get_client_id();
-    // A tool's state is a few bytes; the buffer grows for the odd one that writes more.
-    for (uint32 size = 256;; size *= 4) {
-        custom_data.assign(size, 0);
-        memory_rw_t packet(custom_data.data(), size, true);
-        tool->rdwr_custom_data(&packet);
-        if (!packet.is_overflow()) {
-            custom_data.resize(packet.get_current_index());
-            break;
-        }
-        if (size >= MAX_CUSTOM_DATA) {
-            dbg->error("nwc_tool_t::nwc_tool_t()", "state of tool %u beyond %u bytes dropped", tool_id, size);
-            custom_data.clear();
-            break;
-        }
+    custom_data.assign(MAX_CUSTOM_DATA, 0);
+    memory_rw_t buffer(custom_data.data(), MAX_CUSTOM_DATA, true);
+    tool->rdwr_custom_data(&buffer);
+    custom_data.resize(buffer.get_current_index());
+    if (buffer.is_overflow()) {
+        dbg->error("nwc_tool_t::nwc_tool_t()", "state of tool %u beyond %u bytes", tool_id, MAX_CUSTOM_DATA);
+        custom_data_overflow = true;
     }
 }
 
@@ -91,24 +86,65 @@ const char* server_refusal(karte_t* welt, uint8 player_nr, uint16 tool_id, uint8
 }
 } // namespace
 
-bool nwc_tool_t::execute(karte_t* welt) {
-    if (env_t::server && !exec) {
-        // A refused command reaches its sender as the error carrier with the text; the others
-        // run that carrier without showing anything.
-        if (const char* refusal = server_refusal(welt, player_nr, tool_id, flags, init, pos)) {
-            default_param = refusal;
-            tool_id = uint16(int(tool_t::TOOL_ERROR_MESSAGE) | int(tool_t::GENERAL_TOOL));
-            flags = 0;
-            init = false;
+void nwc_tool_t::rdwr() {
+    network_broadcast_world_command_t::rdwr();
+    packet->rdwr_long(last_sync_step);
+    last_checklist.rdwr(packet);
+    packet->rdwr_byte(player_nr);
+    packet->rdwr_short(pos.x);
+    packet->rdwr_short(pos.y);
+    packet->rdwr_byte(pos.z);
+    packet->rdwr_short(tool_id);
+    packet->rdwr_short(wt);
+    packet->rdwr_str(default_param);
+    packet->rdwr_bool(init);
+    packet->rdwr_long(tool_client_id);
+    packet->rdwr_byte(flags);
+    packet->rdwr_long(callback_id);
+    if (packet->is_saving()) {
+        if (custom_data_overflow) {
+            packet->failed();
+            return;
         }
-        sync_step = welt->get_sync_steps() + 1;
-        last_sync_step = welt->get_sync_steps();
-        last_checklist = welt->get_checklist_at(last_sync_step);
-        exec = true;
-        network_send_all(this, false, 15);
-        return false;
+        packet->rdwr(custom_data.data(), (uint32)custom_data.size());
+        return;
     }
-    return network_world_command_t::execute(welt);
+    // The tool's state runs to the end of the packet.
+    const uint32 left = packet->get_remaining();
+    if (left > MAX_CUSTOM_DATA) {
+        packet->failed();
+        return;
+    }
+    custom_data.assign(left, 0);
+    packet->rdwr(custom_data.data(), left);
+}
+
+network_broadcast_world_command_t* nwc_tool_t::clone(karte_t* welt) {
+    nwc_tool_t* copy = new nwc_tool_t();
+    copy->sync_step = sync_step;
+    copy->map_counter = map_counter;
+    copy->player_nr = player_nr;
+    copy->tool_id = tool_id;
+    copy->wt = wt;
+    copy->default_param = default_param;
+    copy->flags = flags;
+    copy->pos = pos;
+    copy->callback_id = callback_id;
+    copy->custom_data = custom_data;
+    copy->custom_data_overflow = custom_data_overflow;
+    copy->init = init;
+    copy->tool_client_id = tool_client_id;
+    // A refused command reaches its sender as the error carrier with the text; the others
+    // run that carrier without showing anything.
+    if (const char* refusal = server_refusal(welt, player_nr, tool_id, flags, init, pos)) {
+        copy->default_param = refusal;
+        copy->tool_id = uint16(int(tool_t::TOOL_ERROR_MESSAGE) | int(tool_t::GENERAL_TOOL));
+        copy->flags = 0;
+        copy->init = false;
+    }
+    copy->last_sync_step = welt->get_sync_steps();
+    copy->last_checklist = welt->get_checklist_at(copy->last_sync_step);
+    return copy;
 }
 
 void nwc_tool_t::do_command(karte_t* welt) {
@@ -122,7 +158,7 @@ void nwc_tool_t::do_command(karte_t* welt) {
     }
     if (!tool) return;
     player_t* player = welt->get_player(player_nr);
-    const bool mine = sender == network_get_client_id();
+    const bool mine = tool_client_id == network_get_client_id();
     const uint8 run_flags = uint8((flags & ~tool_t::WFL_LOCAL) | (mine ? tool_t::WFL_LOCAL : 0));
     tool->set_default_param(default_param.c_str());
     tool->callback_id = callback_id;

@@ -14,16 +14,21 @@
 class player_t;
 class tool_t;
 
-class nwc_tool_t : public network_world_command_t {
+class nwc_tool_t : public network_broadcast_world_command_t {
 public:
+    // An empty command for reading a packet.
+    nwc_tool_t();
     // Records the sender's current sync step and its checklist; sync_step is the sender's step
-    // counter until the server stamps the command.
+    // counter until the server stamps the command. A tool state beyond 256 bytes fails the
+    // packet, so the command is never sent.
     nwc_tool_t(player_t* player, tool_t* tool, koord3d pos, uint32 steps, uint32 map_counter, bool init);
     ~nwc_tool_t() override;
 
-    // On the server, a command not yet broadcast is stamped with the server's next sync step and
-    // checklist and sent to everyone; every broadcast command queues itself.
-    bool execute(karte_t* welt) override;
+    void rdwr() override;
+    const char* get_name() override { return "nwc_tool_t"; }
+    // The server's copy, with its own step and checklist; a refused request becomes the error
+    // carrier, which only its sender shows.
+    network_broadcast_world_command_t* clone(karte_t* welt) override;
     // Runs init, or work and exit, of a fresh tool of this id restored from the command for the
     // company; the sender (or the waiting script) is told the result.
     void do_command(karte_t* welt) override;
@@ -37,22 +42,25 @@ public:
     // Where the result of a command with a callback id goes, once a script host listens.
     static void (*report_to_script)(uint32 callback_id, player_t* player, const char* err);
 
-    uint32 last_sync_step;
+    uint32 last_sync_step = 0;
     checklist_t last_checklist;
-    uint8 player_nr;
-    uint16 tool_id;
+    uint8 player_nr = 15;
+    uint16 tool_id = 0;
+    sint16 wt = -1;
     std::string default_param;
-    uint8 flags;
-    koord3d pos;
-    uint32 callback_id;
+    uint8 flags = 0;
+    koord3d pos = koord3d::invalid;
+    uint32 callback_id = 0;
     // What the tool's rdwr_custom_data wrote.
     std::vector<uint8> custom_data;
-    bool init;
-    // Set once the server has stamped and broadcast the command.
-    bool exec = false;
+    bool init = false;
+    // The client that applied the tool; its own machine shows the result.
+    uint32 tool_client_id = 0;
+    // The tool wrote more than a command carries.
+    bool custom_data_overflow = false;
 
     // The largest tool state a command carries.
-    static constexpr uint32 MAX_CUSTOM_DATA = 65536;
+    static constexpr uint32 MAX_CUSTOM_DATA = 256;
 
 private:
     // Gives tool the state the command carries.

@@ -4,6 +4,7 @@
 #include "boden/wasser.h"
 #include "display/colors.h"
 #include "network/network_socket_list.h"
+#include "network/socket_list_kit.h"
 #include "network/socket_info.h"
 #include "player/jorplay.h"
 #include "test_objects.h"
@@ -78,6 +79,7 @@ TEST(gameinfo, CountsOnlyThePlayingClientsOfTheSocketList) {
     EXPECT_EQ(gameinfo_t(&world).get_clients(), 2);
     socket_list_t::reset();
     EXPECT_EQ(gameinfo_t(&world).get_clients(), 0);
+    socket_list_kit::forget_left_clients();
 }
 
 TEST(gameinfo, PakNameFallsBackToTheFolder) {

@@ -18,13 +18,14 @@ TEST(checklist, TravelsInTenBytesAndPrintsForLogs) {
     back.rdwr(&r);
     EXPECT_EQ(back, c);
     EXPECT_FALSE(r.is_overflow());
-    // A short packet reads zeros, never past its end.
+    // A short packet fills only the bytes it has, never reading past its end.
     memory_rw_t shorter(buf, 7, false);
     checklist_t cut(1, 1, 1, 1);
     cut.rdwr(&shorter);
     EXPECT_TRUE(shorter.is_overflow());
     EXPECT_EQ(cut.random_seed, 0x01020304u);
-    EXPECT_EQ(cut.line_entry, 0);
+    EXPECT_EQ(cut.line_entry, 6);
+    EXPECT_EQ(cut.convoy_entry, 1);
     cbuffer_t text;
     c.print(text, "server");
     EXPECT_STREQ(text.get_str(), "server=[rand=16909060 halt=5 line=6 cnvy=1800] ");

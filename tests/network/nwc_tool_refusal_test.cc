@@ -56,17 +56,18 @@ protected:
 TEST_F(nwc_tool_refusal_test, a_locked_company_gets_the_error_carrier) {
     world.switch_server(true, false);
     world.network_game_set_pause(false, 20);
-    while (network_world_command_t* c = network_get_received_command()) delete c;
+    while (network_command_t* c = network_get_received_command()) delete c;
     world.init_new_player(3, player_t::HUMAN);
     world.get_player(3)->set_locked(true);
 
     std::unique_ptr<tool_t> remover(create_tool(int(tool_t::TOOL_REMOVER) | int(tool_t::GENERAL_TOOL)));
-    // What the server does with a command that arrives: stamp it and send it on to all.
+    // What the server does with a command that arrives: send a stamped copy on to all.
     auto* cmd = new nwc_tool_t(world.get_player(3), remover.get(), koord3d(1, 1, 0), 5, 4711, false);
-    EXPECT_FALSE(cmd->execute(&world));
+    EXPECT_TRUE(cmd->execute(&world));
+    delete cmd;
     bool carried = false;
-    while (network_world_command_t* c = network_get_received_command()) {
-        if (c->get_id() == network_world_command_t::NWC_TOOL) {
+    while (network_command_t* c = network_get_received_command()) {
+        if (c->get_id() == network_command_t::NWC_TOOL) {
             auto* t = static_cast<nwc_tool_t*>(c);
             EXPECT_EQ(t->tool_id, int(tool_t::TOOL_ERROR_MESSAGE) | int(tool_t::GENERAL_TOOL));
             EXPECT_EQ(t->default_param, "The company is locked by a password.");
@@ -79,8 +80,9 @@ TEST_F(nwc_tool_refusal_test, a_locked_company_gets_the_error_carrier) {
     // An open company's command goes on as it is.
     world.get_player(3)->set_locked(false);
     auto* open = new nwc_tool_t(world.get_player(3), remover.get(), koord3d(1, 1, 0), 5, 4711, false);
-    open->execute(&world);
-    network_world_command_t* c = network_get_received_command();
+    EXPECT_TRUE(open->execute(&world));
+    delete open;
+    network_command_t* c = network_get_received_command();
     ASSERT_TRUE(c);
     EXPECT_EQ(static_cast<nwc_tool_t*>(c)->tool_id, remover->get_id());
     delete c;

@@ -91,7 +91,7 @@ TEST_F(nwc_tool_test, CarriesTheToolAndReportsToTheWaitingScript) {
     EXPECT_EQ(cmd.callback_id, 77u);
     EXPECT_EQ(cmd.custom_data.size(), 6u);
     // Another machine's command runs without the local flag; its result goes to the script.
-    cmd.set_sender(5);
+    cmd.tool_client_id = 5;
     struct seen_t {
         uint32 id = 0;
         player_t* player = nullptr;
@@ -112,7 +112,7 @@ TEST_F(nwc_tool_test, CarriesTheToolAndReportsToTheWaitingScript) {
     EXPECT_EQ(seen.id, 77u);
     EXPECT_EQ(seen.player, world.get_player(0));
 
-    // A cut-off state reads as zeros and is logged; the command still runs.
+    // A cut-off state is logged; the command still runs.
     cmd.custom_data.resize(2);
     cmd.do_command(&world);
     EXPECT_EQ(runner->done.size(), 2u);

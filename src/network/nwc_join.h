@@ -1,0 +1,18 @@
+// A client's request to join a server with its nickname, and the server's answer with the
+// client id it gives (answer 1 accepted, 0 refused).
+#pragma once
+
+#include "network/nwc_nick.h"
+
+class nwc_join_t : public nwc_nick_t {
+public:
+    explicit nwc_join_t(const char* nick = nullptr) : nwc_nick_t(NWC_JOIN, nick) {}
+    void rdwr() override;
+    const char* get_name() override { return "nwc_join_t"; }
+
+    uint32 client_id = 0;
+    uint8 answer = 0;
+
+    // The connection of the client whose join is being served, -1 when none.
+    static SOCKET pending_join_client;
+};
