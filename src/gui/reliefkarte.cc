@@ -170,10 +170,11 @@ void reliefkarte_t::invalidate_map_lines_cache() {
 }
 
 void reliefkarte_t::set_current_cnv(convoihandle_t cnv) {
+    schedule_cache.clear();
     stop_cache.clear();
     colore_idx = 0;
     current_cnv = cnv;
-    // The convoy's schedule joins the overlay with the schedule overlay itself.
+    add_to_schedule_cache(cnv, true);
     last_schedule_counter = stale_schedule_counter();
 }
 
@@ -411,7 +412,8 @@ void reliefkarte_t::draw(scr_coord) {
         last_mode = mode;
     }
     if (needs_redraw || new_off != cur_off || new_size != cur_size) calc_map();
-    // Without an image nothing is drawn; the screen side comes with the minimap window.
+    if (!relief) return;
+    update_schedule_cache();
 }
 
 void reliefkarte_t::rdwr(loadsave_t* file) {

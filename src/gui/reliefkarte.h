@@ -12,11 +12,15 @@
 #include "halthandle_t.h"
 #include "jortypes.h"
 #include "tpl/array2d_tpl.h"
+#include "tpl/inthashtable_tpl.h"
+#include "tpl/minivec_tpl.h"
 #include "tpl/vector_tpl.h"
 
 class goods_desc_t;
 class grund_t;
 class loadsave_t;
+class player_t;
+class schedule_t;
 class stadt_t;
 
 class reliefkarte_t : public gui_component_t {
@@ -50,6 +54,31 @@ public:
         MAP_MODE_HALT_FLAGS = 0x4003b0,
         MAP_MODE_FLAGS = 0x56e3b1
     };
+
+    // One drawn piece of the schedule overlay between two consecutive ends of a schedule;
+    // start is the smaller end in x, then in y.
+    struct line_segment_t {
+        koord start, end;
+        schedule_t* schedule = nullptr;
+        player_t* player = nullptr;
+        waytype_t waytype = invalid_wt;
+        uint8 colorcount = 0;
+        // Parallel-offset step at each end (0: on the centre).
+        uint8 start_offset = 0, end_offset = 0;
+        // Which way the segment is bent.
+        bool start_diagonal = false;
+
+        line_segment_t() = default;
+        // The ends are exchanged together with their offsets when the second is the smaller.
+        line_segment_t(koord s, uint8 so, koord e, uint8 eo, schedule_t* sched, player_t* p, uint8 colour,
+                       bool diagonal);
+        // Same ends, same company and similar schedules.
+        bool operator==(const line_segment_t& o) const;
+    };
+    // Orders segments by start.x, then end.x.
+    static bool LineSegmentOrdering(const line_segment_t& a, const line_segment_t& b) {
+        return a.start.x < b.start.x || (a.start.x == b.start.x && a.end.x < b.end.x);
+    }
 
     // The single minimap, created on the first call.
     static reliefkarte_t* get_karte();
@@ -109,6 +138,19 @@ public:
     void set_current_cnv(convoihandle_t cnv);
     convoihandle_t get_current_cnv() const { return current_cnv; }
 
+    // Adds the segments of the convoy's schedule to the overlay; with_waypoints makes entries
+    // that are not stops segment ends too (one convoy shown alone).
+    void add_to_schedule_cache(convoihandle_t cnv, bool with_waypoints);
+    // Whether a goods category list passes the overlay's goods filter (an empty list never).
+    bool is_matching_freight_catg(const minivec_tpl<uint8>& goods_catg_index) const;
+    // Drops the overlay without MAP_LINES, else rebuilds the network when the world's schedule
+    // counter moved (never while one convoy is shown). Run by every draw.
+    void update_schedule_cache();
+    const vector_tpl<line_segment_t>& get_schedule_cache() const { return schedule_cache; }
+    const vector_tpl<halthandle_t>& get_stop_cache() const { return stop_cache; }
+    // The number of schedules drawn through a tile (its next offset step).
+    uint32 schedules_through(koord k) const;
+
     // The city whose passenger destinations are shown (null for none); a change recomputes the
     // image.
     void set_city(const stadt_t* city);
@@ -155,8 +197,16 @@ private:
     // Schedule counter minus one, so that the overlay is rebuilt.
     static uint8 stale_schedule_counter();
 
+    // Inserts in ordering position unless an equal segment is already there.
+    void insert_segment(const line_segment_t& seg);
+    // Darkens the map and draws the segments at the draw position; false with nothing drawn.
+    bool draw_schedule_cache(scr_coord pos);
+
     array2d_tpl<PIXVAL>* relief = nullptr;
+    vector_tpl<line_segment_t> schedule_cache;
     vector_tpl<halthandle_t> stop_cache;
+    // Schedules already drawn through a tile (key x + y * world width), in offset order.
+    inthashtable_tpl<int, vector_tpl<schedule_t*>> waypoint_hash;
     convoihandle_t current_cnv;
     uint8 last_schedule_counter = 0;
     const stadt_t* city = nullptr;
