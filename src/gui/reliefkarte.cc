@@ -390,32 +390,6 @@ bool reliefkarte_t::calc_mode_color(koord k, const grund_t* gr, PIXVAL& colour) 
     }
 }
 
-void reliefkarte_t::draw(scr_coord) {
-    if (new_off.x < 0 || new_off.y < 0) new_off = cur_off;
-    if (new_size.w < 0 || new_size.h < 0) new_size = cur_size;
-    if (mode != last_mode) {
-        const uint32 c = (uint32)last_mode ^ (uint32)mode;
-        // A base mode change recomputes; an overlay change alone keeps a pending recompute.
-        if (c & ~(uint32)MAP_MODE_FLAGS) needs_redraw = true;
-        const uint32 schedule_bits = MAP_PASSENGER | MAP_MAIL | MAP_FREIGHT | MAP_LINES;
-        if (mode & MAP_LINES) {
-            if (c & MAP_MODE_HALT_FLAGS) {
-                stop_cache.clear();
-                last_schedule_counter = stale_schedule_counter();
-            } else if ((c & schedule_bits) || stop_cache.empty()) {
-                last_schedule_counter = stale_schedule_counter();
-            }
-        } else {
-            stop_cache.clear();
-            if (c & schedule_bits) last_schedule_counter = stale_schedule_counter();
-        }
-        last_mode = mode;
-    }
-    if (needs_redraw || new_off != cur_off || new_size != cur_size) calc_map();
-    if (!relief) return;
-    update_schedule_cache();
-}
-
 void reliefkarte_t::rdwr(loadsave_t* file) {
     file->rdwr_short(zoom_out);
     file->rdwr_short(zoom_in);

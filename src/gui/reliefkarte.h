@@ -16,6 +16,7 @@
 #include "tpl/minivec_tpl.h"
 #include "tpl/vector_tpl.h"
 
+class fabrik_t;
 class goods_desc_t;
 class grund_t;
 class loadsave_t;
@@ -103,11 +104,16 @@ public:
     // The full size of the map in pixels at the current zoom and projection.
     scr_size get_max_size() const override;
     scr_size get_min_size() const override { return get_max_size(); }
-    // Mouse handling comes with the minimap window.
-    bool infowin_event(const event_t*) override { return false; }
-    // Applies mode, offset and size changes and brings the image up to date; putting it and the
-    // overlays on the screen comes with the minimap window.
-    void draw(scr_coord offset) override;
+    // Remembers the tile under the mouse; a left click or drag moves the world view there.
+    bool infowin_event(const event_t* ev) override;
+    // Brings the image up to date and draws it at pos with the overlays of the mode bits, the
+    // view frame and the label under the mouse.
+    void draw(scr_coord pos) override;
+    // The factory at the last mouse tile or next to it (with enlarge also two tiles away).
+    const fabrik_t* get_fab(koord unused, bool enlarge) const;
+    // The factory found as get_fab(.., true) with its consumers (Shift: suppliers) drawn.
+    const fabrik_t* draw_fab_connections(PIXVAL colour, scr_coord pos) const;
+    koord get_last_world_pos() const { return last_world_pos; }
 
     // For a new, loaded, enlarged or turned world: no image, not visible, fresh maxima.
     void init();
@@ -201,6 +207,12 @@ private:
     void insert_segment(const line_segment_t& seg);
     // Darkens the map and draws the segments at the draw position; false with nothing drawn.
     bool draw_schedule_cache(scr_coord pos);
+    // Mode changes, the image and the passenger destinations before a draw.
+    void prepare_draw();
+    // The stop overlays, the label stop's name last.
+    void draw_stops(scr_coord pos);
+    // The frame of the area the world view shows.
+    void draw_view_frame(scr_coord pos) const;
 
     array2d_tpl<PIXVAL>* relief = nullptr;
     vector_tpl<line_segment_t> schedule_cache;
@@ -210,6 +222,7 @@ private:
     convoihandle_t current_cnv;
     uint8 last_schedule_counter = 0;
     const stadt_t* city = nullptr;
+    koord last_world_pos{0, 0};
     uint32 pax_destinations_last_change = 0;
     scr_coord cur_off{0, 0}, new_off{0, 0};
     scr_size cur_size{0, 0}, new_size{0, 0};

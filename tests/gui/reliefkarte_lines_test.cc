@@ -9,6 +9,8 @@
 #include "dataobj/schedule.h"
 #include "gui/gui_test_kit.h"
 #include "gui/reliefkarte.h"
+#include "display/viewport.h"
+#include "jorevent.h"
 #include "jorline.h"
 
 namespace {
@@ -238,6 +240,95 @@ TEST_F(minimap_lines_test, Filters) {
         map->draw(scr_coord(0, 0));
         EXPECT_EQ(cache().get_count(), c.segments);
     }
+}
+
+TEST_F(minimap_lines_test, WithLinesOnlyDrawnStopsShow) {
+    service("ABC", true);
+    const struct {
+        reliefkarte_t::MAP_MODES mode;
+        uint32 stops;
+    } cases[] = {
+        {(reliefkarte_t::MAP_MODES)(reliefkarte_t::MAP_LINES | reliefkarte_t::MAP_WAITING), 3},
+        {reliefkarte_t::MAP_WAITING, 4},
+        {reliefkarte_t::MAP_LINES, 3},
+        {reliefkarte_t::PLAIN, 0},
+    };
+    for (const auto& c : cases) {
+        reliefkarte_t::set_mode(c.mode);
+        map->draw(scr_coord(0, 0));
+        EXPECT_EQ(map->get_stop_cache().get_count(), c.stops) << c.mode;
+    }
+}
+
+TEST_F(minimap_lines_test, StopCapsuleWidensWithTheSchedulesThroughIt) {
+    const struct {
+        const char* name;
+        std::vector<const char*> lines;
+        bool capsule;
+    } cases[] = {
+        {"one schedule: a dot", {"AB"}, false},
+        {"three schedules: lane width 5", {"AB", "BC", "BH"}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        clear_world();
+        SetUp();
+        for (const char* l : c.lines) service(l, true);
+        // The view frame and the stop label away from B.
+        world->get_viewport()->change_world_position(koord(14, 10));
+        event_t move(EV_MOVE);
+        move.mx = 15, move.my = 11;
+        map->infowin_event(&move);
+        show_lines();
+        const koord b = stops['B']->get_basis_pos();
+        ASSERT_EQ(map->schedules_through(b), c.lines.size());
+        const PIXVAL owner_colour = color_idx_to_rgb((PIXVAL)(owner->get_player_color1() + 3));
+        EXPECT_EQ(gui_kit::frame_pixel(b.x, b.y), owner_colour);
+        for (int i : {2, 4, 5})
+            EXPECT_EQ(gui_kit::frame_pixel(b.x + i, b.y + i) == owner_colour, c.capsule) << i;
+        EXPECT_NE(gui_kit::frame_pixel(b.x + 7, b.y + 7), owner_colour);
+    }
+}
+
+TEST_F(minimap_lines_test, OnlyALeftClickOrDragMovesTheView) {
+    show_lines();
+    viewport_t* vp = world->get_viewport();
+    const struct {
+        uint32 ev_class, code;
+        bool moves;
+    } cases[] = {
+        {EV_PRESS, BUTTON_LEFT, true},    {EV_DRAG, BUTTON_LEFT, true}, {EV_PRESS, BUTTON_RIGHT, false},
+        {EV_RELEASE, BUTTON_LEFT, false}, {EV_MOVE, 0, false},
+    };
+    sint16 x = 2;
+    for (const auto& c : cases) {
+        vp->change_world_position(koord(1, 1));
+        event_t ev(c.ev_class);
+        ev.ev_code = c.code;
+        ev.mx = x, ev.my = 3;
+        EXPECT_EQ(map->infowin_event(&ev), c.moves) << c.ev_class;
+        EXPECT_EQ(map->get_last_world_pos(), koord(x, 3));
+        EXPECT_EQ(vp->get_world_position() == koord(1, 1), !c.moves) << c.ev_class;
+        x++;
+    }
+}
+
+TEST_F(minimap_lines_test, DepotsOfTheActiveCompanyOnly) {
+    depot_marker_t* own = new depot_marker_t(at(3, 10), obj_t::bahndepot);
+    own->set_owner(owner);
+    ground(3, 10)->obj_add(own);
+    depot_marker_t* narrow = new depot_marker_t(at(8, 10), obj_t::narrowgaugedepot);
+    narrow->set_owner(owner);
+    ground(8, 10)->obj_add(narrow);
+    depot_marker_t* foreign = new depot_marker_t(at(14, 4), obj_t::bahndepot);
+    ground(14, 4)->obj_add(foreign);
+    reliefkarte_t::set_mode(reliefkarte_t::MAP_DEPOT);
+    map->init();
+    map->set_xy_offset_size(scr_coord(0, 0), map->get_max_size());
+    map->draw(scr_coord(0, 0));
+    EXPECT_EQ(gui_kit::frame_pixel(3, 10), color_idx_to_rgb(155));
+    EXPECT_EQ(gui_kit::frame_pixel(8, 10), color_idx_to_rgb(134));
+    EXPECT_EQ(gui_kit::frame_pixel(14, 4), map->get_image()->at(14, 4));
 }
 
 TEST(minimap_goods_filter, ByChoiceThenByModeBits) {
