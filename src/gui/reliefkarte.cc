@@ -170,10 +170,11 @@ void reliefkarte_t::invalidate_map_lines_cache() {
 }
 
 void reliefkarte_t::set_current_cnv(convoihandle_t cnv) {
+    schedule_cache.clear();
     stop_cache.clear();
     colore_idx = 0;
     current_cnv = cnv;
-    // The convoy's schedule joins the overlay with the schedule overlay itself.
+    add_to_schedule_cache(cnv, true);
     last_schedule_counter = stale_schedule_counter();
 }
 
@@ -387,31 +388,6 @@ bool reliefkarte_t::calc_mode_color(koord k, const grund_t* gr, PIXVAL& colour) 
     default:
         return false;
     }
-}
-
-void reliefkarte_t::draw(scr_coord) {
-    if (new_off.x < 0 || new_off.y < 0) new_off = cur_off;
-    if (new_size.w < 0 || new_size.h < 0) new_size = cur_size;
-    if (mode != last_mode) {
-        const uint32 c = (uint32)last_mode ^ (uint32)mode;
-        // A base mode change recomputes; an overlay change alone keeps a pending recompute.
-        if (c & ~(uint32)MAP_MODE_FLAGS) needs_redraw = true;
-        const uint32 schedule_bits = MAP_PASSENGER | MAP_MAIL | MAP_FREIGHT | MAP_LINES;
-        if (mode & MAP_LINES) {
-            if (c & MAP_MODE_HALT_FLAGS) {
-                stop_cache.clear();
-                last_schedule_counter = stale_schedule_counter();
-            } else if ((c & schedule_bits) || stop_cache.empty()) {
-                last_schedule_counter = stale_schedule_counter();
-            }
-        } else {
-            stop_cache.clear();
-            if (c & schedule_bits) last_schedule_counter = stale_schedule_counter();
-        }
-        last_mode = mode;
-    }
-    if (needs_redraw || new_off != cur_off || new_size != cur_size) calc_map();
-    // Without an image nothing is drawn; the screen side comes with the minimap window.
 }
 
 void reliefkarte_t::rdwr(loadsave_t* file) {

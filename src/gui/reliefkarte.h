@@ -12,11 +12,16 @@
 #include "halthandle_t.h"
 #include "jortypes.h"
 #include "tpl/array2d_tpl.h"
+#include "tpl/inthashtable_tpl.h"
+#include "tpl/minivec_tpl.h"
 #include "tpl/vector_tpl.h"
 
+class fabrik_t;
 class goods_desc_t;
 class grund_t;
 class loadsave_t;
+class player_t;
+class schedule_t;
 class stadt_t;
 
 class reliefkarte_t : public gui_component_t {
@@ -51,6 +56,31 @@ public:
         MAP_MODE_FLAGS = 0x56e3b1
     };
 
+    // One drawn piece of the schedule overlay between two consecutive ends of a schedule;
+    // start is the smaller end in x, then in y.
+    struct line_segment_t {
+        koord start, end;
+        schedule_t* schedule = nullptr;
+        player_t* player = nullptr;
+        waytype_t waytype = invalid_wt;
+        uint8 colorcount = 0;
+        // Parallel-offset step at each end (0: on the centre).
+        uint8 start_offset = 0, end_offset = 0;
+        // Which way the segment is bent.
+        bool start_diagonal = false;
+
+        line_segment_t() = default;
+        // The ends are exchanged together with their offsets when the second is the smaller.
+        line_segment_t(koord s, uint8 so, koord e, uint8 eo, schedule_t* sched, player_t* p, uint8 colour,
+                       bool diagonal);
+        // Same ends, same company and similar schedules.
+        bool operator==(const line_segment_t& o) const;
+    };
+    // Orders segments by start.x, then end.x.
+    static bool LineSegmentOrdering(const line_segment_t& a, const line_segment_t& b) {
+        return a.start.x < b.start.x || (a.start.x == b.start.x && a.end.x < b.end.x);
+    }
+
     // The single minimap, created on the first call.
     static reliefkarte_t* get_karte();
     ~reliefkarte_t() override;
@@ -74,11 +104,16 @@ public:
     // The full size of the map in pixels at the current zoom and projection.
     scr_size get_max_size() const override;
     scr_size get_min_size() const override { return get_max_size(); }
-    // Mouse handling comes with the minimap window.
-    bool infowin_event(const event_t*) override { return false; }
-    // Applies mode, offset and size changes and brings the image up to date; putting it and the
-    // overlays on the screen comes with the minimap window.
-    void draw(scr_coord offset) override;
+    // Remembers the tile under the mouse; a left click or drag moves the world view there.
+    bool infowin_event(const event_t* ev) override;
+    // Brings the image up to date and draws it at pos with the overlays of the mode bits, the
+    // view frame and the label under the mouse.
+    void draw(scr_coord pos) override;
+    // The factory at the last mouse tile or next to it (with enlarge also two tiles away).
+    const fabrik_t* get_fab(koord unused, bool enlarge) const;
+    // The factory found as get_fab(.., true) with its consumers (Shift: suppliers) drawn.
+    const fabrik_t* draw_fab_connections(PIXVAL colour, scr_coord pos) const;
+    koord get_last_world_pos() const { return last_world_pos; }
 
     // For a new, loaded, enlarged or turned world: no image, not visible, fresh maxima.
     void init();
@@ -108,6 +143,19 @@ public:
     // The convoy whose schedule alone is shown (null handle: all).
     void set_current_cnv(convoihandle_t cnv);
     convoihandle_t get_current_cnv() const { return current_cnv; }
+
+    // Adds the segments of the convoy's schedule to the overlay; with_waypoints makes entries
+    // that are not stops segment ends too (one convoy shown alone).
+    void add_to_schedule_cache(convoihandle_t cnv, bool with_waypoints);
+    // Whether a goods category list passes the overlay's goods filter (an empty list never).
+    bool is_matching_freight_catg(const minivec_tpl<uint8>& goods_catg_index) const;
+    // Drops the overlay without MAP_LINES, else rebuilds the network when the world's schedule
+    // counter moved (never while one convoy is shown). Run by every draw.
+    void update_schedule_cache();
+    const vector_tpl<line_segment_t>& get_schedule_cache() const { return schedule_cache; }
+    const vector_tpl<halthandle_t>& get_stop_cache() const { return stop_cache; }
+    // The number of schedules drawn through a tile (its next offset step).
+    uint32 schedules_through(koord k) const;
 
     // The city whose passenger destinations are shown (null for none); a change recomputes the
     // image.
@@ -155,11 +203,26 @@ private:
     // Schedule counter minus one, so that the overlay is rebuilt.
     static uint8 stale_schedule_counter();
 
+    // Inserts in ordering position unless an equal segment is already there.
+    void insert_segment(const line_segment_t& seg);
+    // Darkens the map and draws the segments at the draw position; false with nothing drawn.
+    bool draw_schedule_cache(scr_coord pos);
+    // Mode changes, the image and the passenger destinations before a draw.
+    void prepare_draw();
+    // The stop overlays, the label stop's name last.
+    void draw_stops(scr_coord pos);
+    // The frame of the area the world view shows.
+    void draw_view_frame(scr_coord pos) const;
+
     array2d_tpl<PIXVAL>* relief = nullptr;
+    vector_tpl<line_segment_t> schedule_cache;
     vector_tpl<halthandle_t> stop_cache;
+    // Schedules already drawn through a tile (key x + y * world width), in offset order.
+    inthashtable_tpl<int, vector_tpl<schedule_t*>> waypoint_hash;
     convoihandle_t current_cnv;
     uint8 last_schedule_counter = 0;
     const stadt_t* city = nullptr;
+    koord last_world_pos{0, 0};
     uint32 pax_destinations_last_change = 0;
     scr_coord cur_off{0, 0}, new_off{0, 0};
     scr_size cur_size{0, 0}, new_size{0, 0};

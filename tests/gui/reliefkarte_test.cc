@@ -399,9 +399,10 @@ TEST_F(minimap_test, InitAndWorldChangesResetTheImage) {
     world32();
     reliefkarte_t::max_cargo = 7;
     reliefkarte_t::max_waiting = 9;
-    reliefkarte_t::max_waiting_change = 5;
     show(reliefkarte_t::PLAIN);
     ASSERT_NE(map->get_image(), nullptr);
+    // Every draw replaces it; init keeps it.
+    reliefkarte_t::max_waiting_change = 5;
     map->init();
     EXPECT_EQ(map->get_image(), nullptr);
     EXPECT_FALSE(reliefkarte_t::is_visible);
