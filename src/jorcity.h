@@ -187,6 +187,8 @@ public:
     koord get_center() const { return koord(sint16(lo.x / 2 + ur.x / 2), sint16(lo.y / 2 + ur.y / 2)); }
     // 6 x the buildings' total weight + (2 x citizens - jobs - homes) >> 1.
     sint32 get_einwohner() const;
+    // Recent growth: 5 x this month's + 4 x last month's + the month before's growth history.
+    sint32 get_wachstum() const;
     sint32 get_unemployed() const { return bev - arb; }
     sint32 get_homeless() const { return bev - won; }
     player_t* get_owner() const { return owner; }

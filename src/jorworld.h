@@ -244,6 +244,9 @@ public:
     void buche(sint64 amount, int type);
     sint64 get_finance_history_month(int month, int type) const;
     sint64 get_finance_history_year(int year, int type) const;
+    // The whole tables, 12 rows of MAX_WORLD_COST values, row 0 the current month or year.
+    const sint64* get_finance_history_month() const { return &finance_history_month[0][0]; }
+    const sint64* get_finance_history_year() const { return &finance_history_year[0][0]; }
     void set_finance_history_month(int month, int type, sint64 value);
     sint32 get_average_speed(int waytype_index) const;
     // Sets one entry of the average speed table (the yearly speed bonus reading fills it).
