@@ -189,11 +189,11 @@ sint32 stadt_t::get_einwohner() const {
 }
 
 sint32 stadt_t::get_wachstum() const {
-    // Wraps in 32 bits as the sum is defined, without signed overflow.
-    const uint32 sum = 5u * (uint32)city_history_month[0][HIST_GROWTH] +
-                       4u * (uint32)city_history_month[1][HIST_GROWTH] +
-                       (uint32)city_history_month[2][HIST_GROWTH];
-    return (sint32)sum;
+    // Summed in 64 bits and clamped, as a damaged history may hold any value.
+    const sint64 w = 5 * (sint64)(sint32)city_history_month[0][HIST_GROWTH] +
+                     4 * (sint64)(sint32)city_history_month[1][HIST_GROWTH] +
+                     (sint64)(sint32)city_history_month[2][HIST_GROWTH];
+    return w > 0x7FFFFFFF ? 0x7FFFFFFF : w < -0x7FFFFFFF ? -0x7FFFFFFF : (sint32)w;
 }
 
 void stadt_t::set_name(const char* n) {

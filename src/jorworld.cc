@@ -242,6 +242,7 @@ void karte_t::destroy() {
     // The world owns the factories the factory builder put on it (their buildings went with
     // the squares above).
     while (!fab_list.empty()) delete fab_list.remove_first();
+    fab_list_version++;
     dbg->message("karte_t::destroy()", "factories destroyed");
     attractions.clear();
     dbg->message("karte_t::destroy()", "attraction list destroyed");
@@ -368,12 +369,14 @@ void karte_t::rem_convoi(convoihandle_t cnv) {
 bool karte_t::add_fab(fabrik_t* fab) {
     if (!fab) dbg->fatal("karte_t::add_fab()", "fab != NULL");
     fab_list.insert(fab);
+    fab_list_version++;
     goods_in_game.clear();
     return true;
 }
 
 bool karte_t::rem_fab(fabrik_t* fab) {
     if (!fab_list.remove(fab)) return false;
+    fab_list_version++;
     // Companies planning with the factory forget it first.
     for (player_t* player : players) {
         if (player) player->notify_factory(player_t::notify_delete, fab);

@@ -244,6 +244,9 @@ public:
     void buche(sint64 amount, int type);
     sint64 get_finance_history_month(int month, int type) const;
     sint64 get_finance_history_year(int year, int type) const;
+    // The whole tables, 12 rows of MAX_WORLD_COST values, row 0 the current month or year.
+    const sint64* get_finance_history_month() const { return &finance_history_month[0][0]; }
+    const sint64* get_finance_history_year() const { return &finance_history_year[0][0]; }
     void set_finance_history_month(int month, int type, sint64 value);
     sint32 get_average_speed(int waytype_index) const;
     // Sets one entry of the average speed table (the yearly speed bonus reading fills it).
@@ -390,6 +393,9 @@ public:
     // it (false, and nothing deleted, when it is not listed).
     bool rem_fab(fabrik_t* fab);
     const slist_tpl<fabrik_t*>& get_fab_list() const { return fab_list; }
+    // Raised at every change of any world's factory list, so that views can tell when to look
+    // at it again.
+    static uint32 get_fab_list_version() { return fab_list_version; }
     const weighted_vector_tpl<gebaeude_t*>& get_attractions() const { return attractions; }
     const weighted_vector_tpl<stadt_t*>& get_cities() const { return stadt; }
     const slist_tpl<koord>& get_label_list() const { return labels; }
@@ -754,6 +760,7 @@ private:
     vector_tpl<const goods_desc_t*> goods_in_game;
     weighted_vector_tpl<gebaeude_t*> attractions;
     slist_tpl<koord> labels;
+    static inline uint32 fab_list_version = 0;
     weighted_vector_tpl<stadt_t*> stadt;
     sint64 last_month_bev = 0;
     sint64 finance_history_year[MAX_WORLD_HISTORY_YEARS][MAX_WORLD_COST] = {};

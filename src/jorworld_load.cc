@@ -409,6 +409,7 @@ bool karte_t::load(loadsave_t* file) {
         if (fab->get_desc()) {
             // Appended, so that the list keeps its saved order.
             fab_list.append(fab);
+            fab_list_version++;
             goods_in_game.clear();
         } else {
             dbg->warning(LOAD_WHO, "factory %i skipped", (int)i);
