@@ -26,6 +26,7 @@
 #include "jortool_change_convoi.h"
 #include "jortool_rename.h"
 #include "tool_recorder.h"
+#include "../utils/log_capture.h"
 
 namespace {
 
@@ -193,6 +194,35 @@ TEST_F(convoi_info_test, labels_speed_and_chart) {
         EXPECT_EQ(c.precision, curves[i].money ? 2 : 0);
         EXPECT_FALSE(c.show);
     }
+}
+
+TEST_F(convoi_info_test, line_row_and_view_follow_the_convoy) {
+    convoi_info_t* w = open(cnv);
+    ASSERT_NE(w, nullptr);
+    linehandle_t line = owner->jorlinemgmt.create_line(jorline_t::truckline, owner, cnv->get_schedule());
+    line->set_name("Harbour line");
+    cnv->set_line(line);
+    w->update_buttons();
+    w->update_labels();
+    EXPECT_TRUE(w->get_line_row().is_visible());
+    EXPECT_STREQ(w->get_line_label().get_text_pointer(), "Harbour line");
+    EXPECT_EQ(w->get_line_label().get_color(), line->get_state_color());
+    // Leaving the line hides the row for the owner.
+    cnv->unset_line();
+    w->update_buttons();
+    w->update_labels();
+    EXPECT_FALSE(w->get_line_row().is_visible());
+    EXPECT_STREQ(w->get_line_label().get_text_pointer(), "");
+    // Another company's view: the line button goes off, the row stays as it was.
+    cnv->set_line(line);
+    w->update_buttons();
+    world->switch_active_player(2, true);
+    w->update_buttons();
+    EXPECT_FALSE(w->get_line_button().enabled());
+    EXPECT_TRUE(w->get_line_row().is_visible());
+    world->switch_active_player(0, true);
+    cnv->unset_line();
+    owner->jorlinemgmt.delete_line(line);
 }
 
 TEST_F(convoi_info_test, buttons_send_their_commands_under_their_conditions) {
@@ -430,7 +460,13 @@ TEST_F(convoi_info_test, window_comes_back_from_a_savegame) {
     destroy_all_win(true);
     const uint16 id = cnv.get_id();
     cnv->destroy();
-    load_windows(again);
+    {
+        log_capture_t log(2);
+        load_windows(again);
+        EXPECT_NE(log.text().find("Could not restore convoi info window of (" + std::to_string(id) + ")"),
+                  std::string::npos)
+            << log.text();
+    }
     EXPECT_EQ(win_get_magic((ptrdiff_t)magic_convoi_info + id), nullptr);
     EXPECT_EQ(win_get_open_count(), 0);
 }
