@@ -226,7 +226,8 @@ void city_info_t::reset_city_name() {
 
 void city_info_t::rename_city() {
     karte_t* welt = karte_t::world;
-    if (!is_listed(city) || name[0] == 0) return;
+    // A world being torn down takes no commands.
+    if (!is_listed(city) || name[0] == 0 || welt->is_destroying()) return;
     if (std::strcmp(name, city->get_name()) == 0 || std::strcmp(city->get_name(), old_name) != 0) return;
     // Appended piece by piece: g++ 12 warns falsely on the chained operator+ here.
     std::string param = "t";
