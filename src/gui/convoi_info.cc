@@ -414,9 +414,13 @@ bool convoi_info_t::action_triggered(gui_action_creator_t* comp, value_t) {
         const grund_t* gr =
             s && karte_t::world ? karte_t::world->lookup(s->get_current_entry().pos) : nullptr;
         if (gr && !gr->get_depot()) {
+            const uint16 id = cnv.get_id();
             route_search_in_progress = true;
-            route_search_convoy = cnv.get_id();
+            route_search_convoy = id;
             cnv->call_convoi_tool('d');
+            // Without a network the command has run by now, or was refused before it ran (a
+            // scenario's rules): either way nothing is pending any more.
+            if (!env_t::networkmode) end_route_search(id);
         } else if (s) {
             // Off the depot trip: the schedule without its depot entry.
             schedule_t* copy = s->copy();

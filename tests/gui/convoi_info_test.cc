@@ -283,13 +283,22 @@ TEST_F(convoi_info_test, buttons_send_their_commands_under_their_conditions) {
         ASSERT_NE(w, nullptr);
         r.setup();
         tool_recorder_t rec;
+        // Whether a search is pending when the command is handed over (set before "d").
+        bool pending_at_send = false;
+        auto recorder = karte_t::set_tool_tap;
+        karte_t::set_tool_tap = [&](tool_t* t, player_t* p) {
+            pending_at_send = convoi_info_t::route_search_in_progress;
+            return recorder(t, p);
+        };
         w->action_triggered(&r.press(w), value_t());
+        karte_t::set_tool_tap = recorder;
         EXPECT_EQ(rec.params(), r.expect());
         for (const auto& c : rec.calls) {
             EXPECT_EQ(c.id, tool_change_convoi_t::ID);
             EXPECT_EQ(c.player_nr, 0);
         }
-        EXPECT_EQ(convoi_info_t::route_search_in_progress, r.search_after);
+        EXPECT_EQ(rec.calls.empty() ? convoi_info_t::route_search_in_progress : pending_at_send,
+                  r.search_after);
         // Back to the plain state.
         destroy_win(w);
         convoi_info_t::end_route_search(0);
@@ -351,6 +360,26 @@ TEST_F(convoi_info_test, buttons_drawn_under_their_conditions) {
 TEST_F(convoi_info_test, a_depot_search_ends_when_run_refused_or_its_convoy_goes) {
     convoi_info_t* w = open(cnv);
     ASSERT_NE(w, nullptr);
+    // In a network game it pends until the command comes back from the server and runs.
+    {
+        const bool saved = env_t::networkmode;
+        env_t::networkmode = true;
+        tool_recorder_t rec;
+        w->action_triggered(&w->get_go_home_button(), value_t());
+        env_t::networkmode = saved;
+        EXPECT_TRUE(convoi_info_t::route_search_in_progress);
+        w->update_buttons();
+        EXPECT_FALSE(w->get_go_home_button().enabled());
+        convoi_info_t::end_route_search(cnv.get_id());
+    }
+    // Refused by the world before it ran (the tool never reaches the convoy): nothing pends.
+    {
+        auto saved = karte_t::set_tool_tap;
+        karte_t::set_tool_tap = [](tool_t*, player_t*) { return true; };
+        w->action_triggered(&w->get_go_home_button(), value_t());
+        karte_t::set_tool_tap = saved;
+        EXPECT_FALSE(convoi_info_t::route_search_in_progress);
+    }
     {
         // Run: the search itself ends it.
         tool_recorder_t rec;
