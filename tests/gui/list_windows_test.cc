@@ -199,6 +199,16 @@ TEST_F(list_windows_test, marker_orders_filter_and_removal) {
     display_all_win();
     EXPECT_EQ(f->get_list().get_element(0), first);
 
+    // A long text from a savegame is cut on a character boundary; the stored tile turns with the map.
+    std::string long_text;
+    for (int i = 0; i < 200; i++) long_text += "\xC3\xA9";
+    world.lookup_kartenboden(koord(1, 5))->set_text(long_text.c_str());
+    labellist_stats_t probe(koord(1, 5));
+    const std::string cut = probe.get_text();
+    EXPECT_EQ(cut.size(), 254u);
+    probe.map_rotate90(20);
+    EXPECT_EQ(probe.get_label_pos(), koord(15, 1));
+
     for (label_t* l : labels) {
         world.lookup_kartenboden(l->get_pos().get_2d())->obj_remove(l);
         delete l;
