@@ -143,7 +143,13 @@ const char* factorylist_stats_t::get_text() const {
 }
 
 bool factorylist_stats_t::is_valid() const {
-    return world_factories().count(fab) != 0;
+    const karte_t* welt = karte_t::world;
+    if (checked_world != welt || checked_version != karte_t::get_fab_list_version()) {
+        valid = world_factories().count(fab) != 0;
+        checked_world = welt;
+        checked_version = karte_t::get_fab_list_version();
+    }
+    return valid;
 }
 
 bool factorylist_stats_t::compare(const gui_component_t* aa, const gui_component_t* bb) {

@@ -1,6 +1,7 @@
 // The row of one factory in the factory list: position button, status light, the boosts its
 // type takes and "name (in+transit, out, production) ", all rewritten at every drawing. Validity
-// is a lookup in a set of the world's factories, rebuilt only when some factory list changed.
+// is a lookup in a set of the world's factories, rebuilt (and looked up) only when some factory
+// list changed.
 #pragma once
 
 #include "gui/components/gui_aligned_container.h"
@@ -10,6 +11,7 @@
 #include "gui/components/gui_scrolled_list.h"
 
 class fabrik_t;
+class karte_t;
 
 namespace factorylist {
 enum sort_mode_t { by_name = 0, by_available, by_output, by_maxprod, by_status, by_power, SORT_MODES };
@@ -49,4 +51,8 @@ private:
     gui_image_t boost_mail;
     gui_label_buf_t label;
     gui_image_t* boosts[3] = {};
+    // The answer of is_valid, kept until some factory list changes.
+    mutable uint32 checked_version = 0;
+    mutable const karte_t* checked_world = nullptr;
+    mutable bool valid = false;
 };

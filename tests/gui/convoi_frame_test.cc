@@ -3,8 +3,10 @@
 // criteria, and the dialog closed with its list.
 #include <gtest/gtest.h>
 #include <string>
+#include <unistd.h>
 
 #include "../convoy_kit.h"
+#include "../display/display_fixture.h"
 #include "bauer/goods_manager.h"
 #include "descriptor/goods_desc.h"
 #include "descriptor/reader/goods_reader.h"
@@ -287,6 +289,96 @@ TEST_F(convoi_frame_test, filter_dialog_pushes_criteria_and_closes_with_its_list
     destroy_win(f);
     process_kill_list();
     EXPECT_FALSE(win_get_magic(dialog_magic));
+}
+
+// Where c lies inside container t (its top left), searched through nested containers.
+bool find_in(const gui_container_t& t, const gui_component_t* c, scr_coord base, scr_coord& out) {
+    for (const gui_component_t* k : t.get_components()) {
+        const scr_coord at = base + k->get_pos();
+        if (k == c) {
+            out = at;
+            return true;
+        }
+        if (auto* sub = dynamic_cast<const gui_container_t*>(k))
+            if (find_in(*sub, c, at, out)) return true;
+    }
+    return false;
+}
+
+// The screen centre of a component of an open window.
+scr_coord centre_of(const gui_frame_t* f, const gui_component_t& c) {
+    scr_coord at(0, 0);
+    EXPECT_TRUE(find_in(*f, &c, scr_coord(0, 0), at));
+    const scr_coord w = win_get_pos(f);
+    return scr_coord(w.x + at.x + c.get_size().w / 2,
+                     w.y + gui_theme_t::gui_titlebar_height + at.y + c.get_size().h / 2);
+}
+
+TEST_F(convoi_frame_test, clicks_through_the_window_manager) {
+    make("b", obj_t::road_vehicle);
+    make("a", obj_t::water_vehicle, water_wt);
+    convoi_frame_t* f = open_list();
+    display_all_win();
+    const ptrdiff_t dialog = magic_convoi_list_filter + owner->get_player_nr();
+    const struct {
+        const button_t* b;
+        const char* sortedby;
+        const char* sorteddir;
+        bool filter_on;
+        bool dialog_open;
+    } table[] = {
+        {&f->get_sortedby(), "cl_btn_sort_income", "cl_btn_sort_asc", false, false},
+        {&f->get_sorteddir(), "cl_btn_sort_income", "cl_btn_sort_desc", false, false},
+        {&f->get_filter_on(), "cl_btn_sort_income", "cl_btn_sort_desc", true, false},
+        {&f->get_filter_details(), "cl_btn_sort_income", "cl_btn_sort_desc", true, true},
+        {&f->get_filter_details(), "cl_btn_sort_income", "cl_btn_sort_desc", true, false},
+    };
+    for (const auto& r : table) {
+        const scr_coord at = centre_of(f, *r.b);
+        gui_kit::script_t().press(at.x, at.y).release(at.x, at.y).run();
+        process_kill_list();
+        EXPECT_STREQ(f->get_sortedby().get_text(), r.sortedby);
+        EXPECT_STREQ(f->get_sorteddir().get_text(), r.sorteddir);
+        EXPECT_EQ(f->is_filter_on(), r.filter_on);
+        EXPECT_EQ(win_get_magic(dialog) != nullptr, r.dialog_open);
+        // The dialog aside, so that the list's buttons stay reachable.
+        if (gui_frame_t* d = win_get_magic(dialog)) win_set_pos(d, 300, 300);
+        display_all_win();
+    }
+}
+
+uint64 fnv1a(const std::vector<PIXVAL>& px) {
+    uint64 h = 1469598103934665603ull;
+    for (PIXVAL p : px) {
+        h = (h ^ (p & 0xFF)) * 1099511628211ull;
+        h = (h ^ (p >> 8)) * 1099511628211ull;
+    }
+    return h;
+}
+
+TEST_F(convoi_frame_test, golden_frame_of_the_list_with_its_filter_dialog) {
+    make("Express", obj_t::road_vehicle, road_wt, nullptr, goods_manager_t::passengers);
+    make("Freighter", obj_t::water_vehicle, water_wt);
+    convoi_frame_t* f = open_list();
+    click(f, f->get_filter_details());
+    gui_frame_t* d = win_get_magic(magic_convoi_list_filter + owner->get_player_nr());
+    ASSERT_TRUE(d);
+    f->set_windowsize(scr_size(300, 200));
+    std::fill(fake_platform_t::buffer.begin(), fake_platform_t::buffer.end(), 0);
+    f->draw(scr_coord(0, 0), f->get_windowsize());
+    d->draw(scr_coord(150, 120), d->get_windowsize());
+    const std::vector<PIXVAL> px = gui_kit::frame_pixels();
+    if (const char* keep = getenv("JOR_KEEP_GOLDEN"))
+        gui_kit::write_png(std::string(keep) + "convoilist.png", 480, 360, px);
+    const std::string png = ::testing::TempDir() + "jor_convoilist_" + std::to_string(getpid()) + ".png";
+    ASSERT_TRUE(gui_kit::write_png(png, 480, 360, px));
+    int w = 0, h = 0;
+    std::vector<PIXVAL> back;
+    EXPECT_TRUE(gui_kit::read_png(png, w, h, back));
+    remove(png.c_str());
+    EXPECT_TRUE(back == px);
+    EXPECT_EQ(fnv1a(px), 18212221765532318675ull)
+        << "the convoy list drew differently (JOR_KEEP_GOLDEN=dir/ keeps the PNG)";
 }
 
 } // namespace

@@ -2,8 +2,10 @@
 // sort buttons cycling back, and every listed object removed between two drawings.
 #include <gtest/gtest.h>
 #include <string>
+#include <unistd.h>
 
 #include "../city_kit.h"
+#include "../display/display_fixture.h"
 #include "display/colors.h"
 #include "gui/citylist_frame.h"
 #include "gui/citylist_stats.h"
@@ -197,12 +199,65 @@ TEST_F(list_windows_test, marker_orders_filter_and_removal) {
     display_all_win();
     EXPECT_EQ(f->get_list().get_element(0), first);
 
+    // A long text from a savegame is cut on a character boundary; the stored tile turns with the map.
+    std::string long_text;
+    for (int i = 0; i < 200; i++) long_text += "\xC3\xA9";
+    world.lookup_kartenboden(koord(1, 5))->set_text(long_text.c_str());
+    labellist_stats_t probe(koord(1, 5));
+    const std::string cut = probe.get_text();
+    EXPECT_EQ(cut.size(), 254u);
+    probe.map_rotate90(20);
+    EXPECT_EQ(probe.get_label_pos(), koord(15, 1));
+
     for (label_t* l : labels) {
         world.lookup_kartenboden(l->get_pos().get_2d())->obj_remove(l);
         delete l;
     }
     display_all_win();
     EXPECT_EQ(f->get_list().get_count(), 0);
+}
+
+uint64 fnv1a(const std::vector<PIXVAL>& px) {
+    uint64 h = 1469598103934665603ull;
+    for (PIXVAL p : px) {
+        h = (h ^ (p & 0xFF)) * 1099511628211ull;
+        h = (h ^ (p >> 8)) * 1099511628211ull;
+    }
+    return h;
+}
+
+TEST_F(list_windows_test, golden_frame_of_the_city_lists_chart_tab) {
+    draw_city("Aby", koord(0, 0), {"HH"});
+    draw_city("Bor", koord(6, 0), {"H"});
+    // A known history: the curves of inhabitants and towns over the months.
+    for (int m = 0; m < 12; m++) {
+        world.set_finance_history_month(m, karte_t::WORLD_CITICENS, 1000 - 50 * m);
+        world.set_finance_history_month(m, karte_t::WORLD_TOWNS, 2);
+    }
+    auto* f = new citylist_frame_t();
+    create_win(0, 0, f, w_info, magic_citylist_frame_t);
+    f->get_main_tabs().set_active_tab_index(1);
+    f->get_year_month_tabs().set_active_tab_index(1);
+    for (int c : {0, 2}) {
+        f->get_curve_button(c)->pressed = true;
+        f->get_curve_button(c)->call_listeners(value_t());
+    }
+    f->set_windowsize(scr_size(420, 320));
+    std::fill(fake_platform_t::buffer.begin(), fake_platform_t::buffer.end(), 0);
+    // The frame's own draw, without the statistics update that would recompute row 0.
+    f->gui_frame_t::draw(scr_coord(0, 0), f->get_windowsize());
+    const std::vector<PIXVAL> px = gui_kit::frame_pixels();
+    if (const char* keep = getenv("JOR_KEEP_GOLDEN"))
+        gui_kit::write_png(std::string(keep) + "citychart.png", 480, 360, px);
+    const std::string png = ::testing::TempDir() + "jor_citychart_" + std::to_string(getpid()) + ".png";
+    ASSERT_TRUE(gui_kit::write_png(png, 480, 360, px));
+    int w = 0, h = 0;
+    std::vector<PIXVAL> back;
+    EXPECT_TRUE(gui_kit::read_png(png, w, h, back));
+    remove(png.c_str());
+    EXPECT_TRUE(back == px);
+    EXPECT_EQ(fnv1a(px), 7973762953379926594ull)
+        << "the city chart drew differently (JOR_KEEP_GOLDEN=dir/ keeps the PNG)";
 }
 
 } // namespace
