@@ -1,30 +1,44 @@
-// Frames of the main view of a 64 x 64 flat map with 20 open information windows (ten object
-// windows on markers, ten ground windows, each rebuilding its text at every draw) against the
-// same frames without them in the same run; the target is within 2x of the bare frame.
+// Frames of the main view of a 64 x 64 flat map with 20 open information windows (eight object
+// windows on markers, eight ground windows, each rebuilding its text at every draw, and four stop
+// windows on their departure boards, each stop served by 200 driving buses) against the same
+// frames without them in the same run; the target is within 2x of the bare frame. Also one
+// rebuild of a departure board against one pass over the 200 buses' routes (reported only).
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <vector>
 
 #include "bench_screen.h"
 #include "bench_world.h"
+#include "bauer/vehikelbauer.h"
 #include "boden/grund.h"
+#include "dataobj/schedule.h"
 #include "dataobj/environment.h"
 #include "display/main_view.h"
 #include "display/viewport.h"
+#include "gui/departure_board.h"
 #include "gui/grund_info.h"
 #include "gui/gui_theme.h"
 #include "gui/jorwin.h"
+#include "gui/halt_info.h"
 #include "gui/obj_info.h"
+#include "jorconvoi.h"
+#include "jorhalt.h"
 #include "obj/label.h"
+#include "player/jorplay.h"
+#include "vehicle/road_vehicle.h"
 
 namespace {
 
 constexpr sint16 MAP = 64;
+constexpr int STOPS = 4, CONVOYS = 200;
+constexpr sint16 STOP_ROW = 50, ROUTE_TILES = 40;
 
 struct info_scene_t {
     bool ready = false;
     std::unique_ptr<karte_t> world;
     std::unique_ptr<main_view_t> view;
+    std::vector<halthandle_t> stops;
 
     info_scene_t() {
         bench_screen::start_renderer();
@@ -39,13 +53,53 @@ struct info_scene_t {
         view = std::make_unique<main_view_t>(world.get());
         world->get_viewport()->metrics_updated();
         world->get_viewport()->change_world_position(koord3d(MAP / 2, MAP / 2, 0));
-        ready = true;
+        ready = serve_stops();
     }
-    // Opens n / 2 object windows on new markers and n / 2 ground windows.
+    // Four stops in a row, every bus calling at all of them and driving to one, coming from the
+    // one before; each bus has a route of ROUTE_TILES squares.
+    bool serve_stops() {
+        const vehicle_desc_t* bus = vehicle_builder_t::get_info("Bus");
+        if (!bus) return false;
+        world->init_new_player(0, player_t::HUMAN);
+        player_t* owner = world->get_player(0);
+        for (int i = 0; i < STOPS; i++) {
+            grund_t* gr = world->lookup_kartenboden(koord((sint16)(10 + 10 * i), STOP_ROW));
+            halthandle_t h = haltestelle_t::create(gr->get_pos().get_2d(), owner);
+            h->add_grund(gr);
+            stops.push_back(h);
+        }
+        for (int c = 0; c < CONVOYS; c++) {
+            convoi_t* cnv = new convoi_t(owner);
+            schedule_t* sch = new truck_schedule_t();
+            for (halthandle_t h : stops) {
+                schedule_entry_t e;
+                e.pos = h->get_basis_pos3d();
+                sch->get_entries().append(e);
+            }
+            cnv->set_schedule(sch);
+            cnv->get_schedule()->set_current_stop((uint8)(c % STOPS));
+            road_vehicle_t* v = new road_vehicle_t(stops[0]->get_basis_pos3d(), bus, owner, cnv);
+            v->last_stop_pos = stops[(c + STOPS - 1) % STOPS]->get_basis_pos3d();
+            cnv->add_vehikel(v);
+            for (sint16 t = 0; t < ROUTE_TILES; t++)
+                cnv->access_route()->append(koord3d((sint16)(4 + t), STOP_ROW, 0));
+            cnv->set_state(convoi_t::DRIVING);
+            convoihandle_t handle = cnv->get_handle();
+            for (halthandle_t h : stops) h->register_convoy(handle);
+        }
+        return true;
+    }
+    // Opens the four stop windows on their departure boards, and (n - 4) / 2 object windows on
+    // new markers and as many ground windows.
     void open(int n) {
+        for (halthandle_t h : stops) {
+            h->open_info_window();
+            if (auto* w = dynamic_cast<halt_info_t*>(win_get_magic(magic_halt_info + h.get_id())))
+                w->get_tabs().set_active_tab_index(1);
+        }
         const bool saved = env_t::ground_info;
         env_t::ground_info = true;
-        for (int i = 0; i < n / 2; i++) {
+        for (int i = 0; i < (n - STOPS) / 2; i++) {
             grund_t* gr = world->lookup_kartenboden(koord((sint16)(4 + i * 5), 10));
             auto* mark = new label_t(gr->get_pos(), nullptr, "Depot");
             gr->obj_add(mark);
@@ -71,7 +125,7 @@ void frames(benchmark::State& state, int windows) {
         return;
     }
     destroy_all_win(true);
-    s.open(windows);
+    if (windows > 0) s.open(windows);
     for (auto _ : state) {
         s.view->display(true);
         display_all_win();
@@ -90,5 +144,41 @@ void BM_frame_with_20_info_windows(benchmark::State& state) {
     frames(state, 20);
 }
 BENCHMARK(BM_frame_with_20_info_windows)->Unit(benchmark::kMillisecond);
+
+// One departure board rebuilt for the first stop, whose 200 buses are all registered there.
+void BM_departure_board_rebuild_200_convoys(benchmark::State& state) {
+    info_scene_t& s = scene();
+    if (!s.ready) {
+        state.SkipWithError("demo pak set not found");
+        return;
+    }
+    gui_departure_board_t board;
+    for (auto _ : state) {
+        board.reset_refresh();
+        board.update_departures(s.stops[0]);
+        benchmark::ClobberMemory();
+    }
+    state.counters["convoys"] = CONVOYS;
+}
+BENCHMARK(BM_departure_board_rebuild_200_convoys)->Unit(benchmark::kMicrosecond);
+
+// The baseline: one pass over every square of the same buses' routes.
+void BM_pass_over_200_routes(benchmark::State& state) {
+    info_scene_t& s = scene();
+    if (!s.ready) {
+        state.SkipWithError("demo pak set not found");
+        return;
+    }
+    for (auto _ : state) {
+        sint64 sum = 0;
+        for (const convoihandle_t& c : s.world->convoys()) {
+            const route_t* r = c->get_route();
+            for (uint32 i = 0; i < r->get_count(); i++) sum += r->at((uint16)i).x;
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    state.counters["convoys"] = CONVOYS;
+}
+BENCHMARK(BM_pass_over_200_routes)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -19,6 +19,7 @@
 #include "jorconvoi.h"
 #include "jorhalt.h"
 #include "jormenu.h"
+#include "jorplan.h"
 #include "player/finance.h"
 #include "player/jorplay.h"
 #include "window_records_stream.h"
@@ -66,6 +67,8 @@ void make_world() {
     world->init_new_player(2, player_t::HUMAN);
     win_set_world(world);
     player_t* me = world->get_player(0);
+    // Land a stop may stand on without a dock.
+    world->access(koord(5, 5))->set_climate(temperate_climate);
     halthandle_t stop = haltestelle_t::create(koord(5, 5), me);
     stop->add_grund(world->lookup_kartenboden(koord(5, 5)));
     stop->set_name("Fuzz Stop");

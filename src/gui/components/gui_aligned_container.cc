@@ -114,7 +114,11 @@ void gui_aligned_container_t::remove_component(gui_component_t* comp) {
 }
 
 void gui_aligned_container_t::remove_all() {
-    gui_container_t::remove_all();
+    // All at once: one by one, each removal searches the list for its span markers, which makes
+    // emptying a long table quadratic.
+    comp_focus = nullptr;
+    if (!components.empty()) list_dirty = true;
+    components.clear();
     for (gui_component_t* c : owned_components) delete c;
     owned_components.clear();
     child = nullptr;
