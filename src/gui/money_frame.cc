@@ -295,7 +295,8 @@ void money_frame_t::update_labels() {
 
     const karte_t* welt = karte_t::world;
     if (scenario_running(player)) {
-        // The scenario's own texts come with scripted scenarios; its completion is the company's.
+        // The completion is the company's own.
+        scenario_desc.buf().append(welt->get_scenario()->get_description_text());
         scenario_desc.buf().append(":");
         scenario_desc.update();
         const sint64 c = player->get_scenario_completion();

@@ -60,6 +60,8 @@ public:
     uint16 get_transport_type_option() const { return transport_type_option; }
     const vector_tpl<money_frame_label_t*>& get_money_labels() const { return money_labels; }
     const gui_label_buf_t& get_warn() const { return warn; }
+    const gui_label_buf_t& get_scenario_desc() const { return scenario_desc; }
+    const gui_label_buf_t& get_scenario_completion() const { return scenario_completion; }
     const gui_label_buf_t& get_maintenance_money() const { return maintenance_money; }
     button_t& get_headquarter() { return headquarter; }
     gui_combobox_t& get_transport_type_c() { return transport_type_c; }

@@ -8,6 +8,7 @@
 
 #include "../depot_kit.h"
 #include "dataobj/loadsave.h"
+#include "dataobj/scenario.h"
 #include "gui/ai_option.h"
 #include "gui/gui_theme.h"
 #include "gui/money_frame.h"
@@ -173,6 +174,40 @@ TEST_F(money_frame_test, headquarters_and_computer_player_button) {
     world->remove_player(3);
     EXPECT_EQ(win_get_magic(magic_finances_t + 3), nullptr);
     EXPECT_EQ(win_get_magic(magic_ai_options_t + 3), nullptr);
+}
+
+// A running scenario with the description its script will give.
+class described_scenario_t : public scenario_t {
+public:
+    explicit described_scenario_t(karte_t* welt) : scenario_t(welt) {
+        what_scenario = SCRIPTED;
+        description_text = "Link the towns";
+    }
+};
+
+TEST_F(money_frame_test, scenario_row_for_every_company_but_the_public_one) {
+    world->set_scenario(new described_scenario_t(world.get()));
+    const struct {
+        int nr;
+        sint64 completion;
+        const char *desc, *shown;
+    } rows[] = {
+        {0, 40, "Link the towns:", "Scenario complete: 40%"},
+        {0, -1, "Link the towns:", "Scenario lost!"},
+        {1, 40, "", ""},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(std::to_string(r.nr) + " at " + std::to_string(r.completion));
+        world->get_player((uint8)r.nr)->set_scenario_completion(r.completion);
+        money_frame_t f(world->get_player((uint8)r.nr));
+        const char* desc = f.get_scenario_desc().get_text_pointer();
+        const char* shown = f.get_scenario_completion().get_text_pointer();
+        EXPECT_STREQ(desc ? desc : "", r.desc);
+        EXPECT_STREQ(shown ? shown : "", r.shown);
+    }
+    world->get_player(0)->set_scenario_completion(0);
+    world->get_player(1)->set_scenario_completion(0);
+    world->set_scenario(nullptr);
 }
 
 TEST_F(money_frame_test, curve_buttons_are_shared_and_kept) {
