@@ -106,6 +106,19 @@ TEST_F(money_frame_test, label_texts_colours_and_negative_maintenance) {
     }
     EXPECT_STREQ(f.get_maintenance_money().get_text_pointer(), "-12.34$");
     EXPECT_EQ(f.get_maintenance_money().get_color(), gui_theme_t::gui_color_text_minus);
+
+    // Texts are kept while their values stay, and follow a change within the month at once.
+    const money_frame_label_t* transported = f.get_money_labels()[22];
+    ASSERT_TRUE(transported->monthly && transported->type == ATV_TRANSPORTED && transported->index == 0);
+    const char* kept = transported->get_text_pointer();
+    f.update_labels();
+    EXPECT_EQ(transported->get_text_pointer(), kept);
+    fin(2)->set_history_veh_month(TT_ALL, 0, ATV_TRANSPORTED, 0);
+    fin(2)->book_maintenance(-1000, road_wt);
+    f.update_labels();
+    EXPECT_STREQ(transported->get_text_pointer(), "0");
+    EXPECT_EQ(transported->get_color(), gui_theme_t::gui_color_text_unused);
+    EXPECT_STREQ(f.get_maintenance_money().get_text_pointer(), "-2.34$");
     world->set_ticks_per_world_month_shift(20);
 }
 
