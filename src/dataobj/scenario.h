@@ -57,6 +57,10 @@ public:
         return nullptr;
     }
 
+    // The short description the finance window shows; empty until scenario scripts (issue
+    // "Scenarios") fill it from the script's get_short_description.
+    const char* get_description_text() const { return description_text.c_str(); }
+
     // Set when the block was read but the scenario could not be restored.
     bool rdwr_error = false;
     // The text explaining rdwr_error, or null.
@@ -64,6 +68,7 @@ public:
 
 protected:
     uint16 what_scenario = INACTIVE;
+    std::string description_text;
 
 private:
     karte_t* welt;

@@ -73,20 +73,18 @@ fabrik_info_t::~fabrik_info_t() {
 
 fabrik_t* fabrik_info_t::live_fab() const {
     const karte_t* welt = karte_t::world;
-    if (!fab || !welt || fab_pos == koord3d::invalid) return nullptr;
-    // Compared by address first: a deleted factory is never read.
-    if (!welt->get_fab_list().is_contained(fab)) return nullptr;
-    return fabrik_t::get_fab(fab_pos.get_2d()) == fab ? fab : nullptr;
+    // Compared by address first: a factory no longer listed is never read.
+    if (!fab || !welt || !welt->get_fab_list().is_contained(fab)) return nullptr;
+    return fabrik_t::get_fab(fab->get_pos().get_2d()) == fab ? fab : nullptr;
 }
 
 void fabrik_info_t::init(fabrik_t* f, const gebaeude_t* gb) {
     fab = f;
     building = gb;
-    fab_pos = fab->get_pos();
     tstrncpy(fabname, fab->get_name(), sizeof(fabname));
     set_name(fabname);
     const karte_t* welt = karte_t::world;
-    const grund_t* gr = welt ? welt->lookup(fab_pos) : nullptr;
+    const grund_t* gr = welt ? welt->lookup(fab->get_pos()) : nullptr;
     const obj_t* first = gr ? gr->first_obj() : nullptr;
     set_owner(first ? first->get_owner() : nullptr);
 
@@ -261,7 +259,7 @@ void fabrik_info_t::rename_factory() {
     if (!tool) return;
     // Appended piece by piece: g++ 12 warns falsely on the chained operator+ here.
     std::string param = "f";
-    param += fab_pos.get_str();
+    param += f->get_pos().get_str();
     param += ',';
     param += fabname;
     tool->set_default_param(param.c_str());
@@ -285,7 +283,6 @@ bool fabrik_info_t::is_weltpos() {
 }
 
 void fabrik_info_t::map_rotate90(sint16) {
-    if (fab) fab_pos = fab->get_pos();
     old_suppliers_count++;
     old_consumers_count++;
     old_cities_count++;

@@ -72,13 +72,11 @@ private:
     // Sends the rename tool when the field holds another, non-empty name and the factory is still
     // the one listed at its place.
     void rename_factory();
-    // The factory when it is still in the world's list and stands at its remembered place.
+    // The factory when it is still in the world's list and is the one found at its place.
     fabrik_t* live_fab() const;
 
     fabrik_t* fab = nullptr;
     const gebaeude_t* building = nullptr;
-    // Where the factory stood when bound: checked before a rename, as the pointer may be stale.
-    koord3d fab_pos = koord3d::invalid;
     cbuffer_t info_buf, prod_buf, details_buf;
     factory_chart_t chart;
     obj_view_t view;

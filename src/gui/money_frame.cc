@@ -99,6 +99,10 @@ money_frame_label_t::money_frame_label_t(uint8 tt, uint8 t, uint8 lt, uint8 i, b
 void money_frame_label_t::update(money_frame_t* mf) {
     const int tt = transport_type == 0 ? mf->get_transport_type_option() : transport_type;
     const sint64 v = mf->get_statistics_value(tt, type, index, monthly);
+    // Formatting money is most of a frame's work: an unchanged value keeps its text.
+    if (has_shown && v == shown) return;
+    has_shown = true;
+    shown = v;
     set_color(v < 0    ? gui_theme_t::gui_color_text_minus
               : v == 0 ? gui_theme_t::gui_color_text_unused
                        : gui_theme_t::gui_color_text_plus);
@@ -291,11 +295,20 @@ bool money_frame_t::is_chart_table_zero(int ttoption) const {
 }
 
 void money_frame_t::update_labels() {
+    const karte_t* welt = karte_t::world;
+    const sint32 month = welt ? (sint32)welt->get_current_month() : 0;
+    if (month != shown_month || translator::get_language() != shown_language) {
+        shown_month = month;
+        shown_language = translator::get_language();
+        for (money_frame_label_t* l : money_labels) l->forget_shown();
+        has_shown_maintenance = false;
+        has_shown_warning = false;
+    }
     for (money_frame_label_t* l : money_labels) l->update(this);
 
-    const karte_t* welt = karte_t::world;
     if (scenario_running(player)) {
-        // The scenario's own texts come with scripted scenarios; its completion is the company's.
+        // The completion is the company's own.
+        scenario_desc.buf().append(welt->get_scenario()->get_description_text());
         scenario_desc.buf().append(":");
         scenario_desc.update();
         const sint64 c = player->get_scenario_completion();
@@ -329,17 +342,27 @@ void money_frame_t::update_labels() {
         }
     }
 
-    maintenance_money.buf().clear();
-    maintenance_money.append_money(
-        -(double)player->get_finance()->get_maintenance_with_bits((transport_type)transport_type_option) /
-        100.0);
-    maintenance_money.update();
+    const sint64 maintenance =
+        player->get_finance()->get_maintenance_with_bits((transport_type)transport_type_option);
+    if (!has_shown_maintenance || maintenance != shown_maintenance) {
+        has_shown_maintenance = true;
+        shown_maintenance = maintenance;
+        maintenance_money.buf().clear();
+        maintenance_money.append_money(-(double)maintenance / 100.0);
+        maintenance_money.update();
+    }
 
-    const bool was_visible = warn.is_visible();
     const sint64 w = player->get_finance()->get_history_com_year(0, ATC_NETWEALTH);
     const sint16 year = (sint16)(welt ? welt->get_current_month() / 12 : 0);
     const sint64 start = welt ? welt->get_settings().get_starting_money(year) : 0;
     const sint32 overdrawn = player->get_account_overdrawn();
+    if (has_shown_warning && w == shown_wealth && start == shown_start && overdrawn == shown_overdrawn)
+        return;
+    has_shown_warning = true;
+    shown_wealth = w;
+    shown_start = start;
+    shown_overdrawn = overdrawn;
+    const bool was_visible = warn.is_visible();
     warn.buf().clear();
     if (w < 0) {
         warn.set_color(gui_theme_t::gui_color_text_minus);

@@ -1,6 +1,7 @@
 // The accounts of one company: this and the last period in a table, 25 years and 25 months in
 // two charts, per transport type, with the maintenance, a warning and the HQ or AI button.
-// Nothing is cached: each frame refills both 25 x 13 tables and all 44 labels.
+// Each frame refills both 25 x 13 tables; a label, the maintenance and the warning are formatted
+// again only when their value changed or a new month or language began.
 #pragma once
 
 #include "gui/components/action_listener.h"
@@ -26,11 +27,18 @@ public:
     // tt 0 is the window's chosen transport type, TT_MAX the company-wide accounts; lt 0 plain,
     // 1 money, 2 percent; index 0 the current period, 1 the previous one.
     money_frame_label_t(uint8 tt, uint8 t, uint8 lt, uint8 i, bool mon);
-    // Reads the value from the window's company and shows it in its sign's colour.
+    // Reads the value from the window's company and shows it in its sign's colour; the text is
+    // formatted again only when the value differs from the one shown.
     void update(money_frame_t* mf);
+    // The next update formats its value again (the month or the language changed).
+    void forget_shown() { has_shown = false; }
 
     uint8 transport_type, type, label_type, index;
     bool monthly;
+
+private:
+    sint64 shown = 0;
+    bool has_shown = false;
 };
 
 class money_frame_t : public gui_frame_t, public action_listener_t {
@@ -60,6 +68,8 @@ public:
     uint16 get_transport_type_option() const { return transport_type_option; }
     const vector_tpl<money_frame_label_t*>& get_money_labels() const { return money_labels; }
     const gui_label_buf_t& get_warn() const { return warn; }
+    const gui_label_buf_t& get_scenario_desc() const { return scenario_desc; }
+    const gui_label_buf_t& get_scenario_completion() const { return scenario_completion; }
     const gui_label_buf_t& get_maintenance_money() const { return maintenance_money; }
     button_t& get_headquarter() { return headquarter; }
     gui_combobox_t& get_transport_type_c() { return transport_type_c; }
@@ -92,4 +102,12 @@ private:
     gui_button_to_chart_array_t button_to_chart;
     vector_tpl<money_frame_label_t*> money_labels;
     button_t* curve_buttons[13] = {};
+    // What the texts were last formatted for: month, language, maintenance and warning values.
+    sint32 shown_month = -1;
+    int shown_language = -1;
+    sint64 shown_maintenance = 0;
+    bool has_shown_maintenance = false;
+    sint64 shown_wealth = 0, shown_start = 0;
+    sint32 shown_overdrawn = 0;
+    bool has_shown_warning = false;
 };

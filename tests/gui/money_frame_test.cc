@@ -8,6 +8,7 @@
 
 #include "../depot_kit.h"
 #include "dataobj/loadsave.h"
+#include "dataobj/scenario.h"
 #include "gui/ai_option.h"
 #include "gui/gui_theme.h"
 #include "gui/money_frame.h"
@@ -105,6 +106,19 @@ TEST_F(money_frame_test, label_texts_colours_and_negative_maintenance) {
     }
     EXPECT_STREQ(f.get_maintenance_money().get_text_pointer(), "-12.34$");
     EXPECT_EQ(f.get_maintenance_money().get_color(), gui_theme_t::gui_color_text_minus);
+
+    // Texts are kept while their values stay, and follow a change within the month at once.
+    const money_frame_label_t* transported = f.get_money_labels()[22];
+    ASSERT_TRUE(transported->monthly && transported->type == ATV_TRANSPORTED && transported->index == 0);
+    const char* kept = transported->get_text_pointer();
+    f.update_labels();
+    EXPECT_EQ(transported->get_text_pointer(), kept);
+    fin(2)->set_history_veh_month(TT_ALL, 0, ATV_TRANSPORTED, 0);
+    fin(2)->book_maintenance(-1000, road_wt);
+    f.update_labels();
+    EXPECT_STREQ(transported->get_text_pointer(), "0");
+    EXPECT_EQ(transported->get_color(), gui_theme_t::gui_color_text_unused);
+    EXPECT_STREQ(f.get_maintenance_money().get_text_pointer(), "-2.34$");
     world->set_ticks_per_world_month_shift(20);
 }
 
@@ -173,6 +187,40 @@ TEST_F(money_frame_test, headquarters_and_computer_player_button) {
     world->remove_player(3);
     EXPECT_EQ(win_get_magic(magic_finances_t + 3), nullptr);
     EXPECT_EQ(win_get_magic(magic_ai_options_t + 3), nullptr);
+}
+
+// A running scenario with the description its script will give.
+class described_scenario_t : public scenario_t {
+public:
+    explicit described_scenario_t(karte_t* welt) : scenario_t(welt) {
+        what_scenario = SCRIPTED;
+        description_text = "Link the towns";
+    }
+};
+
+TEST_F(money_frame_test, scenario_row_for_every_company_but_the_public_one) {
+    world->set_scenario(new described_scenario_t(world.get()));
+    const struct {
+        int nr;
+        sint64 completion;
+        const char *desc, *shown;
+    } rows[] = {
+        {0, 40, "Link the towns:", "Scenario complete: 40%"},
+        {0, -1, "Link the towns:", "Scenario lost!"},
+        {1, 40, "", ""},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(std::to_string(r.nr) + " at " + std::to_string(r.completion));
+        world->get_player((uint8)r.nr)->set_scenario_completion(r.completion);
+        money_frame_t f(world->get_player((uint8)r.nr));
+        const char* desc = f.get_scenario_desc().get_text_pointer();
+        const char* shown = f.get_scenario_completion().get_text_pointer();
+        EXPECT_STREQ(desc ? desc : "", r.desc);
+        EXPECT_STREQ(shown ? shown : "", r.shown);
+    }
+    world->get_player(0)->set_scenario_completion(0);
+    world->get_player(1)->set_scenario_completion(0);
+    world->set_scenario(nullptr);
 }
 
 TEST_F(money_frame_test, curve_buttons_are_shared_and_kept) {
