@@ -65,6 +65,8 @@ protected:
         pump([&] { return socket_list_t::get_connected_clients() > before; });
         return last_connected();
     }
+
+public:
     // The packet a command becomes on the wire, received on the other end (owned by the caller).
     static packet_t* over_wire(network_command_t* nwc) {
         tcp_pair_kit::pair_t pair;
