@@ -161,6 +161,42 @@ void record(loadsave_t& f, sint32 id) {
             f.rdwr_bool(pressed);
         }
         for (int i = 0; i < 4; i++) f.rdwr_long(offset);
+    } else if (id == magic_reliefmap) {
+        // Panels, mode, free capacity, a zoom out of range, size, scroll, and chooser indices
+        // past their lists.
+        bool legend = true, scale = false, directory = true, load_factor = true, iso = true;
+        uint32 mode = 0x100001;
+        sint16 zoom_out = 20, zoom_in = 1;
+        sint32 w = 500, h = 400, sx = 30, sy = 40, player = 12, transport = 40, freight = -2;
+        f.rdwr_bool(legend);
+        f.rdwr_bool(scale);
+        f.rdwr_bool(directory);
+        f.rdwr_long(mode);
+        f.rdwr_bool(load_factor);
+        f.rdwr_short(zoom_out);
+        f.rdwr_short(zoom_in);
+        f.rdwr_bool(iso);
+        f.start_tag("koord");
+        f.rdwr_long(w);
+        f.rdwr_long(h);
+        f.end_tag("koord");
+        f.rdwr_long(sx);
+        f.rdwr_long(sy);
+        f.rdwr_long(player);
+        f.rdwr_long(transport);
+        f.rdwr_long(freight);
+    } else if (id == magic_messageframe) {
+        // Size, scroll, a tab past the tabs and a chat text.
+        sint32 w = 300, h = 250, sx = 0, sy = 12, tab = 30;
+        char text[256] = "hello";
+        f.start_tag("koord");
+        f.rdwr_long(w);
+        f.rdwr_long(h);
+        f.end_tag("koord");
+        f.rdwr_long(sx);
+        f.rdwr_long(sy);
+        f.rdwr_long(tab);
+        f.rdwr_str(text, sizeof(text));
     }
 }
 

@@ -35,6 +35,7 @@ message_t::~message_t() {
 }
 
 void message_t::clear() {
+    clear_count++;
     while (!list.empty()) delete list.remove_first();
     ticker::clear_messages();
 }

@@ -66,8 +66,10 @@ public:
     void get_message_flags(sint32* ticker, sint32* window, sint32* auto_win, sint32* ignore) const;
     void set_message_flags(sint32 ticker, sint32 window, sint32 auto_win, sint32 ignore);
 
-    // Deletes every message and clears the ticker.
+    // Deletes every message and clears the ticker; counts the clearing.
     void clear();
+    // How often the list was cleared, so that holders of its nodes know to let go of them.
+    uint32 get_clear_count() const { return clear_count; }
     // Turns the positions with the map (w: the old map's last y index).
     void rotate90(sint16 w);
     void rdwr(loadsave_t* file);
@@ -83,4 +85,5 @@ private:
     sint32 auto_win_flags;
     sint32 ignore_flags;
     slist_tpl<node*> list;
+    uint32 clear_count = 0;
 };
