@@ -1,5 +1,6 @@
 #include "gui/baum_edit.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "dataobj/translator.h"
@@ -43,8 +44,10 @@ void baum_edit_frame_t::fill_list(bool translate) {
     tree_list.clear();
     for (const tree_desc_t* d : baum_t::get_tree_list()) {
         if (!d) continue;
-        tree_list.insert_ordered(d, compare_tree_desc);
+        tree_list.append(d);
     }
+    // Stable: equal entries keep the registry's order.
+    std::stable_sort(tree_list.begin(), tree_list.end(), compare_tree_desc);
     scl.clear_elements();
     scl.set_selection(-1);
     for (const tree_desc_t* d : tree_list) {
@@ -53,6 +56,8 @@ void baum_edit_frame_t::fill_list(bool translate) {
         if (d == desc) scl.set_selection(scl.get_count() - 1);
     }
     scl.set_max_width(m_width(15));
+    // The new rows get their places.
+    scl.reset_container_size();
     change_item_info(scl.get_selection());
 }
 

@@ -1,5 +1,6 @@
 #include "gui/citybuilding_edit.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "bauer/hausbauer.h"
@@ -112,11 +113,13 @@ void citybuilding_edit_frame_t::fill_list(bool translate) {
             if (!use_timeline || time == 0 ||
                 (d->get_intro_year_month() <= time &&
                  (time < d->get_retire_year_month() || allow_obsolete))) {
-                building_list.insert_ordered(d, cmp);
+                building_list.append(d);
             }
         }
     }
 
+    // Stable: equal entries keep the registry's order.
+    std::stable_sort(building_list.begin(), building_list.end(), cmp);
     scl.clear_elements();
     scl.set_selection(-1);
     scl.enable_multiple_selection();
@@ -129,8 +132,10 @@ void citybuilding_edit_frame_t::fill_list(bool translate) {
         if (d == desc) scl.set_selection(scl.get_count() - 1);
     }
     scl.set_max_width(m_width(15));
+    // The new rows get their places.
+    scl.reset_container_size();
+    // Recomputes the minimum window size, too: a second pass would lay 2,000 rows out again.
     change_item_info(scl.get_selection());
-    reset_min_windowsize();
 }
 
 void citybuilding_edit_frame_t::change_item_info(sint32 entry) {

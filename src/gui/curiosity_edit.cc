@@ -1,6 +1,7 @@
 #include "gui/curiosity_edit.h"
 
 #include <climits>
+#include <algorithm>
 #include <cstring>
 
 #include "bauer/hausbauer.h"
@@ -101,11 +102,13 @@ void curiosity_edit_frame_t::fill_list(bool translate) {
         for (const building_desc_t* d : *list) {
             if (time == 0 || (d->get_intro_year_month() <= time &&
                               (time < d->get_retire_year_month() || allow_obsolete))) {
-                building_list.insert_ordered(d, cmp);
+                building_list.append(d);
             }
         }
     }
 
+    // Stable: equal entries keep the registry's order.
+    std::stable_sort(building_list.begin(), building_list.end(), cmp);
     scl.clear_elements();
     scl.set_selection(-1);
     for (const building_desc_t* d : building_list) {
@@ -117,6 +120,8 @@ void curiosity_edit_frame_t::fill_list(bool translate) {
         if (d == desc) scl.set_selection(scl.get_count() - 1);
     }
     scl.set_max_width(m_width(30));
+    // The new rows get their places.
+    scl.reset_container_size();
     change_item_info(scl.get_selection());
 }
 

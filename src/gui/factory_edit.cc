@@ -1,6 +1,7 @@
 #include "gui/factory_edit.h"
 
 #include <climits>
+#include <algorithm>
 #include <cstring>
 
 #include "bauer/fabrikbauer.h"
@@ -157,9 +158,11 @@ void factory_edit_frame_t::fill_list(bool translate) {
         } else if (bt_land_chain.pressed) {
             if (d->get_placement() != factory_desc_t::Land || d->get_product_count() != 0) continue;
         }
-        factory_list.insert_ordered(d, cmp);
+        factory_list.append(d);
     }
 
+    // Stable: equal entries keep the registry's order.
+    std::stable_sort(factory_list.begin(), factory_list.end(), cmp);
     scl.clear_elements();
     scl.set_selection(-1);
     for (const factory_desc_t* d : factory_list) {
@@ -170,6 +173,8 @@ void factory_edit_frame_t::fill_list(bool translate) {
             translate ? translator::translate(d->get_name()) : d->get_name(), colour);
         if (d == fac_desc) scl.set_selection(scl.get_count() - 1);
     }
+    // The new rows get their places.
+    scl.reset_container_size();
     change_item_info(scl.get_selection());
     reset_min_windowsize();
 }
