@@ -53,6 +53,18 @@ int main(int argc, char** argv) {
                   {tool_t::TOOL_BUY_HOUSE, ""},
                   {tool_t::TOOL_ROTATE_BUILDING, ""}};
     for (const auto& e : editor) seeds.push_back(command(0, e.number, 0, 20, 20, e.param));
+    // The parameters the placing dialogs build: trees, turned and automatic buildings, and the
+    // largest production a factory dialog writes.
+    const struct {
+        uint8 number;
+        const char* param;
+    } dialogs[] = {{tool_t::TOOL_PLANT_TREE, "10,Oak"},
+                   {tool_t::TOOL_PLANT_TREE, "01,Birch"},
+                   {tool_t::TOOL_BUILD_HOUSE, "0#Museum"},
+                   {tool_t::TOOL_BUILD_HOUSE, "1ARES_house"},
+                   {tool_t::TOOL_BUILD_FACTORY, "002147483647,Kohlebergwerk"},
+                   {tool_t::TOOL_BUILD_LAND_CHAIN, "0340,Stahlwerk"}};
+    for (const auto& d : dialogs) seeds.push_back(command(0, d.number, 0, 20, 20, d.param));
     // The house tool's list after the two-click state: a count, then 16-bit lengths and names.
     auto names = [](std::initializer_list<const char*> list, uint32 count) {
         std::string s("\1\0\0\0\0\0", 6);

@@ -33,6 +33,10 @@ public:
     static const building_tile_desc_t* find_tile(const char* name, int org_idx);
     // The list of a building kind (monuments: the unbuilt ones), or null.
     static const vector_tpl<const building_desc_t*>* get_list(building_desc_t::btype type);
+    // True while desc is a monument not yet built.
+    static bool is_valid_monument(const building_desc_t* desc) {
+        return unbuilt_monuments.is_contained(desc);
+    }
     // The list of a city building kind, or null.
     static const vector_tpl<const building_desc_t*>* get_citybuilding_list(building_desc_t::btype type);
     // The first headquarters of that level available in the month (0: any), or null.

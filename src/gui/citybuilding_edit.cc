@@ -1,4 +1,200 @@
 #include "gui/citybuilding_edit.h"
 
+#include <algorithm>
+#include <cstring>
+
+#include "bauer/hausbauer.h"
+#include "dataobj/translator.h"
+#include "display/colors.h"
+#include "gui/components/gui_label.h"
+#include "gui/gui_theme.h"
+#include "jortool_build_house.h"
+#include "jorworld.h"
+
+cbuffer_t citybuilding_edit_frame_t::param_str;
+
+namespace {
+
+// The date that means never retired.
+constexpr uint16 NEVER_RETIRED = 2999 * 12;
+
+const char* kind_text(const building_desc_t* d) {
+    switch (d->get_type()) {
+    case building_desc_t::city_res:
+        return "residential house";
+    case building_desc_t::city_com:
+        return "shops and stores";
+    case building_desc_t::city_ind:
+        return "industrial building";
+    default:
+        return nullptr;
+    }
+}
+
+} // namespace
+
+bool citybuilding_edit_frame_t::compare_building_desc(const building_desc_t* a, const building_desc_t* b) {
+    if (a->get_level() != b->get_level()) return a->get_level() < b->get_level();
+    if (a->get_type() != b->get_type()) return a->get_type() < b->get_type();
+    return strcmp(a->get_name(), b->get_name()) < 0;
+}
+
+bool citybuilding_edit_frame_t::compare_building_desc_trans(const building_desc_t* a,
+                                                            const building_desc_t* b) {
+    const int diff = strcmp(translator::translate(a->get_name()), translator::translate(b->get_name()));
+    if (diff != 0) return diff < 0;
+    if (a->get_level() != b->get_level()) return a->get_level() < b->get_level();
+    return a->get_type() < b->get_type();
+}
+
+tool_build_house_t& citybuilding_edit_frame_t::get_tool() {
+    static tool_build_house_t* tool = new tool_build_house_t();
+    return *tool;
+}
+
 citybuilding_edit_frame_t::citybuilding_edit_frame_t(player_t* player)
-    : gui_frame_t("citybuilding builder", player), player(player) {}
+    : extend_edit_gui_t(translator::translate("citybuilding builder"), player) {
+    tool_build_house_t& tool = get_tool();
+    tool.set_default_param(nullptr);
+    if (tool_t::general_tool.get_count() > tool_t::TOOL_BUILD_HOUSE &&
+        tool_t::general_tool[tool_t::TOOL_BUILD_HOUSE])
+        tool.cursor = tool_t::general_tool[tool_t::TOOL_BUILD_HOUSE]->cursor;
+
+    bt_res.init(button_t::square_state, "residential house");
+    bt_res.pressed = true;
+    bt_com.init(button_t::square_state, "shops and stores");
+    bt_com.pressed = true;
+    bt_ind.init(button_t::square_state, "industrial building");
+    for (button_t* b : {&bt_res, &bt_com, &bt_ind}) {
+        b->add_listener(this);
+        cont_right.add_component(b);
+    }
+    cont_right.add_table(2, 0);
+    cont_right.new_component<gui_label_t>("Rotation", gui_theme_t::gui_color_text, gui_label_t::left);
+    cb_rotation.add_listener(this);
+    cb_rotation.new_component<gui_rotation_item_t>(gui_rotation_item_t::random);
+    cont_right.add_component(&cb_rotation);
+    cont_right.end_table();
+
+    fill_list(is_show_trans_name);
+    reset_min_windowsize();
+    set_windowsize(get_min_windowsize());
+}
+
+bool citybuilding_edit_frame_t::action_triggered(gui_action_creator_t* comp, value_t v) {
+    if (comp == &bt_res || comp == &bt_com || comp == &bt_ind) {
+        button_t* b = static_cast<button_t*>(comp);
+        b->pressed = !b->pressed;
+        fill_list(is_show_trans_name);
+    } else if (comp == &cb_rotation) {
+        change_item_info(scl.get_selection());
+    }
+    return extend_edit_gui_t::action_triggered(comp, v);
+}
+
+void citybuilding_edit_frame_t::fill_list(bool translate) {
+    const bool allow_obsolete = bt_obsolete.pressed;
+    const bool use_timeline = bt_timeline.pressed;
+    const uint16 time = use_timeline && karte_t::world ? (uint16)karte_t::world->get_current_month() : 0;
+    auto cmp = translate ? compare_building_desc_trans : compare_building_desc;
+
+    building_list.clear();
+    const struct {
+        const button_t* button;
+        building_desc_t::btype type;
+    } kinds[] = {{&bt_res, building_desc_t::city_res},
+                 {&bt_com, building_desc_t::city_com},
+                 {&bt_ind, building_desc_t::city_ind}};
+    for (const auto& k : kinds) {
+        if (!k.button->pressed) continue;
+        const vector_tpl<const building_desc_t*>* list = hausbauer_t::get_citybuilding_list(k.type);
+        if (!list) continue;
+        for (const building_desc_t* d : *list) {
+            if (!use_timeline || time == 0 ||
+                (d->get_intro_year_month() <= time &&
+                 (time < d->get_retire_year_month() || allow_obsolete))) {
+                building_list.append(d);
+            }
+        }
+    }
+
+    // Stable: equal entries keep the registry's order.
+    std::stable_sort(building_list.begin(), building_list.end(), cmp);
+    scl.clear_elements();
+    scl.set_selection(-1);
+    scl.enable_multiple_selection();
+    for (const building_desc_t* d : building_list) {
+        const PIXVAL colour = d->get_type() == building_desc_t::city_res   ? color_idx_to_rgb(147)
+                              : d->get_type() == building_desc_t::city_com ? color_idx_to_rgb(136)
+                                                                           : gui_theme_t::gui_color_text;
+        scl.new_component<gui_scrolled_list_t::const_text_scrollitem_t>(
+            translate ? translator::translate(d->get_name()) : d->get_name(), colour);
+        if (d == desc) scl.set_selection(scl.get_count() - 1);
+    }
+    scl.set_max_width(m_width(15));
+    // The new rows get their places.
+    scl.reset_container_size();
+    // Recomputes the minimum window size, too: a second pass would lay 2,000 rows out again.
+    change_item_info(scl.get_selection());
+}
+
+void citybuilding_edit_frame_t::change_item_info(sint32 entry) {
+    tool_build_house_t& tool = get_tool();
+    if (entry >= 0 && (uint32)entry < building_list.get_count()) {
+        const building_desc_t* chosen = building_list[(uint32)entry];
+        if (chosen != desc) {
+            buf.clear();
+            desc = chosen;
+            if (const char* kind = kind_text(desc)) buf.append(translator::translate(kind));
+            buf.append("\n\n");
+            buf.append(translator::translate(desc->get_name()));
+            buf.printf("\n\n%s: %i\n", translator::translate("Passagierrate"), (int)desc->get_level());
+            buf.printf("%s: %i\n", translator::translate("Postrate"), (int)desc->get_mail_level());
+            buf.printf("%s%u", translator::translate("\nBauzeit von"),
+                       (unsigned)(desc->get_intro_year_month() / 12));
+            if (desc->get_retire_year_month() != NEVER_RETIRED)
+                buf.printf("%s%u", translator::translate("\nBauzeit bis"),
+                           (unsigned)(desc->get_retire_year_month() / 12));
+            buf.append("\n");
+            const char* author = desc->get_copyright();
+            if (author && *author) {
+                buf.append("\n");
+                buf.printf(translator::safe_format("Constructed by %s"), author);
+                buf.append("\n");
+            }
+            cb_rotation.clear_elements();
+            cb_rotation.new_component<gui_rotation_item_t>(gui_rotation_item_t::random);
+            cb_rotation.new_component<gui_rotation_item_t>(gui_rotation_item_t::automatic);
+            for (uint8 i = 0; i < desc->get_all_layouts() && i < gui_rotation_item_t::automatic; i++)
+                cb_rotation.new_component<gui_rotation_item_t>(i);
+            // Without layouts only random and auto are offered; random then.
+            const uint8 layouts = desc->get_all_layouts();
+            cb_rotation.set_selection(layouts > 1 ? 1 : layouts == 1 ? 2 : 0);
+            reset_min_windowsize();
+        }
+        const int rotation = get_rotation();
+        building_image.init(desc, rotation >= gui_rotation_item_t::automatic ? 0 : rotation);
+
+        vector_tpl<const building_desc_t*> chosen_list;
+        for (sint32 i : scl.get_selections()) {
+            if (i >= 0 && (uint32)i < building_list.get_count()) chosen_list.append(building_list[(uint32)i]);
+        }
+        tool.set_buildings(chosen_list);
+
+        const char rot = rotation == gui_rotation_item_t::automatic ? 'A'
+                         : rotation == gui_rotation_item_t::random  ? '#'
+                                                                    : (char)('0' + rotation);
+        param_str.clear();
+        param_str.printf("%i%c%s", bt_climates.pressed ? 1 : 0, rot, desc->get_name());
+        tool.set_default_param(param_str);
+        if (karte_t::world) karte_t::world->set_tool(&tool, player);
+    } else {
+        desc = nullptr;
+        disarm(&tool);
+        building_image.init(nullptr, 0);
+        cb_rotation.clear_elements();
+        cb_rotation.new_component<gui_rotation_item_t>(gui_rotation_item_t::random);
+    }
+    info_text.recalc_size();
+    reset_min_windowsize();
+}

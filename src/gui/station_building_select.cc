@@ -1,7 +1,5 @@
 #include "gui/station_building_select.h"
 
-#include <string>
-
 #include "dataobj/translator.h"
 #include "descriptor/building_desc.h"
 #include "display/stretch.h"
@@ -10,6 +8,7 @@
 #include "gui/jorwin.h"
 #include "jortool_build_station.h"
 #include "jorworld.h"
+#include "utils/cbuffer.h"
 
 namespace {
 
@@ -74,8 +73,10 @@ void station_building_select_t::choose(int rotation) {
     if (rotation < 0 || rotation >= get_rotation_count() || !welt) return;
     tool_build_station_t& tool = get_tool();
     if (desc->get_builder()) tool.copy_settings_from(*desc->get_builder());
-    const std::string param = std::string(desc->get_name()) + "," + std::to_string(rotation);
-    tool.set_default_param(param.c_str());
+    static cbuffer_t default_str;
+    default_str.clear();
+    default_str.printf("%s,%i", desc->get_name(), rotation);
+    tool.set_default_param(default_str);
     welt->set_tool(&tool, welt->get_active_player());
     destroy_win(this);
 }

@@ -37,6 +37,8 @@ public:
     static uint32 get_count() { return tree_list.empty() ? 0 : tree_list.get_count() - 1; }
     // Number of kinds allowed in that climate.
     static uint32 get_count(int climate);
+    // Every registered kind by tree id (sorted by name once loaded), then the empty entry (null).
+    static const vector_tpl<const tree_desc_t*>& get_tree_list() { return tree_list; }
     // Kind of a tree id (null for the empty entry or beyond).
     static const tree_desc_t* get_desc(uint32 tree_id) {
         return tree_id < tree_list.get_count() ? tree_list[tree_id] : nullptr;

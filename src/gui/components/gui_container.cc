@@ -15,8 +15,12 @@ void gui_container_t::remove_component(gui_component_t* comp) {
     if (components.remove(comp)) list_dirty = true;
 }
 
+// At once rather than child by child: each single removal searches the list, which made
+// emptying long lists quadratic.
 void gui_container_t::remove_all() {
-    while (components.get_count() > 0) remove_component(components.back());
+    if (!components.empty()) list_dirty = true;
+    components.clear();
+    comp_focus = nullptr;
 }
 
 bool gui_container_t::is_focusable() {
