@@ -36,7 +36,7 @@ protected:
         env_t::networkmode = saved_networkmode;
         env_t::server = saved_server;
         env_t::show_month = saved_show_month;
-        while (network_world_command_t* c = network_get_received_command()) delete c;
+        while (network_command_t* c = network_get_received_command()) delete c;
         convoy_world::TearDown();
         gui_kit::stop_screen(font);
     }
