@@ -348,7 +348,7 @@ void money_frame_t::update_labels() {
         has_shown_maintenance = true;
         shown_maintenance = maintenance;
         maintenance_money.buf().clear();
-        maintenance_money.append_money(-(double)maintenance / 100.0);
+        maintenance_money.append_money(maintenance == 0 ? 0.0 : -(double)maintenance / 100.0); // no "-0.00"
         maintenance_money.update();
     }
 

@@ -119,6 +119,9 @@ TEST_F(money_frame_test, label_texts_colours_and_negative_maintenance) {
     EXPECT_STREQ(transported->get_text_pointer(), "0");
     EXPECT_EQ(transported->get_color(), gui_theme_t::gui_color_text_unused);
     EXPECT_STREQ(f.get_maintenance_money().get_text_pointer(), "-2.34$");
+    fin(2)->book_maintenance(-234, road_wt);
+    f.update_labels();
+    EXPECT_STREQ(f.get_maintenance_money().get_text_pointer(), "0.00$") << "no minus before zero";
     world->set_ticks_per_world_month_shift(20);
 }
 
