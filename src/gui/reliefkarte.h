@@ -4,6 +4,8 @@
 // and nothing at all while the minimap is not shown (is_visible false).
 #pragma once
 
+#include <vector>
+
 #include "convoihandle_t.h"
 #include "dataobj/koord.h"
 #include "display/colors.h"
@@ -203,8 +205,14 @@ private:
     // Schedule counter minus one, so that the overlay is rebuilt.
     static uint8 stale_schedule_counter();
 
-    // Inserts in ordering position unless an equal segment is already there.
+    // Inserts in ordering position unless an equal segment is already there (while collecting:
+    // appends).
     void insert_segment(const line_segment_t& seg);
+    // Orders the collected segments and drops those equal to an earlier one.
+    void order_collected_segments();
+    bool collecting_segments = false;
+    // Stops already in stop_cache while collecting, by handle id.
+    std::vector<uint8> collected_stops;
     // Darkens the map and draws the segments at the draw position; false with nothing drawn.
     bool draw_schedule_cache(scr_coord pos);
     // Mode changes, the image and the passenger destinations before a draw.

@@ -176,6 +176,10 @@ uint32 reliefkarte_t::schedules_through(koord k) const {
 }
 
 void reliefkarte_t::insert_segment(const line_segment_t& seg) {
+    if (collecting_segments) {
+        schedule_cache.append(seg);
+        return;
+    }
     // The ordering key is not unique: every segment of the same key is compared, so that an
     // equal one is found wherever the halving would have probed.
     uint32 lo = 0, hi = schedule_cache.get_count();
@@ -236,7 +240,17 @@ void reliefkarte_t::add_to_schedule_cache(convoihandle_t cnv, bool with_waypoint
         const halthandle_t halt = haltestelle_t::get_halt(entry.pos, owner);
         koord k;
         if (halt.is_bound()) {
-            stop_cache.append_unique(halt);
+            if (collecting_segments) {
+                // The whole network meets many stops: a mark per stop instead of a search.
+                const uint16 id = halt.get_id();
+                if (id >= collected_stops.size()) collected_stops.resize(id + 1u, 0);
+                if (!collected_stops[id]) {
+                    collected_stops[id] = 1;
+                    stop_cache.append(halt);
+                }
+            } else {
+                stop_cache.append_unique(halt);
+            }
             k = halt->get_basis_pos();
         } else if (with_waypoints) {
             k = entry.pos.get_2d();
@@ -300,6 +314,10 @@ void reliefkarte_t::update_schedule_cache() {
     waypoint_hash.clear();
     colore_idx = 0;
 
+    // The whole network is collected first and ordered once: inserting each segment in place
+    // moves the rest of the cache every time.
+    collecting_segments = true;
+    collected_stops.assign(collected_stops.size(), 0);
     vector_tpl<linehandle_t> lines;
     for (uint8 n = 0; n < 16; n++) {
         player_t* p = welt->get_player(n);
@@ -334,6 +352,23 @@ void reliefkarte_t::update_schedule_cache() {
             add_to_schedule_cache(c, false);
         }
     }
+    collecting_segments = false;
+    order_collected_segments();
+}
+
+void reliefkarte_t::order_collected_segments() {
+    // In insertion order within each ordering key, as inserting one by one leaves them, and
+    // without a segment equal to an earlier one of its key.
+    std::stable_sort(schedule_cache.begin(), schedule_cache.end(), LineSegmentOrdering);
+    uint32 kept = 0, run = 0;
+    for (uint32 i = 0; i < schedule_cache.get_count(); i++) {
+        const line_segment_t seg = schedule_cache[i];
+        if (kept > run && LineSegmentOrdering(schedule_cache[run], seg)) run = kept;
+        bool equal = false;
+        for (uint32 j = run; j < kept && !equal; j++) equal = schedule_cache[j] == seg;
+        if (!equal) schedule_cache[kept++] = seg;
+    }
+    while (schedule_cache.get_count() > kept) schedule_cache.pop_back();
 }
 
 bool reliefkarte_t::draw_schedule_cache(scr_coord pos) {

@@ -47,11 +47,11 @@ protected:
     }
     koord3d stop_pos(char c) { return stops[c]->get_basis_pos3d(); }
     // A convoy on the road over the named stops, carrying passengers; with a line when asked.
-    convoihandle_t service(const char* names, bool on_line, vehicle_spec_t spec = {}, uint16 load = 0) {
+    convoihandle_t service(const char* names, bool on_line, vehicle_spec_t vehicle = {}, uint16 load = 0) {
         std::vector<koord3d> entries;
         for (const char* p = names; *p; p++) entries.push_back(*p == '*' ? at(6, 4) : stop_pos(*p));
-        if (spec.capacity == 0) spec.capacity = 10;
-        convoihandle_t cnv = convoy(entries.front(), spec, 1, entries);
+        if (vehicle.capacity == 0) vehicle.capacity = 10;
+        convoihandle_t cnv = convoy(entries.front(), vehicle, 1, entries);
         cnv->set_state(convoi_t::DRIVING);
         cnv->add_goods_catg_index(0);
         if (on_line) {
@@ -176,9 +176,9 @@ TEST_F(minimap_lines_test, ColourWalkAndLoadFactor) {
         clear_world();
         SetUp();
         map->show_network_load_factor = c.load_factor;
-        vehicle_spec_t spec;
-        spec.capacity = c.capacity;
-        service("AB", true, spec, c.load);
+        vehicle_spec_t vehicle;
+        vehicle.capacity = c.capacity;
+        service("AB", true, vehicle, c.load);
         show_lines();
         ASSERT_EQ(cache().get_count(), 1u);
         EXPECT_EQ(cache()[0].colorcount, c.colour);

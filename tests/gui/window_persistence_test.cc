@@ -190,6 +190,17 @@ std::string write_block(const std::string& path, const std::vector<sint32>& ids,
             out.rdwr_short(lt);
             out.rdwr_short(key);
         }
+        if (id == magic_messageframe) {
+            // Size, scroll offsets, tab and chat text.
+            sint32 w = 300, h = 250, zero = 0;
+            char text[256] = "";
+            out.rdwr_long(w);
+            out.rdwr_long(h);
+            out.rdwr_long(zero);
+            out.rdwr_long(zero);
+            out.rdwr_long(zero);
+            out.rdwr_str(text, sizeof(text));
+        }
     }
     if (end) {
         sint32 e = -1;

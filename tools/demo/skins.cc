@@ -90,6 +90,105 @@ pak_node_t sidewalk() {
     return image_writer_t::image_list(std::move(images));
 }
 
+// The message options' column headers, 70 x 14: a ticker band at x 10, a window with a clock
+// (closing by itself) at x 30 and a plain window at x 50, each 12 pixels wide.
+pak_node_t message_options_legend() {
+    pak_raster_t r(70, 14);
+    const PIXVAL ink = rgb::rgb(40, 40, 60), paper = rgb::rgb(240, 240, 230), accent = rgb::rgb(200, 60, 50);
+    pak_draw_t::fill_rect(r, 10, 4, 12, 6, paper);
+    pak_draw_t::line(r, 12, 7, 19, 7, ink);
+    pak_draw_t::fill_triangle(r, 19, 5, 21, 7, 19, 9, accent);
+    for (int x : {30, 50}) {
+        pak_draw_t::fill_rect(r, x, 1, 12, 12, paper);
+        pak_draw_t::fill_rect(r, x, 1, 12, 3, ink);
+    }
+    pak_draw_t::fill_circle(r, 36, 8, 3, accent);
+    pak_draw_t::line(r, 36, 8, 36, 6, paper);
+    pak_draw_t::outline(r, OUTLINE);
+    std::vector<pak_node_t> images;
+    images.push_back(image_writer_t::image(r, 0, 0, false));
+    return image_writer_t::image_list(std::move(images));
+}
+
+// The minimap's compass, 32 x 32: a ring with an arrow to north for each of the four map
+// rotations, first for the square map, then (images 4 to 7) turned half a step for the
+// isometric one, where north lies up and to the right.
+pak_node_t compass_map() {
+    std::vector<pak_node_t> images;
+    const PIXVAL ring = rgb::rgb(230, 230, 220), north = rgb::rgb(210, 50, 40), south = rgb::rgb(70, 70, 90);
+    // Directions as steps of 45 degrees clockwise from up.
+    const int dx[8] = {0, 1, 1, 1, 0, -1, -1, -1}, dy[8] = {-1, -1, 0, 1, 1, 1, 0, -1};
+    for (int iso = 0; iso < 2; iso++) {
+        for (int rot = 0; rot < 4; rot++) {
+            pak_raster_t r(32, 32);
+            pak_draw_t::fill_circle(r, 16, 16, 14, ring);
+            pak_draw_t::fill_circle(r, 16, 16, 11, pak_draw_t::shade(ring, 80));
+            const int d = (8 - 2 * rot + (iso ? 1 : 0)) % 8, o = (d + 4) % 8, side = (d + 2) % 8;
+            const int sx = dx[side] * 3, sy = dy[side] * 3;
+            pak_draw_t::fill_triangle(r, 16 + dx[d] * 10, 16 + dy[d] * 10, 16 + sx, 16 + sy, 16 - sx, 16 - sy,
+                                      north);
+            pak_draw_t::fill_triangle(r, 16 + dx[o] * 10, 16 + dy[o] * 10, 16 + sx, 16 + sy, 16 - sx, 16 - sy,
+                                      south);
+            pak_draw_t::outline(r, OUTLINE);
+            images.push_back(image_writer_t::image(r, 0, 0, false));
+        }
+    }
+    return image_writer_t::image_list(std::move(images));
+}
+
+// The marks of the nine stop kinds for the minimap, 12 x 12 each, in the order of the kind
+// bits: loading bay, railway, dock, bus, airport, monorail, tram, maglev, narrow gauge.
+pak_node_t station_types() {
+    std::vector<pak_node_t> images;
+    const PIXVAL back = rgb::rgb(245, 245, 235), ink = rgb::rgb(30, 30, 40);
+    for (int k = 0; k < 9; k++) {
+        pak_raster_t r(12, 12, back);
+        switch (k) {
+        case 0: // a crate
+            pak_draw_t::fill_rect(r, 3, 4, 6, 5, rgb::rgb(170, 120, 60));
+            break;
+        case 1: // two rails with sleepers
+        case 5: // one beam
+        case 7: // a beam over a gap
+        case 8: // two close rails
+            if (k == 1 || k == 8) {
+                const int gap = k == 1 ? 4 : 2;
+                pak_draw_t::line(r, 6 - gap, 1, 6 - gap, 10, ink);
+                pak_draw_t::line(r, 6 + gap - 1, 1, 6 + gap - 1, 10, ink);
+                for (int y = 2; y < 10; y += 3) pak_draw_t::line(r, 6 - gap - 1, y, 6 + gap, y, ink);
+            } else {
+                pak_draw_t::fill_rect(r, 4, 1, 4, 10, ink);
+                if (k == 7) pak_draw_t::fill_rect(r, 5, 1, 2, 10, back);
+            }
+            break;
+        case 2: // an anchor
+            pak_draw_t::line(r, 6, 2, 6, 9, ink);
+            pak_draw_t::line(r, 3, 4, 9, 4, ink);
+            pak_draw_t::line(r, 2, 7, 6, 9, ink);
+            pak_draw_t::line(r, 10, 7, 6, 9, ink);
+            break;
+        case 3: // a bus front
+            pak_draw_t::fill_rect(r, 2, 2, 8, 7, rgb::rgb(200, 150, 40));
+            pak_draw_t::fill_rect(r, 3, 3, 6, 3, back);
+            pak_draw_t::fill_rect(r, 3, 9, 2, 2, ink);
+            pak_draw_t::fill_rect(r, 7, 9, 2, 2, ink);
+            break;
+        case 4: // a plane
+            pak_draw_t::line(r, 6, 1, 6, 10, ink);
+            pak_draw_t::line(r, 1, 5, 11, 5, ink);
+            pak_draw_t::line(r, 4, 10, 8, 10, ink);
+            break;
+        default: // a tram with its pole
+            pak_draw_t::fill_rect(r, 3, 4, 6, 6, rgb::rgb(60, 120, 200));
+            pak_draw_t::line(r, 6, 1, 6, 4, ink);
+            break;
+        }
+        pak_draw_t::outline(r, OUTLINE);
+        images.push_back(image_writer_t::image(r, 0, 0, false));
+    }
+    return image_writer_t::image_list(std::move(images));
+}
+
 pak_node_t icons(int count, int size, int first = 0) {
     std::vector<pak_node_t> images;
     for (int i = 0; i < count; i++)
@@ -197,7 +296,7 @@ const skin_entry_t skins[] = {
     {CURS, "cursor", "Mouse", [] { return icons(1, 16, 26); }},
     // Symbols.
     {SYMB, "symbol", "Seasons", [] { return icons(8, 16); }},
-    {SYMB, "symbol", "MessageOptions", [] { return icons(32, 16, 1); }},
+    {SYMB, "symbol", "MessageOptions", message_options_legend},
     {SYMB, "symbol", "ColorOptions", [] { return icons(32, 16, 2); }},
     {SYMB, "symbol", "Logo", [] { return icons(4, 64, 3); }},
     {SYMB, "symbol", "NewYear", [] { return icons(4, 64, 4); }},
@@ -223,10 +322,10 @@ const skin_entry_t skins[] = {
     {SYMB, "symbol", "timelinesym", [] { return icons(4, 16, 24); }},
     {SYMB, "symbol", "fastforwardsym", [] { return icons(4, 16, 25); }},
     {SYMB, "symbol", "pausesym", [] { return icons(4, 16, 26); }},
-    {SYMB, "symbol", "station_type", [] { return icons(16, 16, 27); }},
+    {SYMB, "symbol", "station_type", station_types},
     {SYMB, "symbol", "ToolsBackground", tool_backgrounds},
     {SYMB, "symbol", "CompassIso", [] { return icons(8, 32, 28); }},
-    {SYMB, "symbol", "CompassMap", [] { return icons(8, 32, 29); }},
+    {SYMB, "symbol", "CompassMap", compass_map},
     // Map graphics.
     {MISC, "misc", "RibiArrow", [] { return icons(16, 16, 30); }},
     {MISC, "misc", "PowerDest", [] { return icons(4, 16, 31); }},
