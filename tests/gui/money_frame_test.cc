@@ -328,8 +328,9 @@ TEST_F(money_frame_test, golden_image_of_the_table) {
     if (const char* keep = getenv("JOR_KEEP_GOLDEN")) gui_kit::write_png(keep, W, H, px);
     EXPECT_TRUE(back == px);
     // Pinned after looking at the dump (JOR_KEEP_GOLDEN=file.png writes it): the low-wealth
-    // warning, the choice row, the tabs, the table of the years and the empty chart.
-    EXPECT_EQ(fnv1a(px), 980766419649057727ull);
+    // warning, the choice row, the tabs, the table of the years (zero maintenance without a
+    // minus) and the empty chart.
+    EXPECT_EQ(fnv1a(px), 4304168793069122303ull);
 }
 
 } // namespace
