@@ -7,13 +7,10 @@
 #include "tpl/tpl_assert.h"
 #include "utils/plainstring.h"
 
-void memory_rw_t::rdwr_raw(void* data, uint32 n) {
-    uint32 len = n;
-    if (index > max_size || max_size - index < n) {
-        overflow = true;
-        len = index < max_size ? max_size - index : 0;
-    }
-    if (len > 0) {
+void memory_rw_t::rdwr_past_end(void* data, uint32 n) {
+    overflow = true;
+    const uint32 len = index < max_size ? max_size - index : 0;
+    if (len > 0 && len < n) {
         if (saving) {
             memcpy(ptr + index, data, len);
         } else {
@@ -23,43 +20,12 @@ void memory_rw_t::rdwr_raw(void* data, uint32 n) {
     index += len;
 }
 
-namespace {
-// The wire is little-endian; so is every machine this builds for, which the check keeps true.
-static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "values are copied in host order");
-} // namespace
-
-void memory_rw_t::rdwr_byte(uint8& c) {
-    rdwr_raw(&c, 1);
-}
-void memory_rw_t::rdwr_byte(sint8& c) {
-    rdwr_raw(&c, 1);
-}
-void memory_rw_t::rdwr_short(uint16& i) {
-    rdwr_raw(&i, 2);
-}
-void memory_rw_t::rdwr_short(sint16& i) {
-    rdwr_raw(&i, 2);
-}
-void memory_rw_t::rdwr_long(uint32& i) {
-    rdwr_raw(&i, 4);
-}
-void memory_rw_t::rdwr_long(sint32& i) {
-    rdwr_raw(&i, 4);
-}
-void memory_rw_t::rdwr_longlong(sint64& i) {
-    rdwr_raw(&i, 8);
-}
 void memory_rw_t::rdwr_double(double& d) {
     rdwr_raw(&d, 8);
 }
 void memory_rw_t::rdwr(void* data, uint32 len) {
-    rdwr_raw(data, len);
-}
-
-void memory_rw_t::rdwr_bool(bool& b) {
-    uint8 c = b ? 1 : 0;
-    rdwr_raw(&c, 1);
-    if (!saving) b = c != 0;
+    // An empty block may have no address at all.
+    if (len > 0) rdwr_raw(data, len);
 }
 
 uint16 memory_rw_t::rdwr_text_length(size_t length) {
@@ -124,7 +90,8 @@ void memory_rw_t::rdwr_str(std::string& s) {
 
 void memory_rw_t::append(const memory_rw_t& mem) {
     TPL_ASSERT(saving && mem.saving, "saving && mem.saving");
-    rdwr_raw(mem.ptr, mem.index < mem.max_size ? mem.index : mem.max_size);
+    const uint32 n = mem.index < mem.max_size ? mem.index : mem.max_size;
+    if (n > 0) rdwr_raw(mem.ptr, n);
 }
 
 void memory_rw_t::append_tail(const memory_rw_t& mem) {

@@ -4,11 +4,15 @@
 // after the whole record. Never touches memory outside the buffer.
 #pragma once
 
+#include <cstring>
 #include <string>
 
 #include "jortypes.h"
 
 class plainstring;
+
+// The wire is little-endian; so is every machine this builds for, which the check keeps true.
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "values are copied in host order");
 
 class memory_rw_t {
 public:
@@ -26,15 +30,19 @@ public:
     // True once a read or write did not fit.
     bool is_overflow() const { return overflow; }
 
-    void rdwr_byte(uint8& c);
-    void rdwr_byte(sint8& c);
-    void rdwr_short(uint16& i);
-    void rdwr_short(sint16& i);
-    void rdwr_long(uint32& i);
-    void rdwr_long(sint32& i);
-    void rdwr_longlong(sint64& i);
+    void rdwr_byte(uint8& c) { rdwr_raw(&c, 1); }
+    void rdwr_byte(sint8& c) { rdwr_raw(&c, 1); }
+    void rdwr_short(uint16& i) { rdwr_raw(&i, 2); }
+    void rdwr_short(sint16& i) { rdwr_raw(&i, 2); }
+    void rdwr_long(uint32& i) { rdwr_raw(&i, 4); }
+    void rdwr_long(sint32& i) { rdwr_raw(&i, 4); }
+    void rdwr_longlong(sint64& i) { rdwr_raw(&i, 8); }
     // Written as 0 or 1; any non-zero byte reads as true.
-    void rdwr_bool(bool& b);
+    void rdwr_bool(bool& b) {
+        uint8 c = b ? 1 : 0;
+        rdwr_raw(&c, 1);
+        if (!saving) b = c != 0;
+    }
     // Eight bytes of the value's representation; no message of the protocol uses it.
     void rdwr_double(double& d);
     // len raw bytes.
@@ -53,7 +61,21 @@ public:
 
 protected:
     // Copies up to n bytes between data and the buffer; bytes beyond the end are not copied.
-    void rdwr_raw(void* data, uint32 n);
+    // Inline with the common case first: values are mostly 1 to 8 bytes.
+    void rdwr_raw(void* data, uint32 n) {
+        if (index <= max_size && max_size - index >= n) {
+            if (saving) {
+                memcpy(ptr + index, data, n);
+            } else {
+                memcpy(data, ptr + index, n);
+            }
+            index += n;
+            return;
+        }
+        rdwr_past_end(data, n);
+    }
+    // The bytes up to the end, and the overflow flag.
+    void rdwr_past_end(void* data, uint32 n);
     // Reads or writes the length of a text and returns it; 0 on overflow.
     uint16 rdwr_text_length(size_t length);
 

@@ -1,6 +1,7 @@
 #include "network/network.h"
 
 #include <cerrno>
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <netdb.h>
@@ -40,9 +41,12 @@ void clear_received() {
 }
 
 // Stops the program with the message, or only logs it when the caller wants to go on.
-void server_failure(bool stop, const char* format, const char* a, const char* b = "") {
+void server_failure(bool stop, const char* format, ...) {
     char text[512];
-    snprintf(text, sizeof(text), format, a, b);
+    va_list args;
+    va_start(args, format);
+    vsnprintf(text, sizeof(text), format, args);
+    va_end(args);
     if (stop) dbg->fatal("network_init_server()", "%s", text);
     dbg->error("network_init_server()", "%s", text);
 }

@@ -44,7 +44,8 @@ TEST_F(network_address_test, FailuresNameTheAddressAndUnresolvableLocalsGo) {
     env_t::listen.clear();
     env_t::listen.append("local.invalid");
     env_t::listen.append("127.0.0.1");
-    const std::string text = "127.0.0.1:" + std::to_string(port);
+    std::string text = "127.0.0.1:";
+    text += std::to_string(port);
     const char* err = nullptr;
     log_capture_t log(3);
     const SOCKET s = network_open_address(text.c_str(), err);

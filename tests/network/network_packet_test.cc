@@ -241,8 +241,10 @@ TEST(packet, ReceivedPiecewiseAndCheckedForSizeAndVersion) {
         }
         EXPECT_EQ(p.is_ready(), r.ok) << r.size << " v" << r.version;
         EXPECT_EQ(p.has_failed(), !r.ok) << r.size << " v" << r.version;
-        const bool warned =
-            log.text().find("has wrong size (" + std::to_string(r.size) + ")") != std::string::npos;
+        std::string wrong = "has wrong size (";
+        wrong += std::to_string(r.size);
+        wrong += ")";
+        const bool warned = log.text().find(wrong) != std::string::npos;
         EXPECT_EQ(warned, r.size_warning) << r.size;
         if (r.ok) {
             EXPECT_EQ(p.get_id(), 7);

@@ -34,7 +34,9 @@ bool wait_for_text(const std::string& path, const char* text, int ms) {
 }
 
 TEST(server_process, StartsListensAndLogsTheAcceptedConnection) {
-    const std::string root = ::testing::TempDir() + "server_process_" + std::to_string(getpid()) + "/";
+    std::string root = ::testing::TempDir() + "server_process_";
+    root += std::to_string(getpid());
+    root += "/";
     const std::string home = root + "home", program = root + "program/", out = root + "output.txt";
     fs::create_directories(home);
     fs::create_directories(program);
