@@ -217,6 +217,8 @@ void welt_gui_t::update_densities() {
         sets->set_tourist_attractions(rescale(attraction_density, inp_tourist_attractions));
     if (river_density != 0.0) {
         sets->set_river_number((sint16)count_of(sets, river_density));
+        if (auto* climate = dynamic_cast<climate_gui_t*>(win_get_magic(magic_climate)))
+            climate->update_river_number(sets->get_river_number());
     }
 }
 

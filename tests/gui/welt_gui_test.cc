@@ -9,6 +9,7 @@
 #include "dataobj/environment.h"
 #include "dataobj/loadsave.h"
 #include "dataobj/settings.h"
+#include "gui/climate_gui.h"
 #include "gui/gui_theme.h"
 #include "gui/jorwin.h"
 #include "gui/welt.h"
@@ -172,6 +173,24 @@ TEST_F(welt_gui_test, preview_follows_the_map_number) {
     }
     EXPECT_TRUE(differs);
     EXPECT_TRUE(same);
+}
+
+TEST_F(welt_gui_test, climate_button_toggles_the_climate_window_which_follows_the_rivers) {
+    welt_gui_t dialog(&sets());
+    dialog.action_triggered(&dialog.open_climate_gui, value_t());
+    auto* climate = dynamic_cast<climate_gui_t*>(win_get_magic(magic_climate));
+    ASSERT_NE(climate, nullptr);
+    EXPECT_TRUE(dialog.open_climate_gui.pressed);
+    set_input(dialog, dialog.inp_x_size, 512);
+    EXPECT_EQ(climate->river_n.get_value(), sets().get_river_number());
+    // The climate window's changes reach the preview of the open dialog.
+    create_win(new welt_gui_t(&sets()), w_info, magic_welt_gui_t);
+    climate->action_triggered(&climate->water_level, value_t(10L));
+    EXPECT_EQ(sets().get_groundwater(), 10);
+    dialog.action_triggered(&dialog.open_climate_gui, value_t());
+    process_kill_list();
+    EXPECT_EQ(win_get_magic(magic_climate), nullptr);
+    EXPECT_FALSE(dialog.open_climate_gui.pressed);
 }
 
 TEST_F(welt_gui_test, golden_image) {
