@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "bauer/hausbauer.h"
 #include "bauer/wegbauer.h"
