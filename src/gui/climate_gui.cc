@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "dataobj/environment.h"
 #include "dataobj/settings.h"
 #include "dataobj/translator.h"
 #include "descriptor/ground_desc.h"
@@ -10,6 +11,7 @@
 #include "gui/jorwin.h"
 #include "gui/welt.h"
 #include "jorplan.h"
+#include "jorworld.h"
 
 namespace {
 
@@ -75,6 +77,19 @@ climate_gui_t::climate_gui_t(settings_t* settings_)
     row("maximum length of rivers", river_max, settings->get_max_river_length(),
         settings->get_min_river_length() + 16, 1024, gui_numberinput_t::AUTOLINEAR);
 
+    // On a server a change here would reach this machine only: the running game's values are shown, not
+    // edited.
+    read_only = env_t::server && welt && settings == &welt->get_settings();
+    if (read_only) {
+        for (gui_numberinput_t* inp : {&water_level, &mountain_height, &mountain_roughness, &snowline_winter,
+                                       &river_n, &river_min, &river_max})
+            inp->disable();
+        for (gui_numberinput_t& inp : climate_borders_ui) inp.disable();
+        no_tree.disable();
+        lake.disable();
+        new_component_span<gui_label_t>(2, "Read only: a change would reach this machine only");
+    }
+
     reset_min_windowsize();
     set_windowsize(get_min_windowsize());
 }
@@ -84,6 +99,7 @@ void climate_gui_t::update_river_number(sint16 n) {
 }
 
 bool climate_gui_t::action_triggered(gui_action_creator_t* comp, value_t v) {
+    if (read_only) return true;
     welt_gui_t* preview_owner = dynamic_cast<welt_gui_t*>(win_get_magic(magic_welt_gui_t));
     const auto refresh_preview = [preview_owner] {
         if (preview_owner) preview_owner->update_preview(false);

@@ -21,6 +21,8 @@ public:
     void update_river_number(sint16 n);
 
     settings_t* get_settings() const { return settings; }
+    // True on a network server for the running game's settings: nothing can be changed here.
+    bool is_read_only() const { return read_only; }
 
     gui_numberinput_t water_level, mountain_height, mountain_roughness, snowline_winter;
     gui_numberinput_t climate_borders_ui[6];
@@ -33,4 +35,5 @@ private:
     void update_snowlines();
 
     settings_t* settings;
+    bool read_only = false;
 };

@@ -2,12 +2,14 @@
 // against roughness, the river lengths, the water level under the climates and the snowlines.
 #include <gtest/gtest.h>
 
+#include "dataobj/environment.h"
 #include "dataobj/settings.h"
 #include "descriptor/ground_desc.h"
 #include "gui/climate_gui.h"
 #include "gui/gui_theme.h"
 #include "gui/jorwin.h"
 #include "jorplan.h"
+#include "jorworld.h"
 
 namespace {
 
@@ -109,6 +111,24 @@ TEST_F(climate_gui_test, a_river_count_from_outside_is_shown_not_written) {
     w.update_river_number(2000);
     EXPECT_EQ(w.river_n.get_value(), 1024);
     EXPECT_EQ(sets.get_river_number(), 7);
+}
+
+TEST_F(climate_gui_test, on_a_server_the_running_game_is_shown_read_only) {
+    karte_t world;
+    const uint16 saved_server = env_t::server;
+    env_t::server = 13353;
+    {
+        climate_gui_t running(&world.get_settings());
+        EXPECT_TRUE(running.is_read_only());
+        EXPECT_FALSE(running.water_level.enabled());
+        const sint16 before = world.get_settings().get_groundwater();
+        running.action_triggered(&running.water_level, value_t(10L));
+        EXPECT_EQ(world.get_settings().get_groundwater(), before);
+        // The settings of the next game stay editable.
+        climate_gui_t next(&sets);
+        EXPECT_FALSE(next.is_read_only());
+    }
+    env_t::server = saved_server;
 }
 
 } // namespace
