@@ -232,6 +232,16 @@ TEST_F(welt_gui_test, start_writes_default_sve_that_reads_back_equal) {
     EXPECT_STREQ(back.get_heightfield(), "");
     EXPECT_EQ(back.get_city_count(), 7);
     EXPECT_EQ(settings_bytes(back), settings_bytes(sets()));
+
+    // The same stream cut short reads without running past its end.
+    const std::string whole = settings_bytes(sets());
+    for (const size_t cut : {size_t(0), size_t(8), whole.size() / 2, whole.size() - 1}) {
+        loadsave_t part;
+        if (!part.rd_open_memory(whole.substr(0, cut))) continue;
+        settings_t scratch;
+        scratch.rdwr(&part);
+        part.close();
+    }
     ASSERT_EQ(chdir(old_cwd), 0);
     std::filesystem::remove_all(dir);
 }
