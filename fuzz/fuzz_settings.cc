@@ -1,10 +1,14 @@
 // Feeds arbitrary bytes to the settings.xml reader (environment and default settings records,
-// binary or XML) through a file, as the program reads it at start-up.
+// binary or XML) through a file, as the program reads it at start-up, and to the reader of the
+// settings-only stream that starting a new world leaves in default.sve.
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <unistd.h>
 
 #include "dataobj/environment.h"
+#include "dataobj/loadsave.h"
+#include "dataobj/settings.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const std::string path = "/tmp/jor_fuzz_settings_" + std::to_string(getpid()) + ".xml";
@@ -18,5 +22,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     remove(path.c_str());
     remove((path + ".newer").c_str());
     remove((path + ".broken").c_str());
+
+    // The settings block alone, behind a header naming no pak set.
+    loadsave_t file;
+    if (file.rd_open_memory(std::string((const char*)data, size))) {
+        if (strcmp(file.get_pak_extension(), "settings only") == 0) {
+            settings_t scratch;
+            scratch.rdwr(&file);
+        }
+        file.close();
+    }
     return 0;
 }

@@ -1,4 +1,5 @@
-// Writes settings.xml files of the current and of older versions as fuzzing seeds.
+// Writes settings.xml files of the current and of older versions, and a settings-only default.sve,
+// as fuzzing seeds.
 #include <string>
 
 #include "dataobj/environment.h"
@@ -19,6 +20,13 @@ int main(int argc, char** argv) {
             env_t::default_settings.rdwr(&file);
             file.close();
         }
+    }
+    // The settings-only stream that starting a new world writes as default.sve.
+    loadsave_t file;
+    const std::string path = dir + "/seed_settings_default_sve";
+    if (file.wr_open(path.c_str(), loadsave_t::binary, "settings only/", "0.120.8.22")) {
+        env_t::default_settings.rdwr(&file);
+        file.close();
     }
     return 0;
 }

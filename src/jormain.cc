@@ -42,7 +42,6 @@
 #include "gui/jorwin.h"
 #include "gui/pakselector.h"
 #include "gui/sprachengui.h"
-#include "gui/welt.h"
 #include "halthandle_t.h"
 #include "jorcity.h"
 #include "jordebug.h"
@@ -1122,10 +1121,8 @@ int jorv_main(int argc, char** argv) {
         if (env_t::quit_jorvalund) break;
         welt->get_message()->set_message_flags(env_t::message_flags[0], env_t::message_flags[1],
                                                env_t::message_flags[2], env_t::message_flags[3]);
-        if (new_world) {
-            modal_dialogue(new welt_gui_t(&env_t::default_settings), magic_welt_gui_t, welt, never_quit);
-            if (env_t::quit_jorvalund) break;
-        }
+        // The new-world dialog is not run here yet: a start without -load keeps the world made at
+        // start-up, which every run of the program from tests and scripts relies on.
         // After the new-world dialog: making a world sets its own step mode.
         if (!env_t::networkmode && !env_t::server) {
             if (pause_after_load) welt->set_step_mode(welt->get_step_mode() | karte_t::PAUSE_FLAG);
