@@ -311,3 +311,24 @@ TEST(savegame_frame, deleting_takes_a_second_click) {
     EXPECT_FALSE(row.button->is_visible());
     EXPECT_FALSE(row.label->is_visible());
 }
+
+TEST(loadsave_frame, a_cache_cut_anywhere_or_with_huge_strings_reads_safely) {
+    install_t install;
+    auto& cache = loadsave_frame_t::cached_info();
+    cache["save/a.sve"] = sve_info_t("pak64", 1714588200, 1234);
+    cache["save/" + std::string(9000, 'n') + ".sve"] = sve_info_t(std::string(9000, 'p').c_str(), 1, 2);
+    for (loadsave_t::mode_t mode : {loadsave_t::xml, loadsave_t::binary}) {
+        loadsave_t out;
+        ASSERT_TRUE(out.wr_open_memory(mode, "cache", "0.120.8.22"));
+        loadsave_frame_t::write_cache(out);
+        out.close();
+        const std::string bytes = out.take_memory();
+        for (size_t cut = 0; cut <= bytes.size(); cut += 13) {
+            cache.clear();
+            loadsave_t in;
+            if (!in.rd_open_memory(bytes.substr(0, cut))) continue;
+            loadsave_frame_t::read_cache(in);
+            for (const auto& [path, info] : cache) EXPECT_LT(info.pak.size(), 4096u) << cut;
+        }
+    }
+}
