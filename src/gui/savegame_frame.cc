@@ -276,25 +276,23 @@ void savegame_frame_t::press_ok() {
     destroy_win(this);
 }
 
-void savegame_frame_t::press_delete(dir_entry_t& row) {
+bool savegame_frame_t::press_delete(dir_entry_t& row) {
     const uint32 now = dr_time();
-    if (armed_del != row.del || now - armed_at > DELETE_CONFIRM_MS) {
+    if (deletes_files && (armed_del != row.del || now - armed_at > DELETE_CONFIRM_MS)) {
         if (armed_del) armed_del->set_text("X");
         armed_del = row.del;
         armed_at = now;
         row.del->set_text("?");
-        return;
+        return false;
     }
+    if (armed_del) row.del->set_text("X");
     armed_del = nullptr;
-    row.del->set_text("X");
-    if (del_action(row.info)) {
-        destroy_win(this);
-        return;
-    }
+    if (del_action(row.info)) return true;
     row.button->set_visible(false);
     row.del->set_visible(false);
     row.label->set_visible(false);
     resize(scr_coord(0, 0));
+    return false;
 }
 
 bool savegame_frame_t::action_triggered(gui_action_creator_t* comp, value_t) {
@@ -311,17 +309,9 @@ bool savegame_frame_t::action_triggered(gui_action_creator_t* comp, value_t) {
     for (dir_entry_t& row : entries) {
         if (row.type != LI_ENTRY || (comp != row.button && comp != row.del)) continue;
         in_action = true;
-        const bool by_name = comp == row.button;
-        if (by_name) {
-            if (item_action(row.info)) {
-                in_action = false;
-                destroy_win(this);
-                return true;
-            }
-        } else {
-            press_delete(row);
-        }
+        const bool close = comp == row.button ? item_action(row.info) : press_delete(row);
         in_action = false;
+        if (close) destroy_win(this);
         break;
     }
     return true;

@@ -116,10 +116,13 @@ protected:
     uint32 num_sections = 0;
     bool delete_enabled;
     bool label_enabled = true;
+    // The delete column removes files (tooltip, second click); false when it holds other buttons.
+    bool deletes_files = true;
 
 private:
     void press_ok();
-    void press_delete(dir_entry_t& row);
+    // True when the window must close.
+    bool press_delete(dir_entry_t& row);
 
     // The delete button waiting for its second click, and when it got the first.
     button_t* armed_del = nullptr;
