@@ -263,7 +263,7 @@ void savegame_frame_t::press_ok() {
     if (accepts_network_address() && begins_with(ibuf, "net:")) {
         target = ibuf;
     } else {
-        const char* refused = refuse_name(ibuf);
+        const char* refused = takes_typed_name() ? refuse_name(ibuf) : "";
         if (*refused) {
             create_win(new news_img(translator::translate(refused)), w_time_delete, magic_none);
             return;

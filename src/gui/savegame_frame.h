@@ -88,6 +88,8 @@ protected:
     virtual bool item_action(const char* fullpath) = 0;
     // Whether a typed "net:" address is passed on as typed (only the game load dialog).
     virtual bool accepts_network_address() const { return false; }
+    // Whether Ok acts on the typed name (then it must be a plain file name); else Ok only closes.
+    virtual bool takes_typed_name() const { return true; }
 
     void add_path(const char* path);
     void add_section(const std::string& path);
