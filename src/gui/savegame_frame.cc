@@ -147,8 +147,9 @@ void savegame_frame_t::fill_list() {
 }
 
 void savegame_frame_t::add_section(const std::string& path) {
-    std::string shown =
-        begins_with(path.c_str(), env_t::program_dir) ? path : std::string(env_t::user_dir) + path;
+    std::string shown = begins_with(path.c_str(), env_t::program_dir)
+                            ? path
+                            : std::string(env_t::user_dir ? env_t::user_dir : "") + path;
     if (shown.size() > 4095) shown = "** ERROR ** Path too long";
     char cut[49];
     shorten_path(cut, shown.c_str(), 48);
