@@ -255,7 +255,7 @@ bool ask_objfilename() {
         return false;
     }
     destroy_all_win(true);
-    if (!empty_objfilename()) {
+    if (empty_objfilename()) { // one pak set without add-ons: taken without asking
         delete selector;
         return true;
     }

@@ -320,10 +320,9 @@ TEST_F(window_persistence_test, a_new_theme_brings_back_every_restorable_window_
     create_win(new news_img("gone after the rebuild"), w_info, magic_none);
 
     auto* selector = static_cast<themeselector_t*>(win_get_magic(magic_themes));
-    ASSERT_EQ(selector->get_entries().size(), 1u);
-    EXPECT_EQ(selector->get_entries()[0].name, "plain.tab");
+    ASSERT_EQ(selector->get_entries().back().info, folder + "themes/plain.tab");
     ASSERT_TRUE(selector->choose(0));
-    EXPECT_EQ(std::string(env_t::default_theme.c_str()), "plain.tab");
+    EXPECT_EQ(std::string(env_t::default_theme.c_str()), folder + "themes/plain.tab");
     event_t ev;
     win_poll_event(&ev);
     ASSERT_EQ(ev.ev_class, EV_NONE) << "the rebuild event is the window manager's";

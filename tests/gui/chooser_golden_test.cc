@@ -1,0 +1,123 @@
+// Golden frames of the file choosers on an off-screen frame with the fixed-metric font: the load
+// dialog over two savegames of two pak sets, and the pak set chooser over two pak sets. Each frame
+// is pinned by its pixel digest; JOR_KEEP_GOLDEN=prefix writes the PNGs for looking at.
+#include <gtest/gtest.h>
+#include <unistd.h>
+#include <utime.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "dataobj/environment.h"
+#include "dataobj/loadsave.h"
+#include "gui/gui_theme.h"
+#include "gui/loadsave_frame.h"
+#include "gui/pakselector.h"
+#include "gui_test_kit.h"
+#include "jorevent.h"
+#include "../display/display_fixture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int W = 480, H = 320;
+
+uint64 fnv1a(const std::vector<PIXVAL>& px) {
+    uint64 h = 1469598103934665603ull;
+    for (PIXVAL p : px) {
+        h = (h ^ (p & 0xFF)) * 1099511628211ull;
+        h = (h ^ (p >> 8)) * 1099511628211ull;
+    }
+    return h;
+}
+
+uint64 golden(gui_frame_t* f, const std::string& name) {
+    std::fill(fake_platform_t::buffer.begin(), fake_platform_t::buffer.end(), 0);
+    f->draw(scr_coord(10, 10), f->get_windowsize());
+    const std::vector<PIXVAL> px = gui_kit::frame_pixels();
+    if (const char* keep = getenv("JOR_KEEP_GOLDEN"))
+        gui_kit::write_png(std::string(keep) + name + ".png", W, H, px);
+    return fnv1a(px);
+}
+
+class chooser_golden_test : public ::testing::Test {
+protected:
+    std::string font;
+    fs::path root = fs::path(::testing::TempDir()) / ("chooser_golden_" + std::to_string(getpid()));
+    fs::path old_dir = fs::current_path();
+    const char* old_user = env_t::user_dir;
+    std::string old_program = env_t::program_dir;
+    std::string old_pak = env_t::objfilename;
+    bool old_delete = env_t::show_delete_buttons;
+    std::string user = (root / "user").string() + "/";
+    std::string program = (root / "program").string() + "/";
+    std::string old_tz = getenv("TZ") ? getenv("TZ") : "";
+    bool had_tz = getenv("TZ") != nullptr;
+
+    void SetUp() override {
+        font = gui_kit::start_screen(W, H, "chooser");
+        gui_theme_t::init_gui_defaults();
+        fs::create_directories(root / "user" / "save");
+        fs::create_directories(root / "program");
+        env_t::user_dir = user.c_str();
+        snprintf(env_t::program_dir, sizeof(env_t::program_dir), "%s", program.c_str());
+        env_t::objfilename = "pak64/";
+        env_t::show_delete_buttons = true;
+        fs::current_path(root / "user");
+        setenv("TZ", "UTC", 1);
+        tzset();
+        loadsave_frame_t::cached_info().clear();
+    }
+    void TearDown() override {
+        loadsave_frame_t::cached_info().clear();
+        fs::current_path(old_dir);
+        env_t::user_dir = old_user;
+        snprintf(env_t::program_dir, sizeof(env_t::program_dir), "%s", old_program.c_str());
+        env_t::objfilename = old_pak;
+        env_t::show_delete_buttons = old_delete;
+        if (had_tz) {
+            setenv("TZ", old_tz.c_str(), 1);
+        } else {
+            unsetenv("TZ");
+        }
+        tzset();
+        fs::remove_all(root);
+        gui_kit::stop_screen(font);
+    }
+};
+
+void open_window(gui_frame_t& win) {
+    event_t ev(EV_WINDOW);
+    ev.ev_code = WINCODE_OPEN;
+    win.infowin_event(&ev);
+}
+
+} // namespace
+
+TEST_F(chooser_golden_test, load_dialog_and_pak_chooser) {
+    for (const auto& [name, pak, t] : {std::tuple{"save/home.sve", "pak64/", 1714588200},
+                                       std::tuple{"save/away.sve", "pakB/", 1700000000}}) {
+        loadsave_t file;
+        ASSERT_TRUE(file.wr_open(name, loadsave_t::binary, pak, "0.120.8.22"));
+        file.close();
+        const utimbuf times{t, t};
+        utime(name, &times);
+    }
+    {
+        loadsave_frame_t dialog(true);
+        open_window(dialog);
+        EXPECT_EQ(golden(&dialog, "load_dialog"), 13304395292276149443ull)
+            << "pinned after looking at the dump";
+    }
+    for (const char* pak : {"pak64", "pak128"}) {
+        fs::create_directories(root / "program" / pak);
+        std::ofstream(root / "program" / pak / "ground.Outside.pak") << "x";
+    }
+    pakselector_t chooser;
+    open_window(chooser);
+    EXPECT_EQ(golden(&chooser, "pak_chooser"), 2690860659674814755ull) << "pinned after looking at the dump";
+}
