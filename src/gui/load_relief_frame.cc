@@ -7,8 +7,7 @@
 #include "dataobj/settings.h"
 #include "dataobj/translator.h"
 #include "gui/jorwin.h"
-
-std::function<void(gui_frame_t*)> load_relief_frame_t::preview_hook;
+#include "gui/welt.h"
 
 load_relief_frame_t::load_relief_frame_t(settings_t* sets)
     : savegame_frame_t(nullptr, false, "maps/", env_t::show_delete_buttons), sets(sets) {
@@ -53,8 +52,8 @@ const char* load_relief_frame_t::get_info(const char* fullpath) {
 
 bool load_relief_frame_t::item_action(const char* fullpath) {
     sets->set_heightfield(fullpath);
-    if (gui_frame_t* world_dialog = win_get_magic(magic_welt_gui_t)) {
-        if (preview_hook) preview_hook(world_dialog);
+    if (auto* world_dialog = dynamic_cast<welt_gui_t*>(win_get_magic(magic_welt_gui_t))) {
+        world_dialog->update_preview(true);
     }
     return false;
 }

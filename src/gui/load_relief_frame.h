@@ -3,8 +3,6 @@
 // chooser open; every listed file is opened twice (check and size), reading only its header.
 #pragma once
 
-#include <functional>
-
 #include "gui/savegame_frame.h"
 
 class settings_t;
@@ -15,9 +13,6 @@ public:
     explicit load_relief_frame_t(settings_t* sets);
 
     const char* get_help_filename() const override { return "load_relief.txt"; }
-
-    // Called with the open new-world window after a map was chosen, so it shows the map.
-    static std::function<void(gui_frame_t*)> preview_hook;
 
     button_t& get_new_format() { return new_format; }
 

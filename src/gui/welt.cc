@@ -21,6 +21,7 @@
 #include "gui/components/gui_empty.h"
 #include "gui/components/gui_label.h"
 #include "gui/jorwin.h"
+#include "gui/load_relief_frame.h"
 #include "gui/loadsave_frame.h"
 #include "gui/messagebox.h"
 #include "gui/reliefkarte.h"
@@ -340,9 +341,14 @@ bool welt_gui_t::action_triggered(gui_action_creator_t* comp, value_t v) {
         inp_map_number.set_value(map_number);
         to_random_mode();
     } else if (comp == &load_map) {
-        // Back to random map mode; the height map chooser that would open here is not built yet.
+        // Back to random map mode until the chooser hands a height map back.
         to_random_mode();
         map_number = sets->get_map_number();
+        if (!win_get_magic(magic_load_t)) {
+            gui_frame_t* chooser = new load_relief_frame_t(sets);
+            create_win(display_get_width() - 10 - chooser->get_windowsize().w, env_t::iconsize.h, chooser,
+                       w_info, magic_load_t);
+        }
     } else if (comp == &use_intro_dates) {
         if (sets->get_use_timeline() & 2) {
             sets->set_use_timeline(sets->get_use_timeline() ^ 1);

@@ -10,6 +10,7 @@
 #include "dataobj/loadsave.h"
 #include "dataobj/settings.h"
 #include "gui/climate_gui.h"
+#include "gui/load_relief_frame.h"
 #include "gui/gui_theme.h"
 #include "gui/jorwin.h"
 #include "gui/welt.h"
@@ -191,6 +192,18 @@ TEST_F(welt_gui_test, climate_button_toggles_the_climate_window_which_follows_th
     process_kill_list();
     EXPECT_EQ(win_get_magic(magic_climate), nullptr);
     EXPECT_FALSE(dialog.open_climate_gui.pressed);
+}
+
+TEST_F(welt_gui_test, height_map_button_opens_one_chooser_and_forgets_the_map) {
+    welt_gui_t dialog(&sets());
+    sets().set_heightfield("maps/old.ppm");
+    dialog.action_triggered(&dialog.load_map, value_t());
+    gui_frame_t* chooser = win_get_magic(magic_load_t);
+    ASSERT_NE(dynamic_cast<load_relief_frame_t*>(chooser), nullptr);
+    EXPECT_STREQ(sets().get_heightfield(), "");
+    dialog.action_triggered(&dialog.load_map, value_t());
+    EXPECT_EQ(win_get_magic(magic_load_t), chooser) << "a second press opens no second chooser";
+    EXPECT_EQ(win_get_open_count(), 1);
 }
 
 TEST_F(welt_gui_test, golden_image) {
