@@ -8,6 +8,7 @@
 #include "convoy_kit.h"
 #include "display/viewport.h"
 #include "gui/gui_test_kit.h"
+#include "gui/jorwin.h"
 #include "gui/jump_frame.h"
 #include "jorevent.h"
 
@@ -81,6 +82,29 @@ TEST(jump_text, SixteenBitNumbersOnly) {
         EXPECT_EQ(jump_frame_t::parse_position(c.text, k), c.ok) << c.text;
         EXPECT_EQ(k, c.pos) << c.text;
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(jump_frame_test, ReturnThroughTheWindowManagerJumps) {
+    jump_frame_t* frame = new jump_frame_t();
+    create_win(0, 0, frame, w_info, magic_jump);
+    const struct {
+        const char* typed;
+        koord to;
+    } cases[] = {{"4,5", koord(4, 5)}, {"99,5", koord(7, 9)}};
+    for (const auto& c : cases) {
+        world->get_viewport()->change_world_position(koord(7, 9));
+        gui_kit::script_t keys;
+        // Home and shifted End select the prefilled text for the typing to replace.
+        keys.key(KEYCODE_HOME).key(KEYCODE_END, MOD_SHIFT);
+        for (const char* p = c.typed; *p; p++) keys.key((uint32)*p);
+        keys.key(KEYCODE_ENTER).run();
+        EXPECT_EQ(view(), c.to) << c.typed;
+    }
+    destroy_all_win(true);
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "gui/components/gui_scrollpane.h"
 #include "gui/gui_theme.h"
 #include "gui/gui_test_kit.h"
+#include "gui/jorwin.h"
 #include "gui/map_frame.h"
 #include "gui/map_legend_entry.h"
 #include "gui/reliefkarte.h"
@@ -313,6 +314,62 @@ TEST_F(map_frame_test, BadRecordsKeepEntryZeroAndZoomOneToOne) {
     EXPECT_EQ(rk::get_karte()->transport_type_showed_on_map, 0);
     EXPECT_EQ(rk::get_karte()->freight_type_group_index_showed_on_map, nullptr);
     EXPECT_STREQ(g.get_zoom_text(), "1:1");
+}
+
+} // namespace
+
+namespace {
+
+// The offset of c within the container tree of root, false when c is not in it.
+bool offset_in(const gui_container_t& root, const gui_component_t* c, scr_coord& at) {
+    for (const gui_component_t* k : root.get_components()) {
+        if (k == c) {
+            at = k->get_pos();
+            return true;
+        }
+        if (const auto* sub = dynamic_cast<const gui_container_t*>(k); sub && offset_in(*sub, c, at)) {
+            at = at + k->get_pos();
+            return true;
+        }
+    }
+    return false;
+}
+
+TEST_F(map_frame_test, ModeButtonsClickedThroughTheWindowManager) {
+    map_frame_t::legend_visible = true;
+    map_frame_t* f = new map_frame_t();
+    create_win(0, 0, f, w_info, magic_reliefmap);
+    ASSERT_EQ(win_get_magic(magic_reliefmap), f);
+    ASSERT_TRUE(f->get_filters().is_visible());
+    const struct {
+        const char* name;
+        button_t* b;
+        uint32 after;
+    } cases[] = {
+        {"a base mode joins the towns", &f->get_filter_button(button_of(rk::MAP_PASSENGER)),
+         rk::MAP_PASSENGER | rk::MAP_TOWN},
+        {"another base mode replaces it", &f->get_filter_button(button_of(rk::MAP_FREIGHT)),
+         rk::MAP_FREIGHT | rk::MAP_TOWN},
+        {"a stop flag", &f->get_filter_button(button_of(rk::MAP_STATUS)),
+         rk::MAP_FREIGHT | rk::MAP_TOWN | rk::MAP_STATUS},
+        {"another stop flag replaces it", &f->get_filter_button(button_of(rk::MAP_WAITING)),
+         rk::MAP_FREIGHT | rk::MAP_TOWN | rk::MAP_WAITING},
+        {"the towns go off", &f->get_filter_button(button_of(rk::MAP_TOWN)),
+         rk::MAP_FREIGHT | rk::MAP_WAITING},
+        {"the network joins", &f->get_overlay_networks(), rk::MAP_FREIGHT | rk::MAP_WAITING | rk::MAP_LINES},
+    };
+    const scr_coord win = win_get_pos(f);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        scr_coord at;
+        ASSERT_TRUE(offset_in(*f, c.b, at));
+        const int x = win.x + at.x + c.b->get_size().w / 2;
+        const int y = win.y + gui_theme_t::gui_titlebar_height + at.y + c.b->get_size().h / 2;
+        gui_kit::script_t().press(x, y).release(x, y).run();
+        EXPECT_EQ(env_t::default_mapmode, c.after);
+        EXPECT_EQ((uint32)rk::mode, c.after);
+    }
+    destroy_all_win(true);
 }
 
 } // namespace

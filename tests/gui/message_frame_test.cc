@@ -11,6 +11,8 @@
 #include "dataobj/loadsave.h"
 #include "display/viewport.h"
 #include "gui/gui_test_kit.h"
+#include "gui/gui_theme.h"
+#include "gui/jorwin.h"
 #include "gui/message_frame.h"
 #include "jorevent.h"
 #include "jormesg.h"
@@ -229,6 +231,43 @@ TEST_F(message_frame_test, RecordKeepsTheTabByIndexAndRefusesOnePastTheTabs) {
         EXPECT_EQ(f.get_stats().get_message_type(), f.get_tab_categories()[(uint32)c.shown]) << c.tab;
         EXPECT_STREQ(f.get_chat_text(), "typed");
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(message_frame_test, ClicksThroughTheWindowManager) {
+    add("at 5,6", message_t::general, koord(5, 6));
+    message_frame_t* f = new message_frame_t();
+    create_win(0, 0, f, w_info, magic_messageframe);
+    f->draw(win_get_pos(f), f->get_windowsize());
+    // The first line of the list on the screen.
+    const scr_coord win = win_get_pos(f);
+    const scr_coord list = win + f->get_tabs().get_pos() + f->get_scrolly().get_pos() +
+                           scr_coord(0, gui_theme_t::gui_titlebar_height);
+    const int y = list.y + message_stats_t::line_height() / 2;
+    const struct {
+        const char* name;
+        uint32 button;
+        int x;
+        bool opens;
+        koord view;
+    } cases[] = {
+        {"button column moves the view", BUTTON_LEFT, 6, false, koord(5, 6)},
+        {"text opens a news window", BUTTON_LEFT, 60, true, koord(1, 1)},
+        {"right button moves the view", BUTTON_RIGHT, 60, false, koord(5, 6)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        world->get_viewport()->change_world_position(koord(1, 1));
+        const int before = win_get_open_count();
+        gui_kit::script_t().press(list.x + c.x, y, c.button).release(list.x + c.x, y, c.button).run();
+        EXPECT_EQ(win_get_open_count() > before, c.opens);
+        EXPECT_EQ(world->get_viewport()->get_world_position(), c.view);
+        while (win_get_open_count() > before) destroy_win(win_get_top());
+    }
+    destroy_all_win(true);
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 // The minimap's schedule overlay: segments, their offsets side by side, the colour walk and
 // load-factor colours, rebuilds on the schedule counter and the freeze of one chosen convoy.
+#include <cstdlib>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -329,6 +331,43 @@ TEST_F(minimap_lines_test, DepotsOfTheActiveCompanyOnly) {
     EXPECT_EQ(gui_kit::frame_pixel(3, 10), color_idx_to_rgb(155));
     EXPECT_EQ(gui_kit::frame_pixel(8, 10), color_idx_to_rgb(134));
     EXPECT_EQ(gui_kit::frame_pixel(14, 4), map->get_image()->at(14, 4));
+}
+
+// Pinned after looking at the dump (JOR_KEEP_GOLDEN=file.png writes it): company 0's line over
+// A, B, C and company 2's over stops of its own beside them and down the branch, each in its
+// company's colours, with the stops' marks, at three pixels a square.
+TEST_F(minimap_lines_test, GoldenImageOfTwoCompaniesLines) {
+    service("ABC", true);
+    // Company 2 (1 is the public service) with stops of its own beside A and B and down the
+    // branch.
+    world->init_new_player(2, player_t::HUMAN);
+    player_t* const first = owner;
+    owner = world->get_player(2);
+    for (const auto& [name, x, y] : {std::tuple{'X', 2, 1}, {'Y', 7, 1}, {'Z', 6, 5}}) {
+        stops[name] = haltestelle_t::create(koord((sint16)x, (sint16)y), owner);
+        stops[name]->add_grund(ground((sint16)x, (sint16)y));
+    }
+    service("XYZ", true);
+    owner = first;
+    gui_kit::stop_screen(font);
+    font = gui_kit::start_screen(80, 64, "minimap two companies");
+    int steps = 0;
+    while (steps < 2 && map->change_zoom_factor(true)) steps++;
+    reliefkarte_t::set_mode((reliefkarte_t::MAP_MODES)(reliefkarte_t::MAP_LINES | reliefkarte_t::MAP_STATUS));
+    map->init();
+    map->set_xy_offset_size(scr_coord(0, 0), map->get_max_size());
+    // The pointer far from every stop, so no name plate covers the lines.
+    event_t ev(EV_MOVE);
+    ev.mx = 45, ev.my = 33;
+    map->infowin_event(&ev);
+    std::fill(fake_platform_t::buffer.begin(), fake_platform_t::buffer.end(), 0);
+    map->draw(scr_coord(0, 0));
+    const std::vector<PIXVAL> px = gui_kit::frame_pixels();
+    while (steps-- > 0) map->change_zoom_factor(false);
+    if (const char* keep = getenv("JOR_KEEP_GOLDEN")) gui_kit::write_png(keep, 80, 64, px);
+    uint64_t h = 1469598103934665603ull;
+    for (PIXVAL p : px) h = (h ^ p) * 1099511628211ull;
+    EXPECT_EQ(h, 14286141359052697413ull);
 }
 
 TEST(minimap_goods_filter, ByChoiceThenByModeBits) {
