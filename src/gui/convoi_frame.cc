@@ -1,6 +1,9 @@
 #include "gui/convoi_frame.h"
 
+#include <algorithm>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "bauer/goods_manager.h"
 #include "dataobj/ribi.h"
@@ -168,10 +171,43 @@ convoi_frame_t::~convoi_frame_t() {
 void convoi_frame_t::fill_list() {
     karte_t* welt = karte_t::world;
     last_world_convois = welt ? welt->convoys().get_count() : 0;
-    scrolly->clear_elements();
-    if (welt)
-        for (convoihandle_t cnv : welt->convoys())
-            if (cnv.is_bound() && cnv->get_owner() == owner) scrolly->new_component<gui_convoiinfo_t>(cnv);
+    // Rows of convoys still listed are kept in their order, so a refill builds rows only for new
+    // convoys and sorts only when the order no longer holds. The rows are refreshed in the
+    // world's order, which is mostly their order in memory.
+    std::vector<gui_convoiinfo_t*> had(65536, nullptr); // by handle number
+    std::vector<bool> present(65536, false);
+    std::vector<std::pair<convoihandle_t, gui_convoiinfo_t*>> entries;
+    if (welt) {
+        for (int i = 0; i < scrolly->get_count(); i++) {
+            auto* row = dynamic_cast<gui_convoiinfo_t*>(scrolly->get_element(i));
+            if (row && row->is_valid()) had[row->get_cnv().get_id()] = row;
+        }
+        std::vector<convoihandle_t> fresh;
+        for (convoihandle_t cnv : welt->convoys()) {
+            if (!cnv.is_bound() || cnv->get_owner() != owner) continue;
+            if (gui_convoiinfo_t* row = had[cnv.get_id()]) {
+                row->update_label();
+                present[cnv.get_id()] = true;
+            } else {
+                fresh.push_back(cnv);
+            }
+        }
+        for (int i = 0; i < scrolly->get_count(); i++) {
+            auto* row = dynamic_cast<gui_convoiinfo_t*>(scrolly->get_element(i));
+            if (!row || !row->is_valid() || !present[row->get_cnv().get_id()]) continue;
+            present[row->get_cnv().get_id()] = false;
+            entries.emplace_back(row->get_cnv(), row);
+        }
+        for (convoihandle_t cnv : fresh) entries.emplace_back(cnv, new gui_convoiinfo_t(cnv));
+    }
+    // Ordered here on the handles, so the list's own sort finds its rows in order instead of
+    // asking the rows at every comparison.
+    const auto before = [](const auto& a, const auto& b) { return compare_convois(a.first, b.first); };
+    if (!std::is_sorted(entries.begin(), entries.end(), before))
+        std::sort(entries.begin(), entries.end(), before);
+    vector_tpl<gui_scrolled_list_t::scrollitem_t*> rows((uint32)entries.size());
+    for (const auto& entry : entries) rows.append(entry.second);
+    scrolly->replace_elements(rows);
     sort_list();
 }
 
@@ -181,7 +217,8 @@ void convoi_frame_t::sort_list() {
             row->set_visible(passes_filter(row->get_cnv()));
     gui_scrolled_convoy_list_t::main_static = this;
     scrolly->sort(0);
-    scrolly->reset_container_size();
+    // A sort of two or more rows has laid them out already.
+    if (scrolly->get_count() < 2) scrolly->reset_container_size();
     sortedby.set_text(sort_text[sortby]);
     sorteddir.set_text(sortreverse ? "cl_btn_sort_desc" : "cl_btn_sort_asc");
 }

@@ -91,6 +91,15 @@ factorylist_stats_t::factorylist_stats_t(fabrik_t* f) : fab(f) {
 }
 
 void factorylist_stats_t::update_label() {
+    const shown_t now{fab->get_name() ? fab->get_name() : "",
+                      !fab->get_input().empty(),
+                      !fab->get_output().empty(),
+                      fab->get_total_in(),
+                      fab->get_total_transit(),
+                      fab->get_total_out(),
+                      fab->get_current_production()};
+    if (label.get_text_pointer() && now == shown) return;
+    shown = now;
     cbuffer_t& b = label.buf();
     b.append(fab->get_name());
     b.append(" (");

@@ -1,8 +1,10 @@
 // The row of one factory in the factory list: position button, status light, the boosts its
-// type takes and "name (in+transit, out, production) ", all rewritten at every drawing. Validity
-// is a lookup in a set of the world's factories, rebuilt (and looked up) only when some factory
-// list changed.
+// type takes and "name (in+transit, out, production) ", rewritten at a drawing when a value in it
+// changed. Validity is a lookup in a set of the world's factories, rebuilt (and looked up) only
+// when some factory list changed.
 #pragma once
+
+#include <string>
 
 #include "gui/components/gui_aligned_container.h"
 #include "gui/components/gui_colorbox.h"
@@ -51,6 +53,14 @@ private:
     gui_image_t boost_mail;
     gui_label_buf_t label;
     gui_image_t* boosts[3] = {};
+    // The values the label was written from; the text is rewritten only when one changes.
+    struct shown_t {
+        std::string name;
+        bool has_input = false, has_output = false;
+        uint32 in = 0, transit = 0, out = 0;
+        sint32 production = 0;
+        bool operator==(const shown_t&) const = default;
+    } shown;
     // The answer of is_valid, kept until some factory list changes.
     mutable uint32 checked_version = 0;
     mutable const karte_t* checked_world = nullptr;

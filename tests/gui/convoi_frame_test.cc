@@ -241,6 +241,28 @@ TEST_F(convoi_frame_test, any_companys_new_convoy_rebuilds_and_gone_rows_drop) {
     (void)second;
 }
 
+TEST_F(convoi_frame_test, a_refill_keeps_the_rows_of_listed_convoys_and_sorts_a_renamed_one_in) {
+    const convoihandle_t renamed = make("b", obj_t::road_vehicle);
+    const convoihandle_t gone = make("c", obj_t::road_vehicle);
+    make("d", obj_t::road_vehicle);
+    convoi_frame_t* f = open_list();
+    const gui_scrolled_list_t::scrollitem_t* row_of_b = f->get_list()->get_element(0);
+    const scr_size before = dynamic_cast<const gui_component_t*>(row_of_b)->get_min_size();
+    gone->destroy();
+    make("a", obj_t::road_vehicle);
+    renamed->set_name("e with a much longer name");
+    f->fill_list();
+    EXPECT_EQ(rows(f), "a d e with a much longer name");
+    EXPECT_EQ(f->get_list()->get_element(2), row_of_b);
+    auto* row = dynamic_cast<gui_convoiinfo_t*>(f->get_list()->get_element(2));
+    EXPECT_STREQ(row->get_label_name().get_text_pointer(), renamed->get_name());
+    // The renamed row is laid out for its new name like a row made afresh.
+    gui_convoiinfo_t made_now(renamed);
+    made_now.set_margin(scr_size(0, 0), scr_size(0, 0));
+    EXPECT_EQ(row->get_min_size(), made_now.get_min_size());
+    EXPECT_GT(row->get_min_size().w, before.w);
+}
+
 TEST_F(convoi_frame_test, filter_dialog_pushes_criteria_and_closes_with_its_list) {
     make("bus", obj_t::road_vehicle);
     make("(3) odd", obj_t::water_vehicle, water_wt);

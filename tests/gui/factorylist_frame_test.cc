@@ -95,6 +95,17 @@ TEST_F(factorylist_test, orders_and_rows) {
         EXPECT_EQ(text.back(), ' ');
     }
 
+    // The text is kept between drawings but follows a changed value.
+    for (int i = 0; i < f->get_list().get_count(); i++) {
+        auto* row = dynamic_cast<factorylist_stats_t*>(f->get_list().get_element(i));
+        if (row->get_fab() != m) continue;
+        m->set_name("renamed mine");
+        row->draw(scr_coord(0, 0));
+        const std::string text = row->get_label().get_text_pointer();
+        EXPECT_EQ(text.rfind("renamed mine (-, 0, ", 0), 0u) << text;
+        m->set_name("beta mine");
+    }
+
     factorylist_stats_t::sort_mode = 0;
     for (int i = 0; i < factorylist::SORT_MODES; i++) click(f, f->get_sortedby());
     EXPECT_STREQ(f->get_sortedby().get_text(), "Fabrikname");

@@ -1,5 +1,7 @@
 #include "gui/components/gui_convoiinfo.h"
 
+#include <string>
+
 #include "dataobj/translator.h"
 #include "display/colors.h"
 #include "display/viewport.h"
@@ -48,9 +50,18 @@ void gui_convoiinfo_t::update_label() {
     if (!cnv.is_bound()) return;
     loading_limit = cnv->get_loading_limit();
     loading_level = cnv->get_loading_level();
+    bool changed = false;
+    auto show = [&changed](gui_label_buf_t& l) {
+        const char* before = l.get_text_pointer();
+        const std::string old = before ? before : "";
+        l.update();
+        const char* now = l.get_text_pointer();
+        changed |= !before != !now || (now && old != now);
+    };
     label_profit.buf().append_money((double)cnv->get_jahresgewinn() / 100.0);
-    label_profit.update();
+    show(label_profit);
 
+    const bool line_shown = label_line.is_visible();
     label_line.set_visible(true);
     if (cnv->get_state() == convoi_t::INITIAL) {
         label_line.buf().append(translator::translate("(in depot)"));
@@ -60,12 +71,41 @@ void gui_convoiinfo_t::update_label() {
         label_line.buf().append("");
         label_line.set_visible(false);
     }
-    label_line.update();
+    changed |= line_shown != label_line.is_visible();
+    show(label_line);
 
     label_name.buf().append(cnv->get_name());
     label_name.set_color(cnv->get_status_color());
-    label_name.update();
+    show(label_name);
+    if (changed) {
+        measured = false;
+        laid_out = false;
+    }
     set_size(get_size());
+}
+
+void gui_convoiinfo_t::measure() const {
+    min_size = gui_aligned_container_t::get_min_size();
+    max_size = gui_aligned_container_t::get_max_size();
+    kept_margin_tl = margin_tl;
+    kept_margin_br = margin_br;
+    measured = true;
+}
+
+scr_size gui_convoiinfo_t::get_min_size() const {
+    if (!current(measured)) measure();
+    return min_size;
+}
+
+scr_size gui_convoiinfo_t::get_max_size() const {
+    if (!current(measured)) measure();
+    return max_size;
+}
+
+void gui_convoiinfo_t::set_size(scr_size s) {
+    if (current(laid_out) && s == get_size()) return;
+    gui_aligned_container_t::set_size(s);
+    laid_out = true;
 }
 
 bool gui_convoiinfo_t::infowin_event(const event_t* ev) {

@@ -1,6 +1,7 @@
 // One row of a convoy list: name in its status colour, its line or the depot note, the year's
 // profit, a picture of the vehicles and a bar of the loading level. It reads its convoy at every
-// drawing and leaves its list by itself when the convoy is gone.
+// drawing and leaves its list by itself when the convoy is gone. Its sizes and layout are kept
+// until a text, the line's visibility or the margins change, so long lists lay out cheaply.
 #pragma once
 
 #include "convoihandle_t.h"
@@ -27,6 +28,10 @@ public:
     // button's convoy info window is not offered yet).
     bool infowin_event(const event_t* ev) override;
     void draw(scr_coord offset) override;
+    scr_size get_min_size() const override;
+    scr_size get_max_size() const override;
+    // Lays the row out again only when its size or its contents changed since the last layout.
+    void set_size(scr_size size) override;
 
     const gui_label_buf_t& get_label_name() const { return label_name; }
     const gui_label_buf_t& get_label_line() const { return label_line; }
@@ -45,4 +50,14 @@ private:
     gui_label_buf_t label_profit;
     gui_label_buf_t label_line;
     gui_convoi_images_t* images;
+    // Sizes and layout from the current contents; the margins they were made with, since a
+    // list takes its rows' margins away when it adopts them.
+    void measure() const;
+    bool current(bool flag) const {
+        return flag && kept_margin_tl == margin_tl && kept_margin_br == margin_br;
+    }
+    mutable bool measured = false;
+    mutable scr_size min_size, max_size;
+    mutable scr_size kept_margin_tl, kept_margin_br;
+    bool laid_out = false;
 };

@@ -9,6 +9,7 @@
 #include "display/text.h"
 #include "gui/gui_theme.h"
 #include "gui/jorwin.h"
+#include "jordebug.h"
 #include "jorevent.h"
 
 bool gui_scrolled_list_t::scrollitem_t::compare(const gui_component_t* a, const gui_component_t* b) {
@@ -70,8 +71,40 @@ gui_scrolled_list_t::~gui_scrolled_list_t() {
 }
 
 void gui_scrolled_list_t::clear_elements() {
-    container.remove_all();
-    rows.clear();
+    replace_elements(vector_tpl<scrollitem_t*>());
+}
+
+void gui_scrolled_list_t::replace_elements(const vector_tpl<scrollitem_t*>& items) {
+    for (scrollitem_t* row : rows) row->listed = true;
+    for (scrollitem_t* item : items) item->wanted = true;
+    vector_tpl<gui_component_t*> doomed;
+    for (scrollitem_t* row : rows) {
+        if (!row->wanted) doomed.append(row);
+    }
+    vector_tpl<gui_component_t*> comps(items.get_count());
+    for (scrollitem_t* item : items) {
+        // New tables lose their margins, as when added one by one.
+        if (!item->listed) {
+            if (auto* table = dynamic_cast<gui_aligned_container_t*>(item))
+                table->set_margin(scr_size(0, 0), scr_size(0, 0));
+        }
+        item->listed = item->wanted = false;
+        item->set_focusable(true);
+        item->selected = item->focused = false;
+        comps.append(item);
+    }
+    container.replace_items(comps, doomed);
+    rows = items;
+}
+
+void gui_scrolled_list_t::scroll_container_t::replace_items(const vector_tpl<gui_component_t*>& items,
+                                                            const vector_tpl<gui_component_t*>& doomed) {
+    comp_focus = nullptr;
+    for (gui_component_t* c : doomed) delete c;
+    components = items;
+    owned_components = items;
+    child = nullptr;
+    list_dirty = true;
 }
 
 gui_scrolled_list_t::scrollitem_t* gui_scrolled_list_t::get_element(sint32 i) const {
@@ -149,16 +182,20 @@ void gui_scrolled_list_t::sort(int offset) {
         for (uint32 i = (uint32)offset; i < rows.get_count(); i++) {
             entries.push_back({item_list[i], rows[i], rows[i]->get_text()});
         }
+        // Rows handed in already in order (a refill that sorted its rows) cost one pass.
         if (compare == scrollitem_t::compare) {
             // The default ordering on the texts, read once instead of at every comparison.
             assert(std::all_of(entries.begin(), entries.end(), [](const entry_t& e) { return e.text; }));
-            std::sort(entries.begin(), entries.end(), [](const entry_t& a, const entry_t& b) {
+            const auto by_text = [](const entry_t& a, const entry_t& b) {
                 return strcmp(a.text ? a.text : "", b.text ? b.text : "") < 0;
-            });
+            };
+            if (!std::is_sorted(entries.begin(), entries.end(), by_text))
+                std::sort(entries.begin(), entries.end(), by_text);
         } else {
             const item_compare_func cmp = compare;
-            std::sort(entries.begin(), entries.end(),
-                      [cmp](const entry_t& a, const entry_t& b) { return cmp(a.comp, b.comp); });
+            const auto by_cmp = [cmp](const entry_t& a, const entry_t& b) { return cmp(a.comp, b.comp); };
+            if (!std::is_sorted(entries.begin(), entries.end(), by_cmp))
+                std::sort(entries.begin(), entries.end(), by_cmp);
         }
         for (uint32 i = 0; i < entries.size(); i++) {
             item_list[(uint32)offset + i] = entries[i].comp;
@@ -173,9 +210,63 @@ void gui_scrolled_list_t::reset_container_size() {
 }
 
 void gui_scrolled_list_t::layout_container() {
-    const scr_size m = container.get_min_size();
-    container.set_size(scr_size(std::min(m.w, max_width), m.h));
+    container.layout_rows(max_width);
     place_hidden_rows();
+}
+
+namespace {
+
+scr_coord_val sat_add(sint64 a, sint64 b) {
+    const sint64 s = a + b;
+    return s >= scr_size::inf.w ? scr_size::inf.w : (scr_coord_val)s;
+}
+
+} // namespace
+
+void gui_scrolled_list_t::scroll_container_t::layout_rows(scr_coord_val max_w) {
+    // The same arithmetic as the table layout of one column, with each row's sizes asked once.
+    struct laid_t {
+        gui_component_t* comp;
+        scr_size min;
+    };
+    std::vector<laid_t> laid;
+    laid.reserve(components.get_count());
+    scr_coord_val col_w = 0;
+    for (gui_component_t* c : components) {
+        if (c == &placeholder || (!c->is_visible() && !c->is_rigid())) continue;
+        const scr_size m = c->get_min_size();
+        col_w = std::max(col_w, m.w);
+        laid.push_back({c, m});
+    }
+    scr_coord_val w = sat_add(margin_tl.w, margin_br.w);
+    if (!laid.empty()) w = sat_add(w, col_w);
+    scr_coord_val h = sat_add(margin_tl.h, margin_br.h);
+    for (size_t i = 0; i < laid.size(); i++) h = sat_add(sat_add(h, i ? spacing.h : 0), laid[i].min.h);
+    const scr_size new_size(std::min(w, max_w), h);
+    if (new_size.w < w) {
+        dbg->warning("gui_aligned_container_t::set_size", "new size (%d,%d) smaller than min size (%d,%d)",
+                     (int)new_size.w, (int)new_size.h, (int)w, (int)h);
+    }
+    const scr_coord_val x0 = margin_tl.w;
+    scr_coord_val cy = margin_tl.h;
+    for (const laid_t& row : laid) {
+        const scr_coord_val cell_h = row.min.h;
+        const scr_size max = row.comp->get_max_size();
+        const scr_size s(std::min(max.w, col_w), std::min(max.h, cell_h));
+        scr_coord p(x0, cy);
+        if (s.w < col_w) {
+            if ((alignment & ALIGN_INTERNAL_H) == ALIGN_CENTER_H) p.x += (col_w - s.w) / 2;
+            if ((alignment & ALIGN_INTERNAL_H) == ALIGN_RIGHT) p.x += col_w - s.w;
+        }
+        if (s.h < cell_h) {
+            if ((alignment & ALIGN_INTERNAL_V) == ALIGN_CENTER_V) p.y += (cell_h - s.h) / 2;
+            if ((alignment & ALIGN_INTERNAL_V) == ALIGN_BOTTOM) p.y += cell_h - s.h;
+        }
+        row.comp->set_pos(p);
+        row.comp->set_size(s);
+        cy = sat_add(sat_add(cy, cell_h), spacing.h);
+    }
+    gui_component_t::set_size(new_size);
 }
 
 void gui_scrolled_list_t::place_hidden_rows() {

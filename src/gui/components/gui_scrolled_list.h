@@ -34,6 +34,11 @@ public:
         bool focused = false;
         // Marked.
         bool selected = false;
+
+    private:
+        friend class gui_scrolled_list_t;
+        // Scratch marks of replace_elements: in the list before, among the new items.
+        bool listed = false, wanted = false;
     };
 
     // A row showing a text it does not own.
@@ -60,6 +65,10 @@ public:
     }
     // Removes and deletes every item.
     void clear_elements();
+    // Makes items the list's items in that order, unmarked and without focus, as if added anew:
+    // items already in the list stay, new ones are taken over, and the list's items not among
+    // them are deleted. One pass, for refills that reuse their rows.
+    void replace_elements(const vector_tpl<scrollitem_t*>& items);
     int get_count() const { return (int)item_list.get_count(); }
     // The item at index i, null out of range or for an entry that is no item.
     scrollitem_t* get_element(sint32 i) const;
@@ -94,6 +103,12 @@ private:
         scroll_container_t() : gui_aligned_container_t(1, 0) {}
         vector_tpl<gui_component_t*>& items() { return components; }
         gui_component_t* get_focused_child() const { return comp_focus; }
+        // Makes items the owned children in that order, drops the focus and deletes doomed.
+        void replace_items(const vector_tpl<gui_component_t*>& items,
+                           const vector_tpl<gui_component_t*>& doomed);
+        // Sizes the container to its minimum, no wider than max_width, and places the rows: the
+        // layout of the one-column table, asking each row for its minimum and maximum once.
+        void layout_rows(scr_coord_val max_width);
         void draw(scr_coord offset) override;
     };
 

@@ -183,6 +183,46 @@ TEST_F(gui_scrolled_list_test, invalid_items_drop_out_and_the_container_shrinks)
     EXPECT_EQ(l.get_element(-1), nullptr);
 }
 
+TEST_F(gui_scrolled_list_test, replacing_keeps_chosen_items_deletes_the_rest_and_lays_out_like_adding) {
+    // A row that reports its own deletion.
+    struct counted_t : row_t {
+        int* deleted;
+        counted_t(const char* t, const bool* v, int* d) : row_t(t, v), deleted(d) {}
+        ~counted_t() override { ++*deleted; }
+    };
+    int deleted = 0;
+    list_t l(list_t::listskin, list_t::scrollitem_t::compare);
+    for (int i = 0; i < 3; i++) l.new_component<counted_t>(names[i], &valid[i], &deleted);
+    l.reset_container_size();
+    l.set_selection(0);
+    list_t::scrollitem_t* kept = l.get_element(2);
+    vector_tpl<list_t::scrollitem_t*> next;
+    next.append(new counted_t(names[3], &valid[3], &deleted));
+    next.append(kept);
+    l.replace_elements(next);
+    EXPECT_EQ(deleted, 2);
+    EXPECT_EQ(l.get_count(), 2);
+    EXPECT_EQ(l.get_element(1), kept);
+    EXPECT_EQ(l.get_selection(), -1);
+    EXPECT_TRUE(l.get_selections().empty());
+    l.reset_container_size();
+
+    // The same rows added one by one take the same places.
+    list_t fresh(list_t::listskin, list_t::scrollitem_t::compare);
+    fresh.new_component<row_t>(names[3], &valid[3]);
+    fresh.new_component<row_t>(names[2], &valid[2]);
+    fresh.reset_container_size();
+    EXPECT_EQ(fresh.get_component()->get_size(), l.get_component()->get_size());
+    for (int i = 0; i < 2; i++) {
+        auto* a = dynamic_cast<gui_component_t*>(fresh.get_element(i));
+        auto* b = dynamic_cast<gui_component_t*>(l.get_element(i));
+        EXPECT_EQ(a->get_pos(), b->get_pos()) << i;
+        EXPECT_EQ(a->get_size(), b->get_size()) << i;
+    }
+    l.clear_elements();
+    EXPECT_EQ(deleted, 4);
+}
+
 TEST_F(gui_scrolled_list_test, a_list_of_one_item_never_divides_by_zero) {
     list_t l(list_t::listskin, list_t::scrollitem_t::compare);
     fill(l, 1);
