@@ -3,26 +3,37 @@
 // windows on their departure boards, each stop served by 200 driving buses) against the same
 // frames without them in the same run; the target is within 2x of the bare frame. Also one
 // rebuild of a departure board against one pass over the 200 buses' routes (reported only).
+// Likewise 20 open economy windows (four each of city, convoy, factory, finance and goods
+// windows) against the bare frames they cover; the target is within 2x as well.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <memory>
 #include <vector>
 
 #include "bench_screen.h"
 #include "bench_world.h"
+#include "bauer/fabrikbauer.h"
 #include "bauer/vehikelbauer.h"
 #include "boden/grund.h"
 #include "dataobj/schedule.h"
 #include "dataobj/environment.h"
 #include "display/main_view.h"
 #include "display/viewport.h"
+#include "gui/city_info.h"
+#include "gui/convoi_info.h"
 #include "gui/departure_board.h"
+#include "gui/fabrik_info.h"
+#include "gui/goods_frame.h"
 #include "gui/grund_info.h"
 #include "gui/gui_theme.h"
 #include "gui/jorwin.h"
 #include "gui/halt_info.h"
+#include "gui/money_frame.h"
 #include "gui/obj_info.h"
+#include "jorcity.h"
 #include "jorconvoi.h"
+#include "jorfab.h"
 #include "jorhalt.h"
 #include "obj/label.h"
 #include "player/jorplay.h"
@@ -111,6 +122,41 @@ struct info_scene_t {
         }
         env_t::ground_info = saved;
     }
+    // Four cities and four factories, made once for the economy windows.
+    bool add_economy() {
+        if (!cities.empty()) return true;
+        factory_builder_t::new_world();
+        const factory_desc_t* d = factory_builder_t::get_desc("Kohlebergwerk");
+        if (!d) return false;
+        for (int i = 0; i < 4; i++) {
+            auto* c = new stadt_t(koord((sint16)(8 + 12 * i), 20), "Town");
+            c->change_size(200, true);
+            world->add_city(c);
+            cities.push_back(c);
+            auto* f = new fabrik_t(koord3d((sint16)(8 + 12 * i), 40, 0), nullptr, d, -1);
+            world->add_fab(f);
+            factories.push_back(f);
+        }
+        return true;
+    }
+    // Four windows of each economy kind, spread over the screen.
+    void open_economy() {
+        int n = 0;
+        auto place = [&](gui_frame_t* f, ptrdiff_t magic) {
+            create_win(20 + (n * 173) % 1400, 40 + (n * 89) % 600, f, w_info, magic);
+            n++;
+        };
+        const vector_tpl<convoihandle_t>& convoys = world->convoys();
+        for (int i = 0; i < 4; i++) {
+            place(new city_info_t(cities[(size_t)i]), (ptrdiff_t)cities[(size_t)i]);
+            place(new convoi_info_t(convoys[(uint32)i]), magic_convoi_info + convoys[(uint32)i].get_id());
+            place(new fabrik_info_t(factories[(size_t)i], nullptr), (ptrdiff_t)factories[(size_t)i]);
+            place(new money_frame_t(world->get_player(0)), magic_none);
+            place(new goods_frame_t(), magic_none);
+        }
+    }
+    std::vector<stadt_t*> cities;
+    std::vector<fabrik_t*> factories;
 };
 
 info_scene_t& scene() {
@@ -118,32 +164,73 @@ info_scene_t& scene() {
     return s;
 }
 
-void frames(benchmark::State& state, int windows) {
+double bare_frame_seconds = 0;
+
+// Returns seconds a frame.
+double frames(benchmark::State& state, int windows) {
     info_scene_t& s = scene();
     if (!s.ready) {
         state.SkipWithError("demo pak set not found");
-        return;
+        return 0;
     }
     destroy_all_win(true);
     if (windows > 0) s.open(windows);
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         s.view->display(true);
         display_all_win();
         benchmark::ClobberMemory();
     }
+    const std::chrono::duration<double> d = std::chrono::steady_clock::now() - start;
     state.counters["windows"] = windows;
     destroy_all_win(true);
+    return state.iterations() ? d.count() / double(state.iterations()) : 0;
 }
 
 void BM_frame_without_info_windows(benchmark::State& state) {
-    frames(state, 0);
+    bare_frame_seconds = frames(state, 0);
 }
 BENCHMARK(BM_frame_without_info_windows)->Unit(benchmark::kMillisecond);
 
 void BM_frame_with_20_info_windows(benchmark::State& state) {
-    frames(state, 20);
+    const double per_frame = frames(state, 20);
+    if (bare_frame_seconds > 0) state.counters["ratio"] = per_frame / bare_frame_seconds;
 }
 BENCHMARK(BM_frame_with_20_info_windows)->Unit(benchmark::kMillisecond);
+
+double bare_economy_frame_seconds = 0;
+
+// The main view with the economy windows open (or none) per frame; returns seconds a frame.
+double economy_frames(benchmark::State& state, bool open) {
+    info_scene_t& s = scene();
+    if (!s.ready || !s.add_economy()) {
+        state.SkipWithError("demo pak set not found");
+        return 0;
+    }
+    destroy_all_win(true);
+    if (open) s.open_economy();
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        s.view->display(true);
+        display_all_win();
+        benchmark::ClobberMemory();
+    }
+    const std::chrono::duration<double> d = std::chrono::steady_clock::now() - start;
+    destroy_all_win(true);
+    return state.iterations() ? d.count() / double(state.iterations()) : 0;
+}
+
+void BM_frame_without_economy_windows(benchmark::State& state) {
+    bare_economy_frame_seconds = economy_frames(state, false);
+}
+BENCHMARK(BM_frame_without_economy_windows)->Unit(benchmark::kMillisecond);
+
+void BM_frame_with_20_economy_windows(benchmark::State& state) {
+    const double per_frame = economy_frames(state, true);
+    if (bare_economy_frame_seconds > 0) state.counters["ratio"] = per_frame / bare_economy_frame_seconds;
+    state.counters["windows"] = 20;
+}
+BENCHMARK(BM_frame_with_20_economy_windows)->Unit(benchmark::kMillisecond);
 
 // One departure board rebuilt for the first stop, whose 200 buses are all registered there.
 void BM_departure_board_rebuild_200_convoys(benchmark::State& state) {

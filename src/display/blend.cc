@@ -194,6 +194,11 @@ void fill_box(int x, int y, int w, int h, PIXVAL colour, bool dirty, int cl, int
         mark_rect_dirty_nc(scr_coord_val(l), scr_coord_val(t), scr_coord_val(r - 1), scr_coord_val(b - 1));
     const size_t stride = size_t(display_get_row_length());
     PIXVAL* row = buffer + size_t(t) * stride + l;
+    // Vertical lines are common (grids, frames): one store a row beats a fill call a row.
+    if (r - l == 1) {
+        for (int yy = t; yy < b; yy++, row += stride) *row = colour;
+        return;
+    }
     for (int yy = t; yy < b; yy++, row += stride) std::fill_n(row, r - l, colour);
 }
 

@@ -104,6 +104,24 @@ void gui_chart_t::calc_gui_chart_values(sint64* baseline, float* scale, char* cm
     *baseline = h - std::abs(int(double(lo) / *scale));
 }
 
+void gui_chart_t::update_x_labels() {
+    const bool ltr = env_t::left_to_right_graphs;
+    if (x_labels.get_count() == uint32(std::max(0, x_elements)) && x_labels_seed == seed &&
+        x_labels_ltr == ltr)
+        return;
+    x_labels.clear();
+    x_labels_seed = seed;
+    x_labels_ltr = ltr;
+    for (int i = 0; i < x_elements; i++) {
+        const int l = ltr ? x_elements - 1 - i : i;
+        x_label_t xl;
+        const int n = get_x_label(i);
+        snprintf(xl.text, sizeof(xl.text), "%i", n);
+        xl.shift = n != 0 && seed != l ? int(2 * std::log(double(n))) : 0;
+        x_labels.append(xl);
+    }
+}
+
 bool gui_chart_t::infowin_event(const event_t* ev) {
     if ((ev->ev_class == EV_PRESS || ev->ev_class == EV_REPEAT) && ev->ev_code == BUTTON_LEFT) {
         tooltipcoord = scr_coord(ev->mx, ev->my);
@@ -138,8 +156,14 @@ void gui_chart_t::draw(scr_coord offset) {
     const int x_start = ltr ? x0 + W - W % gaps : x0;
     auto x_of = [&](int l) { return ltr ? x_start - step * l : x0 + step * l; };
 
-    display_direct_line_rgb(x0 + 1, y0 + scr_coord_val(baseline), x0 + W - 2, y0 + scr_coord_val(baseline),
-                            gui_theme_t::gui_color_chart_lines_zero);
+    // One box fill for the zero line: the same pixels as a line, without a plot per pixel.
+    if (W >= 3) {
+        display_fillbox_wh_clip_rgb(x0 + 1, y0 + scr_coord_val(baseline), W - 2, 1,
+                                    gui_theme_t::gui_color_chart_lines_zero, true);
+    } else {
+        display_direct_line_rgb(x0 + 1, y0 + scr_coord_val(baseline), x0 + W - 2,
+                                y0 + scr_coord_val(baseline), gui_theme_t::gui_color_chart_lines_zero);
+    }
     if (show_y_axis) {
         const PIXVAL c = gui_theme_t::gui_color_text_highlight;
         const control_alignment_t right = ALIGN_RIGHT | DT_CLIP;
@@ -152,6 +176,7 @@ void gui_chart_t::draw(scr_coord offset) {
     }
     display_ddd_box_clip_rgb(x0, y0, W, H, gui_theme_t::gui_shadow_color, gui_theme_t::gui_highlight_color);
 
+    if (show_x_axis) update_x_labels();
     int last_label_end = x0 - 1000;
     for (int i = 0; i < x_elements; i++) {
         const int l = ltr ? x_elements - 1 - i : i;
@@ -159,13 +184,11 @@ void gui_chart_t::draw(scr_coord offset) {
         const PIXVAL c =
             (i & 1) ? gui_theme_t::gui_color_chart_lines_odd : gui_theme_t::gui_color_chart_lines_even;
         if (show_x_axis) {
-            char text[16];
-            const int n = get_x_label(i);
-            snprintf(text, sizeof(text), "%i", n);
-            const int lx = x - (n != 0 && seed != l ? int(2 * std::log(double(n))) : 0);
+            const x_label_t& xl = x_labels[uint32(i)];
+            const int lx = x - xl.shift;
             if (lx > last_label_end) {
                 const int tw =
-                    display_text_proportional_len_clip_rgb(lx, y0 + H + 4, text, ALIGN_LEFT | DT_CLIP,
+                    display_text_proportional_len_clip_rgb(lx, y0 + H + 4, xl.text, ALIGN_LEFT | DT_CLIP,
                                                            gui_theme_t::gui_color_text_highlight, true, -1);
                 last_label_end = lx + tw;
             }
@@ -199,7 +222,13 @@ void gui_chart_t::draw(scr_coord offset) {
                 const scr_coord mouse = offset + pos + tooltipcoord;
                 win_set_tooltip(mouse.x + 16, mouse.y - 12, tooltip, this);
             }
-            if (i > 0) display_direct_line_rgb(px, py, x, y, c.color);
+            if (i > 0) {
+                // A flat stretch is one box fill: the same pixels as the line, without a plot each.
+                if (py == y)
+                    display_fillbox_wh_clip_rgb(std::min(px, x), y, std::abs(x - px) + 1, 1, c.color, true);
+                else
+                    display_direct_line_rgb(px, py, x, y, c.color);
+            }
             if (i == 0 && c.show_value) {
                 char text[128];
                 label(text, v, c.precision, c.suffix, value_len);

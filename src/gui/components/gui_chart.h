@@ -71,7 +71,18 @@ public:
                                int maximum_axis_len) const;
 
 private:
+    // An x label's text and how far left of its grid line it starts.
+    struct x_label_t {
+        char text[16];
+        int shift;
+    };
+    // Formats the x labels again when the element count, seed or direction changed.
+    void update_x_labels();
+
     vector_tpl<curve_t> curves;
+    vector_tpl<x_label_t> x_labels;
+    int x_labels_seed = 0;
+    bool x_labels_ltr = false;
     int x_elements = 0;
     int y_elements = 0;
     int seed = 0;

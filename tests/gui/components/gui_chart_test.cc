@@ -8,6 +8,7 @@
 
 #include "../gui_test_kit.h"
 #include "dataobj/environment.h"
+#include "display/shapes.h"
 #include "display/text.h"
 #include "gui/gui_theme.h"
 #include "jorevent.h"
@@ -152,3 +153,49 @@ TEST_F(gui_chart_test, a_press_near_a_point_shows_its_value_until_the_mouse_move
 }
 
 } // namespace
+
+namespace {
+
+uint64 pixel_digest(const std::vector<PIXVAL>& px) {
+    uint64 h = 1469598103934665603ull;
+    for (PIXVAL p : px) h = (h ^ p) * 1099511628211ull;
+    return h;
+}
+
+} // namespace
+
+// Flat and sloped stretches, the zero line, grid and labels in both directions, whole and cut
+// by a clip rectangle through the middle of flat stretches: pinned pixels.
+TEST_F(gui_chart_test, golden_pixels_of_flat_and_sloped_curves) {
+    const sint64 money[12] = {4000, 4000, 4000, -2000, -2000, 7000, 7000, 7000, 0, 0, 1500, 1500};
+    const sint64 count[12] = {3, 3, 9, 9, 9, 1, 1, 4, 4, 4, 4, 8};
+    const struct {
+        bool ltr;
+        scr_rect clip;
+        uint64 digest;
+    } rows[] = {
+        {false, scr_rect(0, 0, 400, 300), 15635774906025373397ull},
+        {true, scr_rect(0, 0, 400, 300), 17983457134846605990ull},
+        {false, scr_rect(113, 37, 151, 101), 12190671091130746353ull},
+        {true, scr_rect(97, 60, 170, 90), 12678307531314485475ull},
+    };
+    // One chart for all rows: its formatted labels must follow the direction.
+    gui_chart_t chart;
+    chart.set_pos(scr_coord(20, 30));
+    chart.set_size(scr_size(340, 220));
+    chart.set_dimension(12, 100);
+    chart.set_seed(2023);
+    chart.set_background(0x8410);
+    chart.add_curve(0xF800, money, 1, 0, 12, gui_chart_t::MONEY, true, true, 0);
+    chart.add_curve(0x001F, count, 1, 0, 12, gui_chart_t::STANDARD, true, true, 0);
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.ltr ? "left to right" : "right to left");
+        env_t::left_to_right_graphs = r.ltr;
+        display_fillbox_wh_rgb(0, 0, 400, 300, 0, false);
+        display_set_clip_wh(r.clip.x, r.clip.y, r.clip.w, r.clip.h);
+        chart.draw(scr_coord(0, 0));
+        display_set_clip_wh(0, 0, 400, 300);
+        const std::vector<PIXVAL> px = gui_kit::frame_pixels();
+        EXPECT_EQ(pixel_digest(px), r.digest);
+    }
+}
