@@ -6,6 +6,7 @@
 
 #include "building_fixture.h"
 #include "dataobj/environment.h"
+#include "descriptor/skinverwaltung.h"
 #include "display/blend.h"
 #include "display/colors.h"
 #include "jorcity.h"
@@ -36,6 +37,9 @@ TEST_F(building_test, the_pit_stands_5000_ms_then_a_still_building_leaves_the_li
         {3, 0, true, 5001, false, SYNC_OK},
         {1, building_desc_t::FLAG_NO_PIT, false, 0, false, SYNC_OK},
     };
+    // A pak set loaded by an earlier test in the same process may have left its skins.
+    const skin_desc_t* saved_pit = skinverwaltung_t::construction_site;
+    skinverwaltung_t::construction_site = nullptr;
     int n = 0;
     for (const case_t& c : cases) {
         SCOPED_TRACE(n);
@@ -60,6 +64,7 @@ TEST_F(building_test, the_pit_stands_5000_ms_then_a_still_building_leaves_the_li
         if (c.result == SYNC_REMOVE) world.sync_eyecandy_remove(gb);
         n++;
     }
+    skinverwaltung_t::construction_site = saved_pit;
 }
 
 TEST_F(building_test, the_frame_clock_takes_a_finished_pit_out_of_the_eyecandy_list) {
