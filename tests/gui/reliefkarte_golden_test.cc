@@ -11,6 +11,7 @@
 #include "descriptor/reader/obj_reader.h"
 #include "gui/gui_test_kit.h"
 #include "gui/reliefkarte.h"
+#include "jorcity.h"
 #include "jorworld.h"
 #include "utils/jorrandom.h"
 #include "utils/log_capture.h"
@@ -58,6 +59,17 @@ protected:
         s.set_use_timeline(0);
         setjorrand(777, 0xFFFFFFFFu);
         world.init(&s, nullptr);
+        // Names of their own: generated ones come from the loaded language's list, which other
+        // tests in the process change.
+        int n = 0;
+        for (stadt_t* c : world.get_cities())
+            c->set_name(n++ == 0 ? "Amberby" : n == 2 ? "Brook" : "Cairnholm");
+        // The minimap is one for the process: start from its plain state whatever ran before.
+        map->set_city(nullptr);
+        map->show_network_load_factor = false;
+        map->player_showed_on_map = -1;
+        map->transport_type_showed_on_map = 0;
+        map->set_current_cnv(convoihandle_t());
     }
     void TearDown() override {
         map->set_isometric(false);
@@ -98,8 +110,8 @@ TEST_F(minimap_golden_test, PlainWorldWithTowns) {
         bool isometric;
         uint64_t digest;
     } cases[] = {
-        {"square", false, 8107426645538669667ull},
-        {"isometric", true, 2630782304881910821ull},
+        {"square", false, 15924679642911449763ull},
+        {"isometric", true, 14911798757158208933ull},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -27,6 +27,12 @@ protected:
 
     void SetUp() override {
         convoy_world::SetUp();
+        // The minimap is one for the process: start from its plain state whatever ran before.
+        map->set_city(nullptr);
+        map->show_network_load_factor = false;
+        map->player_showed_on_map = -1;
+        map->transport_type_showed_on_map = 0;
+        map->init();
         font = gui_kit::start_screen(64, 64, "minimap lines");
         // Stops A, B, C on a road along row 1, stop H below B.
         std::vector<std::string> rows(12, std::string(16, '.'));
