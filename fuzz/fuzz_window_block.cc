@@ -17,40 +17,15 @@
 #include "jormenu.h"
 #include "jorworld.h"
 #include "player/jorplay.h"
+#include "offscreen_screen.h"
 
 namespace {
 
-std::vector<PIXVAL> screen;
 std::string path;
 karte_t* world = nullptr;
 
-int os_open(int w, int h, bool) {
-    const int row_length = (w + 15) & ~15;
-    screen.assign(size_t(row_length) * size_t(h), 0);
-    display_set_actual_width(scr_coord_val(w));
-    display_set_height(scr_coord_val(h));
-    return row_length;
-}
-
-PIXVAL* textur_init() {
-    return screen.data();
-}
-
 void init_screen() {
-    display_backend_t backend;
-    backend.os_open = os_open;
-    backend.textur_init = textur_init;
-    display_set_backend(backend);
-    const std::string font = "/tmp/jor_fuzz_window_font_" + std::to_string(getpid()) + ".bdf";
-    if (FILE* f = fopen(font.c_str(), "wb")) {
-        fputs("STARTFONT 2.1\nFONT t\nSIZE 10 72 72\nFONTBOUNDINGBOX 8 10 0 -2\nCHARS 1\nSTARTCHAR A\n"
-              "ENCODING 65\nDWIDTH 5 0\nBBX 3 1 0 0\nBITMAP\nE0\nENDCHAR\nENDFONT\n",
-              f);
-        fclose(f);
-    }
-    env_t::fontname = font;
-    jorgraph_init(640, 480, 0);
-    remove(font.c_str());
+    offscreen_screen::init("window");
 }
 
 // The toolbars and their windows go before the tables holding them.
