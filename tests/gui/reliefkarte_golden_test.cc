@@ -35,6 +35,11 @@ protected:
     reliefkarte_t* map = reliefkarte_t::get_karte();
     const reliefkarte_t::MAP_MODES saved_mode = reliefkarte_t::mode;
     uint8 saved_river_types = env_t::river_types;
+    // The program settings generation reads, at fixed values, whatever an earlier test left.
+    const sint32 saved_road_length = env_t::intercity_road_length;
+    const uint8 saved_threads = env_t::num_threads;
+    const uint32 saved_ground_objects = env_t::ground_object_probability;
+    const uint32 saved_moving_objects = env_t::moving_object_probability;
     std::string font;
 
     static void SetUpTestSuite() {
@@ -46,6 +51,11 @@ protected:
     void SetUp() override {
         world_test_t::SetUp();
         env_t::river_types = 0;
+        env_t::intercity_road_length = 200;
+        env_t::num_threads = 4;
+        env_t::ground_object_probability = 10;
+        env_t::moving_object_probability = 1000;
+        stadt_t::cityrules_reset();
         font = gui_kit::start_screen(W, H, "minimap golden");
         settings_t s;
         s.set_default_climates();
@@ -79,6 +89,10 @@ protected:
         map->init();
         gui_kit::stop_screen(font);
         env_t::river_types = saved_river_types;
+        env_t::intercity_road_length = saved_road_length;
+        env_t::num_threads = saved_threads;
+        env_t::ground_object_probability = saved_ground_objects;
+        env_t::moving_object_probability = saved_moving_objects;
         world_test_t::TearDown();
     }
     // The whole map in the plain mode with town names drawn on a cleared frame; the frame's pixels.
@@ -110,8 +124,8 @@ TEST_F(minimap_golden_test, PlainWorldWithTowns) {
         bool isometric;
         uint64_t digest;
     } cases[] = {
-        {"square", false, 15924679642911449763ull},
-        {"isometric", true, 14911798757158208933ull},
+        {"square", false, 7115586998869328122ull},
+        {"isometric", true, 12110259848026787652ull},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
