@@ -23,5 +23,12 @@ int main(int argc, char** argv) {
           "\xEF\xBB\xBF\xC2\xA7"
           "Deutsch\nStra\xC3\x9F"
           "e\nStreet\n");
+    write(dir, "seed_formats",
+          "\xC2\xA7"
+          "Deutsch\nPROP_FONT_FILE\nmissing.bdf;../etc/passwd;/abs.bdf;prop.fnt\nSEP_THOUSAND\n.\n"
+          "SEP_THOUSAND_EXPONENT\n4\nSEP_FRACTION\n,\nLARGE_NUMBER_STRING\nMio.\nLARGE_NUMBER_VALUE\n1e6\n");
+    write(dir, "seed_zero_large",
+          "\xC2\xA7"
+          "Zero\nSEP_THOUSAND_EXPONENT\n-7\nLARGE_NUMBER_STRING\nG\nLARGE_NUMBER_VALUE\n0\n");
     return 0;
 }

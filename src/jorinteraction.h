@@ -26,6 +26,8 @@ public:
     // The file a game is saved to on quit and loaded from on the next start: "autosave-" and
     // the last folder name of the pak path, without the path before it.
     static std::string quit_autosave_name(const std::string& pak_folder);
+    // The saves of a quit: the server's files or the autosave the next start loads.
+    static void save_on_quit();
 
 private:
     // Keys, the tool's application on a left release and zooming with the wheel.
@@ -41,8 +43,6 @@ private:
     void key_event(const event_t& ev);
     // The left button was released over the map.
     void apply_tool();
-    // The saves of the quit: the server's files or the autosave.
-    void save_on_quit();
 
     viewport_t* viewport;
     // True while the left button drags the selected tool over the map.

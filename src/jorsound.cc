@@ -61,6 +61,10 @@ const char* sound_get_midi_title(int i) {
     return midi_title[i].c_str();
 }
 
+int get_midi_count() {
+    return max_midi + 1;
+}
+
 int get_current_midi() {
     return current_midi;
 }

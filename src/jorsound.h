@@ -20,6 +20,8 @@ int sound_get_midi_volume();
 // The title of track i, or "Invalid MIDI index!".
 const char* sound_get_midi_title(int i);
 int get_current_midi();
+// How many tracks loaded (0 with the null backend).
+int get_midi_count();
 
 // Reads folder + "music/music.tab" (pairs of file name and title lines); true when a track loaded.
 bool midi_init(const char* folder);
