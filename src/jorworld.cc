@@ -16,7 +16,9 @@
 #include "display/viewport.h"
 #include "display/zoom.h"
 #include "gui/jorwin.h"
+#include "gui/ki_kontroll.h"
 #include "gui/messagebox.h"
+#include "gui/password_frame.h"
 #include "gui/reliefkarte.h"
 #include "jorcity.h"
 #include "jordepot.h"
@@ -1090,6 +1092,7 @@ void karte_t::new_month() {
     recalc_average_speed();
     interrupt_check("karte_t::new_month 8");
     tool_t::update_toolbars();
+    ki_kontroll_t::update_open_window();
     autosave_if_due();
 }
 
@@ -1242,8 +1245,8 @@ void karte_t::set_tool(tool_t* tool, player_t* player) {
         if ((!tool->is_init_network_save() || !tool->is_work_network_save()) && player &&
             player->is_locked() && tool->get_id() != tool_t::TOOL_CHANGE_PLAYER &&
             tool->get_id() != tool_t::TOOL_ADD_MESSAGE) {
-            // The password window comes with the company dialogs.
-            dbg->warning("karte_t::set_tool", "company %u is locked", player->get_player_nr());
+            // The company's password first: its dialog opens instead.
+            create_win(-1, -1, new password_frame_t(player), w_info, magic_pwd_t + player->get_player_nr());
             return;
         }
     }
@@ -1547,6 +1550,13 @@ void karte_t::remove_player(uint8 nr) {
 }
 
 bool karte_t::change_player_tool(uint8 cmd, uint8 nr, uint16 param, bool public_player_unlocked, bool exec) {
+    // The player list follows every executed change, local or from the network.
+    struct refresh_t {
+        bool on;
+        ~refresh_t() {
+            if (on) ki_kontroll_t::update_open_window();
+        }
+    } refresh{exec};
     switch (cmd) {
     case new_player:
         if (param > 4 || (param != player_t::HUMAN && !public_player_unlocked) || nr > 14 || players[nr]) {

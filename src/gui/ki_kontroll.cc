@@ -1,11 +1,308 @@
 #include "gui/ki_kontroll.h"
 
-#include "gui/jorwin.h"
+#include <cstdio>
+#include <cstring>
 
-ki_kontroll_t::ki_kontroll_t() : gui_frame_t("Players") {}
+#include "dataobj/environment.h"
+#include "dataobj/scenario.h"
+#include "dataobj/translator.h"
+#include "display/colors.h"
+#include "gui/ai_selector.h"
+#include "gui/components/gui_empty.h"
+#include "gui/components/gui_scrolled_list.h"
+#include "gui/gui_theme.h"
+#include "gui/money_frame.h"
+#include "gui/password_frame.h"
+#include "jortool.h"
+#include "jorworld.h"
+#include "network/network.h"
+#include "network/nwc_auth_player.h"
+#include "player/ai_scripted.h"
+#include "player/finance.h"
+#include "player/jorplay.h"
+#include "utils/jorstring.h"
+
+namespace {
+
+const char* const kind_keys[] = {"slot empty", "Manual (Human)", "Goods AI", "Passenger AI", "Scripted AI's"};
+
+// The simple tool number of the company switch, as scenarios know it.
+constexpr int TOOL_SWITCH_PLAYER = 5;
+
+bool public_unlocked() {
+    const karte_t* welt = karte_t::world;
+    const player_t* pub = welt ? welt->get_public_player() : nullptr;
+    return pub && !pub->is_locked();
+}
+
+// Computer companies are made only where the public player is free, or outside network games.
+bool computer_kinds_offered() {
+    return public_unlocked() || !env_t::networkmode;
+}
+
+// A slot's company, counted from this machine's world.
+player_t* company(int s) {
+    return karte_t::world ? karte_t::world->get_player((uint8)s) : nullptr;
+}
+
+} // namespace
+
+scr_size password_button_t::get_min_size() const {
+    return scr_size(gui_theme_t::gui_button_size.h, gui_theme_t::gui_button_size.h);
+}
+
+uint8 ki_kontroll_t::lock_color_index(const player_t* p) {
+    if (!p || !p->is_locked()) return 140;
+    return p->is_unlock_pending() ? 171 : 131;
+}
+
+ki_kontroll_t::ki_kontroll_t() : gui_frame_t(translator::translate("Spielerliste")) {
+    const karte_t* w = welt;
+    bool switching = w && (w->get_settings().get_allow_player_change() || public_unlocked());
+    bool company_tools = true;
+    if (w && w->get_scenario() && w->get_scenario()->is_scripted()) {
+        company_tools =
+            w->get_scenario()->is_tool_allowed(nullptr, tool_t::SIMPLE_TOOL | TOOL_SWITCH_PLAYER, -1);
+        if (!company_tools) switching = false;
+    }
+
+    set_table_layout(5, 0);
+    for (int s = 0; s < ROWS; s++) {
+        const player_t* p = company(s);
+        if (s < 2) {
+            new_component<gui_empty_t>();
+        } else {
+            button_t& b = active(s);
+            b.init(button_t::square_state, "");
+            b.add_listener(this);
+            b.set_rigid(true);
+            add_component(&b);
+        }
+
+        button_t& arrow = player_change_to[s];
+        arrow.init(button_t::arrowright_state, "");
+        arrow.add_listener(this);
+        arrow.set_rigid(true);
+        arrow.set_visible(switching && p);
+        add_component(&arrow);
+
+        add_table(1, 0);
+        button_t& n = player_get_finances[s];
+        n.init(button_t::type(button_t::box | button_t::flexible), "");
+        n.background_color = color_idx_to_rgb((PIXVAL)(p ? p->get_player_color1() + 4 : s * 8 + 4));
+        n.add_listener(this);
+        add_component(&n);
+        gui_combobox_t& chooser = player_select[s];
+        chooser.set_focusable(false);
+        fill_kinds(s);
+        chooser.add_listener(this);
+        add_component(&chooser);
+        if (p) {
+            n.set_text(p->get_name());
+            chooser.set_visible(false);
+        } else {
+            n.set_visible(false);
+        }
+        end_table();
+
+        player_lock[s] = new_component<password_button_t>();
+        password_button_t& l = *player_lock[s];
+        l.init(button_t::box, "");
+        l.background_color = color_idx_to_rgb(lock_color_index(p));
+        l.enable(p != nullptr);
+        l.add_listener(this);
+        l.set_rigid(true);
+        l.set_visible(company_tools);
+
+        ai_income[s] =
+            new_component<gui_label_buf_t>(gui_theme_t::gui_color_text_plus, gui_label_t::money_right);
+        ai_income[s]->set_rigid(true);
+    }
+    freeplay.init(button_t::square_state, "freeplay mode");
+    freeplay.add_listener(this);
+    add_component(&freeplay, 5);
+
+    update_income();
+    update_data();
+    set_windowsize(get_min_windowsize());
+}
+
+void ki_kontroll_t::fill_kinds(int s) {
+    gui_combobox_t& chooser = player_select[s];
+    chooser.clear_elements();
+    const int count = computer_kinds_offered() ? 5 : 2;
+    for (int k = 0; k < count; k++) {
+        chooser.new_component<gui_scrolled_list_t::const_text_scrollitem_t>(
+            translator::translate(kind_keys[k]), gui_theme_t::gui_color_text);
+    }
+    const int stored = welt ? welt->get_settings().get_player_type((uint8)s) : 0;
+    chooser.set_selection(stored < count ? stored : 0);
+}
+
+bool ki_kontroll_t::needs_script(int s) const {
+    const auto* ai = dynamic_cast<const ai_scripted_t*>(company(s));
+    return ai && !ai->has_script();
+}
+
+void ki_kontroll_t::open_script_chooser(int s) {
+    create_win(new ai_selector_t((uint8)s), w_info, magic_ai_selector + s);
+}
 
 void ki_kontroll_t::update_data() {
     update_count++;
+    for (int s = 0; s < ROWS; s++) {
+        const player_t* p = company(s);
+        button_t& n = player_get_finances[s];
+        if (p) {
+            if (player_select[s].is_visible()) {
+                player_select[s].set_visible(false);
+                n.set_visible(true);
+                player_change_to[s].set_visible(true);
+            }
+            if (needs_script(s)) {
+                n.set_typ(button_t::type(button_t::roundbox | button_t::flexible));
+                n.set_text("Load scripted AI");
+            } else {
+                n.set_typ(button_t::type(button_t::box | button_t::flexible));
+                n.set_text(p->get_name());
+            }
+            n.background_color = color_idx_to_rgb((PIXVAL)(p->get_player_color1() + 4));
+            player_lock[s]->background_color = color_idx_to_rgb(lock_color_index(p));
+            if (s >= 2) active(s).set_visible(p->get_ai_id() != player_t::HUMAN);
+            ai_income[s]->set_visible(true);
+        } else {
+            if (n.is_visible()) {
+                n.set_visible(false);
+                player_change_to[s].set_visible(false);
+                player_select[s].set_visible(true);
+            }
+            fill_kinds(s);
+            if (s >= 2) {
+                const int sel = player_select[s].get_selection();
+                active(s).set_visible(sel >= 1 && sel <= 4);
+            }
+            ai_income[s]->set_visible(false);
+        }
+    }
+    reset_min_windowsize();
+}
+
+void ki_kontroll_t::update_income() {
+    const karte_t* w = welt;
+    for (int s = 0; s < ROWS; s++) {
+        gui_label_buf_t& label = *ai_income[s];
+        cbuffer_t& text = label.buf();
+        if (const player_t* p = company(s)) {
+            const bool solvent = s == 1 || (w && w->get_settings().is_freeplay()) ||
+                                 p->get_finance()->get_history_com_year(0, ATC_NETWEALTH) >= 0;
+            if (solvent) {
+                const double balance = p->get_account_balance_as_double();
+                char money[64];
+                money_to_string(money, balance, true);
+                text.append(money);
+                label.set_color(balance >= 0 ? gui_theme_t::gui_color_text_plus
+                                             : gui_theme_t::gui_color_text_minus);
+            } else {
+                text.append(translator::translate("Company bankrupt"));
+                label.set_color(gui_theme_t::gui_color_text_minus);
+            }
+        }
+        label.update();
+    }
+}
+
+void ki_kontroll_t::update_states() {
+    const karte_t* w = welt;
+    freeplay.pressed = w && w->get_settings().is_freeplay();
+    freeplay.enable(public_unlocked() && w && w->get_settings().get_allow_player_change());
+    update_income();
+    for (int s = 0; s < ROWS; s++) {
+        const player_t* p = company(s);
+        player_change_to[s].pressed = false;
+        if (s >= 2) active(s).pressed = p && p->is_active();
+        player_lock[s]->background_color = color_idx_to_rgb(lock_color_index(p));
+    }
+    if (w && w->get_active_player_nr() < ROWS) player_change_to[w->get_active_player_nr()].pressed = true;
+}
+
+void ki_kontroll_t::draw(scr_coord pos, scr_size size) {
+    update_states();
+    gui_frame_t::draw(pos, size);
+}
+
+bool ki_kontroll_t::action_triggered(gui_action_creator_t* comp, value_t v) {
+    karte_t* w = welt;
+    if (!w) return true;
+    if (comp == &freeplay) {
+        w->call_change_player_tool(karte_t::toggle_freeplay, 255, 0, false);
+        return true;
+    }
+    for (int s = 0; s < ROWS; s++) {
+        player_t* p = company(s);
+        if (s >= 2 && comp == &active(s)) {
+            if (p) {
+                auto* scripted = dynamic_cast<ai_scripted_t*>(p);
+                if (!env_t::networkmode && !p->is_active() && scripted) scripted->reload_script();
+                // Shared by every list: the tool copies it.
+                static char param[16];
+                snprintf(param, sizeof(param), "a,%i,%i", s, p->is_active() ? 0 : 1);
+                if (tool_t* tool = create_tool(tool_t::TOOL_CHANGE_PLAYER)) {
+                    tool->set_default_param(param);
+                    w->set_tool(tool, w->get_active_player());
+                    delete tool;
+                }
+            } else {
+                w->call_change_player_tool(karte_t::new_player, (uint8)s,
+                                           (uint16)player_select[s].get_selection(), false);
+                player_lock[s]->enable(company(s) != nullptr);
+                if (needs_script(s)) open_script_chooser(s);
+            }
+            return true;
+        }
+        if (comp == &player_get_finances[s]) {
+            player_get_finances[s].pressed = false;
+            if (needs_script(s)) {
+                open_script_chooser(s);
+            } else if (p) {
+                create_win(new money_frame_t(p), w_info, magic_finances_t + s);
+            }
+            return true;
+        }
+        if (comp == &player_change_to[s]) {
+            const player_t* previous = w->get_active_player();
+            w->switch_active_player((uint8)s, false);
+            player_t* now = w->get_active_player();
+            if (env_t::networkmode && previous == w->get_public_player() && public_unlocked() && now &&
+                now->is_locked()) {
+                // The public player may take over a locked company; the server confirms.
+                now->unlock(false, true);
+                auto* nwc = new nwc_auth_player_t();
+                nwc->player_unlocked = 0;
+                nwc->player_nr = now->get_player_nr();
+                network_send_server(nwc);
+            }
+            return true;
+        }
+        if (comp == player_lock[s]) {
+            if (p && !p->is_unlock_pending()) {
+                create_win(-1, -1, new password_frame_t(p), w_info, magic_pwd_t + s);
+                player_lock[s]->pressed = false;
+            }
+            return true;
+        }
+        if (comp == &player_select[s]) {
+            if (v.i >= 1 && v.i <= 4) {
+                if (s >= 2) active(s).set_visible(true);
+                w->get_settings().set_player_type((uint8)s, (uint8)v.i);
+            } else {
+                if (s >= 2) active(s).set_visible(false);
+                player_select[s].set_selection(0);
+                w->get_settings().set_player_type((uint8)s, 0);
+            }
+            return true;
+        }
+    }
+    return true;
 }
 
 void ki_kontroll_t::update_open_window() {

@@ -14,8 +14,9 @@ TEST(players_window, a_rename_refreshes_the_open_window) {
     auto* window = new ki_kontroll_t();
     create_win(window, w_info, magic_ki_kontroll_t);
     ASSERT_EQ(win_get_magic(magic_ki_kontroll_t), window);
+    const uint32 built = window->get_update_count();
     company.set_name("Open");
-    EXPECT_EQ(window->get_update_count(), 1u);
+    EXPECT_EQ(window->get_update_count(), built + 1);
     destroy_win(magic_ki_kontroll_t);
     process_kill_list();
     company.set_name("Closed again");
