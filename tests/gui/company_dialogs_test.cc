@@ -3,7 +3,10 @@
 // and its player-tool command; the computer player options' changeability test.
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -388,7 +391,6 @@ TEST_F(company_test, dialogs_close_when_their_company_went) {
     process_kill_list();
     EXPECT_FALSE(win_get_magic(magic_pwd_t + 3));
     EXPECT_FALSE(win_get_magic(magic_farbengui_t));
-
 }
 
 TEST_F(company_test, colours_in_use_are_marked_and_a_choice_goes_by_the_tool) {
@@ -466,6 +468,84 @@ TEST_F(company_test, computer_options_are_refused_in_network_games) {
     EXPECT_FALSE(o.get_speed().enabled());
     o.action_triggered(&o.get_button(ai_option_t::SHIP), value_t());
     EXPECT_EQ(ai->has_ship_transport(), ship);
+    env_t::networkmode = false;
+}
+
+// The script chooser over a user folder and a program folder, each with a script "demo" and a
+// folder without "ai.nut".
+class script_chooser_test : public company_test {
+protected:
+    std::filesystem::path root =
+        std::filesystem::temp_directory_path() / ("jor_ai_" + std::to_string(getpid()));
+    std::filesystem::path old_dir = std::filesystem::current_path();
+    std::string old_program = env_t::program_dir;
+
+    void SetUp() override {
+        company_test::SetUp();
+        for (const char* base : {"user/addons/ai", "program/ai"}) {
+            std::filesystem::create_directories(root / base / "demo");
+            std::filesystem::create_directories(root / base / "empty");
+            std::ofstream(root / base / "demo" / "ai.nut") << "function start(n) {}\n";
+        }
+        std::filesystem::current_path(root / "user");
+        snprintf(env_t::program_dir, sizeof(env_t::program_dir), "%s/program/", root.string().c_str());
+    }
+    void TearDown() override {
+        std::filesystem::current_path(old_dir);
+        snprintf(env_t::program_dir, sizeof(env_t::program_dir), "%s", old_program.c_str());
+        std::filesystem::remove_all(root);
+        company_test::TearDown();
+    }
+    ai_selector_t* open(uint8 slot) {
+        auto* f = new ai_selector_t(slot);
+        create_win(f, w_info, magic_ai_selector + slot);
+        return f;
+    }
+    static const dir_entry_t* row(const ai_selector_t* f, size_t n) {
+        size_t i = 0;
+        for (const dir_entry_t& e : f->get_entries())
+            if (e.type == LI_ENTRY && i++ == n) return &e;
+        return nullptr;
+    }
+};
+
+TEST_F(script_chooser_test, lists_both_folders_and_hands_the_choice_to_the_scripted_player) {
+    ai_selector_t* f = open(4);
+    EXPECT_STREQ(f->get_name(), "Load Scripted AI - 4");
+    EXPECT_EQ(f->get_num_sections(), 2u) << "the add-ons first, then the program's";
+    ASSERT_TRUE(row(f, 0));
+    ASSERT_TRUE(row(f, 1));
+    EXPECT_FALSE(row(f, 2)) << "a folder without ai.nut is not listed";
+    EXPECT_STREQ(row(f, 0)->label->get_text_pointer(), "demo");
+
+    f->action_triggered(row(f, 1)->button, value_t());
+    process_kill_list();
+    auto* ai = dynamic_cast<ai_scripted_t*>(world.get_player(4));
+    ASSERT_TRUE(ai->has_script());
+    EXPECT_EQ(ai->get_script_folder(), std::string(env_t::program_dir) + "ai/demo/") << "no doubled slash";
+    EXPECT_FALSE(win_get_magic(magic_ai_selector + 4));
+
+    // It has its script now: a second choice closes without loading.
+    ai_selector_t* again = open(4);
+    again->action_triggered(row(again, 0)->button, value_t());
+    process_kill_list();
+    EXPECT_EQ(ai->get_script_folder(), std::string(env_t::program_dir) + "ai/demo/");
+}
+
+TEST_F(script_chooser_test, a_failed_load_keeps_the_chooser_and_network_games_refuse) {
+    ai_selector_t* f = open(4);
+    std::filesystem::remove(root / "user/addons/ai/demo/ai.nut");
+    const int before = win_get_open_count();
+    f->action_triggered(row(f, 0)->button, value_t());
+    process_kill_list();
+    EXPECT_EQ(win_get_magic(magic_ai_selector + 4), f) << "the chooser stays";
+    EXPECT_EQ(win_get_open_count(), before + 1) << "the news window";
+    EXPECT_FALSE(dynamic_cast<ai_scripted_t*>(world.get_player(4))->has_script());
+
+    env_t::networkmode = true;
+    f->action_triggered(row(f, 1)->button, value_t());
+    process_kill_list();
+    EXPECT_FALSE(dynamic_cast<ai_scripted_t*>(world.get_player(4))->has_script());
     env_t::networkmode = false;
 }
 
