@@ -1,10 +1,16 @@
 // Feeds bytes to the HTTP answer reader as the server list or an address service might send
-// them, and the same bytes as an address text to the address splitter.
+// them: byte by byte to the header reader, and as a whole answer over a local stream to the
+// client's answer reading. The same bytes go as an address text to the address splitter.
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <cstdint>
 #include <string>
 
 #include "network/http_header_reader.h"
+#include "network/network_http.h"
 #include "network/network_socket.h"
+#include "utils/cbuffer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > 1 << 14) return 0;
@@ -16,5 +22,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text((const char*)data, size);
     std::string host, port;
     network_split_address(text.c_str(), host, port);
+
+    int pair[2];
+    if (socketpair(AF_UNIX, SOCK_STREAM, 0, pair) != 0) return 0;
+    if (send(pair[0], data, size, MSG_NOSIGNAL) == (ssize_t)size) {
+        // The server ends the answer; the reader must stop at its end, never wait.
+        shutdown(pair[0], SHUT_WR);
+        cbuffer_t body;
+        const char* err = network_http_read_answer(pair[1], body);
+        // A body is taken only whole and only as announced.
+        if (!err && length > 0 && body.len() != (uint32)length) __builtin_trap();
+        if (body.len() > 65535) __builtin_trap();
+    }
+    close(pair[0]);
+    close(pair[1]);
     return 0;
 }

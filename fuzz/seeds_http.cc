@@ -11,6 +11,9 @@ int main(int argc, char** argv) {
         "HTTP/1.0 404 Not Found\r\n\r\n",
         "HTTP/1.1 200 OK\r\nContent-Length: 99999999999999\r\n\r\n",
         "[::1]:13353",
+        "HTTP/1.1 200 OK\r\nContent-Length: 70000\r\n\r\nabc",
+        "HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\nshort",
+        "HTTP/1.1 200 OK\r\nContent-Length: 40\r\n\r\nname,dns,port\n\"A, b\",x.example,13353\n",
     };
     int n = 0;
     for (const char* s : seeds) {

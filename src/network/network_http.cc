@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "dataobj/environment.h"
 #include "jordebug.h"
+#include "jorsys_s2.h"
 #include "jorversion.h"
 #include "network/http_header_reader.h"
 #include "network/network_socket.h"
@@ -14,17 +16,25 @@
 namespace {
 constexpr int SEND_TIMEOUT_MS = 250;
 constexpr int RECEIVE_TIMEOUT_MS = 10000;
+constexpr int HEADER_TIMEOUT_MS = 10000;
 constexpr sint64 MAX_BODY = 65535;
 // The longest request the client builds; longer forms are refused.
 constexpr size_t MAX_REQUEST = 4096;
 
-// Reads the header lines; the announced body length (-1 without one).
+// Reads the header lines, all of them within HEADER_TIMEOUT_MS, so a list server that stops
+// answering holds the game at most that long; the announced body length (-1 without one).
 sint64 read_headers(SOCKET s) {
     http_header_reader_t reader;
+    const uint32 start = dr_time();
     for (;;) {
+        const uint32 spent = dr_time() - start;
+        if (spent >= (uint32)HEADER_TIMEOUT_MS) {
+            dbg->warning("network_http()", "no end of the headers within %d ms", HEADER_TIMEOUT_MS);
+            break;
+        }
         uint8 c;
         uint16 got = 0;
-        if (!network_receive_data(s, &c, 1, got, RECEIVE_TIMEOUT_MS) || got != 1) break;
+        if (!network_receive_data(s, &c, 1, got, HEADER_TIMEOUT_MS - (int)spent) || got != 1) break;
         if (!reader.feed(c)) break;
     }
     return reader.get_content_length();
@@ -36,6 +46,21 @@ bool send_all(SOCKET s, const std::string& request) {
     return network_send_data(s, request.data(), (uint16)request.size(), count, SEND_TIMEOUT_MS);
 }
 } // namespace
+
+const char* network_http_read_answer(SOCKET s, cbuffer_t& local) {
+    const sint64 length = read_headers(s);
+    const sint64 want = length < 0 ? 0 : length;
+    if (want > MAX_BODY) return "Error: Bytes received does not match length!";
+    if (want == 0) return nullptr;
+    std::vector<char> body((size_t)want);
+    uint16 got = 0;
+    if (!network_receive_data(s, body.data(), (uint16)body.size(), got, RECEIVE_TIMEOUT_MS) && got == 0) {
+        return "Error: network_receive_data failed!";
+    }
+    if (got != body.size()) return "Error: Bytes received does not match length!";
+    local.append(body.data(), body.size());
+    return nullptr;
+}
 
 const char* network_http_get(const char* address, const char* name, cbuffer_t& local) {
     const char* err = nullptr;
@@ -50,21 +75,7 @@ const char* network_http_get(const char* address, const char* name, cbuffer_t& l
                           "\r\n\r\n";
     const char* result = nullptr;
     if (!send_all(s, request)) result = "Server did not respond!";
-    const sint64 length = read_headers(s);
-    const sint64 want = length < 0 ? 0 : length;
-    if (want > MAX_BODY) {
-        result = "Error: Bytes received does not match length!";
-    } else if (want > 0) {
-        std::vector<char> body((size_t)want);
-        uint16 got = 0;
-        if (!network_receive_data(s, body.data(), (uint16)body.size(), got, RECEIVE_TIMEOUT_MS) && got == 0) {
-            result = "Error: network_receive_data failed!";
-        } else if (got != body.size()) {
-            result = "Error: Bytes received does not match length!";
-        } else {
-            local.append(body.data(), body.size());
-        }
-    }
+    if (const char* answer_err = network_http_read_answer(s, local)) result = answer_err;
     dbg->message("network_http_get()", "received data length: %u", local.len());
     network_close_socket(s);
     return result;
@@ -115,4 +126,9 @@ const char* network_http_post(const char* address, const char* name, const char*
     }
     network_close_socket(s);
     return result;
+}
+
+const char* network_http_get_server_list(cbuffer_t& list) {
+    if (env_t::announce_server_address.empty()) return "No server list address set";
+    return network_http_get(env_t::announce_server_address.c_str(), "/list?format=csv", list);
 }

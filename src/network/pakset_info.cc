@@ -8,12 +8,13 @@
 
 #include "jordebug.h"
 #include "jormem.h"
+#include "network/nwc_pakset_info.h"
 
 checksum_t pakset_info_t::general;
 stringhashtable_tpl<checksum_t*> pakset_info_t::info;
 
 namespace {
-constexpr size_t MAX_NAME_CHARS = 252;
+constexpr size_t MAX_NAME_CHARS = 251;
 }
 
 void pakset_info_t::append(const char* name, uint32 type, checksum_t* chk) {
@@ -54,6 +55,7 @@ void pakset_info_t::debug() {
 }
 
 void pakset_info_t::clear() {
+    nwc_pakset_info_t::server_receiver = INVALID_SOCKET;
     while (!info.empty()) {
         auto it = info.begin();
         char* key = const_cast<char*>(it->key);

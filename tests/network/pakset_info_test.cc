@@ -6,7 +6,9 @@
 #include <utility>
 #include <vector>
 
+#include "demo_pakset.h"
 #include "descriptor/reader/obj_node_info.h"
+#include <set>
 
 namespace {
 
@@ -37,11 +39,13 @@ TEST(pakset_info_test, same_name_and_type_replaces_other_type_adds) {
 
 TEST(pakset_info_test, long_names_are_cut_to_the_key_length) {
     pakset_info_t::clear();
-    const std::string base(252, 'x');
+    const std::string base(251, 'x');
     pakset_info_t::append((base + "a").c_str(), obj_good, checksum_of(1));
     const std::string first = digest();
     pakset_info_t::append((base + "b").c_str(), obj_good, checksum_of(1));
-    EXPECT_EQ(digest(), first) << "names equal in their first 252 characters share a key";
+    EXPECT_EQ(digest(), first) << "names equal in their first 251 characters share a key";
+    pakset_info_t::append((base.substr(1) + "ab").c_str(), obj_good, checksum_of(1));
+    EXPECT_NE(digest(), first) << "the 251st character still counts";
     pakset_info_t::clear();
 }
 
@@ -82,6 +86,21 @@ TEST(pakset_info_test, objects_combine_in_byte_wise_key_order_whatever_the_load_
     expected.finish();
     EXPECT_EQ(forward, std::string(expected.get_str()));
     pakset_info_t::clear();
+}
+
+TEST(pakset_info_test, every_registering_kind_of_the_demo_set_has_its_prefix) {
+    ASSERT_TRUE(demo_pakset::load());
+    // Factories register once all paks are read.
+    ASSERT_TRUE(obj_reader_t::finish_loading());
+    std::set<std::string> prefixes;
+    for (const auto& entry : pakset_info_t::get_info()) prefixes.insert(std::string(entry.key, 3));
+    for (const char* prefix :
+         {"BRD", "BUI", "CCA", "CRS", "GOO", "GOB", "PAS", "SIG", "TRE", "TUN", "VHC", "WYO", "WAY", "FAC"}) {
+        EXPECT_TRUE(prefixes.count(prefix)) << prefix;
+    }
+    // Nothing else registers: images, skins, grounds and the like stay out.
+    EXPECT_EQ(prefixes.size(), 14u);
+    demo_pakset::unload();
 }
 
 } // namespace
