@@ -56,6 +56,34 @@ HSQUIRRELVM suspended_scripts_t::remove_suspended_script(uint32 key) {
     return vm;
 }
 
+// Takes the waiting VM out, the result pushed onto it already by push_result.
+template <class F>
+static bool wake(uint32 key, F push_result) {
+    HSQUIRRELVM vm = suspended_scripts_t::remove_suspended_script(key);
+    if (!vm) return false;
+    push_result(vm);
+    sq_setwakeupretvalue(vm);
+    sq_pushregistrytable(vm);
+    sq_pushstring(vm, "wait_external", -1);
+    sq_pushbool(vm, SQFalse);
+    sq_newslot(vm, -3, SQFalse);
+    sq_poptop(vm);
+    return true;
+}
+
+bool suspended_scripts_t::tell_return_value(uint32 key, const char* work_result) {
+    return wake(key, [work_result](HSQUIRRELVM vm) {
+        if (work_result)
+            sq_pushstring(vm, work_result, -1);
+        else
+            sq_pushnull(vm);
+    });
+}
+
+bool suspended_scripts_t::tell_return_value(uint32 key, bool init_result) {
+    return wake(key, [init_result](HSQUIRRELVM vm) { sq_pushbool(vm, init_result); });
+}
+
 void suspended_scripts_t::remove_vm(HSQUIRRELVM vm) {
     for (uint32 i = 0; i < buckets; i++) {
         auto& b = bucket(i);

@@ -15,4 +15,10 @@ public:
     static HSQUIRRELVM remove_suspended_script(uint32 key);
     // Removes every entry of vm.
     static void remove_vm(HSQUIRRELVM vm);
+    // Delivers the outcome of the network command a script waits for under key: its suspended
+    // call returns work_result (a work's error text, null on success) or init_result, and the
+    // host resumes it at its next call. False when no script waits under key. The command
+    // calls it on the machine that sent it only.
+    static bool tell_return_value(uint32 key, const char* work_result);
+    static bool tell_return_value(uint32 key, bool init_result);
 };

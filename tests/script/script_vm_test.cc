@@ -14,6 +14,15 @@ namespace {
 
 std::vector<std::string> received; // what the callbacks were given
 
+uint32 waiting_key = 0;
+
+// Stands for a tool sent as a network command: the script waits under a key for its result.
+SQInteger wait_for_result(HSQUIRRELVM vm) {
+    waiting_key = suspended_scripts_t::get_unique_key(&waiting_key);
+    suspended_scripts_t::register_suspended_script(waiting_key, vm);
+    return sq_suspendvm(vm);
+}
+
 script_api::void_t record(sint32 result, const char* tag) {
     received.push_back(std::string(tag ? tag : "?") + "=" + std::to_string(result));
     return script_api::void_t();
@@ -175,6 +184,31 @@ TEST_F(script_vm_test, a_callback_that_runs_out_of_instructions_fails_alone) {
     EXPECT_NE(win_get_magic((ptrdiff_t)host.get()), nullptr);
     EXPECT_NE(std::string(host->get_error()).find("script took too long"), std::string::npos);
     EXPECT_EQ(sq_getvmstate(host->get_thread()), SQ_VMSTATE_IDLE);
+}
+
+TEST_F(script_vm_test, a_waiting_script_continues_with_the_result_of_its_command) {
+    sq_pushroottable(vm());
+    script_api::register_function(vm(), &wait_for_result, "wait_for_result", 1, ".");
+    sq_poptop(vm());
+    run("function build() { local r = wait_for_result(); calls.append(r == null ? \"ok\" : r); return 7 }\n");
+    sint32 ret = 0;
+    EXPECT_STREQ(host->call_function(script_vm_t::QUEUE, "build", ret), "suspended");
+    for (int i = 0; i < 3; i++)
+        EXPECT_STREQ(host->call_function(script_vm_t::QUEUE, "fast", ret, 1), "suspended");
+    EXPECT_EQ(calls(), 0) << "no resume while the command is out";
+    EXPECT_FALSE(suspended_scripts_t::tell_return_value(waiting_key + 1, "no such key"));
+    EXPECT_TRUE(suspended_scripts_t::tell_return_value(waiting_key, "Not enough money"));
+    EXPECT_FALSE(suspended_scripts_t::tell_return_value(waiting_key, "twice"));
+    EXPECT_STREQ(host->call_function(script_vm_t::QUEUE, "fast", ret, 1), "suspended");
+    EXPECT_EQ(calls(), 2) << "build finished, then the queued fast(1)";
+    EXPECT_EQ(host->eval_string("::first <- calls[0]"), nullptr);
+    sq_pushroottable(vm());
+    sq_pushstring(vm(), "first", -1);
+    sq_get(vm(), -2);
+    const SQChar* s = "";
+    sq_getstring(vm(), -1, &s);
+    EXPECT_STREQ(s, "Not enough money");
+    sq_pop(vm(), 2);
 }
 
 TEST_F(script_vm_test, waiting_scripts_keys_are_unique_and_die_with_their_host) {
