@@ -26,6 +26,7 @@
 #include "obj/baum.h"
 #include "obj/zeiger.h"
 #include "player/jorplay.h"
+#include "script/coordinate_transform.h"
 #include "utils/jorrandom.h"
 #include "utils/log.h"
 #include "vehicle/private_car.h"
@@ -70,6 +71,7 @@ void karte_t::perlin_hoehe_loop(sint16 x_min, sint16 x_max, sint16 y_min, sint16
 }
 
 void karte_t::init(settings_t* sets, const sint8* h_field) {
+    script_api::new_world();
     clear_random_mode(INTERACTIVE_RANDOM | STEP_RANDOM | SYNC_STEP_RANDOM);
     is_sound = false;
     step_mode = PAUSE_FLAG;

@@ -37,6 +37,7 @@
 #include "obj/leitung2_pumpe.h"
 #include "obj/leitung2_senke.h"
 #include "obj/zeiger.h"
+#include "script/coordinate_transform.h"
 #include "utils/cbuffer.h"
 #include "utils/jorrandom.h"
 #include "utils/jorstring.h"
@@ -171,6 +172,7 @@ void karte_t::plans_finish_rd(sint16 x_min, sint16 x_max, sint16 y_min, sint16 y
 // ---------------------------------------------------------------- reading a stream
 
 bool karte_t::load(loadsave_t* file) {
+    script_api::new_world();
     intr_disable();
     dbg->message(LOAD_WHO, "Prepare for loading");
     destroy_all_win(true);

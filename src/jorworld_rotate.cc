@@ -10,6 +10,7 @@
 #include "jorhalt.h"
 #include "jorworld.h"
 #include "obj/zeiger.h"
+#include "script/coordinate_transform.h"
 #include "utils/jorrandom.h"
 
 void karte_t::rotate90_plans(sint16 x_min, sint16 x_max, sint16 y_min, sint16 y_max) {
@@ -36,6 +37,7 @@ void karte_t::rotate90_plans(sint16 x_min, sint16 x_max, sint16 y_min, sint16 y_
 
 void karte_t::rotate90() {
     dbg->message("karte_t::rotate90()", "called");
+    script_api::rotate90();
     nosave = false;
     nosave_warning = false;
     const sint32 W = cached_grid_size.x, H = cached_grid_size.y;

@@ -1,38 +1,43 @@
-// A computer company that is run by a script. So far it only tells its kind and remembers the
-// script folder it was given; its planning builds on this class.
+// A computer company run by a script: the folder's ai.nut in its own script host, called at
+// each step, month and year change, and asked for its state when the game is saved.
 #pragma once
 
-#include <cstdio>
-#include <string>
-
-#include "jorsys.h"
 #include "player/ai.h"
+#include "utils/plainstring.h"
+
+class script_vm_t;
 
 class ai_scripted_t : public ai_t {
 public:
-    explicit ai_scripted_t(uint8 nr) : ai_t(nr) {}
+    explicit ai_scripted_t(uint8 nr);
+    ~ai_scripted_t() override;
     uint8 get_ai_id() const override { return AI_SCRIPTED; }
 
-    // Takes the script of folder ai_base + ai_name (holding "ai.nut"); the error text, or null.
-    const char* init(const std::string& ai_base, const std::string& ai_name) {
-        if (has_script()) return "AI already initialized";
-        std::string folder = ai_base;
-        folder += ai_name;
-        folder += "/";
-        std::string file = folder;
-        file += "ai.nut";
-        FILE* f = dr_fopen(file.c_str(), "rb");
-        if (!f) return "Loading ai script failed";
-        fclose(f);
-        script_folder = folder;
-        return nullptr;
-    }
-    bool has_script() const { return !script_folder.empty(); }
-    // The folder of the script, with its final "/"; empty before init.
-    const std::string& get_script_folder() const { return script_folder; }
-    // Loads the script again (a no-op until scripts run).
-    void reload_script() {}
+    // Loads base_path/name/ai.nut and calls its start; null, or the error text for the window.
+    const char* init(const char* base_path, const char* name);
+    // A new script host for ai_path running file after the base scripts; false on any error
+    // (the host stays in place for the caller to delete).
+    bool load_script(const char* filename);
+    // Loads the script again, carrying its saved state over; null or an error text.
+    const char* reload_script();
+
+    void step() override;
+    bool new_month() override;
+    void new_year() override;
+    // The company record, the script orientation, the folder name and the script's state text.
+    void rdwr(loadsave_t* file) override;
+    void finish_rd() override;
+
+    bool has_script() const { return script != nullptr; }
+    script_vm_t* get_script() const { return script; }
+    const char* get_ai_name() const { return ai_name.c_str(); }
+    const char* get_ai_path() const { return ai_path.c_str(); }
 
 private:
-    std::string script_folder;
+    // Calls a queued function with the company number; errors other than "suspended" logged.
+    void call_with_nr(const char* function);
+
+    plainstring ai_name;
+    plainstring ai_path;
+    script_vm_t* script = nullptr;
 };

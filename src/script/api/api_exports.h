@@ -1,0 +1,22 @@
+// The exporters of the script classes for world objects, companies, vehicles and commands.
+// Each fills its classes of the base script; the root table is on top of the stack.
+#pragma once
+
+#include "squirrel/squirrel.h"
+
+void export_city(HSQUIRRELVM vm);
+void export_convoy(HSQUIRRELVM vm);
+void export_factory(HSQUIRRELVM vm);
+void export_goods_desc(HSQUIRRELVM vm);
+void export_halt(HSQUIRRELVM vm);
+void export_line(HSQUIRRELVM vm);
+void export_map_objects(HSQUIRRELVM vm);
+void export_player(HSQUIRRELVM vm, bool scenario);
+void export_scenario(HSQUIRRELVM vm);
+void export_schedule(HSQUIRRELVM vm);
+void export_settings(HSQUIRRELVM vm);
+void export_string_methods(HSQUIRRELVM vm);
+void export_tiles(HSQUIRRELVM vm);
+void export_world(HSQUIRRELVM vm);
+void export_pathfinding(HSQUIRRELVM vm);
+void export_commands(HSQUIRRELVM vm);

@@ -1,0 +1,305 @@
+#include "script/api_param.h"
+
+#include "boden/grund.h"
+#include "jorcity.h"
+#include "jorconvoi.h"
+#include "jorfab.h"
+#include "jorhalt.h"
+#include "jorline.h"
+#include "jorplan.h"
+#include "jorworld.h"
+#include "player/jorplay.h"
+#include "script/api_class.h"
+#include "script/coordinate_transform.h"
+
+namespace script_api {
+
+player_t* get_my_player(HSQUIRRELVM vm) {
+    sq_pushregistrytable(vm);
+    const SQInteger nr = get_slot(vm, "my_player_nr", -1, -1);
+    sq_pop(vm, 1);
+    if (nr < 0 || nr > 14 || !karte_t::world) return nullptr;
+    return karte_t::world->get_player((uint8)nr);
+}
+
+SQInteger get_slot(HSQUIRRELVM vm, const char* key, SQInteger index, SQInteger def) {
+    const SQObjectType t = sq_gettype(vm, index);
+    if (t != OT_TABLE && t != OT_INSTANCE && t != OT_CLASS) return def;
+    // a missing slot is no error of the script: the error recorded before stays
+    sq_getlasterror(vm);
+    sq_pushstring(vm, key, -1);
+    SQInteger r = def;
+    if (SQ_SUCCEEDED(sq_get(vm, index < 0 ? index - 2 : index))) {
+        if (!(sq_gettype(vm, -1) & SQOBJECT_NUMERIC) || SQ_FAILED(sq_getinteger(vm, -1, &r))) r = def;
+        sq_pop(vm, 2);
+    } else {
+        sq_throwobject(vm);
+    }
+    return r;
+}
+
+SQInteger push_instance_ints(HSQUIRRELVM vm, const char* classname, const SQInteger* args, int nargs) {
+    const SQInteger top = sq_gettop(vm);
+    if (SQ_FAILED(prepare_constructor(vm, classname))) return -1;
+    for (int i = 0; i < nargs; i++) sq_pushinteger(vm, args[i]);
+    if (SQ_SUCCEEDED(sq_call_restricted(vm, nargs + 1, SQTrue, SQFalse, 1000))) {
+        sq_remove(vm, -2);
+        return 1;
+    }
+    sq_settop(vm, top);
+    return -1;
+}
+
+double param<double>::get(HSQUIRRELVM vm, SQInteger index) {
+    SQFloat f = 0;
+    if (!(sq_gettype(vm, index) & SQOBJECT_NUMERIC) || SQ_FAILED(sq_getfloat(vm, index, &f))) return 0;
+    return (double)f;
+}
+SQInteger param<double>::push(HSQUIRRELVM vm, double v) {
+    sq_pushfloat(vm, (SQFloat)v);
+    return 1;
+}
+
+bool param<bool>::get(HSQUIRRELVM vm, SQInteger index) {
+    SQBool b = SQFalse;
+    sq_tobool(vm, index, &b);
+    return b != 0;
+}
+SQInteger param<bool>::push(HSQUIRRELVM vm, bool v) {
+    sq_pushbool(vm, v);
+    return 1;
+}
+
+const char* param<const char*>::get(HSQUIRRELVM vm, SQInteger index) {
+    const SQChar* s = nullptr;
+    if (sq_gettype(vm, index) != OT_STRING || SQ_FAILED(sq_getstring(vm, index, &s))) {
+        sq_raise_error(vm, "Supplied string parameter is null");
+        return nullptr;
+    }
+    return s;
+}
+SQInteger param<const char*>::push(HSQUIRRELVM vm, const char* v) {
+    if (v)
+        sq_pushstring(vm, v, -1);
+    else
+        sq_pushnull(vm);
+    return 1;
+}
+
+plainstring param<plainstring>::get(HSQUIRRELVM vm, SQInteger index) {
+    if (sq_gettype(vm, index) == OT_NULL) return plainstring();
+    if (sq_gettype(vm, index) == OT_STRING) {
+        const SQChar* s = nullptr;
+        sq_getstring(vm, index, &s);
+        return plainstring(s);
+    }
+    if (SQ_FAILED(sq_tostring(vm, index))) return plainstring();
+    const SQChar* s = nullptr;
+    sq_getstring(vm, -1, &s);
+    plainstring r(s);
+    sq_pop(vm, 1);
+    return r;
+}
+SQInteger param<plainstring>::push(HSQUIRRELVM vm, const plainstring& v) {
+    return param<const char*>::push(vm, v.c_str());
+}
+
+mytime_t param<mytime_t>::get(HSQUIRRELVM vm, SQInteger index) {
+    SQInteger raw = -1;
+    if (sq_gettype(vm, index) & SQOBJECT_NUMERIC) {
+        if (SQ_FAILED(sq_getinteger(vm, index, &raw))) raw = -1;
+    } else {
+        raw = get_slot(vm, "raw", index, -1);
+    }
+    if (raw < 0) raw = 1;
+    return mytime_t((uint32)(raw % 65536));
+}
+SQInteger param<mytime_t>::push(HSQUIRRELVM vm, mytime_t v) {
+    sq_newtable(vm);
+    const struct {
+        const char* key;
+        SQInteger value;
+    } slots[] = {{"raw", v.raw}, {"year", v.raw / 12}, {"month", v.raw % 12}};
+    for (const auto& s : slots) {
+        sq_pushstring(vm, s.key, -1);
+        sq_pushinteger(vm, s.value);
+        sq_newslot(vm, -3, SQFalse);
+    }
+    return 1;
+}
+
+my_ribi_t param<my_ribi_t>::get(HSQUIRRELVM vm, SQInteger index) {
+    const ribi_t::ribi r = (ribi_t::ribi)(param<sint64>::get(vm, index) & 15);
+    return my_ribi_t(coordinate_transform_t::ribi_sq2w(r));
+}
+SQInteger param<my_ribi_t>::push(HSQUIRRELVM vm, my_ribi_t v) {
+    sq_pushinteger(vm, coordinate_transform_t::ribi_w2sq(v.data));
+    return 1;
+}
+
+my_slope_t param<my_slope_t>::get(HSQUIRRELVM vm, SQInteger index) {
+    return my_slope_t(coordinate_transform_t::slope_sq2w(param<slope_t::type>::get(vm, index)));
+}
+SQInteger param<my_slope_t>::push(HSQUIRRELVM vm, my_slope_t v) {
+    sq_pushinteger(vm, coordinate_transform_t::slope_w2sq(v.data));
+    return 1;
+}
+
+koord param<koord>::get(HSQUIRRELVM vm, SQInteger index) {
+    const SQInteger x = get_slot(vm, "x", index, -1);
+    const SQInteger y = get_slot(vm, "y", index, -1);
+    if (x == -1 || y == -1) return koord::invalid;
+    koord k((sint16)x, (sint16)y);
+    coordinate_transform_t::koord_sq2w(k);
+    return k;
+}
+SQInteger param<koord>::push(HSQUIRRELVM vm, const koord& v) {
+    koord k = v;
+    if (k.x == -1 || k.y == -1)
+        k = koord::invalid;
+    else
+        coordinate_transform_t::koord_w2sq(k);
+    const SQInteger args[] = {k.x, k.y};
+    return push_instance_ints(vm, "coord", args, 2);
+}
+
+koord3d param<koord3d>::get(HSQUIRRELVM vm, SQInteger index) {
+    const SQInteger z = get_slot(vm, "z", index, SQ_MATCHTYPEMASKSTRING);
+    if (z == SQ_MATCHTYPEMASKSTRING) return koord3d::invalid;
+    return koord3d(param<koord>::get(vm, index), (sint8)z);
+}
+SQInteger param<koord3d>::push(HSQUIRRELVM vm, const koord3d& v) {
+    koord k = v.get_2d();
+    if (k.x == -1 || k.y == -1)
+        k = koord::invalid;
+    else
+        coordinate_transform_t::koord_w2sq(k);
+    const SQInteger args[] = {k.x, k.y, v.z};
+    return push_instance_ints(vm, "coord3d", args, 3);
+}
+
+player_t* param<player_t*>::get(HSQUIRRELVM vm, SQInteger index) {
+    const uint8 nr = (uint8)get_slot(vm, "nr", index, 0);
+    if (nr > 14) {
+        sq_raise_error(vm, "Invalid player index %d", nr);
+        return nullptr;
+    }
+    return karte_t::world ? karte_t::world->get_player(nr) : nullptr;
+}
+SQInteger param<player_t*>::push(HSQUIRRELVM vm, const player_t* v) {
+    const SQInteger args[] = {v ? v->get_player_nr() : 16};
+    return push_instance_ints(vm, "player_x", args, 1);
+}
+
+// The object behind a handle id read from the slot "id"; what names it in the error text.
+template <class H>
+static auto get_by_handle(HSQUIRRELVM vm, SQInteger index, const char* what) -> decltype(H().get_rep()) {
+    uint16 id = (uint16)get_slot(vm, "id", index, 0);
+    if (id >= H::get_size()) {
+        sq_raise_error(vm, "Invalid id %d, too large", id);
+        id = 0;
+    }
+    H h;
+    h.set_id(id);
+    if (!h.is_bound()) {
+        sq_raise_error(vm, what, id);
+        return nullptr;
+    }
+    return h.get_rep();
+}
+
+convoi_t* param<convoi_t*>::get(HSQUIRRELVM vm, SQInteger index) {
+    return get_by_handle<convoihandle_t>(vm, index, "Invalid convoi id %d");
+}
+jorline_t* param<jorline_t*>::get(HSQUIRRELVM vm, SQInteger index) {
+    return get_by_handle<linehandle_t>(vm, index, "Invalid line id %d");
+}
+const haltestelle_t* param<const haltestelle_t*>::get(HSQUIRRELVM vm, SQInteger index) {
+    return get_by_handle<halthandle_t>(vm, index, "Invalid halt id %d");
+}
+
+fabrik_t* param<fabrik_t*>::get(HSQUIRRELVM vm, SQInteger index) {
+    const koord k = param<koord>::get(vm, index);
+    fabrik_t* fab = karte_t::world ? fabrik_t::get_fab(k) : nullptr;
+    if (!fab) sq_raise_error(vm, "no factory at position (%s)", k.get_str());
+    return fab;
+}
+SQInteger param<fabrik_t*>::push(HSQUIRRELVM vm, const fabrik_t* v) {
+    if (!v) {
+        sq_pushnull(vm);
+        return 1;
+    }
+    koord k = v->get_pos().get_2d();
+    coordinate_transform_t::koord_w2sq(k);
+    const SQInteger args[] = {k.x, k.y};
+    return push_instance_ints(vm, "factory_x", args, 2);
+}
+
+// The square at k, null when k lies outside the map.
+static planquadrat_t* square_at(koord k) {
+    karte_t* welt = karte_t::world;
+    if (!welt || k.x < 0 || k.y < 0 || k.x >= welt->get_size().x || k.y >= welt->get_size().y) return nullptr;
+    return welt->access(k);
+}
+
+stadt_t* param<stadt_t*>::get(HSQUIRRELVM vm, SQInteger index) {
+    const koord k = param<koord>::get(vm, index);
+    if (!square_at(k)) return nullptr;
+    return karte_t::world->find_nearest_city(k);
+}
+SQInteger param<stadt_t*>::push(HSQUIRRELVM vm, const stadt_t* v) {
+    if (!v) {
+        sq_pushnull(vm);
+        return 1;
+    }
+    koord k = v->get_pos();
+    coordinate_transform_t::koord_w2sq(k);
+    const SQInteger args[] = {k.x, k.y};
+    return push_instance_ints(vm, "city_x", args, 2);
+}
+
+planquadrat_t* param<planquadrat_t*>::get(HSQUIRRELVM vm, SQInteger index) {
+    const koord k = param<koord>::get(vm, index);
+    planquadrat_t* plan = square_at(k);
+    if (!plan) sq_raise_error(vm, "Coordinate out of range (%s)", k.get_str());
+    return plan;
+}
+
+grund_t* param<grund_t*>::get(HSQUIRRELVM vm, SQInteger index) {
+    const koord3d pos = param<koord3d>::get(vm, index);
+    planquadrat_t* plan = square_at(pos.get_2d());
+    grund_t* gr = nullptr;
+    if (plan && plan->get_boden_count() == 1) {
+        gr = plan->get_kartenboden();
+    } else if (plan && plan->get_boden_count() > 1) {
+        gr = plan->get_boden_in_hoehe(pos.z);
+        if (!gr) gr = plan->get_kartenboden();
+    }
+    if (!gr) sq_raise_error(vm, "Coordinate out of range (%s)", pos.get_str());
+    return gr;
+}
+SQInteger param<grund_t*>::push(HSQUIRRELVM vm, const grund_t* v) {
+    if (!v) {
+        sq_pushnull(vm);
+        return 1;
+    }
+    const koord3d pos = v->get_pos();
+    koord k = pos.get_2d();
+    coordinate_transform_t::koord_w2sq(k);
+    const SQInteger args[] = {k.x, k.y, pos.z};
+    return push_instance_ints(vm, "tile_x", args, 3);
+}
+
+karte_t* param<karte_t*>::get(HSQUIRRELVM, SQInteger) {
+    return karte_t::world;
+}
+SQInteger param<karte_t*>::push(HSQUIRRELVM vm, const karte_t*) {
+    sq_pushnull(vm);
+    return 1;
+}
+
+settings_t* param<settings_t*>::get(HSQUIRRELVM, SQInteger) {
+    return karte_t::world ? &karte_t::world->get_settings() : nullptr;
+}
+
+} // namespace script_api

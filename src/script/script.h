@@ -1,0 +1,118 @@
+// The host of one script: a main VM and a thread VM sharing its root and registry tables, files
+// and strings run under budgets, calls by name under four call types, queued and merged calls
+// with callbacks, and one error window per host. Main thread only.
+#pragma once
+
+#include "script/api_function.h"
+#include "script/api_param.h"
+#include "squirrel/squirrel.h"
+#include "utils/plainstring.h"
+
+class log_t;
+
+class script_vm_t {
+public:
+    // FORCE/FORCEX run on the main VM and fail when their budget runs out; QUEUE/TRY run on the
+    // thread and suspend. QUEUE waits its turn behind queued calls, TRY gives up.
+    enum call_type_t { FORCE = 0, FORCEX = 1, QUEUE = 2, TRY = 3 };
+
+    // log_name: the script's log file ("script-ai-%d.log", "script-scenario.log").
+    script_vm_t(const char* include_path, const char* log_name);
+    ~script_vm_t();
+    script_vm_t(const script_vm_t&) = delete;
+    script_vm_t& operator=(const script_vm_t&) = delete;
+
+    // Runs a script file on the main VM; null on success, else an error text.
+    const char* call_script(const char* filename);
+    // Runs a text on the main VM; null, "Error compiling string buffer" or the recorded error.
+    const char* eval_string(const char* text);
+
+    // Calls the root-table function `function`; null on success, "suspended" or an error text.
+    // A wanted result is read only on success. `function` must outlive the call.
+    const char* call_function(call_type_t ct, const char* function) {
+        HSQUIRRELVM job;
+        const char* err = intern_prepare_call(job, ct, function);
+        return err ? err : intern_finish_call(job, ct, 1, false);
+    }
+    template <class R, class... As>
+    const char* call_function(call_type_t ct, const char* function, R& ret, const As&... as) {
+        HSQUIRRELVM job;
+        const char* err = intern_prepare_call(job, ct, function);
+        if (err) return err;
+        if (!push_args(job, as...)) return intern_abort_call(job, ct, (SQInteger)sizeof...(As));
+        err = intern_finish_call(job, ct, (SQInteger)sizeof...(As) + 1, true);
+        if (err == nullptr) {
+            ret = script_api::param_t<R>::get(job, -1);
+            sq_poptop(job);
+        }
+        return err;
+    }
+
+    // Prepares the registered callback `function` for the next call: argument nret (1 = first)
+    // is replaced by that call's result when the call completes after being queued or suspended.
+    template <class... As>
+    void prepare_callback(const char* function, int nret, const As&... as) {
+        if (!intern_prepare_pending_callback(function, nret)) return;
+        if (!push_args(vm, as...)) {
+            sq_settop(vm, callback_base);
+            return;
+        }
+        intern_store_pending_callback((SQInteger)sizeof...(As), nret);
+    }
+    // Drops a prepared callback that no call consumed.
+    void clear_pending_callback();
+
+    // Registers a native function in the registry table, where prepare_callback finds it.
+    template <class F>
+    void register_callback(F funcptr, const char* name) {
+        sq_pushregistrytable(vm);
+        script_api::register_method(vm, funcptr, name);
+        sq_poptop(vm);
+    }
+
+    const char* get_error() const { return error_msg.c_str(); }
+    // The company the script acts for (registry slot "my_player_nr").
+    void set_my_player(uint8 player_nr);
+
+    HSQUIRRELVM get_vm() const { return vm; }
+    HSQUIRRELVM get_thread() const { return thread; }
+    const char* get_include_path() const { return include_path.c_str(); }
+
+    static bool is_call_suspended(const char* err);
+    static void printfunc(HSQUIRRELVM vm, const char* format, ...);
+    static void errorfunc(HSQUIRRELVM vm, const char* format, ...);
+
+private:
+    template <class... As>
+    static bool push_args(HSQUIRRELVM job, const As&... as) {
+        const SQInteger top = sq_gettop(job);
+        (script_api::param_t<As>::push(job, as), ...);
+        return sq_gettop(job) == top + (SQInteger)sizeof...(As);
+    }
+
+    const char* intern_prepare_call(HSQUIRRELVM& job, call_type_t ct, const char* function);
+    // A push of an argument failed: the stack goes back to before the call.
+    const char* intern_abort_call(HSQUIRRELVM job, call_type_t ct, SQInteger nargs);
+    const char* intern_finish_call(HSQUIRRELVM job, call_type_t ct, SQInteger nparams, bool retvalue);
+    const char* intern_call_function(HSQUIRRELVM job, call_type_t ct, SQInteger nparams, bool retvalue);
+    // Undoes a suspension of the main VM that a forced call of `function` left behind.
+    void intern_unwind_forced(const char* function);
+    void intern_queue_call(HSQUIRRELVM job, SQInteger nparams, bool retvalue);
+    bool intern_prepare_queued(HSQUIRRELVM job, SQInteger& nparams, bool& retvalue);
+    void intern_resume_call(HSQUIRRELVM job);
+    void intern_call_callbacks(HSQUIRRELVM job);
+    bool intern_prepare_pending_callback(const char* function, int nret);
+    void intern_store_pending_callback(SQInteger nargs, int nret);
+    void set_error(const char* text);
+
+    HSQUIRRELVM vm = nullptr;
+    HSQUIRRELVM thread = nullptr;
+    log_t* log = nullptr;
+    plainstring error_msg;
+    plainstring include_path;
+    // Stack height of the main VM while a callback is being prepared.
+    SQInteger callback_base = 0;
+};
+
+// Runs the base script name of the program's script folder; false (logged) when it fails.
+bool load_base_script(script_vm_t* script, const char* name);

@@ -1,0 +1,88 @@
+// Scripts acting through tools: command_x instances made by tool id, their flags, and work at
+// one or two positions with the checks that keep a script's call from doing anything else.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "boden/boden.h"
+#include "jorworld.h"
+#include "player/finance.h"
+#include "player/jorplay.h"
+#include "script/api/api_const.h"
+#include "script/coordinate_transform.h"
+#include "script/export_objs.h"
+#include "script_host_kit.h"
+
+namespace {
+
+class api_command_test : public script_host_kit {
+protected:
+    std::unique_ptr<karte_t> world;
+    player_t* company = nullptr;
+    uint8 saved_rotation = script_api::coordinate_transform_t::rotation;
+
+    void SetUp() override {
+        world = std::make_unique<karte_t>();
+        world->init_tiles(16, 16);
+        for (sint16 y = 0; y < 16; y++)
+            for (sint16 x = 0; x < 16; x++)
+                world->access(koord(x, y))
+                    ->kartenboden_setzen(new boden_t(koord3d(x, y, 0), slope_t::flat), true);
+        company = new player_t(3);
+        world->set_player(3, company);
+        company->get_finance()->set_account_balance(100000000);
+        script_host_kit::SetUp();
+        script_api::coordinate_transform_t::rotation = 0;
+        export_global_constants(vm());
+        ASSERT_EQ(host->call_script(JOR_TEST_DATA_DIR "/script/script_base.nut"), nullptr);
+        register_export_function(vm(), false);
+        host->set_my_player(3);
+        run("function eval_text(text) { try { local r = compilestring(text)(); "
+            "return r == null ? \"null\" : r.tostring() } catch (e) { return \"raised: \" + e } }\n");
+    }
+    void TearDown() override {
+        script_api::coordinate_transform_t::rotation = saved_rotation;
+        script_host_kit::TearDown();
+        world.reset();
+    }
+    std::string eval_text(const char* text) {
+        plainstring r;
+        EXPECT_EQ(host->call_function(script_vm_t::FORCE, "eval_text", r, text), nullptr) << text;
+        return r.c_str() ? r.c_str() : "";
+    }
+};
+
+TEST_F(api_command_test, only_general_tools_make_commands) {
+    const struct {
+        const char* code;
+        const char* result;
+    } table[] = {
+        {"return command_x(0x2004)", "raised: Invalid tool called (4 / 0x2004)"},
+        {"return command_x(0x4014)", "raised: Invalid tool called (20 / 0x4014)"},
+        {"return command_x(0x1fff)", "raised: Invalid tool called (4095 / 0x1fff)"},
+        {"local c = command_x(tool_raise_land); c.set_flags(0x17); return c.get_flags()", "3"},
+        {"return command_x.work.call(player_x(3), player_x(3), coord3d(2, 2, 0))",
+         "raised: Called from an instance different to tool_x"},
+        {"return command_x(tool_setslope).work(player_x(3), coord3d(2, 2, 0), coord3d(4, 4, 0), \"\")",
+         "raised: Cannot call this tool with two coordinates"},
+        {"return command_x(tool_raise_land).work(player_x(3), coord3d(2, 2, 0), coord3d(4, 4, 0), \"\")",
+         "raised: First click has side effects"},
+    };
+    for (auto& c : table) EXPECT_EQ(eval_text(c.code), c.result) << c.code;
+}
+
+TEST_F(api_command_test, work_runs_the_tool_for_the_script_company) {
+    const sint8 before = world->lookup_hgt(koord(2, 2));
+    // the company named is ignored: a scripted company always acts as itself
+    EXPECT_EQ(eval_text("return command_x(tool_raise_land).work(player_x(5), coord3d(2, 2, 0))"), "null");
+    EXPECT_GT(world->lookup_hgt(koord(2, 2)), before);
+    EXPECT_LT(company->get_finance()->get_account_balance(), 100000000) << "paid by company 3";
+}
+
+TEST_F(api_command_test, a_script_without_a_company_must_name_one) {
+    host->set_my_player(15);
+    EXPECT_EQ(eval_text("return command_x(tool_raise_land).work({nr = 15}, coord3d(2, 2, 0))"),
+              "raised: Called tool with player == null");
+}
+
+} // namespace

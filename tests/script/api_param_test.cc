@@ -1,0 +1,198 @@
+// Values crossing into and out of scripts: numbers and texts, positions, directions and slopes
+// in the fixed script orientation, and objects found again from their identities.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "boden/boden.h"
+#include "jorplan.h"
+#include "jorworld.h"
+#include "player/jorplay.h"
+#include "script/coordinate_transform.h"
+#include "script_host_kit.h"
+
+namespace {
+
+using script_api::coordinate_transform_t;
+using script_api::param;
+
+// What the natives last received.
+koord got_koord;
+uint8 got_u8;
+uint32 got_u32;
+const grund_t* got_ground;
+
+script_api::void_t take_koord(koord k) {
+    got_koord = k;
+    return {};
+}
+script_api::void_t take_numbers(uint8 a, uint32 b) {
+    got_u8 = a;
+    got_u32 = b;
+    return {};
+}
+script_api::void_t take_ground(grund_t* gr) {
+    got_ground = gr;
+    return {};
+}
+koord give_koord() {
+    return koord(10, 20);
+}
+script_api::my_ribi_t give_north() {
+    return script_api::my_ribi_t(ribi_t::north);
+}
+player_t* give_nobody() {
+    return nullptr;
+}
+
+class api_param_test : public script_host_kit {
+protected:
+    std::unique_ptr<karte_t> world;
+    uint8 saved_rotation = coordinate_transform_t::rotation;
+
+    void SetUp() override {
+        world = std::make_unique<karte_t>();
+        world->init_tiles(256, 16);
+        for (sint16 y = 0; y < 16; y++)
+            for (sint16 x = 0; x < 256; x++)
+                world->access(koord(x, y))
+                    ->kartenboden_setzen(new boden_t(koord3d(x, y, 0), slope_t::flat), true);
+        script_host_kit::SetUp();
+        ASSERT_EQ(host->call_script(JOR_TEST_DATA_DIR "/script/script_base.nut"), nullptr);
+        sq_pushroottable(vm());
+        script_api::register_method(vm(), &take_koord, "take_koord");
+        script_api::register_method(vm(), &take_numbers, "take_numbers");
+        script_api::register_method(vm(), &take_ground, "take_ground");
+        script_api::register_method(vm(), &give_koord, "give_koord");
+        script_api::register_method(vm(), &give_north, "give_north");
+        script_api::register_method(vm(), &give_nobody, "give_nobody");
+        sq_poptop(vm());
+        run("function eval_int(text) { return compilestring(\"return \" + text)() }\n"
+            "function eval_text(text) { try { compilestring(text)(); return \"\" } catch (e) { return e } "
+            "}\n");
+    }
+    void TearDown() override {
+        coordinate_transform_t::rotation = saved_rotation;
+        script_host_kit::TearDown();
+        world.reset();
+    }
+    SQInteger eval_int(const char* text) {
+        SQInteger r = -99;
+        EXPECT_EQ(host->call_function(script_vm_t::FORCE, "eval_int", r, text), nullptr) << text;
+        return r;
+    }
+    // The error a statement raises, "" when none.
+    std::string eval_text(const char* text) {
+        plainstring r;
+        EXPECT_EQ(host->call_function(script_vm_t::FORCE, "eval_text", r, text), nullptr) << text;
+        return r.c_str() ? r.c_str() : "";
+    }
+};
+
+TEST_F(api_param_test, positions_keep_the_script_orientation) {
+    coordinate_transform_t::rotation = 1;
+    EXPECT_EQ(eval_int("give_koord().x"), 20);
+    EXPECT_EQ(eval_int("give_koord().y"), 245);
+    EXPECT_EQ(eval_text("take_koord(give_koord())"), "");
+    EXPECT_EQ(got_koord, koord(10, 20));
+    EXPECT_EQ(eval_text("take_koord(coord(-1, 7))"), "");
+    EXPECT_EQ(got_koord, koord::invalid) << "x = -1 is the invalid position, not rotated";
+    EXPECT_EQ(eval_text("take_koord({x = 3})"), "");
+    EXPECT_EQ(got_koord, koord::invalid);
+
+    for (uint8 r = 0; r < 5; r++) {
+        coordinate_transform_t::rotation = r;
+        koord k(37, 11);
+        coordinate_transform_t::koord_w2sq(k);
+        coordinate_transform_t::koord_sq2w(k);
+        EXPECT_EQ(k, koord(37, 11)) << int(r);
+    }
+}
+
+TEST_F(api_param_test, directions_and_slopes_turn_with_the_world) {
+    const struct {
+        uint8 rotation;
+        ribi_t::ribi north_in_script;
+    } dirs[] = {
+        {0, ribi_t::north}, {1, ribi_t::west}, {2, ribi_t::south}, {3, ribi_t::east}, {4, ribi_t::north}};
+    for (auto& d : dirs) {
+        coordinate_transform_t::rotation = d.rotation;
+        EXPECT_EQ(eval_int("give_north()"), d.north_in_script) << int(d.rotation);
+        EXPECT_EQ(coordinate_transform_t::ribi_sq2w(d.north_in_script), ribi_t::north);
+    }
+    for (uint8 r = 0; r < 5; r++) {
+        coordinate_transform_t::rotation = r;
+        for (slope_t::type s = 0; s < 81; s++)
+            EXPECT_EQ(coordinate_transform_t::slope_sq2w(coordinate_transform_t::slope_w2sq(s)), s) << int(r);
+        EXPECT_EQ(coordinate_transform_t::slope_w2sq(80), 80);
+    }
+    coordinate_transform_t::rotation = 1;
+    // a north slope seen a quarter turn later
+    EXPECT_NE(coordinate_transform_t::slope_w2sq(slope_t::north), slope_t::north);
+}
+
+TEST_F(api_param_test, numbers_are_cut_to_their_width) {
+    EXPECT_EQ(eval_text("take_numbers(300, -5)"), "");
+    EXPECT_EQ(got_u8, 44);
+    EXPECT_EQ(got_u32, 0u);
+    EXPECT_EQ(eval_text("take_numbers(256, 4294967297)"), "");
+    EXPECT_EQ(got_u8, 0);
+    EXPECT_EQ(got_u32, 1u) << "low 32 bits";
+}
+
+TEST_F(api_param_test, identities_that_find_nothing_record_errors) {
+    const struct {
+        const char* table;
+        std::string error;
+        std::function<bool(HSQUIRRELVM)> get_is_null;
+    } cases[] = {
+        {"{id = 0}", "Invalid convoi id 0",
+         [](HSQUIRRELVM v) { return param<convoi_t*>::get(v, -1) == nullptr; }},
+        {"{id = 60000}", "Invalid convoi id 0",
+         [](HSQUIRRELVM v) { return param<convoi_t*>::get(v, -1) == nullptr; }},
+        {"{id = 0}", "Invalid line id 0",
+         [](HSQUIRRELVM v) { return param<jorline_t*>::get(v, -1) == nullptr; }},
+        {"{nr = 15}", "Invalid player index 15",
+         [](HSQUIRRELVM v) { return param<player_t*>::get(v, -1) == nullptr; }},
+        {"{x = 300, y = 2}", "Coordinate out of range (300,2)",
+         [](HSQUIRRELVM v) { return param<planquadrat_t*>::get(v, -1) == nullptr; }},
+        {"{x = 5, y = 5}", "no factory at position (5,5)",
+         [](HSQUIRRELVM v) { return param<fabrik_t*>::get(v, -1) == nullptr; }},
+        {"5", "Supplied string parameter is null",
+         [](HSQUIRRELVM v) { return param<const char*>::get(v, -1) == nullptr; }},
+    };
+    coordinate_transform_t::rotation = 0;
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.table);
+        std::string text = "return ";
+        text += c.table;
+        ASSERT_TRUE(SQ_SUCCEEDED(sq_compilebuffer(vm(), text.c_str(), (SQInteger)text.size(), "t", SQTrue)));
+        sq_pushroottable(vm());
+        ASSERT_TRUE(SQ_SUCCEEDED(sq_call(vm(), 1, SQTrue, SQTrue)));
+        sq_reseterror(vm());
+        EXPECT_TRUE(c.get_is_null(vm()));
+        EXPECT_EQ(last_error(vm()), c.error);
+        sq_pop(vm(), 2);
+    }
+    EXPECT_EQ(sq_gettop(vm()), 0);
+    EXPECT_EQ(eval_int("give_nobody().nr"), 16) << "no company is player_x(16)";
+}
+
+TEST_F(api_param_test, a_tile_finds_its_ground_at_its_height_or_the_surface) {
+    coordinate_transform_t::rotation = 0;
+    planquadrat_t* plan = world->access(koord(4, 4));
+    grund_t* upper = new boden_t(koord3d(4, 4, 3), slope_t::flat);
+    ASSERT_TRUE(plan->boden_hinzufuegen(upper));
+    EXPECT_EQ(eval_text("take_ground(coord3d(4, 4, 3))"), "");
+    EXPECT_EQ(got_ground, upper);
+    EXPECT_EQ(eval_text("take_ground(coord3d(4, 4, 1))"), "");
+    EXPECT_EQ(got_ground, plan->get_kartenboden()) << "no ground at z: the ground level";
+    EXPECT_EQ(eval_text("take_ground(coord3d(5, 4, 9))"), "");
+    EXPECT_EQ(got_ground, world->lookup_kartenboden(koord(5, 4))) << "a single ground, whatever its height";
+    EXPECT_EQ(eval_text("take_ground(coord3d(4, 99, 0))"), "");
+    EXPECT_EQ(got_ground, nullptr);
+    EXPECT_EQ(eval_int("::tile_x(1, 2, 0).x"), 1);
+}
+
+} // namespace

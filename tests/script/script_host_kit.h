@@ -1,0 +1,76 @@
+// A script host in a temporary folder (its log and script files live there and go with it),
+// on an off-screen frame so that error windows can open. Restores the debug level.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <unistd.h>
+
+#include "../gui/gui_test_kit.h"
+#include "dataobj/environment.h"
+#include "gui/jorwin.h"
+#include "script/api/api_control.h"
+#include "script/script.h"
+
+class script_host_kit : public ::testing::Test {
+protected:
+    std::filesystem::path dir;
+    std::string font;
+    std::unique_ptr<script_vm_t> host;
+    uint8 saved_verbose = env_t::verbose_debug;
+
+    void SetUp() override {
+        font = gui_kit::start_screen(640, 480, "script");
+        dir = std::filesystem::temp_directory_path() /
+              ("jor_script_" + std::to_string(::getpid()) + "_" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(dir);
+        host =
+            std::make_unique<script_vm_t>(dir.string().c_str(), (dir / "script-ai-3.log").string().c_str());
+        sq_pushroottable(vm());
+        export_control(vm());
+        sq_poptop(vm());
+    }
+    void TearDown() override {
+        host.reset();
+        destroy_all_win(true);
+        gui_kit::stop_screen(font);
+        std::filesystem::remove_all(dir);
+        env_t::verbose_debug = saved_verbose;
+    }
+
+    HSQUIRRELVM vm() const { return host->get_vm(); }
+
+    void write(const std::string& name, const std::string& text) {
+        std::ofstream(dir / name, std::ios::binary) << text;
+    }
+    // Runs a text on the main VM and expects it to succeed.
+    void run(const std::string& text) {
+        write("run.nut", text);
+        ASSERT_EQ(host->call_script((dir / "run.nut").string().c_str()), nullptr) << text;
+    }
+    // The integer root-table slot name, or -1.
+    SQInteger global(const char* name) {
+        sq_pushroottable(vm());
+        sq_pushstring(vm(), name, -1);
+        SQInteger r = -1;
+        if (SQ_SUCCEEDED(sq_get(vm(), -2))) {
+            sq_getinteger(vm(), -1, &r);
+            sq_poptop(vm());
+        }
+        sq_poptop(vm());
+        return r;
+    }
+    std::string last_error(HSQUIRRELVM v) {
+        sq_getlasterror(v);
+        const SQChar* s = "";
+        if (sq_gettype(v, -1) == OT_STRING) sq_getstring(v, -1, &s);
+        std::string r = s;
+        sq_poptop(v);
+        return r;
+    }
+};
