@@ -1039,6 +1039,8 @@ int jorv_main(int argc, char** argv) {
     clear_random_mode(INTERACTIVE_RANDOM | STEP_RANDOM | SYNC_STEP_RANDOM);
 
     bool loaded = false;
+    // The message of a failed -load, shown again once the windows of the start-up are gone.
+    std::string load_message;
     if (!loadgame.empty()) {
         intr_set(welt, view);
         win_set_world(welt);
@@ -1051,6 +1053,9 @@ int jorv_main(int argc, char** argv) {
             if (const char* load = gimme_arg(argc, argv, "-load", 1)) {
                 fprintf(stderr, "Could not load the savegame %s: %s. Starting a new world instead.\n", load,
                         describe_unloadable(loadgame).c_str());
+                const news_window* news = dynamic_cast<const news_window*>(win_get_top());
+                load_message =
+                    news ? news->get_text() : translator::translate("Kann Spielstand\nnicht laden.\n");
             }
         }
         new_world = !loaded;
@@ -1109,6 +1114,10 @@ int jorv_main(int argc, char** argv) {
     if (!env_t::reload_and_save_on_quit || new_world) destroy_all_win(true);
     env_t::restore_UI = restore_UI;
     if (!env_t::networkmode && !env_t::server && new_world) welt->get_message()->clear();
+    if (!load_message.empty()) {
+        dbg->message("jorv_main()", "the default world opens with the message \"%s\"", load_message.c_str());
+        create_win(new news_img(load_message.c_str()), w_info, magic_none);
+    }
 
     // The outer loop: the start dialogs, then the world, until the player quits.
     while (!env_t::quit_jorvalund) {

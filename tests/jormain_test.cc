@@ -457,10 +457,17 @@ TEST_F(StartupTest, unreadable_savegame_given_by_name_says_why_and_starts_afresh
     make_program_folder(true);
     write_file(user + "save/broken.sve", "no savegame at all\n");
     for (const char* name : {"broken.sve", "missing.sve"}) {
-        const run_result_t r = run({"-until", "1930.6", "-load", name});
+        const run_result_t r = run({"-until", "1930.6", "-load", name, "-log", "-debug", "3"});
         EXPECT_EQ(r.status, 0) << r.output;
         EXPECT_NE(r.output.find(std::string("Could not load the savegame ") + name + ": "), std::string::npos)
             << r.output;
+        // The load's own message outlives the closing of the start-up windows.
+        const std::string log = read_file(user + "jorv.log");
+        const size_t world = log.find("init with default map");
+        const size_t shown =
+            log.find("the default world opens with the message \"This savegame cannot be loaded:");
+        EXPECT_NE(shown, std::string::npos) << log;
+        EXPECT_LT(world, shown) << log;
     }
 }
 

@@ -13,6 +13,7 @@
 #include "jorevent.h"
 #include "jorsys.h"
 #include "jorsys_s2.h"
+#include "network/network_address.h"
 #include "utils/searchfolder.h"
 
 namespace {
@@ -262,6 +263,12 @@ const char* savegame_frame_t::refuse_name(const char* name) {
 void savegame_frame_t::press_ok() {
     std::string target;
     if (accepts_network_address() && begins_with(ibuf, "net:")) {
+        // The same check as the join dialog's: the load would otherwise try to connect to it.
+        if (!network_address_is_joinable(ibuf + 4)) {
+            create_win(new news_img(translator::translate("This is not a valid server address.")),
+                       w_time_delete, magic_none);
+            return;
+        }
         target = ibuf;
     } else {
         const char* refused = takes_typed_name() ? refuse_name(ibuf) : "";

@@ -4,10 +4,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <netinet/in.h>
 #include <sys/socket.h>
 
 #include "network/network_packet.h"
+#include "network/network_socket.h"
 
 net_address_t::net_address_t(uint32 ip, uint32 mask) : ip(ip), mask(mask) {
     init_str();
@@ -97,4 +99,46 @@ void address_list_t::rdwr(packet_t* p) {
         return;
     }
     for (uint32 i = 0; i < count; i++) (*this)[i].rdwr(p);
+}
+
+bool network_address_is_joinable(const char* text) {
+    // Longer than the longest host name with a port: nothing a resolver would take.
+    constexpr size_t MAX_ADDRESS = 253 + 6;
+    if (!text || !*text || strlen(text) > MAX_ADDRESS) return false;
+    std::string host, port;
+    network_split_address(text, host, port);
+    const std::string all = text;
+    const bool bracketed = all[0] == '[';
+    // What follows the host must be nothing or ":" and the port; the split alone accepts
+    // "[::1]junk" and "host:".
+    const size_t host_end = bracketed ? all.find(']') + 1 : host.size();
+    if (bracketed && host_end == 0) return false;
+    if (host_end != all.size()) {
+        if (all[host_end] != ':' || host_end + 1 == all.size()) return false;
+        if (all.size() - host_end - 1 > 5) return false;
+        for (size_t i = host_end + 1; i < all.size(); i++) {
+            if (all[i] < '0' || all[i] > '9') return false;
+        }
+        const long number = strtol(all.c_str() + host_end + 1, nullptr, 10);
+        if (number < 1 || number > 65535) return false;
+    }
+    if (host.empty()) return false;
+    if (bracketed) {
+        in6_addr v6;
+        return inet_pton(AF_INET6, host.c_str(), &v6) == 1;
+    }
+    // A name of dot-separated labels of letters, digits and inner hyphens (IPv4 texts included).
+    size_t label = 0;
+    for (size_t i = 0; i <= host.size(); i++) {
+        const char c = i < host.size() ? host[i] : '.';
+        if (c == '.') {
+            if (label == 0 || label > 63 || host[i - 1] == '-' || host[i - label] == '-') return false;
+            label = 0;
+        } else if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-') {
+            label++;
+        } else {
+            return false;
+        }
+    }
+    return true;
 }

@@ -50,3 +50,8 @@ public:
     // packet before anything is added.
     void rdwr(packet_t* p);
 };
+
+// Whether text is a server address a player may join: a host name, an IPv4 address or a
+// bracketed IPv6 address, optionally followed by ":" and a port from 1 to 65535. The join
+// dialog and the game load dialog's "net:" names both go through it before anything connects.
+bool network_address_is_joinable(const char* text);

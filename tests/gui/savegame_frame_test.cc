@@ -205,7 +205,7 @@ TEST(loadsave_frame, a_corrupt_cache_is_left_aside_and_the_list_rebuilt) {
     }
 }
 
-TEST(savegame_frame, ok_joins_folder_name_and_suffix_and_passes_net_as_typed) {
+TEST(savegame_frame, ok_joins_folder_name_and_suffix_and_passes_a_joinable_net_address_as_typed) {
     install_t install;
     struct case_t {
         bool network;
@@ -214,6 +214,10 @@ TEST(savegame_frame, ok_joins_folder_name_and_suffix_and_passes_net_as_typed) {
     };
     const case_t cases[] = {
         {true, "net:host", "net:host"},
+        {true, "net:[::1]:13354", "net:[::1]:13354"},
+        {true, "net:", ""},
+        {true, "net:host:0", ""},
+        {true, "net:a b", ""},
         {true, "game", "save/game.sve"},
         {false, "net:host", "save/net:host.sve"},
         {true, "", ""},
