@@ -54,7 +54,7 @@ bool ai_selector_t::item_action(const char* fullpath) {
                    w_info, magic_none);
         return true;
     }
-    if (const char* err = ai->init(get_basename(fullpath), get_filename(fullpath, true))) {
+    if (const char* err = ai->init(get_basename(fullpath).c_str(), get_filename(fullpath, true).c_str())) {
         create_win(new news_img(translator::translate(err)), w_info, magic_none);
         return false;
     }

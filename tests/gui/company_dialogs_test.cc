@@ -522,14 +522,14 @@ TEST_F(script_chooser_test, lists_both_folders_and_hands_the_choice_to_the_scrip
     process_kill_list();
     auto* ai = dynamic_cast<ai_scripted_t*>(world.get_player(4));
     ASSERT_TRUE(ai->has_script());
-    EXPECT_EQ(ai->get_script_folder(), std::string(env_t::program_dir) + "ai/demo/") << "no doubled slash";
+    EXPECT_EQ(std::string(ai->get_ai_path()), std::string(env_t::program_dir) + "ai/demo/") << "no doubled slash";
     EXPECT_FALSE(win_get_magic(magic_ai_selector + 4));
 
     // It has its script now: a second choice closes without loading.
     ai_selector_t* again = open(4);
     again->action_triggered(row(again, 0)->button, value_t());
     process_kill_list();
-    EXPECT_EQ(ai->get_script_folder(), std::string(env_t::program_dir) + "ai/demo/");
+    EXPECT_EQ(std::string(ai->get_ai_path()), std::string(env_t::program_dir) + "ai/demo/");
 }
 
 TEST_F(script_chooser_test, a_failed_load_keeps_the_chooser_and_network_games_refuse) {
