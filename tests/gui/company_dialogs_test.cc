@@ -487,6 +487,11 @@ protected:
             std::filesystem::create_directories(root / base / "empty");
             std::ofstream(root / base / "demo" / "ai.nut") << "function start(n) {}\n";
         }
+        // The script host runs the base scripts from the program folder first.
+        std::filesystem::create_directories(root / "program/script");
+        for (const char* name : {"script_base.nut", "ai_base.nut"})
+            std::filesystem::copy_file(std::filesystem::path(JOR_TEST_DATA_DIR) / "script" / name,
+                                       root / "program/script" / name);
         std::filesystem::current_path(root / "user");
         snprintf(env_t::program_dir, sizeof(env_t::program_dir), "%s/program/", root.string().c_str());
     }
