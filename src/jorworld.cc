@@ -33,6 +33,7 @@
 #include "jortool.h"
 #include "linehandle_t.h"
 #include "network/network.h"
+#include "network/network_frame_hook.h"
 #include "network/network_socket_list.h"
 #include "network/nwc_auth_player.h"
 #include "network/nwc_check.h"
@@ -873,6 +874,7 @@ void karte_t::fix_ratio_frame(uint32 now, sint32& ms_difference) {
     }
     sync_steps = (uint32)steps * fps_step + network_frame_count;
     last_checklists[sync_steps % 64] = generate_checklist();
+    if (network_frame_hook && env_t::networkmode) network_frame_hook(this);
 
     if (env_t::networkmode && env_t::server) {
         const sint32 lag = (sint32)(dr_time() - next_step_time);
