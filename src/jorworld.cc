@@ -1309,6 +1309,11 @@ const char* karte_t::call_work(tool_t* tool, player_t* player, koord3d pos, bool
 
 void karte_t::command_queue_append(network_world_command_t* nwc) {
     slist_tpl<network_world_command_t*>& queue = command_queue();
+    // Commands mostly arrive in step order: those go to the end at once.
+    if (queue.empty() || queue.back()->get_sync_step() <= nwc->get_sync_step()) {
+        queue.append(nwc);
+        return;
+    }
     auto it = queue.begin();
     while (it != queue.end() && (*it)->get_sync_step() <= nwc->get_sync_step()) ++it;
     queue.insert(it, nwc);

@@ -11,6 +11,7 @@
 #include "jordebug.h"
 #include "jorloadingscreen.h"
 #include "jorsys.h"
+#include "jorsys_s2.h"
 #include "jorworld.h"
 #include "network/network.h"
 #include "network/network_file_transfer.h"
@@ -22,20 +23,25 @@
 #include "network/nwc_sync.h"
 
 namespace {
-// Calls the activity loop up to tries times with wait_ms each until a command of id arrives;
-// other commands are dropped and use up their call. The command, or null with got_other set
-// when the last call brought another one.
+// Waits up to tries x wait_ms in all for a command of id; other commands that arrive meanwhile
+// are dropped without shortening the wait. The command, or null with got_other set when some
+// other command came.
 network_command_t* wait_for(karte_t* world, uint16 id, int tries, int wait_ms, bool& got_other,
                             loadingscreen_t* screen = nullptr) {
     got_other = false;
-    for (int i = 0; i < tries; i++) {
-        if (screen) screen->set_progress((uint32)i + 1);
-        network_command_t* nwc = network_check_activity(world, wait_ms);
+    const uint32 start = dr_time();
+    const uint32 limit = (uint32)tries * (uint32)wait_ms;
+    for (;;) {
+        const uint32 spent = dr_time() - start;
+        if (spent >= limit) return nullptr;
+        if (screen) screen->set_progress(spent / (uint32)wait_ms + 1);
+        const uint32 left = limit - spent;
+        network_command_t* nwc =
+            network_check_activity(world, (int)(left < (uint32)wait_ms ? left : wait_ms));
         if (nwc && nwc->get_id() == id) return nwc;
-        got_other = nwc != nullptr;
+        if (nwc) got_other = true;
         delete nwc;
     }
-    return nullptr;
 }
 } // namespace
 

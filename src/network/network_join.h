@@ -1,6 +1,7 @@
 // A client's way into a server's game: joining (the server's answer, its synchronisation and
 // the game file) and asking a server for the summary of its game. Both block the main thread
-// within fixed limits per wait (a join at most 5 x 10 s + 5 x 10 s + 300 x 1 s plus the transfer).
+// within fixed times (a join at most 50 s for the answer, 50 s for the synchronisation and
+// 300 s for the game, plus the transfer), which commands arriving meanwhile do not shorten.
 #pragma once
 
 class gameinfo_t;
