@@ -86,15 +86,18 @@ const char* network_receive_file(SOCKET s, const char* save_as, sint64 length, i
     sint64 received = 0;
     bool write_failed = false;
     while (received < length) {
-        if (timeout > 0 && !network_wait_for(s, POLLIN, 10000)) {
-            dbg->warning(who, "Timeout during transfer: %s", strerror(errno));
-            break;
-        }
         const size_t want = (size_t)std::min<sint64>((sint64)sizeof(buffer), length - received);
-        const ssize_t got = recv(s, buffer, want, 0);
+        // What has arrived is taken at once; only an empty socket is waited for.
+        ssize_t got = recv(s, buffer, want, MSG_DONTWAIT);
+        if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) {
+            if (timeout > 0 && !network_wait_for(s, POLLIN, 10000)) {
+                dbg->warning(who, "Timeout during transfer: %s", strerror(errno));
+                break;
+            }
+            continue;
+        }
         if (got == 0) break;
         if (got < 0) {
-            if (errno == EINTR || errno == EAGAIN) continue;
             dbg->warning(who, "recv failed with %i", (int)got);
             break;
         }
