@@ -35,6 +35,7 @@
 #include "jortool.h"
 #include "linehandle_t.h"
 #include "network/network.h"
+#include "network/network_frame_hook.h"
 #include "network/network_socket_list.h"
 #include "network/nwc_auth_player.h"
 #include "network/nwc_check.h"
@@ -875,6 +876,7 @@ void karte_t::fix_ratio_frame(uint32 now, sint32& ms_difference) {
     }
     sync_steps = (uint32)steps * fps_step + network_frame_count;
     last_checklists[sync_steps % 64] = generate_checklist();
+    if (network_frame_hook && env_t::networkmode) network_frame_hook(this);
 
     if (env_t::networkmode && env_t::server) {
         const sint32 lag = (sint32)(dr_time() - next_step_time);
@@ -1310,6 +1312,11 @@ const char* karte_t::call_work(tool_t* tool, player_t* player, koord3d pos, bool
 
 void karte_t::command_queue_append(network_world_command_t* nwc) {
     slist_tpl<network_world_command_t*>& queue = command_queue();
+    // Commands mostly arrive in step order: those go to the end at once.
+    if (queue.empty() || queue.back()->get_sync_step() <= nwc->get_sync_step()) {
+        queue.append(nwc);
+        return;
+    }
     auto it = queue.begin();
     while (it != queue.end() && (*it)->get_sync_step() <= nwc->get_sync_step()) ++it;
     queue.insert(it, nwc);

@@ -273,6 +273,9 @@ public:
     // refused before reading leaves the world as it was; one that fails while being read leaves
     // the default world in its place.
     bool load(const char* filename);
+    // Joins the server at address (ends a running network game first); on success the game file
+    // that arrived is named in file_name, on failure the error is shown and false returned.
+    bool join_server(const char* address, std::string& file_name);
     // Finishes the squares of an area after loading (objects, heights, images).
     void plans_finish_rd(sint16 x_min, sint16 x_max, sint16 y_min, sint16 y_max);
     // Records a pak object missing while loading; the first report of a name wins.
@@ -348,7 +351,8 @@ public:
     // Forgets the playing-client count, so that the next server step announces it.
     static void reset_client_count() { last_clients = -1; }
     uint32 get_map_counter() const { return map_counter; }
-    void set_map_counter(uint32 counter) { map_counter = counter; }
+    // On a server the counter also becomes one that clients may report ready with.
+    void set_map_counter(uint32 counter);
     static uint32 generate_new_map_counter();
     // The checklist stored for a sync step (a ring of the last 64).
     const checklist_t& get_checklist_at(uint32 sync_step) const { return last_checklists[sync_step % 64]; }

@@ -33,6 +33,7 @@
 #include "jortool.h"
 #include "jorworld.h"
 #include "network/network.h"
+#include "network/network_file_transfer.h"
 #include "old_blockmanager.h"
 #include "obj/leitung2_pumpe.h"
 #include "obj/leitung2_senke.h"
@@ -562,26 +563,27 @@ bool karte_t::load(const char* filename) {
     const koord remembered =
         current && *current && strstart(filename, current) ? viewport->get_world_position() : koord::invalid;
 
-    if (strstart(filename, "net:")) {
-        // Joining a server needs the client side of the network, which this build lacks.
-        create_win(new news_img("Could not connect to server!"), w_info, magic_none);
-        display_show_load_pointer(0);
-        is_sound = true;
-        step_mode = NORMAL;
-        return false;
-    }
     std::string name = filename;
+    if (strstart(filename, "net:")) {
+        if (!join_server(filename + 4, name)) {
+            display_show_load_pointer(0);
+            is_sound = true;
+            step_mode = NORMAL;
+            return false;
+        }
+    }
     bool own_server_file = false;
     if (env_t::networkmode) {
+        // The synchronisation's own files; a bare name is taken as one in the user folder.
+        const std::string full = name.find('/') == std::string::npos ? network_user_file(name.c_str()) : name;
+        char own[64];
         if (env_t::server) {
-            char own[64];
             snprintf(own, sizeof(own), "server%d-network.sve", env_t::server);
-            own_server_file = name == own;
+            own_server_file = full == network_user_file(own);
             if (!own_server_file) dbg->warning("karte_t::load", "disconnecting all clients");
         } else {
-            char own[64];
             snprintf(own, sizeof(own), "client%u-network.sve", network_get_client_id());
-            if (name != own) {
+            if (full != network_user_file(own)) {
                 dbg->warning("karte_t::load", "finished network mode");
                 network_disconnect();
                 finish_loop = false;
@@ -640,10 +642,11 @@ bool karte_t::load(const char* filename) {
         if (const translator::lang_info* lang = translator::get_lang())
             settings.set_name_language_iso(lang->iso);
         if (own_server_file) {
-            char pwd[64];
-            snprintf(pwd, sizeof(pwd), "server%d-pwdhash.sve", env_t::server);
+            char pwd_name[64];
+            snprintf(pwd_name, sizeof(pwd_name), "server%d-pwdhash.sve", env_t::server);
+            const std::string pwd = network_user_file(pwd_name);
             loadsave_t pwdfile;
-            if (pwdfile.rd_open(pwd)) {
+            if (pwdfile.rd_open(pwd.c_str())) {
                 rdwr_player_password_hashes(&pwdfile);
                 pwdfile.close();
             }

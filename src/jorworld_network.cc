@@ -15,13 +15,39 @@
 #include "jorversion.h"
 #include "jorworld.h"
 #include "network/network.h"
+#include "network/network_file_transfer.h"
+#include "network/network_join.h"
+#include "gui/jorwin.h"
+#include "gui/messagebox.h"
 #include "network/network_http.h"
 #include "network/network_socket_list.h"
 #include "network/nwc_auth_player.h"
 #include "network/nwc_nick.h"
+#include "network/nwc_ready.h"
 #include "utils/cbuffer.h"
 #include "utils/jorrandom.h"
 #include "utils/jorstring.h"
+
+void karte_t::set_map_counter(uint32 counter) {
+    map_counter = counter;
+    if (env_t::server) nwc_ready_t::append_map_counter(counter);
+}
+
+bool karte_t::join_server(const char* address, std::string& file_name) {
+    if (env_t::networkmode) network_core_shutdown();
+    clear_command_queue();
+    network_set_client_id(0);
+    if (const char* err = network_connect(address, this)) {
+        network_core_shutdown();
+        create_win(new news_img(err), w_info, magic_none);
+        return false;
+    }
+    env_t::networkmode = true;
+    char name[64];
+    snprintf(name, sizeof(name), "client%u-network.sve", (unsigned)network_get_client_id());
+    file_name = network_user_file(name);
+    return true;
+}
 
 void karte_t::switch_server(bool start_server, bool port_forwarding) {
     if (start_server) {

@@ -1,4 +1,5 @@
 #include "network/network.h"
+#include "network/network_frame_hook.h"
 
 #include <cerrno>
 #include <cstdarg>
@@ -347,3 +348,5 @@ bool network_check_server_connection() {
 uint32 network_get_playing_clients() {
     return socket_list_t::get_playing_clients();
 }
+
+void (*network_frame_hook)(karte_t*) = nullptr;

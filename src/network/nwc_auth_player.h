@@ -9,6 +9,11 @@ class nwc_auth_player_t : public network_command_t {
 public:
     nwc_auth_player_t() : network_command_t(NWC_AUTH_PLAYER) {}
     void rdwr() override;
+    // Applies a set the server sent (on a client, or the server's answer to itself); requests
+    // for a company's password are judged by the server.
+    bool execute(karte_t* welt) override;
+    // Locks every existing company whose bit in unlocked is clear and unlocks the others.
+    static void apply_unlocked_set(karte_t* welt, uint16 unlocked);
     const char* get_name() override { return "nwc_auth_player_t"; }
 
     // Sets up the server's unlocked companies (slot 0 of the socket list): every free slot and

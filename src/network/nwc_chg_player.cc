@@ -4,6 +4,8 @@
 #include "network/network_packet.h"
 #include "player/jorplay.h"
 
+vector_tpl<connection_info_t> nwc_chg_player_t::company_active_clients[15];
+
 bool nwc_chg_player_t::public_player_unlocked(const karte_t* welt) const {
     const player_t* pub = welt->get_public_player();
     return scripted_call || (pub && !pub->is_locked());

@@ -4,6 +4,8 @@
 #pragma once
 
 #include "network/network_world_command.h"
+#include "network/socket_info.h"
+#include "tpl/vector_tpl.h"
 
 class nwc_chg_player_t : public network_broadcast_world_command_t {
 public:
@@ -18,6 +20,9 @@ public:
     // The copy to distribute when the world's rules allow the change, else null.
     network_broadcast_world_command_t* clone(karte_t* welt) override;
     void do_command(karte_t* welt) override;
+
+    // Per company, the clients (address and nickname) whose tool commands acted for it.
+    static vector_tpl<connection_info_t> company_active_clients[15];
 
     uint8 cmd = 0;
     uint8 player_nr = 0;

@@ -8,7 +8,11 @@ class nwc_gameinfo_t : public network_command_t {
 public:
     nwc_gameinfo_t() : network_command_t(NWC_GAMEINFO) {}
     void rdwr() override;
+    // On the server: sends the summary of the current game once and closes the connection.
+    bool execute(karte_t* welt) override;
     const char* get_name() override { return "nwc_gameinfo_t"; }
 
     uint32 len = 0;
+    // The querying client (not sent).
+    uint32 client_id = 0;
 };

@@ -8,6 +8,9 @@ class nwc_join_t : public nwc_nick_t {
 public:
     explicit nwc_join_t(const char* nick = nullptr) : nwc_nick_t(NWC_JOIN, nick) {}
     void rdwr() override;
+    // On the server: answers with the client's id and settled name, and when accepted starts
+    // the synchronisation that brings the client in.
+    bool execute(karte_t* welt) override;
     const char* get_name() override { return "nwc_join_t"; }
 
     uint32 client_id = 0;

@@ -13,11 +13,17 @@ public:
 
     explicit nwc_nick_t(const char* nick = nullptr) : network_command_t(NWC_NICK), nickname(nick) {}
     void rdwr() override;
+    // On the server: takes a free name as the sender's new one and announces it; on a client
+    // the name becomes the local nickname.
+    bool execute(karte_t* welt) override;
     const char* get_name() override { return "nwc_nick_t"; }
 
     // On the server: tells everybody that the client with that id came, was renamed to nick or
     // left, as a message through the tool road; nothing for an id not in the socket list.
     static void server_tools(karte_t* welt, uint32 client_id, uint8 what, const char* nick);
+    // Whether nick may be client_id's name: not absent, not "Admin", not the server's or another
+    // playing client's. A refused name is replaced by "Client#<client_id>".
+    static bool settle_nickname(uint32 client_id, plainstring& nick);
 
     plainstring nickname;
 

@@ -13,6 +13,8 @@
 #include "network/memory_rw.h"
 #include "network/network.h"
 #include "network/network_packet.h"
+#include "network/network_socket_list.h"
+#include "network/nwc_chg_player.h"
 #include "player/jorplay.h"
 
 namespace {
@@ -31,7 +33,7 @@ nwc_tool_t::nwc_tool_t(player_t* player, tool_t* tool, koord3d pos, uint32 steps
     : network_broadcast_world_command_t(NWC_TOOL, steps, map_counter), last_sync_step(0),
       player_nr(player ? player->get_player_nr() : 15), tool_id(tool->get_id()), wt(tool->get_waytype()),
       default_param(tool->get_default_param(player)), flags(tool->flags), pos(pos),
-      callback_id(tool->callback_id), init(init), tool_client_id(network_get_client_id()) {
+      callback_id(tool->callback_id), init(init), tool_client_id(0) {
     if (karte_t* welt = karte_t::world) {
         last_sync_step = welt->get_sync_steps();
         last_checklist = welt->get_checklist_at(last_sync_step);
@@ -45,6 +47,13 @@ nwc_tool_t::nwc_tool_t(player_t* player, tool_t* tool, koord3d pos, uint32 steps
         custom_data_overflow = true;
     }
 }
+
+nwc_tool_t::nwc_tool_t(const nwc_tool_t& other)
+    : network_broadcast_world_command_t(NWC_TOOL, other.sync_step, other.map_counter),
+      last_sync_step(other.last_sync_step), last_checklist(other.last_checklist), player_nr(other.player_nr),
+      tool_id(other.tool_id), wt(other.wt), default_param(other.default_param), flags(other.flags),
+      pos(other.pos), callback_id(other.callback_id), custom_data(other.custom_data), init(other.init),
+      tool_client_id(other.tool_client_id), custom_data_overflow(other.custom_data_overflow) {}
 
 nwc_tool_t::~nwc_tool_t() = default;
 
@@ -63,26 +72,27 @@ bool nwc_tool_t::ignore_old_events() const {
 }
 
 namespace {
-// Why the server refuses a command of tool_id for player (a scenario rule or a locked company),
-// or null.
-const char* server_refusal(karte_t* welt, uint8 player_nr, uint16 tool_id, uint8 flags, bool init,
-                           koord3d pos) {
-    if (flags & tool_t::WFL_NO_CHK) return nullptr;
-    std::unique_ptr<tool_t> tool(create_tool(tool_id));
-    if (!tool) return nullptr;
-    const player_t* player = welt->get_player(player_nr);
-    const scenario_t* scenario = welt->get_scenario();
-    const sint16 wt = tool->get_waytype();
-    if (scenario && scenario->is_scripted()) {
-        if (!scenario->is_tool_allowed(player, tool_id, wt)) return "";
-        if (!init) {
-            if (const char* text = scenario->is_work_allowed_here(player, tool_id, wt, pos)) return text;
+// The tools that always act for the public service outside scripted scenarios.
+bool is_public_service_tool(uint16 tool_id) {
+    if (tool_id & tool_t::GENERAL_TOOL) {
+        switch (tool_id & 0xFFF) {
+        case tool_t::TOOL_CHANGE_CITY_SIZE:
+        case tool_t::TOOL_BUILD_HOUSE:
+        case tool_t::TOOL_BUILD_LAND_CHAIN:
+        case tool_t::TOOL_CITY_CHAIN:
+        case tool_t::TOOL_BUILD_FACTORY:
+        case tool_t::TOOL_LINK_FACTORY:
+        case tool_t::TOOL_ADD_CITYCAR:
+            return true;
+        default:
+            return false;
         }
     }
-    const bool exempt = tool_id == tool_t::TOOL_CHANGE_PLAYER || tool_id == tool_t::TOOL_ADD_MESSAGE;
-    const bool safe = tool->is_init_network_save() && tool->is_work_network_save();
-    if (player && player->is_locked() && !exempt && !safe) return "The company is locked by a password.";
-    return nullptr;
+    if (tool_id & tool_t::SIMPLE_TOOL) {
+        const uint16 nr = uint16(tool_id & 0xFFF);
+        return nr == 3 || nr == 6 || nr == 18;
+    }
+    return false;
 }
 } // namespace
 
@@ -119,50 +129,116 @@ void nwc_tool_t::rdwr() {
     packet->rdwr(custom_data.data(), left);
 }
 
+tool_t* nwc_tool_t::make_tool() const {
+    tool_t* tool = create_tool(tool_id);
+    if (!tool) return nullptr;
+    tool->set_default_param(default_param.c_str());
+    restore(tool);
+    return tool;
+}
+
 network_broadcast_world_command_t* nwc_tool_t::clone(karte_t* welt) {
-    nwc_tool_t* copy = new nwc_tool_t();
-    copy->sync_step = sync_step;
-    copy->map_counter = map_counter;
-    copy->player_nr = player_nr;
-    copy->tool_id = tool_id;
-    copy->wt = wt;
-    copy->default_param = default_param;
-    copy->flags = flags;
-    copy->pos = pos;
-    copy->callback_id = callback_id;
-    copy->custom_data = custom_data;
-    copy->custom_data_overflow = custom_data_overflow;
-    copy->init = init;
-    copy->tool_client_id = tool_client_id;
-    // A refused command reaches its sender as the error carrier with the text; the others
-    // run that carrier without showing anything.
-    if (const char* refusal = server_refusal(welt, player_nr, tool_id, flags, init, pos)) {
-        copy->default_param = refusal;
+    static const char* const who = "nwc_tool_t::clone";
+    // A tool kept for tests stands for its id; otherwise a fresh one with the carried state.
+    auto kept = tool_cache().find({player_nr, tool_id});
+    std::unique_ptr<tool_t> fresh(make_tool());
+    tool_t* tool = kept != tool_cache().end() ? kept->second.get() : fresh.get();
+    if (!tool) return nullptr;
+    if (init ? tool->is_init_network_save() : tool->is_work_network_save()) {
+        dbg->warning(who, "network-safe tool %u needs no command", tool_id);
+        return nullptr;
+    }
+    // The rights are those of the connection the request came on, whatever id it names.
+    const SOCKET sender = get_sender();
+    uint32 requester = sender == INVALID_SOCKET ? 0 : socket_list_t::get_client_id(sender);
+    if (sender != INVALID_SOCKET && requester >= socket_list_t::get_count()) return nullptr;
+    // The server's own requests come on its listening slots and act as its own slot 0.
+    const bool own = sender == INVALID_SOCKET || requester < socket_list_t::get_server_sockets();
+    if (own) requester = 0;
+    if (!own) {
+        flags = uint8(flags & ~tool_t::WFL_NO_CHK);
+        // Only a message may travel without a company.
+        if (player_nr >= 15 && tool_id != tool_t::TOOL_ADD_MESSAGE) {
+            dbg->warning(who, "client %d sent tool %d without company", (int)requester, (int)tool_id);
+            return nullptr;
+        }
+    }
+    const scenario_t* scenario = welt->get_scenario();
+    const bool scripted = scenario && scenario->is_scripted();
+    const char* error = nullptr;
+    if (!(flags & tool_t::WFL_NO_CHK)) {
+        if (!scripted && is_public_service_tool(tool_id)) player_nr = 1;
+        if (player_nr < 15) {
+            socket_info_t* info = nullptr;
+            if (requester < socket_list_t::get_count()) {
+                socket_info_t& slot = socket_list_t::get_client(requester);
+                if (!own || slot.state == socket_info_t::server) info = &slot;
+            }
+            // A server without its own slot (no network game) acts for every company.
+            if (info ? info->is_player_unlocked(player_nr) : own) {
+                if (info) {
+                    const connection_info_t who_acts = *info;
+                    auto& active = nwc_chg_player_t::company_active_clients[player_nr];
+                    if (!active.is_contained(who_acts)) active.append(who_acts);
+                }
+            } else if (tool_id == tool_t::TOOL_ADD_MESSAGE) {
+                player_nr = 15;
+            } else {
+                dbg->warning(who, "client %d not allowed to act as player %d", (int)requester,
+                             (int)player_nr);
+                return nullptr;
+            }
+        }
+        if (scripted) {
+            player_t* player = welt->get_player(player_nr);
+            if (!scenario->is_tool_allowed(player, tool_id, wt)) {
+                dbg->warning(who, "tool_id=%d  wt=%d tool not allowed", (int)tool_id, (int)wt);
+                return nullptr;
+            }
+            if (!init) {
+                error = scenario->is_work_allowed_here(player, tool_id, wt, pos);
+                auto* two_click = dynamic_cast<two_click_tool_t*>(tool);
+                if (!error && two_click && !two_click->is_first_click()) {
+                    error = scenario->is_work_allowed_here(player, tool_id, wt, two_click->get_start());
+                }
+            }
+        }
+    }
+    nwc_tool_t* copy = new nwc_tool_t(*this);
+    copy->tool_client_id = requester;
+    if (error) {
         copy->tool_id = uint16(int(tool_t::TOOL_ERROR_MESSAGE) | int(tool_t::GENERAL_TOOL));
-        copy->flags = 0;
+        copy->default_param = error;
         copy->init = false;
     }
     copy->last_sync_step = welt->get_sync_steps();
     copy->last_checklist = welt->get_checklist_at(copy->last_sync_step);
+    if (error) {
+        dbg->warning(who, "send sync_steps=%d  tool_id=%d  error=%s", (int)copy->sync_step,
+                     (int)copy->tool_id, error);
+    } else {
+        dbg->warning(who, "send sync_steps=%d  tool_id=%d %s", (int)copy->sync_step, (int)copy->tool_id,
+                     init ? "init" : "work");
+    }
     return copy;
 }
 
 void nwc_tool_t::do_command(karte_t* welt) {
-    static const char* const who = "nwc_tool_t::do_command()";
+    static const char* const who = "nwc_tool_t::do_command";
     auto kept = tool_cache().find({player_nr, tool_id});
     std::unique_ptr<tool_t> fresh;
     tool_t* tool = kept != tool_cache().end() ? kept->second.get() : nullptr;
     if (!tool) {
-        fresh.reset(create_tool(tool_id));
+        fresh.reset(make_tool());
         tool = fresh.get();
     }
     if (!tool) return;
-    player_t* player = welt->get_player(player_nr);
+    dbg->message(who, "steps %d tool_id %d %s", (int)sync_step, (int)tool_id, init ? "init" : "work");
+    player_t* player = player_nr < 15 ? welt->get_player(player_nr) : nullptr;
     const bool mine = tool_client_id == network_get_client_id();
     const uint8 run_flags = uint8((flags & ~tool_t::WFL_LOCAL) | (mine ? tool_t::WFL_LOCAL : 0));
     tool->set_default_param(default_param.c_str());
     tool->callback_id = callback_id;
-    tool->flags = run_flags;
     if (init) {
         if (tool->is_init_network_save() && fresh) {
             // Selecting such a tool never travels; a fresh one must not become a company's tool.
@@ -170,27 +246,37 @@ void nwc_tool_t::do_command(karte_t* welt) {
             return;
         }
         restore(tool);
-        welt->local_set_tool(tool, player);
+        tool->flags = run_flags;
+        dbg->message(who, "id=%d init=%d defpar=%s flag=%d", (int)(tool_id & 0xFFF), 1, default_param.c_str(),
+                     (int)tool->flags);
+        const bool ok = tool->init(player);
+        if (mine && callback_id != 0 && report_to_script) {
+            report_to_script(callback_id, player, ok ? nullptr : "Init was not succesfull, returned false.");
+        }
+        tool->flags = 0;
         return;
     }
     // A clean start, without touching this machine's view, before the carried state.
-    tool->flags = uint8(run_flags & ~tool_t::WFL_LOCAL);
-    tool->init(player);
+    tool->flags = 0;
+    const bool ready = tool->init(player);
     restore(tool);
     tool->flags = run_flags;
-    // The local preview of the active company's tool would be in the way of the change.
-    if (tool_t* selected = welt->get_tool(welt->get_active_player_nr())) {
-        if (auto* two_click = dynamic_cast<two_click_tool_t*>(selected)) {
-            if (two_click != tool && two_click->remove_preview_necessary()) two_click->cleanup(true);
+    dbg->message(who, "id=%d init=%d defpar=%s flag=%d", (int)(tool_id & 0xFFF), 0, default_param.c_str(),
+                 (int)tool->flags);
+    const char* err = "Init was not succesfull, returned false.";
+    if (ready) {
+        // The local preview of the active company's tool would be in the way of the change.
+        if (tool_t* selected = welt->get_tool(welt->get_active_player_nr())) {
+            if (auto* two_click = dynamic_cast<two_click_tool_t*>(selected)) {
+                if (two_click != tool && two_click->remove_preview_necessary()) two_click->cleanup(true);
+            }
         }
+        err = tool->work(player, pos);
+        if (player && mine && callback_id == 0) player->tell_tool_result(tool, pos, err);
+        if (err) dbg->warning(who, "failed with '%s'", err);
+        tool->exit(player);
     }
-    const char* err = tool->work(player, pos);
-    if (callback_id != 0 && report_to_script) {
-        report_to_script(callback_id, player, err);
-    } else if (player && mine) {
-        player->tell_tool_result(tool, pos, err);
-    }
-    tool->exit(player);
+    if (mine && callback_id != 0 && report_to_script) report_to_script(callback_id, player, err);
     tool->flags = 0;
 }
 

@@ -22,6 +22,8 @@ public:
     // counter until the server stamps the command. A tool state beyond 256 bytes fails the
     // packet, so the command is never sent.
     nwc_tool_t(player_t* player, tool_t* tool, koord3d pos, uint32 steps, uint32 map_counter, bool init);
+    // The copy the server distributes: this process as sender, no tool object.
+    nwc_tool_t(const nwc_tool_t& other);
     ~nwc_tool_t() override;
 
     void rdwr() override;
@@ -63,6 +65,8 @@ public:
     static constexpr uint32 MAX_CUSTOM_DATA = 256;
 
 private:
+    // A fresh tool of tool_id with the carried parameter and state, or null.
+    tool_t* make_tool() const;
     // Gives tool the state the command carries.
     void restore(tool_t* tool) const;
 };

@@ -9,6 +9,7 @@
 #include "dataobj/koord.h"
 #include "jorlinemgmt.h"
 #include "jortypes.h"
+#include "network/pwd_hash.h"
 #include "tpl/slist_tpl.h"
 #include "tpl/vector_tpl.h"
 
@@ -18,16 +19,6 @@ class stadt_t;
 class finance_t;
 class loadsave_t;
 class tool_t;
-
-// A company password as its 20-byte SHA-1 hash; all zero when there is none.
-struct pwd_hash_t {
-    uint8 hash[20] = {};
-    bool empty() const {
-        for (uint8 b : hash)
-            if (b) return false;
-        return true;
-    }
-};
 
 class player_t {
 public:

@@ -176,7 +176,7 @@ TEST_F(network_cmd_test, ToolCommandsCarryTheirStateToTheEnd) {
     EXPECT_EQ(t->pos, koord3d(1, 2, 3));
     EXPECT_EQ(t->default_param, "abc");
     EXPECT_EQ(t->custom_data, (std::vector<uint8>{1, 2, 3}));
-    EXPECT_EQ(t->tool_client_id, 3u);
+    EXPECT_EQ(t->tool_client_id, 0u) << "a request names no client: the server sets it";
     // Beyond 256 bytes the packet fails and nothing is sent.
     tool.n = 257;
     nwc_tool_t big(nullptr, &tool, koord3d(1, 2, 3), 0, 7, true);

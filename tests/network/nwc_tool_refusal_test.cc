@@ -1,5 +1,5 @@
-// A server refuses the command of a locked company: what it sends on is the error carrier with
-// the refusal text, which tells only the issuing client.
+// A server refuses a request for a company that the requesting connection has not unlocked:
+// nothing is distributed and the requester is not told.
 #include <gtest/gtest.h>
 
 #include <netinet/in.h>
@@ -53,32 +53,23 @@ protected:
     }
 };
 
-TEST_F(nwc_tool_refusal_test, a_locked_company_gets_the_error_carrier) {
+TEST_F(nwc_tool_refusal_test, a_company_the_server_has_locked_gets_nothing_sent) {
     world.switch_server(true, false);
     world.network_game_set_pause(false, 20);
     while (network_command_t* c = network_get_received_command()) delete c;
     world.init_new_player(3, player_t::HUMAN);
-    world.get_player(3)->set_locked(true);
+    socket_info_t& own = socket_list_t::get_client(0);
+    own.lock_player(3);
 
     std::unique_ptr<tool_t> remover(create_tool(int(tool_t::TOOL_REMOVER) | int(tool_t::GENERAL_TOOL)));
-    // What the server does with a command that arrives: send a stamped copy on to all.
+    // What the server does with its own request: send a stamped copy on to all, when allowed.
     auto* cmd = new nwc_tool_t(world.get_player(3), remover.get(), koord3d(1, 1, 0), 5, 4711, false);
     EXPECT_TRUE(cmd->execute(&world));
     delete cmd;
-    bool carried = false;
-    while (network_command_t* c = network_get_received_command()) {
-        if (c->get_id() == network_command_t::NWC_TOOL) {
-            auto* t = static_cast<nwc_tool_t*>(c);
-            EXPECT_EQ(t->tool_id, int(tool_t::TOOL_ERROR_MESSAGE) | int(tool_t::GENERAL_TOOL));
-            EXPECT_EQ(t->default_param, "The company is locked by a password.");
-            carried = true;
-        }
-        delete c;
-    }
-    EXPECT_TRUE(carried);
+    EXPECT_EQ(network_get_received_command(), nullptr) << "refused without an answer";
 
-    // An open company's command goes on as it is.
-    world.get_player(3)->set_locked(false);
+    // An unlocked company's command goes on as it is.
+    own.unlock_player(3);
     auto* open = new nwc_tool_t(world.get_player(3), remover.get(), koord3d(1, 1, 0), 5, 4711, false);
     EXPECT_TRUE(open->execute(&world));
     delete open;

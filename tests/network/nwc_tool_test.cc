@@ -108,6 +108,10 @@ TEST_F(nwc_tool_test, CarriesTheToolAndReportsToTheWaitingScript) {
     cmd.do_command(&world);
     EXPECT_EQ(runner->done.size(), 1u);
     EXPECT_EQ(runner->done_flags, tool_t::WFL_SHIFT);
+    EXPECT_EQ(seen.calls, 0) << "only the issuing machine wakes its script";
+    cmd.tool_client_id = network_get_client_id();
+    cmd.do_command(&world);
+    EXPECT_EQ(runner->done.size(), 2u);
     EXPECT_EQ(seen.calls, 1);
     EXPECT_EQ(seen.id, 77u);
     EXPECT_EQ(seen.player, world.get_player(0));
@@ -115,7 +119,7 @@ TEST_F(nwc_tool_test, CarriesTheToolAndReportsToTheWaitingScript) {
     // A cut-off state is logged; the command still runs.
     cmd.custom_data.resize(2);
     cmd.do_command(&world);
-    EXPECT_EQ(runner->done.size(), 2u);
+    EXPECT_EQ(runner->done.size(), 3u);
 }
 
 TEST_F(nwc_tool_test, WorkRemovesAWaitingPreviewThatAsksForIt) {

@@ -1,0 +1,227 @@
+// A network game on real processes: a server with a generated world and two clients, each
+// with its own user folder, on the loopback. Each runs the test-feed driver, which sends
+// random tool requests and reports checklist and world digest every 50 steps; all machines
+// must agree at every common step. A client drawing one extra random number must leave.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "dataobj/environment.h"
+#include "dataobj/settings.h"
+#include "network/tcp_pair_kit.h"
+#include "utils/jorrandom.h"
+#include "world_save_helper.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string read_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// step -> "digest checklist" of a report.
+std::map<uint32, std::string> report_lines(const std::string& path) {
+    std::map<uint32, std::string> lines;
+    std::istringstream in(read_file(path));
+    std::string line;
+    while (std::getline(in, line)) {
+        const size_t space = line.find(' ');
+        if (space == std::string::npos) continue;
+        lines[(uint32)std::stoul(line.substr(0, space))] = line.substr(space + 1);
+    }
+    return lines;
+}
+
+class network_game_e2e_test : public world_save_test_base_t {
+protected:
+    network_game_e2e_test() : world_save_test_base_t("network_e2e_") {}
+
+    struct process_t {
+        pid_t pid = -1;
+        std::string home;
+        std::string report;
+        std::string log;
+    };
+    std::vector<process_t> processes;
+    int port = 0;
+    std::string program;
+
+    void SetUp() override {
+        world_save_test_base_t::SetUp();
+        // References to started processes stay valid.
+        processes.reserve(8);
+        program = folder + "program/";
+        fs::create_directories(program);
+        for (const char* part : {"config", "text", "font", "themes", "pak"}) {
+            fs::create_directory_symlink(JOR_BUILD_DIR "/" + std::string(part), program + part);
+        }
+        port = tcp_pair_kit::free_port();
+    }
+    void TearDown() override {
+        for (process_t& p : processes) stop(p);
+        world_save_test_base_t::TearDown();
+    }
+    void stop(process_t& p) {
+        if (p.pid <= 0) return;
+        kill(p.pid, SIGKILL);
+        int status = 0;
+        waitpid(p.pid, &status, 0);
+        p.pid = -1;
+    }
+
+    // The generated 128 x 128 world of a fixed seed, saved as save/e2e.sve of home.
+    void save_world(const std::string& home) {
+        settings_t s;
+        s.set_default_climates();
+        s.set_size_x(128);
+        s.set_size_y(128);
+        s.set_map_number(42);
+        s.set_city_count(2);
+        s.set_factory_count(0);
+        s.set_tourist_attractions(0);
+        s.set_use_timeline(0);
+        s.set_player_active(3, false);
+        s.set_player_active(6, false);
+        setjorrand(777, 0xFFFFFFFFu);
+        world.init(&s, nullptr);
+        fs::create_directories(home + "/jorvalund/save");
+        const std::string saved_pak = env_t::objfilename;
+        env_t::objfilename = "pak/";
+        const bool ok = world.save((home + "/jorvalund/save/e2e.sve").c_str(), loadsave_t::zipped,
+                                   env_t::savegame_version_str, true);
+        env_t::objfilename = saved_pak;
+        ASSERT_TRUE(ok);
+    }
+
+    // Starts the program with the feed driver in its own user folder.
+    process_t& start(const char* name, std::vector<std::string> args, uint32 seed, uint32 count,
+                     uint32 extra_random_step = 0) {
+        process_t p;
+        p.home = folder + name;
+        fs::create_directories(p.home + "/jorvalund");
+        std::ofstream(p.home + "/jorvalund/jorvconf.tab") << "listen = 127.0.0.1\n";
+        p.report = folder + name + ".report";
+        const bool server = args[0] == "-server";
+        p.log =
+            p.home + "/jorvalund/" + (server ? "jorv-server" + std::to_string(port) + ".log" : "jorv.log");
+        char feed[4096];
+        snprintf(feed, sizeof(feed), "%u,%u,%s,%u", seed, count, p.report.c_str(), extra_random_step);
+        const pid_t pid = fork();
+        if (pid == 0) {
+            if (chdir(program.c_str()) != 0) _exit(120);
+            setenv("HOME", p.home.c_str(), 1);
+            setenv("SDL_VIDEODRIVER", "dummy", 1);
+            setenv("SDL_AUDIODRIVER", "dummy", 1);
+            setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+            setenv("JOR_TEST_FEED", feed, 1);
+            if (!freopen((p.home + "/stdout.txt").c_str(), "w", stdout)) _exit(121);
+            std::vector<std::string> all = {JOR_BUILD_DIR "/tests/jorvalund_fed",
+                                            "-use_workdir",
+                                            "-nosound",
+                                            "-fps",
+                                            "50",
+                                            "-log",
+                                            "-debug",
+                                            "3"};
+            all.insert(all.end(), args.begin(), args.end());
+            std::vector<char*> argv;
+            for (std::string& a : all) argv.push_back(a.data());
+            argv.push_back(nullptr);
+            execv(argv[0], argv.data());
+            _exit(122);
+        }
+        p.pid = pid;
+        processes.push_back(p);
+        return processes.back();
+    }
+    std::string client_address() const { return "net:127.0.0.1:" + std::to_string(port); }
+
+    using clock = std::chrono::steady_clock;
+    clock::time_point deadline = clock::now() + std::chrono::seconds(120);
+
+    // Waits (until the overall deadline) for the report to reach step; whether it did.
+    bool wait_for_step(const process_t& p, uint32 step) {
+        while (clock::now() < deadline) {
+            const auto lines = report_lines(p.report);
+            if (!lines.empty() && lines.rbegin()->first >= step) return true;
+            usleep(100000);
+        }
+        return false;
+    }
+    bool wait_for_log(const process_t& p, const char* text) {
+        while (clock::now() < deadline) {
+            if (read_file(p.log).find(text) != std::string::npos) return true;
+            usleep(100000);
+        }
+        return false;
+    }
+    // The steps both reports have, with their lines equal; how many there were.
+    int compare(const process_t& a, const process_t& b) {
+        const auto la = report_lines(a.report), lb = report_lines(b.report);
+        int common = 0;
+        for (const auto& [step, line] : la) {
+            auto it = lb.find(step);
+            if (it == lb.end()) continue;
+            common++;
+            EXPECT_EQ(line, it->second) << "step " << step << " of " << a.report << " and " << b.report;
+        }
+        return common;
+    }
+};
+
+TEST_F(network_game_e2e_test, clients_join_play_and_stay_in_step) {
+    ASSERT_TRUE(fs::exists(JOR_BUILD_DIR "/tests/jorvalund_fed"));
+    save_world(folder + "server");
+    process_t& server = start("server", {"-server", std::to_string(port), "-load", "e2e"}, 1, 300);
+    ASSERT_TRUE(wait_for_step(server, 50)) << read_file(server.log);
+    process_t& a = start("a", {"-load", client_address()}, 2, 300);
+    ASSERT_TRUE(wait_for_log(server, "Welcome")) << read_file(server.log);
+    process_t& b = start("b", {"-load", client_address()}, 3, 300);
+    const uint32 join_b_after = report_lines(server.report).rbegin()->first;
+    ASSERT_TRUE(wait_for_step(b, join_b_after + 50)) << read_file(b.log);
+    const uint32 end = report_lines(server.report).rbegin()->first + 1000;
+    ASSERT_TRUE(wait_for_step(server, end));
+    ASSERT_TRUE(wait_for_step(a, end)) << read_file(a.log);
+    ASSERT_TRUE(wait_for_step(b, end)) << read_file(b.log);
+    EXPECT_GT(compare(server, a), 10);
+    EXPECT_GT(compare(server, b), 10);
+    // Requests of all three were accepted and sent out.
+    const std::string server_log = read_file(server.log);
+    size_t accepted = 0;
+    for (size_t at = server_log.find("send sync_steps="); at != std::string::npos;
+         at = server_log.find("send sync_steps=", at + 1)) {
+        accepted++;
+    }
+    EXPECT_GT(accepted, 300u);
+    std::printf("requests accepted by the server: %zu\n", accepted);
+    for (const process_t* p : {&server, &a, &b}) {
+        const std::string log = read_file(p->log);
+        EXPECT_EQ(log.find("checklist mismatch"), std::string::npos) << p->log;
+        EXPECT_EQ(log.find("Lost synchronisation"), std::string::npos) << p->log;
+    }
+}
+
+TEST_F(network_game_e2e_test, a_client_drawing_an_extra_random_number_leaves) {
+    ASSERT_TRUE(fs::exists(JOR_BUILD_DIR "/tests/jorvalund_fed"));
+    save_world(folder + "server");
+    process_t& server = start("server", {"-server", std::to_string(port), "-load", "e2e"}, 1, 0);
+    ASSERT_TRUE(wait_for_step(server, 50)) << read_file(server.log);
+    const uint32 soon = report_lines(server.report).rbegin()->first + 200;
+    process_t& a = start("a", {"-load", client_address()}, 2, 0, soon);
+    EXPECT_TRUE(wait_for_log(a, "disconnecting due to checklist mismatch")) << read_file(a.log);
+}
+
+} // namespace
