@@ -1,5 +1,9 @@
 #include "network/network_http.h"
 
+#include <poll.h>
+#include <sys/socket.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -23,19 +27,26 @@ constexpr size_t MAX_REQUEST = 4096;
 
 // Reads the header lines, all of them within HEADER_TIMEOUT_MS, so a list server that stops
 // answering holds the game at most that long; the announced body length (-1 without one).
+// Looks at what has arrived and takes from the socket only the bytes up to the end of the
+// headers, so the body stays for its own receive.
 sint64 read_headers(SOCKET s) {
     http_header_reader_t reader;
     const uint32 start = dr_time();
-    for (;;) {
+    bool more = true;
+    while (more) {
         const uint32 spent = dr_time() - start;
-        if (spent >= (uint32)HEADER_TIMEOUT_MS) {
+        if (spent >= (uint32)HEADER_TIMEOUT_MS ||
+            !network_wait_for(s, POLLIN, HEADER_TIMEOUT_MS - (int)spent)) {
             dbg->warning("network_http()", "no end of the headers within %d ms", HEADER_TIMEOUT_MS);
             break;
         }
-        uint8 c;
-        uint16 got = 0;
-        if (!network_receive_data(s, &c, 1, got, HEADER_TIMEOUT_MS - (int)spent) || got != 1) break;
-        if (!reader.feed(c)) break;
+        uint8 chunk[1024];
+        const ssize_t seen = recv(s, chunk, sizeof(chunk), MSG_PEEK | MSG_DONTWAIT);
+        if (seen < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) continue;
+        if (seen <= 0) break;
+        ssize_t used = 0;
+        while (used < seen && more) more = reader.feed(chunk[used++]);
+        if (recv(s, chunk, (size_t)used, MSG_DONTWAIT) != used) break;
     }
     return reader.get_content_length();
 }
