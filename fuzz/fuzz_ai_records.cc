@@ -1,6 +1,7 @@
 // Feeds bytes to a computer player's record (the company record, then its switches and
 // construction speed) as the body of a binary savegame of the version the first byte chooses;
-// the second byte chooses the slot and whether the freight or the passenger player reads it.
+// the second byte chooses the slot and whether the freight, the passenger or the scripted player
+// reads it (the scripted one also its script's folder name and saved state).
 // The player is completed, runs a month change and is written again. The freight player reads
 // its plan into a small flat world, then takes one step of its state machine and turns with the
 // map; the passenger player reads its plan on a small world with a town and factories.
@@ -20,6 +21,7 @@
 #include "jorworld.h"
 #include "player/ai_goods.h"
 #include "player/ai_passenger.h"
+#include "player/ai_scripted.h"
 #include "stream_seed.h"
 
 namespace {
@@ -78,6 +80,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::unique_ptr<ai_t> ai;
     if (data[1] & 0x80) {
         ai = std::make_unique<ai_passenger_t>(slot);
+    } else if (data[1] & 0x40) {
+        ai = std::make_unique<ai_scripted_t>(slot);
     } else {
         ai = std::make_unique<ai_goods_t>(slot);
     }
