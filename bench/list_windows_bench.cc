@@ -70,9 +70,21 @@ struct list_world_t {
     }
 };
 
-list_world_t& bench_lists() {
+// The shared world; nullptr after marking the run skipped when the demo pak set is missing.
+list_world_t* bench_lists(benchmark::State& state) {
     static list_world_t w;
-    return w;
+    if (w.ok) return &w;
+    state.SkipWithError("demo pak set missing");
+    return nullptr;
+}
+
+// Draws frame at the bench's window size once an iteration.
+void draw_each_iteration(benchmark::State& state, gui_frame_t& frame) {
+    frame.set_windowsize(WINDOW);
+    for (auto _ : state) {
+        frame.draw(scr_coord(0, 0), frame.get_windowsize());
+        benchmark::ClobberMemory();
+    }
 }
 
 struct text_row_t : gui_scrolled_list_t::const_text_scrollitem_t {
@@ -81,11 +93,8 @@ struct text_row_t : gui_scrolled_list_t::const_text_scrollitem_t {
 
 // A window of n plain text rows under two buttons, like a list window without its objects.
 void plain_rows(benchmark::State& state, int n) {
-    list_world_t& w = bench_lists();
-    if (!w.ok) {
-        state.SkipWithError("demo pak set missing");
-        return;
-    }
+    list_world_t* w = bench_lists(state);
+    if (!w) return;
     static std::vector<std::string> texts;
     texts.clear();
     for (int i = 0; i < n; i++) texts.push_back("Factory " + std::to_string(i) + " (10+0, 20, 30) ");
@@ -100,11 +109,7 @@ void plain_rows(benchmark::State& state, int n) {
     for (const std::string& t : texts) list.new_component<text_row_t>(t.c_str());
     list.sort(0);
     frame.add_component(&list);
-    frame.set_windowsize(WINDOW);
-    for (auto _ : state) {
-        frame.draw(scr_coord(0, 0), frame.get_windowsize());
-        benchmark::ClobberMemory();
-    }
+    draw_each_iteration(state, frame);
     frame.remove_all();
 }
 
@@ -114,47 +119,29 @@ void BM_plain_rows_5000(benchmark::State& state) {
 BENCHMARK(BM_plain_rows_5000);
 
 void BM_factory_list_5000(benchmark::State& state) {
-    list_world_t& w = bench_lists();
-    if (!w.ok) {
-        state.SkipWithError("demo pak set missing");
-        return;
-    }
+    list_world_t* w = bench_lists(state);
+    if (!w) return;
     factorylist_frame_t frame;
-    frame.set_windowsize(WINDOW);
-    for (auto _ : state) {
-        frame.draw(scr_coord(0, 0), frame.get_windowsize());
-        benchmark::ClobberMemory();
-    }
+    draw_each_iteration(state, frame);
 }
 BENCHMARK(BM_factory_list_5000);
 
 // The city list's rows in a window, with or without the world's statistics update.
 void city_rows(benchmark::State& state, bool full_window) {
-    list_world_t& w = bench_lists();
-    if (!w.ok) {
-        state.SkipWithError("demo pak set missing");
-        return;
-    }
+    list_world_t* w = bench_lists(state);
+    if (!w) return;
     if (full_window) {
         citylist_frame_t frame;
-        frame.set_windowsize(WINDOW);
-        for (auto _ : state) {
-            frame.draw(scr_coord(0, 0), frame.get_windowsize());
-            benchmark::ClobberMemory();
-        }
+        draw_each_iteration(state, frame);
         return;
     }
     gui_frame_t frame("plain");
     frame.set_table_layout(1, 0);
     gui_scrolled_list_t list(gui_scrolled_list_t::windowskin, citylist_stats_t::compare);
-    for (stadt_t* c : w.world->get_cities()) list.new_component<citylist_stats_t>(c);
+    for (stadt_t* c : w->world->get_cities()) list.new_component<citylist_stats_t>(c);
     list.sort(0);
     frame.add_component(&list);
-    frame.set_windowsize(WINDOW);
-    for (auto _ : state) {
-        frame.draw(scr_coord(0, 0), frame.get_windowsize());
-        benchmark::ClobberMemory();
-    }
+    draw_each_iteration(state, frame);
     frame.remove_all();
 }
 
@@ -169,13 +156,10 @@ void BM_city_list_2000(benchmark::State& state) {
 BENCHMARK(BM_city_list_2000);
 
 void BM_std_sort_10000_convoy_handles(benchmark::State& state) {
-    list_world_t& w = bench_lists();
-    if (!w.ok) {
-        state.SkipWithError("demo pak set missing");
-        return;
-    }
+    list_world_t* w = bench_lists(state);
+    if (!w) return;
     std::vector<convoihandle_t> handles;
-    for (convoihandle_t c : w.world->convoys()) handles.push_back(c);
+    for (convoihandle_t c : w->world->convoys()) handles.push_back(c);
     for (auto _ : state) {
         std::vector<convoihandle_t> work = handles;
         std::sort(work.begin(), work.end(), [](convoihandle_t a, convoihandle_t b) {
@@ -187,12 +171,9 @@ void BM_std_sort_10000_convoy_handles(benchmark::State& state) {
 BENCHMARK(BM_std_sort_10000_convoy_handles);
 
 void BM_convoy_list_refill_10000(benchmark::State& state) {
-    list_world_t& w = bench_lists();
-    if (!w.ok) {
-        state.SkipWithError("demo pak set missing");
-        return;
-    }
-    convoi_frame_t frame(w.company);
+    list_world_t* w = bench_lists(state);
+    if (!w) return;
+    convoi_frame_t frame(w->company);
     for (auto _ : state) {
         frame.fill_list();
         benchmark::ClobberMemory();

@@ -15,9 +15,6 @@ cbuffer_t citybuilding_edit_frame_t::param_str;
 
 namespace {
 
-// The date that means never retired.
-constexpr uint16 NEVER_RETIRED = 2999 * 12;
-
 const char* kind_text(const building_desc_t* d) {
     switch (d->get_type()) {
     case building_desc_t::city_res:
@@ -54,26 +51,15 @@ tool_build_house_t& citybuilding_edit_frame_t::get_tool() {
 
 citybuilding_edit_frame_t::citybuilding_edit_frame_t(player_t* player)
     : extend_edit_gui_t(translator::translate("citybuilding builder"), player) {
-    tool_build_house_t& tool = get_tool();
-    tool.set_default_param(nullptr);
-    if (tool_t::general_tool.get_count() > tool_t::TOOL_BUILD_HOUSE &&
-        tool_t::general_tool[tool_t::TOOL_BUILD_HOUSE])
-        tool.cursor = tool_t::general_tool[tool_t::TOOL_BUILD_HOUSE]->cursor;
-
+    ready_house_tool(get_tool());
     bt_res.init(button_t::square_state, "residential house");
     bt_res.pressed = true;
     bt_com.init(button_t::square_state, "shops and stores");
     bt_com.pressed = true;
     bt_ind.init(button_t::square_state, "industrial building");
-    for (button_t* b : {&bt_res, &bt_com, &bt_ind}) {
-        b->add_listener(this);
-        cont_right.add_component(b);
-    }
+    add_kind_buttons({&bt_res, &bt_com, &bt_ind});
     cont_right.add_table(2, 0);
-    cont_right.new_component<gui_label_t>("Rotation", gui_theme_t::gui_color_text, gui_label_t::left);
-    cb_rotation.add_listener(this);
-    cb_rotation.new_component<gui_rotation_item_t>(gui_rotation_item_t::random);
-    cont_right.add_component(&cb_rotation);
+    add_rotation_choice();
     cont_right.end_table();
 
     fill_list(is_show_trans_name);
@@ -82,13 +68,7 @@ citybuilding_edit_frame_t::citybuilding_edit_frame_t(player_t* player)
 }
 
 bool citybuilding_edit_frame_t::action_triggered(gui_action_creator_t* comp, value_t v) {
-    if (comp == &bt_res || comp == &bt_com || comp == &bt_ind) {
-        button_t* b = static_cast<button_t*>(comp);
-        b->pressed = !b->pressed;
-        fill_list(is_show_trans_name);
-    } else if (comp == &cb_rotation) {
-        change_item_info(scl.get_selection());
-    }
+    if (comp == &cb_rotation) change_item_info(scl.get_selection());
     return extend_edit_gui_t::action_triggered(comp, v);
 }
 
@@ -146,30 +126,8 @@ void citybuilding_edit_frame_t::change_item_info(sint32 entry) {
             buf.clear();
             desc = chosen;
             if (const char* kind = kind_text(desc)) buf.append(translator::translate(kind));
-            buf.append("\n\n");
-            buf.append(translator::translate(desc->get_name()));
-            buf.printf("\n\n%s: %i\n", translator::translate("Passagierrate"), (int)desc->get_level());
-            buf.printf("%s: %i\n", translator::translate("Postrate"), (int)desc->get_mail_level());
-            buf.printf("%s%u", translator::translate("\nBauzeit von"),
-                       (unsigned)(desc->get_intro_year_month() / 12));
-            if (desc->get_retire_year_month() != NEVER_RETIRED)
-                buf.printf("%s%u", translator::translate("\nBauzeit bis"),
-                           (unsigned)(desc->get_retire_year_month() / 12));
-            buf.append("\n");
-            const char* author = desc->get_copyright();
-            if (author && *author) {
-                buf.append("\n");
-                buf.printf(translator::safe_format("Constructed by %s"), author);
-                buf.append("\n");
-            }
-            cb_rotation.clear_elements();
-            cb_rotation.new_component<gui_rotation_item_t>(gui_rotation_item_t::random);
-            cb_rotation.new_component<gui_rotation_item_t>(gui_rotation_item_t::automatic);
-            for (uint8 i = 0; i < desc->get_all_layouts() && i < gui_rotation_item_t::automatic; i++)
-                cb_rotation.new_component<gui_rotation_item_t>(i);
-            // Without layouts only random and auto are offered; random then.
-            const uint8 layouts = desc->get_all_layouts();
-            cb_rotation.set_selection(layouts > 1 ? 1 : layouts == 1 ? 2 : 0);
+            append_house_details(desc);
+            offer_rotations(desc, true);
             reset_min_windowsize();
         }
         const int rotation = get_rotation();
@@ -192,8 +150,7 @@ void citybuilding_edit_frame_t::change_item_info(sint32 entry) {
         desc = nullptr;
         disarm(&tool);
         building_image.init(nullptr, 0);
-        cb_rotation.clear_elements();
-        cb_rotation.new_component<gui_rotation_item_t>(gui_rotation_item_t::random);
+        offer_random_rotation();
     }
     info_text.recalc_size();
     reset_min_windowsize();

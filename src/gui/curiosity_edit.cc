@@ -16,8 +16,6 @@ cbuffer_t curiosity_edit_frame_t::param_str;
 
 namespace {
 
-constexpr uint16 NEVER_RETIRED = 2999 * 12;
-
 bool compare_building_desc(const building_desc_t* a, const building_desc_t* b) {
     return strcmp(a->get_name(), b->get_name()) < 0;
 }
@@ -35,26 +33,15 @@ tool_build_house_t& curiosity_edit_frame_t::get_tool() {
 
 curiosity_edit_frame_t::curiosity_edit_frame_t(player_t* player)
     : extend_edit_gui_t(translator::translate("curiosity builder"), player) {
-    tool_build_house_t& tool = get_tool();
-    tool.set_default_param(nullptr);
-    if (tool_t::general_tool.get_count() > tool_t::TOOL_BUILD_HOUSE &&
-        tool_t::general_tool[tool_t::TOOL_BUILD_HOUSE])
-        tool.cursor = tool_t::general_tool[tool_t::TOOL_BUILD_HOUSE]->cursor;
-
+    ready_house_tool(get_tool());
     bt_city_attraction.init(button_t::square_state, "City attraction");
     bt_city_attraction.pressed = true;
     bt_land_attraction.init(button_t::square_state, "Land attraction");
     bt_land_attraction.pressed = true;
     bt_monuments.init(button_t::square_state, "Monument");
-    for (button_t* b : {&bt_city_attraction, &bt_land_attraction, &bt_monuments}) {
-        b->add_listener(this);
-        cont_right.add_component(b);
-    }
+    add_kind_buttons({&bt_city_attraction, &bt_land_attraction, &bt_monuments});
     cont_right.add_table(2, 0);
-    cont_right.new_component<gui_label_t>("Rotation", gui_theme_t::gui_color_text, gui_label_t::left);
-    cb_rotation.add_listener(this);
-    cb_rotation.new_component<gui_rotation_item_t>(gui_rotation_item_t::random);
-    cont_right.add_component(&cb_rotation);
+    add_rotation_choice();
     cont_right.end_table();
 
     fill_list(is_show_trans_name);
@@ -63,13 +50,7 @@ curiosity_edit_frame_t::curiosity_edit_frame_t(player_t* player)
 }
 
 bool curiosity_edit_frame_t::action_triggered(gui_action_creator_t* comp, value_t v) {
-    if (comp == &bt_city_attraction || comp == &bt_land_attraction || comp == &bt_monuments) {
-        button_t* b = static_cast<button_t*>(comp);
-        b->pressed = !b->pressed;
-        fill_list(is_show_trans_name);
-    } else if (comp == &cb_rotation) {
-        change_item_info(scl.get_selection());
-    }
+    if (comp == &cb_rotation) change_item_info(scl.get_selection());
     return extend_edit_gui_t::action_triggered(comp, v);
 }
 
@@ -140,28 +121,8 @@ void curiosity_edit_frame_t::change_item_info(sint32 entry) {
             } else if (desc->is_type(building_desc_t::monument)) {
                 buf.append(translator::translate("Monument"));
             }
-            buf.append("\n\n");
-            buf.append(translator::translate(desc->get_name()));
-            buf.printf("\n\n%s: %i\n", translator::translate("Passagierrate"), (int)desc->get_level());
-            buf.printf("%s: %i\n", translator::translate("Postrate"), (int)desc->get_mail_level());
-            buf.printf("%s%u", translator::translate("\nBauzeit von"),
-                       (unsigned)(desc->get_intro_year_month() / 12));
-            if (desc->get_retire_year_month() != NEVER_RETIRED)
-                buf.printf("%s%u", translator::translate("\nBauzeit bis"),
-                           (unsigned)(desc->get_retire_year_month() / 12));
-            buf.append("\n");
-            const char* author = desc->get_copyright();
-            if (author && *author) {
-                buf.append("\n");
-                buf.printf(translator::safe_format("Constructed by %s"), author);
-                buf.append("\n");
-            }
-            cb_rotation.clear_elements();
-            cb_rotation.new_component<gui_rotation_item_t>(gui_rotation_item_t::random);
-            for (uint8 i = 0; i < desc->get_all_layouts() && i < gui_rotation_item_t::automatic; i++)
-                cb_rotation.new_component<gui_rotation_item_t>(i);
-            // Without layouts only random is offered.
-            cb_rotation.set_selection(desc->get_all_layouts() == 1 ? 1 : 0);
+            append_house_details(desc);
+            offer_rotations(desc, false);
         }
         const int rotation = get_rotation();
         building_image.init(desc, rotation == gui_rotation_item_t::random ? 0 : rotation);
@@ -175,8 +136,7 @@ void curiosity_edit_frame_t::change_item_info(sint32 entry) {
         desc = nullptr;
         disarm(&tool);
         building_image.init(nullptr, 0);
-        cb_rotation.clear_elements();
-        cb_rotation.new_component<gui_rotation_item_t>(gui_rotation_item_t::random);
+        offer_random_rotation();
     }
     info_text.recalc_size();
     reset_min_windowsize();

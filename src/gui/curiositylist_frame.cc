@@ -3,6 +3,7 @@
 #include "dataobj/translator.h"
 #include "gui/components/gui_label.h"
 #include "gui/gui_theme.h"
+#include "gui/sort_buttons.h"
 #include "jorworld.h"
 #include "obj/gebaeude.h"
 
@@ -15,16 +16,8 @@ curiositylist_frame_t::curiositylist_frame_t()
     set_table_layout(1, 0);
     set_margin_from_theme();
     set_spacing_from_theme();
-    new_component<gui_label_t>("hl_txt_sort", gui_theme_t::gui_color_text, gui_label_t::left);
-    add_table(2, 1);
-    sortedby.init(button_t::roundbox, sort_text[curiositylist_stats_t::sortby]);
-    sorteddir.init(button_t::roundbox,
-                   curiositylist_stats_t::sortreverse ? "hl_btn_sort_desc" : "hl_btn_sort_asc");
-    for (button_t* b : {&sortedby, &sorteddir}) {
-        b->add_listener(this);
-        add_component(b);
-    }
-    end_table();
+    sort_buttons::add_row(*this, sortedby, sorteddir, sort_text[curiositylist_stats_t::sortby],
+                          curiositylist_stats_t::sortreverse, this);
     add_component(&scrolly);
     fill_list();
     reset_min_windowsize();
@@ -45,16 +38,9 @@ void curiositylist_frame_t::fill_list() {
 }
 
 bool curiositylist_frame_t::action_triggered(gui_action_creator_t* comp, value_t) {
-    if (comp == &sortedby) {
-        curiositylist_stats_t::sortby =
-            (curiositylist::sort_mode_t)((curiositylist_stats_t::sortby + 1) % curiositylist::SORT_MODES);
-        sortedby.set_text(sort_text[curiositylist_stats_t::sortby]);
+    if (sort_buttons::click(comp, sortedby, sorteddir, curiositylist_stats_t::sortby,
+                            curiositylist::SORT_MODES, curiositylist_stats_t::sortreverse, sort_text))
         scrolly.sort(0);
-    } else if (comp == &sorteddir) {
-        curiositylist_stats_t::sortreverse = !curiositylist_stats_t::sortreverse;
-        sorteddir.set_text(curiositylist_stats_t::sortreverse ? "hl_btn_sort_desc" : "hl_btn_sort_asc");
-        scrolly.sort(0);
-    }
     return true;
 }
 

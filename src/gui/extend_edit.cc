@@ -1,7 +1,11 @@
 #include "gui/extend_edit.h"
 
+#include <algorithm>
+
 #include "dataobj/translator.h"
+#include "descriptor/building_desc.h"
 #include "display/text.h"
+#include "gui/components/gui_label.h"
 #include "gui/gui_theme.h"
 #include "jorevent.h"
 #include "jortool.h"
@@ -9,6 +13,9 @@
 #include "player/jorplay.h"
 
 namespace {
+
+// The date that means never retired.
+constexpr uint16 NEVER_RETIRED = 2999 * 12;
 
 const char* const numbers[4] = {"0", "1", "2", "3"};
 
@@ -86,7 +93,9 @@ bool extend_edit_gui_t::action_triggered(gui_action_creator_t* comp, value_t) {
         }
     } else if (comp == &scl) {
         change_item_info(scl.get_selection());
-    } else if (comp == &bt_obsolete || comp == &bt_climates || comp == &bt_timeline) {
+    } else if (comp == &bt_obsolete || comp == &bt_climates || comp == &bt_timeline ||
+               std::any_of(kind_buttons.begin(), kind_buttons.end(),
+                           [comp](const button_t* b) { return b == comp; })) {
         button_t* b = static_cast<button_t*>(comp);
         b->pressed = !b->pressed;
         fill_list(is_show_trans_name);
@@ -114,4 +123,68 @@ bool extend_edit_gui_t::disarm(const tool_t* tool, bool force) {
 
 scr_coord_val extend_edit_gui_t::m_width(int n) {
     return (scr_coord_val)(n * display_get_char_width('m'));
+}
+
+void extend_edit_gui_t::ready_house_tool(tool_t& tool) {
+    tool.set_default_param(nullptr);
+    if (tool_t::general_tool.get_count() > tool_t::TOOL_BUILD_HOUSE &&
+        tool_t::general_tool[tool_t::TOOL_BUILD_HOUSE])
+        tool.cursor = tool_t::general_tool[tool_t::TOOL_BUILD_HOUSE]->cursor;
+}
+
+void extend_edit_gui_t::add_kind_buttons(std::initializer_list<button_t*> buttons) {
+    for (button_t* b : buttons) {
+        b->add_listener(this);
+        cont_right.add_component(b);
+        kind_buttons.append(b);
+    }
+}
+
+void extend_edit_gui_t::add_rotation_choice() {
+    cont_right.new_component<gui_label_t>("Rotation", gui_theme_t::gui_color_text, gui_label_t::left);
+    cb_rotation.add_listener(this);
+    cb_rotation.new_component<gui_rotation_item_t>(gui_rotation_item_t::random);
+    cont_right.add_component(&cb_rotation);
+}
+
+void extend_edit_gui_t::offer_rotations(const building_desc_t* desc, bool with_automatic) {
+    cb_rotation.clear_elements();
+    cb_rotation.new_component<gui_rotation_item_t>(gui_rotation_item_t::random);
+    if (with_automatic) cb_rotation.new_component<gui_rotation_item_t>(gui_rotation_item_t::automatic);
+    const uint8 layouts = desc->get_all_layouts();
+    for (uint8 i = 0; i < layouts && i < gui_rotation_item_t::automatic; i++)
+        cb_rotation.new_component<gui_rotation_item_t>(i);
+    // Without layouts only random (and auto) are offered; random then.
+    if (with_automatic) {
+        cb_rotation.set_selection(layouts > 1 ? 1 : layouts == 1 ? 2 : 0);
+    } else {
+        cb_rotation.set_selection(layouts == 1 ? 1 : 0);
+    }
+}
+
+void extend_edit_gui_t::offer_random_rotation() {
+    cb_rotation.clear_elements();
+    cb_rotation.new_component<gui_rotation_item_t>(gui_rotation_item_t::random);
+}
+
+void extend_edit_gui_t::append_build_dates(const building_desc_t* desc) {
+    buf.printf("%s%u", translator::translate("\nBauzeit von"), (unsigned)(desc->get_intro_year_month() / 12));
+    if (desc->get_retire_year_month() != NEVER_RETIRED)
+        buf.printf("%s%u", translator::translate("\nBauzeit bis"),
+                   (unsigned)(desc->get_retire_year_month() / 12));
+}
+
+void extend_edit_gui_t::append_house_details(const building_desc_t* desc) {
+    buf.append("\n\n");
+    buf.append(translator::translate(desc->get_name()));
+    buf.printf("\n\n%s: %i\n", translator::translate("Passagierrate"), (int)desc->get_level());
+    buf.printf("%s: %i\n", translator::translate("Postrate"), (int)desc->get_mail_level());
+    append_build_dates(desc);
+    buf.append("\n");
+    const char* author = desc->get_copyright();
+    if (author && *author) {
+        buf.append("\n");
+        buf.printf(translator::safe_format("Constructed by %s"), author);
+        buf.append("\n");
+    }
 }

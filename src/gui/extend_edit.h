@@ -4,6 +4,8 @@
 // only on a real change (tab, checkbox), never on a timer.
 #pragma once
 
+#include <initializer_list>
+
 #include "gui/components/action_listener.h"
 #include "gui/components/gui_aligned_container.h"
 #include "gui/components/gui_building.h"
@@ -14,8 +16,10 @@
 #include "gui/components/gui_scrollpane.h"
 #include "gui/components/gui_tab_panel.h"
 #include "gui/gui_frame.h"
+#include "tpl/vector_tpl.h"
 #include "utils/cbuffer.h"
 
+class building_desc_t;
 class player_t;
 class tool_t;
 
@@ -69,6 +73,21 @@ protected:
     // Selects the query tool for the dialog's company when tool is its selected tool (or
     // always with force); true when it did.
     bool disarm(const tool_t* tool, bool force = false);
+    // Readies a dialog's own house tool: no parameter yet, the cursor of the general house tool.
+    static void ready_house_tool(tool_t& tool);
+    // Adds the dialog's kind checkboxes to the right column; a click toggles one and refills.
+    void add_kind_buttons(std::initializer_list<button_t*> buttons);
+    // Adds the "Rotation" label and the drop-down (random only) to the open table of the right column.
+    void add_rotation_choice();
+    // Offers random, automatic when asked, and each layout of desc (at most four), preselecting
+    // automatic, else the only layout, else random.
+    void offer_rotations(const building_desc_t* desc, bool with_automatic);
+    // Offers random only, for no choice.
+    void offer_random_rotation();
+    // The built-from and built-until years of desc, each on a new line.
+    void append_build_dates(const building_desc_t* desc);
+    // The house part of the info text: name, passenger and mail levels, build dates, author.
+    void append_house_details(const building_desc_t* desc);
     // Pixel width of n letters "m" in the current font.
     static scr_coord_val m_width(int n);
 
@@ -79,4 +98,7 @@ protected:
     gui_fixedwidth_textarea_t info_text;
     gui_scrollpane_t scrolly;
     bool is_show_trans_name = true;
+
+private:
+    vector_tpl<button_t*> kind_buttons;
 };

@@ -24,8 +24,6 @@ cbuffer_t factory_edit_frame_t::param_str;
 
 namespace {
 
-constexpr uint16 NEVER_RETIRED = 2999 * 12;
-
 bool compare_fabrik_desc(const factory_desc_t* a, const factory_desc_t* b) {
     return strcmp(a->get_name(), b->get_name()) < 0;
 }
@@ -97,12 +95,9 @@ factory_edit_frame_t::factory_edit_frame_t(player_t* player)
         cont_right.add_component(b);
     }
     cont_right.add_table(2, 2);
-    cont_right.new_component<gui_label_t>("Rotation", gui_theme_t::gui_color_text, gui_label_t::left);
-    cb_rotation.add_listener(this);
-    // A rotation item, so that the drop-down answers random before any choice.
-    cb_rotation.new_component<gui_rotation_item_t>(gui_rotation_item_t::random);
+    add_rotation_choice();
+    // Selected, so that the drop-down answers random before any choice.
     cb_rotation.set_selection(0);
-    cont_right.add_component(&cb_rotation);
     cont_right.new_component<gui_label_t>("Produktion", gui_theme_t::gui_color_text, gui_label_t::left);
     inp_production.set_limits(0, 9999);
     inp_production.add_listener(this);
@@ -229,11 +224,7 @@ void factory_edit_frame_t::change_item_info(sint32 entry) {
                                                                   : fac_desc->get_mail_demand();
             buf.printf(translator::safe_format("Passenger Demand %d\n"), pax);
             buf.printf(translator::safe_format("Mail Demand %d\n"), mail);
-            buf.printf("%s%u", translator::translate("\nBauzeit von"),
-                       (unsigned)(building->get_intro_year_month() / 12));
-            if (building->get_retire_year_month() != NEVER_RETIRED)
-                buf.printf("%s%u", translator::translate("\nBauzeit bis"),
-                           (unsigned)(building->get_retire_year_month() / 12));
+            append_build_dates(building);
             const char* author = building->get_copyright();
             if (author && *author) {
                 buf.append("\n");
@@ -241,12 +232,7 @@ void factory_edit_frame_t::change_item_info(sint32 entry) {
             }
             buf.append("\n");
 
-            cb_rotation.clear_elements();
-            cb_rotation.new_component<gui_rotation_item_t>(gui_rotation_item_t::random);
-            for (uint8 i = 0; i < building->get_all_layouts() && i < gui_rotation_item_t::automatic; i++)
-                cb_rotation.new_component<gui_rotation_item_t>(i);
-            // Without layouts only random is offered.
-            cb_rotation.set_selection(building->get_all_layouts() == 1 ? 1 : 0);
+            offer_rotations(building, false);
         }
         const int rotation = get_rotation();
         building_image.init(building, rotation == gui_rotation_item_t::random ? 0 : rotation);
@@ -260,8 +246,7 @@ void factory_edit_frame_t::change_item_info(sint32 entry) {
         tool->set_default_param(param_str);
         if (karte_t::world) karte_t::world->set_tool(tool, player);
     } else if (fac_desc) {
-        cb_rotation.clear_elements();
-        cb_rotation.new_component<gui_rotation_item_t>(gui_rotation_item_t::random);
+        offer_random_rotation();
         cb_rotation.set_selection(0);
         building_image.init(nullptr, 0);
         fac_desc = nullptr;

@@ -3,6 +3,7 @@
 #include "dataobj/translator.h"
 #include "gui/components/gui_label.h"
 #include "gui/gui_theme.h"
+#include "gui/sort_buttons.h"
 #include "jorworld.h"
 
 const char* factorylist_frame_t::sort_text[factorylist::SORT_MODES] = {"Fabrikname", "Input",  "Output",
@@ -14,15 +15,8 @@ factorylist_frame_t::factorylist_frame_t()
     set_table_layout(1, 0);
     set_margin_from_theme();
     set_spacing_from_theme();
-    new_component<gui_label_t>("hl_txt_sort", gui_theme_t::gui_color_text, gui_label_t::left);
-    add_table(2, 1);
-    sortedby.init(button_t::roundbox, sort_text[factorylist_stats_t::sort_mode]);
-    sorteddir.init(button_t::roundbox, factorylist_stats_t::reverse ? "hl_btn_sort_desc" : "hl_btn_sort_asc");
-    for (button_t* b : {&sortedby, &sorteddir}) {
-        b->add_listener(this);
-        add_component(b);
-    }
-    end_table();
+    sort_buttons::add_row(*this, sortedby, sorteddir, sort_text[factorylist_stats_t::sort_mode],
+                          factorylist_stats_t::reverse, this);
     add_component(&scrolly);
     fill_list();
     reset_min_windowsize();
@@ -39,15 +33,9 @@ void factorylist_frame_t::fill_list() {
 }
 
 bool factorylist_frame_t::action_triggered(gui_action_creator_t* comp, value_t) {
-    if (comp == &sortedby) {
-        factorylist_stats_t::sort_mode = (factorylist_stats_t::sort_mode + 1) % factorylist::SORT_MODES;
-        sortedby.set_text(sort_text[factorylist_stats_t::sort_mode]);
+    if (sort_buttons::click(comp, sortedby, sorteddir, factorylist_stats_t::sort_mode,
+                            factorylist::SORT_MODES, factorylist_stats_t::reverse, sort_text))
         scrolly.sort(0);
-    } else if (comp == &sorteddir) {
-        factorylist_stats_t::reverse = !factorylist_stats_t::reverse;
-        sorteddir.set_text(factorylist_stats_t::reverse ? "hl_btn_sort_desc" : "hl_btn_sort_asc");
-        scrolly.sort(0);
-    }
     return true;
 }
 

@@ -983,7 +983,10 @@ void draw_resize_corner(const jorwin_t& w) {
 } // namespace
 
 void display_all_win() {
-    process_kill_list();
+    // Drawing may happen inside a window's event (the interrupt check of a save it started):
+    // that window must outlive its event, and the event's window is put back afterwards.
+    gui_frame_t* const handling = inside_event_handling;
+    if (!handling) process_kill_list();
     auto& list = wins();
     const int mx = get_mouse_x(), my = get_mouse_y();
     tooltip_element = nullptr;
@@ -1032,7 +1035,7 @@ void display_all_win() {
             if (j >= 0 && f->get_resizemode() != gui_frame_t::no_resize) draw_resize_corner(list[size_t(j)]);
         }
     }
-    inside_event_handling = nullptr;
+    inside_event_handling = handling;
 }
 
 // Appends to the status bar's info text, which stays terminated and never overflows.

@@ -14,6 +14,7 @@
 #include "dataobj/environment.h"
 #include "dataobj/loadsave.h"
 #include "gui/gui_theme.h"
+#include "gui/jorwin.h"
 #include "gui/loadsave_frame.h"
 #include "gui/pakselector.h"
 #include "gui_test_kit.h"
@@ -120,4 +121,44 @@ TEST_F(chooser_golden_test, load_dialog_and_pak_chooser) {
     pakselector_t chooser;
     open_window(chooser);
     EXPECT_EQ(golden(&chooser, "pak_chooser"), 2690860659674814755ull) << "pinned after looking at the dump";
+}
+
+TEST_F(chooser_golden_test, pak_chooser_takes_the_clicked_set_with_or_without_addons) {
+    for (const char* pak : {"pak64", "pak128"}) {
+        fs::create_directories(root / "program" / pak);
+        std::ofstream(root / "program" / pak / "ground.Outside.pak") << "x";
+    }
+    fs::create_directories(root / "user" / "addons" / "pak128");
+    const bool old_addons = env_t::default_settings.is_with_private_paks();
+    const struct {
+        const char* pak;
+        bool addons_button;
+        const char* taken; // empty: nothing chosen, the chooser stays
+        bool with_addons;
+    } cases[] = {
+        {"pak64", false, "pak64/", false},
+        {"pak128", false, "pak128/", false},
+        {"pak128", true, "pak128/", true},
+        {"pak64", true, "", true}, // pak64 has no add-ons: its button is disabled
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.pak) + (c.addons_button ? " with add-ons" : ""));
+        pakselector_t* chooser = new pakselector_t();
+        create_win(chooser, w_info, magic_none);
+        display_all_win();
+        env_t::default_settings.set_with_private_paks(!c.with_addons);
+        const dir_entry_t* row = nullptr;
+        for (const dir_entry_t& r : chooser->get_entries())
+            if (r.type == LI_ENTRY && std::string(r.button->get_text()) == c.pak) row = &r;
+        ASSERT_NE(row, nullptr);
+        gui_kit::click(chooser, c.addons_button ? row->del : row->button);
+        process_kill_list();
+        EXPECT_EQ(env_t::objfilename, c.taken);
+        EXPECT_EQ(win_get_open_count(), *c.taken ? 0 : 1);
+        if (*c.taken) {
+            EXPECT_EQ(env_t::default_settings.is_with_private_paks(), c.with_addons);
+        }
+        destroy_all_win(true);
+    }
+    env_t::default_settings.set_with_private_paks(old_addons);
 }

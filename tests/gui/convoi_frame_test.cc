@@ -369,15 +369,6 @@ TEST_F(convoi_frame_test, clicks_through_the_window_manager) {
     }
 }
 
-uint64 fnv1a(const std::vector<PIXVAL>& px) {
-    uint64 h = 1469598103934665603ull;
-    for (PIXVAL p : px) {
-        h = (h ^ (p & 0xFF)) * 1099511628211ull;
-        h = (h ^ (p >> 8)) * 1099511628211ull;
-    }
-    return h;
-}
-
 TEST_F(convoi_frame_test, golden_frame_of_the_list_with_its_filter_dialog) {
     make("Express", obj_t::road_vehicle, road_wt, nullptr, goods_manager_t::passengers);
     make("Freighter", obj_t::water_vehicle, water_wt);
@@ -389,17 +380,7 @@ TEST_F(convoi_frame_test, golden_frame_of_the_list_with_its_filter_dialog) {
     std::fill(fake_platform_t::buffer.begin(), fake_platform_t::buffer.end(), 0);
     f->draw(scr_coord(0, 0), f->get_windowsize());
     d->draw(scr_coord(150, 120), d->get_windowsize());
-    const std::vector<PIXVAL> px = gui_kit::frame_pixels();
-    if (const char* keep = getenv("JOR_KEEP_GOLDEN"))
-        gui_kit::write_png(std::string(keep) + "convoilist.png", 480, 360, px);
-    const std::string png = ::testing::TempDir() + "jor_convoilist_" + std::to_string(getpid()) + ".png";
-    ASSERT_TRUE(gui_kit::write_png(png, 480, 360, px));
-    int w = 0, h = 0;
-    std::vector<PIXVAL> back;
-    EXPECT_TRUE(gui_kit::read_png(png, w, h, back));
-    remove(png.c_str());
-    EXPECT_TRUE(back == px);
-    EXPECT_EQ(fnv1a(px), 18212221765532318675ull)
+    EXPECT_EQ(gui_kit::golden_frame_digest("convoilist", 480, 360), 18212221765532318675ull)
         << "the convoy list drew differently (JOR_KEEP_GOLDEN=dir/ keeps the PNG)";
 }
 

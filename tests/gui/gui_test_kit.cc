@@ -2,6 +2,8 @@
 
 #include <SDL2/SDL.h>
 #include <cstdio>
+#include <cstdlib>
+#include <gtest/gtest.h>
 #include <fstream>
 #include <unistd.h>
 #include <zlib.h>
@@ -9,6 +11,9 @@
 #include "dataobj/environment.h"
 #include "display/jorgraph.h"
 #include "gui/jorwin.h"
+#include "gui/gui_theme.h"
+#include "gui/gui_frame.h"
+#include "gui/components/gui_scrollpane.h"
 #include "jorsys_s2.h"
 
 namespace gui_kit {
@@ -145,6 +150,61 @@ bool read_png(const std::string& path, int& w, int& h, std::vector<PIXVAL>& pixe
         }
     }
     return true;
+}
+
+uint64 pixel_digest(const std::vector<PIXVAL>& pixels) {
+    uint64 h = 1469598103934665603ull;
+    for (PIXVAL p : pixels) {
+        h = (h ^ (p & 0xFF)) * 1099511628211ull;
+        h = (h ^ (p >> 8)) * 1099511628211ull;
+    }
+    return h;
+}
+
+uint64 golden_frame_digest(const std::string& name, int w, int h) {
+    const std::vector<PIXVAL> px = frame_pixels();
+    if (const char* keep = getenv("JOR_KEEP_GOLDEN")) write_png(std::string(keep) + name + ".png", w, h, px);
+    const std::string png = ::testing::TempDir() + "jor_" + name + "_" + std::to_string(getpid()) + ".png";
+    EXPECT_TRUE(write_png(png, w, h, px));
+    int rw = 0, rh = 0;
+    std::vector<PIXVAL> back;
+    EXPECT_TRUE(read_png(png, rw, rh, back));
+    remove(png.c_str());
+    EXPECT_TRUE(back == px) << name << ": the PNG does not read back as written";
+    return pixel_digest(px);
+}
+
+bool offset_of(const gui_component_t* c, const gui_component_t* target, scr_coord& out) {
+    if (c == target) return true;
+    if (const auto* pane = dynamic_cast<const gui_scrollpane_t*>(c)) {
+        const gui_component_t* inner = pane->get_component();
+        scr_coord at;
+        if (inner && offset_of(inner, target, at)) {
+            out = out + inner->get_pos() + at - inner->get_pos();
+            return true;
+        }
+        return false;
+    }
+    const auto* box = dynamic_cast<const gui_container_t*>(c);
+    if (!box) return false;
+    for (const gui_component_t* child : box->get_components()) {
+        scr_coord at = child->get_pos();
+        if (offset_of(child, target, at)) {
+            out = out + at;
+            return true;
+        }
+    }
+    return false;
+}
+
+void click(gui_frame_t* w, const gui_component_t* comp, uint32 button) {
+    scr_coord off(0, 0);
+    ASSERT_TRUE(offset_of(w, comp, off));
+    const scr_coord p = win_get_pos(w);
+    const int x = p.x + off.x + comp->get_size().w / 2;
+    const int title = w->has_title() ? gui_theme_t::gui_titlebar_height : 0;
+    const int y = p.y + title + off.y + comp->get_size().h / 2;
+    script_t().press(x, y, button).release(x, y, button).run();
 }
 
 uint32 fake_clock_t::now = 0;

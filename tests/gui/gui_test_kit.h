@@ -9,6 +9,9 @@
 #include "../display/display_fixture.h"
 #include "jorevent.h"
 
+class gui_component_t;
+class gui_frame_t;
+
 namespace gui_kit {
 
 constexpr int GLYPH_ADVANCE = 6;
@@ -28,6 +31,11 @@ PIXVAL frame_pixel(int x, int y);
 bool write_png(const std::string& path, int w, int h, const std::vector<PIXVAL>& pixels);
 // Reads a PNG written by write_png back into RGB565 pixels; false on anything else.
 bool read_png(const std::string& path, int& w, int& h, std::vector<PIXVAL>& pixels);
+// The FNV-1a digest of pixels, low byte first, that golden frames are pinned by.
+uint64 pixel_digest(const std::vector<PIXVAL>& pixels);
+// The frame's digest after its PNG (w x h) read back equals it; JOR_KEEP_GOLDEN=prefix keeps
+// the PNG as prefix + name + ".png".
+uint64 golden_frame_digest(const std::string& name, int w, int h);
 
 // The milliseconds the window manager and the event layer read while installed.
 struct fake_clock_t {
@@ -52,6 +60,12 @@ struct fake_clipboard_t {
 private:
     bool started_video = false;
 };
+
+// The offset of target inside c (rows inside an unscrolled scroll pane included); false when
+// target is not inside c.
+bool offset_of(const gui_component_t* c, const gui_component_t* target, scr_coord& out);
+// A click at the middle of comp inside the open window w, through the window manager.
+void click(gui_frame_t* w, const gui_component_t* comp, uint32 button = BUTTON_LEFT);
 
 // Builds the events of a mouse gesture at screen positions.
 struct script_t {

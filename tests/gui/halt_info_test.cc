@@ -43,6 +43,9 @@ protected:
         saved_raster = base_tile_raster_width;
         env_t::default_sortmode = 0;
         gui_departure_board_t::reset_last_ticks();
+        // Every window closed earlier in the process left its size under its kind; a stop
+        // window opens at its own size only without one.
+        win_clear_remembered_sizes();
         draw_rails({"=TT======"});
         stops['U'] = haltestelle_t::create(koord(7, 0), owner);
         stops['U']->add_grund(ground(7, 0));
@@ -51,6 +54,7 @@ protected:
     }
     void TearDown() override {
         destroy_all_win(true);
+        win_clear_remembered_sizes();
         env_t::default_sortmode = saved_sortmode;
         base_tile_raster_width = saved_raster;
         gui_departure_board_t::reset_last_ticks();

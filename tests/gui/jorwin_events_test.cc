@@ -229,4 +229,26 @@ TEST_F(window_events_test, a_remembered_position_off_the_screen_is_put_back_on_i
     env_t::remember_window_positions = saved;
 }
 
+// Redraws the screen inside its own click, as a save's interrupt check does, then closes every
+// window and reads itself once more before its event ends.
+struct redrawing_t : counting_t {
+    int after = 0;
+    bool infowin_event(const event_t* ev) override {
+        if (ev->ev_class == EV_PRESS) {
+            display_all_win();
+            destroy_all_win(true);
+            after = presses + 1; // a read of this window after the closing
+        }
+        return counting_t::infowin_event(ev);
+    }
+};
+
+TEST_F(window_events_test, a_window_closed_after_a_redraw_inside_its_event_outlives_the_event) {
+    auto* w = new redrawing_t();
+    create_win(100, 100, w, w_info, magic_none);
+    gui_kit::script_t s;
+    EXPECT_EQ(s.press(150, 150).run(), std::vector<bool>{true});
+    EXPECT_EQ(win_get_open_count(), 0);
+}
+
 } // namespace

@@ -217,15 +217,6 @@ TEST_F(list_windows_test, marker_orders_filter_and_removal) {
     EXPECT_EQ(f->get_list().get_count(), 0);
 }
 
-uint64 fnv1a(const std::vector<PIXVAL>& px) {
-    uint64 h = 1469598103934665603ull;
-    for (PIXVAL p : px) {
-        h = (h ^ (p & 0xFF)) * 1099511628211ull;
-        h = (h ^ (p >> 8)) * 1099511628211ull;
-    }
-    return h;
-}
-
 TEST_F(list_windows_test, golden_frame_of_the_city_lists_chart_tab) {
     draw_city("Aby", koord(0, 0), {"HH"});
     draw_city("Bor", koord(6, 0), {"H"});
@@ -246,17 +237,7 @@ TEST_F(list_windows_test, golden_frame_of_the_city_lists_chart_tab) {
     std::fill(fake_platform_t::buffer.begin(), fake_platform_t::buffer.end(), 0);
     // The frame's own draw, without the statistics update that would recompute row 0.
     f->gui_frame_t::draw(scr_coord(0, 0), f->get_windowsize());
-    const std::vector<PIXVAL> px = gui_kit::frame_pixels();
-    if (const char* keep = getenv("JOR_KEEP_GOLDEN"))
-        gui_kit::write_png(std::string(keep) + "citychart.png", 480, 360, px);
-    const std::string png = ::testing::TempDir() + "jor_citychart_" + std::to_string(getpid()) + ".png";
-    ASSERT_TRUE(gui_kit::write_png(png, 480, 360, px));
-    int w = 0, h = 0;
-    std::vector<PIXVAL> back;
-    EXPECT_TRUE(gui_kit::read_png(png, w, h, back));
-    remove(png.c_str());
-    EXPECT_TRUE(back == px);
-    EXPECT_EQ(fnv1a(px), 7973762953379926594ull)
+    EXPECT_EQ(gui_kit::golden_frame_digest("citychart", 480, 360), 7973762953379926594ull)
         << "the city chart drew differently (JOR_KEEP_GOLDEN=dir/ keeps the PNG)";
 }
 

@@ -52,30 +52,6 @@ namespace {
 constexpr int W = 640, H = 480;
 constexpr uint16 ADD_ID = uint16(int(tool_t::TOOL_SCHEDULE_ADD) | int(tool_t::GENERAL_TOOL));
 
-// The offset of target inside c (rows inside a scroll pane included); false when not found.
-bool offset_of(const gui_component_t* c, const gui_component_t* target, scr_coord& out) {
-    if (c == target) return true;
-    if (const auto* pane = dynamic_cast<const gui_scrollpane_t*>(c)) {
-        const gui_component_t* inner = pane->get_component();
-        scr_coord at;
-        if (inner && offset_of(inner, target, at)) {
-            out = out + inner->get_pos() + at - inner->get_pos();
-            return true;
-        }
-        return false;
-    }
-    const auto* box = dynamic_cast<const gui_container_t*>(c);
-    if (!box) return false;
-    for (const gui_component_t* child : box->get_components()) {
-        scr_coord at = child->get_pos();
-        if (offset_of(child, target, at)) {
-            out = out + at;
-            return true;
-        }
-    }
-    return false;
-}
-
 // The last recorded call of that tool, or null.
 const tool_recorder_t::call_t* command_of(const tool_recorder_t& rec, uint16 id) {
     for (auto it = rec.calls.rbegin(); it != rec.calls.rend(); ++it)
@@ -132,12 +108,7 @@ protected:
     }
     // A left click at the middle of comp inside window w, through the window manager.
     static void click(gui_frame_t* w, const gui_component_t* comp, uint32 button = BUTTON_LEFT) {
-        scr_coord off(0, 0);
-        ASSERT_TRUE(offset_of(w, comp, off));
-        const scr_coord p = win_get_pos(w);
-        const int x = p.x + off.x + comp->get_size().w / 2;
-        const int y = p.y + gui_theme_t::gui_titlebar_height + off.y + comp->get_size().h / 2;
-        gui_kit::script_t().press(x, y, button).release(x, y, button).run();
+        gui_kit::click(w, comp, button);
         display_all_win();
     }
     static std::vector<std::string> rows(const schedule_gui_t* w) {

@@ -11,7 +11,7 @@
 #include <unistd.h>
 #include <vector>
 
-namespace fs = std::filesystem;
+#include "game_process_kit.h"
 
 namespace {
 
@@ -58,38 +58,17 @@ std::vector<std::vector<rgb_t>> read_bmp(const std::string& path) {
     return image;
 }
 
-// Runs the game with these arguments and HOME set to home; its exit status, or -1.
-int run_game(const std::string& home, std::vector<std::string> args) {
-    const std::string exe = JOR_BUILD_DIR "/jorvalund";
-    args.insert(args.begin(), exe);
-    pid_t pid = fork();
-    if (pid == 0) {
-        setenv("HOME", home.c_str(), 1);
-        setenv("SDL_VIDEODRIVER", "x11", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        // The X11 client libraries keep allocations past shutdown.
-        setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
-        std::vector<char*> argv;
-        for (std::string& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        execv(exe.c_str(), argv.data());
-        _exit(122);
-    }
-    if (pid < 0) return -1;
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
-    return WEXITSTATUS(status);
-}
+class startup_window_test : public game_process::game_process_test_t {
+protected:
+    startup_window_test() : game_process_test_t("startup_window") {}
+};
 
-TEST(startup_window_test, whole_start_world_shows_sea_land_and_beaches) {
-    const std::string home = ::testing::TempDir() + "startup_window_" + std::to_string(getpid());
-    fs::create_directories(home + "/jorvalund");
+TEST_F(startup_window_test, whole_start_world_shows_sea_land_and_beaches) {
     // Town names hidden: their labels are drawn in black, the colour of undrawn squares.
-    std::ofstream(home + "/jorvalund/jorvconf.tab") << "show_names=0\n";
+    std::ofstream(home + "jorvalund/jorvconf.tab") << "show_names=0\n";
     // The 64 x 64 start-up world fits the window at a quarter of the tile size.
-    ASSERT_EQ(run_game(home, {"-snapshot", "32,32,0,8"}), 0);
-    const auto image = read_bmp(home + "/jorvalund/screenshot/jorscr00.bmp");
-    fs::remove_all(home);
+    ASSERT_EQ(start_game(JOR_BUILD_DIR "/", {"-snapshot", "32,32,0,8"}, true), 0);
+    const auto image = read_bmp(home + "jorvalund/screenshot/jorscr00.bmp");
     ASSERT_GT(image.size(), 100u) << "no readable screenshot";
 
     // The map area: below the 32-pixel menu bar and well above the status bar at the bottom.

@@ -11,21 +11,13 @@
 #include <unistd.h>
 
 #include "../playable_slice_kit.h"
+#include "game_process_kit.h"
+
+using game_process::output_of;
 
 // The X11 and D-Bus client libraries keep allocations past SDL's shutdown.
 extern "C" void __lsan_disable() __attribute__((weak));
 extern "C" void __lsan_enable() __attribute__((weak));
-
-// The output of a shell command.
-inline std::string output_of(const std::string& cmd) {
-    std::string out;
-    if (FILE* p = popen(cmd.c_str(), "r")) {
-        char buf[256];
-        while (fgets(buf, sizeof(buf), p)) out += buf;
-        pclose(p);
-    }
-    return out;
-}
 
 class xdotool_slice_t : public playable_slice_t {
 protected:
