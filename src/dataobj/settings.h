@@ -400,6 +400,14 @@ public:
     uint8 get_default_player_color(uint8 nr, int which) const { return default_player_color[nr][which]; }
 
 private:
+    // The settings editor's tabs show and write the fields row by row.
+    friend class settings_general_stats_t;
+    friend class settings_display_stats_t;
+    friend class settings_routing_stats_t;
+    friend class settings_economy_stats_t;
+    friend class settings_costs_stats_t;
+    friend class settings_climates_stats_t;
+
     // Fields in their declared order, with the built-in defaults.
     sint32 size_x = 256;
     sint32 size_y = 256;

@@ -36,6 +36,8 @@ protected:
         gui_theme_t::init_gui_defaults();
         saved_settings = env_t::default_settings;
         saved_road_length = env_t::intercity_road_length;
+        // Shown in the dialog: the same whatever an earlier test read from a configuration.
+        env_t::intercity_road_length = 0;
         saved_noise = setjorrand(0xFFFFFFFFu, 0xFFFFFFFFu);
         env_t::default_settings = settings_t();
     }
