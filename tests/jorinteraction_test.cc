@@ -297,7 +297,7 @@ TEST_F(interaction_test, KeysSelectToolsCloseWindowsAndOpenHelp) {
     EXPECT_EQ(world->get_tool(0), &ctrl_h);
     auto* help = dynamic_cast<help_frame_t*>(win_get_top());
     ASSERT_NE(help, nullptr);
-    EXPECT_EQ(help->get_text(), "keys.txt");
+    EXPECT_EQ(help->get_helpfile(), "keys.txt");
     destroy_all_win(true);
 
     // F1 opens the top window's own help.
@@ -305,7 +305,7 @@ TEST_F(interaction_test, KeysSelectToolsCloseWindowsAndOpenHelp) {
     key(KEYCODE_F1);
     help = dynamic_cast<help_frame_t*>(win_get_top());
     ASSERT_NE(help, nullptr);
-    EXPECT_EQ(help->get_text(), "station.txt");
+    EXPECT_EQ(help->get_helpfile(), "station.txt");
     EXPECT_EQ(win_get_open_count(), 2);
 
     // Without a window of its own help F1 selects the help dialog tool.
