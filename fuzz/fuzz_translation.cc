@@ -44,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // The font names must stay inside font/; nothing is loaded here.
         for (const std::string& path :
              sprachengui_t::font_names(translator::translate("PROP_FONT_FILE"), 4095)) {
-            if (path.compare(0, 5, "font/") != 0 || path.find("..") != std::string::npos) __builtin_trap();
+            if (path.compare(0, 5, "font/") != 0 || !is_safe_relative_path(path.substr(5))) __builtin_trap();
         }
         sprachengui_t::init_font_from_lang(false);
         char out[1024];

@@ -1,5 +1,6 @@
 #include "gui/sprachengui.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -172,7 +173,12 @@ void sprachengui_t::init_font_from_lang(bool reload_font) {
     set_fraction_sep(untranslated(frac, "SEP_FRACTION") ? '.' : frac[0]);
     const char* large = translator::translate("LARGE_NUMBER_STRING");
     const char* value = translator::translate("LARGE_NUMBER_VALUE");
-    const double factor = untranslated(value, "LARGE_NUMBER_VALUE") ? 0.0 : strtod(value, nullptr);
+    double factor = untranslated(value, "LARGE_NUMBER_VALUE") ? 0.0 : strtod(value, nullptr);
+    // A factor below one would blow amounts up past every text buffer.
+    if (factor != 0.0 && !(std::isfinite(factor) && factor >= 1.0)) {
+        dbg->warning("sprachengui_t::init_font_from_lang()", "LARGE_NUMBER_VALUE \"%s\" ignored", value);
+        factor = 0.0;
+    }
     if (untranslated(large, "LARGE_NUMBER_STRING") || factor == 0.0) {
         // No word: no amount is ever abbreviated.
         set_large_amout("", 1e99);

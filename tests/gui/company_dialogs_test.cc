@@ -36,7 +36,7 @@ namespace {
 
 // A list with a human, the public service, two computer players and a scripted one without
 // a script, in slots 0 to 4.
-class company_test : public world_test_t {
+class company_dialog_test : public world_test_t {
 protected:
     std::string font;
     bool saved_second_open = env_t::second_open_closes_win;
@@ -86,7 +86,7 @@ void choose(ki_kontroll_t& list, int s, int k) {
     list.action_triggered(&list.kind(s), value_t((long)k));
 }
 
-TEST_F(company_test, list_shows_fifteen_rows_by_their_slots) {
+TEST_F(company_dialog_test, list_shows_fifteen_rows_by_their_slots) {
     world.get_settings().set_player_type(7, player_t::AI_GOODS);
     ki_kontroll_t list;
     for (int s = 0; s < ki_kontroll_t::ROWS; s++) {
@@ -111,7 +111,7 @@ TEST_F(company_test, list_shows_fifteen_rows_by_their_slots) {
     EXPECT_EQ(list.get_rdwr_id(), (uint32)magic_ki_kontroll_t);
 }
 
-TEST_F(company_test, chooser_offers_computer_kinds_by_lock_and_network) {
+TEST_F(company_dialog_test, chooser_offers_computer_kinds_by_lock_and_network) {
     const struct {
         bool network, public_locked;
         int entries;
@@ -128,7 +128,7 @@ TEST_F(company_test, chooser_offers_computer_kinds_by_lock_and_network) {
     world.get_public_player()->set_locked(false);
 }
 
-TEST_F(company_test, creating_a_company_takes_a_kind_and_a_click) {
+TEST_F(company_dialog_test, creating_a_company_takes_a_kind_and_a_click) {
     ki_kontroll_t list;
     // Open, so that the world refreshes it.
     create_win(&list, w_do_not_delete, magic_ki_kontroll_t);
@@ -155,7 +155,7 @@ TEST_F(company_test, creating_a_company_takes_a_kind_and_a_click) {
     process_kill_list();
 }
 
-TEST_F(company_test, network_creation_and_takeover_go_to_the_server) {
+TEST_F(company_dialog_test, network_creation_and_takeover_go_to_the_server) {
     become_server();
     world.get_player(3)->set_locked(true);
     world.switch_active_player(1, true);
@@ -189,7 +189,7 @@ TEST_F(company_test, network_creation_and_takeover_go_to_the_server) {
     env_t::networkmode = false;
 }
 
-TEST_F(company_test, activity_goes_by_the_player_tool) {
+TEST_F(company_dialog_test, activity_goes_by_the_player_tool) {
     world.get_player(2)->set_active(true);
     ki_kontroll_t list;
     tool_recorder_t rec;
@@ -205,7 +205,7 @@ TEST_F(company_test, activity_goes_by_the_player_tool) {
     EXPECT_TRUE(list.change_to(0).pressed) << "the active row";
 }
 
-TEST_F(company_test, cash_or_bankrupt_by_net_wealth) {
+TEST_F(company_dialog_test, cash_or_bankrupt_by_net_wealth) {
     for (uint8 s : {1, 2}) {
         finance_t* f = world.get_player(s)->get_finance();
         f->book_gift(-f->get_history_com_year(0, ATC_NETWEALTH) - 100000);
@@ -223,7 +223,7 @@ TEST_F(company_test, cash_or_bankrupt_by_net_wealth) {
     world.get_settings().set_freeplay(false);
 }
 
-TEST_F(company_test, lock_colours_follow_the_lock_state) {
+TEST_F(company_dialog_test, lock_colours_follow_the_lock_state) {
     player_t* p = world.get_player(2);
     ki_kontroll_t list;
     const struct {
@@ -241,7 +241,7 @@ TEST_F(company_test, lock_colours_follow_the_lock_state) {
     EXPECT_TRUE(dynamic_cast<password_frame_t*>(win_get_magic(magic_pwd_t + 2)));
 }
 
-TEST_F(company_test, a_name_click_opens_finances_or_the_script_chooser) {
+TEST_F(company_dialog_test, a_name_click_opens_finances_or_the_script_chooser) {
     ki_kontroll_t list;
     list.action_triggered(&list.name(2), value_t());
     EXPECT_TRUE(dynamic_cast<money_frame_t*>(win_get_magic(magic_finances_t + 2)));
@@ -263,7 +263,7 @@ std::string standard_hex(const pwd_hash_t& h) {
     return s;
 }
 
-TEST_F(company_test, password_hash_is_sha1_and_zero_when_empty) {
+TEST_F(company_dialog_test, password_hash_is_sha1_and_zero_when_empty) {
     EXPECT_EQ(standard_hex(password_frame_t::hash_of("abc")), "a9993e364706816aba3e25717850c26c9cd0d89d");
     EXPECT_TRUE(password_frame_t::hash_of("").empty());
 }
@@ -276,7 +276,7 @@ void type_and_enter(password_frame_t* f, const char* text) {
     process_kill_list();
 }
 
-TEST_F(company_test, password_unlocks_or_sets_by_the_rule) {
+TEST_F(company_dialog_test, password_unlocks_or_sets_by_the_rule) {
     const pwd_hash_t secret = password_frame_t::hash_of("secret");
     const struct {
         bool locked;
@@ -305,7 +305,7 @@ TEST_F(company_test, password_unlocks_or_sets_by_the_rule) {
     }
 }
 
-TEST_F(company_test, password_goes_to_the_server_and_waits_while_pending) {
+TEST_F(company_dialog_test, password_goes_to_the_server_and_waits_while_pending) {
     become_server();
     player_t* p = world.get_player(2);
     p->set_locked(true);
@@ -326,7 +326,7 @@ TEST_F(company_test, password_goes_to_the_server_and_waits_while_pending) {
     env_t::networkmode = false;
 }
 
-TEST_F(company_test, only_enter_applies_a_password_and_the_buffer_is_wiped) {
+TEST_F(company_dialog_test, only_enter_applies_a_password_and_the_buffer_is_wiped) {
     player_t* p = world.get_player(2);
     password_frame_t f(p);
     strcpy(f.get_password_input().get_text(), "typed");
@@ -338,7 +338,7 @@ TEST_F(company_test, only_enter_applies_a_password_and_the_buffer_is_wiped) {
     EXPECT_STREQ(f.get_password_input().get_text(), "");
 }
 
-TEST_F(company_test, name_is_editable_by_the_rule_and_renames_by_the_tool) {
+TEST_F(company_dialog_test, name_is_editable_by_the_rule_and_renames_by_the_tool) {
     player_t* p = world.get_player(3);
     p->set_locked(true);
     password_frame_t locked(p);
@@ -358,7 +358,7 @@ TEST_F(company_test, name_is_editable_by_the_rule_and_renames_by_the_tool) {
     EXPECT_EQ(rec.calls[0].player_nr, 3);
 }
 
-TEST_F(company_test, long_names_are_cut_on_a_character_boundary) {
+TEST_F(company_dialog_test, long_names_are_cut_on_a_character_boundary) {
     std::string name(253, 'a');
     name += "\xC3\xA4\xC3\xA4"; // two two-byte characters: bytes 253 to 256
     char out[256];
@@ -370,7 +370,7 @@ TEST_F(company_test, long_names_are_cut_on_a_character_boundary) {
     EXPECT_EQ(strlen(out), 254u) << "the split character goes whole";
 }
 
-TEST_F(company_test, a_locked_company_gets_the_password_dialog_for_a_tool) {
+TEST_F(company_dialog_test, a_locked_company_gets_the_password_dialog_for_a_tool) {
     world.get_player(2)->set_locked(true);
     std::unique_ptr<tool_t> tool(create_tool(tool_t::GENERAL_TOOL | (int)tool_t::TOOL_REMOVER));
     ASSERT_TRUE(tool);
@@ -378,7 +378,7 @@ TEST_F(company_test, a_locked_company_gets_the_password_dialog_for_a_tool) {
     EXPECT_TRUE(dynamic_cast<password_frame_t*>(win_get_magic(magic_pwd_t + 2)));
 }
 
-TEST_F(company_test, dialogs_close_when_their_company_went) {
+TEST_F(company_dialog_test, dialogs_close_when_their_company_went) {
     player_t* p = world.get_player(3);
     auto* pwd = new password_frame_t(p);
     create_win(pwd, w_info, magic_pwd_t + 3);
@@ -393,7 +393,7 @@ TEST_F(company_test, dialogs_close_when_their_company_went) {
     EXPECT_FALSE(win_get_magic(magic_farbengui_t));
 }
 
-TEST_F(company_test, colours_in_use_are_marked_and_a_choice_goes_by_the_tool) {
+TEST_F(company_dialog_test, colours_in_use_are_marked_and_a_choice_goes_by_the_tool) {
     world.get_player(2)->set_player_color(3 * 8, 9 * 8);
     world.get_player(3)->set_player_color(5 * 8, 5 * 8);
     player_t* me = world.get_player(0);
@@ -427,7 +427,7 @@ TEST_F(company_test, colours_in_use_are_marked_and_a_choice_goes_by_the_tool) {
     EXPECT_FALSE(f.action_triggered(nullptr, value_t()));
 }
 
-TEST_F(company_test, computer_options_test_changeability_without_changing_anything) {
+TEST_F(company_dialog_test, computer_options_test_changeability_without_changing_anything) {
     const struct {
         uint8 slot;
         int refused;
@@ -459,7 +459,7 @@ TEST_F(company_test, computer_options_test_changeability_without_changing_anythi
     EXPECT_EQ(dynamic_cast<ai_t*>(world.get_player(2))->get_construction_speed(), 4096);
 }
 
-TEST_F(company_test, computer_options_are_refused_in_network_games) {
+TEST_F(company_dialog_test, computer_options_are_refused_in_network_games) {
     env_t::networkmode = true;
     auto* ai = dynamic_cast<ai_t*>(world.get_player(2));
     const bool ship = ai->has_ship_transport();
@@ -473,7 +473,7 @@ TEST_F(company_test, computer_options_are_refused_in_network_games) {
 
 // The script chooser over a user folder and a program folder, each with a script "demo" and a
 // folder without "ai.nut".
-class script_chooser_test : public company_test {
+class script_chooser_test : public company_dialog_test {
 protected:
     std::filesystem::path root =
         std::filesystem::temp_directory_path() / ("jor_ai_" + std::to_string(getpid()));
@@ -481,7 +481,7 @@ protected:
     std::string old_program = env_t::program_dir;
 
     void SetUp() override {
-        company_test::SetUp();
+        company_dialog_test::SetUp();
         for (const char* base : {"user/addons/ai", "program/ai"}) {
             std::filesystem::create_directories(root / base / "demo");
             std::filesystem::create_directories(root / base / "empty");
@@ -499,7 +499,7 @@ protected:
         std::filesystem::current_path(old_dir);
         snprintf(env_t::program_dir, sizeof(env_t::program_dir), "%s", old_program.c_str());
         std::filesystem::remove_all(root);
-        company_test::TearDown();
+        company_dialog_test::TearDown();
     }
     ai_selector_t* open(uint8 slot) {
         auto* f = new ai_selector_t(slot);

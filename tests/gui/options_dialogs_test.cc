@@ -448,6 +448,7 @@ TEST_F(language_test, number_formats_follow_the_language) {
                  "SEP_THOUSAND\n.\nSEP_THOUSAND_EXPONENT\n4\nSEP_FRACTION\n,\nLARGE_NUMBER_STRING\nMio\n"
                  "LARGE_NUMBER_VALUE\n1000000\n");
     add_language("xx", "Zero", "SEP_THOUSAND_EXPONENT\n-2\nLARGE_NUMBER_STRING\nG\nLARGE_NUMBER_VALUE\n0\n");
+    add_language("yy", "Tiny", "LARGE_NUMBER_STRING\nT\nLARGE_NUMBER_VALUE\n1e-300\n");
     translator::set_language(0);
     const std::string font_before = env_t::fontname;
     sprachengui_t::init_font_from_lang(false);
@@ -460,6 +461,11 @@ TEST_F(language_test, number_formats_follow_the_language) {
     sprachengui_t::init_font_from_lang(false);
     money_to_string(buf, 123456789012.0, false);
     EXPECT_STREQ(buf, "123,456,789,012$") << "no abbreviation, defaults back";
+
+    translator::set_language(2);
+    sprachengui_t::init_font_from_lang(false);
+    money_to_string(buf, 123456789012.0, false);
+    EXPECT_STREQ(buf, "123,456,789,012$") << "a factor below one is refused";
 }
 
 } // namespace
