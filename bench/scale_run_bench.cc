@@ -209,9 +209,11 @@ public:
                 for (int m = 0; m < 3; m++)
                     f.carried += c->get_finance_history(m, convoi_t::CONVOI_TRANSPORTED_GOODS);
             }
+        // A stop gone by now leaves its handle unbound.
         for (halthandle_t h : stops)
-            for (int m = 0; m < 3; m++)
-                f.arrivals += h->get_finance_history(m, haltestelle_t::HALT_STAT_CONVOYS);
+            if (h.is_bound())
+                for (int m = 0; m < 3; m++)
+                    f.arrivals += h->get_finance_history(m, haltestelle_t::HALT_STAT_CONVOYS);
     }
 
     karte_t world;

@@ -215,7 +215,12 @@ void karte_t::destroy() {
 
     // The settings keep their city count for the next world.
     const sint32 city_count = settings.get_city_count();
-    while (!stadt.empty()) remove_city(stadt[0]);
+    // All towns go at once: taking them one by one would update every other town's and
+    // factory's destination lists for each, a cost of towns cubed. While destroying, a town's
+    // destructor leaves its buildings to the map.
+    for (fabrik_t* fab : fab_list) fab->clear_target_cities();
+    for (stadt_t* s : stadt) delete s;
+    stadt.clear();
     settings.set_city_count(city_count);
     dbg->message("karte_t::destroy()", "towns destroyed");
 

@@ -17,7 +17,7 @@
 namespace {
 
 // Recorded from the code; see the test's message for when and how to record them again.
-constexpr uint64 WORLD_DIGEST = 0x2c431b1ac632ef3dull;
+constexpr uint64 WORLD_DIGEST = 0x41bff9cdd7b0f91bull;
 
 struct digest_t {
     uint64 v = 1469598103934665603ull;

@@ -70,12 +70,27 @@ TEST(obj_demo, loads_cleanly_and_fills_the_registries) {
     for (building_desc_t::btype t :
          {building_desc_t::city_res, building_desc_t::city_com, building_desc_t::city_ind}) {
         EXPECT_GE(hausbauer_t::get_citybuilding_list(t)->get_count(), 2u) << int(t);
+        // Placing dialogs offer one turn or a choice of four: each kind has both.
+        bool one = false, four = false;
+        for (const building_desc_t* d : *hausbauer_t::get_citybuilding_list(t)) {
+            one |= d->get_all_layouts() == 1;
+            four |= d->get_all_layouts() == 4;
+        }
+        EXPECT_TRUE(one && four) << int(t);
     }
     EXPECT_EQ(hausbauer_t::townhalls.get_count(), 2u);
     EXPECT_EQ(hausbauer_t::monuments.get_count(), 1u);
     EXPECT_EQ(hausbauer_t::attractions_city.get_count(), 1u);
     EXPECT_EQ(hausbauer_t::headquarters.get_count(), 2u);
-    EXPECT_EQ(hausbauer_t::station_building.get_count(), 18u);
+    EXPECT_EQ(hausbauer_t::station_building.get_count(), 20u);
+    // Extensions in two turns and in more turns than a direction chooser shows.
+    for (auto [name, layouts] : {std::pair<const char*, int>{"GoodsShed", 2}, {"StationHall", 8}}) {
+        const building_desc_t* ext = hausbauer_t::get_desc(name);
+        ASSERT_NE(ext, nullptr) << name;
+        EXPECT_EQ(ext->get_type(), building_desc_t::generic_extension) << name;
+        EXPECT_EQ(ext->get_all_layouts(), layouts) << name;
+        EXPECT_NE(ext->get_cursor(), nullptr) << name;
+    }
     EXPECT_EQ(hausbauer_t::largest_city_building_area, 4);
     const building_desc_t* station = hausbauer_t::get_desc("TrainStation");
     ASSERT_NE(station, nullptr);
@@ -136,7 +151,7 @@ TEST(obj_demo, loads_cleanly_and_fills_the_registries) {
     }
 
     // Scenery and city life.
-    EXPECT_EQ(baum_t::get_count(), 8u);
+    EXPECT_EQ(baum_t::get_count(), 10u);
     for (int climate = 1; climate < 8; climate++) EXPECT_GE(baum_t::get_count(climate), 1u) << climate;
     EXPECT_NE(baum_t::get_tree_image(0, 0, 4), IMG_EMPTY);
     EXPECT_EQ(groundobj_t::get_list().get_count(), 2u);

@@ -1,6 +1,7 @@
 // The demo set's buildings: city houses of several levels for living, shops and industry,
-// town halls, an attraction, a monument, headquarters, and stops, docks, extensions and depots
-// for every way type. Stops and depots carry the company colour and a cursor for their tool.
+// town halls, an attraction, a monument, headquarters, and stops, docks, extensions (some in
+// several turns) and depots for every way type. Stops and depots carry the company colour and a cursor for
+// their tool.
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -199,6 +200,28 @@ bool write_demo_buildings(const demo_pakset_t& set) {
         b.layouts = 2;
         city.push_back(building_writer_t::building(b, tiles(b, look_of, &look)));
     }
+    // A house of each kind in four turns, beside the single-layout ones above.
+    {
+        const house_t turned[] = {
+            {"RES_terrace",
+             building_desc_t::city_res,
+             1,
+             {20, R::rgb(210, 170, 140), R::rgb(130, 70, 50), true, false, 2}},
+            {"COM_kiosk",
+             building_desc_t::city_com,
+             1,
+             {14, R::rgb(110, 190, 180), R::rgb(50, 120, 110), false}},
+            {"IND_shed",
+             building_desc_t::city_ind,
+             1,
+             {14, R::rgb(160, 160, 140), R::rgb(110, 100, 70), true}},
+        };
+        for (const house_t& h : turned) {
+            building_writer_t::building_t b = base(h.name, h.type, h.level);
+            b.layouts = 4;
+            city.push_back(building_writer_t::building(b, tiles(b, look_of, &h.look)));
+        }
+    }
     if (!set.write_pak("buildings.city.pak", std::move(city))) return false;
 
     // Stops, docks, extensions and depots for every way type.
@@ -240,6 +263,31 @@ bool write_demo_buildings(const demo_pakset_t& set) {
         const stop_look_t look{w.floor, w.roof};
         pak_node_t cursor = cursor_of(b.name, w.roof);
         transport.push_back(building_writer_t::building(b, tiles(b, stop_of, &look), &cursor));
+    }
+    // Station extensions that stand in several directions: a 2x1 road goods shed in two turns
+    // and a rail station hall in eight (more than the four turns a direction chooser shows).
+    struct extension_t {
+        const char* name;
+        uint32 wt;
+        sint16 size_x;
+        uint8 layouts, enables;
+        PIXVAL wall, roof;
+    };
+    const extension_t extensions[] = {
+        {"GoodsShed", road_wt, 2, 2, 4, R::rgb(170, 140, 100), R::rgb(110, 80, 50)},
+        {"StationHall", track_wt, 1, 8, 3, R::rgb(200, 190, 170), R::rgb(90, 100, 120)},
+    };
+    for (const extension_t& e : extensions) {
+        building_writer_t::building_t b = base(e.name, building_desc_t::generic_extension, 1);
+        b.extra_data = e.wt;
+        b.enables = e.enables;
+        b.capacity = 32;
+        b.size_x = e.size_x;
+        b.layouts = e.layouts;
+        b.flags = building_desc_t::FLAG_HAS_CURSOR;
+        const look_t look{18, e.wall, e.roof, true, true, 1};
+        pak_node_t cursor = cursor_of(b.name, e.roof);
+        transport.push_back(building_writer_t::building(b, tiles(b, look_of, &look), &cursor));
     }
     struct depot_t {
         const char* name;

@@ -1,5 +1,6 @@
-// The demo set's scenery and city life: a tree for each climate in five ages, rocks and bushes,
-// wandering deer, city cars and pedestrians. Every picture is drawn at the demo tile width.
+// The demo set's scenery and city life: a tree for each climate in five ages (two temperate kinds
+// under one English name), rocks and bushes, wandering deer, city cars and pedestrians. Every
+// picture is drawn at the demo tile width.
 #include "demo/demo_pakset.h"
 #include "demo/obj_draw.h"
 #include "pakwriter/image_writer.h"
@@ -95,16 +96,25 @@ bool write_demo_scenery(const demo_pakset_t& set) {
         uint8 seasons;
     };
     const tree_t kinds[] = {
-        {"Cactus", 1 << 1, R::rgb(90, 150, 70), 1},       {"Palm", 1 << 2, R::rgb(40, 170, 60), 1},
-        {"Cypress", 1 << 3, R::rgb(40, 100, 50), 1},      {"Oak", 1 << 4, R::rgb(50, 130, 40), 2},
-        {"Birch", 1 << 4, R::rgb(120, 180, 70), 2},       {"Spruce", 1 << 5, R::rgb(30, 90, 50), 2},
-        {"Mountain_Pine", 1 << 6, R::rgb(50, 90, 60), 2}, {"Snow_Fir", 1 << 7, R::rgb(60, 100, 80), 2},
+        {"Cactus", 1 << 1, R::rgb(90, 150, 70), 1},
+        {"Palm", 1 << 2, R::rgb(40, 170, 60), 1},
+        {"Cypress", 1 << 3, R::rgb(40, 100, 50), 1},
+        {"Oak", 1 << 4, R::rgb(50, 130, 40), 2},
+        {"Birch", 1 << 4, R::rgb(120, 180, 70), 2},
+        {"Spruce", 1 << 5, R::rgb(30, 90, 50), 2},
+        {"Mountain_Pine", 1 << 6, R::rgb(50, 90, 60), 2},
+        {"Snow_Fir", 1 << 7, R::rgb(60, 100, 80), 2},
+        // Two kinds sharing one translated name (see the texts below), told apart by object name.
+        {"Beech", 1 << 4, R::rgb(70, 140, 50), 2},
+        {"Copper_Beech", 1 << 4, R::rgb(130, 60, 50), 2},
     };
     for (const tree_t& t : kinds) {
         trees.push_back(
             scenery_writer_t::tree(t.name, c, t.climates, 10, t.seasons, tree_images(t.crown, t.seasons)));
     }
     if (!set.write_pak("trees.pak", std::move(trees))) return false;
+    const std::string texts = "# English names of the demo set's objects\nCopper_Beech\nBeech\n";
+    if (!set.write_file("text/en.tab", std::vector<uint8>(texts.begin(), texts.end()))) return false;
 
     std::vector<pak_node_t> objects;
     objects.push_back(
