@@ -79,8 +79,8 @@ protected:
     void add_kind_buttons(std::initializer_list<button_t*> buttons);
     // Adds the "Rotation" label and the drop-down (random only) to the open table of the right column.
     void add_rotation_choice();
-    // Offers random, automatic when asked, and each layout of desc (at most four), preselecting
-    // automatic, else the only layout, else random.
+    // Offers random, automatic when asked, and each layout of desc (at most four); preselects
+    // automatic when offered for several layouts, else the only layout, else random.
     void offer_rotations(const building_desc_t* desc, bool with_automatic);
     // Offers random only, for no choice.
     void offer_random_rotation();
