@@ -14,6 +14,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include "banner_click.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -177,6 +179,7 @@ TEST_F(minimap_window_test, a_wheel_step_zooms_and_a_right_drag_scrolls_the_map)
                                         std::to_string(game) + " | head -n 1");
     ASSERT_FALSE(found.empty()) << "the game's window did not appear";
     const std::string win = found.substr(0, found.find('\n'));
+    ASSERT_TRUE(click_new_map(home + "jorvalund/jorv.log", win)) << "the start banner did not show";
     // Until the world is up: the icon bar, drawn after the map, covers the top rows.
     const image_t up = capture_until(win, [&](const image_t& s) {
         int bar = 0;

@@ -16,6 +16,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include "banner_click.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -260,6 +262,7 @@ TEST_F(route_window_test, the_icon_bar_keys_and_toolbars_work_in_the_running_gam
                                          std::to_string(game) + " | head -n 1");
     ASSERT_FALSE(window.empty()) << "the game's window did not appear";
     const std::string win = window.substr(0, window.find('\n'));
+    ASSERT_TRUE(click_new_map(home + "jorvalund/jorv.log", win)) << "the start banner did not show";
     const auto bar_as_golden = [&](const image_t& s) {
         return s.w == golden.w && s.h == golden.h && differing(s, golden, 0, 0, s.w, icon) == 0;
     };
