@@ -479,4 +479,31 @@ TEST_F(help_frame_test, shipped_pages) {
     EXPECT_EQ(loaded("depot.txt").substr(0, 7), "<title>") << "the rest in English";
 }
 
+uint64 fnv1a(const std::vector<PIXVAL>& px) {
+    uint64 h = 1469598103934665603ull;
+    for (PIXVAL p : px) {
+        h = (h ^ (p & 0xFF)) * 1099511628211ull;
+        h = (h ^ (p >> 8)) * 1099511628211ull;
+    }
+    return h;
+}
+
+// The help window with its index beside a page, drawn by the window toolkit.
+TEST_F(help_frame_test, golden_help_window) {
+    language("en");
+    put("en", "station.txt",
+        "<title>Stop</title><h1>Stop</h1><p>A stop <em>serves</em> the tiles around it. See "
+        "<a href=\"depot.txt\">depots</a>.</p>");
+    put("en", "depot.txt", "<title>Depot</title>");
+    put("en", "mouse.txt", "<title>Mouse</title>");
+    toolbars_t bars({});
+    help_frame_t help("station.txt");
+    std::fill(fake_platform_t::buffer.begin(), fake_platform_t::buffer.end(), 0);
+    help.draw(scr_coord(10, 10), help.get_windowsize());
+    const std::vector<PIXVAL> px = gui_kit::frame_pixels();
+    if (const char* keep = getenv("JOR_KEEP_GOLDEN"))
+        gui_kit::write_png(std::string(keep) + "help.png", 800, 600, px);
+    EXPECT_EQ(fnv1a(px), 9502286874878476123ull) << "pinned after looking at the dump";
+}
+
 } // namespace
