@@ -313,11 +313,13 @@ TEST_F(route_window_test, the_icon_bar_keys_and_toolbars_work_in_the_running_gam
 }
 
 TEST_F(route_window_test, the_screenshot_tool_writes_what_the_window_shows) {
-    ASSERT_EQ(start_game({}, false), 0);
+    // The log tells where the start banner's first button is.
+    ASSERT_EQ(start_game({"-log", "-debug", "4"}, false), 0);
     const std::string window = output_of("timeout 120 xdotool search --sync --onlyvisible --pid " +
                                          std::to_string(game) + " | head -n 1");
     ASSERT_FALSE(window.empty()) << "the game's window did not appear";
     const std::string win = window.substr(0, window.find('\n'));
+    ASSERT_TRUE(click_new_map(home + "jorvalund/jorv.log", win)) << "the start banner did not show";
     // Until the world is up (the icon bar, drawn after the map, is there; the loading screen
     // is black), then the key of the screenshot tool with the pointer on the map.
     const image_t up = capture_until(win, [&](const image_t& s) {
