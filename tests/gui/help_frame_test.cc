@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <algorithm>
 #include <fstream>
 #include <set>
 #include <string>
@@ -504,6 +505,32 @@ TEST_F(help_frame_test, golden_help_window) {
     if (const char* keep = getenv("JOR_KEEP_GOLDEN"))
         gui_kit::write_png(std::string(keep) + "help.png", 800, 600, px);
     EXPECT_EQ(fnv1a(px), 9502286874878476123ull) << "pinned after looking at the dump";
+}
+
+// A click on a link of the index, through the window manager, opens that page in the same window.
+TEST_F(help_frame_test, clicking_an_index_link_opens_its_page) {
+    language("en");
+    put("en", "mouse.txt", "<title>Mouse</title><p>buttons</p>");
+    put("en", "station.txt", "<title>Stop</title><p>A stop.</p>");
+    toolbars_t bars({});
+    help_frame_t::open_help_on("station.txt");
+    auto* help = dynamic_cast<help_frame_t*>(win_get_magic(magic_mainhelp));
+    ASSERT_NE(help, nullptr);
+    display_all_win(); // lays the columns out where they are drawn
+    auto* index = dynamic_cast<gui_flowtext_t*>(help->get_components()[0]);
+    ASSERT_NE(index, nullptr);
+    const gui_flowtext_intern_t* text = index->get_intern();
+    const auto& links = text->get_links();
+    const auto mouse =
+        std::find_if(links.begin(), links.end(), [](const auto& l) { return l.param == "mouse.txt"; });
+    ASSERT_NE(mouse, links.end());
+    const scr_size before = help->get_windowsize();
+    const scr_coord at = win_get_pos(help) + scr_coord(0, gui_theme_t::gui_titlebar_height) +
+                         index->get_pos() + text->get_pos() + mouse->tl + scr_coord(2, 2);
+    gui_kit::script_t().press(at.x, at.y).release(at.x, at.y).run();
+    EXPECT_EQ(help->get_helpfile(), "mouse.txt");
+    EXPECT_STREQ(help->get_name(), "Help - Mouse");
+    EXPECT_EQ(help->get_windowsize(), before);
 }
 
 } // namespace
