@@ -56,6 +56,7 @@
 #include "jorplan.h"
 #include "jorsound.h"
 #include "jorsys.h"
+#include "jorticker.h"
 #include "jorsys_s2.h"
 #include "jortool.h"
 #include "jorversion.h"
@@ -400,6 +401,14 @@ void start_server(int argc, char** argv, const char* option) {
 
 } // namespace
 
+// The start banner before a world runs; true when it left no window open (go on to a new world).
+static bool show_banner(karte_t* welt) {
+    dbg->message("jorv_main()", "Show banner ... ");
+    ticker::add_msg(translator::translate("Welcome to Jorvalund"), koord::invalid, color_idx_to_rgb(100));
+    modal_dialogue(new banner_t(), magic_none, welt, never_quit);
+    return win_get_open_count() == 0;
+}
+
 const char* gimme_arg(int argc, char** argv, const char* option, int offset) {
     if (argc < 2) return nullptr;
     for (int i = 1; i < argc; i++) {
@@ -482,6 +491,9 @@ void modal_dialogue(gui_frame_t* frame, ptrdiff_t magic, karte_t* welt, bool (*q
                     env_t::quit_jorvalund = true;
                     break;
                 }
+            } else if (ev.ev_class == EV_KEYBOARD && ev.ev_code == KEYCODE_F1 && win_get_top() &&
+                       win_get_top()->get_help_filename()) {
+                help_frame_t::open_help_on(win_get_top()->get_help_filename());
             } else {
                 check_pos_win(&ev);
             }
@@ -1113,11 +1125,9 @@ int jorv_main(int argc, char** argv) {
     // The outer loop: the start dialogs, then the world, until the player quits.
     while (!env_t::quit_jorvalund) {
         check_midi();
-        if (!env_t::networkmode && new_world) {
-            dbg->message("jorv_main()", "Show banner ... ");
-            modal_dialogue(new banner_t(), magic_none, welt, never_quit);
-            new_world = win_get_open_count() == 0;
-        }
+        // A run to a month or for a snapshot plays the world it has: nobody is there to choose.
+        if (quit_month != INT_MAX || env_t::commandline_snapshot) new_world = false;
+        if (!env_t::networkmode && new_world) new_world = show_banner(welt);
         if (env_t::quit_jorvalund) break;
         welt->get_message()->set_message_flags(env_t::message_flags[0], env_t::message_flags[1],
                                                env_t::message_flags[2], env_t::message_flags[3]);

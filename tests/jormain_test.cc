@@ -550,7 +550,8 @@ TEST_F(StartupTest, runs_until_the_month_clamps_options_and_keeps_settings) {
 
 TEST_F(StartupTest, closing_the_window_ends_the_game_normally) {
     make_program_folder(true);
-    const run_result_t r = run({"-log", "-debug", "3"}, [&](pid_t pid) {
+    // A run to a far month: the start banner waits for nobody there.
+    const run_result_t r = run({"-until", "2999", "-log", "-debug", "3"}, [&](pid_t pid) {
         // SDL turns the termination signal into the window's quit event.
         if (!wait_for_log("Running world")) ADD_FAILURE() << "the main loop did not start";
         kill(pid, SIGTERM);
@@ -564,7 +565,7 @@ TEST_F(StartupTest, the_game_closed_comes_back_at_the_next_start) {
     make_program_folder(true);
     const auto start_and_close = [&] {
         fs::remove(user + "jorv.log");
-        return run({"-log", "-debug", "3"}, [&](pid_t pid) {
+        return run({"-until", "2999", "-log", "-debug", "3"}, [&](pid_t pid) {
             if (!wait_for_log("Running world")) ADD_FAILURE() << "the main loop did not start";
             kill(pid, SIGTERM);
         });

@@ -621,10 +621,9 @@ bool route_to_windows(event_t* ev, scr_coord p) {
     auto& list = wins();
     const scr_coord_val title_h = gui_theme_t::gui_titlebar_height;
     for (int i = int(list.size()) - 1; i >= 0; i--) {
-        // A frame is hit only inside its size: the cheap test spares most windows the call.
+        // The frame decides: most test their size, the start banner takes every position.
         const int x = p.x - list[size_t(i)].pos.x, y = p.y - list[size_t(i)].pos.y;
-        const scr_size extent = list[size_t(i)].gui->get_windowsize();
-        if (x < 0 || y < 0 || x >= extent.w || y >= extent.h || !list[size_t(i)].gui->is_hit(x, y)) continue;
+        if (!list[size_t(i)].gui->is_hit(x, y)) continue;
         const bool in_title = list[size_t(i)].flags.title && p.y < list[size_t(i)].pos.y + title_h;
         if (list[size_t(i)].rollup && !in_title) continue; // falls through to the windows below
         gui_frame_t* const gui = list[size_t(i)].gui;

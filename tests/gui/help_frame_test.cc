@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <algorithm>
 #include <fstream>
 #include <set>
 #include <string>
@@ -477,6 +478,59 @@ TEST_F(help_frame_test, shipped_pages) {
     EXPECT_NE(about.find("\xC3\x9C"), std::string::npos);
     EXPECT_NE(station.find("G\xC3\xBCter"), std::string::npos) << "converted from Latin-1";
     EXPECT_EQ(loaded("depot.txt").substr(0, 7), "<title>") << "the rest in English";
+}
+
+uint64 fnv1a(const std::vector<PIXVAL>& px) {
+    uint64 h = 1469598103934665603ull;
+    for (PIXVAL p : px) {
+        h = (h ^ (p & 0xFF)) * 1099511628211ull;
+        h = (h ^ (p >> 8)) * 1099511628211ull;
+    }
+    return h;
+}
+
+// The help window with its index beside a page, drawn by the window toolkit.
+TEST_F(help_frame_test, golden_help_window) {
+    language("en");
+    put("en", "station.txt",
+        "<title>Stop</title><h1>Stop</h1><p>A stop <em>serves</em> the tiles around it. See "
+        "<a href=\"depot.txt\">depots</a>.</p>");
+    put("en", "depot.txt", "<title>Depot</title>");
+    put("en", "mouse.txt", "<title>Mouse</title>");
+    toolbars_t bars({});
+    help_frame_t help("station.txt");
+    std::fill(fake_platform_t::buffer.begin(), fake_platform_t::buffer.end(), 0);
+    help.draw(scr_coord(10, 10), help.get_windowsize());
+    const std::vector<PIXVAL> px = gui_kit::frame_pixels();
+    if (const char* keep = getenv("JOR_KEEP_GOLDEN"))
+        gui_kit::write_png(std::string(keep) + "help.png", 800, 600, px);
+    EXPECT_EQ(fnv1a(px), 9502286874878476123ull) << "pinned after looking at the dump";
+}
+
+// A click on a link of the index, through the window manager, opens that page in the same window.
+TEST_F(help_frame_test, clicking_an_index_link_opens_its_page) {
+    language("en");
+    put("en", "mouse.txt", "<title>Mouse</title><p>buttons</p>");
+    put("en", "station.txt", "<title>Stop</title><p>A stop.</p>");
+    toolbars_t bars({});
+    help_frame_t::open_help_on("station.txt");
+    auto* help = dynamic_cast<help_frame_t*>(win_get_magic(magic_mainhelp));
+    ASSERT_NE(help, nullptr);
+    display_all_win(); // lays the columns out where they are drawn
+    auto* index = dynamic_cast<gui_flowtext_t*>(help->get_components()[0]);
+    ASSERT_NE(index, nullptr);
+    const gui_flowtext_intern_t* text = index->get_intern();
+    const auto& links = text->get_links();
+    const auto mouse =
+        std::find_if(links.begin(), links.end(), [](const auto& l) { return l.param == "mouse.txt"; });
+    ASSERT_NE(mouse, links.end());
+    const scr_size before = help->get_windowsize();
+    const scr_coord at = win_get_pos(help) + scr_coord(0, gui_theme_t::gui_titlebar_height) +
+                         index->get_pos() + text->get_pos() + mouse->tl + scr_coord(2, 2);
+    gui_kit::script_t().press(at.x, at.y).release(at.x, at.y).run();
+    EXPECT_EQ(help->get_helpfile(), "mouse.txt");
+    EXPECT_STREQ(help->get_name(), "Help - Mouse");
+    EXPECT_EQ(help->get_windowsize(), before);
 }
 
 } // namespace

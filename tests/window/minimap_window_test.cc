@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game_process_kit.h"
+#include "banner_click.h"
 
 namespace {
 
@@ -23,6 +24,7 @@ TEST_F(minimap_window_test, a_wheel_step_zooms_and_a_right_drag_scrolls_the_map)
     start_game({"-pause", "-log", "-debug", "4"});
     const std::string win = game_window();
     ASSERT_FALSE(win.empty()) << "the game's window did not appear";
+    ASSERT_TRUE(click_new_map(home + "jorvalund/jorv.log", win)) << "the start banner did not show";
     // Until the world is up: the icon bar, drawn after the map, covers the top rows.
     const image_t up = capture_until(win, [&](const image_t& s) {
         int bar = 0;

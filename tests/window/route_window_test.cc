@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "game_process_kit.h"
+#include "banner_click.h"
 
 namespace fs = std::filesystem;
 
@@ -75,6 +76,7 @@ TEST_F(route_window_test, the_icon_bar_keys_and_toolbars_work_in_the_running_gam
     ASSERT_EQ(start_game({"-pause", "-log", "-debug", "4"}, false), 0);
     const std::string win = game_window();
     ASSERT_FALSE(win.empty()) << "the game's window did not appear";
+    ASSERT_TRUE(click_new_map(home + "jorvalund/jorv.log", win)) << "the start banner did not show";
     const auto bar_as_golden = [&](const image_t& s) {
         return s.w == golden.w && s.h == golden.h && differing(s, golden, 0, 0, s.w, icon) == 0;
     };
@@ -125,9 +127,11 @@ TEST_F(route_window_test, the_icon_bar_keys_and_toolbars_work_in_the_running_gam
 }
 
 TEST_F(route_window_test, the_screenshot_tool_writes_what_the_window_shows) {
-    ASSERT_EQ(start_game({}, false), 0);
+    // The log tells where the start banner's first button is.
+    ASSERT_EQ(start_game({"-log", "-debug", "4"}, false), 0);
     const std::string win = game_window();
     ASSERT_FALSE(win.empty()) << "the game's window did not appear";
+    ASSERT_TRUE(click_new_map(home + "jorvalund/jorv.log", win)) << "the start banner did not show";
     // Until the world is up (the icon bar, drawn after the map, is there; the loading screen
     // is black), then the key of the screenshot tool with the pointer on the map.
     const image_t up = capture_until(win, [&](const image_t& s) {
