@@ -189,14 +189,16 @@ TEST_F(network_game_e2e_test, clients_join_play_and_stay_in_step) {
     ASSERT_TRUE(wait_for_step(server, 50)) << read_file(server.log);
     process_t& a = start("a", {"-load", client_address()}, 2, 300);
     ASSERT_TRUE(wait_for_log(server, "Welcome")) << read_file(server.log);
+    // The second client joins a game that has run a while, with the first one playing.
+    ASSERT_TRUE(wait_for_step(server, 600));
     process_t& b = start("b", {"-load", client_address()}, 3, 300);
     const uint32 join_b_after = report_lines(server.report).rbegin()->first;
     ASSERT_TRUE(wait_for_step(b, join_b_after + 50)) << read_file(b.log);
-    const uint32 end = report_lines(server.report).rbegin()->first + 1000;
+    const uint32 end = report_lines(server.report).rbegin()->first + 600;
     ASSERT_TRUE(wait_for_step(server, end));
     ASSERT_TRUE(wait_for_step(a, end)) << read_file(a.log);
     ASSERT_TRUE(wait_for_step(b, end)) << read_file(b.log);
-    EXPECT_GT(compare(server, a), 10);
+    EXPECT_GT(compare(server, a), 20);
     EXPECT_GT(compare(server, b), 10);
     // Requests of all three were accepted and sent out.
     const std::string server_log = read_file(server.log);
