@@ -17,6 +17,8 @@
 
 #include "dataobj/environment.h"
 #include "dataobj/settings.h"
+#include "network/network_packet.h"
+#include "network/nwc_join.h"
 #include "network/tcp_pair_kit.h"
 #include "utils/jorrandom.h"
 #include "world_save_helper.h"
@@ -189,14 +191,16 @@ TEST_F(network_game_e2e_test, clients_join_play_and_stay_in_step) {
     ASSERT_TRUE(wait_for_step(server, 50)) << read_file(server.log);
     process_t& a = start("a", {"-load", client_address()}, 2, 300);
     ASSERT_TRUE(wait_for_log(server, "Welcome")) << read_file(server.log);
+    // The second client joins a game that has run a while, with the first one playing.
+    ASSERT_TRUE(wait_for_step(server, 600));
     process_t& b = start("b", {"-load", client_address()}, 3, 300);
     const uint32 join_b_after = report_lines(server.report).rbegin()->first;
     ASSERT_TRUE(wait_for_step(b, join_b_after + 50)) << read_file(b.log);
-    const uint32 end = report_lines(server.report).rbegin()->first + 1000;
+    const uint32 end = report_lines(server.report).rbegin()->first + 600;
     ASSERT_TRUE(wait_for_step(server, end));
     ASSERT_TRUE(wait_for_step(a, end)) << read_file(a.log);
     ASSERT_TRUE(wait_for_step(b, end)) << read_file(b.log);
-    EXPECT_GT(compare(server, a), 10);
+    EXPECT_GT(compare(server, a), 20);
     EXPECT_GT(compare(server, b), 10);
     // Requests of all three were accepted and sent out.
     const std::string server_log = read_file(server.log);
@@ -222,6 +226,56 @@ TEST_F(network_game_e2e_test, a_client_drawing_an_extra_random_number_leaves) {
     const uint32 soon = report_lines(server.report).rbegin()->first + 200;
     process_t& a = start("a", {"-load", client_address()}, 2, 0, soon);
     EXPECT_TRUE(wait_for_log(a, "disconnecting due to checklist mismatch")) << read_file(a.log);
+}
+
+// The join answer the server sends on s, skipping other commands; -1 when none came in time.
+int join_answer(int s) {
+    for (int tries = 0; tries < 20; tries++) {
+        auto* p = new packet_t(s);
+        tcp_pair_kit::wait_until([&] { return p->is_ready() || p->has_failed(); }, [&] { p->recv(); }, 5000);
+        if (!p->is_ready()) {
+            delete p;
+            return -1;
+        }
+        std::unique_ptr<network_command_t> nwc(network_command_t::read_from_packet(p));
+        if (nwc && nwc->get_id() == network_command_t::NWC_JOIN)
+            return static_cast<nwc_join_t*>(nwc.get())->answer;
+    }
+    return -1;
+}
+
+TEST_F(network_game_e2e_test, a_join_while_one_is_pending_is_busy_and_its_retry_succeeds) {
+    ASSERT_TRUE(fs::exists(JOR_BUILD_DIR "/tests/jorvalund_fed"));
+    save_world(folder + "server");
+    process_t& server = start("server", {"-server", std::to_string(port), "-load", "e2e"}, 1, 0);
+    ASSERT_TRUE(wait_for_step(server, 50)) << read_file(server.log);
+    // Two joins sent together reach the server in one pass: the second finds the first pending.
+    bool busy = false;
+    int second = -1;
+    for (int attempt = 0; attempt < 10 && !busy; attempt++) {
+        const int first = tcp_pair_kit::connect_loopback(false, port);
+        second = tcp_pair_kit::connect_loopback(false, port);
+        ASSERT_GE(first, 0);
+        ASSERT_GE(second, 0);
+        usleep(200000);
+        nwc_join_t a("first"), b("second");
+        ASSERT_TRUE(a.send(first));
+        ASSERT_TRUE(b.send(second));
+        busy = join_answer(second) == 0;
+        close(first);
+        if (!busy) close(second);
+    }
+    ASSERT_TRUE(busy) << "no join found another pending";
+    // Once the first connection is gone, the retry is accepted.
+    int answer = -1;
+    while (answer != 1 && clock::now() < deadline) {
+        nwc_join_t retry("second");
+        ASSERT_TRUE(retry.send(second));
+        answer = join_answer(second);
+        if (answer != 1) usleep(200000);
+    }
+    EXPECT_EQ(answer, 1);
+    close(second);
 }
 
 } // namespace
