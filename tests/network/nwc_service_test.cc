@@ -11,6 +11,7 @@
 #include "network/network_layer_kit.h"
 #include "network/nwc_sync.h"
 #include "player/jorplay.h"
+#include "utils/cbuffer.h"
 #include "world_fixture.h"
 #include "network/nwc_chat.h"
 #include "network/nwc_service.h"
@@ -350,6 +351,25 @@ TEST_F(nwc_service_world_test, CompanyReportAndUnlock) {
     ask(admin, 16);
 }
 
+TEST_F(nwc_service_world_test, LongReportsAreCutToFitOnePacket) {
+    log_in();
+    // Every company unlocked for a connection with a long name: one long line each.
+    uint32 admin_id = 0;
+    while (socket_list_t::get_client(admin_id).state != socket_info_t::admin) admin_id++;
+    socket_info_t& slot = socket_list_t::get_client(admin_id);
+    slot.nickname = std::string(600, 'n').c_str();
+    for (uint8 i = 0; i < 15; i++) {
+        if (!world.get_player(i)) world.init_new_player(i, player_t::HUMAN);
+        slot.unlock_player(i);
+    }
+    ask(admin, nwc_service_t::SRVC_GET_COMPANY_LIST);
+    const std::string report = answer_text(admin);
+    EXPECT_EQ(report.size(), (size_t)nwc_service_t::MAX_REPORT);
+    cbuffer_t whole;
+    nwc_service_t::company_report(&world, 15, whole);
+    EXPECT_EQ(report, std::string(whole.get_str()).substr(0, nwc_service_t::MAX_REPORT));
+}
+
 TEST_F(nwc_service_world_test, AnnouncementsWithoutLoginAtMostOnceAnInterval) {
     const int guest = connect();
     ask(guest, nwc_service_t::SRVC_ANNOUNCE_SERVER);
@@ -387,7 +407,9 @@ TEST_F(nwc_service_world_test, ForcedSyncRunsAtTheNextStepUnlessPausedWithPlayer
     delete sync;
 
     const int player = connect();
-    socket_list_t::change_state(socket_list_t::get_count() - 1, socket_info_t::playing);
+    uint32 player_id = socket_list_t::get_server_sockets();
+    while (socket_list_t::get_client(player_id).state != socket_info_t::connected) player_id++;
+    socket_list_t::change_state(player_id, socket_info_t::playing);
     world.set_pause(true);
     ask(admin, nwc_service_t::SRVC_FORCE_SYNC);
     EXPECT_EQ(network_get_received_command(), nullptr);
