@@ -14,6 +14,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include "../start_savegame.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -95,6 +97,9 @@ protected:
     }
     void start_game(std::vector<std::string> args) {
         const std::string exe = std::string(JOR_BUILD_DIR) + "/jorvalund";
+        // Without a game to load the program would wait in the new-world dialog.
+        if (start_savegame::place(home + "jorvalund/save", "start.sve"))
+            args.insert(args.end(), {"-load", "start.sve"});
         args.insert(args.begin(), exe);
         args.insert(args.begin() + 1, "-use_workdir");
         const pid_t pid = fork();

@@ -16,6 +16,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include "../start_savegame.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -161,6 +163,9 @@ protected:
     // Starts the game from its own command line; with wait set, waits for it to end.
     int start_game(std::vector<std::string> args, bool wait) {
         const std::string exe = program + "jorvalund";
+        // Without a game to load the program would wait in the new-world dialog.
+        if (start_savegame::place(home + "jorvalund/save", "start.sve"))
+            args.insert(args.end(), {"-load", "start.sve"});
         args.insert(args.begin(), exe);
         // The program folder is the working folder, not the one the executable lies in.
         args.insert(args.begin() + 1, "-use_workdir");
@@ -324,6 +329,9 @@ TEST_F(route_window_test, the_screenshot_tool_writes_what_the_window_shows) {
         return bar > s.w * icon / 2;
     });
     ASSERT_GT(up.h, icon) << "the world did not come up";
+    // The message that the game was loaded closes by itself after 80 frames; it must not be in
+    // the screenshot when the window no longer shows it.
+    std::this_thread::sleep_for(std::chrono::seconds(15));
     // The new world runs on: the pause key stops it, until the picture stands still.
     output_of("xdotool mousemove --window " + win + " 300 300 windowfocus --sync " + win + " key p");
     image_t last;

@@ -11,6 +11,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include "../start_savegame.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -61,6 +63,9 @@ std::vector<std::vector<rgb_t>> read_bmp(const std::string& path) {
 // Runs the game with these arguments and HOME set to home; its exit status, or -1.
 int run_game(const std::string& home, std::vector<std::string> args) {
     const std::string exe = JOR_BUILD_DIR "/jorvalund";
+    // Without a game to load the program would wait in the new-world dialog.
+    if (start_savegame::place(home + "/jorvalund/save", "start.sve"))
+        args.insert(args.end(), {"-load", "start.sve"});
     args.insert(args.begin(), exe);
     pid_t pid = fork();
     if (pid == 0) {
