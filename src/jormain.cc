@@ -42,6 +42,7 @@
 #include "gui/jorwin.h"
 #include "gui/pakselector.h"
 #include "gui/sprachengui.h"
+#include "gui/welt.h"
 #include "halthandle_t.h"
 #include "jorcity.h"
 #include "jordebug.h"
@@ -227,6 +228,12 @@ bool empty_objfilename() {
 
 bool never_quit() {
     return false;
+}
+
+// The new-world dialog on the settings of the next world, until a world starts (or a game is
+// loaded) or the program quits; the world that exists then runs.
+void run_new_world_dialog(karte_t* welt) {
+    modal_dialogue(new welt_gui_t(&env_t::default_settings), magic_welt_gui_t, welt, never_quit);
 }
 
 // Ends the overlay window on Escape, Space or Backspace; other events are put back.
@@ -959,6 +966,9 @@ int jorv_main(int argc, char** argv) {
         }
         env_t::restore_UI = true;
     }
+    // A game named at start (-load, the server's resume file, the quit autosave) skips the start
+    // dialogs even when it cannot be read: the default world then runs in its place.
+    const bool game_named = !new_world;
     if (loadgame.empty()) {
         dr_chdir(env_t::program_dir);
         const std::string demo = std::string(env_t::program_dir) + env_t::objfilename + "demo.sve";
@@ -1078,7 +1088,7 @@ int jorv_main(int argc, char** argv) {
         welt->step();
         welt->step();
         env_t::autosave = old_autosave;
-        new_world = true;
+        new_world = !game_named;
     }
 
     welt->set_fast_forward(false);
@@ -1129,10 +1139,10 @@ int jorv_main(int argc, char** argv) {
         if (quit_month != INT_MAX || env_t::commandline_snapshot) new_world = false;
         if (!env_t::networkmode && new_world) new_world = show_banner(welt);
         if (env_t::quit_jorvalund) break;
+        if (new_world) run_new_world_dialog(welt);
+        if (env_t::quit_jorvalund) break;
         welt->get_message()->set_message_flags(env_t::message_flags[0], env_t::message_flags[1],
                                                env_t::message_flags[2], env_t::message_flags[3]);
-        // The new-world dialog is not run here yet: a start without -load keeps the world made at
-        // start-up, which every run of the program from tests and scripts relies on.
         // After the new-world dialog: making a world sets its own step mode.
         if (!env_t::networkmode && !env_t::server) {
             if (pause_after_load) welt->set_step_mode(welt->get_step_mode() | karte_t::PAUSE_FLAG);

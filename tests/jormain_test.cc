@@ -24,6 +24,7 @@
 #include "jorversion.h"
 #include "jorworld.h"
 #include "platform_fixture.h"
+#include "start_savegame.h"
 
 namespace fs = std::filesystem;
 
@@ -90,6 +91,9 @@ protected:
         } else {
             write_file(program + "pak/ground.Outside.pak", "");
         }
+        // A start without a game to load would wait in the new-world dialog: the pak set's own
+        // start game (demo.sve) is loaded instead, a start-up world saved beforehand.
+        ASSERT_TRUE(start_savegame::place(program + "pak", "demo.sve"));
     }
 
     // Runs the program in the program folder (-use_workdir); during, when given, is called
@@ -522,9 +526,8 @@ TEST_F(StartupTest, runs_until_the_month_clamps_options_and_keeps_settings) {
     }
     const std::string log = read_file(user + "jorv.log");
     EXPECT_NE(log.find("Running world"), std::string::npos) << log;
-    EXPECT_NE(log.find("init with default map"), std::string::npos);
-    // The default world has run five months before the player sees it.
-    EXPECT_NE(log.find("Month (5/1930) has started"), std::string::npos);
+    // Without -load the pak set's start game runs.
+    EXPECT_NE(log.find("loadgame file found at"), std::string::npos);
     // The user's file without pak_file_path keeps the pak set that was found.
     EXPECT_NE(log.find("Reading object data from pak/"), std::string::npos);
     for (const std::string& text : {log, r.output, read_file(user + "settings.xml")}) {

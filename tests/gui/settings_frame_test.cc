@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <tuple>
 #include <unistd.h>
@@ -446,6 +447,56 @@ TEST_F(settings_frame_test, golden_image_of_the_general_tab) {
              env_t::compass_map_position, env_t::compass_screen_position) = shown;
     sys_event.mx = saved_x;
     sys_event.my = saved_y;
+}
+
+bool offset_in(const gui_container_t& root, const gui_component_t* c, scr_coord& at) {
+    for (const gui_component_t* k : root.get_components()) {
+        if (k == c) {
+            at = k->get_pos();
+            return true;
+        }
+        if (const auto* sub = dynamic_cast<const gui_container_t*>(k); sub && offset_in(*sub, c, at)) {
+            at = at + k->get_pos();
+            return true;
+        }
+    }
+    return false;
+}
+
+TEST_F(settings_frame_test, checkboxes_clicked_through_the_window_manager_are_stored_on_closing) {
+    settings_t s;
+    const bool saved_tree_info = env_t::tree_info;
+    auto* editor = new settings_frame_t(&s);
+    create_win(0, 0, editor, w_info, magic_settings_frame_t);
+    const scr_coord win = win_get_pos(editor);
+    // The general tab's page inside the window: below the title, in the tab panel's page.
+    const scr_coord page =
+        editor->tabs.get_pos() + editor->tabs.get_tab(0)->get_pos() + editor->general.get_pos();
+    const struct {
+        const char* name;
+        int box;
+        std::function<bool()> stored;
+    } cases[] = {
+        {"drive_left", 0, [&] { return s.is_drive_on_left(); }},
+        {"signals_on_left", 1, [&] { return s.is_signals_on_left(); }},
+        {"numbered_stations", 2, [&] { return s.is_numbered_stations(); }},
+        {"tree_info", 4, [&] { return env_t::tree_info != saved_tree_info; }},
+    };
+    for (const auto& c : cases) {
+        button_t* b = button_at(editor->general, c.box);
+        scr_coord at;
+        ASSERT_TRUE(offset_in(editor->general, b, at)) << c.name;
+        const int x = win.x + page.x + at.x + 4;
+        const int y = win.y + gui_theme_t::gui_titlebar_height + page.y + at.y + b->get_size().h / 2;
+        gui_kit::script_t().press(x, y).release(x, y).run();
+        EXPECT_TRUE(b->pressed != (c.box == 4 && saved_tree_info)) << c.name;
+        EXPECT_FALSE(c.stored()) << c.name << ": nothing is stored before the window closes";
+    }
+    destroy_win(editor);
+    process_kill_list();
+    for (const auto& c : cases) EXPECT_TRUE(c.stored()) << c.name;
+    env_t::tree_info = saved_tree_info;
+    vehicle_base_t::set_overtaking_offsets(false);
 }
 
 } // namespace

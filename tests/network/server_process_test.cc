@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "network/tcp_pair_kit.h"
+#include "start_savegame.h"
 
 namespace fs = std::filesystem;
 
@@ -43,6 +44,8 @@ TEST(server_process, StartsListensAndLogsTheAcceptedConnection) {
     for (const char* part : {"config", "text", "font", "themes", "pak"}) {
         fs::create_directory_symlink(JOR_BUILD_DIR "/" + std::string(part), program + part);
     }
+    // Without a game to load the server would wait in the new-world dialog.
+    ASSERT_TRUE(start_savegame::place(home + "/jorvalund/save", "start.sve"));
     const int port = tcp_pair_kit::free_port();
     const std::string port_text = std::to_string(port);
     const pid_t pid = fork();
@@ -53,8 +56,15 @@ TEST(server_process, StartsListensAndLogsTheAcceptedConnection) {
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
         if (!freopen(out.c_str(), "w", stdout)) _exit(121);
-        std::vector<std::string> args = {
-            JOR_BUILD_DIR "/jorvalund", "-use_workdir", "-server", port_text, "-log", "-debug", "3"};
+        std::vector<std::string> args = {JOR_BUILD_DIR "/jorvalund",
+                                         "-use_workdir",
+                                         "-server",
+                                         port_text,
+                                         "-load",
+                                         "start.sve",
+                                         "-log",
+                                         "-debug",
+                                         "3"};
         std::vector<char*> argv;
         for (std::string& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "game_process_kit.h"
-#include "banner_click.h"
+#include "../start_savegame.h"
 
 namespace {
 
@@ -16,6 +16,9 @@ class minimap_window_test : public game_process_test_t {
 protected:
     minimap_window_test() : game_process_test_t("minimap_window") {}
     void start_game(std::vector<std::string> args) {
+        // Without a game to load the program would wait in the start dialogs.
+        if (start_savegame::place(home + "jorvalund/save", "start.sve"))
+            args.insert(args.end(), {"-load", "start.sve"});
         game_process_test_t::start_game(JOR_BUILD_DIR "/", std::move(args), false);
     }
 };
@@ -24,7 +27,6 @@ TEST_F(minimap_window_test, a_wheel_step_zooms_and_a_right_drag_scrolls_the_map)
     start_game({"-pause", "-log", "-debug", "4"});
     const std::string win = game_window();
     ASSERT_FALSE(win.empty()) << "the game's window did not appear";
-    ASSERT_TRUE(click_new_map(home + "jorvalund/jorv.log", win)) << "the start banner did not show";
     // Until the world is up: the icon bar, drawn after the map, covers the top rows.
     const image_t up = capture_until(win, [&](const image_t& s) {
         int bar = 0;

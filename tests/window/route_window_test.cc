@@ -5,13 +5,14 @@
 // game logs it, and the screenshot tool's file equals the window's picture.
 #include <cstdlib>
 #include <filesystem>
+#include <algorithm>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
 #include "game_process_kit.h"
-#include "banner_click.h"
+#include "../start_savegame.h"
 
 namespace fs = std::filesystem;
 
@@ -60,6 +61,11 @@ protected:
     }
     // Starts the game of the program folder from its own command line; with wait set, waits for it to end.
     int start_game(std::vector<std::string> args, bool wait) {
+        // Without a game to load the program would wait in the start dialogs (a snapshot run
+        // skips them).
+        if (std::find(args.begin(), args.end(), "-snapshot") == args.end() &&
+            start_savegame::place(home + "jorvalund/save", "start.sve"))
+            args.insert(args.end(), {"-load", "start.sve"});
         return game_process_test_t::start_game(program, std::move(args), wait);
     }
 };
@@ -76,7 +82,6 @@ TEST_F(route_window_test, the_icon_bar_keys_and_toolbars_work_in_the_running_gam
     ASSERT_EQ(start_game({"-pause", "-log", "-debug", "4"}, false), 0);
     const std::string win = game_window();
     ASSERT_FALSE(win.empty()) << "the game's window did not appear";
-    ASSERT_TRUE(click_new_map(home + "jorvalund/jorv.log", win)) << "the start banner did not show";
     const auto bar_as_golden = [&](const image_t& s) {
         return s.w == golden.w && s.h == golden.h && differing(s, golden, 0, 0, s.w, icon) == 0;
     };
@@ -127,11 +132,9 @@ TEST_F(route_window_test, the_icon_bar_keys_and_toolbars_work_in_the_running_gam
 }
 
 TEST_F(route_window_test, the_screenshot_tool_writes_what_the_window_shows) {
-    // The log tells where the start banner's first button is.
-    ASSERT_EQ(start_game({"-log", "-debug", "4"}, false), 0);
+    ASSERT_EQ(start_game({}, false), 0);
     const std::string win = game_window();
     ASSERT_FALSE(win.empty()) << "the game's window did not appear";
-    ASSERT_TRUE(click_new_map(home + "jorvalund/jorv.log", win)) << "the start banner did not show";
     // Until the world is up (the icon bar, drawn after the map, is there; the loading screen
     // is black), then the key of the screenshot tool with the pointer on the map.
     const image_t up = capture_until(win, [&](const image_t& s) {

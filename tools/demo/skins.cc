@@ -257,6 +257,28 @@ pak_node_t scrollbar() {
     return image_writer_t::image_list(std::move(images));
 }
 
+// The new-world symbol the message "Erzeuge neue Karte." shows while a world is made: a
+// landscape of sky, sun, hills and sea in a frame, then three plain icons.
+pak_node_t new_world_symbol() {
+    constexpr int size = 64;
+    pak_raster_t r(size, size, rgb::rgb(150, 200, 240));
+    pak_draw_t::fill_circle(r, 46, 16, 8, rgb::rgb(250, 220, 60));
+    pak_draw_t::fill_circle(r, 18, 52, 22, rgb::rgb(70, 150, 60));
+    pak_draw_t::fill_circle(r, 44, 58, 18, rgb::rgb(100, 170, 70));
+    pak_draw_t::fill_triangle(r, 26, 34, 34, 20, 42, 34, rgb::rgb(140, 130, 120));
+    pak_draw_t::fill_triangle(r, 31, 25, 34, 20, 37, 25, rgb::rgb(245, 245, 250));
+    pak_draw_t::fill_rect(r, 0, 54, size, size - 54, rgb::rgb(40, 90, 180));
+    pak_draw_t::fill_rect(r, 0, 0, size, 1, OUTLINE);
+    pak_draw_t::fill_rect(r, 0, size - 1, size, 1, OUTLINE);
+    pak_draw_t::fill_rect(r, 0, 0, 1, size, OUTLINE);
+    pak_draw_t::fill_rect(r, size - 1, 0, 1, size, OUTLINE);
+    std::vector<pak_node_t> images;
+    images.push_back(image_writer_t::image(r, 0, 0, false));
+    for (int i = 1; i < 4; i++)
+        images.push_back(image_writer_t::image(icon_raster(5 + i, size), 0, 0, false));
+    return image_writer_t::image_list(std::move(images));
+}
+
 struct skin_entry_t {
     uint32 type;
     const char* file_kind;
@@ -300,7 +322,7 @@ const skin_entry_t skins[] = {
     {SYMB, "symbol", "ColorOptions", [] { return icons(32, 16, 2); }},
     {SYMB, "symbol", "Logo", [] { return icons(4, 64, 3); }},
     {SYMB, "symbol", "NewYear", [] { return icons(4, 64, 4); }},
-    {SYMB, "symbol", "NewWorld", [] { return icons(4, 64, 5); }},
+    {SYMB, "symbol", "NewWorld", new_world_symbol},
     {SYMB, "symbol", "Flags", [] { return icons(16, 16, 6); }},
     {SYMB, "symbol", "Message", [] { return icons(4, 32, 7); }},
     {SYMB, "symbol", "Electricity", [] { return icons(4, 16, 8); }},
