@@ -206,6 +206,22 @@ void karte_t::distribute_groundobjs_cities(sint32 new_city_count, sint32 new_mea
             for (sint32 i = 0; i < old; i++) conn_comp[(size_t)i] = 1;
             if (old == 0) conn_comp[0] = 1;
             uint8 current = 1;
+            // For each free city, the member of the growing component nearest to it within reach
+            // (the lowest of equals), or -1: kept as members join, instead of a scan of all
+            // member and free city pairs for every road.
+            std::vector<sint32> nearest_member((size_t)count, -1);
+            bool full_scan = false;
+            auto join = [&](sint32 k) {
+                for (sint32 j = old; j < count; j++) {
+                    if (conn_comp[(size_t)j] != 0 || city_dist(k, j) >= L) continue;
+                    const sint32 m = nearest_member[(size_t)j];
+                    if (m < 0 || city_dist(k, j) < city_dist(m, j) ||
+                        (city_dist(k, j) == city_dist(m, j) && k < m))
+                        nearest_member[(size_t)j] = k;
+                }
+            };
+            for (sint32 i = 0; i < count; i++)
+                if (conn_comp[(size_t)i] == current) join(i);
             int phase = 0;
             // A road vehicle off the map only drives the searches over the existing roads.
             const vehicle_desc_t driver_desc(road_wt, 500, vehicle_desc_t::diesel);
@@ -228,7 +244,21 @@ void karte_t::distribute_groundobjs_cities(sint32 new_city_count, sint32 new_mea
                 sint32 best = L;
                 bool ready = true;
                 if (phase == 0) {
-                    for (sint32 i = 0; i < count; i++) {
+                    // The pair of a scan over all member and free city pairs: the shortest, then
+                    // the lowest member, then the lowest free city.
+                    for (sint32 j = old; j < count && !full_scan; j++) {
+                        if (conn_comp[(size_t)j] != 0) continue;
+                        ready = false;
+                        const sint32 m = nearest_member[(size_t)j];
+                        if (m >= 0 && (city_dist(m, j) < best || (city_dist(m, j) == best && m < ci))) {
+                            best = city_dist(m, j);
+                            ci = m;
+                            cj = j;
+                        }
+                    }
+                    // Past 255 components their numbers come round again, free cities among them:
+                    // from then on the scan itself.
+                    for (sint32 i = 0; i < count && full_scan; i++) {
                         if (conn_comp[(size_t)i] != current) continue;
                         for (sint32 j = old; j < count; j++) {
                             if (conn_comp[(size_t)j] != 0) continue;
@@ -243,11 +273,14 @@ void karte_t::distribute_groundobjs_cities(sint32 new_city_count, sint32 new_mea
                     if (!ready && best == L) {
                         // No free city within reach of this component: start a new one.
                         current++;
+                        if (current == 0) full_scan = true;
                         bool opened = false;
                         for (sint32 j = old; j < count; j++) {
                             if (conn_comp[(size_t)j] == 0) {
                                 conn_comp[(size_t)j] = current;
                                 opened = true;
+                                for (sint32 k = old; k < count; k++) nearest_member[(size_t)k] = -1;
+                                join(j);
                                 break;
                             }
                         }
@@ -305,7 +338,10 @@ void karte_t::distribute_groundobjs_cities(sint32 new_city_count, sint32 new_mea
                     bauigel.calc_route(ends[(uint32)ci], ends[(uint32)cj]);
                     if (bauigel.get_count() > 1) {
                         bauigel.build();
-                        if (phase == 0) conn_comp[(size_t)cj] = current;
+                        if (phase == 0) {
+                            conn_comp[(size_t)cj] = current;
+                            join(cj);
+                        }
                         city_dist(ci, cj) = city_dist(cj, ci) = L;
                         settled++;
                     } else {
@@ -318,6 +354,7 @@ void karte_t::distribute_groundobjs_cities(sint32 new_city_count, sint32 new_mea
                                     settled++;
                                 }
                             }
+                            nearest_member[(size_t)cj] = -1;
                         }
                     }
                 }

@@ -3,6 +3,8 @@
 #include "bauer/fabrikbauer.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "bauer/factory_site_searcher.h"
 #include "boden/grund.h"
@@ -129,23 +131,20 @@ fabrik_t* factory_builder_t::build_factory(koord3d* parent, const factory_desc_t
 
     if (info->get_pax_level() != 0) {
         const settings_t& s = welt->get_settings();
-        vector_tpl<stadt_t*> cities;
-        for (stadt_t* c : welt->get_cities()) {
-            // Stable: equal distances keep the list's order.
-            uint32 i = cities.get_count();
-            while (i > 0 &&
-                   koord_distance(cities[i - 1]->get_pos(), origin) > koord_distance(c->get_pos(), origin)) {
-                i--;
-            }
-            cities.insert_at(i, c);
-        }
-        for (stadt_t* c : cities) {
+        // The towns by distance, equal distances in the list's order: sorted once, as an
+        // insertion into a sorted list per town cost towns squared for every factory.
+        const weighted_vector_tpl<stadt_t*>& all = welt->get_cities();
+        std::vector<std::pair<uint32, uint32>> by_distance; // distance, index in the list
+        by_distance.reserve(all.get_count());
+        for (uint32 i = 0; i < all.get_count(); i++)
+            by_distance.emplace_back(koord_distance(all[i]->get_pos(), origin), i);
+        std::sort(by_distance.begin(), by_distance.end());
+        for (const auto& [distance, index] : by_distance) {
             const sint32 have = (sint32)fab->get_target_cities().get_count();
             if (have >= s.get_factory_worker_maximum_towns()) break;
             if (have < s.get_factory_worker_minimum_towns() ||
-                koord_distance(c->get_pos(), origin) <
-                    (uint32)std::max<sint32>(0, s.get_factory_worker_radius())) {
-                fab->add_target_city(c);
+                distance < (uint32)std::max<sint32>(0, s.get_factory_worker_radius())) {
+                fab->add_target_city(all[index]);
             }
         }
     }
@@ -205,8 +204,9 @@ int factory_builder_t::build_link(koord3d* parent, const factory_desc_t* info, s
         const stadt_t* city = welt->find_nearest_city(pos->get_2d());
         const koord size = building->get_size();
         const int layouts = building->get_all_layouts();
-        const climate_bits cl =
-            ignore_climates ? ALL_CLIMATES : (climate_bits)(building->get_allowed_climate_bits() & ALL_CLIMATES);
+        const climate_bits cl = ignore_climates
+                                    ? ALL_CLIMATES
+                                    : (climate_bits)(building->get_allowed_climate_bits() & ALL_CLIMATES);
         const bool symmetric = tiles_turn(building);
         const bool is_rotate = layouts > 1 && size.x != size.y && symmetric;
         factory_site_searcher_t searcher(welt, factory_desc_t::City);
