@@ -145,6 +145,25 @@ TEST_F(ai_scripted_test, the_record_carries_the_state_into_a_fresh_script) {
     EXPECT_EQ(state(&back, "started"), 3) << "start is not called again";
 }
 
+TEST_F(ai_scripted_test, a_reload_carries_the_state_over_or_keeps_the_old_script) {
+    write_ai("counter", counting_ai);
+    ai_scripted_t* ai = company(3);
+    ASSERT_EQ(ai->init(base_path().c_str(), "counter"), nullptr);
+    ai->set_active(true);
+    ai->step();
+    script_vm_t* old = ai->get_script();
+    EXPECT_EQ(ai->reload_script(), nullptr);
+    EXPECT_NE(ai->get_script(), old);
+    EXPECT_EQ(state(ai, "steps"), 1);
+    EXPECT_EQ(state(ai, "resumed"), 3);
+
+    write_ai("counter", "function (\n");
+    old = ai->get_script();
+    EXPECT_STREQ(ai->reload_script(), "Reloading ai script failed");
+    EXPECT_EQ(ai->get_script(), old) << "the old script stays";
+    EXPECT_EQ(state(ai, "steps"), 1);
+}
+
 TEST_F(ai_scripted_test, records_without_a_usable_folder_load_without_script) {
     ai_scripted_t* empty = company(3);
     ai_scripted_t back(5);
