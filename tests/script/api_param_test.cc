@@ -179,6 +179,19 @@ TEST_F(api_param_test, identities_that_find_nothing_record_errors) {
     EXPECT_EQ(eval_int("give_nobody().nr"), 16) << "no company is player_x(16)";
 }
 
+TEST_F(api_param_test, positions_for_a_suspended_thread_are_built_beside_it_and_queued) {
+    coordinate_transform_t::rotation = 0;
+    run("seen <- []\n"
+        "function slow() { for (local i = 0; i < 30000; i++) {} }\n"
+        "function at(c) { seen.append(c.x * 1000 + c.y); return 0 }\n");
+    sint32 ret = 0;
+    EXPECT_STREQ(host->call_function(script_vm_t::QUEUE, "slow", ret), "suspended");
+    EXPECT_STREQ(host->call_function(script_vm_t::QUEUE, "at", ret, koord(10, 20)), "suspended");
+    for (int i = 0; i < 30 && eval_int("seen.len()") == 0; i++)
+        host->call_function(script_vm_t::QUEUE, "at", ret, koord(10, 20));
+    EXPECT_EQ(eval_int("seen[0]"), 10020);
+}
+
 TEST_F(api_param_test, a_tile_finds_its_ground_at_its_height_or_the_surface) {
     coordinate_transform_t::rotation = 0;
     planquadrat_t* plan = world->access(koord(4, 4));
