@@ -110,6 +110,21 @@ TEST_F(api_param_test, positions_keep_the_script_orientation) {
     }
 }
 
+TEST_F(api_param_test, the_world_fixes_and_turns_the_script_orientation) {
+    script_api::new_world();
+    EXPECT_EQ(coordinate_transform_t::rotation, 4);
+    world->get_settings().set_rotation(2);
+    coordinate_transform_t::initialize();
+    EXPECT_EQ(coordinate_transform_t::rotation, 2) << "fixed from the world's setting";
+    world->rotate90();
+    EXPECT_EQ(coordinate_transform_t::rotation, 3);
+    world->rotate90();
+    EXPECT_EQ(coordinate_transform_t::rotation, 0);
+    script_api::new_world();
+    world->rotate90();
+    EXPECT_EQ(coordinate_transform_t::rotation, 4) << "not fixed: stays unfixed";
+}
+
 TEST_F(api_param_test, directions_and_slopes_turn_with_the_world) {
     const struct {
         uint8 rotation;
