@@ -6,6 +6,7 @@
 
 #include "dataobj/environment.h"
 #include "jordebug.h"
+#include "script/script.h"
 
 namespace script_api {
 
@@ -102,6 +103,18 @@ SQInteger prepare_constructor(HSQUIRRELVM vm, const char* classname) {
     if (SQ_FAILED(push_class(vm, classname))) return -1;
     sq_pushnull(vm);
     return 0;
+}
+
+HSQUIRRELVM constructing_vm(HSQUIRRELVM vm) {
+    if (sq_getvmstate(vm) != SQ_VMSTATE_SUSPENDED) return vm;
+    const auto* host = static_cast<const script_vm_t*>(sq_getforeignptr(vm));
+    return host && host->get_vm() ? host->get_vm() : vm;
+}
+
+void hand_over(HSQUIRRELVM maker, HSQUIRRELVM vm) {
+    if (maker == vm) return;
+    sq_move(vm, maker, -1);
+    sq_poptop(maker);
 }
 
 void register_function(HSQUIRRELVM vm, SQFUNCTION funcptr, const char* name, SQInteger nparamcheck,

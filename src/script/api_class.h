@@ -16,6 +16,11 @@ void end_class(HSQUIRRELVM vm);
 SQInteger push_class(HSQUIRRELVM vm, const char* classname);
 // Pushes the class and a null placeholder, ready for constructor arguments and a call.
 SQInteger prepare_constructor(HSQUIRRELVM vm, const char* classname);
+// The VM on which a value for vm is constructed: vm itself, or, while vm is suspended (it would
+// refuse the constructor call), its host's main VM, which shares its tables.
+HSQUIRRELVM constructing_vm(HSQUIRRELVM vm);
+// Moves the value on top of maker onto vm; nothing when they are the same VM.
+void hand_over(HSQUIRRELVM maker, HSQUIRRELVM vm);
 // Registers funcptr as name in the table or class on top of the stack.
 void register_function(HSQUIRRELVM vm, SQFUNCTION funcptr, const char* name, SQInteger nparamcheck,
                        const char* typemask, bool staticmethod = false);

@@ -259,15 +259,17 @@ void register_function_fv(HSQUIRRELVM vm, SQFUNCTION funcptr, const char* name, 
 // arguments (budget 1000, never raising); 1 on success, -1 (stack as before) on failure.
 template <class... As>
 SQInteger push_instance(HSQUIRRELVM vm, const char* classname, const As&... as) {
-    const SQInteger top = sq_gettop(vm);
-    if (SQ_FAILED(prepare_constructor(vm, classname))) return -1;
-    (param_t<As>::push(vm, as), ...);
-    if (sq_gettop(vm) == top + 2 + (SQInteger)sizeof...(As) &&
-        SQ_SUCCEEDED(sq_call_restricted(vm, (SQInteger)sizeof...(As) + 1, SQTrue, SQFalse, 1000))) {
-        sq_remove(vm, -2);
+    HSQUIRRELVM maker = constructing_vm(vm);
+    const SQInteger top = sq_gettop(maker);
+    if (SQ_FAILED(prepare_constructor(maker, classname))) return -1;
+    (param_t<As>::push(maker, as), ...);
+    if (sq_gettop(maker) == top + 2 + (SQInteger)sizeof...(As) &&
+        SQ_SUCCEEDED(sq_call_restricted(maker, (SQInteger)sizeof...(As) + 1, SQTrue, SQFalse, 1000))) {
+        sq_remove(maker, -2);
+        hand_over(maker, vm);
         return 1;
     }
-    sq_settop(vm, top);
+    sq_settop(maker, top);
     return -1;
 }
 

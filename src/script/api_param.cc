@@ -39,14 +39,16 @@ SQInteger get_slot(HSQUIRRELVM vm, const char* key, SQInteger index, SQInteger d
 }
 
 SQInteger push_instance_ints(HSQUIRRELVM vm, const char* classname, const SQInteger* args, int nargs) {
-    const SQInteger top = sq_gettop(vm);
-    if (SQ_FAILED(prepare_constructor(vm, classname))) return -1;
-    for (int i = 0; i < nargs; i++) sq_pushinteger(vm, args[i]);
-    if (SQ_SUCCEEDED(sq_call_restricted(vm, nargs + 1, SQTrue, SQFalse, 1000))) {
-        sq_remove(vm, -2);
+    HSQUIRRELVM maker = constructing_vm(vm);
+    const SQInteger top = sq_gettop(maker);
+    if (SQ_FAILED(prepare_constructor(maker, classname))) return -1;
+    for (int i = 0; i < nargs; i++) sq_pushinteger(maker, args[i]);
+    if (SQ_SUCCEEDED(sq_call_restricted(maker, nargs + 1, SQTrue, SQFalse, 1000))) {
+        sq_remove(maker, -2);
+        hand_over(maker, vm);
         return 1;
     }
-    sq_settop(vm, top);
+    sq_settop(maker, top);
     return -1;
 }
 

@@ -267,6 +267,7 @@ const char* script_vm_t::intern_prepare_call(HSQUIRRELVM& job, call_type_t ct, c
         if (is_suspended(vm)) intern_unwind_forced(function);
         sq_block_suspend(vm, function);
     }
+    call_base = sq_gettop(job);
     sq_pushroottable(job);
     sq_pushstring(job, function, -1);
     if (SQ_FAILED(sq_get(job, -2))) {
@@ -279,20 +280,8 @@ const char* script_vm_t::intern_prepare_call(HSQUIRRELVM& job, call_type_t ct, c
     return nullptr;
 }
 
-const char* script_vm_t::intern_abort_call(HSQUIRRELVM job, call_type_t ct, SQInteger nargs) {
-    // the function, `this` and the arguments pushed so far
-    const SQInteger pushed = sq_gettop(job);
-    (void)nargs;
-    SQInteger n = 0;
-    // the function lies two below the first argument; find it by walking down to the closure
-    for (SQInteger i = pushed; i > 0; i--) {
-        const SQObjectType t = sq_gettype(job, i);
-        if (t == OT_CLOSURE || t == OT_NATIVECLOSURE) {
-            n = pushed - i + 1;
-            break;
-        }
-    }
-    sq_pop(job, n);
+const char* script_vm_t::intern_abort_call(HSQUIRRELVM job, call_type_t ct) {
+    sq_settop(job, call_base);
     if (ct == FORCE || ct == FORCEX) sq_block_suspend(vm, nullptr);
     return "Call function failed";
 }

@@ -39,7 +39,7 @@ public:
         HSQUIRRELVM job;
         const char* err = intern_prepare_call(job, ct, function);
         if (err) return err;
-        if (!push_args(job, as...)) return intern_abort_call(job, ct, (SQInteger)sizeof...(As));
+        if (!push_args(job, as...)) return intern_abort_call(job, ct);
         err = intern_finish_call(job, ct, (SQInteger)sizeof...(As) + 1, true);
         if (err == nullptr) {
             ret = script_api::param_t<R>::get(job, -1);
@@ -92,7 +92,7 @@ private:
 
     const char* intern_prepare_call(HSQUIRRELVM& job, call_type_t ct, const char* function);
     // A push of an argument failed: the stack goes back to before the call.
-    const char* intern_abort_call(HSQUIRRELVM job, call_type_t ct, SQInteger nargs);
+    const char* intern_abort_call(HSQUIRRELVM job, call_type_t ct);
     const char* intern_finish_call(HSQUIRRELVM job, call_type_t ct, SQInteger nparams, bool retvalue);
     const char* intern_call_function(HSQUIRRELVM job, call_type_t ct, SQInteger nparams, bool retvalue);
     // Undoes a suspension of the main VM that a forced call of `function` left behind.
@@ -112,6 +112,8 @@ private:
     plainstring include_path;
     // Stack height of the main VM while a callback is being prepared.
     SQInteger callback_base = 0;
+    // Stack height of the VM of the call being prepared, before its function was pushed.
+    SQInteger call_base = 0;
 };
 
 // Runs the base script name of the program's script folder; false (logged) when it fails.

@@ -145,6 +145,45 @@ TEST_F(ai_scripted_test, the_record_carries_the_state_into_a_fresh_script) {
     EXPECT_EQ(state(&back, "started"), 3) << "start is not called again";
 }
 
+TEST_F(ai_scripted_test, a_reload_carries_the_state_over_or_keeps_the_old_script) {
+    write_ai("counter", counting_ai);
+    ai_scripted_t* ai = company(3);
+    ASSERT_EQ(ai->init(base_path().c_str(), "counter"), nullptr);
+    ai->set_active(true);
+    ai->step();
+    script_vm_t* old = ai->get_script();
+    EXPECT_EQ(ai->reload_script(), nullptr);
+    EXPECT_NE(ai->get_script(), old);
+    EXPECT_EQ(state(ai, "steps"), 1);
+    EXPECT_EQ(state(ai, "resumed"), 3);
+
+    write_ai("counter", "function (\n");
+    old = ai->get_script();
+    EXPECT_STREQ(ai->reload_script(), "Reloading ai script failed");
+    EXPECT_EQ(ai->get_script(), old) << "the old script stays";
+    EXPECT_EQ(state(ai, "steps"), 1);
+}
+
+TEST_F(ai_scripted_test, a_client_keeps_the_record_but_runs_no_script) {
+    write_ai("counter", counting_ai);
+    env_t::user_dir = nullptr;
+    ai_scripted_t* ai = company(3);
+    ASSERT_EQ(ai->init(base_path().c_str(), "counter"), nullptr);
+    const bool saved_mode = env_t::networkmode;
+    const uint16 saved_server = env_t::server;
+    env_t::networkmode = true;
+    env_t::server = 0;
+    ai_scripted_t back(4);
+    const bool ok = save_round_trip(
+        "client", loadsave_t::binary, "0.120.8.22", [&](loadsave_t* f) { ai->rdwr(f); },
+        [&](loadsave_t* f) { back.rdwr(f); });
+    env_t::networkmode = saved_mode;
+    env_t::server = saved_server;
+    ASSERT_TRUE(ok);
+    EXPECT_STREQ(back.get_ai_name(), "counter");
+    EXPECT_FALSE(back.has_script());
+}
+
 TEST_F(ai_scripted_test, records_without_a_usable_folder_load_without_script) {
     ai_scripted_t* empty = company(3);
     ai_scripted_t back(5);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "boden/boden.h"
+#include "dataobj/environment.h"
 #include "jorworld.h"
 #include "player/finance.h"
 #include "player/jorplay.h"
@@ -77,6 +78,20 @@ TEST_F(api_command_test, work_runs_the_tool_for_the_script_company) {
     EXPECT_EQ(eval_text("return command_x(tool_raise_land).work(player_x(5), coord3d(2, 2, 0))"), "null");
     EXPECT_GT(world->lookup_hgt(koord(2, 2)), before);
     EXPECT_LT(company->get_finance()->get_account_balance(), 100000000) << "paid by company 3";
+}
+
+TEST_F(api_command_test, a_forced_call_cannot_wait_for_a_network_command) {
+    const bool saved = env_t::networkmode;
+    env_t::networkmode = true;
+    run("function build() { return command_x(tool_raise_land).work(player_x(3), coord3d(2, 2, 0)) }\n");
+    const sint8 before = world->lookup_hgt(koord(2, 2));
+    plainstring r;
+    EXPECT_STREQ(host->call_function(script_vm_t::FORCE, "build", r), "Call function failed");
+    env_t::networkmode = saved;
+    EXPECT_NE(std::string(host->get_error()).find("Cannot call this tool from within `build'."),
+              std::string::npos)
+        << host->get_error();
+    EXPECT_EQ(world->lookup_hgt(koord(2, 2)), before) << "nothing sent, nothing changed";
 }
 
 TEST_F(api_command_test, a_script_without_a_company_must_name_one) {

@@ -110,6 +110,21 @@ TEST_F(api_param_test, positions_keep_the_script_orientation) {
     }
 }
 
+TEST_F(api_param_test, the_world_fixes_and_turns_the_script_orientation) {
+    script_api::new_world();
+    EXPECT_EQ(coordinate_transform_t::rotation, 4);
+    world->get_settings().set_rotation(2);
+    coordinate_transform_t::initialize();
+    EXPECT_EQ(coordinate_transform_t::rotation, 2) << "fixed from the world's setting";
+    world->rotate90();
+    EXPECT_EQ(coordinate_transform_t::rotation, 3);
+    world->rotate90();
+    EXPECT_EQ(coordinate_transform_t::rotation, 0);
+    script_api::new_world();
+    world->rotate90();
+    EXPECT_EQ(coordinate_transform_t::rotation, 4) << "not fixed: stays unfixed";
+}
+
 TEST_F(api_param_test, directions_and_slopes_turn_with_the_world) {
     const struct {
         uint8 rotation;
@@ -177,6 +192,19 @@ TEST_F(api_param_test, identities_that_find_nothing_record_errors) {
     }
     EXPECT_EQ(sq_gettop(vm()), 0);
     EXPECT_EQ(eval_int("give_nobody().nr"), 16) << "no company is player_x(16)";
+}
+
+TEST_F(api_param_test, positions_for_a_suspended_thread_are_built_beside_it_and_queued) {
+    coordinate_transform_t::rotation = 0;
+    run("seen <- []\n"
+        "function slow() { for (local i = 0; i < 30000; i++) {} }\n"
+        "function at(c) { seen.append(c.x * 1000 + c.y); return 0 }\n");
+    sint32 ret = 0;
+    EXPECT_STREQ(host->call_function(script_vm_t::QUEUE, "slow", ret), "suspended");
+    EXPECT_STREQ(host->call_function(script_vm_t::QUEUE, "at", ret, koord(10, 20)), "suspended");
+    for (int i = 0; i < 30 && eval_int("seen.len()") == 0; i++)
+        host->call_function(script_vm_t::QUEUE, "at", ret, koord(10, 20));
+    EXPECT_EQ(eval_int("seen[0]"), 10020);
 }
 
 TEST_F(api_param_test, a_tile_finds_its_ground_at_its_height_or_the_surface) {

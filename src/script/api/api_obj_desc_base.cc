@@ -31,14 +31,16 @@ SQInteger push_desc(HSQUIRRELVM vm, const char* classname, const char* name) {
         sq_pushnull(vm);
         return 1;
     }
-    const SQInteger top = sq_gettop(vm);
-    if (SQ_FAILED(prepare_constructor(vm, classname))) return -1;
-    sq_pushstring(vm, name, -1);
-    if (SQ_SUCCEEDED(sq_call_restricted(vm, 2, SQTrue, SQFalse, 1000))) {
-        sq_remove(vm, -2);
+    HSQUIRRELVM maker = constructing_vm(vm);
+    const SQInteger top = sq_gettop(maker);
+    if (SQ_FAILED(prepare_constructor(maker, classname))) return -1;
+    sq_pushstring(maker, name, -1);
+    if (SQ_SUCCEEDED(sq_call_restricted(maker, 2, SQTrue, SQFalse, 1000))) {
+        sq_remove(maker, -2);
+        hand_over(maker, vm);
         return 1;
     }
-    sq_settop(vm, top);
+    sq_settop(maker, top);
     return -1;
 }
 
