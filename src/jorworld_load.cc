@@ -546,7 +546,10 @@ bool karte_t::load(loadsave_t* file) {
 
 // ---------------------------------------------------------------- loading a file
 
-bool karte_t::load(const char* filename) {
+bool karte_t::load(const char* filename_in) {
+    // A copy: the name may belong to a window that loading closes.
+    const std::string filename_copy = filename_in ? filename_in : "";
+    const char* filename = filename_copy.c_str();
     is_sound = false;
     display_show_load_pointer(1);
     missing_pak_names.clear();

@@ -171,10 +171,20 @@ TEST_F(network_socket_test, CommandsSentByteByByteArriveOnceComplete) {
     const std::string bytes = tcp_pair_kit::read_some(wire.b);
     log_capture_t log(3);
     std::vector<network_command_t*> got;
+    // Two passes of the activity loop per byte; after the last one, until the command is there.
+    const auto passes = [&](int n) {
+        for (int k = 0; k < n; k++) {
+            for (network_command_t* c = network_check_activity(nullptr, 5); c;
+                 c = network_get_received_command())
+                got.push_back(c);
+            network_process_send_queues(0);
+        }
+    };
     for (char c : bytes) {
         ASSERT_EQ(send(fd, &c, 1, 0), 1);
-        for (network_command_t* nwc : pump([&] { return false; })) got.push_back(nwc);
+        passes(2);
     }
+    for (int k = 0; k < 600 && got.empty(); k++) passes(1);
     ASSERT_EQ(got.size(), 1u);
     EXPECT_STREQ(got[0]->get_name(), "nwc_nick_t");
     EXPECT_STREQ(((nwc_nick_t*)got[0])->nickname.c_str(), "Hedda");

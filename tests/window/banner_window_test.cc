@@ -73,8 +73,8 @@ TEST(banner_window_test, the_banner_comes_first_and_neue_karte_leads_on) {
     EXPECT_TRUE(log_shows(log, "Show banner ... "));
     EXPECT_EQ(read_all(log).find("Running world"), std::string::npos) << "the world waits for the banner";
     EXPECT_TRUE(click_new_map(log, win));
-    // Without a new-world dialog the world made at start-up runs.
-    EXPECT_TRUE(log_shows(log, "Running world")) << "Neue Karte did not lead on";
+    // The banner leaves no window open: the new-world dialog (magic 4) comes next.
+    EXPECT_TRUE(log_shows(log, "window 0x4 at ")) << "Neue Karte did not lead on";
 
     kill(game, SIGTERM);
     int status = 0;

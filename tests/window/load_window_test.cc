@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "../start_savegame.h"
 #include "game_process_kit.h"
 
 namespace fs = std::filesystem;
@@ -22,7 +23,10 @@ protected:
 TEST_F(load_window_test, a_click_on_a_saved_games_row_loads_it) {
     // The save folder: the game the first run writes when it is closed, under a name of its own.
     const std::string user = home + "jorvalund/";
-    ASSERT_EQ(start_game(JOR_BUILD_DIR "/", {"-log", "-debug", "3"}, false), 0);
+    // Both runs start on a saved start-up world: without a game to load the program would wait
+    // in the start dialogs.
+    ASSERT_TRUE(start_savegame::place(user + "save", "start.sve"));
+    ASSERT_EQ(start_game(JOR_BUILD_DIR "/", {"-log", "-debug", "3", "-load", "start.sve"}, false), 0);
     ASSERT_TRUE(log_shows("Running world")) << "the first run did not start";
     ASSERT_EQ(stop_game(), 0);
     ASSERT_TRUE(fs::exists(user + "autosave-pak.sve"));
@@ -30,11 +34,13 @@ TEST_F(load_window_test, a_click_on_a_saved_games_row_loads_it) {
     fs::rename(user + "autosave-pak.sve", user + "save/first.sve");
     fs::remove(user + "jorv.log");
 
-    ASSERT_EQ(start_game(JOR_BUILD_DIR "/", {"-log", "-debug", "4"}, false), 0);
+    ASSERT_EQ(start_game(JOR_BUILD_DIR "/", {"-log", "-debug", "4", "-load", "start.sve"}, false), 0);
     const std::string win = game_window();
     ASSERT_FALSE(win.empty()) << "the game's window did not appear";
     ASSERT_TRUE(log_shows("Running world")) << "the second run did not start";
     ASSERT_FALSE(log_shows("first.sve", 1)) << "the saved game was loaded before any click";
+    // The dialog then lists the one game only.
+    fs::remove(user + "save/start.sve");
     output_of("xdotool mousemove --window " + win + " 300 300 windowfocus --sync " + win + " key ctrl+o");
     const std::vector<int> at = logged_window("0xC");
     ASSERT_EQ(at.size(), 4u) << "the load dialog's place is not in the log";
