@@ -267,11 +267,20 @@ bool ask_objfilename() {
     return true;
 }
 
+bool no_language() {
+    return translator::get_language() != -1;
+}
+
 void ask_language() {
-    // The language chooser waits for a click; starts without a chosen language (headless
-    // servers, scripted starts) go on in English, and the chooser stays in the options menu.
-    dbg->warning("ask_language", "No language selected, will use english!");
-    translator::set_language("en");
+    if (display_get_width() == 0) {
+        dbg->warning("ask_language", "No language selected, will use english!");
+        translator::set_language("en");
+        return;
+    }
+    auto* dialog = new sprachengui_t();
+    destroy_all_win(true);
+    modal_dialogue(dialog, magic_none, nullptr, no_language);
+    destroy_win(dialog);
 }
 
 void report_no_pakset() {

@@ -103,6 +103,8 @@ protected:
         const std::string out = root + "output.txt";
         const std::string exe = JOR_BUILD_DIR "/jorvalund";
         args.insert(args.begin(), {exe, "-use_workdir"});
+        // Nobody is there to pick a language in the chooser (a -lang of the test comes first).
+        args.insert(args.end(), {"-lang", "en"});
         pid_t pid = fork();
         if (pid == 0) {
             if (chdir(program.c_str()) != 0) _exit(120);

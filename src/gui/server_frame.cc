@@ -17,6 +17,8 @@
 #include "network/network.h"
 #include "network/network_http.h"
 #include "network/nwc_nick.h"
+#include "network/network_cmp_pakset.h"
+#include "network/network_join.h"
 #include "utils/jorstring.h"
 
 namespace {
@@ -24,11 +26,9 @@ namespace {
 char nick_buf[256];
 char newserver_name[2048];
 
-const char* no_answer(const char*, gameinfo_t*) {
-    return "Server did not respond!";
-}
-const char* no_comparison(const char*, cbuffer_t&) {
-    return "Server did not respond!";
+const char* compare_with_server(const char* address, cbuffer_t& out) {
+    network_compare_pakset_with_server(address, out);
+    return nullptr;
 }
 bool load_into_world(const char* name) {
     karte_t* world = karte_t::world;
@@ -50,8 +50,8 @@ void copy_nickname() {
 
 } // namespace
 
-const char* (*server_frame_t::query_gameinfo)(const char*, gameinfo_t*) = no_answer;
-const char* (*server_frame_t::compare_pakset)(const char*, cbuffer_t&) = no_comparison;
+const char* (*server_frame_t::query_gameinfo)(const char*, gameinfo_t*) = network_gameinfo;
+const char* (*server_frame_t::compare_pakset)(const char*, cbuffer_t&) = compare_with_server;
 bool (*server_frame_t::load_world)(const char*) = load_into_world;
 
 server_frame_t::server_scrollitem_t::server_scrollitem_t(const char* name, const char* dns, bool status,

@@ -41,8 +41,7 @@ public:
         bool status;
     };
 
-    // The network calls the dialog makes, replaceable by tests. The summary query and the pak
-    // comparison come with the network client; until then they report that nobody answered.
+    // The network calls the dialog makes, replaceable by tests.
     // Asks the server at address for its summary; null on success, else an error text.
     static const char* (*query_gameinfo)(const char* address, gameinfo_t* info);
     // Compares the pak sets with the server at address; the report (flow text) goes to out.

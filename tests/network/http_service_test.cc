@@ -17,6 +17,7 @@
 #include "network/network.h"
 #include "network/network_http.h"
 #include "network/tcp_pair_kit.h"
+#include "start_savegame.h"
 #include "utils/cbuffer.h"
 #include "utils/csv.h"
 
@@ -207,6 +208,7 @@ TEST_F(http_service_test, EasyServerAnnouncesTheAddressTheServiceGives) {
         conf << "announce_server_address = " << service.address() << "\n"
              << "external_ip_service = " << service.address() << "\n";
     }
+    ASSERT_TRUE(start_savegame::place(home + "/jorvalund/save", "start.sve"));
     const std::string port_text = std::to_string(tcp_pair_kit::free_port());
     const pid_t pid = fork();
     if (pid == 0) {
@@ -216,8 +218,16 @@ TEST_F(http_service_test, EasyServerAnnouncesTheAddressTheServiceGives) {
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
         if (!freopen(out.c_str(), "w", stdout)) _exit(121);
-        std::vector<std::string> args = {JOR_BUILD_DIR "/jorvalund", "-use_workdir", "-easyserver", port_text,
-                                         "-log"};
+        // A saved start-up world: nobody is there to click through the start dialogs.
+        std::vector<std::string> args = {JOR_BUILD_DIR "/jorvalund",
+                                         "-use_workdir",
+                                         "-easyserver",
+                                         port_text,
+                                         "-log",
+                                         "-lang",
+                                         "en",
+                                         "-load",
+                                         "start.sve"};
         std::vector<char*> argv;
         for (std::string& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);

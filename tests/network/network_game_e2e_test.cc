@@ -137,7 +137,9 @@ protected:
                                             "50",
                                             "-log",
                                             "-debug",
-                                            "3"};
+                                            "3",
+                                            "-lang",
+                                            "en"};
             all.insert(all.end(), args.begin(), args.end());
             std::vector<char*> argv;
             for (std::string& a : all) argv.push_back(a.data());

@@ -64,7 +64,9 @@ TEST(server_process, StartsListensAndLogsTheAcceptedConnection) {
                                          "start.sve",
                                          "-log",
                                          "-debug",
-                                         "3"};
+                                         "3",
+                                         "-lang",
+                                         "en"};
         std::vector<char*> argv;
         for (std::string& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);

@@ -51,7 +51,7 @@ TEST(banner_window_test, the_banner_comes_first_and_neue_karte_leads_on) {
     fs::create_directories(home + "jorvalund");
     const std::string log = home + "jorvalund/jorv.log";
     const std::string exe = std::string(JOR_BUILD_DIR) + "/jorvalund";
-    std::vector<std::string> args = {exe, "-use_workdir", "-log", "-debug", "4"};
+    std::vector<std::string> args = {exe, "-use_workdir", "-log", "-debug", "4", "-lang", "en"};
     const pid_t game = fork();
     if (game == 0) {
         if (chdir(JOR_BUILD_DIR) != 0) _exit(121);

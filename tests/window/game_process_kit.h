@@ -135,6 +135,8 @@ protected:
         args.insert(args.begin(), exe);
         // The program folder is the working folder, not the one the executable lies in.
         args.insert(args.begin() + 1, "-use_workdir");
+        // Nobody is there to pick a language in the chooser.
+        args.insert(args.end(), {"-lang", "en"});
         const pid_t pid = fork();
         if (pid == 0) {
             if (chdir(folder.c_str()) != 0) _exit(121);

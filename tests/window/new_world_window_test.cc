@@ -46,7 +46,7 @@ protected:
     }
     void start_game() {
         const std::string exe = std::string(JOR_BUILD_DIR) + "/jorvalund";
-        std::vector<std::string> args = {exe, "-use_workdir", "-log", "-debug", "4"};
+        std::vector<std::string> args = {exe, "-use_workdir", "-log", "-debug", "4", "-lang", "en"};
         const pid_t pid = fork();
         if (pid == 0) {
             if (chdir(JOR_BUILD_DIR) != 0) _exit(121);

@@ -144,6 +144,9 @@ TEST_F(route_window_test, the_screenshot_tool_writes_what_the_window_shows) {
         return bar > s.w * icon / 2;
     });
     ASSERT_GT(up.h, icon) << "the world did not come up";
+    // The message that the game was loaded closes by itself after 80 frames; it must not be in
+    // the screenshot when the window no longer shows it.
+    std::this_thread::sleep_for(std::chrono::seconds(15));
     // The new world runs on: the pause key stops it, until the picture stands still.
     output_of("xdotool mousemove --window " + win + " 300 300 windowfocus --sync " + win + " key p");
     image_t last;
