@@ -1,6 +1,12 @@
 #include "script/api_param.h"
 
 #include "boden/grund.h"
+#include "dataobj/scenario.h"
+#include "dataobj/schedule.h"
+#include "dataobj/ware_production.h"
+#include "descriptor/factory_desc.h"
+#include "descriptor/factory_product_desc.h"
+#include "descriptor/factory_supplier_desc.h"
 #include "jorcity.h"
 #include "jorconvoi.h"
 #include "jorfab.h"
@@ -130,6 +136,25 @@ SQInteger param<mytime_t>::push(HSQUIRRELVM vm, mytime_t v) {
     return 1;
 }
 
+SQInteger param<mytime_ticks_t>::push(HSQUIRRELVM vm, const mytime_ticks_t& v) {
+    sq_newtable(vm);
+    const struct {
+        const char* key;
+        SQInteger value;
+    } slots[] = {{"raw", v.raw},
+                 {"year", v.raw / 12},
+                 {"month", v.raw % 12},
+                 {"ticks", v.ticks},
+                 {"ticks_per_month", v.ticks_per_month},
+                 {"next_month_ticks", v.next_month_ticks}};
+    for (const auto& s : slots) {
+        sq_pushstring(vm, s.key, -1);
+        sq_pushinteger(vm, s.value);
+        sq_newslot(vm, -3, SQFalse);
+    }
+    return 1;
+}
+
 my_ribi_t param<my_ribi_t>::get(HSQUIRRELVM vm, SQInteger index) {
     const ribi_t::ribi r = (ribi_t::ribi)(param<sint64>::get(vm, index) & 15);
     return my_ribi_t(coordinate_transform_t::ribi_sq2w(r));
@@ -237,6 +262,112 @@ SQInteger param<fabrik_t*>::push(HSQUIRRELVM vm, const fabrik_t* v) {
     return push_instance_ints(vm, "factory_x", args, 2);
 }
 
+namespace {
+
+// The factory and the slot "index" of the object at index; null (error recorded) without factory.
+fabrik_t* factory_and_index(HSQUIRRELVM vm, SQInteger index, SQInteger& slot) {
+    fabrik_t* fab = param<fabrik_t*>::get(vm, index);
+    slot = fab ? get_slot(vm, "index", index, -1) : -1;
+    return fab;
+}
+
+// Description i of descs when it carries the goods of slot i; null otherwise.
+template <class D, class Get, class Goods>
+const D* matching_desc(const array_tpl<ware_production_t>& slots, uint16 count, SQInteger i, Get get_desc,
+                       Goods goods_of) {
+    if (i < 0 || i >= (SQInteger)slots.get_count() || i >= (SQInteger)count) return nullptr;
+    const D* d = get_desc((uint16)i);
+    return d && goods_of(d) == slots[(uint32)i].get_typ() ? d : nullptr;
+}
+
+} // namespace
+
+const ware_production_t* param<const ware_production_t*>::get(HSQUIRRELVM vm, SQInteger index) {
+    SQInteger i;
+    const fabrik_t* fab = factory_and_index(vm, index, i);
+    if (!fab) return nullptr;
+    const SQInteger inputs = fab->get_input().get_count(), outputs = fab->get_output().get_count();
+    if (i >= 0 && i < inputs) return &fab->get_input()[(uint32)i];
+    if (i >= inputs && i < inputs + outputs) return &fab->get_output()[(uint32)(i - inputs)];
+    sq_raise_error(vm, "No production slot [%d] in factory at (%s)", (int)i, fab->get_pos().get_str());
+    return nullptr;
+}
+
+const factory_supplier_desc_t* param<const factory_supplier_desc_t*>::get(HSQUIRRELVM vm, SQInteger index) {
+    SQInteger i;
+    const fabrik_t* fab = factory_and_index(vm, index, i);
+    if (!fab) return nullptr;
+    const factory_desc_t* desc = fab->get_desc();
+    const factory_supplier_desc_t* d =
+        desc ? matching_desc<factory_supplier_desc_t>(
+                   fab->get_input(), desc->get_supplier_count(), i,
+                   [desc](uint16 n) { return desc->get_supplier(n); },
+                   [](const factory_supplier_desc_t* s) { return s->get_input_type(); })
+             : nullptr;
+    if (!d) sq_raise_error(vm, "No input slot [%d] in factory at (%s)", (int)i, fab->get_pos().get_str());
+    return d;
+}
+
+const factory_product_desc_t* param<const factory_product_desc_t*>::get(HSQUIRRELVM vm, SQInteger index) {
+    SQInteger i;
+    const fabrik_t* fab = factory_and_index(vm, index, i);
+    if (!fab) return nullptr;
+    i -= (SQInteger)fab->get_input().get_count();
+    const factory_desc_t* desc = fab->get_desc();
+    const factory_product_desc_t* d =
+        desc ? matching_desc<factory_product_desc_t>(
+                   fab->get_output(), desc->get_product_count(), i,
+                   [desc](uint16 n) { return desc->get_product(n); },
+                   [](const factory_product_desc_t* p) { return p->get_output_type(); })
+             : nullptr;
+    if (!d) sq_raise_error(vm, "No output slot [%d] in factory at (%s)", (int)i, fab->get_pos().get_str());
+    return d;
+}
+
+SQInteger param<schedule_entry_t>::push(HSQUIRRELVM vm, const schedule_entry_t& v) {
+    HSQUIRRELVM maker = constructing_vm(vm);
+    const SQInteger top = sq_gettop(maker);
+    if (SQ_FAILED(prepare_constructor(maker, "schedule_entry_x")) || param<koord3d>::push(maker, v.pos) < 0) {
+        sq_settop(maker, top);
+        return -1;
+    }
+    sq_pushinteger(maker, v.minimum_loading);
+    sq_pushinteger(maker, v.waiting_time_shift);
+    if (SQ_SUCCEEDED(sq_call_restricted(maker, 4, SQTrue, SQFalse, 1000))) {
+        sq_remove(maker, -2);
+        hand_over(maker, vm);
+        return 1;
+    }
+    sq_settop(maker, top);
+    return -1;
+}
+
+SQInteger param<const schedule_t*>::push(HSQUIRRELVM vm, const schedule_t* v) {
+    if (!v) {
+        sq_pushnull(vm);
+        return 1;
+    }
+    HSQUIRRELVM maker = constructing_vm(vm);
+    const SQInteger top = sq_gettop(maker);
+    if (SQ_FAILED(prepare_constructor(maker, "schedule_x"))) return -1;
+    sq_pushinteger(maker, v->get_waytype());
+    sq_newarray(maker, 0);
+    for (uint8 i = 0; i < v->get_count(); i++) {
+        if (param<schedule_entry_t>::push(maker, v->get_entry(i)) < 0) {
+            sq_settop(maker, top);
+            return -1;
+        }
+        sq_arrayappend(maker, -2);
+    }
+    if (SQ_SUCCEEDED(sq_call_restricted(maker, 3, SQTrue, SQFalse, 1000))) {
+        sq_remove(maker, -2);
+        hand_over(maker, vm);
+        return 1;
+    }
+    sq_settop(maker, top);
+    return -1;
+}
+
 // The square at k, null when k lies outside the map.
 static planquadrat_t* square_at(koord k) {
     karte_t* welt = karte_t::world;
@@ -298,6 +429,10 @@ karte_t* param<karte_t*>::get(HSQUIRRELVM, SQInteger) {
 SQInteger param<karte_t*>::push(HSQUIRRELVM vm, const karte_t*) {
     sq_pushnull(vm);
     return 1;
+}
+
+scenario_t* param<scenario_t*>::get(HSQUIRRELVM, SQInteger) {
+    return karte_t::world ? karte_t::world->get_scenario() : nullptr;
 }
 
 settings_t* param<settings_t*>::get(HSQUIRRELVM, SQInteger) {

@@ -15,6 +15,8 @@
 #include "utils/plainstring.h"
 
 class convoi_t;
+class factory_product_desc_t;
+class factory_supplier_desc_t;
 class fabrik_t;
 class grund_t;
 class haltestelle_t;
@@ -22,8 +24,12 @@ class jorline_t;
 class karte_t;
 class planquadrat_t;
 class player_t;
+class scenario_t;
+class schedule_t;
+struct schedule_entry_t;
 class settings_t;
 class stadt_t;
+class ware_production_t;
 
 namespace script_api {
 
@@ -48,6 +54,14 @@ struct my_slope_t {
 struct mytime_t {
     uint32 raw;
     mytime_t(uint32 r = 0) : raw(r) {}
+};
+
+// A date with the step clock: months since year 0 and the ticks of the running month.
+struct mytime_ticks_t {
+    uint32 raw;
+    uint32 ticks;
+    uint32 ticks_per_month;
+    uint32 next_month_ticks;
 };
 
 // The VM's company: the slot "my_player_nr" of the registry when it holds 0..14, else null.
@@ -152,6 +166,12 @@ struct param<mytime_t> {
 };
 
 template <>
+struct param<mytime_ticks_t> {
+    static SQInteger push(HSQUIRRELVM vm, const mytime_ticks_t& v);
+    static const char* squirrel_type() { return "time_ticks_x"; }
+};
+
+template <>
 struct param<my_ribi_t> {
     static my_ribi_t get(HSQUIRRELVM vm, SQInteger index);
     static SQInteger push(HSQUIRRELVM vm, my_ribi_t v);
@@ -220,6 +240,49 @@ struct param<fabrik_t*> {
     static const char* squirrel_type() { return "factory_x"; }
 };
 
+// A factory's input slots first, then its output slots, by "index".
+template <>
+struct param<const ware_production_t*> {
+    static const ware_production_t* get(HSQUIRRELVM vm, SQInteger index);
+    static const char* typemask() { return "t|x|y"; }
+    static const char* squirrel_type() { return "factory_production_x"; }
+};
+
+// Input i of a factory, when its descriptor's supplier i carries the goods of input slot i.
+template <>
+struct param<const factory_supplier_desc_t*> {
+    static const factory_supplier_desc_t* get(HSQUIRRELVM vm, SQInteger index);
+    static const char* typemask() { return "t|x|y"; }
+    static const char* squirrel_type() { return "factory_production_x"; }
+};
+
+// Output "index" minus the input count, matched like an input.
+template <>
+struct param<const factory_product_desc_t*> {
+    static const factory_product_desc_t* get(HSQUIRRELVM vm, SQInteger index);
+    static const char* typemask() { return "t|x|y"; }
+    static const char* squirrel_type() { return "factory_production_x"; }
+};
+
+template <>
+struct param<schedule_entry_t> {
+    static SQInteger push(HSQUIRRELVM vm, const schedule_entry_t& v);
+    static const char* squirrel_type() { return "schedule_entry_x"; }
+};
+
+template <>
+struct param<const schedule_t*> {
+    static SQInteger push(HSQUIRRELVM vm, const schedule_t* v);
+    static const char* squirrel_type() { return "schedule_x"; }
+};
+template <>
+struct param<schedule_t*> {
+    static SQInteger push(HSQUIRRELVM vm, const schedule_t* v) {
+        return param<const schedule_t*>::push(vm, v);
+    }
+    static const char* squirrel_type() { return "schedule_x"; }
+};
+
 template <>
 struct param<stadt_t*> {
     static stadt_t* get(HSQUIRRELVM vm, SQInteger index);
@@ -252,6 +315,14 @@ struct param<karte_t*> {
     static const char* squirrel_type() { return "world"; }
 };
 
+// The world's scenario: taken from the program, never from the argument.
+template <>
+struct param<scenario_t*> {
+    static scenario_t* get(HSQUIRRELVM vm, SQInteger index);
+    static const char* typemask() { return "."; }
+    static const char* squirrel_type() { return "scenario"; }
+};
+
 template <>
 struct param<settings_t*> {
     static settings_t* get(HSQUIRRELVM vm, SQInteger index);
@@ -268,5 +339,16 @@ struct param<const T*> : param<T*> {
 // Arguments passed by const reference convert as their values.
 template <class T>
 struct param<const T&> : param<T> {};
+
+// The native function of "is_valid": true when this still converts to a T; never fails.
+template <class T>
+SQInteger is_ptr_valid(HSQUIRRELVM vm) {
+    // a failed conversion records its error; this question is no error of the script
+    sq_getlasterror(vm);
+    const bool valid = param<T>::get(vm, 1) != nullptr;
+    sq_throwobject(vm);
+    sq_pushbool(vm, valid);
+    return 1;
+}
 
 } // namespace script_api

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "boden/boden.h"
+#include "dataobj/schedule.h"
 #include "jorplan.h"
 #include "jorworld.h"
 #include "player/jorplay.h"
@@ -45,6 +46,13 @@ script_api::my_ribi_t give_north() {
 player_t* give_nobody() {
     return nullptr;
 }
+const schedule_t* given_schedule = nullptr;
+const schedule_t* give_schedule() {
+    return given_schedule;
+}
+script_api::mytime_ticks_t give_time() {
+    return {12 * 30 + 7, 1000, 4096, 3000};
+}
 
 class api_param_test : public script_host_kit {
 protected:
@@ -67,6 +75,10 @@ protected:
         script_api::register_method(vm(), &give_koord, "give_koord");
         script_api::register_method(vm(), &give_north, "give_north");
         script_api::register_method(vm(), &give_nobody, "give_nobody");
+        script_api::register_method(vm(), &give_schedule, "give_schedule");
+        script_api::register_method(vm(), &give_time, "give_time");
+        script_api::register_function(vm(), &script_api::is_ptr_valid<player_t*>, "player_valid", 1, "t|x|y");
+        script_api::register_function(vm(), &script_api::is_ptr_valid<grund_t*>, "tile_valid", 1, "t|x|y");
         sq_poptop(vm());
         run("function eval_int(text) { return compilestring(\"return \" + text)() }\n"
             "function eval_text(text) { try { compilestring(text)(); return \"\" } catch (e) { return e } "
@@ -74,6 +86,7 @@ protected:
     }
     void TearDown() override {
         coordinate_transform_t::rotation = saved_rotation;
+        given_schedule = nullptr;
         script_host_kit::TearDown();
         world.reset();
     }
@@ -221,6 +234,76 @@ TEST_F(api_param_test, a_tile_finds_its_ground_at_its_height_or_the_surface) {
     EXPECT_EQ(eval_text("take_ground(coord3d(4, 99, 0))"), "");
     EXPECT_EQ(got_ground, nullptr);
     EXPECT_EQ(eval_int("::tile_x(1, 2, 0).x"), 1);
+}
+
+TEST_F(api_param_test, a_schedule_reaches_the_script_with_its_entries_turned) {
+    coordinate_transform_t::rotation = 1;
+    truck_schedule_t schedule;
+    schedule_entry_t first;
+    first.pos = koord3d(10, 20, 3);
+    first.minimum_loading = 50;
+    first.waiting_time_shift = 4;
+    schedule_entry_t nowhere;
+    schedule.get_entries().append(first);
+    schedule.get_entries().append(nowhere);
+    given_schedule = &schedule;
+    const struct {
+        const char* expr;
+        SQInteger value;
+    } rows[] = {{"give_schedule().waytype", road_wt},   {"give_schedule().entries.len()", 2},
+                {"give_schedule().entries[0].x", 20},   {"give_schedule().entries[0].y", 245},
+                {"give_schedule().entries[0].z", 3},    {"give_schedule().entries[0].load", 50},
+                {"give_schedule().entries[0].wait", 4}, {"give_schedule().entries[1].x", -1},
+                {"give_schedule().entries[1].z", -1}};
+    for (const auto& r : rows) EXPECT_EQ(eval_int(r.expr), r.value) << r.expr;
+    given_schedule = nullptr;
+    EXPECT_EQ(eval_int("give_schedule() == null ? 1 : 0"), 1);
+}
+
+TEST_F(api_param_test, a_time_with_ticks_splits_its_months) {
+    const struct {
+        const char* slot;
+        SQInteger value;
+    } rows[] = {{"raw", 367},
+                {"year", 30},
+                {"month", 7},
+                {"ticks", 1000},
+                {"ticks_per_month", 4096},
+                {"next_month_ticks", 3000}};
+    for (const auto& r : rows) EXPECT_EQ(eval_int((std::string("give_time().") + r.slot).c_str()), r.value);
+}
+
+TEST_F(api_param_test, is_valid_answers_without_raising_or_touching_the_last_error) {
+    coordinate_transform_t::rotation = 0;
+    EXPECT_EQ(eval_int("{x = 3, y = 3, z = 0, is_valid = tile_valid}.is_valid() ? 1 : 0"), 1);
+    EXPECT_EQ(eval_int("{x = 3, y = 300, z = 0, is_valid = tile_valid}.is_valid() ? 1 : 0"), 0);
+    EXPECT_EQ(eval_int("{nr = 15, is_valid = player_valid}.is_valid() ? 1 : 0"), 0);
+    EXPECT_EQ(eval_int("{nr = 2, is_valid = player_valid}.is_valid() ? 1 : 0"), 0) << "an empty company slot";
+    sq_pushstring(vm(), "earlier", -1);
+    sq_throwobject(vm());
+    EXPECT_EQ(eval_int("{nr = 15, is_valid = player_valid}.is_valid() ? 1 : 0"), 0);
+    EXPECT_EQ(last_error(vm()), "earlier");
+}
+
+TEST_F(api_param_test, production_slots_need_a_factory) {
+    const struct {
+        std::function<bool(HSQUIRRELVM)> get_is_null;
+    } cases[] = {{[](HSQUIRRELVM v) { return param<const ware_production_t*>::get(v, -1) == nullptr; }},
+                 {[](HSQUIRRELVM v) { return param<const factory_supplier_desc_t*>::get(v, -1) == nullptr; }},
+                 {[](HSQUIRRELVM v) { return param<const factory_product_desc_t*>::get(v, -1) == nullptr; }}};
+    coordinate_transform_t::rotation = 0;
+    for (auto& c : cases) {
+        sq_newtable(vm());
+        for (const char* k : {"x", "y", "index"}) {
+            sq_pushstring(vm(), k, -1);
+            sq_pushinteger(vm(), 0);
+            sq_newslot(vm(), -3, SQFalse);
+        }
+        EXPECT_TRUE(c.get_is_null(vm()));
+        EXPECT_EQ(last_error(vm()), "no factory at position (0,0)");
+        sq_poptop(vm());
+    }
+    EXPECT_EQ(sq_gettop(vm()), 0);
 }
 
 } // namespace

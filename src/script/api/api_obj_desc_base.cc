@@ -1,9 +1,22 @@
 #include "script/api/api_obj_desc_base.h"
 
+#include "bauer/brueckenbauer.h"
+#include "bauer/goods_manager.h"
+#include "bauer/hausbauer.h"
+#include "bauer/tunnelbauer.h"
+#include "bauer/vehikelbauer.h"
 #include "bauer/wegbauer.h"
+#include "descriptor/bridge_desc.h"
+#include "descriptor/building_desc.h"
+#include "descriptor/building_tile_desc.h"
+#include "descriptor/goods_desc.h"
+#include "descriptor/roadsign_desc.h"
 #include "descriptor/tree_desc.h"
+#include "descriptor/tunnel_desc.h"
+#include "descriptor/vehicle_desc.h"
 #include "descriptor/way_desc.h"
 #include "obj/baum.h"
+#include "obj/roadsign.h"
 #include "script/api_class.h"
 
 namespace script_api {
@@ -17,6 +30,24 @@ const void* find_tree(const char* name) {
 }
 const void* my_get_desc(const char* name) {
     return way_builder_t::get_desc(name, 0);
+}
+const void* find_building(const char* name) {
+    return hausbauer_t::get_desc(name);
+}
+const void* find_goods(const char* name) {
+    return goods_manager_t::get_info(name);
+}
+const void* find_vehicle(const char* name) {
+    return vehicle_builder_t::get_info(name);
+}
+const void* find_tunnel(const char* name) {
+    return tunnel_builder_t::get_desc(name);
+}
+const void* find_bridge(const char* name) {
+    return bridge_builder_t::get_desc(name);
+}
+const void* find_sign(const char* name) {
+    return roadsign_t::find_desc(name);
 }
 
 // The descriptor of an instance of the class tagged tag (or derived from it); else the error
@@ -86,6 +117,70 @@ const way_desc_t* param<const way_desc_t*>::get(HSQUIRRELVM vm, SQInteger index)
 }
 SQInteger param<const way_desc_t*>::push(HSQUIRRELVM vm, const way_desc_t* desc) {
     return push_desc(vm, squirrel_type(), desc ? desc->get_name() : nullptr);
+}
+
+desc_lookup_t param<const building_desc_t*>::getfunc() {
+    return &find_building;
+}
+const building_desc_t* param<const building_desc_t*>::get(HSQUIRRELVM vm, SQInteger index) {
+    return static_cast<const building_desc_t*>(desc_of(vm, index, (SQUserPointer)getfunc(), squirrel_type()));
+}
+SQInteger param<const building_desc_t*>::push(HSQUIRRELVM vm, const building_desc_t* desc) {
+    return push_desc(vm, squirrel_type(), desc ? desc->get_name() : nullptr);
+}
+
+desc_lookup_t param<const goods_desc_t*>::getfunc() {
+    return &find_goods;
+}
+const goods_desc_t* param<const goods_desc_t*>::get(HSQUIRRELVM vm, SQInteger index) {
+    return static_cast<const goods_desc_t*>(desc_of(vm, index, (SQUserPointer)getfunc(), squirrel_type()));
+}
+SQInteger param<const goods_desc_t*>::push(HSQUIRRELVM vm, const goods_desc_t* desc) {
+    return push_desc(vm, squirrel_type(), desc ? desc->get_name() : nullptr);
+}
+
+desc_lookup_t param<const vehicle_desc_t*>::getfunc() {
+    return &find_vehicle;
+}
+const vehicle_desc_t* param<const vehicle_desc_t*>::get(HSQUIRRELVM vm, SQInteger index) {
+    return static_cast<const vehicle_desc_t*>(desc_of(vm, index, (SQUserPointer)getfunc(), squirrel_type()));
+}
+SQInteger param<const vehicle_desc_t*>::push(HSQUIRRELVM vm, const vehicle_desc_t* desc) {
+    return push_desc(vm, squirrel_type(), desc ? desc->get_name() : nullptr);
+}
+
+desc_lookup_t param<const tunnel_desc_t*>::getfunc() {
+    return &find_tunnel;
+}
+const tunnel_desc_t* param<const tunnel_desc_t*>::get(HSQUIRRELVM vm, SQInteger index) {
+    return static_cast<const tunnel_desc_t*>(desc_of(vm, index, (SQUserPointer)getfunc(), squirrel_type()));
+}
+SQInteger param<const tunnel_desc_t*>::push(HSQUIRRELVM vm, const tunnel_desc_t* desc) {
+    return push_desc(vm, squirrel_type(), desc ? desc->get_name() : nullptr);
+}
+
+desc_lookup_t param<const bridge_desc_t*>::getfunc() {
+    return &find_bridge;
+}
+const bridge_desc_t* param<const bridge_desc_t*>::get(HSQUIRRELVM vm, SQInteger index) {
+    return static_cast<const bridge_desc_t*>(desc_of(vm, index, (SQUserPointer)getfunc(), squirrel_type()));
+}
+SQInteger param<const bridge_desc_t*>::push(HSQUIRRELVM vm, const bridge_desc_t* desc) {
+    return push_desc(vm, squirrel_type(), desc ? desc->get_name() : nullptr);
+}
+
+desc_lookup_t param<const roadsign_desc_t*>::getfunc() {
+    return &find_sign;
+}
+const roadsign_desc_t* param<const roadsign_desc_t*>::get(HSQUIRRELVM vm, SQInteger index) {
+    return static_cast<const roadsign_desc_t*>(desc_of(vm, index, (SQUserPointer)getfunc(), squirrel_type()));
+}
+SQInteger param<const roadsign_desc_t*>::push(HSQUIRRELVM vm, const roadsign_desc_t* desc) {
+    return push_desc(vm, squirrel_type(), desc ? desc->get_name() : nullptr);
+}
+
+SQInteger param<const building_tile_desc_t*>::push(HSQUIRRELVM vm, const building_tile_desc_t* desc) {
+    return param<const building_desc_t*>::push(vm, desc ? desc->get_desc() : nullptr);
 }
 
 } // namespace script_api
