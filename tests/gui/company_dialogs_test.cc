@@ -527,7 +527,8 @@ TEST_F(script_chooser_test, lists_both_folders_and_hands_the_choice_to_the_scrip
     process_kill_list();
     auto* ai = dynamic_cast<ai_scripted_t*>(world.get_player(4));
     ASSERT_TRUE(ai->has_script());
-    EXPECT_EQ(std::string(ai->get_ai_path()), std::string(env_t::program_dir) + "ai/demo/") << "no doubled slash";
+    EXPECT_EQ(std::string(ai->get_ai_path()), std::string(env_t::program_dir) + "ai/demo/")
+        << "no doubled slash";
     EXPECT_FALSE(win_get_magic(magic_ai_selector + 4));
 
     // It has its script now: a second choice closes without loading.
