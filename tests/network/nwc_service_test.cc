@@ -265,6 +265,8 @@ protected:
         ASSERT_GE(admin, 0);
     }
     void TearDown() override {
+        // The forced sync reloads the world, which opens its "loaded" message.
+        destroy_all_win(true);
         close(admin);
         while (network_command_t* c = network_get_received_command()) delete c;
         network_core_shutdown();
