@@ -46,7 +46,9 @@ void make_world(karte_t& world) {
     for (sint16 y = 0; y < N; y++) {
         for (sint16 x = 0; x < N; x++) {
             const koord k(x, y);
-            sint8 h;
+            // Without grounds yet the slope comes back flat and the height as given: the tile's
+            // lowest grid corner (it was read uninitialised, so the world changed run by run).
+            sint8 h = world.min_hgt(k);
             const slope_t::type s = world.recalc_natural_slope(k, h);
             world.set_water_hgt(k, 0);
             if (h + slope_t::max_diff(s) <= 0) {

@@ -330,11 +330,15 @@ TEST_F(simple_tool_test, bad_parameters_are_logged_and_change_nothing) {
 }
 
 TEST_F(simple_tool_test, ribi_arrows_need_their_skin) {
+    // Without the skin, whatever skins an earlier test of the process loaded.
+    const auto* saved = skinverwaltung_t::ribi_arrow;
+    skinverwaltung_t::ribi_arrow = nullptr;
     auto ribi = simple(37);
     log_capture_t log(2);
     ribi->init(nullptr);
     EXPECT_FALSE(strasse_t::show_masked_ribi);
     EXPECT_NE(log.text().find("the ribi_arrow pak is not installed!"), std::string::npos);
+    skinverwaltung_t::ribi_arrow = saved;
 }
 
 TEST_F(simple_tool_test, the_error_carrier_returns_its_text_and_the_lock_needs_a_public_password) {

@@ -17,6 +17,10 @@ inline bool write(const std::string& path) {
     pid_t pid = fork();
     if (pid == 0) {
         setenv("JOR_START_SAVEGAME", path.c_str(), 1);
+        // A sharded run's settings would leave the maker out of this one-test run.
+        unsetenv("GTEST_TOTAL_SHARDS");
+        unsetenv("GTEST_SHARD_INDEX");
+        unsetenv("GTEST_SHARD_STATUS_FILE");
         setenv("SDL_VIDEODRIVER", "dummy", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         if (!freopen("/dev/null", "w", stdout)) _exit(121);

@@ -69,6 +69,8 @@ const char* network_http_read_answer(SOCKET s, cbuffer_t& local) {
         return "Error: network_receive_data failed!";
     }
     if (got != body.size()) return "Error: Bytes received does not match length!";
+    // The body is taken as text: a zero byte would cut it short of the announced length.
+    if (memchr(body.data(), 0, body.size())) return "Error: Bytes received does not match length!";
     local.append(body.data(), body.size());
     return nullptr;
 }

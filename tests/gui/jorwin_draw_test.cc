@@ -4,6 +4,7 @@
 #include <cstring>
 #include <unistd.h>
 
+#include "descriptor/skinverwaltung.h"
 #include "dataobj/environment.h"
 #include "dataobj/translator.h"
 #include "display/colors.h"
@@ -263,6 +264,11 @@ TEST_F(status_bar_test, the_company_name_is_in_its_first_colour) {
 }
 
 TEST_F(status_bar_test, fast_forward_shows_the_measured_step_rate) {
+    // The texts, not the icons: without the skins an earlier test of the process may have loaded.
+    const auto* saved_ff = skinverwaltung_t::fastforwardsymbol;
+    const auto* saved_tl = skinverwaltung_t::timelinesymbol;
+    skinverwaltung_t::fastforwardsymbol = nullptr;
+    skinverwaltung_t::timelinesymbol = nullptr;
     gui_kit::fake_clock_t clock;
     const uint32 saved_frame_time = get_frame_time();
     gui_kit::fake_clock_t::now = 320;
@@ -283,6 +289,8 @@ TEST_F(status_bar_test, fast_forward_shows_the_measured_step_rate) {
     EXPECT_EQ(info_left(), W - 8 - display_calc_proportional_string_len_width(shown, strlen(shown)));
     world->set_step_mode(karte_t::PAUSE_FLAG);
     set_frame_time(saved_frame_time);
+    skinverwaltung_t::fastforwardsymbol = saved_ff;
+    skinverwaltung_t::timelinesymbol = saved_tl;
 }
 
 TEST_F(status_bar_test, the_display_refresh_shows_the_cash_or_the_net_wealth) {

@@ -74,6 +74,9 @@ protected:
 
     void SetUp() override {
         world_test_t::SetUp();
+        // A window an earlier test left open would take the clicks.
+        destroy_all_win(true);
+        process_kill_list();
         font = gui_kit::start_screen(800, 600, "options");
         gui_theme_t::init_gui_defaults();
         make_map(8, 8);

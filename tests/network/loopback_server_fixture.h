@@ -28,6 +28,8 @@ protected:
 
     void SetUp() override {
         world_test_t::SetUp();
+        // Whatever an earlier test of the process left in the active-client lists.
+        for (auto& list : nwc_chg_player_t::company_active_clients) list.clear();
         make_map(8, 8);
         world.set_map_counter(4711);
         env_t::listen.clear();

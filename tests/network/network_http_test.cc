@@ -89,6 +89,16 @@ TEST(network_http, GetFailsOnBodiesOfWrongOrOversizedLength) {
     }
 }
 
+TEST(network_http, AZeroByteInTheBodyIsRefusedNotCut) {
+    loopback_listener_t listener(std::string("HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nab\0cd", 43));
+    listener.start();
+    cbuffer_t body;
+    EXPECT_STREQ(network_http_get(listener.address().c_str(), "/x", body),
+                 "Error: Bytes received does not match length!");
+    EXPECT_STREQ(body.get_str(), "");
+    listener.request();
+}
+
 TEST(network_http, PostWithoutFileReadsOnlyTheHeadersAndTooLongFormsAreRefused) {
     loopback_listener_t listener("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nOK");
     listener.start();
