@@ -190,10 +190,12 @@ TEST_F(options_test, file_buttons_close_the_menu_and_hand_over_to_their_tools) {
 }
 
 TEST_F(options_test, new_map_closes_every_window_and_quit_leaves_them) {
-    optionen_gui_t* menu = open_options();
+    // The sticky window first: its place and size may be ones an earlier window of its kind
+    // left, and the menu on top of it takes the clicks wherever that is.
     auto* pinned = new ki_kontroll_t();
     create_win(pinned, w_info, magic_ki_kontroll_t);
     const_cast<jorwin_t*>(win_get_record(pinned))->sticky = true;
+    optionen_gui_t* menu = open_options();
     display_all_win();
     click(menu, menu->get_button(optionen_gui_t::QUIT));
     EXPECT_TRUE(world.is_loop_finished());
