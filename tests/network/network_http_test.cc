@@ -64,7 +64,7 @@ TEST(network_http, GetAppendsExactlyTheAnnouncedBody) {
 
 TEST(network_http, GetFailsOnBodiesOfWrongOrOversizedLength) {
     struct {
-        const char* answer;
+        std::string answer;
         const char* error;
         const char* body;
     } const cases[] = {
@@ -73,6 +73,9 @@ TEST(network_http, GetFailsOnBodiesOfWrongOrOversizedLength) {
          "Error: Bytes received does not match length!", ""},
         {"HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\nabc", "Error: Bytes received does not match length!",
          ""},
+        // A zero byte would cut the text short: refused, not taken in part.
+        {std::string("HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nab\0cd", 43),
+         "Error: Bytes received does not match length!", ""},
     };
     for (const auto& c : cases) {
         loopback_listener_t listener(c.answer);
@@ -87,16 +90,6 @@ TEST(network_http, GetFailsOnBodiesOfWrongOrOversizedLength) {
         EXPECT_STREQ(body.get_str(), c.body) << c.answer;
         listener.request();
     }
-}
-
-TEST(network_http, AZeroByteInTheBodyIsRefusedNotCut) {
-    loopback_listener_t listener(std::string("HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nab\0cd", 43));
-    listener.start();
-    cbuffer_t body;
-    EXPECT_STREQ(network_http_get(listener.address().c_str(), "/x", body),
-                 "Error: Bytes received does not match length!");
-    EXPECT_STREQ(body.get_str(), "");
-    listener.request();
 }
 
 TEST(network_http, PostWithoutFileReadsOnlyTheHeadersAndTooLongFormsAreRefused) {
