@@ -1314,6 +1314,10 @@ bool restore_win_record(loadsave_t* file) {
     file->rdwr_long(x);
     file->rdwr_long(y);
     file->end_tag("koord");
+    // A broken block may hold any position; far off screen is still a valid place to put it,
+    // but the window's edges must stay countable.
+    x = std::clamp<sint32>(x, -32768, 32767);
+    y = std::clamp<sint32>(y, -32768, 32767);
     file->rdwr_byte(type);
     // Who owns the frame is ours to decide: a toolbar keeps its window (and never closes by
     // itself, which would drop that mark), every other one is the window manager's.

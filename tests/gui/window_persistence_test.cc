@@ -169,11 +169,12 @@ TEST_F(window_persistence_test, a_window_whose_object_vanished_closes_itself) {
 }
 
 // A block written by hand: records of the given ids, a goods window's with its choices.
-std::string write_block(const std::string& path, const std::vector<sint32>& ids, bool end = true) {
+std::string write_block(const std::string& path, const std::vector<sint32>& ids, bool end = true,
+                        scr_coord at = scr_coord(5, 40)) {
     loadsave_t out;
     out.wr_open(path.c_str(), loadsave_t::binary, "temp", "0.120.8.22");
     for (sint32 id : ids) {
-        sint32 x = 5, y = 40;
+        sint32 x = at.x, y = at.y;
         uint8 type = w_info;
         bool flag = false;
         out.rdwr_long(id);
@@ -248,6 +249,25 @@ TEST_F(window_persistence_test, unknown_ids_and_broken_records_stop_reading) {
         in.close();
     }
     EXPECT_LE(win_get_open_count(), 2);
+}
+
+TEST_F(window_persistence_test, positions_far_off_the_screen_come_back_within_counting_range) {
+    draw_rails({"===="});
+    const sint32 far = 0x7fffffec;
+    for (scr_coord at : {scr_coord(far, far), scr_coord(-far, 3)}) {
+        destroy_all_win(true);
+        write_block(folder + "far", {magic_goodslist}, true, at);
+        loadsave_t in;
+        ASSERT_TRUE(in.rd_open((folder + "far").c_str()));
+        rdwr_all_win(&in);
+        in.close();
+        const jorwin_t* g = record_of(magic_goodslist);
+        ASSERT_TRUE(g);
+        EXPECT_LE(std::abs(g->pos.x), 32768);
+        EXPECT_LE(std::abs(g->pos.y), 32768);
+        // Closing marks the window's area dirty: its edges must not overflow.
+        destroy_all_win(true);
+    }
 }
 
 TEST_F(window_persistence_test, streams_before_the_window_block_carry_none) {
