@@ -845,6 +845,8 @@ void karte_t::step() {
 
     recalc_season_snowline(true);
 
+    if (scenario && scenario->is_scripted()) scenario->step();
+
     server_clients_changed_check();
 }
 
@@ -1088,6 +1090,7 @@ void karte_t::new_month() {
 
     depot_t::new_month();
 
+    if (scenario) scenario->new_month();
     if (last_month == 0) {
         new_year();
         interrupt_check("karte_t::new_month 7");
@@ -1132,6 +1135,7 @@ void karte_t::new_year() {
     for (player_t* p : players) {
         if (p) p->new_year();
     }
+    if (scenario) scenario->new_year();
 }
 
 void karte_t::step_month(sint16 months) {

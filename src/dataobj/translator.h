@@ -97,6 +97,8 @@ private:
     static void load_language_iso(const std::string& iso);
     // Name line, font search and body of a base language file into the next slot.
     static void load_language_file(FILE* file);
+
+public:
     // Loads every text file of folder into the language whose code matches its name.
     static void load_files_from_folder(const char* folder, const char* what);
 };

@@ -5,6 +5,7 @@
 #include "jormesg.h"
 #include "jorworld.h"
 #include "player/jorplay.h"
+#include "script/api/api_scenario.h"
 #include "script/api_class.h"
 #include "script/api_function.h"
 
@@ -23,6 +24,9 @@ script_api::void_t add_ai_message_at(player_t* player, const char* text, koord p
 
 void export_gui(HSQUIRRELVM vm, bool scenario) {
     script_api::begin_class(vm, "gui");
-    if (!scenario) script_api::register_method(vm, &add_ai_message_at, "add_message_at");
+    if (scenario)
+        export_scenario_gui(vm);
+    else
+        script_api::register_method(vm, &add_ai_message_at, "add_message_at");
     script_api::end_class(vm);
 }
