@@ -34,8 +34,9 @@ namespace {
 
 // The contents of the scenario's text files by path in the current language.
 std::unordered_map<std::string, std::string>& text_files() {
-    static std::unordered_map<std::string, std::string> files;
-    return files;
+    // never destroyed, as scenarios may be deleted during static destruction
+    static auto* files = new std::unordered_map<std::string, std::string>();
+    return *files;
 }
 
 std::string format2(const char* a, const char* b, const char* c = "") {

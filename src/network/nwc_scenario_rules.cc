@@ -59,7 +59,9 @@ void nwc_scenario_rules_t::do_command(karte_t* welt) {
 }
 
 network_broadcast_world_command_t* nwc_scenario_rules_t::clone(karte_t*) {
-    if (socket_list_t::get_client_id(get_sender()) != 0) {
+    // the server's own requests carry its own slot's socket, or none while it has no slot
+    const SOCKET sender = get_sender();
+    if (sender != INVALID_SOCKET && socket_list_t::get_client_id(sender) != 0) {
         dbg->warning("nwc_scenario_rules_t::clone", "a client's rule change is refused");
         return nullptr;
     }

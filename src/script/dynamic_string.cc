@@ -60,8 +60,9 @@ uint32 (*dynamic_string::clock)() = &system_clock;
 void (*dynamic_string::ask_server)(const char*) = &nwc_scenario_t::ask_server;
 
 std::map<std::string, dynamic_string::cached_string_t>& dynamic_string::cache() {
-    static std::map<std::string, cached_string_t> results;
-    return results;
+    // never destroyed: texts of worlds that outlive static destruction still unlist themselves
+    static auto* results = new std::map<std::string, cached_string_t>();
+    return *results;
 }
 
 dynamic_string::~dynamic_string() {
