@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "boden/boden.h"
 #include "boden/grund.h"
 #include "dataobj/environment.h"
 #include "dataobj/loadsave.h"
@@ -19,6 +20,7 @@
 #include "gui/scenario_frame.h"
 #include "gui/scenario_info.h"
 #include "jorevent.h"
+#include "script/dynamic_string.h"
 #include "utils/log_capture.h"
 #include "world_fixture.h"
 
@@ -61,6 +63,11 @@ protected:
         font = gui_kit::start_screen(800, 600, "scenario_windows");
         gui_theme_t::init_gui_defaults();
         make_map(32, 32);
+        for (sint16 y = 0; y < 32; y++) {
+            for (sint16 x = 0; x < 32; x++) {
+                world.access(koord(x, y))->kartenboden_setzen(new boden_t(koord3d(x, y, 0), slope_t::flat), true);
+            }
+        }
         fs::create_directories(root / "user");
         fs::create_directories(root / "program" / "pak");
         env_t::user_dir = user.c_str();
@@ -141,6 +148,49 @@ TEST_F(scenario_windows_test, a_failed_start_leaves_a_message_and_no_scenario) {
     }
     EXPECT_TRUE(news);
     EXPECT_EQ(win_get_magic(magic_scenario_info), nullptr);
+}
+
+TEST_F(scenario_windows_test, a_start_replaces_the_open_information_window) {
+    make_scenario_folder(root / "program" / "pak" / "scenario", "good",
+                         "function get_map_file() { return \"<attach>\" }\n"
+                         "function get_api_version() { return \"*\" }\n"
+                         "function start() {}\n"
+                         "function is_scenario_completed(pl) { return 0 }\n"
+                         "function get_info_text(pl) { return \"Hello\" }\n");
+    // The base scripts every scenario runs on come from the program folder.
+    fs::create_directory_symlink(fs::path(JOR_TEST_DATA_DIR) / "script", root / "program" / "script");
+    dynamic_string::clear_cache();
+    world.set_scenario(nullptr);
+    texts_only_scenario();
+    // The open window tells when it goes (a new one may take its address).
+    struct watched_info_t : scenario_info_t {
+        bool* gone;
+        explicit watched_info_t(bool* gone) : gone(gone) {}
+        ~watched_info_t() override { *gone = true; }
+    };
+    bool old_gone = false;
+    create_win(new watched_info_t(&old_gone), w_info, magic_scenario_info);
+    auto* chooser = new scenario_frame_t();
+    create_win(chooser, w_info, magic_load_t);
+    open_window(*chooser);
+    const dir_entry_t* row = nullptr;
+    for (const dir_entry_t& r : chooser->get_entries()) {
+        if (r.type == LI_ENTRY) row = &r;
+    }
+    ASSERT_TRUE(row);
+    gui_kit::click(chooser, row->button);
+    process_kill_list();
+    const scenario_t* now = world.get_scenario();
+    ASSERT_TRUE(now);
+    EXPECT_TRUE(now->is_scripted());
+    EXPECT_STREQ(now->get_scenario_name(), "good");
+    const gui_frame_t* info = win_get_magic(magic_scenario_info);
+    EXPECT_TRUE(info);
+    EXPECT_TRUE(old_gone);
+    EXPECT_EQ(win_get_magic(magic_load_t), nullptr);
+    EXPECT_FALSE(world.is_paused());
+    world.set_scenario(nullptr);
+    dynamic_string::clear_cache();
 }
 
 TEST_F(scenario_windows_test, tabs_by_name_with_the_debug_tab_last) {
