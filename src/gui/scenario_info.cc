@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "boden/grund.h"
+#include "dataobj/environment.h"
 #include "dataobj/loadsave.h"
 #include "dataobj/scenario.h"
 #include "dataobj/translator.h"
@@ -141,6 +142,12 @@ void scenario_info_t::follow_link(const char* target) {
     }
     if (strncmp(target, "script:", 7) == 0) {
         if (!scenario) return;
+        // Run on one machine only, the expression could part a network game's worlds.
+        if (env_t::networkmode) {
+            dbg->warning("scenario_info_t::action_triggered", "script links are not run in network games: %s",
+                         target + 7);
+            return;
+        }
         if (scenario->eval_string(target + 7)) {
             dbg->warning("scenario_info_t::action_triggered", "error when evaluating: %s", target + 7);
         }

@@ -65,7 +65,8 @@ protected:
         make_map(32, 32);
         for (sint16 y = 0; y < 32; y++) {
             for (sint16 x = 0; x < 32; x++) {
-                world.access(koord(x, y))->kartenboden_setzen(new boden_t(koord3d(x, y, 0), slope_t::flat), true);
+                world.access(koord(x, y))
+                    ->kartenboden_setzen(new boden_t(koord3d(x, y, 0), slope_t::flat), true);
             }
         }
         fs::create_directories(root / "user");
@@ -200,8 +201,8 @@ TEST_F(scenario_windows_test, tabs_by_name_with_the_debug_tab_last) {
     const struct {
         const char* name;
         int tab;
-    } rows[] = {{"goal", 1}, {"rules", 2}, {"result", 3}, {"about", 4}, {"debug", 5},
-                {"info", 0}, {"nonsense", 0}, {"", 0}, {nullptr, 0}};
+    } rows[] = {{"goal", 1}, {"rules", 2},    {"result", 3}, {"about", 4}, {"debug", 5},
+                {"info", 0}, {"nonsense", 0}, {"", 0},       {nullptr, 0}};
     for (const auto& r : rows) {
         win.open_tab("about");
         win.open_tab(r.name);
@@ -258,6 +259,14 @@ TEST_F(scenario_windows_test, links_move_the_view_run_script_or_switch_tabs) {
         log_capture_t log(3);
         win.action_triggered(nullptr, value_t("script:1+1"));
         EXPECT_NE(log.text().find("error when evaluating: 1+1"), std::string::npos) << log.text();
+    }
+    {
+        env_t::networkmode = true;
+        log_capture_t log(3);
+        win.action_triggered(nullptr, value_t("script:1+1"));
+        env_t::networkmode = false;
+        EXPECT_NE(log.text().find("not run in network games: 1+1"), std::string::npos) << log.text();
+        EXPECT_EQ(log.text().find("error when evaluating"), std::string::npos) << log.text();
     }
     win.action_triggered(nullptr, value_t("result"));
     EXPECT_EQ(win.get_tabs().get_active_tab_index(), 3);
