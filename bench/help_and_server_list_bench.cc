@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "../tests/gui/help_index_files.h"
 #include "dataobj/environment.h"
 #include "gui/help_frame.h"
 #include "gui/server_list_reader.h"
@@ -24,51 +25,9 @@ namespace {
 namespace fs = std::filesystem;
 using clock_type = std::chrono::steady_clock;
 
-const char* const index_files[] = {"jorvalund.txt",
-                                   "mouse.txt",
-                                   "window.txt",
-                                   "mainmenu.txt",
-                                   "inspection_tool.txt",
-                                   "removal_tool.txt",
-                                   "list.txt",
-                                   "citylist_filter.txt",
-                                   "convoi.txt",
-                                   "convoi_filter.txt",
-                                   "curiositylist_filter.txt",
-                                   "factorylist_filter.txt",
-                                   "goods_filter.txt",
-                                   "haltlist.txt",
-                                   "haltlist_filter.txt",
-                                   "labellist_filter.txt",
-                                   "new_world.txt",
-                                   "load_relief.txt",
-                                   "climates.txt",
-                                   "settings.txt",
-                                   "load.txt",
-                                   "scenario.txt",
-                                   "server.txt",
-                                   "save.txt",
-                                   "map.txt",
-                                   "enlarge_map.txt",
-                                   "underground.txt",
-                                   "citywindow.txt",
-                                   "depot.txt",
-                                   "convoiinfo.txt",
-                                   "convoidetail.txt",
-                                   "linemanagement.txt",
-                                   "schedule.txt",
-                                   "station.txt",
-                                   "station_details.txt",
-                                   "industry_info.txt",
-                                   "players.txt",
-                                   "finances.txt",
-                                   "color.txt",
-                                   "password.txt",
-                                   "options.txt",
-                                   "display.txt",
-                                   "mailbox.txt",
-                                   "sound.txt",
-                                   "language.txt"};
+// The files of the index's fixed tables: the index lists them without toolbars.
+const std::vector<const char*> index_files(help_index_files::all_index_files,
+                                           help_index_files::all_index_files + help_index_files::fixed_count);
 
 double seconds_of(clock_type::time_point a, clock_type::time_point b) {
     return std::chrono::duration<double>(b - a).count();

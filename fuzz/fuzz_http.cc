@@ -1,12 +1,15 @@
 // Feeds bytes to the HTTP answer reader as the server list or an address service might send
 // them: byte by byte to the header reader, and as a whole answer over a local stream to the
-// client's answer reading. The same bytes go as an address text to the address splitter.
+// client's answer reading, whose body then goes through the server list reader as the join
+// dialog reads a list answer. The same bytes go as an address text to the address splitter.
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
+#include "gui/server_list_reader.h"
 #include "network/http_header_reader.h"
 #include "network/network_http.h"
 #include "network/network_socket.h"
@@ -33,6 +36,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // A body is taken only whole and only as announced.
         if (!err && length > 0 && body.len() != (uint32)length) __builtin_trap();
         if (body.len() > 65535) __builtin_trap();
+        if (!err) {
+            // A list answer: every kept entry has its fields within 255 bytes.
+            server_list_reader_t::filter_t filter;
+            filter.active = size & 1;
+            filter.revision = 8794;
+            filter.pakset = "pak";
+            std::vector<server_list_reader_t::entry_t> entries;
+            server_list_reader_t::read(body.get_str(), filter, true, entries);
+            for (const auto& e : entries) {
+                if (e.name.size() > 255 || e.address.size() > 255) __builtin_trap();
+            }
+        }
     }
     close(pair[0]);
     close(pair[1]);

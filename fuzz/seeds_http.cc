@@ -1,4 +1,4 @@
-// Writes answer heads of the server list and the address service as seeds.
+// Writes answers of the server list and the address service as seeds.
 #include <cstdio>
 #include <string>
 
@@ -14,6 +14,10 @@ int main(int argc, char** argv) {
         "HTTP/1.1 200 OK\r\nContent-Length: 70000\r\n\r\nabc",
         "HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\nshort",
         "HTTP/1.1 200 OK\r\nContent-Length: 40\r\n\r\nname,dns,port\n\"A, b\",x.example,13353\n",
+        // Server list answers: quoted commas, CRLF, four fields, status 2, an open quote.
+        "HTTP/1.1 200 OK\r\nContent-Length: 62\r\n\r\n\"A, "
+        "b\",a.example:13353,8794,pak,1\r\nc,c.example:2000,8794,pak\r\n",
+        "HTTP/1.1 200 OK\r\nContent-Length: 47\r\n\r\nd,d.example,8794,pak,2\ne,\"e.example,8794,pak,1\n",
     };
     int n = 0;
     for (const char* s : seeds) {

@@ -118,11 +118,13 @@ bool banner_t::infowin_event(const event_t* ev) {
 
 void banner_t::draw(scr_coord pos, scr_size size) {
     if (!logged_place) {
-        // Where the first button lies on the screen, for scripted runs that click through.
+        // Where the buttons lie on the screen, for scripted runs that click through.
         logged_place = true;
-        const scr_coord at = pos + button_table->get_pos() + new_map.get_pos();
-        dbg->message("banner_t", "\"Neue Karte\" at %d,%d size %dx%d", at.x, at.y, new_map.get_size().w,
-                     new_map.get_size().h);
+        for (const button_t* b : {&new_map, &load_map, &load_scenario, &join_map, &quit}) {
+            const scr_coord at = pos + button_table->get_pos() + b->get_pos();
+            dbg->message("banner_t", "\"%s\" at %d,%d size %dx%d", b->get_text(), at.x, at.y, b->get_size().w,
+                         b->get_size().h);
+        }
     }
     gui_frame_t::draw(pos, size);
     display_fillbox_wh_clip_rgb(pos.x, pos.y, size.w, 1, color_idx_to_rgb(15), true);

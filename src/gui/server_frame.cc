@@ -146,7 +146,8 @@ server_frame_t::server_frame_t()
     new_component<gui_divider_t>();
 
     if (chooser) {
-        add_table(3, 1)->set_force_equal_columns(true);
+        button_row = add_table(3, 1);
+        button_row->set_force_equal_columns(true);
         {
             new_component<gui_empty_t>();
             find_mismatch.init(button_t::roundbox, "find mismatch");
@@ -366,4 +367,20 @@ bool server_frame_t::action_triggered(gui_action_creator_t* comp, value_t value)
 void server_frame_t::draw(scr_coord pos, scr_size size) {
     if (win_get_focus() != &nick && env_t::nickname != nick_buf) copy_nickname();
     gui_frame_t::draw(pos, size);
+    log_places(pos);
+}
+
+void server_frame_t::log_places(scr_coord pos) {
+    if (!button_row) return;
+    // For scripted runs that click through, as the start banner does.
+    const scr_coord origin = pos + get_pos();
+    const scr_coord list_at = origin + serverlist.get_pos();
+    const scr_coord join_at = origin + button_row->get_pos() + join.get_pos();
+    if (list_at == logged_list && join_at == logged_join) return;
+    logged_list = list_at;
+    logged_join = join_at;
+    dbg->message("server_frame_t", "server list at %d,%d size %dx%d", list_at.x, list_at.y,
+                 serverlist.get_size().w, serverlist.get_size().h);
+    dbg->message("server_frame_t", "\"join game\" at %d,%d size %dx%d", join_at.x, join_at.y,
+                 join.get_size().w, join.get_size().h);
 }

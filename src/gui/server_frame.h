@@ -25,6 +25,12 @@ class server_frame_t : public gui_frame_t, public action_listener_t {
     // The chosen list entry, -1 for none: a manual query or a refresh drops the choice, which the
     // list itself keeps marked.
     int selected = -1;
+    // The row of find mismatch and join; the places last logged for scripted runs.
+    gui_aligned_container_t* button_row = nullptr;
+    scr_coord logged_list = scr_coord(-1, -1), logged_join = scr_coord(-1, -1);
+
+    // Logs where the list and the join button lie on the screen when that changed.
+    void log_places(scr_coord pos);
 
 public:
     // A server of the list: shows "name (address)", joins by the address.

@@ -10,6 +10,7 @@ namespace {
 
 constexpr size_t MAX_FIELD = 255;
 const char* const log_name = "server_frame_t::update_serverlist";
+const char* const field_names[5] = {"servername", "serverdns", "serverrevision", "serverpakset", "serverstatus"};
 
 } // namespace
 
@@ -39,8 +40,10 @@ void server_list_reader_t::read(const char* text, const filter_t& filter, bool s
             }
             if (r < 0) break;
             if (r == 0) break; // an empty last field is no field
-            if (present < 5)
+            if (present < 5) {
                 fields[present].assign(field.get_str(), std::min<size_t>(field.len(), MAX_FIELD));
+                dbg->message(log_name, "%s: %s", field_names[present], fields[present].c_str());
+            }
             present++;
             p += r;
         }

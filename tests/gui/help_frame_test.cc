@@ -19,6 +19,7 @@
 #include "gui/gui_theme.h"
 #include "gui/jorwin.h"
 #include "gui_test_kit.h"
+#include "help_index_files.h"
 #include "jormem.h"
 #include "jormenu.h"
 #include "jortool.h"
@@ -28,6 +29,8 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+using help_index_files::all_index_files;
 
 // A program folder of its own with text/<iso>/ folders, and a current language.
 class help_frame_test : public ::testing::Test {
@@ -172,67 +175,6 @@ TEST_F(help_frame_test, titles) {
         EXPECT_EQ(help_frame_t::extract_title(c.text.c_str()), c.title);
     }
 }
-
-// Every file the index names.
-const char* const all_index_files[] = {"jorvalund.txt",
-                                       "mouse.txt",
-                                       "window.txt",
-                                       "mainmenu.txt",
-                                       "inspection_tool.txt",
-                                       "removal_tool.txt",
-                                       "list.txt",
-                                       "citylist_filter.txt",
-                                       "convoi.txt",
-                                       "convoi_filter.txt",
-                                       "curiositylist_filter.txt",
-                                       "factorylist_filter.txt",
-                                       "goods_filter.txt",
-                                       "haltlist.txt",
-                                       "haltlist_filter.txt",
-                                       "labellist_filter.txt",
-                                       "new_world.txt",
-                                       "load_relief.txt",
-                                       "climates.txt",
-                                       "settings.txt",
-                                       "load.txt",
-                                       "scenario.txt",
-                                       "server.txt",
-                                       "save.txt",
-                                       "map.txt",
-                                       "enlarge_map.txt",
-                                       "underground.txt",
-                                       "citywindow.txt",
-                                       "depot.txt",
-                                       "convoiinfo.txt",
-                                       "convoidetail.txt",
-                                       "linemanagement.txt",
-                                       "schedule.txt",
-                                       "station.txt",
-                                       "station_details.txt",
-                                       "industry_info.txt",
-                                       "players.txt",
-                                       "finances.txt",
-                                       "color.txt",
-                                       "password.txt",
-                                       "options.txt",
-                                       "display.txt",
-                                       "mailbox.txt",
-                                       "sound.txt",
-                                       "language.txt",
-                                       "bridges.txt",
-                                       "signals.txt",
-                                       "signal_spacing.txt",
-                                       "privatesign_info.txt",
-                                       "trafficlight_info.txt",
-                                       "baum_build.txt",
-                                       "citybuilding_build.txt",
-                                       "curiosity_build.txt",
-                                       "factory_build.txt",
-                                       "railtools.txt",
-                                       "roadtools.txt",
-                                       "special.txt",
-                                       "edittools.txt",
-                                       "listtools.txt"};
 
 // Toolbars of the menu for one test; the menu's own are put back.
 struct toolbars_t {

@@ -14,7 +14,9 @@
 #include <vector>
 
 #include "dataobj/environment.h"
+#include "game_process_kit.h"
 #include "network/network.h"
+#include "network/http_test_server.h"
 #include "network/network_http.h"
 #include "network/tcp_pair_kit.h"
 #include "start_savegame.h"
@@ -25,63 +27,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string SOURCE_TESTS = std::string(JOR_TEST_DATA_DIR) + "/../tests/network/";
+using http_test_server::http_test_server_t;
+using http_test_server::SOURCE_TESTS;
 
-std::string read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-// Waits up to ms for text in the file; whether it came.
-bool wait_for_text(const std::string& path, const std::string& text, int ms) {
-    for (int waited = 0; waited < ms; waited += 20) {
-        if (read_file(path).find(text) != std::string::npos) return true;
-        usleep(20000);
-    }
-    return false;
-}
-
-// The Python test server in its own process, with a temporary folder for its announcement log.
-class http_test_server_t {
-public:
-    explicit http_test_server_t(const std::string& address_answer) {
-        folder = ::testing::TempDir() + "http_service_" + std::to_string(getpid()) + "/";
-        fs::create_directories(folder);
-        announce_log = folder + "announce.log";
-        int out[2];
-        if (pipe(out) != 0) return;
-        pid = fork();
-        if (pid == 0) {
-            dup2(out[1], 1);
-            close(out[0]);
-            const std::string script = SOURCE_TESTS + "http_test_server.py";
-            const std::string csv = SOURCE_TESTS + "server_list_fixture.csv";
-            execlp("python3", "python3", script.c_str(), csv.c_str(), announce_log.c_str(),
-                   address_answer.c_str(), (char*)nullptr);
-            _exit(127);
-        }
-        close(out[1]);
-        FILE* in = fdopen(out[0], "r");
-        if (!in || fscanf(in, "port %d", &port) != 1) port = 0;
-        if (in) fclose(in);
-    }
-    ~http_test_server_t() {
-        if (pid > 0) {
-            kill(pid, SIGTERM);
-            int status = 0;
-            waitpid(pid, &status, 0);
-        }
-        fs::remove_all(folder);
-    }
-    std::string address() const { return "127.0.0.1:" + std::to_string(port); }
-
-    std::string folder;
-    std::string announce_log;
-    int port = 0;
-    pid_t pid = -1;
-};
+using game_process::read_file;
+using game_process::wait_for_text;
 
 class http_service_test : public ::testing::Test {
 protected:
@@ -199,10 +149,7 @@ TEST_F(http_service_test, EasyServerAnnouncesTheAddressTheServiceGives) {
     const std::string root = service.folder + "program_run/";
     const std::string home = root + "home", program = root + "program/", out = root + "output.txt";
     fs::create_directories(home + "/jorvalund");
-    fs::create_directories(program);
-    for (const char* part : {"config", "text", "font", "themes", "pak"}) {
-        fs::create_directory_symlink(JOR_BUILD_DIR "/" + std::string(part), program + part);
-    }
+    game_process::link_program_folder(program);
     {
         std::ofstream conf(home + "/jorvalund/jorvconf.tab");
         conf << "announce_server_address = " << service.address() << "\n"
@@ -210,37 +157,19 @@ TEST_F(http_service_test, EasyServerAnnouncesTheAddressTheServiceGives) {
     }
     ASSERT_TRUE(start_savegame::place(home + "/jorvalund/save", "start.sve"));
     const std::string port_text = std::to_string(tcp_pair_kit::free_port());
-    const pid_t pid = fork();
-    if (pid == 0) {
-        if (chdir(program.c_str()) != 0) _exit(120);
-        setenv("HOME", home.c_str(), 1);
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
-        if (!freopen(out.c_str(), "w", stdout)) _exit(121);
-        // A saved start-up world: nobody is there to click through the start dialogs.
-        std::vector<std::string> args = {JOR_BUILD_DIR "/jorvalund",
-                                         "-use_workdir",
-                                         "-easyserver",
-                                         port_text,
-                                         "-log",
-                                         "-lang",
-                                         "en",
-                                         "-load",
-                                         "start.sve"};
-        std::vector<char*> argv;
-        for (std::string& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        execv(argv[0], argv.data());
-        _exit(122);
-    }
+    game_process::run_t run;
+    run.workdir = program;
+    run.home = home;
+    run.video = "dummy";
+    run.out = out;
+    // A saved start-up world: nobody is there to click through the start dialogs.
+    run.args = {"-easyserver", port_text, "-log", "-load", "start.sve"};
+    pid_t pid = game_process::launch(run);
     ASSERT_GT(pid, 0);
     EXPECT_TRUE(wait_for_text(service.announce_log, "&dns=203.0.113.9&", 90000))
         << read_file(out) << read_file(service.announce_log);
     EXPECT_NE(read_file(service.announce_log).find("&port=" + port_text + "&"), std::string::npos);
-    kill(pid, SIGKILL);
-    int status = 0;
-    waitpid(pid, &status, 0);
+    game_process::stop(pid, SIGKILL);
 }
 
 } // namespace

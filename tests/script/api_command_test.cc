@@ -25,10 +25,7 @@ protected:
     void SetUp() override {
         world = std::make_unique<karte_t>();
         world->init_tiles(16, 16);
-        for (sint16 y = 0; y < 16; y++)
-            for (sint16 x = 0; x < 16; x++)
-                world->access(koord(x, y))
-                    ->kartenboden_setzen(new boden_t(koord3d(x, y, 0), slope_t::flat), true);
+        lay_flat_ground(*world);
         company = new player_t(3);
         world->set_player(3, company);
         company->get_finance()->set_account_balance(100000000);
@@ -45,11 +42,6 @@ protected:
         script_api::coordinate_transform_t::rotation = saved_rotation;
         script_host_kit::TearDown();
         world.reset();
-    }
-    std::string eval_text(const char* text) {
-        plainstring r;
-        EXPECT_EQ(host->call_function(script_vm_t::FORCE, "eval_text", r, text), nullptr) << text;
-        return r.c_str() ? r.c_str() : "";
     }
 };
 

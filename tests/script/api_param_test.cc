@@ -62,10 +62,7 @@ protected:
     void SetUp() override {
         world = std::make_unique<karte_t>();
         world->init_tiles(256, 16);
-        for (sint16 y = 0; y < 16; y++)
-            for (sint16 x = 0; x < 256; x++)
-                world->access(koord(x, y))
-                    ->kartenboden_setzen(new boden_t(koord3d(x, y, 0), slope_t::flat), true);
+        lay_flat_ground(*world);
         script_host_kit::SetUp();
         ASSERT_EQ(host->call_script(JOR_TEST_DATA_DIR "/script/script_base.nut"), nullptr);
         sq_pushroottable(vm());
@@ -80,26 +77,13 @@ protected:
         script_api::register_function(vm(), &script_api::is_ptr_valid<player_t*>, "player_valid", 1, "t|x|y");
         script_api::register_function(vm(), &script_api::is_ptr_valid<grund_t*>, "tile_valid", 1, "t|x|y");
         sq_poptop(vm());
-        run("function eval_int(text) { return compilestring(\"return \" + text)() }\n"
-            "function eval_text(text) { try { compilestring(text)(); return \"\" } catch (e) { return e } "
-            "}\n");
+        run(eval_functions);
     }
     void TearDown() override {
         coordinate_transform_t::rotation = saved_rotation;
         given_schedule = nullptr;
         script_host_kit::TearDown();
         world.reset();
-    }
-    SQInteger eval_int(const char* text) {
-        SQInteger r = -99;
-        EXPECT_EQ(host->call_function(script_vm_t::FORCE, "eval_int", r, text), nullptr) << text;
-        return r;
-    }
-    // The error a statement raises, "" when none.
-    std::string eval_text(const char* text) {
-        plainstring r;
-        EXPECT_EQ(host->call_function(script_vm_t::FORCE, "eval_text", r, text), nullptr) << text;
-        return r.c_str() ? r.c_str() : "";
     }
 };
 

@@ -33,24 +33,12 @@ protected:
         ASSERT_EQ(host->call_script(JOR_TEST_DATA_DIR "/script/script_base.nut"), nullptr);
         register_export_function(vm(), false);
         host->set_my_player(3);
-        run("function eval_int(text) { return compilestring(\"return \" + text)() }\n"
-            "function eval_text(text) { try { compilestring(text)(); return \"\" } catch (e) { return e } "
-            "}\n");
+        run(eval_functions);
     }
     void TearDown() override {
         script_api::coordinate_transform_t::rotation = saved_rotation;
         script_host_kit::TearDown();
         world.reset();
-    }
-    SQInteger eval_int(const char* text) {
-        SQInteger r = -99;
-        EXPECT_EQ(host->call_function(script_vm_t::FORCE, "eval_int", r, text), nullptr) << text;
-        return r;
-    }
-    std::string eval_text(const char* text) {
-        plainstring r;
-        EXPECT_EQ(host->call_function(script_vm_t::FORCE, "eval_text", r, text), nullptr) << text;
-        return r.c_str() ? r.c_str() : "";
     }
 };
 

@@ -11,8 +11,10 @@
 #include <unistd.h>
 
 #include "../gui/gui_test_kit.h"
+#include "boden/boden.h"
 #include "dataobj/environment.h"
 #include "gui/jorwin.h"
+#include "jorworld.h"
 #include "script/api/api_control.h"
 #include "script/script.h"
 
@@ -72,5 +74,29 @@ protected:
         std::string r = s;
         sq_poptop(v);
         return r;
+    }
+
+    // Script functions for the two callers below: eval_int gives an expression's value,
+    // eval_text the error a statement raises ("" when none).
+    static constexpr const char* eval_functions =
+        "function eval_int(text) { return compilestring(\"return \" + text)() }\n"
+        "function eval_text(text) { try { compilestring(text)(); return \"\" } catch (e) { return e } }\n";
+    SQInteger eval_int(const char* text) {
+        SQInteger r = -99;
+        EXPECT_EQ(host->call_function(script_vm_t::FORCE, "eval_int", r, text), nullptr) << text;
+        return r;
+    }
+    // What the script's eval_text gives for text.
+    std::string eval_text(const char* text) {
+        plainstring r;
+        EXPECT_EQ(host->call_function(script_vm_t::FORCE, "eval_text", r, text), nullptr) << text;
+        return r.c_str() ? r.c_str() : "";
+    }
+    // Gives every tile of world flat ground at height 0.
+    static void lay_flat_ground(karte_t& world) {
+        for (sint16 y = 0; y < world.get_size().y; y++)
+            for (sint16 x = 0; x < world.get_size().x; x++)
+                world.access(koord(x, y))
+                    ->kartenboden_setzen(new boden_t(koord3d(x, y, 0), slope_t::flat), true);
     }
 };

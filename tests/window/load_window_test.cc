@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "../start_savegame.h"
-#include "game_process_kit.h"
+#include "../game_process_kit.h"
 
 namespace fs = std::filesystem;
 

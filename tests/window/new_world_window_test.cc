@@ -2,90 +2,23 @@
 // new-world dialog comes up, and a click on "Starte Spiel" makes a new world. A start banner in
 // front of it is left with "Neue Karte".
 #include <chrono>
-#include <csignal>
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
-#include <sstream>
 #include <string>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
-namespace fs = std::filesystem;
+#include "../game_process_kit.h"
 
 namespace {
 
-std::string output_of(const std::string& cmd) {
-    std::string out;
-    if (FILE* p = popen(cmd.c_str(), "r")) {
-        char buf[256];
-        while (fgets(buf, sizeof(buf), p)) out += buf;
-        pclose(p);
-    }
-    return out;
-}
+using game_process::output_of;
 
-class new_world_window_test : public ::testing::Test {
+class new_world_window_test : public game_process::game_process_test_t {
 protected:
-    std::string root, home, log;
-    pid_t game = -1;
+    new_world_window_test() : game_process_test_t("new_world_window") {}
 
-    void SetUp() override {
-        root = ::testing::TempDir() + "new_world_window_" + std::to_string(getpid()) + "/";
-        home = root + "home/";
-        log = home + "jorvalund/jorv.log";
-        fs::create_directories(home + "jorvalund");
-    }
-    void TearDown() override {
-        stop_game();
-        fs::remove_all(root);
-    }
-    void start_game() {
-        const std::string exe = std::string(JOR_BUILD_DIR) + "/jorvalund";
-        std::vector<std::string> args = {exe, "-use_workdir", "-log", "-debug", "4", "-lang", "en"};
-        const pid_t pid = fork();
-        if (pid == 0) {
-            if (chdir(JOR_BUILD_DIR) != 0) _exit(121);
-            setenv("HOME", home.c_str(), 1);
-            setenv("SDL_VIDEODRIVER", "x11", 1);
-            setenv("SDL_AUDIODRIVER", "dummy", 1);
-            // The X11 client libraries keep allocations past shutdown.
-            setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
-            if (!freopen((root + "output.txt").c_str(), "w", stdout)) _exit(123);
-            std::vector<char*> argv;
-            for (std::string& a : args) argv.push_back(a.data());
-            argv.push_back(nullptr);
-            execv(exe.c_str(), argv.data());
-            _exit(122);
-        }
-        game = pid;
-    }
-    int stop_game() {
-        if (game <= 0) return -1;
-        kill(game, SIGTERM);
-        int status = 0;
-        for (int i = 0; i < 600; i++) {
-            if (waitpid(game, &status, WNOHANG) == game) {
-                game = -1;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-        kill(game, SIGKILL);
-        waitpid(game, &status, 0);
-        game = -1;
-        return -1;
-    }
-    std::string log_text() const {
-        std::ifstream in(log);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
+    std::string log_text() const { return game_process::read_file(home + "jorvalund/jorv.log"); }
     size_t count_in_log(const std::string& text) const {
         const std::string all = log_text();
         size_t n = 0;
@@ -129,11 +62,9 @@ protected:
 };
 
 TEST_F(new_world_window_test, the_program_shows_the_new_world_dialog_and_starte_spiel_makes_a_world) {
-    start_game();
-    const std::string window = output_of("timeout 120 xdotool search --sync --onlyvisible --pid " +
-                                         std::to_string(game) + " | head -n 1");
-    ASSERT_FALSE(window.empty()) << "the game's window did not appear";
-    const std::string win = window.substr(0, window.find('\n'));
+    ASSERT_EQ(start_game(JOR_BUILD_DIR "/", {"-log", "-debug", "4"}, false), 0);
+    const std::string win = game_window();
+    ASSERT_FALSE(win.empty()) << "the game's window did not appear";
 
     // The banner comes first, when it is more than a placeholder: "Neue Karte" is the lowest button in
     // the left column.

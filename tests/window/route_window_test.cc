@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "game_process_kit.h"
+#include "../game_process_kit.h"
 #include "../start_savegame.h"
 
 namespace fs = std::filesystem;

@@ -11,7 +11,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "game_process_kit.h"
+#include "../game_process_kit.h"
 
 namespace {
 
@@ -19,43 +19,9 @@ struct rgb_t {
     int r, g, b;
 };
 
-// The pixels of a bottom-up or top-down BMP of 16, 24 or 32 bits, row by row from the top;
-// empty when the file is not such a BMP.
-std::vector<std::vector<rgb_t>> read_bmp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    const std::vector<unsigned char> bmp((std::istreambuf_iterator<char>(in)),
-                                         std::istreambuf_iterator<char>());
-    if (bmp.size() < 54 || bmp[0] != 'B' || bmp[1] != 'M') return {};
-    auto u32 = [&](size_t i) {
-        return bmp[i] | bmp[i + 1] << 8 | bmp[i + 2] << 16 | (uint32_t)bmp[i + 3] << 24;
-    };
-    const uint32_t offset = u32(10);
-    const int bits = bmp[28] | bmp[29] << 8;
-    const int width = (int)u32(18), rows = (int)u32(22);
-    const int height = rows < 0 ? -rows : rows;
-    if (bits != 16 && bits != 24 && bits != 32) return {};
-    if (width <= 0 || width > 16384 || height <= 0 || height > 16384) return {};
-    const size_t step = (size_t)bits / 8;
-    const size_t stride = ((size_t)width * (size_t)bits + 31) / 32 * 4;
-    if (offset > bmp.size() || stride * (size_t)height > bmp.size() - offset) return {};
-    // 16-bit screenshots are 5-6-5 when they carry bit-field masks, else 5-5-5.
-    const bool rgb565 = bits == 16 && u32(30) == 3 && u32(54 + 4) == 0x7E0;
-    std::vector<std::vector<rgb_t>> image((size_t)height, std::vector<rgb_t>((size_t)width));
-    for (int y = 0; y < height; y++) {
-        const unsigned char* row = bmp.data() + offset + stride * (size_t)(rows > 0 ? height - 1 - y : y);
-        for (int x = 0; x < width; x++) {
-            const unsigned char* p = row + (size_t)x * step;
-            rgb_t& c = image[(size_t)y][(size_t)x];
-            if (bits == 16) {
-                const int v = p[0] | p[1] << 8;
-                c = rgb565 ? rgb_t{(v >> 11 & 31) * 255 / 31, (v >> 5 & 63) * 255 / 63, (v & 31) * 255 / 31}
-                           : rgb_t{(v >> 10 & 31) * 255 / 31, (v >> 5 & 31) * 255 / 31, (v & 31) * 255 / 31};
-            } else {
-                c = rgb_t{p[2], p[1], p[0]};
-            }
-        }
-    }
-    return image;
+// The renderer's 5-6-5 pixel widened to eight bits a channel.
+rgb_t widened(uint16_t v) {
+    return rgb_t{(v >> 11 & 31) * 255 / 31, (v >> 5 & 63) * 255 / 63, (v & 31) * 255 / 31};
 }
 
 class startup_window_test : public game_process::game_process_test_t {
@@ -68,15 +34,16 @@ TEST_F(startup_window_test, whole_start_world_shows_sea_land_and_beaches) {
     std::ofstream(home + "jorvalund/jorvconf.tab") << "show_names=0\n";
     // The 64 x 64 start-up world fits the window at a quarter of the tile size.
     ASSERT_EQ(start_game(JOR_BUILD_DIR "/", {"-snapshot", "32,32,0,8"}, true), 0);
-    const auto image = read_bmp(home + "jorvalund/screenshot/jorscr00.bmp");
-    ASSERT_GT(image.size(), 100u) << "no readable screenshot";
+    const game_process::image_t image = game_process::read_bmp(home + "jorvalund/screenshot/jorscr00.bmp");
+    ASSERT_GT(image.h, 100) << "no readable screenshot";
 
     // The map area: below the 32-pixel menu bar and well above the status bar at the bottom.
     // The demo set's ground pictures are told apart by their hue, whatever the slope's shading.
     std::set<int> colours;
     long area = 0, black = 0, sea = 0, green = 0, sand = 0;
-    for (size_t y = 40; y + 40 < image.size(); y++) {
-        for (const rgb_t& c : image[y]) {
+    for (int y = 40; y + 40 < image.h; y++) {
+        for (int x = 0; x < image.w; x++) {
+            const rgb_t c = widened(image.at(x, y));
             area++;
             colours.insert(c.r << 16 | c.g << 8 | c.b);
             if (c.r == 0 && c.g == 0 && c.b == 0) black++;

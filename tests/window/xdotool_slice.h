@@ -11,7 +11,7 @@
 #include <unistd.h>
 
 #include "../playable_slice_kit.h"
-#include "game_process_kit.h"
+#include "../game_process_kit.h"
 
 using game_process::output_of;
 

@@ -1,6 +1,7 @@
-// The game as a process of its own under the X server (xvfb-run): started from its command line
-// with a user folder of its own, its window found and captured with xwd, its log read for where
-// its windows opened. Each wait gives up after about a minute.
+// The game as a process of its own: started from its command line with a user folder of its own
+// and a video driver of the caller's choice (x11 under xvfb-run, dummy for headless runs), its
+// window found and captured with xwd, its log read for where its windows opened. Each wait gives
+// up after about a minute.
 #pragma once
 
 #include <chrono>
@@ -10,10 +11,12 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <sstream>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace game_process {
@@ -110,10 +113,100 @@ inline std::string output_of(const std::string& cmd) {
     return out;
 }
 
+inline std::string read_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// Waits up to ms for text in the file; whether it came.
+inline bool wait_for_text(const std::string& path, const std::string& text, int ms) {
+    for (int waited = 0; waited < ms; waited += 20) {
+        if (read_file(path).find(text) != std::string::npos) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+}
+
+// Makes folder a program folder of the build's data (its files linked, not copied).
+inline void link_program_folder(const std::string& folder) {
+    std::filesystem::create_directories(folder);
+    for (const char* part : {"config", "text", "font", "themes", "pak"})
+        std::filesystem::create_directory_symlink(JOR_BUILD_DIR "/" + std::string(part), folder + "/" + part);
+}
+
+// One run of a program of the build.
+struct run_t {
+    std::string exe = JOR_BUILD_DIR "/jorvalund";
+    std::string workdir = JOR_BUILD_DIR; // the program folder
+    std::string home;                    // HOME of the run
+    std::vector<std::string> args;       // after -use_workdir, before -lang en
+    std::string video = "x11";           // SDL's video driver
+    std::string out;                     // file for standard output; empty: the test's own
+    std::vector<std::pair<std::string, std::string>> env;
+};
+
+// Starts run in a child process; its id, or -1.
+inline pid_t launch(const run_t& run) {
+    std::vector<std::string> args = {run.exe, "-use_workdir"};
+    args.insert(args.end(), run.args.begin(), run.args.end());
+    // Nobody is there to pick a language in the chooser.
+    args.insert(args.end(), {"-lang", "en"});
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (chdir(run.workdir.c_str()) != 0) _exit(121);
+        setenv("HOME", run.home.c_str(), 1);
+        setenv("SDL_VIDEODRIVER", run.video.c_str(), 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        // The X11 client libraries keep allocations past shutdown.
+        setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+        // A sharded test run's settings mean nothing to the program.
+        unsetenv("GTEST_TOTAL_SHARDS");
+        unsetenv("GTEST_SHARD_INDEX");
+        for (const auto& [name, value] : run.env) setenv(name.c_str(), value.c_str(), 1);
+        if (!run.out.empty() && !freopen(run.out.c_str(), "w", stdout)) _exit(123);
+        std::vector<char*> argv;
+        for (std::string& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        execv(run.exe.c_str(), argv.data());
+        _exit(122);
+    }
+    return pid < 0 ? -1 : pid;
+}
+
+// Waits for the process to end; its exit status, -1 when it did not exit normally.
+inline int wait_for_exit(pid_t pid) {
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+}
+
+// Sends sig (SIGTERM: quit as the window system asks) and waits for the process, killing it
+// after about a minute; its exit status, or -1. pid is -1 afterwards.
+inline int stop(pid_t& pid, int sig = SIGTERM) {
+    if (pid <= 0) return -1;
+    kill(pid, sig);
+    int status = 0;
+    for (int i = 0; i < 600; i++) {
+        if (waitpid(pid, &status, WNOHANG) == pid) {
+            pid = -1;
+            return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+    pid = -1;
+    return -1;
+}
+
 // A test with the game as a child process; the folder below the temporary folder goes at the end.
 class game_process_test_t : public ::testing::Test {
 protected:
-    explicit game_process_test_t(const char* prefix) : prefix(prefix) {}
+    // video: SDL's video driver for the game.
+    explicit game_process_test_t(const char* prefix, const char* video = "x11")
+        : prefix(prefix), video(video) {}
 
     std::string root, home;
     pid_t game = -1;
@@ -131,34 +224,17 @@ protected:
     // Starts folder's jorvalund (folder ends in "/") from its command line with folder as the
     // program and working folder; with wait set, waits for it to end and gives its exit status.
     int start_game(const std::string& folder, std::vector<std::string> args, bool wait) {
-        const std::string exe = folder + "jorvalund";
-        args.insert(args.begin(), exe);
-        // The program folder is the working folder, not the one the executable lies in.
-        args.insert(args.begin() + 1, "-use_workdir");
-        // Nobody is there to pick a language in the chooser.
-        args.insert(args.end(), {"-lang", "en"});
-        const pid_t pid = fork();
-        if (pid == 0) {
-            if (chdir(folder.c_str()) != 0) _exit(121);
-            setenv("HOME", home.c_str(), 1);
-            setenv("SDL_VIDEODRIVER", "x11", 1);
-            setenv("SDL_AUDIODRIVER", "dummy", 1);
-            // The X11 client libraries keep allocations past shutdown.
-            setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
-            std::vector<char*> argv;
-            for (std::string& a : args) argv.push_back(a.data());
-            argv.push_back(nullptr);
-            execv(exe.c_str(), argv.data());
-            _exit(122);
-        }
+        run_t run;
+        run.exe = folder + "jorvalund";
+        run.workdir = folder;
+        run.home = home;
+        run.args = std::move(args);
+        run.video = video;
+        const pid_t pid = launch(run);
         if (pid < 0) return -1;
-        if (!wait) {
-            game = pid;
-            return 0;
-        }
-        int status = 0;
-        if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
-        return WEXITSTATUS(status);
+        if (wait) return wait_for_exit(pid);
+        game = pid;
+        return 0;
     }
     // The running game's window as the X server knows it; empty when none appeared.
     std::string game_window() const {
@@ -167,22 +243,7 @@ protected:
         return found.substr(0, found.find('\n'));
     }
     // Asks the game to quit as the window system would and waits for it; its exit status.
-    int stop_game() {
-        if (game <= 0) return -1;
-        kill(game, SIGTERM);
-        int status = 0;
-        for (int i = 0; i < 600; i++) {
-            if (waitpid(game, &status, WNOHANG) == game) {
-                game = -1;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-        kill(game, SIGKILL);
-        waitpid(game, &status, 0);
-        game = -1;
-        return -1;
-    }
+    int stop_game() { return stop(game); }
     // x, y, width and height of the window the game logged as opened under magic (hexadecimal,
     // as the log writes it), waiting for the line about a minute; empty when none came.
     std::vector<int> logged_window(const std::string& magic) const {
@@ -235,7 +296,7 @@ protected:
     }
 
 private:
-    std::string prefix;
+    std::string prefix, video;
 };
 
 } // namespace game_process
