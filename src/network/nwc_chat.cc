@@ -31,10 +31,8 @@ void nwc_chat_t::rdwr() {
     packet->rdwr_byte(player_nr);
     packet->rdwr_str(clientname);
     packet->rdwr_str(destination);
-    if (packet->is_loading()) {
-        dbg->warning("nwc_chat_t::rdwr", "rdwr message=%s plnr=%d clientname=%s destination=%s",
-                     or_empty(message), (int)player_nr, or_empty(clientname), or_empty(destination));
-    }
+    dbg->warning("nwc_chat_t::rdwr", "rdwr message=%s plnr=%d clientname=%s destination=%s",
+                 or_empty(message), (int)player_nr, or_empty(clientname), or_empty(destination));
 }
 
 std::string nwc_chat_t::format_message(karte_t* welt) const {
