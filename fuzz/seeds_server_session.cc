@@ -1,13 +1,17 @@
 // Writes client streams of a server session as seeds: an administrator login followed by
 // service requests (client list, ban text, company report, unlock, admin message), a chat,
-// and a login with the wrong password three times.
+// a client's nickname, password, company changes and private line, and a login with the
+// wrong password three times.
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <string>
 #include <vector>
 
+#include "network/nwc_auth_player.h"
 #include "network/nwc_chat.h"
+#include "network/nwc_chg_player.h"
+#include "network/nwc_nick.h"
 #include "network/nwc_service.h"
 #include "seed_files.h"
 
@@ -47,6 +51,20 @@ int main(int argc, char** argv) {
     seeds.push_back(admin);
     nwc_chat_t chat("hi", 0, "Ada", nullptr);
     seeds.push_back(std::string(1, '\x11') + wire(chat));
+    // A client's company business: a name, a password for company 2, new companies of both
+    // kinds, a removal, a private line and one in the name of a company.
+    std::string company(1, '\x23');
+    nwc_nick_t nick("Bo");
+    company += wire(nick);
+    nwc_auth_player_t auth;
+    auth.player_nr = 2;
+    auth.hash[0] = 9;
+    company += wire(auth);
+    nwc_chg_player_t human(0, 0, 1, 4, 1, false), goods(0, 0, 1, 5, 2, true), removal(0, 0, 3, 4, 0, false);
+    company += wire(human) + wire(goods) + wire(removal);
+    nwc_chat_t whisper("psst", 2, "Bo", "Cy");
+    company += wire(whisper);
+    seeds.push_back(company);
     std::string wrong(1, '\x00');
     for (int i = 0; i < 3; i++) wrong += service(nwc_service_t::SRVC_LOGIN_ADMIN, 0, "no");
     seeds.push_back(wrong);

@@ -1554,6 +1554,7 @@ void karte_t::remove_player(uint8 nr) {
     destroy_win(magic_line_management_t + nr);
     delete players[nr];
     players[nr] = nullptr;
+    nwc_chg_player_t::company_removed(nr);
     if (nr == 0) init_new_player(0, player_t::HUMAN);
     if (nr == active_player_nr) {
         active_player_nr = 0;

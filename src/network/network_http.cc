@@ -14,6 +14,7 @@
 #include "jorsys_s2.h"
 #include "jorversion.h"
 #include "network/http_header_reader.h"
+#include "network/network_file_transfer.h"
 #include "network/network_socket.h"
 #include "utils/cbuffer.h"
 
@@ -116,25 +117,8 @@ const char* network_http_post(const char* address, const char* name, const char*
     const sint64 length_in = read_headers(s);
     dbg->message("network_http_post()", "all headers received, message body follows");
     if (localname && *localname) {
-        const char* file_err = nullptr;
-        const sint64 want = length_in < 0 ? 0 : length_in;
-        FILE* out = fopen(localname, "wb");
-        if (!out) {
-            file_err = "Error: could not open file";
-        } else {
-            char buf[4096];
-            sint64 left = want;
-            while (left > 0 && !file_err) {
-                const size_t part = left > (sint64)sizeof(buf) ? sizeof(buf) : (size_t)left;
-                uint16 got = 0;
-                network_receive_data(s, buf, (uint16)part, got, RECEIVE_TIMEOUT_MS);
-                if (got == 0 || fwrite(buf, 1, got, out) != got) {
-                    file_err = "Error: network_receive_data failed!";
-                }
-                left -= (sint64)got;
-            }
-            if (fclose(out) != 0 && !file_err) file_err = "Error: could not write file";
-        }
+        const char* file_err =
+            network_receive_file(s, localname, length_in < 0 ? 0 : length_in, RECEIVE_TIMEOUT_MS);
         if (!result) result = file_err;
     }
     network_close_socket(s);

@@ -9,8 +9,9 @@ class nwc_auth_player_t : public network_command_t {
 public:
     nwc_auth_player_t() : network_command_t(NWC_AUTH_PLAYER) {}
     void rdwr() override;
-    // Applies a set the server sent (on a client, or the server's answer to itself); requests
-    // for a company's password are judged by the server.
+    // Applies a set the server sent (on a client, or the server's answer to itself); on the
+    // server judges a request: sets the password of a company the sender has unlocked, or
+    // unlocks one whose digest matches, and answers with the sender's set.
     bool execute(karte_t* welt) override;
     // Locks every existing company whose bit in unlocked is clear and unlocks the others.
     static void apply_unlocked_set(karte_t* welt, uint16 unlocked);
@@ -23,4 +24,8 @@ public:
     uint8 hash[20] = {};
     uint8 player_nr = 255;
     uint16 player_unlocked = 0;
+
+private:
+    // Judges a request of client c for company player_nr (server only).
+    void judge(karte_t* welt, uint32 c);
 };

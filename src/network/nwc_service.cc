@@ -18,6 +18,7 @@
 #include "network/socket_info.h"
 #include "player/jorplay.h"
 #include "utils/cbuffer.h"
+#include "utils/csv.h"
 
 nwc_service_t::~nwc_service_t() {
     if (socket_info) {
@@ -207,10 +208,13 @@ void nwc_service_t::serve(karte_t* welt, uint32 c, bool admin) {
     }
     case SRVC_ADMIN_MSG:
         if (text && *text.c_str()) {
-            dbg->message("nwc_service_t::execute", "adminmsg: %s", text.c_str());
             // Past the server's own chat relay, which would send it a second time under the
             // server's name: the clients get it once, from "Admin".
             network_send_all(new nwc_chat_t(text.c_str(), 1, "Admin", nullptr), true, 15);
+            CSV_t log;
+            log.add_field("adminmsg");
+            log.add_field(text.c_str());
+            dbg->warning("__ChatLog__", "%s", log.get_str());
         }
         break;
     case SRVC_SHUTDOWN:
@@ -270,11 +274,24 @@ void nwc_service_t::company_report(karte_t* welt, uint32 nr, cbuffer_t& out) {
         if (!player) continue;
         out.printf("Company #%d: %s\n", (int)i, player->get_name());
         out.printf("    Password: %sset\n", player->get_password_hash().empty() ? "NOT " : "");
+        if (const connection_info_t* creator = nwc_chg_player_t::company_creator[i]) {
+            out.printf("    founded by %s at %s\n", creator->nickname ? creator->nickname.c_str() : "",
+                       creator->address.get_str());
+        }
         for (uint32 j = 0; j < socket_list_t::get_count(); j++) {
             const socket_info_t& slot = socket_list_t::get_client(j);
             if (!slot.is_active() || !slot.is_player_unlocked((uint8)i)) continue;
             out.printf("    unlocked for [%d] %s at %s\n", (int)j, slot.nickname ? slot.nickname.c_str() : "",
                        slot.address.get_str());
         }
+        const vector_tpl<connection_info_t>& players = nwc_chg_player_t::company_active_clients[i];
+        // The list of all companies stays short: a long history is summed up.
+        const uint32 shown = all && players.get_count() > 5 ? 4 : players.get_count();
+        for (uint32 k = 0; k < shown; k++) {
+            out.printf("    played by %s at %s\n", players[k].nickname ? players[k].nickname.c_str() : "",
+                       players[k].address.get_str());
+        }
+        if (shown < players.get_count())
+            out.printf("    .. and %d more.\n", (int)(players.get_count() - shown));
     }
 }

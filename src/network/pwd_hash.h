@@ -1,5 +1,5 @@
 // A company password as its 20-byte SHA-1 digest; all zero when there is none. Compared and
-// copied as plain bytes; never logged.
+// copied as plain bytes, compared in constant time; never logged.
 #pragma once
 
 #include <cstring>
@@ -13,7 +13,12 @@ struct pwd_hash_t {
             if (b) return false;
         return true;
     }
-    bool operator==(const pwd_hash_t& o) const { return memcmp(hash, o.hash, sizeof(hash)) == 0; }
+    // Looks at every byte, so the time of a comparison tells nothing about a guess.
+    bool operator==(const pwd_hash_t& o) const {
+        uint8 diff = 0;
+        for (size_t i = 0; i < sizeof(hash); i++) diff = (uint8)(diff | (hash[i] ^ o.hash[i]));
+        return diff == 0;
+    }
     bool operator!=(const pwd_hash_t& o) const { return !(*this == o); }
     void clear() { memset(hash, 0, sizeof(hash)); }
 };

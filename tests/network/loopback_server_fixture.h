@@ -29,7 +29,7 @@ protected:
     void SetUp() override {
         world_test_t::SetUp();
         // Whatever an earlier test of the process left in the active-client lists.
-        for (auto& list : nwc_chg_player_t::company_active_clients) list.clear();
+        nwc_chg_player_t::forget_all();
         make_map(8, 8);
         world.set_map_counter(4711);
         env_t::listen.clear();
@@ -47,7 +47,7 @@ protected:
         if (client >= 0) close(client);
         network_core_shutdown();
         socket_list_kit::forget_left_clients();
-        for (auto& list : nwc_chg_player_t::company_active_clients) list.clear();
+        nwc_chg_player_t::forget_all();
         karte_t::reset_client_count();
         env_t::listen = saved_listen;
         env_t::server_port = saved_port;

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "network/http_header_reader.h"
@@ -101,6 +105,37 @@ TEST(network_http, PostWithoutFileReadsOnlyTheHeadersAndTooLongFormsAreRefused) 
     const std::string huge(5000, 'x');
     EXPECT_STREQ(network_http_post(listener.address().c_str(), "/announce", huge.c_str(), nullptr),
                  "Error: String too long (>4096)");
+}
+
+TEST(network_http, PostBodiesGoToTheFileWholeOrNotAtAll) {
+    const std::string file = ::testing::TempDir() + "jor_http_post_" + std::to_string(getpid()) + ".txt";
+    struct {
+        std::string answer;
+        const char* error;
+        const char* stored;
+    } const cases[] = {
+        {"HTTP/1.1 200 OK\r\ncontent-length: 6\r\n\r\nstored and more", nullptr, "stored"},
+        // The receiver's own error, and no half file left behind.
+        {"HTTP/1.1 200 OK\r\nContent-Length: 60\r\n\r\nshort", "Not enough bytes transferred", nullptr},
+    };
+    for (const auto& c : cases) {
+        loopback_listener_t listener(c.answer);
+        listener.start();
+        const char* err = network_http_post(listener.address().c_str(), "/announce", "&a=1", file.c_str());
+        if (c.error) {
+            EXPECT_STREQ(err, c.error) << c.answer;
+        } else {
+            EXPECT_EQ(err, nullptr) << c.answer;
+        }
+        std::ifstream in(file, std::ios::binary);
+        EXPECT_EQ(in.good(), c.stored != nullptr) << c.answer;
+        if (c.stored) {
+            std::string got((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            EXPECT_EQ(got, c.stored);
+        }
+        listener.request();
+        std::remove(file.c_str());
+    }
 }
 
 TEST(network_http, UnreachableAddressesGiveTheConnectErrors) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "network/network_file_transfer.h"
 #include "network/network_layer_kit.h"
 #include "network/nwc_sync.h"
 #include "player/jorplay.h"
@@ -267,6 +268,10 @@ protected:
     void TearDown() override {
         // The forced sync reloads the world, which opens its "loaded" message.
         destroy_all_win(true);
+        // The forced sync leaves the game it saved and loaded in the user folder.
+        char game[64];
+        snprintf(game, sizeof(game), "server%d-network.sve", (int)env_t::server);
+        std::remove(network_user_file(game).c_str());
         close(admin);
         while (network_command_t* c = network_get_received_command()) delete c;
         network_core_shutdown();

@@ -1,0 +1,117 @@
+// Test-build driver for company and password runs on real processes: switched on by the
+// environment value JOR_TEST_COMPANY="commands,report", it reads new lines of the command file
+// every few sync steps and does what each says as the company windows would:
+//   new N          ask for a new human company N
+//   pwd N TEXT     enter TEXT as the password of company N
+//   say N TEXT     a message in the name of company N (which makes the client one of its players)
+// Every 25 sync steps, and after each command, it appends to the report a line
+// "step exists locked pending checklist" (the first three as bit sets of companies 0 to 14).
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+
+#include "dataobj/environment.h"
+#include "jortool.h"
+#include "jorworld.h"
+#include "network/checklist.h"
+#include "network/network.h"
+#include "network/network_frame_hook.h"
+#include "network/nwc_auth_player.h"
+#include "network/pwd_hash.h"
+#include "player/jorplay.h"
+#include "utils/cbuffer.h"
+#include "utils/sha1.h"
+
+namespace {
+
+struct company_feed_t {
+    std::string commands;
+    std::string report;
+    uint32 done = 0;
+};
+company_feed_t* feed = nullptr;
+
+void write_report(karte_t* welt, const char* note) {
+    FILE* out = fopen(feed->report.c_str(), "a");
+    if (!out) return;
+    unsigned exists = 0, locked = 0, pending = 0;
+    for (uint8 i = 0; i < 15; i++) {
+        const player_t* p = welt->get_player(i);
+        if (!p) continue;
+        exists |= 1u << i;
+        if (p->is_locked()) locked |= 1u << i;
+        if (p->is_unlock_pending()) pending |= 1u << i;
+    }
+    cbuffer_t buf;
+    welt->get_checklist_at(welt->get_sync_steps()).print(buf, "");
+    fprintf(out, "%u %u %u %u %s %s\n", (unsigned)welt->get_sync_steps(), exists, locked, pending, note,
+            buf.get_str());
+    fclose(out);
+}
+
+void enter_password(karte_t* welt, uint8 nr, const char* text) {
+    player_t* p = welt->get_player(nr);
+    if (!p) return;
+    pwd_hash_t hash;
+    SHA1 sha;
+    sha.Input((const uint8*)text, strlen(text));
+    sha.Result(hash.hash);
+    welt->store_player_password_hash(nr, hash);
+    p->set_unlock_pending(true);
+    auto* nwc = new nwc_auth_player_t();
+    memcpy(nwc->hash, hash.hash, sizeof(nwc->hash));
+    nwc->player_nr = nr;
+    network_send_server(nwc);
+}
+
+void run(karte_t* welt, const std::string& line) {
+    char what[16] = {};
+    unsigned nr = 0;
+    int used = 0;
+    if (sscanf(line.c_str(), "%15s %u %n", what, &nr, &used) < 2 || nr > 14) return;
+    const char* rest = line.c_str() + used;
+    if (!strcmp(what, "new")) {
+        welt->call_change_player_tool(karte_t::new_player, (uint8)nr, player_t::HUMAN);
+    } else if (!strcmp(what, "pwd")) {
+        enter_password(welt, (uint8)nr, rest);
+    } else if (!strcmp(what, "say")) {
+        if (player_t* p = welt->get_player((uint8)nr)) {
+            tool_t* message = create_tool(tool_t::TOOL_ADD_MESSAGE);
+            message->set_default_param((std::string("0,") + rest).c_str());
+            welt->set_tool(message, p);
+            delete message;
+        }
+    }
+}
+
+void on_frame(karte_t* welt) {
+    const uint32 step = welt->get_sync_steps();
+    if (step % 5 == 0) {
+        std::ifstream in(feed->commands);
+        std::string line;
+        for (uint32 i = 0; std::getline(in, line); i++) {
+            if (i < feed->done) continue;
+            feed->done = i + 1;
+            run(welt, line);
+            write_report(welt, "command");
+        }
+    }
+    if (step % 25 == 0) write_report(welt, "step");
+}
+
+struct install_t {
+    install_t() {
+        const char* value = getenv("JOR_TEST_COMPANY");
+        if (!value || !*value) return;
+        const char* comma = strchr(value, ',');
+        if (!comma) return;
+        feed = new company_feed_t();
+        feed->commands.assign(value, (size_t)(comma - value));
+        feed->report = comma + 1;
+        network_frame_hook = on_frame;
+    }
+} install;
+
+} // namespace
