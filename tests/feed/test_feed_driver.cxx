@@ -1,20 +1,28 @@
 // Test-build driver for network runs on real processes: switched on by the environment value
 // JOR_TEST_FEED="seed,count,report[,extra_random_step]", it issues count seeded random tool
-// requests through set_tool and call_work as clicks do, and every 50 sync steps appends the
-// step, the checklist and a digest of the world to the report file. With extra_random_step
-// the process draws one more game random number at that step (to provoke a desync).
+// requests through set_tool and call_work as clicks do (ways, removal, stops, headquarters,
+// land, messages, and road convoys: depots built, vehicles bought, schedules given, convoys
+// started as the depot and schedule windows send them), and every 50 sync steps appends the
+// step, the checklist, a digest of the world and the counts of convoys and of those that left
+// their depot to the report file. With extra_random_step the process draws one more game
+// random number at that step (to provoke a desync).
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "bauer/hausbauer.h"
+#include "bauer/vehikelbauer.h"
 #include "bauer/wegbauer.h"
 #include "boden/grund.h"
+#include "dataobj/schedule.h"
 #include "descriptor/building_desc.h"
+#include "descriptor/vehicle_desc.h"
 #include "descriptor/way_desc.h"
 #include "jorconvoi.h"
+#include "jordepot.h"
 #include "jorhalt.h"
 #include "jorobj.h"
 #include "jorsys.h"
@@ -66,11 +74,15 @@ uint64 world_digest(karte_t* welt) {
         }
     }
     mix(h, haltestelle_t::alle_haltestellen.get_count());
+    mix(h, depot_t::get_depot_list().get_count());
     for (const convoihandle_t& cnv : welt->convoys()) {
         if (!cnv.is_bound()) continue;
         const koord3d pos = cnv->get_pos();
         mix(h, (uint64)(uint16)pos.x | ((uint64)(uint16)pos.y << 16) | ((uint64)(uint8)pos.z << 32));
         mix(h, (uint64)cnv->get_state());
+        mix(h, (uint64)cnv->get_vehicle_count());
+        const schedule_t* schedule = cnv->get_schedule();
+        mix(h, schedule ? (uint64)schedule->get_count() : 0xFFFFu);
     }
     for (uint8 i = 0; i < 15; i++) {
         const player_t* player = welt->get_player(i);
@@ -86,8 +98,15 @@ void write_report(karte_t* welt) {
     if (!out) return;
     cbuffer_t buf;
     welt->get_checklist_at(welt->get_sync_steps()).print(buf, "");
-    fprintf(out, "%u %016" PRIx64 " %s\n", (unsigned)welt->get_sync_steps(), world_digest(welt),
-            buf.get_str());
+    // How many convoys there are and how many left their depot, for the run to see they did.
+    unsigned convoys = 0, started = 0;
+    for (const convoihandle_t& cnv : welt->convoys()) {
+        if (!cnv.is_bound()) continue;
+        convoys++;
+        if (cnv->get_state() != convoi_t::INITIAL) started++;
+    }
+    fprintf(out, "%u %016" PRIx64 " %s convoys=%u started=%u\n", (unsigned)welt->get_sync_steps(),
+            world_digest(welt), buf.get_str(), convoys, started);
     fclose(out);
 }
 
@@ -104,6 +123,131 @@ void click(karte_t* welt, tool_t* tool, koord3d pos) {
     welt->call_work(tool, welt->get_active_player(), pos, suspended);
 }
 
+// The first road tile from a random start (row by row) that pass accepts, or null.
+template <class Pass>
+grund_t* find_road(karte_t* welt, Pass pass) {
+    const koord size = welt->get_size();
+    const uint32 tiles = (uint32)size.x * (uint32)size.y;
+    const uint32 start = feed->rng() % tiles;
+    for (uint32 i = 0; i < tiles; i++) {
+        const uint32 at = (start + i) % tiles;
+        grund_t* gr =
+            welt->lookup_kartenboden(koord((sint16)(at % (uint32)size.x), (sint16)(at / (uint32)size.x)));
+        if (gr && gr->hat_weg(road_wt) && !gr->ist_bruecke() && pass(gr)) return gr;
+    }
+    return nullptr;
+}
+
+// A road depot of player, picked at random, or null.
+depot_t* own_depot(player_t* player) {
+    std::vector<depot_t*> own;
+    for (depot_t* d : depot_t::get_depot_list()) {
+        if (d->get_owner() == player && d->get_typ() == obj_t::strassendepot) own.push_back(d);
+    }
+    return own.empty() ? nullptr : own[feed->rng() % own.size()];
+}
+
+// A depot on a road's dead end; where there is none, a road tile is led one square on into
+// open land to make one.
+void build_depot(karte_t* welt, player_t* player) {
+    grund_t* end = find_road(welt, [&](grund_t* gr) {
+        return ribi_t::is_single(gr->get_weg_ribi_unmasked(road_wt)) && gr->get_weg_hang() == slope_t::flat &&
+               !gr->is_halt() && !gr->get_depot() && !gr->has_two_ways() &&
+               !gr->kann_alle_obj_entfernen(player);
+    });
+    if (end) {
+        static tool_t* depot = nullptr;
+        if (!depot) {
+            depot = create_tool(int(tool_t::GENERAL_TOOL) | int(tool_t::TOOL_BUILD_DEPOT));
+            depot->set_default_param("CarDepot");
+        }
+        welt->set_tool(depot, player);
+        click(welt, depot, end->get_pos());
+        return;
+    }
+    koord3d from = koord3d::invalid, to = koord3d::invalid;
+    find_road(welt, [&](grund_t* gr) {
+        for (const koord& d : koord::nsew) {
+            const grund_t* next = welt->lookup_kartenboden(gr->get_pos().get_2d() + d);
+            if (next && next->ist_natur() && next->get_grund_hang() == slope_t::flat &&
+                next->get_hoehe() == gr->get_hoehe()) {
+                from = gr->get_pos();
+                to = next->get_pos();
+                return true;
+            }
+        }
+        return false;
+    });
+    if (from == koord3d::invalid) return;
+    static tool_t* way = nullptr;
+    if (!way) {
+        way = create_tool(int(tool_t::GENERAL_TOOL) | int(tool_t::TOOL_BUILD_WAY));
+        if (const way_desc_t* road = way_builder_t::get_earliest_way(road_wt))
+            way->set_default_param(road->get_name());
+    }
+    welt->set_tool(way, player);
+    click(welt, way, from);
+    click(welt, way, to);
+}
+
+// The first powered road vehicle kind, or null.
+const vehicle_desc_t* road_engine(karte_t* welt) {
+    for (const vehicle_desc_t* desc : vehicle_builder_t::get_info(road_wt, 0)) {
+        if (desc->get_power() > 0 && !desc->is_future(welt->get_timeline_year_month())) return desc;
+    }
+    return nullptr;
+}
+
+// A schedule between two random road tiles, as the schedule window sends it.
+bool schedule_text(karte_t* welt, cbuffer_t& buf) {
+    truck_schedule_t schedule;
+    for (int i = 0; i < 2; i++) {
+        const grund_t* gr = find_road(welt, [](grund_t* g) { return !g->get_depot(); });
+        if (!gr || !schedule.append(gr)) return false;
+    }
+    schedule.sprintf_schedule(buf);
+    return true;
+}
+
+// One step towards running convoys: a depot, a vehicle bought, a schedule given, a start; now
+// and then another vehicle coupled, a running convoy rerouted, or a convoy sold.
+void issue_convoy(karte_t* welt, player_t* player) {
+    depot_t* depot = own_depot(player);
+    if (!depot || feed->rng() % 10 == 0) {
+        build_depot(welt, player);
+        return;
+    }
+    const vehicle_desc_t* engine = road_engine(welt);
+    if (!engine) return;
+    if (depot->convoi_count() == 0) {
+        depot->call_depot_tool('a', convoihandle_t(), engine->get_name());
+        return;
+    }
+    convoihandle_t cnv = depot->get_convoi(feed->rng() % depot->convoi_count());
+    const uint32 pick = feed->rng() % 10;
+    if (pick == 0) {
+        depot->call_depot_tool('a', cnv, engine->get_name());
+    } else if (pick == 1) {
+        depot->call_depot_tool('v', cnv, nullptr);
+    } else if (pick == 2) {
+        // A running convoy of the company gets a new schedule.
+        std::vector<convoihandle_t> running;
+        for (const convoihandle_t& c : welt->convoys()) {
+            if (c.is_bound() && c->get_owner() == player && c->get_state() != convoi_t::INITIAL)
+                running.push_back(c);
+        }
+        cbuffer_t buf;
+        if (!running.empty() && schedule_text(welt, buf)) {
+            running[feed->rng() % running.size()]->call_convoi_tool('g', buf.get_str());
+        }
+    } else if (!cnv->get_schedule() || cnv->get_schedule()->empty()) {
+        cbuffer_t buf;
+        if (schedule_text(welt, buf)) cnv->call_convoi_tool('g', buf.get_str());
+    } else {
+        depot->call_depot_tool('b', cnv, nullptr);
+    }
+}
+
 void issue(karte_t* welt) {
     player_t* player = welt->get_active_player();
     if (!player) return;
@@ -117,7 +261,7 @@ void issue(karte_t* welt) {
         feed->pending_way = nullptr;
         return;
     }
-    switch (feed->rng() % 6) {
+    switch (feed->rng() % 8) {
     case 0: {
         static tool_t* way = nullptr;
         if (!way) {
@@ -156,6 +300,10 @@ void issue(karte_t* welt) {
         click(welt, raise, pos);
         break;
     }
+    case 5:
+    case 6:
+        issue_convoy(welt, player);
+        break;
     default: {
         tool_t* message = create_tool(tool_t::TOOL_ADD_MESSAGE);
         char text[64];

@@ -1,13 +1,15 @@
 // A network game on real processes: a server with a generated world and two clients, each
 // with its own user folder, on the loopback. Each runs the test-feed driver, which sends
-// random tool requests and reports checklist and world digest every 50 steps; all machines
-// must agree at every common step. A client drawing one extra random number must leave.
+// random tool requests (convoys bought and started among them) and reports checklist and world
+// digest every 50 steps; all machines must agree at every common step. A client drawing one
+// extra random number must leave.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -45,6 +47,12 @@ std::map<uint32, std::string> report_lines(const std::string& path) {
         lines[(uint32)std::stoul(line.substr(0, space))] = line.substr(space + 1);
     }
     return lines;
+}
+
+// The number after "name=" in a report line, or -1.
+long report_count(const std::string& line, const char* name) {
+    const size_t at = line.find(std::string(" ") + name + "=");
+    return at == std::string::npos ? -1 : std::stol(line.substr(at + strlen(name) + 2));
 }
 
 class network_game_e2e_test : public world_save_test_base_t {
@@ -204,6 +212,11 @@ TEST_F(network_game_e2e_test, clients_join_play_and_stay_in_step) {
     ASSERT_TRUE(wait_for_step(b, end)) << read_file(b.log);
     EXPECT_GT(compare(server, a), 20);
     EXPECT_GT(compare(server, b), 10);
+    // The requests bought convoys, and some left their depots.
+    const std::string last = report_lines(server.report).rbegin()->second;
+    EXPECT_GT(report_count(last, "convoys"), 0) << last;
+    EXPECT_GT(report_count(last, "started"), 0) << last;
+    std::printf("server's last report: %s\n", last.c_str());
     // Requests of all three were accepted and sent out.
     const std::string server_log = read_file(server.log);
     size_t accepted = 0;
