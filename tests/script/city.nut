@@ -29,5 +29,6 @@ function run_test() {
 	put("set_name: " + show(c.set_name("Nordvik")) + " now " + c.get_name())
 	put("growth off: " + show(c.set_citygrowth_enabled(false)) + " now " + c.get_citygrowth_enabled())
 	put("set_name(null): " + attempt(@() c.set_name(null)))
+	put("change_size by +0: " + attempt(@() c.change_size(0)))
 	return ::out
 }

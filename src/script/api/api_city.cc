@@ -58,6 +58,19 @@ call_tool_work city_change_size(stadt_t* city, sint32 delta) {
                           public_player(), gr->get_pos());
 }
 
+// instance, delta: a company's script may not resize cities, that is the public service's work.
+SQInteger city_change_size_native(HSQUIRRELVM vm) {
+    stadt_t* city = param<stadt_t*>::get(vm, 1);
+    if (!city) return sq_raise_error(vm, "No city at this position");
+    const sint32 delta = param<sint32>::get(vm, 2);
+    const player_t* mine = get_my_player(vm);
+    if (mine && mine != public_player()) {
+        const int id = (int)tool_t::GENERAL_TOOL + (int)tool_t::TOOL_CHANGE_CITY_SIZE;
+        return sq_raise_error(vm, "Invalid tool called (%d / 0x%x)", id & 0xFFF, id);
+    }
+    return param<call_tool_work>::push(vm, city_change_size(city, delta));
+}
+
 call_tool_init set_citygrowth(stadt_t* city, bool allow) {
     cbuffer_t buf;
     buf.printf("g%hi,%hi,%hi", city->get_pos().x, city->get_pos().y, (sint16)allow);
@@ -103,7 +116,8 @@ void export_city(HSQUIRRELVM vm) {
     register_method(vm, &stadt_t::get_pos, "get_pos");
     register_method(vm, &stadt_t::get_linksoben, "get_pos_nw");
     register_method(vm, &stadt_t::get_rechtsunten, "get_pos_se");
-    register_method(vm, &city_change_size, "change_size", true);
+    register_function(vm, &city_change_size_native, "change_size", 2, "t|x|y i");
+    log_squirrel_type("city_x", "change_size", "string(integer)");
     register_method(vm, &set_citygrowth, "set_citygrowth_enabled", true);
     end_class(vm);
 }

@@ -56,7 +56,7 @@ SQInteger exp_obj_pos_constructor(HSQUIRRELVM vm) {
     coordinate_transform_t::koord_sq2w(k);
     const grund_t* gr = ground_at(koord3d(k, z));
     obj_t* obj = gr ? find_by_kind(gr, kind) : nullptr;
-    if (!obj) return sq_raise_error(vm, no_object);
+    if (!obj) return sq_raise_error(vm, "%s", no_object);
     sq_setinstanceup(vm, 1, obj);
     return 0;
 }
