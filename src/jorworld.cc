@@ -52,6 +52,7 @@
 #include "player/ai_passenger.h"
 #include "player/ai_scripted.h"
 #include "player/finance.h"
+#include "script/api/script_marks.h"
 #include "utils/cbuffer.h"
 #include "utils/jorrandom.h"
 #include "vehicle/vehicle.h"
@@ -235,6 +236,7 @@ void karte_t::destroy() {
     powernet_t::new_world();
     pumpe_t::new_world();
     senke_t::new_world();
+    script_marks_t::clear();
 
     const tool_t* query = tool_t::general_tool.empty() ? nullptr : tool_t::general_tool[0];
     for (tool_t*& t : selected_tool) t = (tool_t*)query;

@@ -58,6 +58,18 @@ class slope {
 	static all_up_slope = 80
 }
 
+// Reading obj.name calls obj.get_name() where the class has such a method.
+class extend_get {
+	function _get(key) {
+		local getter = "get_" + key
+		if (getter in this) return this[getter]()
+		throw null
+	}
+}
+
+// A thing of the game world seen by scripts.
+class ingame_object extends extend_get {}
+
 // Objects identified by a handle id.
 class extend_id {
 	id = 0
@@ -75,11 +87,47 @@ class extend_coord {
 	constructor(_x, _y) { x = _x; y = _y }
 }
 
-class factory_x extends extend_coord {}
+class factory_x extends extend_coord {
+	input = null
+	output = null
+	constructor(_x, _y) { x = _x; y = _y; input = {}; output = {} }
+}
 class city_x extends extend_coord {}
 class square_x extends extend_coord {}
 
-class tile_x extends coord3d {}
+// One production slot of a factory: the goods' name and the slot's index among all slots.
+class factory_production_x {
+	x = -1
+	y = -1
+	good = ""
+	index = -1
+	max_storage = 0
+	scaling = 0
+	constructor(_x, _y, _name, _index) { x = _x; y = _y; good = _name; index = _index }
+}
+
+class tile_x extends coord3d {
+	function get_objects() { return tile_object_list_x(x, y, z) }
+}
+
+// The objects on one ground, walked by foreach.
+class tile_object_list_x extends coord3d {}
+
+// Anything on a ground; the program adds its subclasses.
+class map_object_x extends coord3d {}
+
+// Lists of the world's things, walked by foreach; the slots narrow a list.
+class city_list_x {}
+class factory_list_x {}
+class convoy_list_x {
+	use_world = false
+	halt_id = -1
+	line_id = -1
+}
+class line_list_x {
+	halt_id = -1
+	player_id = -1
+}
 
 class player_x {
 	nr = 0
@@ -96,6 +144,7 @@ class schedule_entry_x {
 	constructor(pos, _load, _wait) { x = pos.x; y = pos.y; z = pos.z; load = _load; wait = _wait }
 }
 
+// Kept here until the schedules' exporter makes it.
 class schedule_x {
 	waytype = 0
 	entries = null
@@ -105,4 +154,6 @@ class schedule_x {
 class world {}
 class settings {}
 class gui {}
+class rules {}
+class debug {}
 class time_x {}

@@ -1,0 +1,213 @@
+// Calls the map's script classes with receivers and arguments chosen by the input from pools of
+// valid, stale and absurd values, as a company's script under the budget of a forced call: each
+// call returns or raises, the host stays usable and the world keeps its shape.
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "boden/brueckenboden.h"
+#include "boden/boden.h"
+#include "boden/grund.h"
+#include "gui/jorwin.h"
+#include "jorcity.h"
+#include "jorplan.h"
+#include "jorworld.h"
+#include "obj/label.h"
+#include "offscreen_screen.h"
+#include "player/jorplay.h"
+#include "script/api/api_const.h"
+#include "script/api/script_marks.h"
+#include "script/coordinate_transform.h"
+#include "script/export_objs.h"
+#include "script/script.h"
+
+namespace {
+
+const char* const receivers[] = {"tile_x(A, B, C)",
+                                 "square_x(A, B)",
+                                 "map_object_x(A, B, C, D)",
+                                 "label_x(A, B, C)",
+                                 "way_x(A, B, C)",
+                                 "sign_x(A, B, C)",
+                                 "building_x(A, B, C)",
+                                 "depot_x(A, B, C)",
+                                 "city_x(A, B)",
+                                 "world",
+                                 "city_list_x()",
+                                 "world.get_attraction_list()",
+                                 "tile_x(A, B, C).get_objects()",
+                                 "::stale",
+                                 "::good_label",
+                                 "::good_tile",
+                                 "tile_object_list_x(A, B, C)",
+                                 "map_object_x"};
+
+struct method_t {
+    const char* name;
+    int args;
+};
+const method_t methods[] = {{"is_valid", 0},
+                            {"get_owner", 0},
+                            {"get_name", 0},
+                            {"get_waytype", 0},
+                            {"get_pos", 0},
+                            {"is_removable", 1},
+                            {"get_type", 0},
+                            {"mark", 0},
+                            {"unmark", 0},
+                            {"is_marked", 0},
+                            {"find_object", 1},
+                            {"remove_object", 2},
+                            {"get_halt", 0},
+                            {"is_water", 0},
+                            {"is_bridge", 0},
+                            {"is_tunnel", 0},
+                            {"is_empty", 0},
+                            {"is_ground", 0},
+                            {"get_slope", 0},
+                            {"get_text", 0},
+                            {"has_way", 1},
+                            {"has_ways", 0},
+                            {"has_two_ways", 0},
+                            {"get_way_dirs", 1},
+                            {"get_way_dirs_masked", 1},
+                            {"get_canal_ribi", 0},
+                            {"get_neighbour", 2},
+                            {"can_remove_all_objects", 1},
+                            {"_nexti", 1},
+                            {"_get", 1},
+                            {"get_count", 0},
+                            {"get_player_halt", 1},
+                            {"get_tile_at_height", 1},
+                            {"get_ground_tile", 0},
+                            {"get_halt_list", 0},
+                            {"get_climate", 0},
+                            {"is_coord_valid", 1},
+                            {"find_nearest_city", 1},
+                            {"get_season", 0},
+                            {"remove_player", 1},
+                            {"get_player", 1},
+                            {"get_time", 0},
+                            {"get_citizens", 0},
+                            {"get_year_transported_goods", 0},
+                            {"use_timeline", 0},
+                            {"get_convoy_list", 0},
+                            {"get_size", 0},
+                            {"set_name", 1},
+                            {"get_growth", 0},
+                            {"get_citygrowth_enabled", 0},
+                            {"get_pos_nw", 0},
+                            {"get_pos_se", 0},
+                            {"change_size", 1},
+                            {"set_citygrowth_enabled", 1},
+                            {"constructor", 4}};
+
+const char* const values[] = {"0",
+                              "1",
+                              "2",
+                              "3",
+                              "-1",
+                              "15",
+                              "16",
+                              "255",
+                              "256",
+                              "300",
+                              "-32768",
+                              "2147483647",
+                              "null",
+                              "\"a\"",
+                              "1.5",
+                              "{x = 2}",
+                              "{x = 2, y = 3, z = 0}",
+                              "player_x(3)",
+                              "player_x(1)",
+                              "player_x(15)",
+                              "player_x(-1)",
+                              "coord(2, 2)",
+                              "coord3d(4, 4, 0)",
+                              "::stale",
+                              "[]",
+                              "true",
+                              "tile_x",
+                              "mo_label",
+                              "wt_road"};
+
+const char* const coords[] = {"0", "1", "2", "4", "5", "15", "16", "-1", "300", "-300", "null"};
+
+template <class T, size_t N>
+const T& pick(const T (&table)[N], uint8 byte) {
+    return table[byte % N];
+}
+
+std::string statement(const uint8_t*& data, const uint8_t* end) {
+    auto next = [&]() -> uint8 { return data < end ? *data++ : 0; };
+    std::string recv = pick(receivers, next());
+    const char* names[] = {"A", "B", "C", "D"};
+    for (const char* n : names) {
+        const size_t at = recv.find(n);
+        if (at != std::string::npos) recv.replace(at, 1, pick(coords, next()));
+    }
+    const method_t& m = pick(methods, next());
+    std::string call = "try { local r = " + recv + "; r." + m.name + "(";
+    for (int i = 0; i < m.args; i++) call += std::string(i ? ", " : "") + pick(values, next());
+    return call + ") } catch (e) {}\n";
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size > 4096) return 0;
+    static bool started = false;
+    if (!started) {
+        offscreen_screen::init("script_api");
+        started = true;
+    }
+    auto world = std::make_unique<karte_t>();
+    world->init_tiles(16, 16);
+    for (sint16 y = 0; y < 16; y++)
+        for (sint16 x = 0; x < 16; x++)
+            world->access(koord(x, y))
+                ->kartenboden_setzen(new boden_t(koord3d(koord(x, y), 0), slope_t::flat), true);
+    world->set_player(3, new player_t(3));
+    script_api::coordinate_transform_t::rotation = 0;
+    grund_t* gr = world->lookup_kartenboden(koord(4, 4));
+    gr->obj_add(new label_t(gr->get_pos(), world->get_player(3), "label"));
+    grund_t* gone = world->lookup_kartenboden(koord(5, 5));
+    label_t* stale = new label_t(gone->get_pos(), world->get_player(3), "gone");
+    gone->obj_add(stale);
+    world->access(koord(2, 2))
+        ->boden_hinzufuegen(
+            new brueckenboden_t(world->lookup_kartenboden(koord(2, 2))->get_pos() + koord3d(0, 0, 1), 0, 0));
+    world->add_city(new stadt_t(koord(8, 8), "Fuzzby"));
+    const koord3d label_pos = gr->get_pos();
+
+    {
+        script_vm_t host("/nonexistent", nullptr);
+        export_global_constants(host.get_vm());
+        if (host.call_script(JOR_DATA_DIR "/script/script_base.nut") != nullptr) abort();
+        register_export_function(host.get_vm(), false);
+        host.set_my_player(3);
+        std::string setup = "::good_label <- label_x(4, 4, " + std::to_string(label_pos.z) +
+                            ")\n::good_tile <- tile_x(4, 4, 0)\n::stale <- label_x(5, 5, " +
+                            std::to_string(gone->get_pos().z) + ")\n";
+        if (host.eval_string(setup.c_str()) != nullptr) abort();
+        gone->obj_remove(stale);
+        delete stale;
+
+        std::string text = "function f() {\n";
+        const uint8_t* end = data + size;
+        for (int i = 0; i < 64 && data < end; i++) text += statement(data, end);
+        text += "return 0 }\n";
+        if (host.eval_string(text.c_str()) != nullptr) abort();
+        plainstring result;
+        host.call_function(script_vm_t::FORCE, "f", result);
+        if (sq_getvmstate(host.get_vm()) != SQ_VMSTATE_IDLE) abort();
+    }
+    // the world keeps its squares and grounds
+    if (world->get_size() != koord(16, 16) || !world->lookup_kartenboden(koord(4, 4))) abort();
+    destroy_all_win(true);
+    world.reset();
+    script_marks_t::clear();
+    return 0;
+}
