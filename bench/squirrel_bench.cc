@@ -76,11 +76,24 @@ void BM_squirrel_classes(benchmark::State& state) {
 void BM_squirrel_sort(benchmark::State& state) {
     run_script(state, sort_script, false);
 }
+// The host's way of calling, with its budget that can run out, against the plain call.
+void BM_squirrel_tables_restricted(benchmark::State& state) {
+    run_script(state, table_script, true);
+}
+void BM_squirrel_classes_restricted(benchmark::State& state) {
+    run_script(state, class_script, true);
+}
+void BM_squirrel_sort_restricted(benchmark::State& state) {
+    run_script(state, sort_script, true);
+}
 BENCHMARK(BM_squirrel_fib);
 BENCHMARK(BM_squirrel_fib_restricted);
 BENCHMARK(BM_squirrel_tables);
+BENCHMARK(BM_squirrel_tables_restricted);
 BENCHMARK(BM_squirrel_classes);
+BENCHMARK(BM_squirrel_classes_restricted);
 BENCHMARK(BM_squirrel_sort);
+BENCHMARK(BM_squirrel_sort_restricted);
 
 // ---- format ----
 

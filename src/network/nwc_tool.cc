@@ -16,6 +16,7 @@
 #include "network/network_socket_list.h"
 #include "network/nwc_chg_player.h"
 #include "player/jorplay.h"
+#include "script/suspended_scripts.h"
 
 namespace {
 // The tools that execute commands, one per company and tool id, so that a tool keeps its state
@@ -66,6 +67,19 @@ void nwc_tool_t::keep_tool(uint8 player_nr, tool_t* tool) {
 }
 
 void (*nwc_tool_t::report_to_script)(uint32, player_t*, const char*) = nullptr;
+
+void nwc_tool_t::wake_script(player_t* player, bool init_result, const char* work_result) const {
+    if (report_to_script) {
+        const char* init_text = init_result ? nullptr : "Init was not succesfull, returned false.";
+        report_to_script(callback_id, player, init ? (work_result ? work_result : init_text) : work_result);
+        return;
+    }
+    // None waits when its host went in the meantime.
+    if (init)
+        suspended_scripts_t::tell_return_value(callback_id, init_result);
+    else
+        suspended_scripts_t::tell_return_value(callback_id, work_result);
+}
 
 bool nwc_tool_t::ignore_old_events() const {
     return tool_id == tool_t::TOOL_ADD_MESSAGE;
@@ -138,6 +152,20 @@ tool_t* nwc_tool_t::make_tool() const {
 }
 
 network_broadcast_world_command_t* nwc_tool_t::clone(karte_t* welt) {
+    network_broadcast_world_command_t* copy = checked_copy(welt);
+    if (copy || callback_id == 0) return copy;
+    // A refusal sends nothing back; a script of this machine would wait for ever.
+    const SOCKET sender = get_sender();
+    const bool own = sender == INVALID_SOCKET ||
+                     socket_list_t::get_client_id(sender) < socket_list_t::get_server_sockets();
+    if (own) {
+        dbg->warning("nwc_tool_t::clone", "refused tool %d wakes its script", (int)tool_id);
+        wake_script(player_nr < 15 ? welt->get_player(player_nr) : nullptr, false, "Command refused");
+    }
+    return nullptr;
+}
+
+network_broadcast_world_command_t* nwc_tool_t::checked_copy(karte_t* welt) {
     static const char* const who = "nwc_tool_t::clone";
     // A tool kept for tests stands for its id; otherwise a fresh one with the carried state.
     auto kept = tool_cache().find({player_nr, tool_id});
@@ -250,9 +278,7 @@ void nwc_tool_t::do_command(karte_t* welt) {
         dbg->message(who, "id=%d init=%d defpar=%s flag=%d", (int)(tool_id & 0xFFF), 1, default_param.c_str(),
                      (int)tool->flags);
         const bool ok = tool->init(player);
-        if (mine && callback_id != 0 && report_to_script) {
-            report_to_script(callback_id, player, ok ? nullptr : "Init was not succesfull, returned false.");
-        }
+        if (mine && callback_id != 0) wake_script(player, ok, nullptr);
         tool->flags = 0;
         return;
     }
@@ -276,7 +302,7 @@ void nwc_tool_t::do_command(karte_t* welt) {
         if (err) dbg->warning(who, "failed with '%s'", err);
         tool->exit(player);
     }
-    if (mine && callback_id != 0 && report_to_script) report_to_script(callback_id, player, err);
+    if (mine && callback_id != 0) wake_script(player, ready, err);
     tool->flags = 0;
 }
 

@@ -29,7 +29,8 @@ public:
     void rdwr() override;
     const char* get_name() override { return "nwc_tool_t"; }
     // The server's copy, with its own step and checklist; a refused request becomes the error
-    // carrier, which only its sender shows.
+    // carrier, which only its sender shows. A refused request of the server's own wakes its
+    // waiting script at once: a work with "Command refused", an init with false.
     network_broadcast_world_command_t* clone(karte_t* welt) override;
     // Runs init, or work and exit, of a fresh tool of this id restored from the command for the
     // company; the sender (or the waiting script) is told the result.
@@ -41,7 +42,8 @@ public:
     // Makes tool (owned from then on) the one that executes commands of its id for company
     // player_nr, in place of one made by create_tool.
     static void keep_tool(uint8 player_nr, tool_t* tool);
-    // Where the result of a command with a callback id goes, once a script host listens.
+    // Takes the result of a command with a callback id in place of the waiting scripts
+    // (suspended_scripts_t) while set; an init's false reads as its error text.
     static void (*report_to_script)(uint32 callback_id, player_t* player, const char* err);
 
     uint32 last_sync_step = 0;
@@ -65,6 +67,11 @@ public:
     static constexpr uint32 MAX_CUSTOM_DATA = 256;
 
 private:
+    // clone's checks and copy; null when refused.
+    network_broadcast_world_command_t* checked_copy(karte_t* welt);
+    // Hands the result to the script waiting under callback_id (init_result for an init command,
+    // work_result for a work).
+    void wake_script(player_t* player, bool init_result, const char* work_result) const;
     // A fresh tool of tool_id with the carried parameter and state, or null.
     tool_t* make_tool() const;
     // Gives tool the state the command carries.

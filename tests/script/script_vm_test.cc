@@ -122,6 +122,29 @@ TEST_F(script_vm_test, forced_calls_fail_without_leaving_the_main_vm_busy) {
     EXPECT_EQ(sq_gettop(vm()), 0);
 }
 
+TEST_F(script_vm_test, the_host_caps_script_memory_for_long_texts_and_big_arrays) {
+    EXPECT_EQ(sq_getmemorylimit(vm()), SQ_DEFAULT_HOST_MEMORY_LIMIT);
+    // A smaller cap of the same kind keeps the doubling text cheap to reach.
+    sq_setmemorylimit(vm(), 16 << 20);
+    run("function long_text() { local s = \"0123456789abcdef\"; while (true) s = s + s }\n"
+        "function wide() { local a = array(1 << 16, 1); a.resize(1 << 24); return a.len() }\n"
+        "function sorted() { local a = array(1 << 12, 0); for (local i = 0; i < a.len(); i++) a[i] = (i * "
+        "7919) % 4096;"
+        " a.sort(); return a[4095] }\n");
+    for (const char* function : {"long_text", "wide"}) {
+        sint32 ret = -1;
+        EXPECT_STREQ(host->call_function(script_vm_t::FORCEX, function, ret), "Call function failed")
+            << function;
+        EXPECT_NE(std::string(host->get_error()).find("not enough memory"), std::string::npos)
+            << host->get_error();
+        EXPECT_LT(sq_getmemoryused(vm()), 16 << 20) << function;
+    }
+    sint32 top = -1;
+    EXPECT_EQ(host->call_function(script_vm_t::FORCEX, "sorted", top), nullptr)
+        << "a sort within the cap runs";
+    EXPECT_EQ(top, 4095);
+}
+
 TEST_F(script_vm_test, result_texts_of_files_strings_and_calls) {
     write("sleepy.nut", "sleep()\n");
     EXPECT_STREQ(host->call_script((dir / "sleepy.nut").string().c_str()),

@@ -6,7 +6,7 @@ include("params")
 function start(nr) {
 	persistent.nr <- nr
 	persistent.next <- 0
-	persistent.wait <- 0
+	persistent.wait <- ("start_after" in params) ? -params.start_after : 0
 	persistent.failures <- 0
 	local err = command_x(tool_headquarter).work(player_x(nr), params.hq)
 	if (err != null) print("headquarters: " + err)
@@ -24,6 +24,7 @@ function step() {
 	local i = persistent.next
 	if (i + 1 >= params.points.len()) {
 		gui.add_message_at(player_x(persistent.nr), "The road between the towns is open", params.town)
+		print("The road between the towns is open")
 		persistent.next = -1
 		return
 	}
