@@ -1,9 +1,12 @@
 // Generating a world of the genre's scale by phase: the demo set with the city rules and speed
 // bonuses loaded as at start, 1024 x 1024 with 432 towns and 880 factories (JOR_GENRE_SIZE picks
-// another side, the content scaled with the area), the phases in the order of karte_t::init.
+// another side, the content scaled with the area), the phases in the order of karte_t::init,
+// on one thread and on four (the argument).
 // Counters in ms per phase: land (a new world without content: heights to transitions), towns
 // (founding, growth and the roads between them), trees, factories, attractions; "total_ms" and
-// "over_land" (the whole over the land alone: content cost against map cost).
+// "over_land" (the whole over the land alone: content cost against map cost); "digest_hi" and
+// "digest_lo" are the two halves of a digest of the world made, equal between builds that must
+// make the same world.
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdlib>
@@ -12,8 +15,11 @@
 #include "bauer/vehikelbauer.h"
 #include "bench_screen.h"
 #include "bench_world.h"
+#include "boden/grund.h"
 #include "dataobj/environment.h"
 #include "jorcity.h"
+#include "jorfab.h"
+#include "jorobj.h"
 #include "jorworld.h"
 #include "obj/baum.h"
 #include "utils/jorrandom.h"
@@ -28,6 +34,49 @@ sint16 side() {
     return (sint16)(n >= 64 && n <= 4096 ? n : 1024);
 }
 
+// Heights, grounds with their objects, towns, factories and the generator's state, as FNV-1a.
+uint64 world_digest(const karte_t& world) {
+    uint64 v = 1469598103934665603ull;
+    auto mix = [&](uint64 x) {
+        for (int i = 0; i < 8; i++, x >>= 8) v = (v ^ (x & 0xFF)) * 1099511628211ull;
+    };
+    auto mix_text = [&](const char* s) {
+        for (; s && *s; s++) v = (v ^ (uint8)*s) * 1099511628211ull;
+        v = (v ^ 0xFF) * 1099511628211ull;
+    };
+    const koord size = world.get_size();
+    for (sint16 y = 0; y <= size.y; y++)
+        for (sint16 x = 0; x <= size.x; x++) mix((uint64)(uint8)world.lookup_hgt(koord(x, y)));
+    for (sint16 y = 0; y < size.y; y++)
+        for (sint16 x = 0; x < size.x; x++) {
+            const planquadrat_t* plan = world.access(koord(x, y));
+            mix((uint64)(uint8)world.get_water_hgt(koord(x, y)));
+            for (uint8 i = 0; i < plan->get_boden_count(); i++) {
+                const grund_t* gr = plan->get_boden_bei(i);
+                mix((uint64)gr->get_typ() << 16 | (uint64)gr->get_grund_hang() << 8 | (uint8)gr->get_pos().z);
+                for (uint8 j = 0; j < gr->get_top(); j++) {
+                    const obj_t* obj = gr->obj_bei(j);
+                    mix((uint64)obj->get_typ() << 16 | (uint64)(uint8)obj->get_xoff() << 8 |
+                        (uint8)obj->get_yoff());
+                    mix_text(obj->get_name());
+                }
+            }
+        }
+    for (const stadt_t* city : world.get_cities()) {
+        mix_text(city->get_name());
+        mix((uint64)(uint16)city->get_pos().x << 16 | (uint16)city->get_pos().y);
+        mix((uint64)city->get_einwohner());
+        mix((uint64)city->get_buildings().get_count());
+    }
+    for (const fabrik_t* f : world.get_fab_list()) {
+        mix_text(f->get_desc()->get_name());
+        mix((uint64)(uint16)f->get_pos().x << 16 | (uint16)f->get_pos().y);
+        for (koord k : f->get_lieferziele()) mix((uint64)(uint16)k.x << 16 | (uint16)k.y);
+    }
+    mix((uint64)get_random_seed());
+    return v;
+}
+
 void BM_genre_generation(benchmark::State& state) {
     bench_screen::start_renderer();
     std::string error;
@@ -37,10 +86,12 @@ void BM_genre_generation(benchmark::State& state) {
     }
     vehicle_builder_t::speedbonus_init(bench_screen::pak_folder());
     bench_world::generated_world_settings_t program_settings;
+    env_t::num_threads = (uint8)state.range(0);
     const sint16 n = side();
     const double area = (double)n * n / (1024.0 * 1024.0);
     double land = 0, towns = 0, trees = 0, factories = 0, attractions = 0;
     uint32 town_count = 0, factory_count = 0;
+    uint64 digest = 0;
     auto phase = [](double& into, auto&& f) {
         const auto start = clock_type::now();
         f();
@@ -81,6 +132,7 @@ void BM_genre_generation(benchmark::State& state) {
         phase(attractions, [&] { factory_builder_t::distribute_attractions(std::max(1, (int)(40 * area))); });
         town_count = world.get_cities().get_count();
         factory_count = world.get_fab_list().get_count();
+        digest = world_digest(world);
     }
     factory_builder_t::new_world();
     stadt_t::cityrules_reset();
@@ -94,7 +146,11 @@ void BM_genre_generation(benchmark::State& state) {
     state.counters["over_land"] = total / land;
     state.counters["towns"] = town_count;
     state.counters["factories"] = factory_count;
+    state.counters["threads"] = (double)state.range(0);
+    state.counters["digest_hi"] = (double)(uint32)(digest >> 32);
+    state.counters["digest_lo"] = (double)(uint32)digest;
 }
-BENCHMARK(BM_genre_generation)->Unit(benchmark::kMillisecond)->Iterations(1);
+// On one thread and on the program's default of four.
+BENCHMARK(BM_genre_generation)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

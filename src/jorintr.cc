@@ -70,6 +70,10 @@ void intr_disable() {
     enabled = false;
 }
 
+bool intr_is_enabled() {
+    return enabled;
+}
+
 void interrupt_check(const char*) {
     static uint32 last_ms = 0;
     if (!enabled || !welt_modell) return;

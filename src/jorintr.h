@@ -24,6 +24,8 @@ karte_t* intr_get_world();
 void intr_set_last_time(uint32 ms);
 void intr_enable();
 void intr_disable();
+// Whether the check is enabled (intr_enable, intr_disable).
+bool intr_is_enabled();
 
 // Runs one frame of the world when one is due; call it often from long work.
 // caller names the calling place for diagnosis.

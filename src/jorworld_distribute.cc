@@ -2,6 +2,7 @@
 // network between the cities, ground decorations and wandering animals. Everything draws from
 // the game generator, so the same settings give the same world.
 #include <algorithm>
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -22,6 +23,7 @@
 #include "display/viewport.h"
 #include "jorcity.h"
 #include "jorfab.h"
+#include "jorintr.h"
 #include "jorloadingscreen.h"
 #include "jorsys_s2.h"
 #include "jorworld.h"
@@ -29,6 +31,7 @@
 #include "obj/groundobj.h"
 #include "utils/jorrandom.h"
 #include "utils/log.h"
+#include "utils/thread_team.h"
 #include "vehicle/movingobj.h"
 #include "vehicle/vehicle.h"
 
@@ -239,6 +242,81 @@ void karte_t::distribute_groundobjs_cities(sint32 new_city_count, sint32 new_mea
             };
             std::vector<shortcut_t> shortcuts;
             size_t next_shortcut = 0;
+
+            // Nearly every shortcut search fails and a failed one changes nothing: the searches
+            // of the next candidates run ahead on all threads against the roads as they are, and
+            // a candidate whose search ran on the same roads takes its answer. A built shortcut
+            // changes the roads (a new round), and a found shortcut is searched again in turn to
+            // be built, so the world is the one the searches in turn make.
+            thread_team_t team;
+            if (env_t::num_threads > 1 && team.start(env_t::num_threads) != 0) team.stop();
+            const int participants = team.get_size();
+            std::vector<std::unique_ptr<way_builder_t>> ahead_builders;
+            std::vector<route_t> ahead_routes((size_t)participants);
+            for (int t = 0; t < participants; t++) {
+                ahead_builders.push_back(std::make_unique<way_builder_t>(get_public_player()));
+                way_builder_t& b = *ahead_builders.back();
+                b.init_builder(way_builder_t::strasse | way_builder_t::terraform_flag, road,
+                               tunnel_builder_t::get_tunnel_desc(road_wt, 15, time),
+                               bridge_builder_t::find_bridge(road_wt, 15, time));
+                b.set_keep_existing_ways(true);
+            }
+            uint32 roads_round = 1;
+            std::vector<uint32> ahead_round; // per shortcut, the round its answer was found in
+            std::vector<uint8> ahead_found;  // per shortcut, whether the search found a way
+            std::vector<size_t> ahead_batch;
+            // Whether a shortcut between i and j passes a town joined to both.
+            auto passes_town = [&](sint32 i, sint32 j) {
+                for (sint32 k = 0; k < count; k++) {
+                    if (k == i || k == j || conn_comp[(size_t)k] != conn_comp[(size_t)i]) continue;
+                    if (city_dist(i, k) != L || city_dist(j, k) != L) continue;
+                    const koord3d& ek = ends[(uint32)k];
+                    const sint32 dot = (ends[(uint32)i].x - ek.x) * (ends[(uint32)j].x - ek.x) +
+                                       (ends[(uint32)i].y - ek.y) * (ends[(uint32)j].y - ek.y);
+                    if (dot < 0) return true;
+                }
+                return false;
+            };
+            // The search of the shortcut between i and j with the builder and route of t.
+            auto shortcut_found = [&](int t, sint32 i, sint32 j) {
+                route_t& over_roads = ahead_routes[(size_t)t];
+                way_builder_t& b = *ahead_builders[(size_t)t];
+                sint32 maximum = L;
+                if (over_roads.calc_route(this, ends[(uint32)i], ends[(uint32)j], driver,
+                                          driver_desc.get_topspeed(), 0) != route_t::no_route)
+                    maximum = (sint32)over_roads.get_count() / 2;
+                b.set_maximum(maximum);
+                b.calc_route(ends[(uint32)i], ends[(uint32)j]);
+                return b.get_count() > 1;
+            };
+            // Searches the shortcut at index at and the candidates after it that the walk would
+            // take while no shortcut is built, a few for each thread.
+            auto search_ahead = [&](size_t at) {
+                if (ahead_round.size() != shortcuts.size()) {
+                    ahead_round.assign(shortcuts.size(), 0);
+                    ahead_found.assign(shortcuts.size(), 0);
+                }
+                ahead_batch.clear();
+                ahead_batch.push_back(at);
+                const size_t wanted = 4 * (size_t)participants;
+                for (size_t k = at + 1; k < shortcuts.size() && ahead_batch.size() < wanted; k++) {
+                    const shortcut_t& c = shortcuts[k];
+                    if (city_dist(c.i, c.j) != c.dist || passes_town(c.i, c.j)) continue;
+                    ahead_batch.push_back(k);
+                }
+                std::atomic<size_t> next{0};
+                const bool interrupts = intr_is_enabled();
+                // The frame check steps the world: not while other threads search it.
+                intr_disable();
+                team.run([&](int t) {
+                    for (size_t n; (n = next.fetch_add(1)) < ahead_batch.size();) {
+                        const shortcut_t& c = shortcuts[ahead_batch[n]];
+                        ahead_found[ahead_batch[n]] = shortcut_found(t, c.i, c.j) ? 1 : 0;
+                    }
+                });
+                if (interrupts) intr_enable();
+                for (size_t k : ahead_batch) ahead_round[k] = roads_round;
+            };
             while (true) {
                 sint32 ci = -1, cj = -1;
                 sint32 best = L;
@@ -306,15 +384,7 @@ void karte_t::distribute_groundobjs_cities(sint32 new_city_count, sint32 new_mea
                             next_shortcut++;
                             continue;
                         }
-                        bool between = false;
-                        for (sint32 k = 0; k < count && !between; k++) {
-                            if (k == i || k == j || conn_comp[(size_t)k] != conn_comp[(size_t)i]) continue;
-                            if (city_dist(i, k) != L || city_dist(j, k) != L) continue;
-                            const koord3d& ek = ends[(uint32)k];
-                            const sint32 dot = (ends[(uint32)i].x - ek.x) * (ends[(uint32)j].x - ek.x) +
-                                               (ends[(uint32)i].y - ek.y) * (ends[(uint32)j].y - ek.y);
-                            between = dot < 0;
-                        }
+                        const bool between = passes_town(i, j);
                         next_shortcut++;
                         if (between) {
                             city_dist(i, j) = city_dist(j, i) = L + 1;
@@ -327,7 +397,17 @@ void karte_t::distribute_groundobjs_cities(sint32 new_city_count, sint32 new_mea
                         break;
                     }
                 }
-                if (ci >= 0) {
+                bool known_failure = false;
+                if (ci >= 0 && phase == 1 && participants > 1) {
+                    const size_t at = next_shortcut - 1;
+                    if (ahead_round.size() != shortcuts.size() || ahead_round[at] != roads_round)
+                        search_ahead(at);
+                    known_failure = !ahead_found[at];
+                }
+                if (known_failure) {
+                    city_dist(ci, cj) = city_dist(cj, ci) = L + 1;
+                    settled++;
+                } else if (ci >= 0) {
                     // A shortcut must be at most half as long as the way over the roads there are.
                     sint32 maximum = L;
                     if (phase == 1 &&
@@ -338,6 +418,7 @@ void karte_t::distribute_groundobjs_cities(sint32 new_city_count, sint32 new_mea
                     bauigel.calc_route(ends[(uint32)ci], ends[(uint32)cj]);
                     if (bauigel.get_count() > 1) {
                         bauigel.build();
+                        roads_round++;
                         if (phase == 0) {
                             conn_comp[(size_t)cj] = current;
                             join(cj);

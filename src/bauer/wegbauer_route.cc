@@ -184,6 +184,11 @@ sint32 way_builder_t::intern_calc_route(const vector_tpl<koord3d>& start, const 
         const ribi_t::ribi dirs =
             (tmp->count & build_straight) ? straight_dir : (ribi_t::ribi)(slope_dirs & ~back);
 
+        // The squares of the neighbours are fetched together: each is a cache miss of its own.
+        for (ribi_t::ribi d : ribi_t::nsew)
+            if (dirs & d)
+                if (const planquadrat_t* pl = welt->access(gr->get_pos().get_2d() + koord(d)))
+                    __builtin_prefetch(pl);
         for (ribi_t::ribi d : ribi_t::nsew) {
             if (!(dirs & d)) continue;
             search_examined++;

@@ -8,8 +8,9 @@
 
 namespace {
 
-// The contexts of the outermost search and of searches nested through the frame check.
-std::unique_ptr<way_search_context_t> contexts[route_t::MAX_POOLS];
+// The contexts of the outermost search and of searches nested through the frame check, on each
+// thread that searches.
+thread_local std::unique_ptr<way_search_context_t> contexts[route_t::MAX_POOLS];
 
 } // namespace
 

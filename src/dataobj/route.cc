@@ -18,7 +18,7 @@
 #include "tpl/binary_heap_tpl.h"
 #include "utils/log.h"
 
-uint32 route_t::MAX_STEP = 0;
+constinit thread_local uint32 route_t::MAX_STEP = 0;
 
 struct route_t::node_pool_t {
     ANode* nodes = nullptr;
@@ -47,9 +47,9 @@ struct route_t::node_pool_t {
 
 namespace {
 
-// The pools of the outermost search and of searches nested through the frame check; freed
-// when the program ends.
-std::unique_ptr<route_t::node_pool_t> pools[route_t::MAX_POOLS];
+// The pools of the outermost search and of searches nested through the frame check, per
+// thread; freed when the thread ends.
+thread_local std::unique_ptr<route_t::node_pool_t> pools[route_t::MAX_POOLS];
 
 uint32 manhattan(koord a, koord b) {
     return (uint32)(std::abs(a.x - b.x) + std::abs(a.y - b.y));
@@ -140,7 +140,7 @@ uint32 route_t::get_pools_in_use() {
 }
 
 const ribi_t::ribi* get_next_dirs(const koord3d& pos, const koord3d& target) {
-    static ribi_t::ribi dirs[4];
+    static thread_local ribi_t::ribi dirs[4];
     const ribi_t::ribi x = target.x > pos.x ? ribi_t::east : ribi_t::west;
     const ribi_t::ribi y = target.y > pos.y ? ribi_t::south : ribi_t::north;
     const bool x_first = std::abs(pos.x - target.x) > std::abs(pos.y - target.y);
@@ -232,6 +232,15 @@ void route_t::rdwr(loadsave_t* file) {
 
 // ---------------------------------------------------------------- searches
 
+namespace {
+
+// Starts loading the square at k into the cache (nothing off the map).
+inline void prefetch_square(const karte_t* welt, koord k) {
+    if (const planquadrat_t* pl = welt->access(k)) __builtin_prefetch(pl);
+}
+
+} // namespace
+
 bool route_t::intern_calc_route(karte_t* welt, koord3d ziel, koord3d start, test_driver_t* tdriver,
                                 sint32 max_speed, uint32 max_cost) {
     const grund_t* start_gr = welt->lookup(start);
@@ -295,6 +304,9 @@ bool route_t::intern_calc_route(karte_t* welt, koord3d ziel, koord3d start, test
         const ribi_t::ribi permitted =
             ribi_here & (ribi_t::ribi)~ribi_t::reverse_single(tmp->ribi_from) & tmp->jps_ribi;
         const ribi_t::ribi* next_dirs = get_next_dirs(gr->get_pos(), ziel);
+        // The squares of the neighbours are fetched together: each is a cache miss of its own.
+        for (ribi_t::ribi d : ribi_t::nsew)
+            if (permitted & d) prefetch_square(welt, gr->get_pos().get_2d() + koord(d));
         for (int r = 0; r < 4; r++) {
             const ribi_t::ribi d = next_dirs[r];
             if (!(permitted & d)) continue;

@@ -1,6 +1,6 @@
-// The path of a vehicle over tiles (route_t) and the tile searches that find it. All searches
-// share a small stack of node pools that are allocated once and only grow; a search expands at
-// most max_route_steps nodes and allocates nothing once its pool and open list are warm.
+// The path of a vehicle over tiles (route_t) and the tile searches that find it. The searches of
+// a thread share its small stack of node pools that are allocated once and only grow; a search
+// expands at most max_route_steps nodes and allocates nothing once its pool and open list are warm.
 #pragma once
 
 #include "dataobj/koord3d.h"
@@ -37,8 +37,9 @@ public:
     // Storage of one running search: the nodes, the open list and the visited marks.
     struct node_pool_t;
 
-    // The step limit of the searches, taken from max_route_steps at each search start.
-    static uint32 MAX_STEP;
+    // The step limit of the searches, taken from max_route_steps at each search start; each
+    // thread has its own, so that searches on several threads keep their own limits.
+    static constinit thread_local uint32 MAX_STEP;
 
     // Sets MAX_STEP from the world's current settings (at least 1).
     static void set_max_step(const karte_t* welt);
@@ -103,5 +104,5 @@ private:
 };
 
 // The four directions in the order the A* search tries them from pos towards target; the
-// array is static and overwritten by the next call.
+// array is the thread's own and overwritten by its next call.
 const ribi_t::ribi* get_next_dirs(const koord3d& pos, const koord3d& target);
