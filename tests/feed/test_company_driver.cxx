@@ -4,6 +4,7 @@
 //   new N          ask for a new human company N
 //   pwd N TEXT     enter TEXT as the password of company N
 //   say N TEXT     a message in the name of company N (which makes the client one of its players)
+//   chat N TEXT    a chat line in the name of company N, as the chat window sends it
 // Every 25 sync steps, and after each command, it appends to the report a line
 // "step exists locked pending checklist" (the first three as bit sets of companies 0 to 14).
 #include <cstdio>
@@ -19,6 +20,7 @@
 #include "network/network.h"
 #include "network/network_frame_hook.h"
 #include "network/nwc_auth_player.h"
+#include "network/nwc_chat.h"
 #include "network/pwd_hash.h"
 #include "player/jorplay.h"
 #include "utils/cbuffer.h"
@@ -76,6 +78,8 @@ void run(karte_t* welt, const std::string& line) {
         welt->call_change_player_tool(karte_t::new_player, (uint8)nr, player_t::HUMAN);
     } else if (!strcmp(what, "pwd")) {
         enter_password(welt, (uint8)nr, rest);
+    } else if (!strcmp(what, "chat")) {
+        network_send_server(new nwc_chat_t(rest, (sint8)nr, env_t::nickname.c_str()));
     } else if (!strcmp(what, "say")) {
         if (player_t* p = welt->get_player((uint8)nr)) {
             tool_t* message = create_tool(tool_t::TOOL_ADD_MESSAGE);

@@ -265,6 +265,17 @@ TEST_F(company_admin_e2e_test, passwords_lock_out_the_other_client_and_jorvadmin
         << read_file(b.log);
     ASSERT_TRUE(wait_for_report(a, [](const report_line_t& l) { return l.note == "step"; }));
     EXPECT_EQ(report_of(a.report).back().locked & 4, 0u);
+    // B's line in the name of the company it lost goes out as from no company, under its name.
+    command(b, "chat 2 hello all");
+    for (const process_t* p : {&a, &b}) {
+        EXPECT_TRUE(wait_for([&] {
+            return read_file(p->log).find("rdwr message=hello all plnr=15 clientname=bror") !=
+                   std::string::npos;
+        })) << p->log;
+    }
+    EXPECT_TRUE(wait_for([&] {
+        return read_file(server.log).find("attempt to send message as locked company") != std::string::npos;
+    }));
     // B's wrong password is answered and keeps the lock.
     command(b, "pwd 2 wrong");
     ASSERT_TRUE(

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "utils/cbuffer.h"
 #include "world_fixture.h"
 #include "network/nwc_chat.h"
+#include "network/nwc_chg_player.h"
 #include "network/nwc_service.h"
 #include "network/socket_info.h"
 
@@ -277,6 +279,7 @@ protected:
         network_core_shutdown();
         socket_list_kit::forget_left_clients();
         nwc_service_t::forget_failed_logins();
+        nwc_chg_player_t::forget_all();
         env_t::listen = saved_listen;
         env_t::server_admin_pw = saved_pw;
         env_t::server_announce = saved_announce;
@@ -356,6 +359,29 @@ TEST_F(nwc_service_world_test, CompanyReportAndUnlock) {
     // Companies above 14 and codes above 15 are ignored.
     ask(admin, nwc_service_t::SRVC_UNLOCK_COMPANY, 15);
     ask(admin, 16);
+}
+
+TEST_F(nwc_service_world_test, RemovingACompanyIsTheServersOwnChangeForTheNextStep) {
+    log_in();
+    while (network_command_t* c = network_get_received_command()) delete c;
+    world.init_new_player(4, player_t::HUMAN);
+    connection_info_t founder;
+    founder.nickname = "Ada";
+    nwc_chg_player_t::company_creator[4] = new connection_info_t(founder);
+    // Above 14 nothing is asked for.
+    ask(admin, nwc_service_t::SRVC_REMOVE_COMPANY, 15);
+    EXPECT_EQ(network_get_received_command(), nullptr);
+    ask(admin, nwc_service_t::SRVC_REMOVE_COMPANY, 4);
+    std::unique_ptr<network_command_t> change(network_get_received_command());
+    ASSERT_TRUE(change);
+    ASSERT_EQ(change->get_id(), network_command_t::NWC_CHG_PLAYER);
+    auto* remove = static_cast<nwc_chg_player_t*>(change.get());
+    EXPECT_TRUE(remove->is_exec());
+    EXPECT_EQ(remove->cmd, karte_t::delete_player);
+    EXPECT_EQ(remove->get_sync_step(), world.get_sync_steps() + 1);
+    remove->do_command(&world);
+    EXPECT_EQ(world.get_player(4), nullptr);
+    EXPECT_EQ(nwc_chg_player_t::company_creator[4], nullptr);
 }
 
 TEST_F(nwc_service_world_test, LongReportsAreCutToFitOnePacket) {
