@@ -2,12 +2,14 @@
 // savegame version. With its top bit set, the rest is a whole savegame file as it is (zlib, bzip2 or
 // plain), read by the reader of several threads. Maps that the body cannot hold are refused; whole
 // files, which may be compressed far beyond their size, are limited to 16 x 16 squares, so every
-// input loads quickly.
+// input loads quickly. A whole file is also read as the other records a network join reads from
+// a file of its own: a game summary and the company password digests.
 #include <cstdint>
 #include <cstdio>
 #include <string>
 
 #include "dataobj/environment.h"
+#include "dataobj/gameinfo.h"
 #include "gui/jorwin.h"
 #include "jorworld.h"
 #include "map_stream.h"
@@ -51,6 +53,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (f.rd_open(path.c_str())) {
             if (!world->load(&f)) world->destroy();
             f.close();
+        }
+    }
+    if (whole) {
+        loadsave_t f;
+        if (f.rd_open(path.c_str())) {
+            gameinfo_t info(&f);
+            f.close();
+        }
+        loadsave_t g;
+        if (g.rd_open(path.c_str())) {
+            world->rdwr_player_password_hashes(&g);
+            g.close();
         }
     }
     destroy_all_win(true);

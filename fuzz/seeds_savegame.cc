@@ -1,7 +1,9 @@
 // Writes whole savegames of small worlds (hills, water, trees, texts, several companies, lines,
 // stops with waiting goods, convoys, towns) in each
-// fuzzed version, one in an old layout, whole compressed files, and headers claiming more squares
-// than their bodies hold, as seeds for the world loader. Every seed fits the target's input limit.
+// fuzzed version, one in an old layout, whole compressed files, headers claiming more squares
+// than their bodies hold, and the files a network join writes (the server's and a client's game
+// file, the password digests, the game summary of a query), as seeds for the world loader. Every
+// seed fits the target's input limit.
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -9,6 +11,7 @@
 #include "../tests/generated_world.h"
 #include "../tests/savegame_writer.h"
 #include "dataobj/environment.h"
+#include "dataobj/gameinfo.h"
 #include "bauer/goods_manager.h"
 #include "dataobj/schedule.h"
 #include "gui/convoi_info.h"
@@ -23,6 +26,7 @@
 #include "jorworld.h"
 #include "jorware.h"
 #include "map_stream.h"
+#include "network/nwc_sync.h"
 #include "vehicle/road_vehicle.h"
 #include "vehicle_stream.h"
 
@@ -85,6 +89,48 @@ bool write_whole_seed(karte_t& world, const std::string& tmp, int v, const std::
         if (f.close()) return false;
     }
     return write_stream_seed(tmp, 0, {0x80}, out);
+}
+
+// The files of a join, each whole as the target takes them: the game file as the server and a
+// client save it (network flag, city rules and speed bonuses, windows), the password digests
+// kept aside meanwhile, and the summary a game-info query is answered with.
+bool write_join_seeds(karte_t& world, const std::string& tmp, const std::string& dir) {
+    const bool networkmode = env_t::networkmode;
+    const bool restore_UI = env_t::restore_UI;
+    const std::string objfilename = env_t::objfilename;
+    env_t::networkmode = true;
+    env_t::restore_UI = true;
+    env_t::objfilename = "pak/";
+    bool ok = true;
+    const struct {
+        loadsave_t::mode_t mode;
+        const char* name;
+    } games[] = {{loadsave_t::save_mode, "sync_server"}, {loadsave_t::autosave_mode, "sync_client"}};
+    for (const auto& game : games) {
+        ok = ok && world.save(tmp.c_str(), game.mode, nwc_sync_t::SYNC_VERSION, true) &&
+             write_stream_seed(tmp, 0, {0x80}, dir + "/savegame_" + game.name);
+    }
+    env_t::networkmode = networkmode;
+    env_t::restore_UI = restore_UI;
+    env_t::objfilename = objfilename;
+    if (!ok) return false;
+    world.get_player(0)->access_password_hash().hash[0] = 0x5A;
+    {
+        loadsave_t f;
+        if (!f.wr_open(tmp.c_str(), loadsave_t::zipped, "hashes", nwc_sync_t::SYNC_VERSION)) return false;
+        world.rdwr_player_password_hashes(&f);
+        if (f.close()) return false;
+    }
+    world.get_player(0)->access_password_hash().clear();
+    if (!write_stream_seed(tmp, 0, {0x80}, dir + "/savegame_sync_pwdhash")) return false;
+    {
+        loadsave_t f;
+        if (!f.wr_open(tmp.c_str(), loadsave_t::xml_bzip2, "info", nwc_sync_t::SYNC_VERSION)) return false;
+        gameinfo_t info(&world);
+        info.rdwr(&f);
+        if (f.close()) return false;
+    }
+    return write_stream_seed(tmp, 0, {0x80}, dir + "/savegame_serverinfo");
 }
 
 } // namespace
@@ -153,6 +199,8 @@ int main(int argc, char** argv) {
         if (!write_stream_seed(tmp, header, {(unsigned char)v}, out) || !fit_seed(out)) return 1;
         if (v < 2 && !write_whole_seed(world, tmp, v, dir + "/savegame_whole_full_" + std::to_string(v)))
             return 1;
+        // A join's files of the newest version, with the lines, convoys and towns.
+        if (v == 0 && !write_join_seeds(world, tmp, dir)) return 1;
         while (world.get_convoi_count() > 0) world.convoys()[0]->destroy();
         while (!world.get_cities().empty()) world.remove_city(world.get_cities()[0]);
     }

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <poll.h>
 #include <sys/socket.h>
+#include <vector>
 
 #include "dataobj/environment.h"
 #include "dataobj/translator.h"
@@ -16,6 +17,14 @@
 #include "network/nwc_game.h"
 
 uint32 network_max_file_size = 1u << 30;
+
+namespace {
+// The file is read in blocks of this size; SEND_BLOCKS of them make one send (below the 64 KiB
+// a single send may carry), RECEIVE_BLOCKS the most one receive takes.
+constexpr size_t BLOCK = 1024;
+constexpr size_t SEND_BLOCKS = 63;
+constexpr size_t RECEIVE_BLOCKS = 64;
+} // namespace
 
 std::string network_user_file(const char* name) {
     std::string path = env_t::user_dir ? env_t::user_dir : "";
@@ -50,13 +59,15 @@ const char* network_send_file(uint32 client_id, const char* filename) {
     }
     if (length > 0) {
         loadingscreen_t screen(translator::translate("Transferring game ..."), (uint32)length);
-        char buffer[1024];
+        // Whole runs of blocks go out in one send: a system call and a progress update per
+        // 1024 bytes cost several times the copy itself. The bytes on the wire are the same.
+        std::vector<char> buffer(SEND_BLOCKS * BLOCK);
         long sent = 0;
         while (sent < length) {
-            const size_t got = fread(buffer, 1, sizeof(buffer), fp);
+            const size_t got = fread(buffer.data(), 1, buffer.size(), fp);
             if (got == 0) break;
             uint16 count = 0;
-            if (!network_send_data(s, buffer, (uint16)got, count, 250) || count != got) {
+            if (!network_send_data(s, buffer.data(), (uint16)got, count, 250) || count != got) {
                 socket_list_t::remove_client(s);
                 fclose(fp);
                 return "Client closed connection during transfer";
@@ -82,13 +93,13 @@ const char* network_receive_file(SOCKET s, const char* save_as, sint64 length, i
     loadingscreen_t screen(translator::translate("Transferring game ..."), (uint32)length);
     FILE* fp = dr_fopen(save_as, "wb");
     if (!fp) return "Not enough bytes transferred";
-    char buffer[4096];
+    std::vector<char> buffer(RECEIVE_BLOCKS * BLOCK);
     sint64 received = 0;
     bool write_failed = false;
     while (received < length) {
-        const size_t want = (size_t)std::min<sint64>((sint64)sizeof(buffer), length - received);
+        const size_t want = (size_t)std::min<sint64>((sint64)buffer.size(), length - received);
         // What has arrived is taken at once; only an empty socket is waited for.
-        ssize_t got = recv(s, buffer, want, MSG_DONTWAIT);
+        ssize_t got = recv(s, buffer.data(), want, MSG_DONTWAIT);
         if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) {
             if (timeout > 0 && !network_wait_for(s, POLLIN, 10000)) {
                 dbg->warning(who, "Timeout during transfer: %s", strerror(errno));
@@ -101,7 +112,7 @@ const char* network_receive_file(SOCKET s, const char* save_as, sint64 length, i
             dbg->warning(who, "recv failed with %i", (int)got);
             break;
         }
-        if (fwrite(buffer, 1, (size_t)got, fp) != (size_t)got) {
+        if (fwrite(buffer.data(), 1, (size_t)got, fp) != (size_t)got) {
             write_failed = true;
             break;
         }

@@ -1,7 +1,7 @@
 // Moving a whole file over a connection: the announcing command (game or game-info) followed
 // by exactly its length in raw bytes, no framing. Blocks the main thread while it runs (only
-// the loading screen is redrawn); each wait is limited, blocks are 1024 bytes sent, up to
-// 4096 received.
+// the loading screen is redrawn); each wait is limited, the file goes out in runs of 63 blocks
+// of 1024 bytes per send and is taken in up to 64 KiB per receive.
 #pragma once
 
 #include <string>

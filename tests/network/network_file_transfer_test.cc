@@ -5,6 +5,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <string>
 #include <thread>
 
 #include "dataobj/environment.h"
@@ -87,6 +89,38 @@ TEST_F(network_send_file_test, announces_and_sends_the_file) {
     std::ofstream(file, std::ios::binary) << "x";
     EXPECT_STREQ(network_send_file(socket_list_t::get_count() + 3, file.c_str()),
                  "Client closed connection during transfer");
+    fs::remove(file);
+}
+
+// A file goes out in runs of blocks per send: lengths around one run and over several arrive
+// byte for byte, the last run short.
+TEST_F(network_send_file_test, files_of_many_blocks_arrive_byte_for_byte) {
+    const std::string file = scratch("big.sve"), in = scratch("big_back.sve");
+    for (const size_t length :
+         {size_t(1023), size_t(64511), size_t(64512), size_t(64513), size_t(200000), size_t(3u << 20)}) {
+        SCOPED_TRACE(length);
+        std::string bytes(length, '\0');
+        for (size_t i = 0; i < length; i++) bytes[i] = (char)((i * 31 + i / 1024) % 251);
+        std::ofstream(file, std::ios::binary) << bytes;
+        uint32 announced = 0;
+        const char* received = "not run";
+        // The client takes the file while the server sends it, as a joining machine does.
+        std::thread client_side([&] {
+            std::unique_ptr<network_command_t> announce = on_client();
+            if (!announce || announce->get_id() != network_command_t::NWC_GAME) return;
+            announced = static_cast<nwc_game_t*>(announce.get())->len;
+            received = network_receive_file(client, in.c_str(), announced, 10000);
+        });
+        const char* sent = network_send_file(client_slot, file.c_str());
+        client_side.join();
+        EXPECT_EQ(sent, nullptr);
+        EXPECT_EQ(announced, (uint32)length);
+        EXPECT_EQ(received, nullptr);
+        std::ifstream back_file(in, std::ios::binary);
+        const std::string back((std::istreambuf_iterator<char>(back_file)), std::istreambuf_iterator<char>());
+        EXPECT_TRUE(back == bytes) << "the bytes differ";
+        fs::remove(in);
+    }
     fs::remove(file);
 }
 
