@@ -37,6 +37,14 @@ function run_test() {
 	put("string argument: " + refused(@() map_object_x("a", 1, 2, 3)))
 	put("missing argument: " + refused(@() way_x(r.x, r.y)))
 
+	// a depot: kind 99 finds it as a plain map object, a hand-over makes it a depot_x
+	local d = fixture.depot
+	local plain = map_object_x(d.x, d.y, d.z, 99)
+	put("depot by kind 99: " + plain.get_type() + " depot_x " + (plain instanceof depot_x))
+	put("depot_x: " + depot_x(d.x, d.y, d.z).get_type() + ", building_x: " + attempt(@() building_x(d.x, d.y, d.z)))
+	local given = tile_x(d.x, d.y, d.z).find_object(mo_depot_road)
+	put("handed-out depot: " + (given instanceof depot_x) + " " + (given instanceof building_x) + " " + given.get_type())
+
 	// the attraction and the label
 	local b = building_x(fixture.sight.x, fixture.sight.y, fixture.sight.z)
 	put("building: " + b.get_type() + " owner " + b.get_owner().nr)

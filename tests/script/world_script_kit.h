@@ -19,6 +19,7 @@
 #include "boden/wege/weg.h"
 #include "descriptor/building_desc.h"
 #include "jorcity.h"
+#include "jordepot_kinds.h"
 #include "jorplan.h"
 #include "jorworld.h"
 #include "obj/gebaeude.h"
@@ -164,6 +165,10 @@ protected:
         koord3d mark = find_flat(1, 1);
         ground(mark)->obj_add(new label_t(mark, world->get_player(3), "Fixture label"));
         add_fixture("label", mark);
+        // a road depot on its own tile
+        koord3d depot = find_flat(1, 1);
+        ground(depot)->obj_add(new strassendepot_t(depot, world->get_player(3), nullptr));
+        add_fixture("depot", depot);
         // an empty tile
         add_fixture("empty", find_flat(1, 1));
         // two cities

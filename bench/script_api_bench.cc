@@ -1,0 +1,111 @@
+// The map's script classes against a native that reads the same identity slots: 10^6 calls of
+// tile_x.is_water, and of a map_object_x method on a ground of eight objects (the instance's
+// object last). Compare each method's time with its baseline as a ratio.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "boden/boden.h"
+#include "boden/grund.h"
+#include "jorworld.h"
+#include "obj/label.h"
+#include "player/jorplay.h"
+#include "script/api/api_const.h"
+#include "script/api_class.h"
+#include "script/api_param.h"
+#include "script/coordinate_transform.h"
+#include "script/export_objs.h"
+#include "script/script.h"
+
+namespace {
+
+const char* base_script = JOR_SOURCE_DIR "/data/script/script_base.nut";
+
+// Reads "x", "y" and "z" of its argument as the tile conversion does, and answers false.
+SQInteger read_slots(HSQUIRRELVM vm) {
+    const koord3d pos = script_api::param<koord3d>::get(vm, 2);
+    sq_pushbool(vm, pos == koord3d::invalid);
+    return 1;
+}
+
+const char* loops =
+    "function tile_method(n) { local t = tile_x(3, 3, 0); for (local i = 0; i < n; i++) t.is_water() }\n"
+    "function tile_native(n) { local t = tile_x(3, 3, 0); for (local i = 0; i < n; i++) read_slots(t) }\n"
+    "function object_method(n) { local o = tile_x(3, 3, 0).get_objects()[7]\n"
+    "  for (local i = 0; i < n; i++) o.get_type() }\n"
+    "function object_native(n) { local o = tile_x(3, 3, 0).get_objects()[7]\n"
+    "  for (local i = 0; i < n; i++) read_slots(o) }\n";
+
+// A 16 x 16 world with eight labels on (3, 3) and a company's VM with the whole interface.
+struct bench_world_t {
+    std::unique_ptr<karte_t> world = std::make_unique<karte_t>();
+    std::unique_ptr<script_vm_t> host;
+    bool ok = false;
+    bench_world_t() {
+        world->init_tiles(16, 16);
+        for (sint16 y = 0; y < 16; y++)
+            for (sint16 x = 0; x < 16; x++)
+                world->access(koord(x, y))
+                    ->kartenboden_setzen(new boden_t(koord3d(koord(x, y), 0), slope_t::flat), true);
+        world->set_player(3, new player_t(3));
+        script_api::coordinate_transform_t::rotation = 0;
+        grund_t* gr = world->lookup_kartenboden(koord(3, 3));
+        for (int i = 0; i < 8; i++) gr->obj_add(new label_t(gr->get_pos(), world->get_player(3), nullptr));
+        host = std::make_unique<script_vm_t>("/nonexistent", nullptr);
+        HSQUIRRELVM vm = host->get_vm();
+        export_global_constants(vm);
+        ok = host->call_script(base_script) == nullptr;
+        register_export_function(vm, false);
+        host->set_my_player(3);
+        sq_pushroottable(vm);
+        script_api::register_function(vm, &read_slots, "read_slots", 2, ". .");
+        sq_poptop(vm);
+        ok = ok && gr->get_top() == 8 && host->eval_string(loops) == nullptr;
+    }
+    ~bench_world_t() {
+        host.reset();
+        world.reset();
+    }
+    // Runs the loop function name for n rounds without an operation limit; false when it raised.
+    bool run(const char* name, SQInteger n) {
+        HSQUIRRELVM vm = host->get_vm();
+        sq_pushroottable(vm);
+        sq_pushstring(vm, name, -1);
+        sq_get(vm, -2);
+        sq_pushroottable(vm);
+        sq_pushinteger(vm, n);
+        sq_set_ops_remaining(vm, 1000000000);
+        const bool done = SQ_SUCCEEDED(sq_call(vm, 2, SQFalse, SQTrue));
+        sq_settop(vm, 0);
+        return done;
+    }
+};
+
+void run_loop(benchmark::State& state, const char* name) {
+    bench_world_t b;
+    if (!b.ok) return state.SkipWithError("script interface not set up");
+    for (auto _ : state)
+        if (!b.run(name, 1000000)) return state.SkipWithError("the loop raised an error");
+}
+
+void BM_tile_is_water_1e6(benchmark::State& state) {
+    run_loop(state, "tile_method");
+}
+BENCHMARK(BM_tile_is_water_1e6)->Unit(benchmark::kMillisecond);
+
+void BM_tile_slots_native_1e6_baseline(benchmark::State& state) {
+    run_loop(state, "tile_native");
+}
+BENCHMARK(BM_tile_slots_native_1e6_baseline)->Unit(benchmark::kMillisecond);
+
+void BM_map_object_get_type_of_8_1e6(benchmark::State& state) {
+    run_loop(state, "object_method");
+}
+BENCHMARK(BM_map_object_get_type_of_8_1e6)->Unit(benchmark::kMillisecond);
+
+void BM_map_object_slots_native_1e6_baseline(benchmark::State& state) {
+    run_loop(state, "object_native");
+}
+BENCHMARK(BM_map_object_slots_native_1e6_baseline)->Unit(benchmark::kMillisecond);
+
+} // namespace
