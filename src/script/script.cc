@@ -140,6 +140,12 @@ bool is_suspended(HSQUIRRELVM v) {
     return sq_getvmstate(v) == SQ_VMSTATE_SUSPENDED;
 }
 
+// Debug lines of the call path are written from level 4 on; below, not even their values are
+// gathered (a call by name is on the hot path of every script step).
+bool call_debug() {
+    return env_t::verbose_debug >= 4;
+}
+
 // The error window's text, shared by all hosts: one report at a time.
 std::string& error_text() {
     static std::string text;
@@ -175,6 +181,11 @@ script_vm_t::script_vm_t(const char* include_path_, const char* log_name) {
     sq_setforeignptr(thread, this);
     include_path = include_path_;
 
+    sq_pushstring(vm, "was_queued", -1);
+    sq_getstackobj(vm, -1, &was_queued_key);
+    sq_addref(vm, &was_queued_key);
+    sq_poptop(vm);
+
     sq_pushroottable(vm);
     sqstd_register_stringlib(vm);
     sqstd_register_mathlib(vm);
@@ -192,6 +203,7 @@ script_vm_t::~script_vm_t() {
     suspended_scripts_t::remove_vm(vm);
     // the error window keyed by this host must not outlive it
     if (gui_frame_t* win = win_get_magic((ptrdiff_t)this)) destroy_win(win);
+    sq_release(vm, &was_queued_key);
     sq_close(vm);
     delete log;
 }
@@ -247,8 +259,9 @@ void script_vm_t::set_my_player(uint8 player_nr) {
 }
 
 const char* script_vm_t::intern_prepare_call(HSQUIRRELVM& job, call_type_t ct, const char* function) {
-    dbg->debug("script_vm_t::intern_prepare_call", "ct=%d function=%s stack=%d", (int)ct, function,
-               (int)sq_gettop(vm));
+    if (call_debug())
+        dbg->debug("script_vm_t::intern_prepare_call", "ct=%d function=%s stack=%d", (int)ct, function,
+                   (int)sq_gettop(vm));
     const bool forced = ct == FORCE || ct == FORCEX;
     switch (ct) {
     case QUEUE:
@@ -288,8 +301,9 @@ const char* script_vm_t::intern_abort_call(HSQUIRRELVM job, call_type_t ct) {
 
 const char* script_vm_t::intern_finish_call(HSQUIRRELVM job, call_type_t ct, SQInteger nparams,
                                             bool retvalue) {
-    dbg->debug("script_vm_t::intern_finish_call", "start: stack=%d nparams=%d ret=%d", (int)sq_gettop(job),
-               (int)nparams, (int)retvalue);
+    if (call_debug())
+        dbg->debug("script_vm_t::intern_finish_call", "start: stack=%d nparams=%d ret=%d",
+                   (int)sq_gettop(job), (int)nparams, (int)retvalue);
     bool suspended = is_suspended(job);
     if ((ct == QUEUE || ct == TRY) && !suspended) {
         // queued calls run first
@@ -318,14 +332,20 @@ const char* script_vm_t::intern_finish_call(HSQUIRRELVM job, call_type_t ct, SQI
             sq_poptop(job);
         }
     }
-    reg_set_bool(job, "was_queued", false);
+    // the key is kept interned: this runs on every call
+    sq_pushregistrytable(job);
+    sq_pushobject(job, was_queued_key);
+    sq_pushbool(job, SQFalse);
+    sq_newslot(job, -3, SQFalse);
+    sq_poptop(job);
     return intern_call_function(job, ct, nparams, retvalue);
 }
 
 const char* script_vm_t::intern_call_function(HSQUIRRELVM job, call_type_t ct, SQInteger nparams,
                                               bool retvalue) {
-    dbg->debug("script_vm_t::intern_call_function", "start: stack=%d nparams=%d ret=%d", (int)sq_gettop(job),
-               (int)nparams, (int)retvalue);
+    if (call_debug())
+        dbg->debug("script_vm_t::intern_call_function", "start: stack=%d nparams=%d ret=%d",
+                   (int)sq_gettop(job), (int)nparams, (int)retvalue);
     const bool forced = ct == FORCE || ct == FORCEX;
     const SQInteger below = sq_gettop(job) - nparams - 1;
     const char* err = nullptr;
@@ -335,14 +355,15 @@ const char* script_vm_t::intern_call_function(HSQUIRRELVM job, call_type_t ct, S
         err = "Call function failed";
     }
     if (forced) {
-        const char* function = sq_get_suspend_blocker(vm);
-        sq_block_suspend(vm, nullptr);
         if (is_suspended(vm)) {
             // the script suspended itself through the library: undone, the call fails
+            const char* function = sq_get_suspend_blocker(vm);
+            sq_block_suspend(vm, nullptr);
             intern_unwind_forced(function ? function : "");
             sq_settop(vm, below);
             return "Call function failed";
         }
+        sq_block_suspend(vm, nullptr);
     }
     if ((ct == QUEUE || ct == TRY) && is_suspended(job)) {
         if (retvalue) sq_poptop(job);
@@ -355,7 +376,9 @@ const char* script_vm_t::intern_call_function(HSQUIRRELVM job, call_type_t ct, S
     else
         sq_poptop(job);
     if (ct == QUEUE && retvalue && reg_get_bool(job, "was_queued")) intern_call_callbacks(job);
-    dbg->debug("script_vm_t::intern_call_function", "stack=%d err=%s", (int)sq_gettop(job), err ? err : "");
+    if (call_debug())
+        dbg->debug("script_vm_t::intern_call_function", "stack=%d err=%s", (int)sq_gettop(job),
+                   err ? err : "");
     return err;
 }
 

@@ -114,6 +114,8 @@ private:
     SQInteger callback_base = 0;
     // Stack height of the VM of the call being prepared, before its function was pushed.
     SQInteger call_base = 0;
+    // The registry key "was_queued", held so that each call need not look the text up.
+    HSQOBJECT was_queued_key{};
 };
 
 // Runs the base script name of the program's script folder; false (logged) when it fails.
