@@ -1,5 +1,6 @@
-// A frame of the player list (15 rows: live states and the cash column formatted anew, then
-// drawn) beside a bare frame of its size (target within 1.3x).
+// A frame of the player list (15 rows: live states refreshed, then the body copied from the last
+// frame while nothing it shows changed) beside a bare frame of its size (target within 1.3x); and,
+// for the figures, a frame whose cash changes every time, so every row is drawn.
 #include <benchmark/benchmark.h>
 #include <chrono>
 
@@ -66,5 +67,20 @@ void BM_player_list_frame(benchmark::State& state) {
     state.counters["frame_us"] = per_frame * 1e6;
 }
 BENCHMARK(BM_player_list_frame)->Unit(benchmark::kMicrosecond);
+
+void BM_player_list_frame_with_new_cash(benchmark::State& state) {
+    player_t* company = player_list_world().world.get_player(0);
+    ki_kontroll_t list;
+    sint64 cash = 1000;
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        company->get_finance()->set_account_balance(cash++);
+        list.draw(scr_coord(0, 0), list.get_windowsize());
+    }
+    const double per_frame = seconds_per_iteration(start, state);
+    if (bare_frame_seconds > 0) state.counters["ratio"] = per_frame / bare_frame_seconds;
+    state.counters["frame_us"] = per_frame * 1e6;
+}
+BENCHMARK(BM_player_list_frame_with_new_cash)->Unit(benchmark::kMicrosecond);
 
 } // namespace

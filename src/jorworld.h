@@ -194,6 +194,13 @@ public:
     uint32 get_realFPS() const { return realFPS; }
     // Steps per second x 10.
     uint32 get_jorloops() const { return jorloops; }
+    // Puts the main loop's measured figures (frame rate x 16, step rate x 10, idle ms) in place, as
+    // a loop that ran would leave them; for showing them without running the loop.
+    void set_measured_rates(uint32 fps16, uint32 loops10, uint32 idle_ms) {
+        realFPS = fps16;
+        jorloops = loops10;
+        idle_time = idle_ms;
+    }
     sint32 get_fix_ratio_frame_time() const { return fix_ratio_frame_time; }
     // When a network client's next frame is due: F ms after the due time (or now, when late,
     // counting the lateness), corrected by a tenth of its clamped difference to the server,

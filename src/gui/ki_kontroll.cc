@@ -1,12 +1,16 @@
 #include "gui/ki_kontroll.h"
 
 #include <cstdio>
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "dataobj/environment.h"
 #include "dataobj/scenario.h"
 #include "dataobj/translator.h"
 #include "display/colors.h"
+#include "display/jorgraph.h"
+#include "display/shapes.h"
 #include "gui/ai_selector.h"
 #include "gui/components/gui_empty.h"
 #include "gui/components/gui_scrolled_list.h"
@@ -150,6 +154,7 @@ void ki_kontroll_t::open_script_chooser(int s) {
 
 void ki_kontroll_t::update_data() {
     update_count++;
+    shown_generation++;
     for (int s = 0; s < ROWS; s++) {
         const player_t* p = company(s);
         button_t& n = player_get_finances[s];
@@ -188,24 +193,40 @@ void ki_kontroll_t::update_data() {
 }
 
 void ki_kontroll_t::update_income() {
+    for (shown_cash_t& c : shown_cash) c = shown_cash_t();
+    refresh_income();
+}
+
+void ki_kontroll_t::refresh_income() {
     const karte_t* w = welt;
     for (int s = 0; s < ROWS; s++) {
-        gui_label_buf_t& label = *ai_income[s];
-        cbuffer_t& text = label.buf();
+        shown_cash_t now;
         if (const player_t* p = company(s)) {
             const bool solvent = s == 1 || (w && w->get_settings().is_freeplay()) ||
                                  p->get_finance()->get_history_com_year(0, ATC_NETWEALTH) >= 0;
-            if (solvent) {
-                const double balance = p->get_account_balance_as_double();
-                char money[64];
-                money_to_string(money, balance, true);
-                text.append(money);
-                label.set_color(balance >= 0 ? gui_theme_t::gui_color_text_plus
+            now.kind = solvent ? 1 : 2;
+            if (solvent)
+                now.balance = p->get_account_balance_as_double();
+            else
+                now.text = translator::translate("Company bankrupt");
+        } else {
+            now.kind = 0;
+        }
+        shown_cash_t& was = shown_cash[s];
+        if (was.kind == now.kind && was.balance == now.balance && was.text == now.text) continue;
+        was = now;
+        shown_generation++;
+        gui_label_buf_t& label = *ai_income[s];
+        cbuffer_t& text = label.buf();
+        if (now.kind == 1) {
+            char money[64];
+            money_to_string(money, now.balance, true);
+            text.append(money);
+            label.set_color(now.balance >= 0 ? gui_theme_t::gui_color_text_plus
                                              : gui_theme_t::gui_color_text_minus);
-            } else {
-                text.append(translator::translate("Company bankrupt"));
-                label.set_color(gui_theme_t::gui_color_text_minus);
-            }
+        } else if (now.kind == 2) {
+            text.append(now.text);
+            label.set_color(gui_theme_t::gui_color_text_minus);
         }
         label.update();
     }
@@ -213,24 +234,111 @@ void ki_kontroll_t::update_income() {
 
 void ki_kontroll_t::update_states() {
     const karte_t* w = welt;
-    freeplay.pressed = w && w->get_settings().is_freeplay();
-    freeplay.enable(public_unlocked() && w && w->get_settings().get_allow_player_change());
-    update_income();
+    // Only a value that differs counts as a change of what the body shows.
+    const auto set = [this](auto& field, auto value) {
+        if (field != value) {
+            field = value;
+            shown_generation++;
+        }
+    };
+    set(freeplay.pressed, w && w->get_settings().is_freeplay());
+    const bool freeplay_on = public_unlocked() && w && w->get_settings().get_allow_player_change();
+    if (freeplay.enabled() != freeplay_on) {
+        freeplay.enable(freeplay_on);
+        shown_generation++;
+    }
+    refresh_income();
+    const int active_nr = w ? w->get_active_player_nr() : -1;
     for (int s = 0; s < ROWS; s++) {
         const player_t* p = company(s);
-        player_change_to[s].pressed = false;
-        if (s >= 2) active(s).pressed = p && p->is_active();
-        player_lock[s]->background_color = color_idx_to_rgb(lock_color_index(p));
+        set(player_change_to[s].pressed, s == active_nr);
+        if (s >= 2) set(active(s).pressed, p && p->is_active());
+        set(player_lock[s]->background_color, color_idx_to_rgb(lock_color_index(p)));
     }
-    if (w && w->get_active_player_nr() < ROWS) player_change_to[w->get_active_player_nr()].pressed = true;
+}
+
+bool ki_kontroll_t::infowin_event(const event_t* ev) {
+    // A click or key may open a chooser or press a button inside: the next frame is drawn anew.
+    shown_generation++;
+    return gui_frame_t::infowin_event(ev);
+}
+
+namespace {
+
+// A digest of the values a frame depends on: one multiply-xorshift step per value.
+struct digest_t {
+    uint64 h = 1469598103934665603ull;
+    void add(uint64 v) {
+        h = (h ^ v) * 0x9E3779B97F4A7C15ull;
+        h ^= h >> 29;
+    }
+};
+
+} // namespace
+
+scr_rect ki_kontroll_t::body_rect(scr_coord pos, scr_size size) const {
+    const scr_coord_val t = title_height();
+    return scr_rect(pos.x, pos.y + t, size.w, size.h - t);
+}
+
+bool ki_kontroll_t::body_fully_shown(const scr_rect& body) const {
+    const clip_dimension c = display_get_clip_wh();
+    return display_get_textur() && body.w > 0 && body.h > 0 && body.x >= c.x && body.y >= c.y &&
+           body.x + body.w <= c.xx && body.y + body.h <= c.yy && body.x + body.w <= display_get_width() &&
+           body.y + body.h <= display_get_height();
+}
+
+uint64 ki_kontroll_t::body_digest(scr_coord pos, scr_size size) const {
+    digest_t d;
+    d.add((uint64)(uint32)pos.x << 32 | (uint32)pos.y);
+    d.add((uint64)(uint32)size.w << 32 | (uint32)size.h);
+    d.add((uint64)(uintptr_t)win_get_focus());
+    d.add(gui_theme_t::windowback[1][1]);
+    // A new brightness or theme recolours the body and the texts.
+    d.add((uint64)color_idx_to_rgb(COL_WHITE - 3) << 48 | (uint64)gui_theme_t::gui_color_button_text << 32 |
+          (uint64)gui_theme_t::gui_color_text_minus << 16 | gui_theme_t::gui_color_text_plus);
+    d.add(shown_generation);
+    return d.h;
 }
 
 void ki_kontroll_t::draw(scr_coord pos, scr_size size) {
     update_states();
+    const scr_rect body = body_rect(pos, size);
+    if (!is_opaque() || !body_fully_shown(body)) {
+        body_pixels.clear();
+        gui_frame_t::draw(pos, size);
+        return;
+    }
+    const uint64 digest = body_digest(pos, size);
+    const size_t count = (size_t)body.w * (size_t)body.h;
+    PIXVAL* const screen = display_get_textur();
+    const size_t stride = (size_t)display_get_row_length();
+    if (body_pixels.size() == count && digest == body_pixels_digest && body == body_pixels_rect) {
+        // Nothing the rows show has changed: the last frame's pixels are this frame's.
+        for (scr_coord_val y = 0; y < body.h; y++)
+            memcpy(screen + (size_t)(body.y + y) * stride + body.x, body_pixels.data() + (size_t)y * body.w,
+                   sizeof(PIXVAL) * (size_t)body.w);
+        mark_rect_dirty_wc(body.x, body.y, body.x + body.w, body.y + body.h);
+        if (is_dirty()) mark_rect_dirty_wc(pos.x, pos.y, pos.x + size.w, body.y);
+        unset_dirty();
+        if (gui_theme_t::gui_drop_shadows) {
+            display_blend_wh_rgb(pos.x + size.w, pos.y + 1, 2, size.h, color_idx_to_rgb(COL_BLACK), 50);
+            display_blend_wh_rgb(pos.x + 1, pos.y + size.h, size.w, 2, color_idx_to_rgb(COL_BLACK), 50);
+        }
+        copied_frames++;
+        return;
+    }
     gui_frame_t::draw(pos, size);
+    body_pixels.resize(count);
+    for (scr_coord_val y = 0; y < body.h; y++)
+        memcpy(body_pixels.data() + (size_t)y * body.w, screen + (size_t)(body.y + y) * stride + body.x,
+               sizeof(PIXVAL) * (size_t)body.w);
+    body_pixels_digest = digest;
+    body_pixels_rect = body;
 }
 
 bool ki_kontroll_t::action_triggered(gui_action_creator_t* comp, value_t v) {
+    shown_generation++;
     karte_t* w = welt;
     if (!w) return true;
     if (comp == &freeplay) {

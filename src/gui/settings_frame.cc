@@ -133,6 +133,8 @@ void settings_frame_t::revert_to_config() {
     const uint8 verbose = env_t::verbose_debug;
 
     env_t::init();
+    // The log keeps its level while the files are read, so their warnings are not lost.
+    env_t::verbose_debug = verbose;
     *sets = settings_t();
     const auto parse = [this](const char* path) {
         tabfile_t file;

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <unistd.h>
 
@@ -239,6 +240,55 @@ TEST_F(company_dialog_test, lock_colours_follow_the_lock_state) {
     p->unlock(true, false);
     list.action_triggered(&list.lock(2), value_t());
     EXPECT_TRUE(dynamic_cast<password_frame_t*>(win_get_magic(magic_pwd_t + 2)));
+}
+
+// The pixels a list draws at pos on a cleared screen.
+std::vector<PIXVAL> drawn(ki_kontroll_t& list, scr_coord pos) {
+    std::fill(fake_platform_t::buffer.begin(), fake_platform_t::buffer.end(), 0);
+    list.draw(pos, list.get_windowsize());
+    return gui_kit::frame_pixels();
+}
+
+TEST_F(company_dialog_test, a_list_drawn_from_its_last_frame_looks_like_one_drawn_anew) {
+    ki_kontroll_t kept;
+    const scr_coord at(10, 10);
+    drawn(kept, at);
+    const struct {
+        const char* change;
+        std::function<void()> make;
+        scr_coord pos;
+        bool copied;
+    } cases[] = {
+        {"nothing", [] {}, at, true},
+        {"cash", [&] { world.get_player(0)->get_finance()->set_account_balance(777700); }, at, false},
+        {"nothing again", [] {}, at, true},
+        {"activity", [&] { world.get_player(2)->set_active(!world.get_player(2)->is_active()); }, at, false},
+        {"lock", [&] { world.get_player(3)->unlock(false, false); }, at, false},
+        {"active company", [&] { world.switch_active_player(1, true); }, at, false},
+        {"free play", [&] { world.get_settings().set_freeplay(true); }, at, false},
+        {"moved", [] {}, scr_coord(40, 30), false},
+        {"a new company",
+         [&] {
+             world.set_player(6, new player_t(6));
+             kept.update_data();
+         },
+         scr_coord(40, 30), false},
+        {"the kind of an empty slot", [&] { choose(kept, 9, 1); }, scr_coord(40, 30), false},
+    };
+    for (const auto& c : cases) {
+        c.make();
+        const uint32 copied = kept.get_copied_frames();
+        const std::vector<PIXVAL> from_cache = drawn(kept, c.pos);
+        EXPECT_EQ(kept.get_copied_frames(), copied + (c.copied ? 1 : 0)) << c.change;
+        // Built now, from the same world (the kinds chosen are in its settings).
+        ki_kontroll_t fresh;
+        EXPECT_TRUE(from_cache == drawn(fresh, c.pos)) << c.change;
+    }
+    // Partly off the screen nothing is kept: every frame is drawn.
+    const uint32 copied = kept.get_copied_frames();
+    drawn(kept, scr_coord(790, 10));
+    drawn(kept, scr_coord(790, 10));
+    EXPECT_EQ(kept.get_copied_frames(), copied);
 }
 
 TEST_F(company_dialog_test, a_name_click_opens_finances_or_the_script_chooser) {

@@ -13,6 +13,7 @@
 #include "dataobj/environment.h"
 #include "dataobj/scenario.h"
 #include "dataobj/translator.h"
+#include "display/colors.h"
 #include "display/text.h"
 #include "gui/color_gui.h"
 #include "gui/components/gui_container.h"
@@ -25,6 +26,7 @@
 #include "gui/sound_frame.h"
 #include "gui/sprachengui.h"
 #include "gui/tool_recorder.h"
+#include "jorintr.h"
 #include "jorsound.h"
 #include "jorsys.h"
 #include "player/jorplay.h"
@@ -326,6 +328,76 @@ TEST_F(display_test, reverse_scrolling_keeps_the_speed) {
     EXPECT_EQ(env_t::scroll_multi, -3);
     d.action_triggered(&d.scrollspeed, value_t(5L));
     EXPECT_EQ(env_t::scroll_multi, -5);
+}
+
+TEST_F(display_test, live_figures_show_the_loop_measures_coloured_by_their_thresholds) {
+    const uint32 saved_fps = env_t::fps;
+    const uint32 saved_frame_time = get_frame_time();
+    const char saved_sep = get_fraction_sep();
+    const PIXVAL good = gui_theme_t::gui_color_text_highlight, fair = color_idx_to_rgb(171),
+                 poor = color_idx_to_rgb(131);
+    env_t::fps = 25;
+    set_frame_time(40);
+    // Frame rate x 16 against three quarters (x 12) and half (x 8) of the target; the target is
+    // 10 in fast forward.
+    const struct {
+        bool fast;
+        uint32 fps16;
+        bool simple;
+        const char* text;
+        PIXVAL colour;
+    } rates[] = {
+        {false, 300, false, " 18 fps", good}, {false, 299, false, " 18 fps", fair},
+        {false, 201, true, " 12 fps*", fair}, {false, 200, false, " 12 fps", poor},
+        {true, 120, false, " 7 fps", good},   {true, 81, false, " 5 fps", fair},
+        {true, 80, false, " 5 fps", poor},    {false, 0, false, " 0 fps", poor},
+    };
+    for (const auto& c : rates) {
+        world.set_step_mode(c.fast ? karte_t::FAST_FORWARD : karte_t::NORMAL);
+        env_t::simple_drawing = c.simple;
+        world.set_measured_rates(c.fps16, 0, 0);
+        color_gui_t d;
+        EXPECT_STREQ(d.fps_value_label.get_text_pointer(), c.text) << c.fps16;
+        EXPECT_EQ(d.fps_value_label.get_color(), c.colour) << c.fps16 << (c.fast ? " fast" : "");
+    }
+    world.set_step_mode(karte_t::NORMAL);
+    env_t::simple_drawing = false;
+
+    // Step rate in tenths: good above 3.0, fair from 2.1, poor at 2.0 and below; the separator is
+    // the language's.
+    const struct {
+        uint32 loops;
+        char sep;
+        const char* text;
+        PIXVAL colour;
+    } steps[] = {
+        {31, '.', " 3.1", good}, {30, '.', " 3.0", fair}, {21, ',', " 2,1", fair},
+        {20, ',', " 2,0", poor}, {5, '.', " 0.5", poor},
+    };
+    for (const auto& c : steps) {
+        set_fraction_sep(c.sep);
+        world.set_measured_rates(0, c.loops, 100);
+        color_gui_t d;
+        EXPECT_STREQ(d.jorloops_value_label.get_text_pointer(), c.text) << c.loops;
+        EXPECT_EQ(d.jorloops_value_label.get_color(), c.colour) << c.loops;
+        EXPECT_STREQ(d.idle_time_value_label.get_text_pointer(), " 100 ms");
+        EXPECT_STREQ(d.frame_time_value_label.get_text_pointer(), " 40 ms");
+    }
+
+    // An open window follows the loop at each draw.
+    color_gui_t d;
+    world.set_measured_rates(320, 45, 7);
+    set_frame_time(33);
+    d.draw(scr_coord(0, 0), d.get_windowsize());
+    EXPECT_STREQ(d.fps_value_label.get_text_pointer(), " 20 fps");
+    EXPECT_STREQ(d.jorloops_value_label.get_text_pointer(), " 4.5");
+    EXPECT_STREQ(d.idle_time_value_label.get_text_pointer(), " 7 ms");
+    EXPECT_STREQ(d.frame_time_value_label.get_text_pointer(), " 33 ms");
+
+    world.set_measured_rates(0, 0, 0);
+    set_fraction_sep(saved_sep);
+    set_frame_time(saved_frame_time);
+    env_t::fps = saved_fps;
 }
 
 // The sound window with the null music backend of the tests.

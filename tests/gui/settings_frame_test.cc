@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <tuple>
@@ -20,7 +22,9 @@
 #include "gui/settings_frame.h"
 #include "jorworld.h"
 #include "vehicle/jorvehicle.h"
+#include "env_snapshot.h"
 #include "gui_test_kit.h"
+#include "utils/log_capture.h"
 
 namespace {
 
@@ -350,6 +354,130 @@ TEST_F(settings_frame_test, closing_the_editor_stores_the_edits_and_a_missing_de
     std::filesystem::remove_all(home);
 }
 
+bool offset_in(const gui_container_t& root, const gui_component_t* c, scr_coord& at) {
+    for (const gui_component_t* k : root.get_components()) {
+        if (k == c) {
+            at = k->get_pos();
+            return true;
+        }
+        if (const auto* sub = dynamic_cast<const gui_container_t*>(k); sub && offset_in(*sub, c, at)) {
+            at = at + k->get_pos();
+            return true;
+        }
+    }
+    return false;
+}
+
+// "Jorvconf.tab" resets every program-wide value and reads three files: the program's, the pak
+// set's and the user's. The fixture puts the program's values and folders back, so later tests
+// keep what they rely on.
+class settings_reload_test : public settings_frame_test {
+protected:
+    void SetUp() override {
+        settings_frame_test::SetUp();
+        ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+        strcpy(saved_program_dir, env_t::program_dir);
+        saved_user_dir = env_t::user_dir;
+        root = "/tmp/jor_settings_reload_" + std::to_string(getpid()) + "/";
+        program = root + "program/";
+        user = root + "user/";
+        std::filesystem::create_directories(program + "config");
+        std::filesystem::create_directories(program + "demo/config");
+        std::filesystem::create_directories(user);
+        strcpy(env_t::program_dir, program.c_str());
+        env_t::user_dir = user.c_str();
+        env_t::objfilename = "demo/";
+    }
+    void TearDown() override {
+        kept.restore();
+        strcpy(env_t::program_dir, saved_program_dir);
+        env_t::user_dir = saved_user_dir;
+        ASSERT_EQ(chdir(cwd), 0);
+        std::filesystem::remove_all(root);
+        settings_frame_test::TearDown();
+    }
+    static void write(const std::string& path, const char* text) { std::ofstream(path) << text; }
+
+    env_snapshot_t kept;
+    char cwd[4096] = {}, saved_program_dir[sizeof env_t::program_dir] = {};
+    const char* saved_user_dir = nullptr;
+    std::string root, program, user;
+};
+
+TEST_F(settings_reload_test, jorvconf_resets_the_environment_and_reads_the_three_files_in_order) {
+    // Each file overrides the one before; threads and verbosity were given at start-up and stay.
+    write(program + "config/jorvconf.tab",
+          "max_transfers = 21\nbits_per_month = 19\nframes_per_second = 30\nautosave = 3\nthreads = 2\n");
+    write(program + "demo/config/jorvconf.tab", "max_transfers = 22\nautosave = 5\n");
+    write(user + "jorvconf.tab", "autosave = 7\n");
+    env_t::hide_trees = true;
+    env_t::num_threads = 3;
+    settings_t s;
+    s.set_max_transfers(40);
+    s.set_starting_money(424242);
+    auto* editor = new settings_frame_t(&s);
+    create_win(0, 0, editor, w_info, magic_settings_frame_t);
+    {
+        log_capture_t log(2);
+        // Clicked through the window manager.
+        scr_coord at;
+        ASSERT_TRUE(offset_in(*editor, &editor->revert_to_default, at));
+        const scr_coord win = win_get_pos(editor);
+        const int x = win.x + at.x + 4, y = win.y + gui_theme_t::gui_titlebar_height + at.y + 4;
+        gui_kit::script_t().press(x, y).release(x, y).run();
+        // No rule file anywhere: the city rules in force stay, with a warning.
+        EXPECT_NE(log.text().find("Can't read cityrules.tab"), std::string::npos) << log.text();
+    }
+    EXPECT_EQ(s.get_max_transfers(), 22);
+    EXPECT_EQ(s.get_bits_per_month(), 19);
+    EXPECT_EQ(s.get_starting_money(), settings_t().get_starting_money());
+    EXPECT_EQ(env_t::autosave, 7);
+    EXPECT_EQ(env_t::fps, 30u);
+    EXPECT_FALSE(env_t::hide_trees) << "not in any file: back to the built-in value";
+    EXPECT_EQ(env_t::num_threads, 3);
+    // The rebuilt tabs show the reloaded values, and closing writes nothing else back.
+    EXPECT_EQ(input_at(editor->routing, 5)->get_value(), 22);
+    destroy_win(editor);
+    process_kill_list();
+    EXPECT_EQ(s.get_max_transfers(), 22);
+}
+
+TEST_F(settings_reload_test, a_running_world_keeps_its_creation_fields_through_both_reloads) {
+    write(program + "config/jorvconf.tab", "max_transfers = 21\n");
+    karte_t world;
+    settings_t& running = world.get_settings();
+    running.set_size_x(96);
+    running.set_size_y(160);
+    running.set_map_number(77);
+    running.set_rotation(1);
+    running.set_groundwater(-2);
+    auto* editor = new settings_frame_t(&running);
+    create_win(editor, w_info, magic_settings_frame_t);
+    editor->action_triggered(&editor->revert_to_default, value_t(0l));
+    EXPECT_EQ(running.get_max_transfers(), 21);
+    EXPECT_EQ(std::make_tuple(running.get_size_x(), running.get_size_y(), running.get_map_number(),
+                              (int)running.get_rotation(), (int)running.get_groundwater()),
+              std::make_tuple(96, 160, 77, 1, -2));
+
+    // A "default.sve" of other dimensions changes the rest only.
+    settings_t other;
+    other.set_size_x(512);
+    other.set_map_number(3);
+    other.set_max_transfers(9);
+    {
+        loadsave_t file;
+        ASSERT_TRUE(
+            file.wr_open((user + "default.sve").c_str(), loadsave_t::binary, "settings only/", "0.120.8.22"));
+        other.rdwr(&file);
+        file.close();
+    }
+    editor->action_triggered(&editor->revert_to_last_save, value_t(0l));
+    EXPECT_EQ(running.get_max_transfers(), 9);
+    EXPECT_EQ(std::make_tuple(running.get_size_x(), running.get_map_number()), std::make_tuple(96, 77));
+    destroy_win(editor);
+    process_kill_list();
+}
+
 TEST_F(settings_frame_test, default_sve_is_read_only_when_it_is_a_whole_settings_only_stream) {
     settings_t saved;
     saved.set_max_transfers(33);
@@ -449,20 +577,6 @@ TEST_F(settings_frame_test, golden_image_of_the_general_tab) {
     sys_event.my = saved_y;
 }
 
-bool offset_in(const gui_container_t& root, const gui_component_t* c, scr_coord& at) {
-    for (const gui_component_t* k : root.get_components()) {
-        if (k == c) {
-            at = k->get_pos();
-            return true;
-        }
-        if (const auto* sub = dynamic_cast<const gui_container_t*>(k); sub && offset_in(*sub, c, at)) {
-            at = at + k->get_pos();
-            return true;
-        }
-    }
-    return false;
-}
-
 TEST_F(settings_frame_test, checkboxes_clicked_through_the_window_manager_are_stored_on_closing) {
     settings_t s;
     const bool saved_tree_info = env_t::tree_info;
@@ -497,6 +611,68 @@ TEST_F(settings_frame_test, checkboxes_clicked_through_the_window_manager_are_st
     for (const auto& c : cases) EXPECT_TRUE(c.stored()) << c.name;
     env_t::tree_info = saved_tree_info;
     vehicle_base_t::set_overtaking_offsets(false);
+}
+
+// The screen point inside component c of tab page `tab` (the editor's tab number `index`), dx
+// pixels from its left edge, halfway down.
+template <class T>
+scr_coord point_in_tab(settings_frame_t* editor, int index, T& tab, const gui_component_t* c, int dx) {
+    scr_coord at;
+    EXPECT_TRUE(offset_in(tab, c, at));
+    const scr_coord page =
+        editor->tabs.get_pos() + editor->tabs.get_tab((uint8)index)->get_pos() + tab.get_pos();
+    const scr_coord win = win_get_pos(editor);
+    return scr_coord(win.x + page.x + at.x + dx,
+                     win.y + gui_theme_t::gui_titlebar_height + page.y + at.y + c->get_size().h / 2);
+}
+
+TEST_F(settings_frame_test, arrows_of_the_number_rows_clicked_through_the_window_manager_step_by_the_row) {
+    enum { ECONOMY = 2, ROUTING = 3 };
+    const struct {
+        const char* name;
+        int tab, input;
+        bool up;
+        std::function<sint64(const settings_t&)> stored;
+        sint64 expected;
+    } cases[] = {
+        {"station_coverage up", ROUTING, 0, true,
+         [](const settings_t& s) { return (sint64)s.get_station_coverage(); }, 3},
+        {"station_coverage down", ROUTING, 0, false,
+         [](const settings_t& s) { return (sint64)s.get_station_coverage(); }, 1},
+        {"max_hops doubles", ROUTING, 4, true, [](const settings_t& s) { return (sint64)s.get_max_hops(); },
+         2048},
+        {"max_hops halves", ROUTING, 4, false, [](const settings_t& s) { return (sint64)s.get_max_hops(); },
+         1024},
+        {"dummy months by a year", ECONOMY, 0, true,
+         [](const settings_t& s) { return (sint64)s.get_remove_dummy_player_months(); }, 36},
+        {"dummy months back a year", ECONOMY, 0, false,
+         [](const settings_t& s) { return (sint64)s.get_remove_dummy_player_months(); }, 12},
+        {"starting money in whole units", ECONOMY, 3, true,
+         [](const settings_t& s) { return s.get_starting_money(); }, 2000000},
+    };
+    for (const auto& c : cases) {
+        settings_t s;
+        s.set_station_coverage(2);
+        s.set_max_hops(2000);
+        s.set_remove_dummy_player_months(24);
+        s.set_starting_money(1000000);
+        auto* editor = new settings_frame_t(&s);
+        create_win(0, 0, editor, w_info, magic_settings_frame_t);
+        editor->tabs.set_active_tab_index(c.tab);
+        gui_numberinput_t* inp =
+            c.tab == ROUTING ? input_at(editor->routing, c.input) : input_at(editor->economy, c.input);
+        ASSERT_NE(inp, nullptr) << c.name;
+        // The arrows sit at the input's two ends.
+        const int dx = c.up ? inp->get_size().w - 3 : 3;
+        const scr_coord at = c.tab == ROUTING ? point_in_tab(editor, c.tab, editor->routing, inp, dx)
+                                              : point_in_tab(editor, c.tab, editor->economy, inp, dx);
+        const sint64 before = c.stored(s);
+        gui_kit::script_t().press(at.x, at.y).release(at.x, at.y).run();
+        EXPECT_EQ(c.stored(s), before) << c.name << ": stored only when the window closes";
+        destroy_win(editor);
+        process_kill_list();
+        EXPECT_EQ(c.stored(s), c.expected) << c.name;
+    }
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <unistd.h>
 
@@ -259,6 +260,72 @@ TEST_F(welt_gui_test, start_writes_default_sve_that_reads_back_equal) {
     }
     ASSERT_EQ(chdir(old_cwd), 0);
     std::filesystem::remove_all(dir);
+}
+
+// Where component c lies inside root, counted from root's origin.
+bool offset_in(const gui_container_t& root, const gui_component_t* c, scr_coord& at) {
+    for (const gui_component_t* k : root.get_components()) {
+        if (k == c) {
+            at = k->get_pos();
+            return true;
+        }
+        if (const auto* sub = dynamic_cast<const gui_container_t*>(k); sub && offset_in(*sub, c, at)) {
+            at = at + k->get_pos();
+            return true;
+        }
+    }
+    return false;
+}
+
+TEST_F(welt_gui_test, clicks_through_the_window_manager_change_what_each_control_stands_for) {
+    enum where_t { LEFT, MIDDLE, RIGHT };
+    const struct {
+        const char* name;
+        std::function<gui_component_t*(welt_gui_t&)> control;
+        where_t where;
+        std::function<bool(welt_gui_t&)> changed;
+    } cases[] = {
+        {"map number up", [](welt_gui_t& d) { return &d.inp_map_number; }, RIGHT,
+         [this](welt_gui_t&) { return sets().get_map_number() == 42; }},
+        {"width up by 64", [](welt_gui_t& d) { return &d.inp_x_size; }, RIGHT,
+         [this](welt_gui_t&) { return sets().get_size_x() == 320; }},
+        {"height down by 128", [](welt_gui_t& d) { return &d.inp_y_size; }, LEFT,
+         [this](welt_gui_t&) { return sets().get_size_y() == 384; }},
+        {"one town more", [](welt_gui_t& d) { return &d.inp_number_of_towns; }, RIGHT,
+         [this](welt_gui_t&) { return sets().get_city_count() == 17; }},
+        {"beginner mode", [](welt_gui_t& d) { return &d.use_beginner_mode; }, LEFT,
+         [this](welt_gui_t& d) { return sets().is_beginner_mode() && d.use_beginner_mode.pressed; }},
+        {"timeline", [](welt_gui_t& d) { return &d.use_intro_dates; }, LEFT,
+         [this](welt_gui_t&) { return sets().get_use_timeline() == 3; }},
+        {"climate window", [](welt_gui_t& d) { return &d.open_climate_gui; }, MIDDLE,
+         [](welt_gui_t& d) { return win_get_magic(magic_climate) && d.open_climate_gui.pressed; }},
+        {"settings editor", [](welt_gui_t& d) { return &d.open_setting_gui; }, MIDDLE,
+         [](welt_gui_t&) { return win_get_magic(magic_settings_frame_t) != nullptr; }},
+    };
+    for (const auto& c : cases) {
+        env_t::default_settings = settings_t();
+        sets().set_map_number(41);
+        sets().set_size_x(256);
+        sets().set_size_y(512);
+        sets().set_city_count(16);
+        sets().set_beginner_mode(false);
+        sets().set_use_timeline(2);
+        auto* dialog = new welt_gui_t(&sets());
+        create_win(0, 0, dialog, w_info, magic_welt_gui_t);
+        gui_component_t* control = c.control(*dialog);
+        scr_coord at;
+        ASSERT_TRUE(offset_in(*dialog, control, at)) << c.name;
+        const int w = control->get_size().w;
+        const scr_coord win = win_get_pos(dialog);
+        const int x = win.x + at.x + (c.where == LEFT ? 3 : c.where == RIGHT ? w - 3 : w / 2);
+        const int y = win.y + gui_theme_t::gui_titlebar_height + at.y + control->get_size().h / 2;
+        ASSERT_LT(y, display_get_height()) << c.name;
+        EXPECT_FALSE(c.changed(*dialog)) << c.name;
+        gui_kit::script_t().press(x, y).release(x, y).run();
+        EXPECT_TRUE(c.changed(*dialog)) << c.name;
+        destroy_all_win(true);
+        process_kill_list();
+    }
 }
 
 } // namespace

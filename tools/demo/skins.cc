@@ -279,6 +279,93 @@ pak_node_t new_world_symbol() {
     return image_writer_t::image_list(std::move(images));
 }
 
+// The colour dialog's picture, 64 x 40: a lorry in the company's colours (body in the first
+// ramp, its stripe and cab roof in the second), so both choices show at once.
+pak_node_t color_options() {
+    const PIXVAL first = rgb::PLAYER_COLOUR, second = rgb::PLAYER_COLOUR + 8;
+    const PIXVAL glass = rgb::rgb(170, 210, 235), tyre = rgb::rgb(30, 30, 34), hub = rgb::rgb(180, 180, 185);
+    pak_raster_t r(64, 40);
+    pak_draw_t::fill_rect(r, 2, 8, 40, 22, first + 4);   // the box
+    pak_draw_t::fill_rect(r, 2, 8, 40, 3, first + 6);    // its lit top
+    pak_draw_t::fill_rect(r, 2, 27, 40, 3, first + 2);   // its shaded foot
+    pak_draw_t::fill_rect(r, 2, 17, 40, 5, second + 4);  // the stripe
+    pak_draw_t::fill_rect(r, 44, 14, 18, 16, first + 5); // the cab
+    pak_draw_t::fill_rect(r, 44, 12, 16, 3, second + 5); // its roof
+    pak_draw_t::fill_rect(r, 50, 16, 9, 6, glass);
+    pak_draw_t::fill_rect(r, 2, 30, 60, 2, rgb::rgb(60, 60, 66)); // the chassis
+    for (int x : {12, 30, 53}) {
+        pak_draw_t::fill_circle(r, x, 33, 5, tyre);
+        pak_draw_t::fill_circle(r, x, 33, 2, hub);
+    }
+    pak_draw_t::outline(r, OUTLINE);
+    std::vector<pak_node_t> images;
+    images.push_back(image_writer_t::image(r, 0, 0, false));
+    return image_writer_t::image_list(std::move(images));
+}
+
+// The language chooser's symbol, 40 x 28: three flags on poles, each of other stripes.
+pak_node_t flag_symbol() {
+    pak_raster_t r(40, 28);
+    const PIXVAL pole = rgb::rgb(90, 80, 70);
+    struct flag_t {
+        int x, y;
+        PIXVAL a, b, c;
+        bool upright;
+    } const flags[] = {
+        {1, 2, rgb::rgb(30, 60, 160), rgb::rgb(240, 240, 240), rgb::rgb(200, 40, 40), true},
+        {14, 6, rgb::rgb(20, 20, 20), rgb::rgb(210, 30, 30), rgb::rgb(240, 200, 40), false},
+        {27, 2, rgb::rgb(40, 140, 60), rgb::rgb(245, 245, 245), rgb::rgb(220, 120, 40), true},
+    };
+    for (const flag_t& f : flags) {
+        pak_draw_t::fill_rect(r, f.x, f.y, 1, 26 - f.y, pole);
+        const int w = 11, h = 9, x = f.x + 1;
+        if (f.upright) {
+            pak_draw_t::fill_rect(r, x, f.y, 4, h, f.a);
+            pak_draw_t::fill_rect(r, x + 4, f.y, 3, h, f.b);
+            pak_draw_t::fill_rect(r, x + 7, f.y, w - 7, h, f.c);
+        } else {
+            pak_draw_t::fill_rect(r, x, f.y, w, 3, f.a);
+            pak_draw_t::fill_rect(r, x, f.y + 3, w, 3, f.b);
+            pak_draw_t::fill_rect(r, x, f.y + 6, w, h - 6, f.c);
+        }
+    }
+    pak_draw_t::fill_rect(r, 0, 26, 40, 2, rgb::rgb(110, 150, 80)); // the ground they stand on
+    pak_draw_t::outline(r, OUTLINE);
+    std::vector<pak_node_t> images;
+    images.push_back(image_writer_t::image(r, 0, 0, false));
+    return image_writer_t::image_list(std::move(images));
+}
+
+// The connected directions drawn over a way, one tile image per direction set: image n points
+// from the tile's middle to the middle of every edge whose bit is set in n (north 1, east 2,
+// south 4, west 8; north lies up and to the right).
+pak_node_t ribi_arrows() {
+    constexpr int W = demo_pakset_t::TILE_WIDTH;
+    const int cx = W / 2, cy = 3 * W / 4;
+    // Edge middles of the flat diamond: north, east, south, west.
+    const int ex[4] = {3 * W / 4, 3 * W / 4, W / 4, W / 4},
+              ey[4] = {5 * W / 8, 7 * W / 8, 7 * W / 8, 5 * W / 8};
+    const PIXVAL ink = rgb::rgb(250, 220, 40);
+    std::vector<pak_node_t> images;
+    for (int n = 0; n < 16; n++) {
+        pak_raster_t r(W, W);
+        pak_draw_t::fill_circle(r, cx, cy, 2, ink);
+        for (int d = 0; d < 4; d++) {
+            if (!(n & (1 << d))) continue;
+            // Two lines side by side make a shaft two pixels thick.
+            const int tx = cx + (ex[d] - cx) * 2 / 3, ty = cy + (ey[d] - cy) * 2 / 3;
+            pak_draw_t::line(r, cx, cy, tx, ty, ink);
+            pak_draw_t::line(r, cx, cy + 1, tx, ty + 1, ink);
+            // The head: a triangle across the shaft's end, its tip on the edge.
+            const int px = -(ey[d] - cy) / 3, py = (ex[d] - cx) / 3;
+            pak_draw_t::fill_triangle(r, ex[d], ey[d], tx + px, ty + py, tx - px, ty - py, ink);
+        }
+        pak_draw_t::outline(r, OUTLINE);
+        images.push_back(image_writer_t::image(r));
+    }
+    return image_writer_t::image_list(std::move(images));
+}
+
 struct skin_entry_t {
     uint32 type;
     const char* file_kind;
@@ -299,7 +386,8 @@ const skin_entry_t theme_skins[] = {
     {MENU, "menu", "Posbutton", [] { return icons(3, 10, 16); }},
     {MENU, "menu", "Scrollbar", scrollbar},
     {MENU, "menu", "Divider", [] { return frames(1, 2, PANEL); }},
-    {MENU, "menu", "Editfield", [] { return frames(1, 4, rgb::rgb(235, 235, 235)); }},
+    // Dark, as the theme's edit colours expect: white text and beam, a grey selection.
+    {MENU, "menu", "Editfield", [] { return frames(1, 4, rgb::rgb(28, 32, 40)); }},
     {MENU, "menu", "Listbox", [] { return frames(1, 4, rgb::rgb(210, 210, 215)); }},
     {MENU, "menu", "Back", [] { return frames(1, 8, PANEL); }},
     {MENU, "menu", "Gadget", [] { return icons(16, 16); }},
@@ -319,11 +407,11 @@ const skin_entry_t skins[] = {
     // Symbols.
     {SYMB, "symbol", "Seasons", [] { return icons(8, 16); }},
     {SYMB, "symbol", "MessageOptions", message_options_legend},
-    {SYMB, "symbol", "ColorOptions", [] { return icons(32, 16, 2); }},
+    {SYMB, "symbol", "ColorOptions", color_options},
     {SYMB, "symbol", "Logo", [] { return icons(4, 64, 3); }},
     {SYMB, "symbol", "NewYear", [] { return icons(4, 64, 4); }},
     {SYMB, "symbol", "NewWorld", new_world_symbol},
-    {SYMB, "symbol", "Flags", [] { return icons(16, 16, 6); }},
+    {SYMB, "symbol", "Flags", flag_symbol},
     {SYMB, "symbol", "Message", [] { return icons(4, 32, 7); }},
     {SYMB, "symbol", "Electricity", [] { return icons(4, 16, 8); }},
     {SYMB, "symbol", "InTown", [] { return icons(4, 16, 9); }},
@@ -349,7 +437,7 @@ const skin_entry_t skins[] = {
     {SYMB, "symbol", "CompassIso", [] { return icons(8, 32, 28); }},
     {SYMB, "symbol", "CompassMap", compass_map},
     // Map graphics.
-    {MISC, "misc", "RibiArrow", [] { return icons(16, 16, 30); }},
+    {MISC, "misc", "RibiArrow", ribi_arrows},
     {MISC, "misc", "PowerDest", [] { return icons(4, 16, 31); }},
     {MISC, "misc", "PowerSource", [] { return icons(4, 16, 32); }},
     {MISC, "misc", "Construction", [] { return icons(16, 32, 33); }},
