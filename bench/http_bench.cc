@@ -100,7 +100,7 @@ void BM_http_get_vs_raw_read(benchmark::State& state) {
     body_server_t server;
     const std::string request =
         "GET /list?format=csv HTTP/1.1\r\nUser-Agent: Jorvalund/r8794\r\nHost: " + server.address() +
-        "\r\n\r\n";
+        "\r\nConnection: close\r\n\r\n";
     double layer = 0, base = 0;
     for (auto _ : state) {
         auto t = clock_type::now();

@@ -1,5 +1,6 @@
 #include "network/http_header_reader.h"
 
+#include <cstring>
 #include <strings.h>
 
 #include "jordebug.h"
@@ -22,6 +23,11 @@ void http_header_reader_t::end_line() {
     }
     lines++;
     dbg->message("network_http()", "received header: %s", line.c_str());
+    static const char coding[] = "Transfer-Encoding:";
+    if (line.size() >= sizeof(coding) - 1 && strncasecmp(line.c_str(), coding, sizeof(coding) - 1) == 0 &&
+        strcasestr(line.c_str() + sizeof(coding) - 1, "chunked")) {
+        chunked = true;
+    }
     static const char key[] = "Content-Length:";
     if (line.size() >= sizeof(key) - 1 && strncasecmp(line.c_str(), key, sizeof(key) - 1) == 0) {
         size_t i = sizeof(key) - 1;

@@ -27,9 +27,11 @@ constexpr sint64 MAX_BODY = 65535;
 constexpr size_t MAX_REQUEST = 4096;
 
 // Reads the header lines, all of them within HEADER_TIMEOUT_MS, so a list server that stops
-// answering holds the game at most that long; the announced body length (-1 without one).
+// answering holds the game at most that long; the announced body length (-1 without one,
+// CHUNKED for a chunked body).
 // Looks at what has arrived and takes from the socket only the bytes up to the end of the
 // headers, so the body stays for its own receive.
+constexpr sint64 CHUNKED = -2;
 sint64 read_headers(SOCKET s) {
     http_header_reader_t reader;
     const uint32 start = dr_time();
@@ -49,7 +51,7 @@ sint64 read_headers(SOCKET s) {
         while (used < seen && more) more = reader.feed(chunk[used++]);
         if (recv(s, chunk, (size_t)used, MSG_DONTWAIT) != used) break;
     }
-    return reader.get_content_length();
+    return reader.is_chunked() ? CHUNKED : reader.get_content_length();
 }
 
 bool send_all(SOCKET s, const std::string& request) {
@@ -61,6 +63,8 @@ bool send_all(SOCKET s, const std::string& request) {
 
 const char* network_http_read_answer(SOCKET s, cbuffer_t& local) {
     const sint64 length = read_headers(s);
+    // Taken as empty, a chunked list would look like a list without servers.
+    if (length == CHUNKED) return "Error: chunked answers are not read!";
     const sint64 want = length < 0 ? 0 : length;
     if (want > MAX_BODY) return "Error: Bytes received does not match length!";
     if (want == 0) return nullptr;
@@ -86,7 +90,7 @@ const char* network_http_get(const char* address, const char* name, cbuffer_t& l
     }
     std::string request = std::string("GET ") + name +
                           " HTTP/1.1\r\nUser-Agent: Jorvalund/r" JOR_REVISION "\r\nHost: " + address +
-                          "\r\n\r\n";
+                          "\r\nConnection: close\r\n\r\n";
     const char* result = nullptr;
     if (!send_all(s, request)) result = "Server did not respond!";
     if (const char* answer_err = network_http_read_answer(s, local)) result = answer_err;
@@ -110,13 +114,15 @@ const char* network_http_post(const char* address, const char* name, const char*
     const std::string request =
         std::string("POST ") + name +
         " HTTP/1.1\r\nUser-Agent: Jorvalund/r" JOR_REVISION "\r\nHost: " + address +
-        "\r\nContent-Type: application/x-www-form-urlencoded\r\nContent-Length: " + length + "\r\n\r\n" +
-        poststr;
+        "\r\nConnection: close\r\nContent-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
+        length + "\r\n\r\n" + poststr;
     const char* result = nullptr;
     if (!send_all(s, request)) result = "Server did not respond!";
     const sint64 length_in = read_headers(s);
     dbg->message("network_http_post()", "all headers received, message body follows");
-    if (localname && *localname) {
+    if (length_in == CHUNKED) {
+        if (!result) result = "Error: chunked answers are not read!";
+    } else if (localname && *localname) {
         const char* file_err =
             network_receive_file(s, localname, length_in < 0 ? 0 : length_in, RECEIVE_TIMEOUT_MS);
         if (!result) result = file_err;

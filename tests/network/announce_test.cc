@@ -93,7 +93,8 @@ protected:
     // The request the server list receives for a body.
     static std::string post_of(const std::string& address, const std::string& body) {
         return "POST /announce HTTP/1.1\r\nUser-Agent: Jorvalund/r8794\r\nHost: " + address +
-               "\r\nContent-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
+               "\r\nConnection: close\r\nContent-Type: "
+               "application/x-www-form-urlencoded\r\nContent-Length: " +
                std::to_string(body.size()) + "\r\n\r\n" + body;
     }
 };

@@ -53,6 +53,9 @@ TEST(http_header_reader, TakesTheLengthInAnyCaseAndCutsLongLines) {
     EXPECT_EQ(r.get_content_length(), 3);
     EXPECT_EQ(r.get_line_count(), 2u);
     EXPECT_TRUE(r.is_done());
+    EXPECT_FALSE(r.is_chunked());
+    EXPECT_TRUE(read_head("transfer-encoding: chunked\r\n\r\n").is_chunked());
+    EXPECT_FALSE(read_head("X-Note: chunked\r\n\r\n").is_chunked());
 }
 
 TEST(network_http, GetAppendsExactlyTheAnnouncedBody) {
@@ -63,7 +66,7 @@ TEST(network_http, GetAppendsExactlyTheAnnouncedBody) {
     EXPECT_EQ(network_http_get(listener.address().c_str(), "/list?format=csv", body), nullptr);
     EXPECT_STREQ(body.get_str(), ">hello");
     EXPECT_EQ(listener.request(), "GET /list?format=csv HTTP/1.1\r\nUser-Agent: Jorvalund/r8794\r\nHost: " +
-                                      listener.address() + "\r\n\r\n");
+                                      listener.address() + "\r\nConnection: close\r\n\r\n");
 }
 
 TEST(network_http, GetFailsOnBodiesOfWrongOrOversizedLength) {
@@ -80,6 +83,9 @@ TEST(network_http, GetFailsOnBodiesOfWrongOrOversizedLength) {
         // A zero byte would cut the text short: refused, not taken in part.
         {std::string("HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nab\0cd", 43),
          "Error: Bytes received does not match length!", ""},
+        // A chunked body has no length to go by: refused rather than read as no servers.
+        {"HTTP/1.1 200 OK\r\nTransfer-Encoding: gzip, Chunked\r\n\r\n5\r\nhello\r\n0\r\n\r\n",
+         "Error: chunked answers are not read!", ""},
     };
     for (const auto& c : cases) {
         loopback_listener_t listener(c.answer);
