@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include "dataobj/environment.h"
 #include "dataobj/scenario.h"
@@ -11,6 +13,8 @@
 #include "gui/scenario_info.h"
 #include "jorworld.h"
 #include "network/network.h"
+#include "network/network_packet.h"
+#include "network/network_socket_list.h"
 #include "network/nwc_scenario.h"
 #include "network/nwc_scenario_rules.h"
 #include "player/jorplay.h"
@@ -76,6 +80,33 @@ TEST_F(scenario_network_test, a_servers_rule_change_applies_at_the_next_step_eve
     allow.forbid = false;
     allow.do_command(world.get());
     EXPECT_TRUE(scen->get_rules().empty());
+}
+
+// A rule request as it arrives from the socket sock.
+struct arrived_rules_t : nwc_scenario_rules_t {
+    void from(SOCKET sock) {
+        delete packet;
+        packet = new packet_t(sock);
+    }
+};
+
+TEST_F(scenario_network_test, a_clients_rule_request_is_refused) {
+    socket_list_t::reset();
+    int server[2], client[2];
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, server), 0);
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, client), 0);
+    socket_list_t::add_server(server[0]);
+    ASSERT_NE(socket_list_t::add_client(client[0]), 0u);
+    arrived_rules_t request;
+    request.rule.player_nr = 2;
+    request.from(client[0]);
+    EXPECT_EQ(request.clone(world.get()), nullptr);
+    request.from(server[0]);
+    std::unique_ptr<network_broadcast_world_command_t> copy(request.clone(world.get()));
+    EXPECT_NE(copy, nullptr) << "the server's own request";
+    socket_list_t::reset();
+    close(server[1]);
+    close(client[1]);
 }
 
 TEST_F(scenario_network_test, damaged_rule_commands_change_nothing) {
