@@ -10,7 +10,8 @@ namespace {
 
 constexpr size_t MAX_FIELD = 255;
 const char* const log_name = "server_frame_t::update_serverlist";
-const char* const field_names[5] = {"servername", "serverdns", "serverrevision", "serverpakset", "serverstatus"};
+const char* const field_names[5] = {"servername", "serverdns", "serverrevision", "serverpakset",
+                                    "serverstatus"};
 
 } // namespace
 

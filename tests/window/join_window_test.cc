@@ -127,8 +127,10 @@ TEST_F(join_window_test, join_game_from_the_list_plays_the_servers_world) {
     click(win, banner_join[0] + banner_join[2] / 2, banner_join[1] + banner_join[3] / 2);
     ASSERT_TRUE(wait_until([&] { return !logged_place(log, "server list").empty(); })) << read_file(log);
     EXPECT_NE(read_file(log).find("Appended Loopback (127.0.0.1:" + port + ") to list"), std::string::npos);
-    EXPECT_EQ(read_file(log).find("Appended Gone"), std::string::npos)
-        << "offline servers only with their box";
+    const std::string listed = read_file(log);
+    EXPECT_EQ(listed.find("Appended", listed.find("Appended Loopback") + 1), std::string::npos)
+        << "offline servers only with their box, and nothing after the open quote";
+    EXPECT_EQ(listed.find("Appended Gone"), std::string::npos);
 
     // The first row of the list; the dialog may grow with the server's summary, so the join
     // button is looked up again before each press.
