@@ -10,6 +10,7 @@
 #include "player/finance.h"
 #include "player/jorplay.h"
 #include "script/api/api_const.h"
+#include "script/api_command.h"
 #include "script/coordinate_transform.h"
 #include "script/export_objs.h"
 #include "script_host_kit.h"
@@ -90,6 +91,82 @@ TEST_F(api_command_test, a_script_without_a_company_must_name_one) {
     host->set_my_player(15);
     EXPECT_EQ(eval_text("return command_x(tool_raise_land).work({nr = 15}, coord3d(2, 2, 0))"),
               "raised: Called tool with player == null");
+}
+
+// What a push of a tool-call value gives the script: its value as text, or "raised: " and the error.
+template <class V>
+std::string push_result(HSQUIRRELVM vm, const V& value) {
+    const SQInteger top = sq_gettop(vm);
+    const SQInteger r = script_api::param<V>::push(vm, value);
+    std::string out;
+    if (r < 0) {
+        sq_getlasterror(vm);
+        const SQChar* s = "";
+        if (sq_gettype(vm, -1) == OT_STRING) sq_getstring(vm, -1, &s);
+        out = std::string("raised: ") + s;
+        sq_reseterror(vm);
+    } else if (sq_gettype(vm, -1) == OT_NULL) {
+        out = "null";
+    } else if (sq_gettype(vm, -1) == OT_BOOL) {
+        SQBool b = SQFalse;
+        sq_getbool(vm, -1, &b);
+        out = b ? "true" : "false";
+    } else {
+        const SQChar* s = "";
+        sq_getstring(vm, -1, &s);
+        out = s;
+    }
+    sq_settop(vm, top);
+    return out;
+}
+
+TEST_F(api_command_test, pushes_check_the_call_before_any_tool_runs) {
+    using script_api::call_tool_init;
+    using script_api::call_tool_work;
+    const koord3d at(2, 2, 0), there(5, 2, 0);
+    const sint8 before = world->lookup_hgt(koord(2, 2));
+    const struct {
+        std::string got;
+        const char* want;
+    } table[] = {
+        {push_result(vm(), call_tool_work("")), "raised: Strange error occured"},
+        {push_result(vm(), call_tool_work("No road here")), "raised: No road here"},
+        {push_result(vm(), call_tool_init("")), "raised: Strange error occured"},
+        {push_result(vm(), call_tool_work(0, nullptr, 0, company, at)), "raised: Called null tool"},
+        // renaming works in its init: never a work
+        {push_result(vm(), call_tool_work(0x201F, "c1,x", 0, company, at)),
+         "raised: Initializing tool has side effects"},
+        // a query changes nothing anywhere
+        {push_result(vm(), call_tool_work(0x1000, nullptr, 0, company, at)), "raised: Tool has no effects"},
+        // no way of that name in this world
+        {push_result(vm(), call_tool_work(0x100E, "no such way", 0, company, at, there)),
+         "raised: Error during initializing tool"},
+        {push_result(vm(), call_tool_work(0x1004, "", 0, company, at, there)),
+         "raised: Cannot call this tool with two coordinates"},
+        {push_result(vm(), call_tool_work(0x1002, nullptr, 0, company, at, there)),
+         "raised: First click has side effects"},
+        // a rename without a name names no tool, so nothing is renamed
+        {push_result(vm(), script_api::command_rename(company, 'c', (uint32)1, nullptr)),
+         "raised: Called null tool"},
+        // locally an init answers true whatever the tool made of it
+        {push_result(vm(), script_api::command_rename(company, 'c', (uint32)77, "Nobody")), "true"},
+    };
+    for (const auto& c : table) EXPECT_EQ(c.got, c.want);
+    EXPECT_EQ(world->lookup_hgt(koord(2, 2)), before) << "no check let a tool change the world";
+    EXPECT_EQ(push_result(vm(), call_tool_work(0x1002, nullptr, 0, company, at)), "null");
+    EXPECT_GT(world->lookup_hgt(koord(2, 2)), before);
+}
+
+TEST_F(api_command_test, rename_values_carry_the_kind_letter_and_the_object) {
+    const script_api::call_tool_init by_pos =
+        script_api::command_rename(company, 'f', koord3d(3, 4, 1), "Mill");
+    EXPECT_EQ(by_pos.tool_id, 0x201F);
+    EXPECT_STREQ(by_pos.default_param.c_str(), "f3,4,1,Mill");
+    EXPECT_EQ(by_pos.player, company);
+    const script_api::call_tool_init by_id =
+        script_api::command_rename(company, 'l', (uint32)4000000000u, "");
+    EXPECT_STREQ(by_id.default_param.c_str(), "l4000000000,");
+    EXPECT_EQ(script_api::command_rename(company, 'p', (uint32)3, nullptr).tool_id, 0);
 }
 
 } // namespace
