@@ -245,9 +245,9 @@ void karte_t::distribute_groundobjs_cities(sint32 new_city_count, sint32 new_mea
 
             // Nearly every shortcut search fails and a failed one changes nothing: the searches
             // of the next candidates run ahead on all threads against the roads as they are, and
-            // a candidate whose search ran on the same roads takes its answer. A built shortcut
-            // changes the roads (a new round), and a found shortcut is searched again in turn to
-            // be built, so the world is the one the searches in turn make.
+            // a candidate whose search ran on the same roads takes its answer. The first one found
+            // in a batch ends it, its builder keeps the way and builds it in turn; a built shortcut
+            // changes the roads (a new round), so the world is the one the searches in turn make.
             thread_team_t team;
             if (env_t::num_threads > 1 && team.start(env_t::num_threads) != 0) team.stop();
             const int participants = team.get_size();
@@ -264,6 +264,7 @@ void karte_t::distribute_groundobjs_cities(sint32 new_city_count, sint32 new_mea
             uint32 roads_round = 1;
             std::vector<uint32> ahead_round; // per shortcut, the round its answer was found in
             std::vector<uint8> ahead_found;  // per shortcut, whether the search found a way
+            std::vector<int> ahead_finder;   // per shortcut found, the thread whose builder holds it
             std::vector<size_t> ahead_batch;
             // Whether a shortcut between i and j passes a town joined to both.
             auto passes_town = [&](sint32 i, sint32 j) {
@@ -295,6 +296,7 @@ void karte_t::distribute_groundobjs_cities(sint32 new_city_count, sint32 new_mea
                 if (ahead_round.size() != shortcuts.size()) {
                     ahead_round.assign(shortcuts.size(), 0);
                     ahead_found.assign(shortcuts.size(), 0);
+                    ahead_finder.assign(shortcuts.size(), 0);
                 }
                 ahead_batch.clear();
                 ahead_batch.push_back(at);
@@ -305,17 +307,33 @@ void karte_t::distribute_groundobjs_cities(sint32 new_city_count, sint32 new_mea
                     ahead_batch.push_back(k);
                 }
                 std::atomic<size_t> next{0};
+                // The batch index of the first shortcut found: the searches behind it would run
+                // on roads that change.
+                std::atomic<size_t> first_found{ahead_batch.size()};
                 const bool interrupts = intr_is_enabled();
                 // The frame check steps the world: not while other threads search it.
                 intr_disable();
                 team.run([&](int t) {
                     for (size_t n; (n = next.fetch_add(1)) < ahead_batch.size();) {
-                        const shortcut_t& c = shortcuts[ahead_batch[n]];
-                        ahead_found[ahead_batch[n]] = shortcut_found(t, c.i, c.j) ? 1 : 0;
+                        if (n > first_found.load()) break;
+                        const size_t k = ahead_batch[n];
+                        const shortcut_t& c = shortcuts[k];
+                        const bool found = shortcut_found(t, c.i, c.j);
+                        ahead_found[k] = found ? 1 : 0;
+                        if (!found) continue;
+                        // This thread's builder now holds the way: it takes no further search.
+                        ahead_finder[k] = t;
+                        size_t seen = first_found.load();
+                        while (n < seen && !first_found.compare_exchange_weak(seen, n)) {}
+                        break;
                     }
                 });
                 if (interrupts) intr_enable();
-                for (size_t k : ahead_batch) ahead_round[k] = roads_round;
+                // Every search up to the first found one ran; those behind it may not have. A new
+                // round also drops the answers of earlier batches, whose builders were used again.
+                roads_round++;
+                const size_t ran = std::min(first_found.load() + 1, ahead_batch.size());
+                for (size_t n = 0; n < ran; n++) ahead_round[ahead_batch[n]] = roads_round;
             };
             while (true) {
                 sint32 ci = -1, cj = -1;
@@ -398,26 +416,30 @@ void karte_t::distribute_groundobjs_cities(sint32 new_city_count, sint32 new_mea
                     }
                 }
                 bool known_failure = false;
+                way_builder_t* builder = &bauigel;
                 if (ci >= 0 && phase == 1 && participants > 1) {
                     const size_t at = next_shortcut - 1;
                     if (ahead_round.size() != shortcuts.size() || ahead_round[at] != roads_round)
                         search_ahead(at);
                     known_failure = !ahead_found[at];
+                    if (!known_failure) builder = ahead_builders[(size_t)ahead_finder[at]].get();
                 }
                 if (known_failure) {
                     city_dist(ci, cj) = city_dist(cj, ci) = L + 1;
                     settled++;
                 } else if (ci >= 0) {
-                    // A shortcut must be at most half as long as the way over the roads there are.
-                    sint32 maximum = L;
-                    if (phase == 1 &&
-                        verbindung.calc_route(this, ends[(uint32)ci], ends[(uint32)cj], driver,
-                                              driver_desc.get_topspeed(), 0) != route_t::no_route)
-                        maximum = (sint32)verbindung.get_count() / 2;
-                    bauigel.set_maximum(maximum);
-                    bauigel.calc_route(ends[(uint32)ci], ends[(uint32)cj]);
-                    if (bauigel.get_count() > 1) {
-                        bauigel.build();
+                    if (builder == &bauigel) {
+                        // A shortcut must be at most half as long as the way over the roads there are.
+                        sint32 maximum = L;
+                        if (phase == 1 &&
+                            verbindung.calc_route(this, ends[(uint32)ci], ends[(uint32)cj], driver,
+                                                  driver_desc.get_topspeed(), 0) != route_t::no_route)
+                            maximum = (sint32)verbindung.get_count() / 2;
+                        bauigel.set_maximum(maximum);
+                        bauigel.calc_route(ends[(uint32)ci], ends[(uint32)cj]);
+                    }
+                    if (builder->get_count() > 1) {
+                        builder->build();
                         roads_round++;
                         if (phase == 0) {
                             conn_comp[(size_t)cj] = current;
