@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "descriptor/ground_desc.h"
 #include "descriptor/reader/obj_reader.h"
 #include "descriptor/skin_desc.h"
 #include "descriptor/skinverwaltung.h"
@@ -88,15 +89,22 @@ void clear_frame() {
 class skin_dialogs_golden_test : public world_test_t {
 protected:
     static std::string font;
+    static sint16 saved_raster, saved_tile_raster;
     static void SetUpTestSuite() {
+        // Loading the set sets the tile size from its paks; the tests after ours get theirs back.
+        saved_raster = display_get_base_raster_width();
+        saved_tile_raster = current_tile_raster_width;
         font = gui_kit::start_screen(W, H, "skins golden");
         log_capture_t log(4);
         ASSERT_TRUE(demo_pakset::load());
         ASSERT_TRUE(obj_reader_t::finish_loading());
     }
     static void TearDownTestSuite() {
+        ground_desc_t::world = nullptr;
         gui_kit::stop_screen(font);
         demo_pakset::unload();
+        display_set_base_raster_width(saved_raster);
+        current_tile_raster_width = saved_tile_raster;
     }
     void SetUp() override {
         world_test_t::SetUp();
@@ -112,6 +120,8 @@ protected:
 };
 
 std::string skin_dialogs_golden_test::font;
+sint16 skin_dialogs_golden_test::saved_raster = 0;
+sint16 skin_dialogs_golden_test::saved_tile_raster = 0;
 
 TEST_F(skin_dialogs_golden_test, colour_dialog_shows_its_picture_in_the_company_colours) {
     ASSERT_NE(skinverwaltung_t::color_options, nullptr);
