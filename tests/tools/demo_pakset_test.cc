@@ -27,9 +27,16 @@ public:
     uint8 get_climate(koord) const override { return 4; }
 };
 
+// Frees the set again when the test ends, however it ends: its skins and images would reach the
+// golden pictures of later tests in the same process.
+struct unload_after_t {
+    ~unload_after_t() { demo_pakset::unload(); }
+};
+
 } // namespace
 
 TEST(demo_pakset, loads_with_every_mandatory_slot_filled_and_builds_ground_textures) {
+    unload_after_t unload_after;
     log_capture_t log(4);
     fatal_texts.clear();
     obj_reader_t::fatal_hook = [](const char* text) { fatal_texts += std::string(text) + "\n"; };
@@ -121,6 +128,7 @@ TEST(demo_pakset, loads_with_every_mandatory_slot_filled_and_builds_ground_textu
 // A town road's ground is the Sidewalk skin's picture of its slope: a whole pavement tile of
 // the ground's size and place, no icon.
 TEST(demo_pakset, sidewalk_pictures_are_pavement_tiles_of_each_slope) {
+    unload_after_t unload_after;
     log_capture_t log;
     ASSERT_TRUE(demo_pakset::load());
     ASSERT_TRUE(obj_reader_t::finish_loading());
