@@ -17,6 +17,7 @@
 #include "gui/welt.h"
 #include "utils/jorrandom.h"
 #include "gui_test_kit.h"
+#include "theme_images_aside.h"
 
 namespace {
 
@@ -212,6 +213,8 @@ TEST_F(welt_gui_test, height_map_button_opens_one_chooser_and_forgets_the_map) {
 TEST_F(welt_gui_test, golden_image) {
     const sint32 saved_x = sys_event.mx, saved_y = sys_event.my;
     sys_event.mx = sys_event.my = 5000;
+    // Drawn without skins, whatever image ids an earlier test left in the theme's tables.
+    const theme_images_aside_t no_skins;
     welt_gui_t dialog(&sets());
     std::fill(fake_platform_t::buffer.begin(), fake_platform_t::buffer.end(), 0);
     dialog.draw(scr_coord(0, 0), dialog.get_windowsize());
