@@ -131,4 +131,13 @@ TEST_F(world_identity_test, a_seed_gives_the_recorded_world) {
     EXPECT_EQ(world_now, WORLD_DIGEST) << std::hex << "world digest 0x" << world_now << how;
 }
 
+// The roads between the towns are searched ahead on the worker threads: on one thread, with
+// every search in turn, the world is the same.
+TEST_F(world_identity_test, one_thread_gives_the_same_world) {
+    env_t::num_threads = 1;
+    generate();
+    const uint64 world_now = world_digest();
+    EXPECT_EQ(world_now, WORLD_DIGEST) << std::hex << "world digest on one thread 0x" << world_now;
+}
+
 } // namespace
