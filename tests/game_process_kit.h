@@ -144,6 +144,7 @@ struct run_t {
     std::vector<std::string> args;       // after -use_workdir, before -lang en
     std::string video = "x11";           // SDL's video driver
     std::string out;                     // file for standard output; empty: the test's own
+    std::string err;                     // file for standard error; empty: the test's own
     std::vector<std::pair<std::string, std::string>> env;
 };
 
@@ -166,6 +167,7 @@ inline pid_t launch(const run_t& run) {
         unsetenv("GTEST_SHARD_INDEX");
         for (const auto& [name, value] : run.env) setenv(name.c_str(), value.c_str(), 1);
         if (!run.out.empty() && !freopen(run.out.c_str(), "w", stdout)) _exit(123);
+        if (!run.err.empty() && !freopen(run.err.c_str(), "w", stderr)) _exit(123);
         std::vector<char*> argv;
         for (std::string& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);

@@ -20,6 +20,7 @@
 #include "descriptor/reader/infra_node_util.h"
 #include "depot_frame_probe.h"
 #include "gui_test_kit.h"
+#include "theme_images_aside.h"
 #include "jorevent.h"
 #include "jorsys.h"
 #include "tool_recorder.h"
@@ -394,6 +395,8 @@ uint64 fnv1a(const std::vector<PIXVAL>& px) {
 }
 
 TEST_F(depot_frame_test, golden_images_of_road_and_rail_depots) {
+    // Theme image ids an earlier test of the process installed would be drawn.
+    theme_images_aside_t no_theme_images;
     base_tile_raster_width = 64;
     const sint32 saved_x = sys_event.mx, saved_y = sys_event.my;
     // The pointer far off, so that nothing is hovered.

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "game_process_kit.h"
 #include "ai_builder_kit.h"
 #include "network/tcp_pair_kit.h"
 
@@ -94,32 +95,16 @@ protected:
         p.log =
             p.home + "/jorvalund/" + (server ? "jorv-server" + std::to_string(port) + ".log" : "jorv.log");
         const std::string feed = "1,0," + p.report + ",0";
-        const pid_t pid = fork();
-        if (pid == 0) {
-            if (chdir(program.c_str()) != 0) _exit(120);
-            setenv("HOME", p.home.c_str(), 1);
-            setenv("SDL_VIDEODRIVER", "dummy", 1);
-            setenv("SDL_AUDIODRIVER", "dummy", 1);
-            setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
-            setenv("JOR_TEST_FEED", feed.c_str(), 1);
-            if (!freopen((p.home + "/stdout.txt").c_str(), "w", stdout)) _exit(121);
-            std::vector<std::string> all = {JOR_BUILD_DIR "/tests/jorvalund_fed",
-                                            "-use_workdir",
-                                            "-nosound",
-                                            "-fps",
-                                            "50",
-                                            "-log",
-                                            "-debug",
-                                            "3",
-                                            "-lang",
-                                            "en"};
-            all.insert(all.end(), args.begin(), args.end());
-            std::vector<char*> argv;
-            for (std::string& a : all) argv.push_back(a.data());
-            argv.push_back(nullptr);
-            execv(argv[0], argv.data());
-            _exit(122);
-        }
+        game_process::run_t run;
+        run.exe = JOR_BUILD_DIR "/tests/jorvalund_fed";
+        run.workdir = program;
+        run.home = p.home;
+        run.video = "dummy";
+        run.out = p.home + "/stdout.txt";
+        run.args = {"-nosound", "-fps", "50", "-log", "-debug", "3"};
+        run.args.insert(run.args.end(), args.begin(), args.end());
+        run.env = {{"JOR_TEST_FEED", feed}};
+        const pid_t pid = game_process::launch(run);
         p.pid = pid;
         processes.push_back(p);
         return processes.back();
