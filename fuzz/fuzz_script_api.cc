@@ -1,18 +1,25 @@
 // Calls the map's script classes with receivers and arguments chosen by the input from pools of
 // valid, stale and absurd values, as a company's script under the budget of a forced call: each
-// call returns or raises, the host stays usable and the world keeps its shape.
+// call returns or raises, the host stays usable, and the world keeps its shape and comes back
+// from a save unchanged.
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
 
+#include <unistd.h>
+
 #include "boden/brueckenboden.h"
 #include "boden/boden.h"
 #include "boden/grund.h"
+#include "dataobj/environment.h"
+#include "dataobj/loadsave.h"
 #include "gui/jorwin.h"
 #include "jorcity.h"
 #include "jorplan.h"
 #include "jorworld.h"
+#include "network/checklist.h"
 #include "obj/label.h"
 #include "offscreen_screen.h"
 #include "player/jorplay.h"
@@ -169,7 +176,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (sint16 x = 0; x < 16; x++)
             world->access(koord(x, y))
                 ->kartenboden_setzen(new boden_t(koord3d(koord(x, y), 0), slope_t::flat), true);
-    world->set_player(3, new player_t(3));
+    // companies as a new game has them, so the save holds every slot it expects
+    world->init_new_player(0, player_t::HUMAN);
+    world->init_new_player(1, player_t::HUMAN);
+    world->init_new_player(3, player_t::HUMAN);
     script_api::coordinate_transform_t::rotation = 0;
     grund_t* gr = world->lookup_kartenboden(koord(4, 4));
     gr->obj_add(new label_t(gr->get_pos(), world->get_player(3), "label"));
@@ -206,8 +216,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     // the world keeps its squares and grounds
     if (world->get_size() != koord(16, 16) || !world->lookup_kartenboden(koord(4, 4))) abort();
+    // and what the calls left saves and loads into a fresh world alike
+    const checklist_t before = world->generate_checklist();
+    char path[64];
+    int fd = -1;
+    for (const char* folder : {"/dev/shm", "/tmp"}) {
+        snprintf(path, sizeof(path), "%s/fuzz_script_api_XXXXXX", folder);
+        fd = mkstemp(path);
+        if (fd >= 0) break;
+    }
+    if (fd < 0) abort();
+    close(fd);
+    const bool saved = world->save(path, loadsave_t::binary, env_t::savegame_version_str, true);
     destroy_all_win(true);
     world.reset();
     script_marks_t::clear();
+    bool loaded = false;
+    bool same = false;
+    if (saved) {
+        auto fresh = std::make_unique<karte_t>();
+        loaded = fresh->load(path);
+        same = loaded && fresh->get_size() == koord(16, 16) && fresh->generate_checklist() == before;
+        destroy_all_win(true);
+    }
+    std::remove(path);
+    if (!saved || !loaded || !same) abort();
     return 0;
 }

@@ -1247,20 +1247,20 @@ sint32 karte_t::get_average_speed(int waytype_index) const {
 
 // ---------------------------------------------------------------- tools and network commands
 
-void karte_t::set_tool(tool_t* tool, player_t* player) {
-    if (set_tool_tap && set_tool_tap(tool, player)) return;
+bool karte_t::set_tool(tool_t* tool, player_t* player) {
+    if (set_tool_tap && set_tool_tap(tool, player)) return true;
     if (get_random_mode() & LOAD_RANDOM) {
         dbg->warning("karte_t::set_tool", "Ignored tool %i during loading.", tool->get_id());
-        return;
+        return false;
     }
     if (!(tool->flags & tool_t::WFL_NO_CHK)) {
-        if (scenario && !scenario->is_tool_allowed(player, tool->get_id(), tool->get_waytype())) return;
+        if (scenario && !scenario->is_tool_allowed(player, tool->get_id(), tool->get_waytype())) return false;
         if ((!tool->is_init_network_save() || !tool->is_work_network_save()) && player &&
             player->is_locked() && tool->get_id() != tool_t::TOOL_CHANGE_PLAYER &&
             tool->get_id() != tool_t::TOOL_ADD_MESSAGE) {
             // The company's password first: its dialog opens instead.
             create_win(-1, -1, new password_frame_t(player), w_info, magic_pwd_t + player->get_player_nr());
-            return;
+            return false;
         }
     }
     tool->flags |= (uint8)event_get_last_control_shift();
@@ -1270,6 +1270,7 @@ void karte_t::set_tool(tool_t* tool, player_t* player) {
         const koord3d pos = zeiger ? zeiger->get_pos() : koord3d::invalid;
         network_send_server(new nwc_tool_t(player, tool, pos, (uint32)steps, map_counter, true));
     }
+    return true;
 }
 
 void karte_t::local_set_tool(tool_t* tool, player_t* player) {

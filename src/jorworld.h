@@ -317,8 +317,9 @@ public:
     void set_scenario(scenario_t* s);
 
     // ---- tool calls and network commands
-    // Selects a tool for a player (runs its init), locally or through the server.
-    void set_tool(tool_t* tool, player_t* player);
+    // Selects a tool for a player (runs its init), locally or through the server; false when
+    // it was dropped (loading, forbidden by the scenario, locked company).
+    bool set_tool(tool_t* tool, player_t* player);
     // When set, set_tool hands every tool to it first; true means it took the call and nothing
     // runs. Tests record what windows send through it.
     static std::function<bool(tool_t* tool, player_t* player)> set_tool_tap;

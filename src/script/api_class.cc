@@ -15,7 +15,10 @@ static FILE* type_log = nullptr;
 
 void start_squirrel_type_logging(const char* suffix) {
     if (env_t::verbose_debug <= 1 || type_log) return;
-    std::string name = "squirrel_types_";
+    // Beside the other logs in the user folder, wherever the program was started from.
+    std::string name = env_t::user_dir ? env_t::user_dir : "";
+    if (!name.empty() && name.back() != '/') name += '/';
+    name += "squirrel_types_";
     name += suffix ? suffix : "";
     name += ".awk";
     type_log = fopen(name.c_str(), "w");

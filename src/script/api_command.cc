@@ -6,6 +6,7 @@
 #include "jortool.h"
 #include "jortool_two_click.h"
 #include "jorworld.h"
+#include "player/jorplay.h"
 #include "script/suspended_scripts.h"
 #include "utils/cbuffer.h"
 
@@ -42,6 +43,30 @@ call_tool_init command_rename(player_t* player, char kind, uint32 id, const char
 
 namespace {
 
+// The general tools that shape the map (cities, houses, factories, forests, water, climates):
+// only the public service runs them.
+bool is_map_editor_tool(uint16 id) {
+    if ((id & 0xF000) != tool_t::GENERAL_TOOL) return false;
+    switch (id & 0xFFF) {
+    case tool_t::TOOL_ADD_CITY:
+    case tool_t::TOOL_CHANGE_CITY_SIZE:
+    case tool_t::TOOL_BUILD_HOUSE:
+    case tool_t::TOOL_BUILD_LAND_CHAIN:
+    case tool_t::TOOL_CITY_CHAIN:
+    case tool_t::TOOL_BUILD_FACTORY:
+    case tool_t::TOOL_LINK_FACTORY:
+    case tool_t::TOOL_LOCK_GAME:
+    case tool_t::TOOL_ADD_CITYCAR:
+    case tool_t::TOOL_FOREST:
+    case tool_t::TOOL_CHANGE_WATER_HEIGHT:
+    case tool_t::TOOL_SET_CLIMATE:
+    case tool_t::TOOL_ROTATE_BUILDING:
+        return true;
+    default:
+        return false;
+    }
+}
+
 // Steps shared by both pushes: the tool (made when the value names an id), its flags and the
 // acting company. Null when an error has been raised.
 tool_t* prepare_tool(HSQUIRRELVM vm, const call_tool_base_t& v, std::unique_ptr<tool_t>& own,
@@ -61,6 +86,11 @@ tool_t* prepare_tool(HSQUIRRELVM vm, const call_tool_base_t& v, std::unique_ptr<
     }
     tool->flags = (uint8)((tool->flags & (tool_t::WFL_SHIFT | tool_t::WFL_CTRL)) | tool_t::WFL_SCRIPT);
     player = get_my_player(vm);
+    // A company's script has that company's rights only, in local games as well as networked.
+    if (player && !player->is_public_service() && is_map_editor_tool(tool->get_id())) {
+        sq_raise_error(vm, "Invalid tool called (%d / 0x%x)", tool->get_id() & 0xFFF, tool->get_id());
+        return nullptr;
+    }
     if (!player) {
         player = v.player;
         tool->flags |= tool_t::WFL_NO_CHK;
@@ -72,13 +102,19 @@ tool_t* prepare_tool(HSQUIRRELVM vm, const call_tool_base_t& v, std::unique_ptr<
     return tool;
 }
 
-// In a network game a script that may not be suspended cannot wait for its command.
+// In a network game a script that may not be suspended cannot wait for its command: it is
+// refused before anything is sent.
 bool refuse_blocked(HSQUIRRELVM vm) {
     if (!env_t::networkmode) return false;
-    const char* blocker = sq_get_suspend_blocker(vm);
-    if (!blocker) return false;
-    sq_raise_error(vm, "Cannot call this tool from within `%s'.", blocker);
-    return true;
+    if (const char* blocker = sq_get_suspend_blocker(vm)) {
+        sq_raise_error(vm, "Cannot call this tool from within `%s'.", blocker);
+        return true;
+    }
+    if (!sq_cansuspend(vm)) {
+        sq_raise_error(vm, "cannot suspend through native calls/metamethods");
+        return true;
+    }
+    return false;
 }
 
 // The VM waits under the tool's key for its network command.
@@ -95,9 +131,12 @@ SQInteger param<call_tool_init>::push(HSQUIRRELVM vm, const call_tool_init& v) {
     tool_t* tool = prepare_tool(vm, v, own, player);
     if (!tool || refuse_blocked(vm)) return -1;
     tool->callback_id = suspended_scripts_t::get_unique_key(tool);
-    if (karte_t::world) karte_t::world->set_tool(tool, player);
-    if (env_t::networkmode) return wait_for_command(vm, tool);
-    sq_pushbool(vm, SQTrue);
+    // A network-safe init runs here and now; a dropped call never comes back from the server,
+    // so networked it answers false at once.
+    const bool local = tool->is_init_network_save();
+    const bool taken = karte_t::world && karte_t::world->set_tool(tool, player);
+    if (env_t::networkmode && taken && !local) return wait_for_command(vm, tool);
+    sq_pushbool(vm, !env_t::networkmode || taken ? SQTrue : SQFalse);
     return 1;
 }
 

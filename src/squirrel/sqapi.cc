@@ -510,6 +510,10 @@ SQInteger sq_suspendvm(HSQUIRRELVM v) {
     return SQ_SUSPEND_FLAG;
 }
 
+SQBool sq_cansuspend(HSQUIRRELVM v) {
+    return !v->suspended && v->nnativecalls == 2 && v->callinfos.size() >= 2 && v->callinfos[0].root;
+}
+
 SQRESULT sq_throwerror(HSQUIRRELVM v, const SQChar* err) {
     v->raise_error("%s", err);
     return SQ_ERROR;

@@ -336,6 +336,8 @@ SQUnsignedInteger sq_getvmrefcount(HSQUIRRELVM v, const HSQOBJECT* po);
 SQRESULT sq_call(HSQUIRRELVM v, SQInteger params, SQBool retval, SQBool raiseerror);
 SQRESULT sq_wakeupvm(HSQUIRRELVM v, SQBool wakeupret, SQBool retval, SQBool raiseerror, SQBool throwerror);
 SQInteger sq_suspendvm(HSQUIRRELVM v);
+// Whether a native running now could suspend the VM (sq_suspendvm would succeed).
+SQBool sq_cansuspend(HSQUIRRELVM v);
 SQRESULT sq_throwerror(HSQUIRRELVM v, const SQChar* err);
 SQRESULT sq_throwobject(HSQUIRRELVM v);
 void sq_getlasterror(HSQUIRRELVM v);

@@ -93,6 +93,58 @@ TEST_F(api_command_test, a_script_without_a_company_must_name_one) {
               "raised: Called tool with player == null");
 }
 
+TEST_F(api_command_test, a_company_script_may_not_run_the_map_editor_tools) {
+    const int editor_tools[] = {9, 10, 22, 23, 24, 25, 26, 28, 29, 30, 38, 39, 40};
+    const sint8 before = world->lookup_hgt(koord(2, 2));
+    for (int nr : editor_tools) {
+        const int id = 0x1000 + nr;
+        char code[128], want[64];
+        snprintf(code, sizeof(code), "return command_x(%d).work(player_x(3), coord3d(2, 2, 0), \"\")", id);
+        snprintf(want, sizeof(want), "raised: Invalid tool called (%d / 0x%x)", nr, id);
+        EXPECT_EQ(eval_text(code), want);
+    }
+    EXPECT_EQ(world->lookup_hgt(koord(2, 2)), before);
+    EXPECT_EQ(company->get_finance()->get_account_balance(), 100000000);
+    // the public service and a scenario (no company of its own) keep them
+    world->set_player(1, new player_t(1));
+    for (uint8 acting : {(uint8)1, (uint8)15}) {
+        host->set_my_player(acting);
+        for (int nr : {10, 29}) {
+            char code[128];
+            snprintf(code, sizeof(code), "return command_x(%d).work(player_x(3), coord3d(2, 2, 0), \"\")",
+                     0x1000 + nr);
+            EXPECT_EQ(eval_text(code).find("Invalid tool called"), std::string::npos)
+                << "company " << (int)acting << ", tool " << nr;
+        }
+    }
+}
+
+TEST_F(api_command_test, a_company_script_acts_only_where_its_company_may) {
+    world->set_player(1, new player_t(1));
+    world->set_player(4, new player_t(4));
+    const struct {
+        uint8 acting;
+        const char* named;
+        sint16 x;
+        const char* result;
+    } table[] = {
+        {3, "player_x(4)", 2, "raised: Company 3 may not act for company 4"},
+        {3, "player_x(1)", 3, "raised: Company 3 may not act for company 1"},
+        {3, "player_x(3)", 4, "null"},
+        {1, "player_x(4)", 5, "null"},  // the public service may act anywhere
+        {15, "player_x(4)", 6, "null"}, // a scenario has every right
+    };
+    for (const auto& c : table) {
+        host->set_my_player(c.acting);
+        const sint8 before = world->lookup_hgt(koord(c.x, 2));
+        const std::string code = std::string("return command_x(tool_raise_land).work(") + c.named +
+                                 ", coord3d(" + std::to_string(c.x) + ", 2, 0))";
+        EXPECT_EQ(eval_text(code.c_str()), c.result) << code;
+        const bool ran = std::string(c.result) == "null";
+        EXPECT_EQ(world->lookup_hgt(koord(c.x, 2)) > before, ran) << code;
+    }
+}
+
 // What a push of a tool-call value gives the script: its value as text, or "raised: " and the error.
 template <class V>
 std::string push_result(HSQUIRRELVM vm, const V& value) {

@@ -143,15 +143,25 @@ TEST_F(export_test, iteration_counts_up_to_the_end) {
     EXPECT_EQ(seen, (std::vector<std::string>{"0", "1", "2", "null"}));
 }
 
-TEST_F(export_test, the_type_log_names_every_signature_at_debug_level_two) {
+TEST_F(export_test, the_type_log_names_every_signature_at_debug_level_two_in_the_log_folder) {
+    // started elsewhere: the log still goes beside the other logs in the user folder
+    const char* saved_user_dir = env_t::user_dir;
+    const std::string user_dir = dir.string() + "/";
+    env_t::user_dir = user_dir.c_str();
     const std::filesystem::path cwd = std::filesystem::current_path();
-    std::filesystem::current_path(dir);
+    const std::filesystem::path elsewhere = dir / "elsewhere";
+    std::filesystem::create_directories(elsewhere);
+    std::filesystem::current_path(elsewhere);
     env_t::verbose_debug = 2;
-    script_vm_t other(dir.string().c_str(), nullptr);
-    ASSERT_EQ(other.call_script(JOR_TEST_DATA_DIR "/script/script_base.nut"), nullptr);
-    register_export_function(other.get_vm(), false);
+    {
+        script_vm_t other(dir.string().c_str(), nullptr);
+        ASSERT_EQ(other.call_script(JOR_TEST_DATA_DIR "/script/script_base.nut"), nullptr);
+        register_export_function(other.get_vm(), false);
+    }
     env_t::verbose_debug = saved_verbose;
     std::filesystem::current_path(cwd);
+    env_t::user_dir = saved_user_dir;
+    EXPECT_FALSE(std::filesystem::exists(elsewhere / "squirrel_types_ai.awk"));
     std::ifstream in(dir / "squirrel_types_ai.awk");
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(text.rfind("# file used to generate doxygen documentation of squirrel API\n", 0), 0u);

@@ -23,7 +23,9 @@
 #include "script/coordinate_transform.h"
 #include "script/export_objs.h"
 #include "script/script.h"
+#include "script/api_command.h"
 #include "script/suspended_scripts.h"
+#include "utils/jorrandom.h"
 
 namespace {
 
@@ -36,6 +38,13 @@ SQInteger wait_for_command(HSQUIRRELVM vm) {
     waiting_key = suspended_scripts_t::get_unique_key(&waiting_key);
     suspended_scripts_t::register_suspended_script(waiting_key, vm);
     return sq_suspendvm(vm);
+}
+
+// Stands for a method whose whole job is a tool's init (a rename).
+SQInteger rename_push(HSQUIRRELVM vm) {
+    player_t* company = karte_t::world->get_player(3);
+    return script_api::param<script_api::call_tool_init>::push(
+        vm, script_api::command_rename(company, 'c', (uint32)77, "Nobody"));
 }
 
 class script_network_command_test : public world_test_t {
@@ -75,6 +84,7 @@ protected:
         register_export_function(vm(), false);
         sq_pushroottable(vm());
         script_api::register_function(vm(), &wait_for_command, "wait_for_command", 1, ".");
+        script_api::register_function(vm(), &rename_push, "rename_push", 1, ".");
         sq_poptop(vm());
         host->set_my_player(3);
         run("results <- []\n"
@@ -82,6 +92,10 @@ protected:
             "function raise(x, y) { keep(command_x(tool_raise_land).work(player_x(3), coord3d(x, y, 0))); "
             "return 0 }\n"
             "function wait() { keep(wait_for_command()) }\n"
+            "function rename() { try { keep(rename_push()) } catch (e) { keep(\"raised: \" + e) } "
+            "return 0 }\n"
+            "function rename_in_sort() { [2, 1].sort(function(a, b) { rename(); return a <=> b }); "
+            "return 0 }\n"
             "function idle() {}\n"
             "function last() { return results.len() ? results.top() : \"none\" }\n");
     }
@@ -223,6 +237,56 @@ TEST_F(script_network_command_test, only_the_sending_machine_wakes_its_script_wi
         cmd.do_command(&world);
         EXPECT_EQ(queue_idle(), nullptr);
     }
+}
+
+TEST_F(script_network_command_test, an_init_the_world_never_sends_answers_false_at_once) {
+    become_server();
+    int taps = 0;
+    const auto saved_tap = karte_t::set_tool_tap;
+    karte_t::set_tool_tap = [&taps](tool_t*, player_t*) {
+        taps++;
+        return false; // the world goes on with its own checks
+    };
+    const struct {
+        const char* why;
+        bool loading;
+        bool locked;
+    } table[] = {
+        {"loading", true, false},
+        {"locked company", false, true},
+    };
+    for (const auto& c : table) {
+        taps = 0;
+        if (c.loading) set_random_mode(LOAD_RANDOM);
+        company->set_locked(c.locked);
+        sint32 ignored = 0;
+        EXPECT_EQ(host->call_function(script_vm_t::QUEUE, "rename", ignored), nullptr)
+            << c.why << ": done at once, nothing waits";
+        clear_random_mode(LOAD_RANDOM);
+        company->set_locked(false);
+        EXPECT_EQ(taps, 1) << c.why;
+        EXPECT_EQ(last(), "false") << c.why;
+    }
+    karte_t::set_tool_tap = saved_tap;
+}
+
+TEST_F(script_network_command_test, a_vm_that_cannot_suspend_is_refused_before_sending) {
+    become_server();
+    int taps = 0;
+    const auto saved_tap = karte_t::set_tool_tap;
+    karte_t::set_tool_tap = [&taps](tool_t*, player_t*) {
+        taps++;
+        return true;
+    };
+    sint32 ignored = 0;
+    // a comparator runs below the native sort: no suspension can cross it
+    EXPECT_EQ(host->call_function(script_vm_t::QUEUE, "rename_in_sort", ignored), nullptr);
+    EXPECT_EQ(taps, 0) << "nothing went to the server";
+    EXPECT_EQ(last(), "raised: cannot suspend through native calls/metamethods");
+    // called directly it goes out and waits
+    EXPECT_STREQ(host->call_function(script_vm_t::QUEUE, "rename", ignored), "suspended");
+    EXPECT_EQ(taps, 1);
+    karte_t::set_tool_tap = saved_tap;
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include <memory>
 
 #include "jortool.h"
+#include "player/jorplay.h"
 #include "script/api/api_exports.h"
 #include "script/api_class.h"
 #include "script/api_command.h"
@@ -42,6 +43,12 @@ SQInteger command_work(HSQUIRRELVM vm) {
     const char* text = n > 3 && sq_gettype(vm, n) == OT_STRING ? param<const char*>::get(vm, n) : nullptr;
     const bool twoclick = n >= 5;
     const koord3d end = twoclick ? param<koord3d>::get(vm, 4) : koord3d::invalid;
+
+    // A company's script may act only where its own company may.
+    const player_t* mine = script_api::get_my_player(vm);
+    if (mine && player && !player_t::check_owner(player, mine))
+        return sq_raise_error(vm, "Company %d may not act for company %d", (int)mine->get_player_nr(),
+                              (int)player->get_player_nr());
 
     SQUserPointer up = nullptr;
     if (sq_gettype(vm, 1) != OT_INSTANCE || SQ_FAILED(sq_getinstanceup(vm, 1, &up, param<tool_t*>::tag())) ||
