@@ -3,6 +3,7 @@
 // and the tabs.
 #include <gtest/gtest.h>
 
+#include "../demo_pakset.h"
 #include "../depot_kit.h"
 #include "display/colors.h"
 #include "display/jorgraph.h"
@@ -35,6 +36,9 @@ PIXVAL c(uint8 idx) {
 class depot_frame_test : public depot_world {
 protected:
     void SetUp() override {
+        // Pak objects an earlier test of the process left (goods among them) would change what
+        // the window shows.
+        demo_pakset::unload();
         // The palette and the fixed-metric font of the renderer.
         font = gui_kit::start_screen(640, 480, "depot");
         gui_theme_t::init_gui_defaults();
