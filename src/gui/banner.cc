@@ -122,8 +122,9 @@ void banner_t::draw(scr_coord pos, scr_size size) {
         logged_place = true;
         for (const button_t* b : {&new_map, &load_map, &load_scenario, &join_map, &quit}) {
             const scr_coord at = pos + button_table->get_pos() + b->get_pos();
-            dbg->message("banner_t", "\"%s\" at %d,%d size %dx%d", b->get_text(), at.x, at.y, b->get_size().w,
-                         b->get_size().h);
+            const char* text = b->get_text();
+            dbg->message("banner_t", "\"%s\" at %d,%d size %dx%d", text ? text : "", at.x, at.y,
+                         b->get_size().w, b->get_size().h);
         }
     }
     gui_frame_t::draw(pos, size);
