@@ -2,7 +2,8 @@
 // stops with waiting goods, convoys, towns) in each
 // fuzzed version, one in an old layout, whole compressed files, headers claiming more squares
 // than their bodies hold, and the files a network join writes (the server's and a client's game
-// file, the password digests, the game summary of a query), as seeds for the world loader. Every
+// file, the password digests, the game summary of a query) and a world running the project's
+// scenario, as seeds for the world loader. Every
 // seed fits the target's input limit.
 #include <cstdio>
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include "dataobj/environment.h"
 #include "dataobj/gameinfo.h"
 #include "bauer/goods_manager.h"
+#include "dataobj/scenario.h"
 #include "dataobj/schedule.h"
 #include "gui/convoi_info.h"
 #include "gui/goods_frame.h"
@@ -27,6 +29,7 @@
 #include "jorware.h"
 #include "map_stream.h"
 #include "network/nwc_sync.h"
+#include "script/dynamic_string.h"
 #include "vehicle/road_vehicle.h"
 #include "vehicle_stream.h"
 
@@ -223,6 +226,38 @@ int main(int argc, char** argv) {
             if (f.close()) return 1;
         }
         if (!write_stream_seed(tmp, 0, {0x80}, dir + "/savegame_whole_" + std::to_string((int)m))) return 1;
+    }
+    // A world a month into the project's scenario: its block carries the rules, the persistent
+    // table and the cache of texts.
+    {
+        const long scen_header = write_map_header(tmp, 0);
+        if (!scen_header) return 1;
+        snprintf(env_t::program_dir, sizeof(env_t::program_dir), "%s/", JOR_DATA_DIR);
+        env_t::objfilename = "";
+        // The script writes its log beside the program; a log not there before is not kept.
+        std::error_code error_ignored;
+        const bool had_log = std::filesystem::exists("script-scenario.log");
+        generated_world::make(world, 12, 9);
+        auto* scen = new scenario_t(&world);
+        const std::string base = std::string(env_t::program_dir) + "scenario/";
+        if (scen->init(base.c_str(), "parkway", &world)) {
+            delete scen;
+            return 1;
+        }
+        world.step_month(1);
+        scen->step();
+        scen->update_scenario_texts();
+        {
+            loadsave_t f;
+            if (!f.wr_open(tmp.c_str(), loadsave_t::binary, "pak/", map_versions[0])) return 1;
+            world.save(&f, true);
+            if (f.close()) return 1;
+        }
+        const std::string out = dir + "/savegame_scenario";
+        if (!write_stream_seed(tmp, scen_header, {(unsigned char)0}, out) || !fit_seed(out)) return 1;
+        world.set_scenario(nullptr);
+        dynamic_string::clear_cache();
+        if (!had_log) std::filesystem::remove("script-scenario.log", error_ignored);
     }
     // The largest map a header may claim, and the largest whole-file map, over a body of a few bytes.
     if (!write_claim(world, tmp, 0, 32766, dir + "/savegame_claim_largest")) return 1;

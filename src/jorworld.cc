@@ -924,6 +924,12 @@ bool karte_t::interactive(uint32 quit_month) {
     sync_steps = 0;
     sync_steps_barrier = 0;
     network_frame_count = 0;
+    // A scenario whose saved block could not be restored must not go on judging tools.
+    if (scenario && scenario->rdwr_error) {
+        const char* err = scenario->get_error_text();
+        create_win(new news_img(err ? err : "Loading scenario failed."), w_info, magic_none);
+        scenario->stop();
+    }
     if (env_t::networkmode) {
         for (checklist_t& c : last_checklists) c = checklist_t();
     }

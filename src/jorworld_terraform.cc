@@ -5,6 +5,7 @@
 #include "boden/grund.h"
 #include "descriptor/ground_desc.h"
 #include "jorobj.h"
+#include "jortool.h"
 #include "jorworld.h"
 #include "player/jorplay.h"
 #include "utils/log.h"
@@ -239,21 +240,26 @@ bool karte_t::is_plan_height_changeable(sint16 x, sint16 y) const {
     return true;
 }
 
-// A scripted scenario would decide here whether the player may work on the tile; this world
-// has no scenario host yet, so every such check passes.
-const char* karte_t::can_raise_plan_to([[maybe_unused]] const player_t* player, sint16 x, sint16 y,
-                                       sint8 h) const {
+// A scripted scenario has the last word on whether the player may reshape the tile.
+static const char* scenario_terraform_check(const karte_t* welt, const player_t* player, uint16 tool,
+                                            const grund_t* surface) {
+    const scenario_t* scen = welt->get_scenario();
+    if (!scen || !scen->is_scripted()) return nullptr;
+    return scen->is_work_allowed_here(player, uint16(tool_t::GENERAL_TOOL | tool), (sint16)ignore_wt,
+                                      surface->get_pos());
+}
+
+const char* karte_t::can_raise_plan_to(const player_t* player, sint16 x, sint16 y, sint8 h) const {
     const planquadrat_t* pl = access(koord(x, y));
     if (!pl || !is_plan_height_changeable(x, y)) return REFUSED;
     const sint8 hsurface = pl->get_kartenboden()->get_hoehe();
     for (sint16 z = h; z > hsurface; z--) {
         if (pl->get_boden_in_hoehe(z)) return REFUSED;
     }
-    return nullptr;
+    return scenario_terraform_check(this, player, tool_t::TOOL_RAISE_LAND, pl->get_kartenboden());
 }
 
-const char* karte_t::can_lower_plan_to([[maybe_unused]] const player_t* player, sint16 x, sint16 y,
-                                       sint8 h) const {
+const char* karte_t::can_lower_plan_to(const player_t* player, sint16 x, sint16 y, sint8 h) const {
     const planquadrat_t* pl = access(koord(x, y));
     if (!pl) return REFUSED;
     if (h < get_groundwater() - 3) return REFUSED;
@@ -273,7 +279,7 @@ const char* karte_t::can_lower_plan_to([[maybe_unused]] const player_t* player, 
     for (sint16 z = h; z < hmax; z++) {
         if (pl->get_boden_in_hoehe(z)) return REFUSED;
     }
-    return nullptr;
+    return scenario_terraform_check(this, player, tool_t::TOOL_LOWER_LAND, surface);
 }
 
 const char* karte_t::can_raise_to(const player_t* player, sint16 x, sint16 y, bool keep_water, sint8 hsw,

@@ -8,7 +8,9 @@
 #include "boden/brueckenboden.h"
 #include "boden/tunnelboden.h"
 #include "boden/wasser.h"
+#include "dataobj/scenario.h"
 #include "descriptor/ground_desc.h"
+#include "jortool.h"
 #include "test_objects.h"
 #include "utils/jorrandom.h"
 #include "world_fixture.h"
@@ -361,3 +363,62 @@ TEST_F(terraform_test, plain_grid_spreading_stays_within_the_height_range) {
 }
 
 } // namespace
+
+namespace {
+
+// Rules only, as on a network client: the boxes decide without a script.
+class terraform_rules_t : public scenario_t {
+public:
+    explicit terraform_rules_t(karte_t* welt) : scenario_t(welt) { what_scenario = SCRIPTED_NETWORK; }
+};
+
+} // namespace
+
+TEST_F(terraform_test, a_scenario_box_stops_raising_and_lowering_inside_it) {
+    const uint16 raise = uint16(int(tool_t::GENERAL_TOOL) | int(tool_t::TOOL_RAISE_LAND));
+    const uint16 lower = uint16(int(tool_t::GENERAL_TOOL) | int(tool_t::TOOL_LOWER_LAND));
+    const struct {
+        const char* what;
+        uint16 tool;
+        bool raise;
+        koord at;
+        const char* error; // null: the work goes ahead
+    } cases[] = {
+        {"raise in the box", raise, true, koord(2, 2), "Keep the hill"},
+        {"raise outside", raise, true, koord(6, 6), nullptr},
+        {"lower in the box", lower, false, koord(2, 2), "Keep the hill"},
+        {"lower outside", lower, false, koord(6, 6), nullptr},
+        // Rules of the other direction leave this one free.
+        {"raise under a lower rule", lower, true, koord(2, 2), nullptr},
+        {"lower under a raise rule", raise, false, koord(2, 2), nullptr},
+    };
+    for (const auto& t : cases) {
+        SCOPED_TRACE(t.what);
+        land(8, 8, 5);
+        auto* scen = new terraform_rules_t(&world);
+        scen->forbid_way_tool_rect(15, t.tool, invalid_wt, koord(1, 1), koord(2, 2), "Keep the hill");
+        world.set_scenario(scen);
+        const std::vector<sint8> before = grid();
+        const char* err = nullptr;
+        const int moved =
+            t.raise ? world.grid_raise(nullptr, t.at, err) : world.grid_lower(nullptr, t.at, err);
+        if (t.error) {
+            EXPECT_STREQ(err, t.error);
+            EXPECT_EQ(moved, 0);
+            EXPECT_EQ(grid(), before);
+        } else {
+            EXPECT_EQ(err, nullptr);
+            EXPECT_GT(moved, 0);
+        }
+        // Once the scenario stops, its boxes no longer count.
+        land(8, 8, 5);
+        auto* idle = new terraform_rules_t(&world);
+        idle->forbid_way_tool_rect(15, t.tool, invalid_wt, koord(1, 1), koord(2, 2), "Keep the hill");
+        idle->stop();
+        world.set_scenario(idle);
+        err = nullptr;
+        EXPECT_GT(t.raise ? world.grid_raise(nullptr, t.at, err) : world.grid_lower(nullptr, t.at, err), 0);
+        EXPECT_EQ(err, nullptr);
+        world.set_scenario(nullptr);
+    }
+}

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "dataobj/loadsave.h"
+#include "dataobj/scenario.h"
 #include "display/colors.h"
 #include "display/zoom.h"
 #include "obj/zeiger.h"
@@ -440,6 +441,32 @@ TEST_F(world_clock_test, PausedLoopOnlyRedrawsUntilStopped) {
     // Quitting at the current month returns after one pass.
     EXPECT_FALSE(world.interactive(world.get_current_month()));
     EXPECT_TRUE(env_t::quit_jorvalund);
+}
+
+// A scenario restored from a savegame whose script failed to come back.
+class broken_scenario_t : public scenario_t {
+public:
+    explicit broken_scenario_t(karte_t* welt) : scenario_t(welt) {
+        what_scenario = SCRIPTED_NETWORK;
+        rdwr_error = true;
+    }
+};
+
+TEST_F(world_clock_test, MainLoopStopsAScenarioThatFailedToLoad) {
+    intr_set(&world, &view);
+    make_map(4, 4, 12);
+    auto* scen = new broken_scenario_t(&world);
+    scen->forbid_tool(15, 7);
+    world.set_scenario(scen);
+    const int windows = win_get_open_count();
+    env_t::quit_jorvalund = true;
+    world.interactive(0xFFFFFFFFu);
+    EXPECT_EQ(scen->get_state(), scenario_t::INACTIVE);
+    EXPECT_TRUE(scen->is_tool_allowed(nullptr, 7, -1)) << "a stopped scenario forbids nothing";
+    EXPECT_EQ(win_get_open_count(), windows + 1) << "the failure is shown";
+    destroy_all_win(true);
+    process_kill_list();
+    world.set_scenario(nullptr);
 }
 
 class autosave_test : public world_test_t {

@@ -2,6 +2,8 @@
 // on, public-service tools act as company 1, a message without rights goes out without
 // company, and a client cannot skip the checks; what is accepted goes out stamped for the
 // next step with the server's checklist.
+#include "dataobj/environment.h"
+#include "dataobj/scenario.h"
 #include "jortool.h"
 #include "loopback_server_fixture.h"
 #include "player/jorplay.h"
@@ -110,6 +112,70 @@ TEST_F(nwc_tool_clone_test, network_safe_requests_are_refused) {
     std::unique_ptr<network_command_t> got = arrive(request);
     ASSERT_TRUE(got);
     EXPECT_FALSE(distributed(got.get()));
+}
+
+// Rules only: the server judges by the scenario's lists without asking a script.
+class ruled_scenario_t : public scenario_t {
+public:
+    explicit ruled_scenario_t(karte_t* welt) : scenario_t(welt) { what_scenario = SCRIPTED_NETWORK; }
+};
+
+TEST_F(nwc_tool_clone_test, scenario_rules_refuse_tools_and_answer_places_with_their_text) {
+    world.init_new_player(3, player_t::HUMAN);
+    world.init_new_player(4, player_t::HUMAN);
+    socket_list_t::get_client(client_slot).player_unlocked = (1u << 3) | (1u << 4);
+    auto* scen = new ruled_scenario_t(&world);
+    // A server sends rule changes out to take hold at a later step; here they hold at once.
+    const auto server = env_t::server;
+    env_t::server = 0;
+    scen->forbid_tool(4, REMOVER);
+    scen->forbid_way_tool_rect(15, REMOVER, invalid_wt, koord(2, 2), koord(3, 3), "Not in the park");
+    env_t::server = server;
+    world.set_scenario(scen);
+    const struct {
+        const char* what;
+        uint8 player_nr;
+        koord3d pos;
+        bool goes;
+        const char* error; // the text the issuer is sent instead of the work
+    } rows[] = {
+        {"company 3 outside the box", 3, koord3d(1, 1, 0), true, nullptr},
+        {"company 3 in the box", 3, koord3d(3, 2, 0), true, "Not in the park"},
+        {"company 4 may not use the tool at all", 4, koord3d(1, 1, 0), false, nullptr},
+    };
+    for (const auto& row : rows) {
+        std::unique_ptr<tool_t> tool(create_tool(REMOVER));
+        nwc_tool_t request(nullptr, tool.get(), row.pos, 20, 4711, false);
+        request.player_nr = row.player_nr;
+        request.last_sync_step = 20;
+        std::unique_ptr<network_command_t> got = arrive(request);
+        ASSERT_TRUE(got) << row.what;
+        std::unique_ptr<nwc_tool_t> copy = distributed(got.get());
+        ASSERT_EQ(copy != nullptr, row.goes) << row.what;
+        if (!copy) continue;
+        EXPECT_EQ(copy->tool_client_id, client_slot) << row.what;
+        EXPECT_EQ(copy->get_sync_step(), world.get_sync_steps() + 1) << row.what;
+        EXPECT_EQ(copy->last_checklist, checklist_t(1, 2, 3, 4)) << row.what;
+        if (row.error) {
+            EXPECT_EQ(copy->tool_id, uint16(int(tool_t::GENERAL_TOOL) | int(tool_t::TOOL_ERROR_MESSAGE)))
+                << row.what;
+            EXPECT_STREQ(copy->default_param.c_str(), row.error) << row.what;
+        } else {
+            EXPECT_EQ(copy->tool_id, REMOVER) << row.what;
+        }
+    }
+    // Without a running scenario the same rules are not looked at.
+    scen->stop();
+    std::unique_ptr<tool_t> tool(create_tool(REMOVER));
+    nwc_tool_t request(nullptr, tool.get(), koord3d(3, 2, 0), 20, 4711, false);
+    request.player_nr = 4;
+    request.last_sync_step = 20;
+    std::unique_ptr<network_command_t> got = arrive(request);
+    ASSERT_TRUE(got);
+    std::unique_ptr<nwc_tool_t> copy = distributed(got.get());
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copy->tool_id, REMOVER);
+    world.set_scenario(nullptr);
 }
 
 } // namespace
