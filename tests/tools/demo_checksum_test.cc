@@ -69,11 +69,12 @@ TEST(demo_pakset_checksum, same_bytes_on_every_run_and_a_checksum_that_follows_t
     const fs::path again = fs::path(::testing::TempDir()) / "demo_again";
     ASSERT_TRUE(generate(again));
     size_t files = 0;
-    for (const auto& e : fs::recursive_directory_iterator(built)) {
+    // Every file the generator writes (the build adds the demo scenarios beside them).
+    for (const auto& e : fs::recursive_directory_iterator(again)) {
         if (!e.is_regular_file()) continue;
-        const fs::path rel = fs::relative(e.path(), built);
-        ASSERT_TRUE(fs::exists(again / rel)) << rel;
-        EXPECT_EQ(read_file(e.path()), read_file(again / rel)) << rel << " differs between two runs";
+        const fs::path rel = fs::relative(e.path(), again);
+        ASSERT_TRUE(fs::exists(built / rel)) << rel;
+        EXPECT_EQ(read_file(built / rel), read_file(e.path())) << rel << " differs between two runs";
         files++;
     }
     EXPECT_GT(files, 20u);
