@@ -47,5 +47,10 @@ function run_test() {
 	put("classes: vehicle " + (vehicle_desc_x("no such vehicle") instanceof obj_desc_transport_x) + ", tree " +
 		(tree_desc_x("no such tree") instanceof obj_desc_x) + ", good " + (good_desc_x.passenger instanceof obj_desc_x) +
 		", mail " + good_desc_x.mail.is_valid() + ", list " + (good_desc_list_x() != null))
+	local bases = [way_desc_x, tunnel_desc_x, bridge_desc_x, sign_desc_x, vehicle_desc_x].map(@(c) c.getbase() == obj_desc_transport_x)
+	put("bases: transport " + bases.reduce(@(a, b) a && b) + ", building " + (building_desc_x.getbase() == obj_desc_time_x) +
+		", tree and good " + (tree_desc_x.getbase() == obj_desc_x && good_desc_x.getbase() == obj_desc_x) + ", chain " +
+		(obj_desc_transport_x.getbase() == obj_desc_time_x && obj_desc_time_x.getbase() == obj_desc_x &&
+		obj_desc_x.getbase() == extend_get) + ", list " + (good_desc_list_x.getbase() == null))
 	return ::out
 }
