@@ -69,7 +69,7 @@ inline pak_node_t sign(const char* name, uint8 wtyp, uint16 flags, int count) {
 }
 
 // A bridge is known by its cursor's name; cursor names the cursor differently when given.
-inline pak_node_t bridge(const char* name, int pieces, uint16 intro, const char* cursor = nullptr) {
+inline pak_node_t bridge(const char* name, int images_per_list, uint16 intro, const char* cursor = nullptr) {
     bridge_writer_t::bridge_t b;
     b.name = name;
     b.wtyp = WAYTYPE;
@@ -79,8 +79,8 @@ inline pak_node_t bridge(const char* name, int pieces, uint16 intro, const char*
     b.max_length = 7;
     b.max_height = 3;
     b.intro = intro;
-    b.background = images(pieces);
-    b.foreground = images(pieces);
+    b.background = images(images_per_list);
+    b.foreground = images(images_per_list);
     b.cursor_images = images(2);
     pak_node_t node = bridge_writer_t::bridge(std::move(b));
     // children: name, copyright, background, foreground, cursor
