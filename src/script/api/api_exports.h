@@ -8,6 +8,10 @@ void export_city(HSQUIRRELVM vm);
 void export_convoy(HSQUIRRELVM vm);
 void export_factory(HSQUIRRELVM vm);
 void export_goods_desc(HSQUIRRELVM vm);
+// Methods of vehicle_desc_x, good_desc_list_x and good_desc_x; each with its class on top.
+void export_vehicle_desc_methods(HSQUIRRELVM vm);
+void export_good_desc_list_methods(HSQUIRRELVM vm);
+void export_good_desc_methods(HSQUIRRELVM vm);
 void export_halt(HSQUIRRELVM vm);
 void export_line(HSQUIRRELVM vm);
 void export_map_objects(HSQUIRRELVM vm);
