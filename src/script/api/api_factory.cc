@@ -76,7 +76,8 @@ void push_slot_table(HSQUIRRELVM vm, sint16 x, sint16 y, const array_tpl<ware_pr
         const goods_desc_t* goods = slots[i].get_typ();
         const char* name = goods ? goods->get_name() : "";
         sq_pushstring(vm, name, -1);
-        if (push_instance(vm, "factory_production_x", (SQInteger)x, (SQInteger)y, name, first + (SQInteger)i) > 0) {
+        if (push_instance(vm, "factory_production_x", (SQInteger)x, (SQInteger)y, name,
+                          first + (SQInteger)i) > 0) {
             set_int_slot(vm, -1, "max_storage", slots[i].max >> 10);
             set_int_slot(vm, -1, "scaling", scaling((uint16)i));
         } else {
@@ -203,8 +204,8 @@ void export_factory(HSQUIRRELVM vm) {
     register_method(vm, &fabrik_t::get_suppliers, "get_suppliers");
     register_method(vm, &fabrik_t::get_name, "get_name");
     register_method(vm, &factory_set_name, "set_name", true);
-    const char* stats[] = {"get_production",    "get_power",        "get_boost_electric", "get_boost_pax",
-                           "get_boost_mail",    "get_pax_generated", "get_pax_departed",  "get_pax_arrived",
+    const char* stats[] = {"get_production",     "get_power",         "get_boost_electric", "get_boost_pax",
+                           "get_boost_mail",     "get_pax_generated", "get_pax_departed",   "get_pax_arrived",
                            "get_mail_generated", "get_mail_departed", "get_mail_arrived"};
     for (int i = 0; i < MAX_FAB_STAT; i++)
         register_method_fv(vm, &get_factory_stat, stats[i], freevariable<int>(i), true);
@@ -216,7 +217,7 @@ void export_factory(HSQUIRRELVM vm) {
     const struct {
         const char* name;
         int column;
-    } slot_stats[] = {{"get_storage", 0},    {"get_received", 1}, {"get_consumed", 2},
+    } slot_stats[] = {{"get_storage", 0},    {"get_received", 1},  {"get_consumed", 2},
                       {"get_in_transit", 3}, {"get_delivered", 1}, {"get_produced", 2}};
     for (const auto& s : slot_stats)
         register_method_fv(vm, &get_factory_production_stat, s.name, freevariable<int>(s.column), true);

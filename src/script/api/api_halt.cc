@@ -43,7 +43,8 @@ SQInteger world_get_halt_by_index(HSQUIRRELVM vm) {
     SQInteger index = -1;
     sq_getinteger(vm, -1, &index);
     const auto& all = haltestelle_t::alle_haltestellen;
-    const halthandle_t h = index >= 0 && index < (SQInteger)all.get_count() ? all[(uint32)index] : halthandle_t();
+    const halthandle_t h =
+        index >= 0 && index < (SQInteger)all.get_count() ? all[(uint32)index] : halthandle_t();
     return param<halthandle_t>::push(vm, h);
 }
 
@@ -91,7 +92,8 @@ const vector_tpl<sint64>& get_halt_stat(const haltestelle_t* halt, int index) {
     values.clear();
     if (!halt || (unsigned)index >= (unsigned)haltestelle_t::MAX_HALT_COST) return values;
     const sint64* table = halt->get_finance_history_data();
-    for (int month = 0; month < haltestelle_t::MAX_MONTHS; month++) values.append(table[month * haltestelle_t::MAX_HALT_COST + index]);
+    for (int month = 0; month < haltestelle_t::MAX_MONTHS; month++)
+        values.append(table[month * haltestelle_t::MAX_HALT_COST + index]);
     return values;
 }
 
