@@ -173,7 +173,8 @@ const char* const values[] = {"0",
                               "mo_label",
                               "wt_road",
                               "halt_x(1)",
-                              "halt_x(65535)"};
+                              "halt_x(65535)",
+                              "halt_x(2)"};
 
 const char* const coords[] = {"0", "1", "2", "4", "5", "15", "16", "-1", "300", "-300", "null"};
 
