@@ -60,7 +60,14 @@ const char* const receivers[] = {"tile_x(A, B, C)",
                                  "way_desc_x",
                                  "building_desc_x",
                                  "obj_desc_time_x",
-                                 "sign_desc_x"};
+                                 "sign_desc_x",
+                                 "halt_list_x()",
+                                 "halt_x(A)",
+                                 "factory_list_x()",
+                                 "factory_x(A, B)",
+                                 "factory_production_x(A, B, \"x\", C)",
+                                 "settings",
+                                 "settings()"};
 
 struct method_t {
     const char* name;
@@ -144,7 +151,33 @@ const method_t methods[] = {{"is_valid", 0},
                             {"is_terminus", 0},
                             {"get_headquarter_level", 0},
                             {"get_building_list", 1},
-                            {"get_available_stations", 3}};
+                            {"get_available_stations", 3},
+                            {"_cmp", 1},
+                            {"is_connected", 2},
+                            {"accepts_good", 1},
+                            {"get_arrived", 0},
+                            {"get_walked", 0},
+                            {"get_line_list", 0},
+                            {"get_tile_list", 0},
+                            {"get_factory_list", 0},
+                            {"get_freight_to_dest", 2},
+                            {"get_freight_to_halt", 2},
+                            {"get_capacity", 1},
+                            {"get_consumers", 0},
+                            {"get_suppliers", 0},
+                            {"get_power", 0},
+                            {"get_boost_mail", 0},
+                            {"get_storage", 0},
+                            {"get_in_transit", 0},
+                            {"get_base_production", 0},
+                            {"get_consumption_factor", 0},
+                            {"get_production_factor", 0},
+                            {"get_industry_increase_every", 0},
+                            {"set_industry_increase_every", 1},
+                            {"set_traffic_level", 1},
+                            {"get_start_time", 0},
+                            {"get_factory_worker_radius", 0},
+                            {"separate_halt_capacities", 0}};
 
 const char* const values[] = {"0",
                               "1",
@@ -177,7 +210,10 @@ const char* const values[] = {"0",
                               "wt_road",
                               "way_desc_x(\"road\")",
                               "good_desc_x.mail",
-                              "{raw = 12}"};
+                              "{raw = 12}",
+                              "halt_x(1)",
+                              "halt_x(65535)",
+                              "halt_x(2)"};
 
 const char* const coords[] = {"0", "1", "2", "4", "5", "15", "16", "-1", "300", "-300", "null"};
 

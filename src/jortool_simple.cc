@@ -403,6 +403,19 @@ bool tool_traffic_level_t::init(player_t*) {
     return false;
 }
 
+bool tool_industry_increase_every_t::init(player_t*) {
+    const char* p = get_default_param();
+    if (!world() || !p || !*p) return false;
+    char* end = nullptr;
+    const long long n = strtoll(p, &end, 10);
+    if (end == p) {
+        dbg->warning("tool_industry_increase_every_t::init()", "no number in '%s'", p);
+        return false;
+    }
+    world()->get_settings().set_industry_increase_every(n < 0 ? 0u : (uint32)(unsigned long long)n);
+    return false;
+}
+
 // ---- day and night ----
 
 const char* tool_daynight_level_t::get_tooltip(const player_t*) const {
@@ -616,6 +629,8 @@ tool_t* create_simple_tool_object(int n) {
         return new tool_toggle_pedestrians_t();
     case 23:
         return new tool_traffic_level_t();
+    case tool_industry_increase_every_t::NUMBER:
+        return new tool_industry_increase_every_t();
     case 33:
         return new tool_toggle_reservation_t();
     case 34:

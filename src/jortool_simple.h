@@ -240,6 +240,19 @@ public:
     bool init(player_t*) override;
 };
 
+class tool_industry_increase_every_t : public simple_tool_t<'n'> {
+public:
+    // Beyond the menu's numbered tools: scripts alone send it (id 0x2027).
+    static constexpr int NUMBER = 39;
+
+    tool_industry_increase_every_t() : simple_tool_t(NUMBER) {}
+    const char* get_tooltip(const player_t*) const override { return ""; }
+    bool is_selected() const override { return false; }
+    // The parameter's number (negative as 0, cut to 32 bits) becomes the inhabitant step of
+    // city industry growth.
+    bool init(player_t*) override;
+};
+
 class tool_toggle_reservation_t : public simple_tool_t<'y'> {
 public:
     tool_toggle_reservation_t() : simple_tool_t(33) {}

@@ -143,7 +143,8 @@ TEST(tool_registry, ids_give_their_tools_and_unknown_ids_give_null_with_the_reas
         {0x2020, 0x2020, nullptr},
         {0x201B, -1, "deprecated tool [27] requested"},
         {0x2026, 0x2026, nullptr},
-        {0x2027, -1, "cannot satisfy request for simple_tool[39]!"},
+        {0x2027, 0x2027, nullptr}, // the scripts' industry step, beyond the menu's tools
+        {0x2028, -1, "cannot satisfy request for simple_tool[40]!"},
         {0x401F, 0x401F, nullptr},
         {0x4020, -1, "cannot satisfy request for dialog_tool[32]!"},
         {0x8000, -1, "cannot satisfy request for tool with id 32768!"},

@@ -289,7 +289,9 @@ const ware_production_t* param<const ware_production_t*>::get(HSQUIRRELVM vm, SQ
     const SQInteger inputs = fab->get_input().get_count(), outputs = fab->get_output().get_count();
     if (i >= 0 && i < inputs) return &fab->get_input()[(uint32)i];
     if (i >= inputs && i < inputs + outputs) return &fab->get_output()[(uint32)(i - inputs)];
-    sq_raise_error(vm, "No production slot [%d] in factory at (%s)", (int)i, fab->get_pos().get_str());
+    // past the inputs the number shown counts from the first output
+    sq_raise_error(vm, "No production slot [%d] in factory at (%s)", (int)(i >= inputs ? i - inputs : i),
+                   fab->get_pos().get_str());
     return nullptr;
 }
 

@@ -72,7 +72,7 @@ TEST_F(factory_param_test, an_index_selects_inputs_then_outputs) {
         {2, &fab->get_output()[0], nullptr, d->get_product(0),
          "|No input slot [2] in factory at (" + at + ")|"},
         {3, nullptr, nullptr, nullptr,
-         "No production slot [3] in factory at (" + at + ")|No input slot [3] in factory at (" + at +
+         "No production slot [1] in factory at (" + at + ")|No input slot [3] in factory at (" + at +
              ")|No output slot [1] in factory at (" + at + ")"},
         {-2, nullptr, nullptr, nullptr,
          "No production slot [-1] in factory at (" + at + ")|No input slot [-1] in factory at (" + at +
