@@ -59,3 +59,24 @@ TEST_F(goods_desc_world_test, revenue_rises_with_speed_over_the_reference) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(goods_desc_world_test, without_timeline_the_reference_speeds_are_the_defaults) {
+    start(false);
+    world->get_settings().set_use_timeline(0);
+    world->get_settings().set_bonus_basefactor(125);
+    world->recalc_average_speed();
+    // half as fast again as each default reference speed gives 1000 + 50 * 10; water's 35 km/h twice
+    const struct {
+        const char* call;
+        const char* revenue;
+    } cases[] = {{"wt_road, 90", "150000"}, {"wt_rail, 120", "150000"},      {"wt_water, 70", "200000"},
+                 {"wt_air, 525", "150000"}, {"wt_monorail, 120", "150000"},  {"wt_maglev, 300", "150000"},
+                 {"wt_tram, 90", "150000"}, {"wt_narrowgauge, 90", "150000"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(eval(std::string("good_desc_x(\"Apfel\").calc_revenue(") + c.call + ")"), c.revenue)
+            << c.call;
+}
+
+} // namespace
