@@ -67,7 +67,13 @@ const char* const receivers[] = {"tile_x(A, B, C)",
                                  "factory_x(A, B)",
                                  "factory_production_x(A, B, \"x\", C)",
                                  "settings",
-                                 "settings()"};
+                                 "settings()",
+                                 "tree_x(A, B, C)",
+                                 "label_x",
+                                 "vehicle_desc_x(\"Bus\")",
+                                 "vehicle_desc_x",
+                                 "good_desc_x(\"Post\")",
+                                 "good_desc_list_x()"};
 
 struct method_t {
     const char* name;
@@ -177,7 +183,36 @@ const method_t methods[] = {{"is_valid", 0},
                             {"set_traffic_level", 1},
                             {"get_start_time", 0},
                             {"get_factory_worker_radius", 0},
-                            {"separate_halt_capacities", 0}};
+                            {"separate_halt_capacities", 0},
+                            {"get_age", 0},
+                            {"get_desc", 0},
+                            {"has_sidewalk", 0},
+                            {"is_electrified", 0},
+                            {"has_sign", 0},
+                            {"has_signal", 0},
+                            {"has_wayobj", 0},
+                            {"is_crossing", 0},
+                            {"get_dirs", 0},
+                            {"get_dirs_masked", 0},
+                            {"create", 3},
+                            {"set_text", 1},
+                            {"can_pass", 1},
+                            {"can_be_first", 0},
+                            {"can_be_last", 0},
+                            {"get_successors", 0},
+                            {"get_predecessors", 0},
+                            {"get_available_vehicles", 1},
+                            {"get_power", 0},
+                            {"get_freight", 0},
+                            {"get_capacity", 0},
+                            {"get_running_cost", 0},
+                            {"get_weight", 0},
+                            {"get_length", 0},
+                            {"is_coupling_allowed", 2},
+                            {"get_catg_index", 0},
+                            {"is_interchangeable", 1},
+                            {"get_weight_per_unit", 0},
+                            {"calc_revenue", 2}};
 
 const char* const values[] = {"0",
                               "1",
@@ -213,7 +248,12 @@ const char* const values[] = {"0",
                               "{raw = 12}",
                               "halt_x(1)",
                               "halt_x(65535)",
-                              "halt_x(2)"};
+                              "halt_x(2)",
+                              "wt_all",
+                              "wt_power",
+                              "vehicle_desc_x(\"Bus\")",
+                              "good_desc_x(\"Post\")",
+                              "coord(4, 4)"};
 
 const char* const coords[] = {"0", "1", "2", "4", "5", "15", "16", "-1", "300", "-300", "null"};
 
