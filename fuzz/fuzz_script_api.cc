@@ -48,7 +48,13 @@ const char* const receivers[] = {"tile_x(A, B, C)",
                                  "::good_label",
                                  "::good_tile",
                                  "tile_object_list_x(A, B, C)",
-                                 "map_object_x"};
+                                 "map_object_x",
+                                 "simple_heap_x()",
+                                 "::heap",
+                                 "way_planner_x(player_x(A))",
+                                 "::planner",
+                                 "bridge_planner_x",
+                                 "command_x"};
 
 struct method_t {
     const char* name;
@@ -108,7 +114,22 @@ const method_t methods[] = {{"is_valid", 0},
                             {"get_pos_se", 0},
                             {"change_size", 1},
                             {"set_citygrowth_enabled", 1},
-                            {"constructor", 4}};
+                            {"constructor", 4},
+                            {"clear", 0},
+                            {"len", 0},
+                            {"insert", 2},
+                            {"pop", 0},
+                            {"set_build_types", 1},
+                            {"is_allowed_step", 2},
+                            {"find_end", 5},
+                            {"build_way", 5},
+                            {"build_depot", 3},
+                            {"build_station", 3},
+                            {"build_bridge", 4},
+                            {"build_bridge_at", 3},
+                            {"set_slope", 3},
+                            {"restore_slope", 2},
+                            {"build_sign_at", 3}};
 
 const char* const values[] = {"0",
                               "1",
@@ -138,7 +159,14 @@ const char* const values[] = {"0",
                               "true",
                               "tile_x",
                               "mo_label",
-                              "wt_road"};
+                              "wt_road",
+                              "way_desc_x(\"road\")",
+                              "bridge_desc_x(\"road_bridge\")",
+                              "building_desc_x(\"x\")",
+                              "simple_heap_x()",
+                              "::heap",
+                              "4294967297",
+                              "tile_x(2, 2, 0)"};
 
 const char* const coords[] = {"0", "1", "2", "4", "5", "15", "16", "-1", "300", "-300", "null"};
 
@@ -201,6 +229,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::string setup = "::good_label <- label_x(4, 4, " + std::to_string(label_pos.z) +
                             ")\n::good_tile <- tile_x(4, 4, 0)\n::stale <- label_x(5, 5, " +
                             std::to_string(gone->get_pos().z) + ")\n";
+        setup += "::heap <- simple_heap_x(); heap.insert(3, 1); heap.insert(-2, 2)\n"
+                 "::planner <- way_planner_x(player_x(3))\n";
         if (host.eval_string(setup.c_str()) != nullptr) abort();
         gone->obj_remove(stale);
         delete stale;
