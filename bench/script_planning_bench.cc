@@ -6,7 +6,7 @@
 // "ratio" (target at most 1.2).
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -33,35 +33,41 @@
 
 namespace {
 
-using clock_type = std::chrono::steady_clock;
+// Thread CPU time in seconds: the machine is shared, so the two sides are timed by what they use.
+double now() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return (double)t.tv_sec + 1e-9 * (double)t.tv_nsec;
+}
 
 const char* const planner_script =
     "::planner <- way_planner_x(player_x(3))\n"
     "planner.set_build_types(way_desc_x(\"road\"))\n"
     "::nodes <- 0\n"
     "function astar(fx, fy, tx, ty) {\n"
-    "  local open = simple_heap_x(), g = {}, closed = {}\n"
+    "  local open = simple_heap_x(), g = {}, closed = {}, tiles = {}\n"
     "  local dirs = [dir.north, dir.east, dir.south, dir.west]\n"
-    "  g[fx * 1024 + fy] <- 0\n"
-    "  open.insert(abs(fx - tx) + abs(fy - ty), fx * 1024 + fy)\n"
+    "  local k = fx * 1024 + fy\n"
+    "  g[k] <- 0\n"
+    "  tiles[k] <- tile_x(fx, fy, 2)\n"
+    "  open.insert(abs(fx - tx) + abs(fy - ty), k)\n"
     "  nodes = 0\n"
     "  while (!open.is_empty()) {\n"
-    "    local k = open.pop().value\n"
+    "    k = open.pop().value\n"
     "    if (k in closed) continue\n"
     "    closed[k] <- true\n"
     "    nodes++\n"
-    "    local x = k / 1024, y = k % 1024\n"
-    "    if (x == tx && y == ty) return g[k]\n"
-    "    local t = tile_x(x, y, 2)\n"
+    "    local t = tiles[k]\n"
+    "    if (t.x == tx && t.y == ty) return g[k]\n"
+    "    local ng = g[k] + 1\n"
     "    foreach (d in dirs) {\n"
     "      local n = t.get_neighbour(wt_all, d)\n"
     "      if (n == null || !planner.is_allowed_step(t, n)) continue\n"
-    "      local nk = n.x * 1024 + n.y\n"
-    "      if (nk in closed) continue\n"
-    "      local ng = g[k] + 1\n"
-    "      if ((nk in g) && g[nk] <= ng) continue\n"
+    "      local nx = n.x, ny = n.y, nk = nx * 1024 + ny\n"
+    "      if (nk in closed || ((nk in g) && g[nk] <= ng)) continue\n"
     "      g[nk] <- ng\n"
-    "      open.insert(ng + abs(n.x - tx) + abs(n.y - ty), nk)\n"
+    "      tiles[nk] <- n\n"
+    "      open.insert(ng + abs(nx - tx) + abs(ny - ty), nk)\n"
     "    }\n"
     "  }\n"
     "  return -1\n"
@@ -78,7 +84,7 @@ struct native_astar_t {
     uint32 nodes = 0;
 
     native_astar_t(const karte_t* w, way_builder_t& b)
-        : world(w), builder(b), g((size_t)1024 * 1024), closed((size_t)1024 * 1024) {}
+        : world(w), builder(b), g((size_t)256 * 1024), closed((size_t)256 * 1024) {}
 
     sint32 search(sint16 fx, sint16 fy, sint16 tx, sint16 ty) {
         std::fill(g.begin(), g.end(), -1);
@@ -213,20 +219,20 @@ void astar_200(benchmark::State& state, bool with_scenario) {
     uint64_t searches = 0, script_nodes = 0, native_nodes = 0;
     SQInteger ops = 0;
     for (auto _ : state) {
-        const auto t0 = clock_type::now();
+        const auto t0 = now();
         const SQInteger used = w.call("astar", {fx, fy, tx, ty});
-        const auto t1 = clock_type::now();
+        const auto t1 = now();
         if (used < 0) {
             state.SkipWithError("the script search raised");
             break;
         }
         native.search(fx, fy, tx, ty);
-        const auto t2 = clock_type::now();
+        const auto t2 = now();
         ops += used;
         script_nodes += (uint64_t)w.global("nodes");
         native_nodes += native.nodes;
-        script_s += std::chrono::duration<double>(t1 - t0).count();
-        native_s += std::chrono::duration<double>(t2 - t1).count();
+        script_s += (t1 - t0);
+        native_s += (t2 - t1);
         searches++;
     }
     w.world->set_scenario(nullptr);
@@ -271,9 +277,9 @@ void BM_script_build_way_200(benchmark::State& state) {
     uint64_t builds = 0;
     const sint16 y_script = 40, y_direct = 60;
     for (auto _ : state) {
-        const auto t0 = clock_type::now();
+        const auto t0 = now();
         const SQInteger used = w.call("build", {y_script});
-        const auto t1 = clock_type::now();
+        const auto t1 = now();
         tool_t* tool = create_tool(tool_t::GENERAL_TOOL | tool_t::TOOL_BUILD_WAY);
         tool->set_default_param("road");
         tool->flags = tool_t::WFL_CTRL;
@@ -281,7 +287,7 @@ void BM_script_build_way_200(benchmark::State& state) {
         built = built && tool->work(company, koord3d(10, y_direct, 2)) == nullptr;
         built = built && tool->work(company, koord3d(209, y_direct, 2)) == nullptr;
         delete tool;
-        const auto t2 = clock_type::now();
+        const auto t2 = now();
         const bool both = used >= 0 && built &&
                           w.world->lookup_kartenboden(koord(209, y_script))->get_weg(road_wt) &&
                           w.world->lookup_kartenboden(koord(209, y_direct))->get_weg(road_wt);
@@ -289,8 +295,8 @@ void BM_script_build_way_200(benchmark::State& state) {
             state.SkipWithError("a road was not built");
             break;
         }
-        script_s += std::chrono::duration<double>(t1 - t0).count();
-        direct_s += std::chrono::duration<double>(t2 - t1).count();
+        script_s += (t1 - t0);
+        direct_s += (t2 - t1);
         builds++;
         state.PauseTiming();
         clear_row(w.world.get(), y_script);
