@@ -54,7 +54,19 @@ const char* const receivers[] = {"tile_x(A, B, C)",
                                  "way_planner_x(player_x(A))",
                                  "::planner",
                                  "bridge_planner_x",
-                                 "command_x"};
+                                 "command_x",
+                                 "way_desc_x(\"road\")",
+                                 "bridge_desc_x(\"a\")",
+                                 "sign_desc_x(\"a\")",
+                                 "tunnel_desc_x(\"a\")",
+                                 "building_desc_x(\"a\")",
+                                 "tree_desc_x(\"a\")",
+                                 "vehicle_desc_x(\"a\")",
+                                 "good_desc_x.passenger",
+                                 "way_desc_x",
+                                 "building_desc_x",
+                                 "obj_desc_time_x",
+                                 "sign_desc_x"};
 
 struct method_t {
     const char* name;
@@ -129,7 +141,31 @@ const method_t methods[] = {{"is_valid", 0},
                             {"build_bridge_at", 3},
                             {"set_slope", 3},
                             {"restore_slope", 2},
-                            {"build_sign_at", 3}};
+                            {"build_sign_at", 3},
+                            {"is_equal", 1},
+                            {"get_intro_date", 0},
+                            {"get_retire_date", 0},
+                            {"is_future", 1},
+                            {"is_retired", 1},
+                            {"is_available", 1},
+                            {"get_maintenance", 0},
+                            {"get_cost", 0},
+                            {"get_topspeed", 0},
+                            {"has_double_slopes", 0},
+                            {"get_system_type", 0},
+                            {"get_available_ways", 2},
+                            {"get_available_tunnels", 1},
+                            {"has_double_ramp", 0},
+                            {"get_max_length", 0},
+                            {"get_available_bridges", 1},
+                            {"is_traffic_light", 0},
+                            {"is_one_way", 0},
+                            {"get_available_signs", 1},
+                            {"get_size", 1},
+                            {"is_terminus", 0},
+                            {"get_headquarter_level", 0},
+                            {"get_building_list", 1},
+                            {"get_available_stations", 3}};
 
 const char* const values[] = {"0",
                               "1",
@@ -166,7 +202,9 @@ const char* const values[] = {"0",
                               "simple_heap_x()",
                               "::heap",
                               "4294967297",
-                              "tile_x(2, 2, 0)"};
+                              "tile_x(2, 2, 0)",
+                              "good_desc_x.mail",
+                              "{raw = 12}"};
 
 const char* const coords[] = {"0", "1", "2", "4", "5", "15", "16", "-1", "300", "-300", "null"};
 
