@@ -33,6 +33,8 @@
 #include "player/finance.h"
 
 player_t::player_t(uint8 nr) : player_nr(nr), finance(new finance_t(this, karte_t::world)) {
+    static uint32 made = 0;
+    serial = ++made;
     // Slots are 0 to 15; a number beyond them would read past the colour tables.
     if (nr >= MAX_PLAYER_COUNT) dbg->fatal("player_t::player_t()", "company number %i outside 0-15", (int)nr);
     (karte_t::world ? karte_t::world->get_settings() : env_t::default_settings)

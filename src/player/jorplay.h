@@ -33,6 +33,9 @@ public:
     player_t& operator=(const player_t&) = delete;
 
     uint8 get_player_nr() const { return player_nr; }
+    // Unique among the companies made in this run: holders of a slot number tell a refilled slot
+    // from the company they knew.
+    uint32 get_serial() const { return serial; }
     // The public service is company 1.
     bool is_public_service() const { return player_nr == 1; }
     // Whether test may use what owner owns: no owner, the same company, or test is the public
@@ -225,4 +228,5 @@ private:
     bool liquidate_square(koord k);
     // Whether init_undo has given the record room yet.
     bool undo_started = false;
+    uint32 serial;
 };

@@ -583,6 +583,21 @@ SQInteger sq_getmemoryused(HSQUIRRELVM v) {
     return (SQInteger)v->ss->mem.used;
 }
 
+HSQMEMORY sq_getmemorybudget(HSQUIRRELVM v) {
+    return &v->ss->mem;
+}
+SQBool sq_reservememory(HSQMEMORY m, SQUnsignedInteger bytes) {
+    try {
+        sq_mem_grow(m, (size_t)bytes);
+    } catch (const SQOutOfMemory&) {
+        return SQFalse;
+    }
+    return SQTrue;
+}
+void sq_releasememory(HSQMEMORY m, SQUnsignedInteger bytes) {
+    sq_mem_shrink(m, (size_t)bytes);
+}
+
 SQBool sq_canresumevm(HSQUIRRELVM v) {
     return !v->suspended || !v->pending_result_slot;
 }

@@ -380,3 +380,12 @@ void sq_setmemorylimit(HSQUIRRELVM v, SQInteger bytes);
 SQInteger sq_getmemorylimit(HSQUIRRELVM v);
 // Bytes of script data the VM holds now.
 SQInteger sq_getmemoryused(HSQUIRRELVM v);
+// Native blocks that script objects own (the storage of a native class's instance) counted with
+// the script data: the budget of the VM's shared state, valid while any of its objects lives.
+typedef struct SQMemBudget* HSQMEMORY;
+HSQMEMORY sq_getmemorybudget(HSQUIRRELVM v);
+// Counts bytes about to be taken; false, counting nothing, when they pass the limit while scripts
+// run or pass what one block may have.
+SQBool sq_reservememory(HSQMEMORY m, SQUnsignedInteger bytes);
+// Gives counted bytes back.
+void sq_releasememory(HSQMEMORY m, SQUnsignedInteger bytes);
