@@ -178,4 +178,5 @@ void export_map_objects(HSQUIRRELVM vm) {
         begin_obj_class(vm, c.name, c.base, c.kind);
         end_class(vm);
     }
+    export_map_buildings(vm);
 }
