@@ -15,7 +15,6 @@
 #include "script/api/api_map_objects.h"
 #include "script/api/api_obj_desc_base.h"
 #include "script/api/api_result_values.h"
-#include "script/api/get_next.h"
 #include "script/api_class.h"
 #include "script/api_command.h"
 #include "script/api_function.h"
@@ -54,38 +53,65 @@ namespace {
 
 const uint16 change_convoi_tool = (uint16)tool_t::SIMPLE_TOOL + (uint16)tool_t::TOOL_CHANGE_CONVOI;
 
-// The handle id in the slot key of the instance at index, when it names a live entry of H's table.
+// The three selection slot names come as the native's last free variables, so a walk that
+// reads them twice per step does not intern their texts again.
+struct slot_keys_t {
+    SQInteger halt_id, line_id, use_world;
+};
+slot_keys_t slot_keys(HSQUIRRELVM vm) {
+    const SQInteger top = sq_gettop(vm);
+    return {top - 2, top - 1, top};
+}
+
+// The slot of the instance at 1 named by the string at key; false when it is missing.
+bool read_slot(HSQUIRRELVM vm, SQInteger key, HSQOBJECT& out) {
+    sq_push(vm, key);
+    if (SQ_FAILED(sq_get(vm, 1))) return false;
+    sq_getstackobj(vm, -1, &out);
+    sq_poptop(vm);
+    return true;
+}
+
+// The handle id in the slot of the instance, when it names a live entry of H's table.
 template <class H>
-bool live_handle(HSQUIRRELVM vm, const char* key, H& out) {
-    const SQInteger id = get_slot(vm, key, 1, -1);
+bool live_handle(HSQUIRRELVM vm, SQInteger key, H& out) {
+    HSQOBJECT o;
+    if (!read_slot(vm, key, o) || o._type != OT_INTEGER) return false;
+    const SQInteger id = sq_objtointeger(&o);
     if (id <= 0 || id >= (SQInteger)H::get_size()) return false;
     out.set_id((uint16)id);
     return out.is_bound();
 }
 
-bool slot_is_true(HSQUIRRELVM vm, const char* key) {
-    sq_pushstring(vm, key, -1);
-    if (SQ_FAILED(sq_get(vm, 1))) return false;
-    SQBool b = SQFalse;
-    sq_tobool(vm, -1, &b);
-    sq_poptop(vm);
-    return b == SQTrue;
-}
-
 // The list the instance's slots select: a stop's, then a line's, then the world's; null for none.
 const vector_tpl<convoihandle_t>* selected_list(HSQUIRRELVM vm) {
+    const slot_keys_t keys = slot_keys(vm);
     halthandle_t halt;
-    if (live_handle(vm, "halt_id", halt)) return &halt->get_registered_convoys();
+    if (live_handle(vm, keys.halt_id, halt)) return &halt->get_registered_convoys();
     linehandle_t line;
-    if (live_handle(vm, "line_id", line)) return &line->get_convoys();
-    if (slot_is_true(vm, "use_world") && karte_t::world) return &karte_t::world->convoys();
+    if (live_handle(vm, keys.line_id, line)) return &line->get_convoys();
+    HSQOBJECT world;
+    if (read_slot(vm, keys.use_world, world) && world._type == OT_BOOL && sq_objtobool(&world) &&
+        karte_t::world)
+        return &karte_t::world->convoys();
     return nullptr;
 }
 
 SQInteger convoy_list_next(HSQUIRRELVM vm) {
     const vector_tpl<convoihandle_t>* list = selected_list(vm);
     if (!list) return sq_raise_error(vm, "Invalid convoy list.");
-    return generic_get_next(vm, (SQInteger)list->get_count());
+    // the previous index sits below the free variables, so generic_get_next cannot find it
+    const SQInteger count = (SQInteger)list->get_count();
+    SQInteger index = -1, next = 0;
+    if (sq_gettype(vm, 2) == OT_INTEGER) {
+        sq_getinteger(vm, 2, &index);
+        next = index < 0 ? count : index + 1;
+    }
+    if (next < count)
+        sq_pushinteger(vm, next);
+    else
+        sq_pushnull(vm);
+    return 1;
 }
 
 SQInteger convoy_list_get(HSQUIRRELVM vm) {
@@ -219,9 +245,10 @@ SQInteger convoy_set_line(HSQUIRRELVM vm) {
 
 void export_convoy(HSQUIRRELVM vm) {
     begin_class(vm, "convoy_list_x");
-    register_function(vm, &convoy_list_next, "_nexti", 2, "x o|i");
-    register_function(vm, &convoy_list_get, "_get", 2, "xi");
-    register_function(vm, &convoy_list_count, "get_count", 1, "x");
+    const freevariable3<const char*, const char*, const char*> keys("halt_id", "line_id", "use_world");
+    register_function_fv(vm, &convoy_list_next, "_nexti", 2, "x o|i", keys);
+    register_function_fv(vm, &convoy_list_get, "_get", 2, "xi", keys);
+    register_function_fv(vm, &convoy_list_count, "get_count", 1, "x", keys);
     log_squirrel_type("convoy_list_x", "get_count", "integer()");
     end_class(vm);
 
