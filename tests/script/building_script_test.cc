@@ -6,7 +6,10 @@
 #include <sstream>
 
 #include "../demo_pakset.h"
+#include "bauer/fabrikbauer.h"
 #include "bauer/vehikelbauer.h"
+#include "descriptor/factory_desc.h"
+#include "jorfab.h"
 #include "descriptor/reader/obj_reader.h"
 #include "jorconvoi.h"
 #include "jordepot.h"
@@ -87,6 +90,25 @@ TEST_F(building_script_test, passenger_and_mail_levels_by_city_or_none) {
     EXPECT_EQ(eval(b + ".get_mail_level()"), std::to_string(((mail + 5) >> 2) * factor / 16));
     EXPECT_EQ(eval(b + ".get_city().get_name()"), "Nordby");
     tile->set_stadt(nullptr);
+}
+
+TEST_F(building_script_test, a_factory_tile_belongs_to_its_factory_and_to_no_city) {
+    start(true);
+    const factory_desc_t* mine = factory_builder_t::get_desc("Eisenerzmine");
+    ASSERT_NE(mine, nullptr);
+    const building_desc_t* desc = mine->get_building();
+    const koord3d pos = find_flat(desc->get_size().x, desc->get_size().y);
+    fabrik_t* fab = factory_builder_t::build_factory(nullptr, mine, -1, 0, pos, world->get_public_player());
+    ASSERT_NE(fab, nullptr);
+    const gebaeude_t* tile = static_cast<gebaeude_t*>(ground(pos)->suche_obj(obj_t::gebaeude));
+    ASSERT_NE(tile, nullptr);
+    const std::string b = "building_x(" + at(tile->get_pos()) + ")";
+    EXPECT_EQ(eval("(" + b + ".get_factory() instanceof factory_x)"), "true");
+    EXPECT_EQ(eval(b + ".get_factory().x"), std::to_string(fab->get_pos().x));
+    EXPECT_EQ(eval(b + ".get_city() == null"), "true");
+    const int area = desc->get_size().x * desc->get_size().y;
+    EXPECT_EQ(eval(b + ".get_passenger_level()"), std::to_string(desc->get_level() * area));
+    EXPECT_EQ(eval(b + ".get_mail_level()"), std::to_string(desc->get_mail_level() * area));
 }
 
 TEST_F(building_script_test, same_building_by_origin_and_height) {
