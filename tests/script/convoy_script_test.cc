@@ -150,6 +150,7 @@ TEST_F(convoy_script_test, statistics_are_twelve_months_with_money_rounded_to_wh
 
 TEST_F(convoy_script_test, speed_helpers_work_on_the_class_and_on_any_instance) {
     start(true);
+    // the first case's bisection multiplies two differences past 32 bits (41216 by 57600)
     const struct {
         const char* expr;
         const char* want;
@@ -157,8 +158,8 @@ TEST_F(convoy_script_test, speed_helpers_work_on_the_class_and_on_any_instance) 
                  {"convoy_x.calc_max_speed(6400, 20000, 80)", "80"},
                  {"convoy_x.calc_max_speed(0, 20000, 80)", "0"},
                  {"convoy_x(0).calc_max_speed(64000, 100000, 160)", "150"},
-                 // a heavy train: weight times speed overflows 32 bits
-                 {"convoy_x.calc_max_speed(41216, 3000000, 300) >= 0", "true"},
+                 // a heavy train: weight times speed passes 32 bits
+                 {"convoy_x.calc_max_speed(2000000, 3000000, 300)", "153"},
                  {"convoy_x.calc_max_speed(-5, 20000, 80)", "0"}};
     for (const auto& t : table) EXPECT_EQ(eval(t.expr), t.want) << t.expr;
     const struct {
