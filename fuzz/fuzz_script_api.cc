@@ -79,7 +79,12 @@ const char* const receivers[] = {"tile_x(A, B, C)",
                                  "vehicle_desc_x(\"Bus\")",
                                  "vehicle_desc_x",
                                  "good_desc_x(\"Post\")",
-                                 "good_desc_list_x()"};
+                                 "good_desc_list_x()",
+                                 "convoy_x(A)",
+                                 "convoy_x",
+                                 "convoy_list_x()",
+                                 "world.get_convoy_list()",
+                                 "depot_x(A, B, C).get_convoy_list()"};
 
 struct method_t {
     const char* name;
@@ -233,7 +238,24 @@ const method_t methods[] = {{"is_valid", 0},
                             {"get_catg_index", 0},
                             {"is_interchangeable", 1},
                             {"get_weight_per_unit", 0},
-                            {"calc_revenue", 2}};
+                            {"calc_revenue", 2},
+                            {"append_vehicle", 3},
+                            {"start_convoy", 2},
+                            {"start_all_convoys", 1},
+                            {"is_same_building", 1},
+                            {"get_passenger_level", 0},
+                            {"get_mail_level", 0},
+                            {"get_desc", 0},
+                            {"get_factory", 0},
+                            {"get_city", 0},
+                            {"toggle_withdraw", 1},
+                            {"destroy", 1},
+                            {"set_line", 2},
+                            {"get_line", 0},
+                            {"get_revenue", 0},
+                            {"get_vehicles", 0},
+                            {"calc_max_speed", 3},
+                            {"speed_to_tiles_per_month", 1}};
 
 const char* const values[] = {"0",
                               "1",
@@ -280,7 +302,12 @@ const char* const values[] = {"0",
                               "wt_power",
                               "vehicle_desc_x(\"Bus\")",
                               "good_desc_x(\"Post\")",
-                              "coord(4, 4)"};
+                              "coord(4, 4)",
+                              "convoy_x(1)",
+                              "convoy_x(65535)",
+                              "line_x(1)",
+                              "vehicle_desc_x(\"Bus\")",
+                              "building_x(4, 4, 0)"};
 
 const char* const coords[] = {"0", "1", "2", "4", "5", "15", "16", "-1", "300", "-300", "null"};
 

@@ -180,8 +180,11 @@ const char* tool_change_depot_t::run(const command_t& cmd, depot_t* depot, playe
     convoihandle_t cnv;
     if (cmd.convoy_id != 0) {
         cnv.set_id(cmd.convoy_id);
-        if (!cnv.is_bound() || cnv->get_owner() != depot->get_owner() ||
-            !depot->get_convoy_list().is_contained(cnv)) {
+        // Appending to a convoy that is gone starts a new one: scripts may hold an old id.
+        if (letter == 'a' && !cnv.is_bound()) {
+            cnv = convoihandle_t();
+        } else if (!cnv.is_bound() || cnv->get_owner() != depot->get_owner() ||
+                   !depot->get_convoy_list().is_contained(cnv)) {
             dbg->warning(WHO, "convoy %u is not in the depot at (%s)", (unsigned)cmd.convoy_id,
                          cmd.pos.get_str());
             return "";

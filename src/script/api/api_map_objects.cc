@@ -179,4 +179,5 @@ void export_map_objects(HSQUIRRELVM vm) {
         end_class(vm);
     }
     export_map_ways(vm);
+    export_map_buildings(vm);
 }
