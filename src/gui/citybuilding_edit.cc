@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "bauer/hausbauer.h"
 #include "dataobj/translator.h"
@@ -28,20 +29,29 @@ const char* kind_text(const building_desc_t* d) {
     }
 }
 
+// The two list orders over names looked up beforehand: by name first (translated name, level,
+// type) or by name last (level, type, object name).
+bool sorts_before(const char* name_a, const building_desc_t* a, const char* name_b, const building_desc_t* b,
+                  bool name_first) {
+    if (name_first) {
+        const int diff = strcmp(name_a, name_b);
+        if (diff != 0) return diff < 0;
+    }
+    if (a->get_level() != b->get_level()) return a->get_level() < b->get_level();
+    if (a->get_type() != b->get_type()) return a->get_type() < b->get_type();
+    return !name_first && strcmp(name_a, name_b) < 0;
+}
+
 } // namespace
 
 bool citybuilding_edit_frame_t::compare_building_desc(const building_desc_t* a, const building_desc_t* b) {
-    if (a->get_level() != b->get_level()) return a->get_level() < b->get_level();
-    if (a->get_type() != b->get_type()) return a->get_type() < b->get_type();
-    return strcmp(a->get_name(), b->get_name()) < 0;
+    return sorts_before(a->get_name(), a, b->get_name(), b, false);
 }
 
 bool citybuilding_edit_frame_t::compare_building_desc_trans(const building_desc_t* a,
                                                             const building_desc_t* b) {
-    const int diff = strcmp(translator::translate(a->get_name()), translator::translate(b->get_name()));
-    if (diff != 0) return diff < 0;
-    if (a->get_level() != b->get_level()) return a->get_level() < b->get_level();
-    return a->get_type() < b->get_type();
+    return sorts_before(translator::translate(a->get_name()), a, translator::translate(b->get_name()), b,
+                        true);
 }
 
 tool_build_house_t& citybuilding_edit_frame_t::get_tool() {
@@ -76,9 +86,13 @@ void citybuilding_edit_frame_t::fill_list(bool translate) {
     const bool allow_obsolete = bt_obsolete.pressed;
     const bool use_timeline = bt_timeline.pressed;
     const uint16 time = use_timeline && karte_t::world ? (uint16)karte_t::world->get_current_month() : 0;
-    auto cmp = translate ? compare_building_desc_trans : compare_building_desc;
 
-    building_list.clear();
+    // Each kind's shown name is looked up once, not at every comparison of the sort.
+    struct keyed_t {
+        const char* name;
+        const building_desc_t* desc;
+    };
+    std::vector<keyed_t> keyed;
     const struct {
         const button_t* button;
         building_desc_t::btype type;
@@ -93,22 +107,27 @@ void citybuilding_edit_frame_t::fill_list(bool translate) {
             if (!use_timeline || time == 0 ||
                 (d->get_intro_year_month() <= time &&
                  (time < d->get_retire_year_month() || allow_obsolete))) {
-                building_list.append(d);
+                keyed.push_back({translate ? translator::translate(d->get_name()) : d->get_name(), d});
             }
         }
     }
-
     // Stable: equal entries keep the registry's order.
-    std::stable_sort(building_list.begin(), building_list.end(), cmp);
+    std::stable_sort(keyed.begin(), keyed.end(), [translate](const keyed_t& a, const keyed_t& b) {
+        return sorts_before(a.name, a.desc, b.name, b.desc, translate);
+    });
+    building_list.clear();
+    building_list.resize((uint32)keyed.size());
+    for (const keyed_t& k : keyed) building_list.append(k.desc);
+
     scl.clear_elements();
     scl.set_selection(-1);
     scl.enable_multiple_selection();
-    for (const building_desc_t* d : building_list) {
+    for (const keyed_t& k : keyed) {
+        const building_desc_t* d = k.desc;
         const PIXVAL colour = d->get_type() == building_desc_t::city_res   ? color_idx_to_rgb(147)
                               : d->get_type() == building_desc_t::city_com ? color_idx_to_rgb(136)
                                                                            : gui_theme_t::gui_color_text;
-        scl.new_component<gui_scrolled_list_t::const_text_scrollitem_t>(
-            translate ? translator::translate(d->get_name()) : d->get_name(), colour);
+        scl.new_component<gui_scrolled_list_t::const_text_scrollitem_t>(k.name, colour);
         if (d == desc) scl.set_selection(scl.get_count() - 1);
     }
     scl.set_max_width(m_width(15));

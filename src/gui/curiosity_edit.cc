@@ -57,7 +57,7 @@ bool curiosity_edit_frame_t::action_triggered(gui_action_creator_t* comp, value_
 void curiosity_edit_frame_t::draw(scr_coord pos, scr_size size) {
     if (desc && desc->is_type(building_desc_t::monument) && !hausbauer_t::is_valid_monument(desc)) {
         change_item_info(INT_MAX);
-        scl.clear_elements();
+        scl.set_selection(-1);
         fill_list(is_show_trans_name);
     }
     gui_frame_t::draw(pos, size);

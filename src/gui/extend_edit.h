@@ -67,6 +67,8 @@ public:
     button_t bt_climates;
     gui_combobox_t cb_rotation;
     const cbuffer_t& get_info() const { return buf; }
+    // The page both tabs show: the list and the pictures.
+    const gui_component_t& get_tab_page() const { return cont_left; }
     bool shows_translated_names() const { return is_show_trans_name; }
 
 protected:
@@ -79,8 +81,8 @@ protected:
     void add_kind_buttons(std::initializer_list<button_t*> buttons);
     // Adds the "Rotation" label and the drop-down (random only) to the open table of the right column.
     void add_rotation_choice();
-    // Offers random, automatic when asked, and each layout of desc (at most four); preselects
-    // automatic when offered for several layouts, else the only layout, else random.
+    // Offers random, automatic when asked, and each layout of desc; preselects automatic when
+    // offered for several layouts, else the only layout, else random.
     void offer_rotations(const building_desc_t* desc, bool with_automatic);
     // Offers random only, for no choice.
     void offer_random_rotation();

@@ -2,11 +2,15 @@
 // the world as tool and parameter, the lists' filters and orders, disarming on close, and the
 // pictures of the factory dialog and the chooser.
 #include <climits>
+#include <cstdio>
+#include <functional>
+#include <memory>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include "../fab_kit.h"
 #include "bauer/hausbauer.h"
+#include "dataobj/translator.h"
 #include "descriptor/tree_desc.h"
 #include "display/colors.h"
 #include "gui/baum_edit.h"
@@ -186,6 +190,33 @@ TEST_F(editor_dialogs_test, the_tree_dialog_arms_its_tool_and_disarms_only_its_o
     create_win(w, w_info, magic_edit_tree);
     destroy_win(w);
     EXPECT_EQ(world.get_tool(company->get_player_nr()), query()) << "closing disarms";
+}
+
+// Equal translations are ordered by object name, not by registry order; the "Object" tab keeps
+// the order of the translations.
+TEST_F(editor_dialogs_test, trees_of_equal_translations_follow_their_object_names_on_both_tabs) {
+    struct language_t {
+        language_t() {
+            const std::string file = "\xC2\xA7"
+                                     "English\nCopper_Beech\nBeech\nAlder\nZelkova\n";
+            FILE* f = fmemopen((void*)file.data(), file.size(), "rb");
+            EXPECT_NE(f, nullptr);
+            if (!f) return;
+            EXPECT_TRUE(translator::load_language_from(f, "en"));
+            fclose(f);
+            translator::set_language("en");
+        }
+        ~language_t() { translator::free_all(); }
+    } language;
+    add_tree("Copper_Beech", 1 << temperate_climate);
+    add_tree("Alder", 1 << temperate_climate);
+    add_tree("Beech", 1 << temperate_climate);
+    baum_edit_frame_t w(company);
+    EXPECT_EQ(names(w.scl), (std::vector<std::string>{"Beech", "Beech", "Zelkova"}));
+    EXPECT_STREQ(w.get_tree_list()[0]->get_name(), "Beech");
+    w.tabs.set_active_tab_index(1);
+    click(&w.tabs, w);
+    EXPECT_EQ(names(w.scl), (std::vector<std::string>{"Beech", "Copper_Beech", "Alder"}));
 }
 
 TEST_F(editor_dialogs_test, the_tree_dialog_tool_opens_with_a_single_kind) {
@@ -388,6 +419,138 @@ TEST_F(editor_dialogs_test, golden_images_of_the_factory_dialog_and_the_directio
     // Pinned after looking at the dumps (JOR_KEEP_GOLDEN=dir/ writes them).
     EXPECT_EQ(fab_digest, 17831764864259843567ull);
     EXPECT_EQ(chooser_digest, 10653432685336016483ull);
+}
+
+// Each dialog opened and clicked through the window manager: a list row, "ignore climates" or
+// a direction button hands its tool and parameter to the world; closing the window gives the
+// query tool back (recorded as the empty parameter).
+TEST_F(editor_dialogs_test, clicks_through_the_window_manager_arm_each_dialog_and_closing_disarms) {
+    add_tree("Pine", 0, 0, 10);
+    add_tree("Oak", 1 << temperate_climate);
+    house("Villa", building_desc_t::city_res, 2, 4);
+    house("Cottage", building_desc_t::city_res, 1);
+    house("Tower", building_desc_t::attraction_city, 3, 2);
+    building_def_t hall;
+    hall.name = "Hall";
+    hall.type = building_desc_t::generic_extension;
+    hall.layouts = 2;
+    const building_desc_t* hall_desc = add_building(hall);
+    hausbauer_t::new_world();
+    world.get_settings().set_use_timeline(0);
+    world.switch_active_player(company->get_player_nr(), true);
+
+    // A row of the list sits in the tab panel, which the kit's offset search does not enter.
+    const auto row = [](extend_edit_gui_t* w, int i) {
+        scr_coord at(0, 0);
+        EXPECT_TRUE(gui_kit::offset_of(w, &w->tabs, at));
+        at = at + w->get_tab_page().get_pos();
+        EXPECT_TRUE(gui_kit::offset_of(&w->get_tab_page(), w->scl.get_element(i), at));
+        return std::make_pair(at, w->scl.get_element(i)->get_size());
+    };
+    const auto click_at = [](gui_frame_t* w, std::pair<scr_coord, scr_size> place) {
+        const scr_coord p = win_get_pos(w);
+        const int x = p.x + place.first.x + place.second.w / 2;
+        const int y = p.y + gui_theme_t::gui_titlebar_height + place.first.y + place.second.h / 2;
+        gui_kit::script_t().press(x, y).release(x, y).run();
+    };
+    const struct {
+        const char* what;
+        std::function<extend_edit_gui_t*()> make;
+        ptrdiff_t magic;
+        int row;
+        std::vector<std::string> params;
+        uint16 id;
+    } cases[] = {
+        {"trees",
+         [this] { return new baum_edit_frame_t(company); },
+         magic_edit_tree,
+         1,
+         {"00,Pine", "10,Pine", ""},
+         0x100B},
+        {"city buildings",
+         [this] { return new citybuilding_edit_frame_t(company); },
+         magic_edit_house,
+         1,
+         {"0AVilla", "1AVilla", ""},
+         0x1016},
+        {"attractions",
+         [this] { return new curiosity_edit_frame_t(company); },
+         magic_edit_attraction,
+         0,
+         {"0#Tower", "1#Tower", ""},
+         0x1016},
+        {"factories",
+         [this] { return new factory_edit_frame_t(company); },
+         magic_edit_factory,
+         3,
+         // A click elsewhere re-arms the chosen type before the checkbox flips.
+         {"0#10,Mill", "0#10,Mill", "1#10,Mill", ""},
+         0x1019},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        tool_recorder_t rec;
+        rec.pass_on = true;
+        extend_edit_gui_t* w = c.make();
+        create_win(0, 0, w, w_info, c.magic);
+        display_all_win();
+        click_at(w, row(w, c.row));
+        ASSERT_EQ(rec.calls.size(), 1u) << "the row click arms the tool";
+        EXPECT_EQ(rec.calls[0].id, c.id);
+        gui_kit::click(w, &w->bt_climates);
+        EXPECT_TRUE(w->bt_climates.pressed);
+        EXPECT_EQ(w->scl.get_selection(), c.row) << "a toggle keeps the choice";
+        destroy_win(w);
+        process_kill_list();
+        EXPECT_EQ(rec.params(), c.params);
+        EXPECT_EQ(world.get_tool(company->get_player_nr()), query()) << "closing disarms";
+    }
+
+    // The direction chooser: the button of layout 1 arms the station tool and closes the window.
+    tool_recorder_t rec;
+    auto* chooser = new station_building_select_t(hall_desc);
+    create_win(0, 0, chooser, w_info, magic_station_building_select);
+    display_all_win();
+    gui_kit::click(chooser, chooser->get_button(1));
+    process_kill_list();
+    EXPECT_EQ(rec.params(), (std::vector<std::string>{"Hall,1"}));
+    EXPECT_EQ(rec.calls.back().id, 0x1013);
+    EXPECT_EQ(win_get_magic(magic_station_building_select), nullptr);
+}
+
+// Deselecting while the company holds another tool: the tree, city building and attraction
+// dialogs leave it alone, the factory dialog always hands out the query tool.
+TEST_F(editor_dialogs_test, deselecting_leaves_another_tool_except_in_the_factory_dialog) {
+    add_tree("Oak", 1 << temperate_climate);
+    house("Cottage", building_desc_t::city_res, 1);
+    house("Tower", building_desc_t::attraction_city, 3, 2);
+    hausbauer_t::new_world();
+    const struct {
+        const char* what;
+        std::function<extend_edit_gui_t*()> make;
+        bool takes_the_tool;
+    } cases[] = {
+        {"trees", [this] { return new baum_edit_frame_t(company); }, false},
+        {"city buildings", [this] { return new citybuilding_edit_frame_t(company); }, false},
+        {"attractions", [this] { return new curiosity_edit_frame_t(company); }, false},
+        {"factories", [this] { return new factory_edit_frame_t(company); }, true},
+    };
+    tool_t* remover = tool_t::general_tool[tool_t::TOOL_REMOVER];
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        tool_recorder_t rec;
+        rec.pass_on = true;
+        std::unique_ptr<extend_edit_gui_t> w(c.make());
+        choose(*w, 0);
+        ASSERT_EQ(rec.calls.size(), 1u);
+        world.set_tool(remover, company);
+        ASSERT_EQ(world.get_tool(company->get_player_nr()), remover);
+        w->change_item_info(-1);
+        EXPECT_EQ(world.get_tool(company->get_player_nr()), c.takes_the_tool ? query() : remover);
+        choose(*w, 0);
+        w->change_item_info(-1);
+        EXPECT_EQ(world.get_tool(company->get_player_nr()), query()) << "its own tool always goes";
+    }
 }
 
 } // namespace

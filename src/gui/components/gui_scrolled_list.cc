@@ -105,6 +105,15 @@ void gui_scrolled_list_t::scroll_container_t::replace_items(const vector_tpl<gui
     owned_components = items;
     child = nullptr;
     list_dirty = true;
+    laid_count = UINT32_MAX;
+}
+
+scr_size gui_scrolled_list_t::scroll_container_t::get_min_size() const {
+    return laid_count == components.get_count() ? laid_min : gui_aligned_container_t::get_min_size();
+}
+
+scr_size gui_scrolled_list_t::scroll_container_t::get_max_size() const {
+    return laid_count == components.get_count() ? laid_max : gui_aligned_container_t::get_max_size();
 }
 
 gui_scrolled_list_t::scrollitem_t* gui_scrolled_list_t::get_element(sint32 i) const {
@@ -227,21 +236,31 @@ void gui_scrolled_list_t::scroll_container_t::layout_rows(scr_coord_val max_w) {
     // The same arithmetic as the table layout of one column, with each row's sizes asked once.
     struct laid_t {
         gui_component_t* comp;
-        scr_size min;
+        scr_size min, max;
     };
     std::vector<laid_t> laid;
     laid.reserve(components.get_count());
-    scr_coord_val col_w = 0;
+    scr_coord_val col_w = 0, col_max_w = 0;
     for (gui_component_t* c : components) {
         if (c == &placeholder || (!c->is_visible() && !c->is_rigid())) continue;
-        const scr_size m = c->get_min_size();
+        const scr_size m = c->get_min_size(), mx = c->get_max_size();
         col_w = std::max(col_w, m.w);
-        laid.push_back({c, m});
+        col_max_w = std::max(col_max_w, mx.w);
+        laid.push_back({c, m, mx});
     }
-    scr_coord_val w = sat_add(margin_tl.w, margin_br.w);
-    if (!laid.empty()) w = sat_add(w, col_w);
-    scr_coord_val h = sat_add(margin_tl.h, margin_br.h);
-    for (size_t i = 0; i < laid.size(); i++) h = sat_add(sat_add(h, i ? spacing.h : 0), laid[i].min.h);
+    scr_coord_val w = sat_add(margin_tl.w, margin_br.w), max_w_all = w;
+    if (!laid.empty()) {
+        w = sat_add(w, col_w);
+        max_w_all = sat_add(max_w_all, col_max_w);
+    }
+    scr_coord_val h = sat_add(margin_tl.h, margin_br.h), max_h_all = h;
+    for (size_t i = 0; i < laid.size(); i++) {
+        h = sat_add(sat_add(h, i ? spacing.h : 0), laid[i].min.h);
+        max_h_all = sat_add(sat_add(max_h_all, i ? spacing.h : 0), laid[i].max.h);
+    }
+    laid_min = scr_size(w, h);
+    laid_max = scr_size(max_w_all, max_h_all);
+    laid_count = components.get_count();
     const scr_size new_size(std::min(w, max_w), h);
     if (new_size.w < w) {
         dbg->warning("gui_aligned_container_t::set_size", "new size (%d,%d) smaller than min size (%d,%d)",
@@ -251,7 +270,7 @@ void gui_scrolled_list_t::scroll_container_t::layout_rows(scr_coord_val max_w) {
     scr_coord_val cy = margin_tl.h;
     for (const laid_t& row : laid) {
         const scr_coord_val cell_h = row.min.h;
-        const scr_size max = row.comp->get_max_size();
+        const scr_size max = row.max;
         const scr_size s(std::min(max.w, col_w), std::min(max.h, cell_h));
         scr_coord p(x0, cy);
         if (s.w < col_w) {

@@ -3,6 +3,8 @@
 // and the cursor keys step the selection. Layout, sorting and cleanup walk all items once.
 #pragma once
 
+#include <cstdint>
+
 #include "gui/components/gui_action_creator.h"
 #include "gui/components/gui_aligned_container.h"
 #include "gui/components/gui_label.h"
@@ -110,6 +112,15 @@ private:
         // layout of the one-column table, asking each row for its minimum and maximum once.
         void layout_rows(scr_coord_val max_width);
         void draw(scr_coord offset) override;
+        // The sizes of the last layout while the rows are the same, so that a window's layout
+        // does not measure every row again.
+        scr_size get_min_size() const override;
+        scr_size get_max_size() const override;
+
+    private:
+        scr_size laid_min, laid_max;
+        // The number of rows laid out; none when the rows were replaced since.
+        uint32 laid_count = UINT32_MAX;
     };
 
     // The focused child when it is an item of the list.

@@ -1,5 +1,6 @@
 // Scrolled list: selection by cursor keys and clicks, what is reported, Shift and Ctrl marks,
-// sorting, invalid items dropping out, and a list of one item.
+// sorting, invalid items dropping out, the sizes kept from the last layout, and a list of one
+// item.
 #include "gui/components/gui_scrolled_list.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "../gui_test_kit.h"
+#include "gui/components/gui_aligned_container.h"
 #include "gui/gui_theme.h"
 #include "jorevent.h"
 
@@ -221,6 +223,34 @@ TEST_F(gui_scrolled_list_test, replacing_keeps_chosen_items_deletes_the_rest_and
     }
     l.clear_elements();
     EXPECT_EQ(deleted, 4);
+}
+
+// The rows' container answers the sizes of its last layout while its rows are the same; they
+// equal what the table layout computes afresh, and a row added or the rows replaced since are
+// measured anew.
+TEST_F(gui_scrolled_list_test, the_laid_out_sizes_equal_a_fresh_measure_until_the_rows_change) {
+    list_t l(list_t::listskin, list_t::scrollitem_t::compare);
+    const auto* box = dynamic_cast<const gui_aligned_container_t*>(l.get_component());
+    ASSERT_NE(box, nullptr);
+    const auto expect_fresh = [box](const char* what) {
+        EXPECT_EQ(box->get_min_size(), box->gui_aligned_container_t::get_min_size()) << what;
+        EXPECT_EQ(box->get_max_size(), box->gui_aligned_container_t::get_max_size()) << what;
+    };
+    expect_fresh("empty");
+    l.reset_container_size();
+    expect_fresh("empty, laid out");
+    fill(l, 4);
+    dynamic_cast<gui_component_t*>(l.get_element(1))->set_visible(false);
+    l.reset_container_size();
+    expect_fresh("laid out with a hidden row");
+    const scr_size laid = box->get_min_size();
+    l.new_component<row_t>("a much longer name than the others", &valid[5]);
+    expect_fresh("a row added since");
+    EXPECT_GT(box->get_min_size().w, laid.w);
+    EXPECT_GT(box->get_min_size().h, laid.h);
+    l.reset_container_size();
+    l.clear_elements();
+    expect_fresh("emptied");
 }
 
 TEST_F(gui_scrolled_list_test, a_list_of_one_item_never_divides_by_zero) {
