@@ -14,7 +14,6 @@
 #include "jorconvoi.h"
 #include "jordepot.h"
 #include "utils/log_capture.h"
-#include "desc_stand_ins.h"
 #include "world_script_kit.h"
 
 namespace {
@@ -35,10 +34,7 @@ protected:
     }
     static void TearDownTestSuite() { demo_pakset::unload(); }
 
-    void start(bool scenario) {
-        world_script_kit::start(scenario);
-        desc_stand_ins::add_missing(vm());
-    }
+    void start(bool scenario) { world_script_kit::start(scenario); }
 
     depot_t* depot() { return ground(fixtures["depot"])->get_depot(); }
     gebaeude_t* sight_tile(sint16 dx, sint16 dy) {
