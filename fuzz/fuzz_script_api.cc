@@ -48,7 +48,15 @@ const char* const receivers[] = {"tile_x(A, B, C)",
                                  "::good_label",
                                  "::good_tile",
                                  "tile_object_list_x(A, B, C)",
-                                 "map_object_x"};
+                                 "map_object_x",
+                                 "player_x(A)",
+                                 "player_x(3).get_line_list()",
+                                 "line_list_x()",
+                                 "line_x(A)",
+                                 "::good_line",
+                                 "schedule_x(A, [])",
+                                 "::good_schedule",
+                                 "schedule_entry_x(coord3d(A, B, C), D, 0)"};
 
 struct method_t {
     const char* name;
@@ -108,7 +116,21 @@ const method_t methods[] = {{"is_valid", 0},
                             {"get_pos_se", 0},
                             {"change_size", 1},
                             {"set_citygrowth_enabled", 1},
-                            {"constructor", 4}};
+                            {"constructor", 4},
+                            {"self", 0},
+                            {"get_headquarter_pos", 0},
+                            {"get_cash", 0},
+                            {"get_margin", 0},
+                            {"get_current_cash", 0},
+                            {"get_current_net_wealth", 0},
+                            {"get_current_maintenance", 0},
+                            {"get_line_list", 0},
+                            {"create_line", 1},
+                            {"get_schedule", 0},
+                            {"get_goods_catg_index", 0},
+                            {"get_profit", 0},
+                            {"change_schedule", 2},
+                            {"destroy", 1}};
 
 const char* const values[] = {"0",
                               "1",
@@ -138,7 +160,10 @@ const char* const values[] = {"0",
                               "true",
                               "tile_x",
                               "mo_label",
-                              "wt_road"};
+                              "wt_road",
+                              "::good_schedule",
+                              "schedule_x(wt_rail, [coord3d(4, 4, 0)])",
+                              "[schedule_entry_x(coord3d(4, 4, 0), 300, 200)]"};
 
 const char* const coords[] = {"0", "1", "2", "4", "5", "15", "16", "-1", "300", "-300", "null"};
 
@@ -191,6 +216,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             new brueckenboden_t(world->lookup_kartenboden(koord(2, 2))->get_pos() + koord3d(0, 0, 1), 0, 0));
     world->add_city(new stadt_t(koord(8, 8), "Fuzzby"));
     const koord3d label_pos = gr->get_pos();
+    const linehandle_t line = world->get_player(3)->jorlinemgmt.create_line(1, world->get_player(3));
 
     {
         script_vm_t host("/nonexistent", nullptr);
@@ -198,9 +224,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (host.call_script(JOR_DATA_DIR "/script/script_base.nut") != nullptr) abort();
         register_export_function(host.get_vm(), false);
         host.set_my_player(3);
-        std::string setup = "::good_label <- label_x(4, 4, " + std::to_string(label_pos.z) +
-                            ")\n::good_tile <- tile_x(4, 4, 0)\n::stale <- label_x(5, 5, " +
-                            std::to_string(gone->get_pos().z) + ")\n";
+        std::string setup =
+            "::good_label <- label_x(4, 4, " + std::to_string(label_pos.z) +
+            ")\n::good_tile <- tile_x(4, 4, 0)\n::stale <- label_x(5, 5, " +
+            std::to_string(gone->get_pos().z) + ")\n::good_line <- line_x(" + std::to_string(line.get_id()) +
+            ")\n::good_schedule <- schedule_x(wt_road, [schedule_entry_x(coord3d(4, 4, 0), 50, 3)])\n";
         if (host.eval_string(setup.c_str()) != nullptr) abort();
         gone->obj_remove(stale);
         delete stale;
