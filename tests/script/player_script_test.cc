@@ -73,7 +73,12 @@ TEST_F(player_script_test, current_cash_is_a_float_that_loses_cents_of_large_sum
     run("::small <- player_x(3).get_current_cash()");
     accounts()->set_account_balance(1234568);
     EXPECT_EQ(eval("player_x(3).get_current_cash() == ::small"), "false");
-    // a 32-bit float: a cent more of a hundred million units is the same figure
+    // a 32-bit float: cents come back up to about 167,772 units, not beyond
+    accounts()->set_account_balance(1234567);
+    EXPECT_EQ(eval("(player_x(3).get_current_cash() * 100).tointeger()"), "1234567");
+    accounts()->set_account_balance(16777217);
+    EXPECT_NE(eval("(player_x(3).get_current_cash() * 100).tointeger()"), "16777217");
+    // and a cent more of a hundred million units is the same figure
     accounts()->set_account_balance(10000000000LL);
     run("::large <- player_x(3).get_current_cash()");
     accounts()->set_account_balance(10000000001LL);
