@@ -84,7 +84,15 @@ const char* const receivers[] = {"tile_x(A, B, C)",
                                  "convoy_x",
                                  "convoy_list_x()",
                                  "world.get_convoy_list()",
-                                 "depot_x(A, B, C).get_convoy_list()"};
+                                 "depot_x(A, B, C).get_convoy_list()",
+                                 "player_x(A)",
+                                 "player_x(3).get_line_list()",
+                                 "line_list_x()",
+                                 "line_x(A)",
+                                 "::good_line",
+                                 "schedule_x(A, [])",
+                                 "::good_schedule",
+                                 "schedule_entry_x(coord3d(A, B, C), D, 0)"};
 
 struct method_t {
     const char* name;
@@ -255,7 +263,21 @@ const method_t methods[] = {{"is_valid", 0},
                             {"get_revenue", 0},
                             {"get_vehicles", 0},
                             {"calc_max_speed", 3},
-                            {"speed_to_tiles_per_month", 1}};
+                            {"speed_to_tiles_per_month", 1},
+                            {"self", 0},
+                            {"get_headquarter_pos", 0},
+                            {"get_cash", 0},
+                            {"get_margin", 0},
+                            {"get_current_cash", 0},
+                            {"get_current_net_wealth", 0},
+                            {"get_current_maintenance", 0},
+                            {"get_line_list", 0},
+                            {"create_line", 1},
+                            {"get_schedule", 0},
+                            {"get_goods_catg_index", 0},
+                            {"get_profit", 0},
+                            {"change_schedule", 2},
+                            {"destroy", 1}};
 
 const char* const values[] = {"0",
                               "1",
@@ -307,7 +329,10 @@ const char* const values[] = {"0",
                               "convoy_x(65535)",
                               "line_x(1)",
                               "vehicle_desc_x(\"Bus\")",
-                              "building_x(4, 4, 0)"};
+                              "building_x(4, 4, 0)",
+                              "::good_schedule",
+                              "schedule_x(wt_rail, [coord3d(4, 4, 0)])",
+                              "[schedule_entry_x(coord3d(4, 4, 0), 300, 200)]"};
 
 const char* const coords[] = {"0", "1", "2", "4", "5", "15", "16", "-1", "300", "-300", "null"};
 
@@ -360,6 +385,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             new brueckenboden_t(world->lookup_kartenboden(koord(2, 2))->get_pos() + koord3d(0, 0, 1), 0, 0));
     world->add_city(new stadt_t(koord(8, 8), "Fuzzby"));
     const koord3d label_pos = gr->get_pos();
+    const linehandle_t line = world->get_player(3)->jorlinemgmt.create_line(1, world->get_player(3));
 
     {
         script_vm_t host("/nonexistent", nullptr);
@@ -372,6 +398,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                             std::to_string(gone->get_pos().z) + ")\n";
         setup += "::heap <- simple_heap_x(); heap.insert(3, 1); heap.insert(-2, 2)\n"
                  "::planner <- way_planner_x(player_x(3))\n";
+        setup += "::good_line <- line_x(" + std::to_string(line.get_id()) +
+                 ")\n::good_schedule <- schedule_x(wt_road, [schedule_entry_x(coord3d(4, 4, 0), 50, 3)])\n";
         if (host.eval_string(setup.c_str()) != nullptr) abort();
         gone->obj_remove(stale);
         delete stale;
@@ -389,6 +417,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (world->get_size() != koord(16, 16) || !world->lookup_kartenboden(koord(4, 4))) abort();
     // and what the calls left saves and loads into a fresh world alike
     const checklist_t before = world->generate_checklist();
+    // A load starts the search for free line handles anew, the lines come back by their ids:
+    // the lines are compared by count instead.
+    uint32 lines_before[MAX_PLAYER_COUNT] = {};
+    for (uint8 i = 0; i < MAX_PLAYER_COUNT; i++)
+        if (const player_t* p = world->get_player(i)) lines_before[i] = p->jorlinemgmt.get_line_count();
     char path[64];
     int fd = -1;
     for (const char* folder : {"/dev/shm", "/tmp"}) {
@@ -407,7 +440,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (saved) {
         auto fresh = std::make_unique<karte_t>();
         loaded = fresh->load(path);
-        same = loaded && fresh->get_size() == koord(16, 16) && fresh->generate_checklist() == before;
+        checklist_t after = fresh->generate_checklist();
+        after.line_entry = before.line_entry;
+        same = loaded && fresh->get_size() == koord(16, 16) && after == before;
+        for (uint8 i = 0; i < MAX_PLAYER_COUNT; i++) {
+            const player_t* p = fresh->get_player(i);
+            same = same && (p ? p->jorlinemgmt.get_line_count() : 0) == lines_before[i];
+        }
         destroy_all_win(true);
     }
     std::remove(path);

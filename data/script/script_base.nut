@@ -135,21 +135,13 @@ class player_x {
 	function _save() { return "player_x(" + nr + ")" }
 }
 
-class schedule_entry_x {
-	x = -1
-	y = -1
-	z = -1
+// One stop of a schedule_x: where, the load to wait for in percent, and the waiting time.
+class schedule_entry_x extends coord3d {
 	load = 0
 	wait = 0
 	constructor(pos, _load, _wait) { x = pos.x; y = pos.y; z = pos.z; load = _load; wait = _wait }
 }
 
-// Kept here until the schedules' exporter makes it.
-class schedule_x {
-	waytype = 0
-	entries = null
-	constructor(_waytype, _entries) { waytype = _waytype; entries = _entries }
-}
 
 class world {}
 class settings {}

@@ -1,6 +1,7 @@
 #include "player/finance.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "dataobj/environment.h"
 #include "dataobj/loadsave.h"
@@ -43,15 +44,17 @@ void calc_derived(sint64 (&row)[ATV_MAX]) {
 }
 
 // The TT_ALL row from the rows of every type; power lines count from ATV_REVENUE upward.
-void calc_total(sint64 (&veh)[TT_MAX][MAX_PLAYER_HISTORY_MONTHS][ATV_MAX], int row) {
+// row(tt) gives the row of one transport type.
+template <class Row>
+void calc_total(Row row) {
     for (int type = 0; type < ATV_MAX; type++) {
         sint64 sum = 0;
-        for (int tt = TT_ROAD; tt <= TT_OTHER; tt++) sum = add(sum, veh[tt][row][type]);
-        if (type >= ATV_REVENUE) sum = add(sum, veh[TT_POWERLINE][row][type]);
-        veh[TT_ALL][row][type] = sum;
+        for (int tt = TT_ROAD; tt <= TT_OTHER; tt++) sum = add(sum, row(tt)[type]);
+        if (type >= ATV_REVENUE) sum = add(sum, row(int(TT_POWERLINE))[type]);
+        row(int(TT_ALL))[type] = sum;
     }
-    veh[TT_ALL][row][ATV_PROFIT_MARGIN] =
-        margin(veh[TT_ALL][row][ATV_OPERATING_PROFIT], veh[TT_ALL][row][ATV_REVENUE]);
+    row(int(TT_ALL))[ATV_PROFIT_MARGIN] =
+        margin(row(int(TT_ALL))[ATV_OPERATING_PROFIT], row(int(TT_ALL))[ATV_REVENUE]);
 }
 
 int goods_type(int passenger, sint32 index) {
@@ -177,11 +180,25 @@ void finance_t::calc_finance_history() {
         calc_derived(veh_month[tt][0]);
         calc_derived(veh_year[tt][0]);
     }
-    calc_total(veh_month, 0);
-    calc_total(veh_year, 0);
+    calc_total([this](int tt) -> sint64(&)[ATV_MAX] { return veh_month[tt][0]; });
+    calc_total([this](int tt) -> sint64(&)[ATV_MAX] { return veh_year[tt][0]; });
     com_month[0][ATC_CASH] = com_year[0][ATC_CASH] = account_balance;
     com_month[0][ATC_NETWEALTH] = add(account_balance, veh_month[TT_ALL][0][ATV_NON_FINANCIAL_ASSETS]);
     com_year[0][ATC_NETWEALTH] = add(account_balance, veh_year[TT_ALL][0][ATV_NON_FINANCIAL_ASSETS]);
+}
+
+void finance_t::get_current_figures(bool monthly, sint64 (&veh)[TT_MAX][ATV_MAX],
+                                    sint64 (&com)[ATC_MAX]) const {
+    for (int tt = 0; tt < TT_MAX; tt++) {
+        const sint64(&row)[ATV_MAX] = monthly ? veh_month[tt][0] : veh_year[tt][0];
+        std::copy(std::begin(row), std::end(row), veh[tt]);
+        if (tt != TT_ALL) calc_derived(veh[tt]);
+    }
+    calc_total([&veh](int tt) -> sint64(&)[ATV_MAX] { return veh[tt]; });
+    const sint64(&common)[ATC_MAX] = monthly ? com_month[0] : com_year[0];
+    std::copy(std::begin(common), std::end(common), com);
+    com[ATC_CASH] = account_balance;
+    com[ATC_NETWEALTH] = add(account_balance, veh[TT_ALL][ATV_NON_FINANCIAL_ASSETS]);
 }
 
 void finance_t::roll_history_month() {

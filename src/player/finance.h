@@ -126,6 +126,9 @@ public:
 
     // Recomputes the derived figures of month 0 and year 0 and the TT_ALL sums.
     void calc_finance_history();
+    // The figures calc_finance_history() would give row 0 of the monthly (or yearly) tables,
+    // written to veh and com; the accounts stay as they are, so readers change nothing.
+    void get_current_figures(bool monthly, sint64 (&veh)[TT_MAX][ATV_MAX], sint64 (&com)[ATC_MAX]) const;
     // Histories rolled (years too in January), maintenance booked into the accounts.
     void new_month();
     void roll_history_month();

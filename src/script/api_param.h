@@ -275,11 +275,16 @@ struct param<const schedule_t*> {
     static SQInteger push(HSQUIRRELVM vm, const schedule_t* v);
     static const char* squirrel_type() { return "schedule_x"; }
 };
+// A script's schedule_x refilled from its "entries"; null for anything else. The instance owns it.
 template <>
 struct param<schedule_t*> {
+    static schedule_t* get(HSQUIRRELVM vm, SQInteger index);
     static SQInteger push(HSQUIRRELVM vm, const schedule_t* v) {
         return param<const schedule_t*>::push(vm, v);
     }
+    // The type tag of "schedule_x".
+    static SQUserPointer tag();
+    static const char* typemask() { return "t|x|y"; }
     static const char* squirrel_type() { return "schedule_x"; }
 };
 

@@ -10,6 +10,7 @@
 #include "jorplan.h"
 #include "jorworld.h"
 #include "player/jorplay.h"
+#include "script/api/api_exports.h"
 #include "script/coordinate_transform.h"
 #include "script_host_kit.h"
 
@@ -66,6 +67,8 @@ protected:
         script_host_kit::SetUp();
         ASSERT_EQ(host->call_script(JOR_TEST_DATA_DIR "/script/script_base.nut"), nullptr);
         sq_pushroottable(vm());
+        // schedule_x is the program's class
+        export_schedule(vm());
         script_api::register_method(vm(), &take_koord, "take_koord");
         script_api::register_method(vm(), &take_numbers, "take_numbers");
         script_api::register_method(vm(), &take_ground, "take_ground");
