@@ -35,7 +35,7 @@ public:
         program = this->folder + "program/";
         std::filesystem::create_directories(program);
         for (const std::string& part : parts)
-            std::filesystem::create_directory_symlink(JOR_BUILD_DIR "/" + part, program + part);
+            std::filesystem::create_directory_symlink(std::string(JOR_BUILD_DIR "/") + part, program + part);
         // References to started processes stay valid.
         processes.reserve(8);
     }
@@ -66,7 +66,7 @@ public:
                 feed_value.replace(at, key.size(), value);
         }
         game_process::run_t run;
-        run.exe = JOR_BUILD_DIR "/" + exe;
+        run.exe = std::string(JOR_BUILD_DIR "/") + exe;
         run.workdir = program;
         run.home = p.home;
         run.video = "dummy";

@@ -159,7 +159,7 @@ void on_frame(karte_t* welt) {
     // News windows open on top and close by themselves: each is seen while it is the top one.
     if (auto* news = dynamic_cast<news_window*>(win_get_top()); news && news != feed->last_news) {
         feed->last_news = news;
-        feed->news += (feed->news.empty() ? "" : "|") + one_line(news->get_text());
+        feed->news += std::string(feed->news.empty() ? "" : "|") + one_line(news->get_text());
     }
     if (step % 5 == 0) {
         std::ifstream in(feed->commands);

@@ -185,8 +185,9 @@ TEST_F(scenario_network_e2e_test, rules_texts_and_results_of_the_servers_scenari
         "server", exe, {"-server", std::to_string(port), "-load", "scen"}, "JOR_TEST_SCENARIO", feed);
     ASSERT_TRUE(wait([&] { return !lines_of(server.report, "state").empty(); }))
         << game_process::read_file(server.log);
-    fed_process::process_t& client = run.start(
-        "client", exe, {"-load", "net:127.0.0.1:" + std::to_string(port)}, "JOR_TEST_SCENARIO", feed);
+    fed_process::process_t& client =
+        run.start("client", exe, {"-load", std::string("net:127.0.0.1:") + std::to_string(port)},
+                  "JOR_TEST_SCENARIO", feed);
     ASSERT_TRUE(wait([&] { return !lines_of(client.report, "state").empty(); }))
         << game_process::read_file(client.log);
     const line_t joined = lines_of(client.report, "state").front();
@@ -219,9 +220,10 @@ TEST_F(scenario_network_e2e_test, rules_texts_and_results_of_the_servers_scenari
     // from outside into the park goes to the server, which answers with the rule's text. Both
     // show on the client only.
     const std::string park = std::to_string(park_tile.x) + " " + std::to_string(park_tile.y);
-    command(client, "road " + park);
-    command(client, "road " + std::to_string(outside_tile.x) + " " + std::to_string(outside_tile.y));
-    command(client, "road " + park);
+    command(client, std::string("road ") + park);
+    command(client,
+            std::string("road ") + std::to_string(outside_tile.x) + " " + std::to_string(outside_tile.y));
+    command(client, std::string("road ") + park);
     ASSERT_TRUE(wait([&] {
         return count_of(field(last_state(client.report), "news"), "Not in the park") >= 2;
     })) << game_process::read_file(client.report);
