@@ -5,8 +5,10 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <unistd.h>
 
 #include "bauer/wegbauer.h"
 #include "bench_screen.h"
@@ -55,6 +57,20 @@ void BM_way_search_200_with_scenario(benchmark::State& state) {
     const koord3d from(10, 10, 2), to(110, 110, 2);
     builder.calc_route(from, to);
 
+    // The scenario's script log goes to the working folder: a scratch one, removed at the end.
+    const std::filesystem::path saved_cwd = std::filesystem::current_path();
+    const std::filesystem::path scratch =
+        std::filesystem::temp_directory_path() / ("jor_scen_way_bench_" + std::to_string(getpid()));
+    std::filesystem::create_directories(scratch);
+    std::filesystem::current_path(scratch);
+    struct back_t {
+        std::filesystem::path cwd, scratch;
+        ~back_t() {
+            std::filesystem::current_path(cwd);
+            std::error_code ec;
+            std::filesystem::remove_all(scratch, ec);
+        }
+    } back{saved_cwd, scratch};
     const std::string saved_program_dir = env_t::program_dir;
     snprintf(env_t::program_dir, sizeof(env_t::program_dir), "%s/data/", JOR_SOURCE_DIR);
     auto* scen = new scenario_t(world.get());

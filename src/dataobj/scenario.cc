@@ -337,10 +337,13 @@ plainstring scenario_t::load_language_file(const char* filename) const {
 // ---- rules
 
 uint32 scenario_t::find_first(const forbidden_t& other) const {
-    auto it =
-        std::lower_bound(forbidden_tools.begin(), forbidden_tools.end(), other,
-                         [](const std::unique_ptr<forbidden_t>& r, const forbidden_t& o) { return *r < o; });
-    if (it == forbidden_tools.end() || !(*it)->same_key(other)) return (uint32)forbidden_tools.size();
+    return first_of_key(other.key());
+}
+
+uint32 scenario_t::first_of_key(uint64 key) const {
+    auto it = std::lower_bound(forbidden_tools.begin(), forbidden_tools.end(), key,
+                               [](const std::unique_ptr<forbidden_t>& r, uint64 k) { return r->key() < k; });
+    if (it == forbidden_tools.end() || (*it)->key() != key) return (uint32)forbidden_tools.size();
     return (uint32)(it - forbidden_tools.begin());
 }
 
@@ -463,14 +466,13 @@ const char* scenario_t::get_forbidden_text() {
 // ---- checks
 
 bool scenario_t::has_rule(uint8 type, uint8 player_nr, uint16 tool_id, sint16 wt) const {
-    const forbidden_t key((forbidden_t::forbid_type)type, player_nr, tool_id, wt);
-    return find_first(key) < forbidden_tools.size();
+    return first_of_key(forbidden_t::key_of(type, player_nr, tool_id, wt)) < forbidden_tools.size();
 }
 
 const scenario_t::forbidden_t* scenario_t::find_box(uint8 player_nr, uint16 tool_id, sint16 wt,
                                                     koord3d pos) const {
-    const forbidden_t key(forbidden_t::forbid_tool_rect, player_nr, tool_id, wt);
-    for (uint32 i = find_first(key); i < forbidden_tools.size() && forbidden_tools[i]->same_key(key); i++) {
+    const uint64 key = forbidden_t::key_of(forbidden_t::forbid_tool_rect, player_nr, tool_id, wt);
+    for (uint32 i = first_of_key(key); i < forbidden_tools.size() && forbidden_tools[i]->key() == key; i++) {
         if (forbidden_tools[i]->contains(pos)) return forbidden_tools[i].get();
     }
     return nullptr;

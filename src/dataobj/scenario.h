@@ -140,6 +140,8 @@ protected:
 private:
     // The player number for rules and script calls: 15 without company.
     static uint8 player_nr_of(const player_t* player);
+    // Index of the first rule with this key (scenario_rule_t::key_of), or the rule count.
+    uint32 first_of_key(uint64 key) const;
     // Whether a whole-tool rule with this key exists.
     bool has_rule(uint8 type, uint8 player_nr, uint16 tool_id, sint16 wt) const;
     // The first box of this key that holds pos, or null.

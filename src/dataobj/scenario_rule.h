@@ -31,6 +31,12 @@ public:
     // Difference of the companies, else the tools, else the way types (rules of one type).
     int compare(const scenario_rule_t& o) const;
     int key_compare(const scenario_rule_t& o) const { return type != o.type ? type - o.type : compare(o); }
+    // The key as one number of the same order, for bisecting without a rule at hand.
+    static uint64 key_of(uint8 type, uint8 player_nr, uint16 toolnr, sint16 waytype) {
+        return (uint64)type << 40 | (uint64)player_nr << 32 | (uint64)toolnr << 16 |
+               (uint16)((uint16)waytype ^ 0x8000u);
+    }
+    uint64 key() const { return key_of(type, player_nr, toolnr, waytype); }
     bool contains(koord3d pos) const {
         return pos_nw.x <= pos.x && pos.x <= pos_se.x && pos_nw.y <= pos.y && pos.y <= pos_se.y &&
                hmin <= pos.z && pos.z <= hmax;

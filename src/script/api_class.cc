@@ -93,7 +93,7 @@ void end_class(HSQUIRRELVM vm) {
 
 SQInteger push_class(HSQUIRRELVM vm, const char* classname) {
     sq_pushroottable(vm);
-    sq_pushstring(vm, classname, -1);
+    script_vm_t::push_name_of(vm, classname);
     if (SQ_FAILED(sq_get(vm, -2))) {
         sq_pop(vm, 1);
         return sq_raise_error(vm, "class %s not found", classname);

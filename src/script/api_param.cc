@@ -17,6 +17,7 @@
 #include "player/jorplay.h"
 #include "script/api_class.h"
 #include "script/coordinate_transform.h"
+#include "script/script.h"
 
 namespace script_api {
 
@@ -47,7 +48,25 @@ SQInteger get_slot(HSQUIRRELVM vm, const char* key, SQInteger index, SQInteger d
 SQInteger push_instance_ints(HSQUIRRELVM vm, const char* classname, const SQInteger* args, int nargs) {
     HSQUIRRELVM maker = constructing_vm(vm);
     const SQInteger top = sq_gettop(maker);
-    if (SQ_FAILED(prepare_constructor(maker, classname))) return -1;
+    if (SQ_FAILED(push_class(maker, classname))) return -1;
+    if (const HSQMEMBERHANDLE* members = script_vm_t::plain_members_of(maker, classname, -1, nargs)) {
+        // what its constructor would do, without a call into the script
+        if (SQ_SUCCEEDED(sq_createinstance(maker, -1))) {
+            sq_remove(maker, -2);
+            bool ok = true;
+            for (int i = 0; i < nargs && ok; i++) {
+                sq_pushinteger(maker, args[i]);
+                ok = SQ_SUCCEEDED(sq_setbyhandle(maker, -2, &members[i]));
+            }
+            if (ok) {
+                hand_over(maker, vm);
+                return 1;
+            }
+        }
+        sq_settop(maker, top);
+        return -1;
+    }
+    sq_pushnull(maker);
     for (int i = 0; i < nargs; i++) sq_pushinteger(maker, args[i]);
     if (SQ_SUCCEEDED(sq_call_restricted(maker, nargs + 1, SQTrue, SQFalse, 1000))) {
         sq_remove(maker, -2);

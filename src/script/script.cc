@@ -204,8 +204,72 @@ script_vm_t::~script_vm_t() {
     // the error window keyed by this host must not outlive it
     if (gui_frame_t* win = win_get_magic((ptrdiff_t)this)) destroy_win(win);
     sq_release(vm, &was_queued_key);
+    for (name_t& n : names) sq_release(vm, &n.string);
+    for (plain_class_t& c : plain_classes) sq_release(vm, &c.klass);
     sq_close(vm);
     delete log;
+}
+
+void script_vm_t::push_name(HSQUIRRELVM job, const char* name) {
+    for (const name_t& n : names) {
+        // the same pointer may hold another text by now
+        if (n.from == name && strcmp(n.text.c_str(), name) == 0) {
+            sq_pushobject(job, n.string);
+            return;
+        }
+    }
+    sq_pushstring(job, name, -1);
+    // a few names cover every call; more are pushed as they come
+    if (names.size() >= 32) return;
+    name_t n{name, name, {}};
+    sq_getstackobj(job, -1, &n.string);
+    sq_addref(vm, &n.string);
+    names.push_back(std::move(n));
+}
+
+void script_vm_t::push_name_of(HSQUIRRELVM v, const char* name) {
+    if (auto* host = static_cast<script_vm_t*>(sq_getforeignptr(v))) {
+        host->push_name(v, name);
+    } else {
+        sq_pushstring(v, name, -1);
+    }
+}
+
+void script_vm_t::remember_plain_class(const char* classname, std::vector<const char*> members) {
+    const SQInteger top = sq_gettop(vm);
+    sq_pushroottable(vm);
+    sq_pushstring(vm, classname, -1);
+    if (SQ_SUCCEEDED(sq_get(vm, -2)) && sq_gettype(vm, -1) == OT_CLASS) {
+        plain_class_t c{classname, {}, {}};
+        sq_getstackobj(vm, -1, &c.klass);
+        bool found = true;
+        for (const char* m : members) {
+            HSQMEMBERHANDLE handle;
+            sq_pushstring(vm, m, -1);
+            found = found && SQ_SUCCEEDED(sq_getmemberhandle(vm, -2, &handle));
+            c.members.push_back(handle);
+        }
+        if (found) {
+            sq_addref(vm, &c.klass);
+            plain_classes.push_back(std::move(c));
+        }
+    }
+    sq_settop(vm, top);
+}
+
+const HSQMEMBERHANDLE* script_vm_t::plain_members_of(HSQUIRRELVM v, const char* classname, SQInteger idx,
+                                                     int nargs) {
+    const auto* host = static_cast<const script_vm_t*>(sq_getforeignptr(v));
+    if (!host || sq_gettype(v, idx) != OT_CLASS) return nullptr;
+    for (const plain_class_t& c : host->plain_classes) {
+        if (strcmp(c.name.c_str(), classname) != 0) continue;
+        HSQOBJECT now;
+        sq_getstackobj(v, idx, &now);
+        // a script may have put another class under the name
+        if (now._unVal.pClass != c.klass._unVal.pClass || (int)c.members.size() != nargs) return nullptr;
+        return c.members.data();
+    }
+    return nullptr;
 }
 
 bool script_vm_t::is_call_suspended(const char* err) {
@@ -282,7 +346,7 @@ const char* script_vm_t::intern_prepare_call(HSQUIRRELVM& job, call_type_t ct, c
     }
     call_base = sq_gettop(job);
     sq_pushroottable(job);
-    sq_pushstring(job, function, -1);
+    push_name(job, function);
     if (SQ_FAILED(sq_get(job, -2))) {
         sq_poptop(job);
         if (forced) sq_block_suspend(vm, nullptr);
@@ -332,12 +396,15 @@ const char* script_vm_t::intern_finish_call(HSQUIRRELVM job, call_type_t ct, SQI
             sq_poptop(job);
         }
     }
-    // the key is kept interned: this runs on every call
-    sq_pushregistrytable(job);
-    sq_pushobject(job, was_queued_key);
-    sq_pushbool(job, SQFalse);
-    sq_newslot(job, -3, SQFalse);
-    sq_poptop(job);
+    // Only a queued call reads the mark after it returned; a forced call, which may run inside
+    // one, leaves it alone. The key is kept interned: this runs on every call.
+    if (ct == QUEUE || ct == TRY) {
+        sq_pushregistrytable(job);
+        sq_pushobject(job, was_queued_key);
+        sq_pushbool(job, SQFalse);
+        sq_newslot(job, -3, SQFalse);
+        sq_poptop(job);
+    }
     return intern_call_function(job, ct, nparams, retvalue);
 }
 
@@ -619,6 +686,11 @@ bool load_base_script(script_vm_t* script, const char* name) {
     if (const char* err = script->call_script(path.c_str())) {
         dbg->error("load_base_script", "error [%s] calling %s", err, path.c_str());
         return false;
+    }
+    if (strcmp(name, "script_base.nut") == 0) {
+        // Their constructors store the coordinates and nothing else; checks make them by the thousand.
+        script->remember_plain_class("coord", {"x", "y"});
+        script->remember_plain_class("coord3d", {"x", "y", "z"});
     }
     return true;
 }

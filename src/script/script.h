@@ -3,6 +3,9 @@
 // with callbacks, and one error window per host. Main thread only.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "script/api_function.h"
 #include "script/api_param.h"
 #include "squirrel/squirrel.h"
@@ -78,6 +81,20 @@ public:
     HSQUIRRELVM get_thread() const { return thread; }
     const char* get_include_path() const { return include_path.c_str(); }
 
+    // Pushes name (a function or class name the host looks up by) on job, a VM of this host, as
+    // a Squirrel string interned once per name and kept for the host's life.
+    void push_name(HSQUIRRELVM job, const char* name);
+    // push_name for the host of v; a plain string push for a VM without host.
+    static void push_name_of(HSQUIRRELVM v, const char* name);
+
+    // Marks the root class classname, as it is now, as one whose constructor only stores its
+    // arguments in the members named, in order; such instances are then made without running it.
+    void remember_plain_class(const char* classname, std::vector<const char*> members);
+    // The member handles of the plain class classname when the class at index idx of v (a VM of
+    // a host) is it and takes nargs arguments; else null.
+    static const HSQMEMBERHANDLE* plain_members_of(HSQUIRRELVM v, const char* classname, SQInteger idx,
+                                                   int nargs);
+
     static bool is_call_suspended(const char* err);
     static void printfunc(HSQUIRRELVM vm, const char* format, ...);
     static void errorfunc(HSQUIRRELVM vm, const char* format, ...);
@@ -116,6 +133,19 @@ private:
     SQInteger call_base = 0;
     // The registry key "was_queued", held so that each call need not look the text up.
     HSQOBJECT was_queued_key{};
+    // Names pushed by push_name: the caller's pointer, its text then and the held string.
+    struct name_t {
+        const char* from;
+        std::string text;
+        HSQOBJECT string;
+    };
+    std::vector<name_t> names;
+    struct plain_class_t {
+        std::string name;
+        HSQOBJECT klass;
+        std::vector<HSQMEMBERHANDLE> members;
+    };
+    std::vector<plain_class_t> plain_classes;
 };
 
 // Runs the base script name of the program's script folder; false (logged) when it fails.

@@ -110,6 +110,20 @@ TEST_F(api_param_test, positions_keep_the_script_orientation) {
     }
 }
 
+TEST_F(api_param_test, base_positions_are_made_without_their_constructor_and_others_with_it) {
+    coordinate_transform_t::rotation = 0;
+    host->remember_plain_class("coord", {"x", "y"});
+    host->remember_plain_class("coord3d", {"x", "y", "z"});
+    EXPECT_EQ(eval_int("typeof give_koord() == \"coord\" ? 1 : 0"), 1);
+    EXPECT_EQ(eval_int("give_koord() instanceof coord ? 1 : 0"), 1);
+    EXPECT_EQ(eval_int("give_koord().x * 100 + give_koord().y"), 1020);
+    EXPECT_EQ(eval_int("(give_koord() + coord(1, 2)).y"), 22) << "the class's methods work on it";
+    // a script's own class under the name is built by its own constructor
+    run("coord <- class { x = 0; y = 0; made = 0; constructor(a, b) { x = a + 1000; y = b; made = 1 } }");
+    EXPECT_EQ(eval_int("give_koord().x"), 1010);
+    EXPECT_EQ(eval_int("give_koord().made"), 1);
+}
+
 TEST_F(api_param_test, the_world_fixes_and_turns_the_script_orientation) {
     script_api::new_world();
     EXPECT_EQ(coordinate_transform_t::rotation, 4);

@@ -24,7 +24,8 @@
 
 namespace {
 
-const uint16 tool_remover = 0x1001, tool_build_way = 0x100e, tool_build_wayobj = 0x1012;
+const uint16 tool_remover = 0x1001, tool_build_way = 0x100e, tool_build_tunnel = 0x1010,
+             tool_build_wayobj = 0x1012;
 
 class scenario_test : public ::testing::Test {
 protected:
@@ -147,6 +148,8 @@ TEST_F(scenario_test, the_demo_scenario_forbids_the_remover_and_roads_in_the_par
 
     world->step_month(1);
     s->step();
+    EXPECT_FALSE(s->is_tool_allowed(p0, tool_build_tunnel, 1)) << "road tunnels from the second month on";
+    EXPECT_TRUE(s->is_tool_allowed(p0, tool_build_tunnel, 2));
     EXPECT_EQ(s->get_won(), 1);
     EXPECT_EQ(s->get_lost(), 0xFFFE) << "one winner: all others have lost";
     EXPECT_EQ(s->get_completion(0), 100);

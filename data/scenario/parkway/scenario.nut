@@ -19,6 +19,8 @@ function new_month() {
 	persistent.months++
 	// from the first month on, overhead wires may not be built either
 	if (persistent.months == 1) rules.forbid_tool(player_all, tool_build_wayobj)
+	// and once the park stands, no road may dive under it
+	if (persistent.months == 2) rules.forbid_way_tool(player_all, tool_build_tunnel, wt_road)
 }
 
 function is_scenario_completed(pl) {

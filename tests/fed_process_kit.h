@@ -1,0 +1,108 @@
+// Test helper for network runs on real processes: programs of the build with a test driver, each
+// in a user folder of its own below one scratch folder, listening on the loopback only, with a
+// program folder of the build's data that they share. Processes left running are killed.
+#pragma once
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+#include "game_process_kit.h"
+
+namespace fed_process {
+
+struct process_t {
+    pid_t pid = -1;
+    std::string home;     // the user folder's parent (HOME)
+    std::string log;      // the program's log file
+    std::string report;   // the driver's report file
+    std::string commands; // the driver's command file (empty, made at the start)
+};
+
+class fed_processes_t {
+public:
+    // folder ends in "/"; parts: the build's folders the program folder links.
+    explicit fed_processes_t(std::string folder,
+                             std::vector<std::string> parts = {"config", "text", "font", "themes", "pak"})
+        : folder(std::move(folder)) {
+        program = this->folder + "program/";
+        std::filesystem::create_directories(program);
+        for (const std::string& part : parts)
+            std::filesystem::create_directory_symlink(std::string(JOR_BUILD_DIR "/") + part, program + part);
+        // References to started processes stay valid.
+        processes.reserve(8);
+    }
+    ~fed_processes_t() {
+        for (process_t& p : processes) kill_process(p);
+    }
+    fed_processes_t(const fed_processes_t&) = delete;
+    fed_processes_t& operator=(const fed_processes_t&) = delete;
+
+    // Starts the build's program exe (relative to the build folder) named name with args after
+    // the usual ones; feed_var is set to feed_value with "$commands" and "$report" replaced by the
+    // process's files. A server (args starting with "-server PORT") logs to its port's log.
+    process_t& start(const std::string& name, const std::string& exe, std::vector<std::string> args,
+                     const std::string& feed_var, std::string feed_value, const std::string& config = "") {
+        process_t p;
+        p.home = folder + name;
+        std::filesystem::create_directories(p.home + "/jorvalund");
+        std::ofstream(p.home + "/jorvalund/jorvconf.tab") << "listen = 127.0.0.1\n" << config;
+        p.report = folder + name + ".report";
+        p.commands = p.home + "/commands.txt";
+        std::ofstream(p.commands).flush();
+        const bool server = args.size() > 1 && args[0] == "-server";
+        p.log =
+            p.home + "/jorvalund/" + (server ? "jorv-server" + args[1] + ".log" : std::string("jorv.log"));
+        for (const auto& [key, value] : {std::pair<std::string, std::string>{"$commands", p.commands},
+                                         std::pair<std::string, std::string>{"$report", p.report}}) {
+            for (size_t at = feed_value.find(key); at != std::string::npos; at = feed_value.find(key))
+                feed_value.replace(at, key.size(), value);
+        }
+        game_process::run_t run;
+        run.exe = std::string(JOR_BUILD_DIR "/") + exe;
+        run.workdir = program;
+        run.home = p.home;
+        run.video = "dummy";
+        run.out = p.home + "/stdout.txt";
+        run.err = p.home + "/stderr.txt";
+        run.args = {"-nosound", "-fps", "50", "-log", "-debug", "3"};
+        run.args.insert(run.args.end(), args.begin(), args.end());
+        run.env = {{feed_var, feed_value}};
+        p.pid = game_process::launch(run);
+        processes.push_back(p);
+        return processes.back();
+    }
+
+    static void kill_process(process_t& p) {
+        if (p.pid <= 0) return;
+        kill(p.pid, SIGKILL);
+        int status = 0;
+        waitpid(p.pid, &status, 0);
+        p.pid = -1;
+    }
+
+    using clock = std::chrono::steady_clock;
+    // Waits until done holds or the deadline passed; whether it held.
+    static bool wait_until(clock::time_point deadline, const std::function<bool()>& done) {
+        while (clock::now() < deadline) {
+            if (done()) return true;
+            usleep(100000);
+        }
+        return done();
+    }
+
+    const std::string folder;
+    std::string program;
+
+private:
+    std::vector<process_t> processes;
+};
+
+} // namespace fed_process
