@@ -280,7 +280,7 @@ void BM_script_build_way_200(benchmark::State& state) {
         const auto t0 = now();
         const SQInteger used = w.call("build", {y_script});
         const auto t1 = now();
-        tool_t* tool = create_tool(tool_t::GENERAL_TOOL | tool_t::TOOL_BUILD_WAY);
+        tool_t* tool = create_tool((int)tool_t::GENERAL_TOOL | (int)tool_t::TOOL_BUILD_WAY);
         tool->set_default_param("road");
         tool->flags = tool_t::WFL_CTRL;
         bool built = tool->init(company);

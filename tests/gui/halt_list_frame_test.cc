@@ -24,6 +24,8 @@ namespace {
 
 // The event layer sees a key press with these modifiers, as if they were held.
 void hold_keys(Uint16 mod) {
+    // events queued earlier (an audio device opened by another test) would be polled first
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     SDL_Event e;
     SDL_zero(e);
     e.type = SDL_KEYDOWN;
