@@ -14,27 +14,13 @@
 #include "jorhalt.h"
 #include "jorline.h"
 #include "utils/log_capture.h"
-#include "world_script_kit.h"
+#include "demo_world_script_kit.h"
 
 namespace {
 
-std::string read_text(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-class convoy_script_test : public world_script_kit {
+class convoy_script_test : public demo_world_script_kit {
 protected:
-    static void SetUpTestSuite() {
-        log_capture_t log;
-        ASSERT_TRUE(demo_pakset::load());
-        ASSERT_TRUE(obj_reader_t::finish_loading());
-    }
-    static void TearDownTestSuite() { demo_pakset::unload(); }
-
-    void start(bool scenario) { world_script_kit::start(scenario); }
+    void start(bool scenario) { demo_world_script_kit::start(scenario); }
 
     depot_t* own_depot() { return ground(fixtures["depot"])->get_depot(); }
 

@@ -15,26 +15,12 @@
 #include "obj/roadsign.h"
 #include "obj/signal.h"
 #include "utils/log_capture.h"
-#include "world_script_kit.h"
+#include "demo_world_script_kit.h"
 
 namespace {
 
-std::string read_text(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-class ways_script_test : public world_script_kit {
+class ways_script_test : public demo_world_script_kit {
 protected:
-    static void SetUpTestSuite() {
-        log_capture_t log;
-        ASSERT_TRUE(demo_pakset::load());
-        ASSERT_TRUE(obj_reader_t::finish_loading());
-    }
-    static void TearDownTestSuite() { demo_pakset::unload(); }
-
     roadsign_desc_t* gate_desc = nullptr;
 
     void TearDown() override {
