@@ -1,0 +1,259 @@
+// A scripted company that joins the two largest towns by a road it plans itself, puts a stop in
+// each town and a depot beside the road, and runs a passenger bus on a line between the stops.
+// Its phase and the planned route live in persistent, so a loaded game goes on where it stopped;
+// a search cut off by saving starts again.
+
+const nodes_per_step = 150
+
+function start(nr) {
+	persistent.nr <- nr
+	persistent.phase <- "towns"
+	persistent.route <- []
+	persistent.built <- 0
+}
+
+function resume_game(nr) {
+	persistent.nr <- nr
+}
+
+function me() { return player_x(persistent.nr) }
+
+// Tool calls that work on selection answer true (or, over the network, the tool's answer); the
+// others null on success; both an error text otherwise.
+function done(result) { return result == null || result == true }
+
+function step() {
+	switch (persistent.phase) {
+		case "towns": find_towns(); break
+		case "plan": plan(); break
+		case "road": build_road(); break
+		case "stops": build_stops(); break
+		case "depot": build_depot(); break
+		case "line": make_line(); break
+		case "bus": buy_bus(); break
+		case "start": start_bus(); break
+	}
+}
+
+function fail(what, err) {
+	print(what + ": " + err)
+	persistent.error <- what + ": " + err
+	persistent.phase = "failed"
+}
+
+// The road tile nearest to a town's centre.
+function road_near(c) {
+	local p = c.get_pos()
+	for (local r = 0; r < 8; r++)
+		for (local dx = -r; dx <= r; dx++)
+			for (local dy = -r; dy <= r; dy++) {
+				if (abs(dx) != r && abs(dy) != r) continue
+				local sq = square_x(p.x + dx, p.y + dy)
+				if (!sq.is_valid()) continue
+				local t = sq.get_ground_tile()
+				if (t && t.has_way(wt_road)) return t
+			}
+	return null
+}
+
+function find_towns() {
+	local towns = []
+	foreach (c in city_list_x()) towns.append(c)
+	if (towns.len() < 2) return fail("towns", "fewer than two")
+	towns.sort(function(a, b) { return b.get_citizens()[0] <=> a.get_citizens()[0] })
+	local a = road_near(towns[0]), b = road_near(towns[1])
+	if (!a || !b) return fail("towns", "no road near a centre")
+	persistent.centres <- [towns[0].get_pos(), towns[1].get_pos()]
+	persistent.from <- coord3d(a.x, a.y, a.z)
+	persistent.to <- coord3d(b.x, b.y, b.z)
+	persistent.phase = "plan"
+}
+
+function road_desc() {
+	local ways = way_desc_x.get_available_ways(wt_road, st_flat)
+	local best = null
+	foreach (w in ways)
+		if (best == null || w.get_topspeed() > best.get_topspeed()) best = w
+	return best
+}
+
+// A* over tiles, a slice of nodes each step; the search itself is not saved.
+search <- null
+
+function key(t) { return t.x + "," + t.y + "," + t.z }
+
+function estimate(t) {
+	local to = persistent.to
+	return (abs(t.x - to.x) + abs(t.y - to.y)) * 10
+}
+
+function start_search() {
+	local planner = way_planner_x(me())
+	planner.set_build_types(road_desc())
+	local from = tile_x(persistent.from.x, persistent.from.y, persistent.from.z)
+	search = { planner = planner, heap = simple_heap_x(), tiles = [from], cost = [0], prev = [-1], seen = {} }
+	search.seen[key(from)] <- 0
+	search.heap.insert(estimate(from), 0)
+}
+
+function plan() {
+	if (search == null) start_search()
+	local s = search
+	local to = persistent.to
+	for (local n = 0; n < nodes_per_step; n++) {
+		if (s.heap.is_empty()) {
+			search = null
+			return fail("plan", "no route")
+		}
+		local i = s.heap.pop().value
+		local t = s.tiles[i]
+		if (t.x == to.x && t.y == to.y && t.z == to.z) {
+			local route = []
+			for (local j = i; j >= 0; j = s.prev[j]) route.append(coord3d(s.tiles[j].x, s.tiles[j].y, s.tiles[j].z))
+			route.reverse()
+			persistent.route = route
+			persistent.built = 0
+			search = null
+			persistent.phase = "road"
+			return
+		}
+		foreach (d in [dir.north, dir.east, dir.south, dir.west]) {
+			local next = t.get_neighbour(-1, d)
+			if (!next || !s.planner.is_allowed_step(t, next)) continue
+			local k = key(next)
+			local c = s.cost[i] + (next.has_way(wt_road) ? 6 : 10)
+			if (k in s.seen && s.cost[s.seen[k]] <= c) continue
+			s.tiles.append(next)
+			s.cost.append(c)
+			s.prev.append(i)
+			s.seen[k] <- s.tiles.len() - 1
+			s.heap.insert(c + estimate(next), s.tiles.len() - 1)
+		}
+	}
+}
+
+function same_line(a, b, c) { return (a.x == b.x && b.x == c.x) || (a.y == b.y && b.y == c.y) }
+
+// One straight run of the route each step.
+function build_road() {
+	local r = persistent.route
+	local i = persistent.built
+	if (i + 1 >= r.len()) {
+		persistent.phase = "stops"
+		return
+	}
+	local j = i + 1
+	while (j + 1 < r.len() && same_line(r[i], r[j], r[j + 1])) j++
+	local err = command_x.build_way(me(), r[i], r[j], road_desc(), true)
+	if (err != null) return fail("road", err)
+	persistent.built = j
+}
+
+// Flat road tiles around a town centre, nearest first: a stop there serves the most houses, and
+// the town's roads lead from it to the new road.
+function stop_sites(centre) {
+	local sites = []
+	for (local r = 0; r < 8; r++)
+		for (local dx = -r; dx <= r; dx++)
+			for (local dy = -r; dy <= r; dy++) {
+				if (abs(dx) != r && abs(dy) != r) continue
+				local sq = square_x(centre.x + dx, centre.y + dy)
+				if (!sq.is_valid()) continue
+				local t = sq.get_ground_tile()
+				if (t && t.get_slope() == 0 && t.has_way(wt_road) && t.get_halt() == null)
+					sites.append(coord3d(t.x, t.y, t.z))
+			}
+	return sites
+}
+
+// The first site the station tool takes.
+function build_stop(centre, building) {
+	local err = "no road near the centre"
+	foreach (p in stop_sites(centre)) {
+		err = command_x.build_station(me(), p, building)
+		if (err == null) return p
+	}
+	fail("stops", err)
+	return null
+}
+
+function build_stops() {
+	local stations = building_desc_x.get_available_stations(building_desc_x.station, wt_road, good_desc_x.passenger)
+	if (stations.len() == 0) return fail("stops", "no bus stop")
+	local a = build_stop(persistent.centres[0], stations[0])
+	if (!a) return
+	local b = build_stop(persistent.centres[1], stations[0])
+	if (!b) return
+	persistent.stops <- [a, b]
+	persistent.phase = "depot"
+}
+
+// A depot at the end of a one-tile spur off the road, on free flat land.
+function build_depot() {
+	local depots = building_desc_x.get_available_stations(building_desc_x.depot, wt_road, good_desc_x.passenger)
+	if (depots.len() == 0) return fail("depot", "no road depot")
+	local r = persistent.route
+	for (local i = 3; i + 3 < r.len(); i++) {
+		if (!same_line(r[i - 1], r[i], r[i + 1])) continue
+		local side = r[i].x == r[i + 1].x ? [coord(1, 0), coord(-1, 0)] : [coord(0, 1), coord(0, -1)]
+		foreach (o in side) {
+			local sq = square_x(r[i].x + o.x, r[i].y + o.y)
+			if (!sq.is_valid()) continue
+			local t = sq.get_ground_tile()
+			if (!t || t.get_slope() != 0 || t.z != r[i].z || !t.is_empty()) continue
+			local spot = coord3d(t.x, t.y, t.z)
+			if (command_x.build_way(me(), r[i], spot, road_desc(), true) != null) continue
+			local err = command_x.build_depot(me(), spot, depots[0])
+			if (err == null) {
+				persistent.depot <- spot
+				persistent.phase = "line"
+				return
+			}
+		}
+	}
+	fail("depot", "no place")
+}
+
+function make_line() {
+	local err = me().create_line(wt_road)
+	if (!done(err)) return fail("line", err)
+	persistent.phase = "bus"
+}
+
+function our_line() {
+	local line = null
+	foreach (l in me().get_line_list()) line = l
+	return line
+}
+
+function buy_bus() {
+	local line = our_line()
+	if (!line) return
+	local s = persistent.stops
+	local sched = schedule_x(wt_road, [schedule_entry_x(s[0], 0, 0), schedule_entry_x(s[1], 0, 0)])
+	local err = line.change_schedule(me(), sched)
+	if (!done(err)) return fail("schedule", err)
+	local bus = null
+	foreach (v in vehicle_desc_x.get_available_vehicles(wt_road))
+		if (v.get_freight().is_equal(good_desc_x.passenger) && v.can_be_first() && v.can_be_last()
+		    && (bus == null || v.get_capacity() > bus.get_capacity()))
+			bus = v
+	if (!bus) return fail("bus", "no passenger bus")
+	local d = depot_x(persistent.depot.x, persistent.depot.y, persistent.depot.z)
+	err = d.append_vehicle(me(), convoy_x(0), bus)
+	if (!done(err)) return fail("bus", err)
+	persistent.phase = "start"
+}
+
+function start_bus() {
+	local d = depot_x(persistent.depot.x, persistent.depot.y, persistent.depot.z)
+	local cnv = null
+	foreach (c in d.get_convoy_list()) cnv = c
+	if (!cnv) return
+	local err = cnv.set_line(me(), our_line())
+	if (!done(err)) return fail("set line", err)
+	err = d.start_convoy(me(), cnv)
+	if (!done(err)) return fail("start", err)
+	print("The bus line runs")
+	persistent.phase = "running"
+}
