@@ -36,8 +36,9 @@ void gui_frame_t::set_windowsize(scr_size new_size) {
         if (at.x != -1 || at.y != -1) {
             mark_rect_dirty_wc(at.x, at.y, at.x + windowsize.w, at.y + windowsize.h);
         }
-        new_size.w = std::max(new_size.w, min_windowsize.w);
-        new_size.h = std::max(new_size.h, min_windowsize.h);
+        // Sizes also come from saved window records: no window grows past max_side a side.
+        new_size.w = std::clamp(new_size.w, std::min(min_windowsize.w, max_side), max_side);
+        new_size.h = std::clamp(new_size.h, std::min(min_windowsize.h, max_side), max_side);
         dirty = true;
         windowsize = new_size;
     }

@@ -29,7 +29,9 @@ public:
     virtual void rdwr(loadsave_t*) {}
     // The title bar's colour: the owner's first company colour, else the default title colour.
     virtual FLAGGED_PIXVAL get_titlecolor() const;
-    // Sets the size (at least the minimum) and lays the content out.
+    // Largest window side in pixels, far beyond any screen.
+    static constexpr scr_coord_val max_side = 8192;
+    // Sets the size (at least the minimum, at most max_side a side) and lays the content out.
     virtual void set_windowsize(scr_size new_size);
     // The help file of the help gadget, or null (no gadget).
     virtual const char* get_help_filename() const { return nullptr; }

@@ -378,10 +378,9 @@ protected:
         process_kill_list();
         return marker;
     }
-    static std::string record(sint32 index, sint32 page) {
+    static std::string record(sint32 index, sint32 page, sint32 w = 400, sint32 h = 300) {
         loadsave_t out;
         EXPECT_TRUE(out.wr_open_memory(loadsave_t::binary, "temp/", "0.120.8.22"));
-        sint32 w = 400, h = 300;
         out.start_tag("koord");
         out.rdwr_long(w);
         out.rdwr_long(h);
@@ -458,6 +457,29 @@ TEST_F(city_info_record_test, a_town_outside_the_list_closes_after_reading) {
         destroy_win(w);
         process_kill_list();
         nordby->set_stadtinfo_options(0x5);
+    }
+}
+
+TEST_F(city_info_record_test, a_size_beyond_any_screen_is_cut_to_the_largest_window) {
+    two_cities();
+    const sint32 huge = 0x10612345, side = gui_frame_t::max_side;
+    const struct {
+        sint32 w, h;
+        scr_coord_val shown_w, shown_h;
+    } rows[] = {{huge, huge, side, side}, {huge, 300, side, 300}, {-huge, 300, -1, 300}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(std::to_string(r.w) + "x" + std::to_string(r.h));
+        EXPECT_EQ(restore(record(0, 0, r.w, r.h)), 4711);
+        auto* w = dynamic_cast<city_info_t*>(win_get_magic((ptrdiff_t)nordby));
+        ASSERT_NE(w, nullptr);
+        const scr_coord_val min_w = w->get_min_windowsize().w;
+        EXPECT_EQ(w->get_windowsize().w, r.shown_w < 0 ? min_w : r.shown_w);
+        EXPECT_EQ(w->get_windowsize().h, std::max(r.shown_h, w->get_min_windowsize().h));
+        // The town maps stay within what can be painted.
+        EXPECT_LE(w->get_pax_map()->get_pax_dest_old().get_width(), 2048u);
+        EXPECT_LE(w->get_pax_map()->get_pax_dest_old().get_height(), 2048u);
+        destroy_win(w);
+        process_kill_list();
     }
 }
 

@@ -32,7 +32,10 @@ void gui_city_minimap_t::set_size(scr_size size) {
     const karte_t* welt = karte_t::world;
     if (!welt || welt->get_size().x <= 0 || welt->get_size().y <= 0) return;
     const float a = (float)welt->get_size().x / (float)welt->get_size().y;
-    const scr_coord_val W = std::max<scr_coord_val>(size.w, 1), H = std::max<scr_coord_val>(size.h, 1);
+    // Both pictures are painted pixel by pixel from the relief: beyond max_side they only cost time.
+    constexpr scr_coord_val max_side = 2048;
+    const scr_coord_val W = std::clamp<scr_coord_val>(size.w, 1, max_side),
+                        H = std::clamp<scr_coord_val>(size.h, 1, max_side);
     scr_coord_val w, h;
     if (a / ((float)W / (float)H) > 4.0f / 3.0f) {
         h = (H - gui_theme_t::gui_vspace) / 2;
