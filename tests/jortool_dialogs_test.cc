@@ -1,11 +1,13 @@
 // The dialog tools: each opens its window class under its window kind, shows as pressed while
 // it is open and closes it on exit; the conditions some tools have, the file dialogs' shared
 // kind, and the shared cost tooltips and error message windows.
+#include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 
 #include "dataobj/environment.h"
+#include "dataobj/translator.h"
 #include "gui/baum_edit.h"
 #include "gui/citybuilding_edit.h"
 #include "gui/citylist_frame.h"
@@ -140,6 +142,70 @@ TEST_F(dialog_tool_test, each_tool_opens_its_window_under_its_kind) {
               &world.get_settings());
     dialog(12)->init(company3);
     EXPECT_TRUE(static_cast<loadsave_frame_t*>(win_get_magic(magic_load_t))->is_loading());
+}
+
+// A window passes its title through the translator: with the shipped English texts no dialog's
+// title is one of their keys.
+TEST_F(dialog_tool_test, titles_are_shown_in_the_language_not_as_keys) {
+    namespace fs = std::filesystem;
+    const std::string root = ::testing::TempDir() + "jor_dialog_titles_" + std::to_string(getpid()) + "/";
+    fs::create_directories(root + "text");
+    fs::create_directories(root + "pak");
+    fs::copy_file(fs::path(JOR_TEST_DATA_DIR) / "text" / "en.tab", root + "text/en.tab");
+    const std::string saved_program_dir = env_t::program_dir;
+    const char* saved_user_dir = env_t::user_dir;
+    const char* saved_iso = env_t::language_iso;
+    snprintf(env_t::program_dir, sizeof(env_t::program_dir), "%s", root.c_str());
+    env_t::user_dir = root.c_str();
+    translator::free_all();
+    ASSERT_TRUE(translator::load("pak/"));
+    translator::set_language("en");
+    const struct {
+        int nr;
+        uint32 magic;
+    } rows[] = {{0, magic_mainhelp},
+                {1, magic_optionen_gui_t},
+                {2, magic_reliefmap},
+                {3, magic_line_management_t + 3},
+                {4, magic_messageframe},
+                {5, magic_finances_t + 3},
+                {6, magic_ki_kontroll_t},
+                {7, magic_color_gui_t},
+                {8, magic_sound_kontroll_t},
+                {10, magic_farbengui_t},
+                {11, magic_jump},
+                {12, magic_load_t},
+                {14, magic_halt_list_t},
+                {15, magic_convoi_list + 3},
+                {16, magic_citylist_frame_t},
+                {17, magic_goodslist},
+                {18, magic_factorylist},
+                {19, magic_curiositylist},
+                {20, magic_edit_factory},
+                {21, magic_edit_attraction},
+                {22, magic_edit_house},
+                {24, magic_bigger_map},
+                {25, magic_labellist},
+                {26, magic_climate},
+                {27, magic_settings_frame_t},
+                {28, magic_server_frame_t},
+                {29, magic_themes},
+                {31, magic_scenario_info}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << "dialog tool " << row.nr);
+        dialog(row.nr)->init(company3);
+        gui_frame_t* frame = win_get_magic(row.magic);
+        ASSERT_TRUE(frame);
+        const std::string title = frame->get_name();
+        EXPECT_EQ(title, translator::translate(title.c_str())) << "the key itself is shown";
+        destroy_all_win(true);
+    }
+    destroy_all_win(true);
+    translator::free_all();
+    snprintf(env_t::program_dir, sizeof(env_t::program_dir), "%s", saved_program_dir.c_str());
+    env_t::user_dir = saved_user_dir;
+    env_t::language_iso = saved_iso;
+    fs::remove_all(root);
 }
 
 TEST_F(dialog_tool_test, company_windows_follow_the_active_company) {

@@ -7,6 +7,7 @@
 
 #include "bauer/goods_manager.h"
 #include "dataobj/ribi.h"
+#include "dataobj/translator.h"
 #include "descriptor/goods_desc.h"
 #include "descriptor/vehicle_desc.h"
 #include "gui/components/gui_convoiinfo.h"
@@ -138,7 +139,8 @@ bool convoi_frame_t::compare_convois(convoihandle_t a, convoihandle_t b) {
     return sortreverse ? r > 0 : r < 0;
 }
 
-convoi_frame_t::convoi_frame_t(player_t* player) : gui_frame_t("cl_title", player), owner(player) {
+convoi_frame_t::convoi_frame_t(player_t* player)
+    : gui_frame_t(translator::translate("cl_title"), player), owner(player) {
     set_table_layout(1, 0);
     set_margin_from_theme();
     set_spacing_from_theme();

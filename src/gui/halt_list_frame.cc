@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "bauer/goods_manager.h"
+#include "dataobj/translator.h"
 #include "display/colors.h"
 #include "gui/components/gui_label.h"
 #include "gui/gui_scrolled_halt_list.h"
@@ -149,7 +150,8 @@ bool halt_list_frame_t::compare_halts(halthandle_t a, halthandle_t b) {
     return sortreverse ? order > 0 : order < 0;
 }
 
-halt_list_frame_t::halt_list_frame_t(player_t* player) : gui_frame_t("hl_title", player), m_player(player) {
+halt_list_frame_t::halt_list_frame_t(player_t* player)
+    : gui_frame_t(translator::translate("hl_title"), player), m_player(player) {
     set_table_layout(1, 0);
     set_margin_from_theme();
     set_spacing_from_theme();
