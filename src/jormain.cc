@@ -669,9 +669,11 @@ int jorv_main(int argc, char** argv) {
                 env_t::objfilename += '/';
             }
         }
-    } else if (const char* load = gimme_arg(argc, argv, "-load", 1)) {
+    } else if (const char* load = gimme_arg(argc, argv, "-load", 1); load && !strstart(load, "net:")) {
+        // The same name the game is loaded under below, so "-load name" finds "save/name.sve".
         loadsave_t file;
-        if (file.rd_open((std::string(env_t::user_dir) + "save/" + load).c_str())) {
+        if (file.rd_open(
+                (std::string(env_t::user_dir) + "save/" + searchfolder_t::complete(load, "sve")).c_str())) {
             const std::string pak = file.get_pak_extension();
             if (pak != "(unknown)" && accept_name("pak set of the savegame", pak))
                 env_t::objfilename = pak + "/";

@@ -410,11 +410,15 @@ TEST_F(StartupTest, unsafe_pak_folder_named_by_a_savegame_is_ignored) {
     // A crafted header: the program itself writes only the folder's own name.
     write_file(user + "save/game.sve",
                std::string("Jorvalund ") + env_t::savegame_version_str + "-../../elsewhere\n");
-    const run_result_t r = run({"-until", "1930.6", "-load", "game.sve", "-log", "-debug", "3"});
-    EXPECT_EQ(r.status, 0) << r.output;
-    EXPECT_NE(r.output.find("pak set of the savegame \"../../elsewhere\" ignored"), std::string::npos)
-        << r.output;
-    EXPECT_NE(read_file(user + "jorv.log").find("Reading object data from pak/"), std::string::npos);
+    // The header is read under the name the game loads by, with or without its ending.
+    for (const char* name : {"game.sve", "game"}) {
+        SCOPED_TRACE(name);
+        const run_result_t r = run({"-until", "1930.6", "-load", name, "-log", "-debug", "3"});
+        EXPECT_EQ(r.status, 0) << r.output;
+        EXPECT_NE(r.output.find("pak set of the savegame \"../../elsewhere\" ignored"), std::string::npos)
+            << r.output;
+        EXPECT_NE(read_file(user + "jorv.log").find("Reading object data from pak/"), std::string::npos);
+    }
 }
 
 TEST_F(StartupTest, malformed_screen_size_ends_with_1) {
