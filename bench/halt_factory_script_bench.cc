@@ -1,6 +1,7 @@
 // The stop and factory script classes: a foreach over every factory of worlds with 1,000 and 2,000
 // furniture factories (the walk must stay linear: doubling the factories at most 2.2 times the
-// time), and 10^6 calls of halt_x.get_owner beside making player_x(0) as often (at most 1.5 times).
+// time), 10^6 calls of halt_x.get_owner beside making player_x(0) as often (at most 1.5 times), and
+// the allocations of a statistics getter.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -11,10 +12,10 @@
 #include "jorhalt.h"
 #include "jorworld.h"
 #include "player/jorplay.h"
-#include "script/api/api_const.h"
-#include "script/coordinate_transform.h"
-#include "script/export_objs.h"
-#include "script/script.h"
+#include "script_bench_kit.h"
+
+// This thread's allocations so far (counted by the convoy benchmark's operator new).
+uint64_t bench_allocation_count();
 
 namespace {
 
@@ -22,18 +23,18 @@ const char* loops =
     "function walk(n) { local c = 0; for (local i = 0; i < n; i++) foreach (f in factory_list_x()) c++\n"
     "  return c }\n"
     "function owner(n) { local h = halt_x(::stop); for (local i = 0; i < n; i++) h.get_owner() }\n"
-    "function make_player(n) { for (local i = 0; i < n; i++) player_x(0) }\n";
+    "function make_player(n) { for (local i = 0; i < n; i++) player_x(0) }\n"
+    "function stats(n) { local h = halt_x(::stop); for (local i = 0; i < n; i++) h.get_arrived() }\n";
 
-// A 128 x 128 flat world with count furniture factories, one stop and a company's VM.
+// A 128 x 128 flat world with count furniture factories, one stop and a company's script.
 struct script_world_t {
     std::unique_ptr<karte_t> world = std::make_unique<karte_t>();
-    std::unique_ptr<script_vm_t> host;
+    script_bench::script_t script;
     bool ok = false;
     explicit script_world_t(int count) {
         world->init_tiles(128, 128);
         bench_world::flat_ground(*world, 128, 128);
         world->set_player(3, new player_t(3));
-        script_api::coordinate_transform_t::rotation = 0;
         factory_builder_t::new_world();
         const factory_desc_t* d = factory_builder_t::get_desc("Moebelfabrik");
         int made = 0;
@@ -44,32 +45,15 @@ struct script_world_t {
                 world->add_fab(f);
             }
         const halthandle_t stop = haltestelle_t::create(koord(1, 127), world->get_player(3));
-        host = std::make_unique<script_vm_t>("/nonexistent", nullptr);
-        HSQUIRRELVM vm = host->get_vm();
-        export_global_constants(vm);
-        ok = made == count && host->call_script(JOR_SOURCE_DIR "/data/script/script_base.nut") == nullptr;
-        register_export_function(vm, false);
-        host->set_my_player(3);
         const std::string setup = std::string(loops) + "::stop <- " + std::to_string(stop.get_id()) + "\n";
-        ok = ok && host->eval_string(setup.c_str()) == nullptr;
+        ok = made == count && script.start(setup.c_str());
     }
     ~script_world_t() {
-        host.reset();
+        script.stop();
         world.reset();
     }
-    // Runs the loop function name with n without an operation limit; false when it raised.
-    bool run(const char* name, SQInteger n) {
-        HSQUIRRELVM vm = host->get_vm();
-        sq_pushroottable(vm);
-        sq_pushstring(vm, name, -1);
-        sq_get(vm, -2);
-        sq_pushroottable(vm);
-        sq_pushinteger(vm, n);
-        sq_set_ops_remaining(vm, 2000000000);
-        const bool done = SQ_SUCCEEDED(sq_call(vm, 2, SQFalse, SQTrue));
-        sq_settop(vm, 0);
-        return done;
-    }
+    // Runs the loop function name with n; false when it raised.
+    bool run(const char* name, SQInteger n) { return script.call(name, {n}) >= 0; }
 };
 
 void run_loop(benchmark::State& state, int factories, const char* name, SQInteger n) {
@@ -95,5 +79,22 @@ void BM_make_player_x_1e6_baseline(benchmark::State& state) {
     run_loop(state, 0, "make_player", 1000000);
 }
 BENCHMARK(BM_make_player_x_1e6_baseline)->Unit(benchmark::kMillisecond);
+
+// A month list of a stop 10^5 times; counter "allocs_per_call": the C++ allocations each call
+// makes after the first (the script array it returns and nothing else).
+void BM_halt_statistics_allocations(benchmark::State& state) {
+    if (!bench_world::load_demo_set()) return state.SkipWithError("demo pak set not found");
+    script_world_t w(0);
+    if (!w.ok || !w.run("stats", 1)) return state.SkipWithError("script world not set up");
+    uint64_t calls = 0, allocations = 0;
+    for (auto _ : state) {
+        const uint64_t before = bench_allocation_count();
+        if (!w.run("stats", 100000)) return state.SkipWithError("the loop raised an error");
+        allocations += bench_allocation_count() - before;
+        calls += 100000;
+    }
+    state.counters["allocs_per_call"] = (double)allocations / (double)calls;
+}
+BENCHMARK(BM_halt_statistics_allocations)->Unit(benchmark::kMillisecond);
 
 } // namespace

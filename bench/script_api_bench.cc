@@ -5,21 +5,15 @@
 
 #include <memory>
 
-#include "boden/boden.h"
 #include "boden/grund.h"
 #include "jorworld.h"
 #include "obj/label.h"
 #include "player/jorplay.h"
-#include "script/api/api_const.h"
 #include "script/api_class.h"
 #include "script/api_param.h"
-#include "script/coordinate_transform.h"
-#include "script/export_objs.h"
-#include "script/script.h"
+#include "script_bench_kit.h"
 
 namespace {
-
-const char* base_script = JOR_SOURCE_DIR "/data/script/script_base.nut";
 
 // Reads "x", "y" and "z" of its argument as the tile conversion does, and answers false.
 SQInteger read_slots(HSQUIRRELVM vm) {
@@ -36,49 +30,30 @@ const char* loops =
     "function object_native(n) { local o = tile_x(3, 3, 0).get_objects()[7]\n"
     "  for (local i = 0; i < n; i++) read_slots(o) }\n";
 
-// A 16 x 16 world with eight labels on (3, 3) and a company's VM with the whole interface.
+// A 16 x 16 world with eight labels on (3, 3) and a company's script with the whole interface.
 struct bench_world_t {
     std::unique_ptr<karte_t> world = std::make_unique<karte_t>();
-    std::unique_ptr<script_vm_t> host;
+    script_bench::script_t script;
     bool ok = false;
     bench_world_t() {
         world->init_tiles(16, 16);
-        for (sint16 y = 0; y < 16; y++)
-            for (sint16 x = 0; x < 16; x++)
-                world->access(koord(x, y))
-                    ->kartenboden_setzen(new boden_t(koord3d(koord(x, y), 0), slope_t::flat), true);
+        script_bench::flat_world(*world, 16, 16);
         world->set_player(3, new player_t(3));
-        script_api::coordinate_transform_t::rotation = 0;
         grund_t* gr = world->lookup_kartenboden(koord(3, 3));
         for (int i = 0; i < 8; i++) gr->obj_add(new label_t(gr->get_pos(), world->get_player(3), nullptr));
-        host = std::make_unique<script_vm_t>("/nonexistent", nullptr);
-        HSQUIRRELVM vm = host->get_vm();
-        export_global_constants(vm);
-        ok = host->call_script(base_script) == nullptr;
-        register_export_function(vm, false);
-        host->set_my_player(3);
+        ok = script.start(loops);
+        HSQUIRRELVM vm = script.host->get_vm();
         sq_pushroottable(vm);
         script_api::register_function(vm, &read_slots, "read_slots", 2, ". .");
         sq_poptop(vm);
-        ok = ok && gr->get_top() == 8 && host->eval_string(loops) == nullptr;
+        ok = ok && gr->get_top() == 8;
     }
     ~bench_world_t() {
-        host.reset();
+        script.stop();
         world.reset();
     }
-    // Runs the loop function name for n rounds without an operation limit; false when it raised.
-    bool run(const char* name, SQInteger n) {
-        HSQUIRRELVM vm = host->get_vm();
-        sq_pushroottable(vm);
-        sq_pushstring(vm, name, -1);
-        sq_get(vm, -2);
-        sq_pushroottable(vm);
-        sq_pushinteger(vm, n);
-        sq_set_ops_remaining(vm, 1000000000);
-        const bool done = SQ_SUCCEEDED(sq_call(vm, 2, SQFalse, SQTrue));
-        sq_settop(vm, 0);
-        return done;
-    }
+    // Runs the loop function name for n rounds; false when it raised.
+    bool run(const char* name, SQInteger n) { return script.call(name, {n}) >= 0; }
 };
 
 void run_loop(benchmark::State& state, const char* name) {

@@ -15,7 +15,6 @@
 
 #include "bauer/wegbauer.h"
 #include "bench_screen.h"
-#include "boden/boden.h"
 #include "boden/grund.h"
 #include "dataobj/environment.h"
 #include "dataobj/scenario.h"
@@ -24,12 +23,9 @@
 #include "jorworld.h"
 #include "player/finance.h"
 #include "player/jorplay.h"
-#include "script/api/api_const.h"
 #include "script/api/script_heap.h"
-#include "script/coordinate_transform.h"
 #include "script/dynamic_string.h"
-#include "script/export_objs.h"
-#include "script/script.h"
+#include "script_bench_kit.h"
 
 namespace {
 
@@ -124,66 +120,31 @@ struct native_astar_t {
     }
 };
 
+// Flat land at height 2 and company 3, rich, with its planning script.
 struct planning_world_t {
     std::unique_ptr<karte_t> world = std::make_unique<karte_t>();
-    std::unique_ptr<script_vm_t> host;
+    script_bench::script_t script;
     bool ok = false;
 
     planning_world_t() {
         world->get_settings().set_max_route_steps(1000000);
         world->get_settings().set_use_timeline(0);
         world->init_tiles(256, 256);
-        for (sint16 y = 0; y <= 256; y++)
-            for (sint16 x = 0; x <= 256; x++) world->set_grid_hgt(koord(x, y), 2);
-        for (sint16 y = 0; y < 256; y++)
-            for (sint16 x = 0; x < 256; x++) {
-                world->set_water_hgt(koord(x, y), 0);
-                world->access(koord(x, y))
-                    ->kartenboden_setzen(new boden_t(koord3d(koord(x, y), 2), slope_t::flat), true);
-            }
+        script_bench::flat_world(*world, 256, 256, 2);
         player_t* company = new player_t(3);
         company->get_finance()->set_account_balance((sint64)1 << 50);
         world->set_player(3, company);
-        script_api::coordinate_transform_t::rotation = 0;
-        host = std::make_unique<script_vm_t>("/nonexistent", nullptr);
-        HSQUIRRELVM vm = host->get_vm();
-        export_global_constants(vm);
-        ok = host->call_script(JOR_SOURCE_DIR "/data/script/script_base.nut") == nullptr;
-        register_export_function(vm, false);
-        host->set_my_player(3);
-        ok = ok && host->eval_string(planner_script) == nullptr;
+        ok = script.start(planner_script);
     }
     ~planning_world_t() {
-        host.reset();
+        script.stop();
         world.reset();
     }
     player_t* company() const { return world->get_player(3); }
-
-    // Calls the script function name with integer arguments and no operation limit; the
-    // operations it took, or -1 when it raised.
     SQInteger call(const char* name, std::initializer_list<SQInteger> args) {
-        HSQUIRRELVM vm = host->get_vm();
-        sq_pushroottable(vm);
-        sq_pushstring(vm, name, -1);
-        sq_get(vm, -2);
-        sq_pushroottable(vm);
-        for (SQInteger a : args) sq_pushinteger(vm, a);
-        const SQInteger budget = 1000000000;
-        sq_set_ops_remaining(vm, budget);
-        const bool done = SQ_SUCCEEDED(sq_call(vm, (SQInteger)args.size() + 1, SQFalse, SQTrue));
-        const SQInteger used = budget - sq_ops_remaining(vm);
-        sq_settop(vm, 0);
-        return done ? used : -1;
+        return script.call(name, args);
     }
-    SQInteger global(const char* name) {
-        HSQUIRRELVM vm = host->get_vm();
-        sq_pushroottable(vm);
-        sq_pushstring(vm, name, -1);
-        SQInteger r = -1;
-        if (SQ_SUCCEEDED(sq_get(vm, -2))) sq_getinteger(vm, -1, &r);
-        sq_settop(vm, 0);
-        return r;
-    }
+    SQInteger global(const char* name) { return script.global(name); }
 };
 
 void astar_200(benchmark::State& state, bool with_scenario) {

@@ -108,6 +108,10 @@ SQInteger prepare_constructor(HSQUIRRELVM vm, const char* classname) {
     return 0;
 }
 
+const HSQMEMBERHANDLE* plain_members(HSQUIRRELVM vm, int nargs) {
+    return script_vm_t::plain_members_of(vm, -1, nargs);
+}
+
 HSQUIRRELVM constructing_vm(HSQUIRRELVM vm) {
     if (sq_getvmstate(vm) != SQ_VMSTATE_SUSPENDED) return vm;
     const auto* host = static_cast<const script_vm_t*>(sq_getforeignptr(vm));

@@ -16,6 +16,9 @@ void end_class(HSQUIRRELVM vm);
 SQInteger push_class(HSQUIRRELVM vm, const char* classname);
 // Pushes the class and a null placeholder, ready for constructor arguments and a call.
 SQInteger prepare_constructor(HSQUIRRELVM vm, const char* classname);
+// The member handles that a push of nargs values sets, in order, when the class on top of vm is
+// made without running its constructor (see script_vm_t::remember_plain_class); else null.
+const HSQMEMBERHANDLE* plain_members(HSQUIRRELVM vm, int nargs);
 // The VM on which a value for vm is constructed: vm itself, or, while vm is suspended (it would
 // refuse the constructor call), its host's main VM, which shares its tables.
 HSQUIRRELVM constructing_vm(HSQUIRRELVM vm);

@@ -261,7 +261,23 @@ template <class... As>
 SQInteger push_instance(HSQUIRRELVM vm, const char* classname, const As&... as) {
     HSQUIRRELVM maker = constructing_vm(vm);
     const SQInteger top = sq_gettop(maker);
-    if (SQ_FAILED(prepare_constructor(maker, classname))) return -1;
+    if (SQ_FAILED(push_class(maker, classname))) return -1;
+    if (const HSQMEMBERHANDLE* members = plain_members(maker, (int)sizeof...(As))) {
+        // what its constructor would do, without a call into the script
+        bool ok = SQ_SUCCEEDED(sq_createinstance(maker, -1));
+        if (ok) sq_remove(maker, -2);
+        int i = 0;
+        ((ok = ok && param_t<As>::push(maker, as) == 1 &&
+               SQ_SUCCEEDED(sq_setbyhandle(maker, -2, &members[i++]))),
+         ...);
+        if (ok && sq_gettop(maker) == top + 1) {
+            hand_over(maker, vm);
+            return 1;
+        }
+        sq_settop(maker, top);
+        return -1;
+    }
+    sq_pushnull(maker);
     (param_t<As>::push(maker, as), ...);
     if (sq_gettop(maker) == top + 2 + (SQInteger)sizeof...(As) &&
         SQ_SUCCEEDED(sq_call_restricted(maker, (SQInteger)sizeof...(As) + 1, SQTrue, SQFalse, 1000))) {

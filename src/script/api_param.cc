@@ -18,6 +18,7 @@
 #include "script/api_class.h"
 #include "script/coordinate_transform.h"
 #include "script/script.h"
+#include "squirrel/sqvm.h"
 
 namespace script_api {
 
@@ -32,6 +33,16 @@ player_t* get_my_player(HSQUIRRELVM vm) {
 SQInteger get_slot(HSQUIRRELVM vm, const char* key, SQInteger index, SQInteger def) {
     const SQObjectType t = sq_gettype(vm, index);
     if (t != OT_TABLE && t != OT_INSTANCE && t != OT_CLASS) return def;
+    if (t == OT_INSTANCE) {
+        // identities are read at every call: an integer member straight from the instance
+        const SQInstance* inst = _instance(vm->stack_get(index));
+        sq_pushstring(vm, key, -1);
+        SQObjectPtr value;
+        const bool found = inst->get(vm->stack_get(-1), value);
+        sq_poptop(vm);
+        if (found && value._type == OT_INTEGER) return value._unVal.nInteger;
+        // anything else the way a script reads it
+    }
     // a missing slot is no error of the script: the error recorded before stays
     sq_getlasterror(vm);
     sq_pushstring(vm, key, -1);
@@ -47,9 +58,13 @@ SQInteger get_slot(HSQUIRRELVM vm, const char* key, SQInteger index, SQInteger d
 
 SQInteger push_instance_ints(HSQUIRRELVM vm, const char* classname, const SQInteger* args, int nargs) {
     HSQUIRRELVM maker = constructing_vm(vm);
+    if (script_vm_t::push_plain_instance(maker, classname, args, nargs)) {
+        hand_over(maker, vm);
+        return 1;
+    }
     const SQInteger top = sq_gettop(maker);
     if (SQ_FAILED(push_class(maker, classname))) return -1;
-    if (const HSQMEMBERHANDLE* members = script_vm_t::plain_members_of(maker, classname, -1, nargs)) {
+    if (const HSQMEMBERHANDLE* members = plain_members(maker, nargs)) {
         // what its constructor would do, without a call into the script
         if (SQ_SUCCEEDED(sq_createinstance(maker, -1))) {
             sq_remove(maker, -2);
@@ -348,7 +363,23 @@ const factory_product_desc_t* param<const factory_product_desc_t*>::get(HSQUIRRE
 SQInteger param<schedule_entry_t>::push(HSQUIRRELVM vm, const schedule_entry_t& v) {
     HSQUIRRELVM maker = constructing_vm(vm);
     const SQInteger top = sq_gettop(maker);
-    if (SQ_FAILED(prepare_constructor(maker, "schedule_entry_x")) || param<koord3d>::push(maker, v.pos) < 0) {
+    if (SQ_FAILED(push_class(maker, "schedule_entry_x"))) return -1;
+    // the constructor reads the coordinates of a coord3d, which must then come out as given
+    bool plain =
+        plain_members(maker, 5) && SQ_SUCCEEDED(push_class(maker, "coord3d")) && plain_members(maker, 3);
+    sq_settop(maker, top + 1);
+    if (plain) {
+        sq_settop(maker, top);
+        koord k = v.pos.get_2d();
+        if (k.x == -1 || k.y == -1)
+            k = koord::invalid;
+        else
+            coordinate_transform_t::koord_w2sq(k);
+        const SQInteger args[] = {k.x, k.y, v.pos.z, v.minimum_loading, v.waiting_time_shift};
+        return push_instance_ints(vm, "schedule_entry_x", args, 5);
+    }
+    sq_pushnull(maker);
+    if (param<koord3d>::push(maker, v.pos) < 0) {
         sq_settop(maker, top);
         return -1;
     }

@@ -15,6 +15,7 @@
 #include "script/coordinate_transform.h"
 #include "script/suspended_scripts.h"
 #include "squirrel/sqstdlib/sqstdlib.h"
+#include "squirrel/sqvm.h"
 #include "utils/log.h"
 
 namespace {
@@ -185,6 +186,10 @@ script_vm_t::script_vm_t(const char* include_path_, const char* log_name) {
     sq_getstackobj(vm, -1, &was_queued_key);
     sq_addref(vm, &was_queued_key);
     sq_poptop(vm);
+    sq_pushstring(vm, "constructor", -1);
+    sq_getstackobj(vm, -1, &constructor_key);
+    sq_addref(vm, &constructor_key);
+    sq_poptop(vm);
 
     sq_pushroottable(vm);
     sqstd_register_stringlib(vm);
@@ -205,7 +210,12 @@ script_vm_t::~script_vm_t() {
     if (gui_frame_t* win = win_get_magic((ptrdiff_t)this)) destroy_win(win);
     sq_release(vm, &was_queued_key);
     for (name_t& n : names) sq_release(vm, &n.string);
-    for (plain_class_t& c : plain_classes) sq_release(vm, &c.klass);
+    for (plain_class_t& c : plain_classes) {
+        sq_release(vm, &c.name_string);
+        sq_release(vm, &c.klass);
+        sq_release(vm, &c.constructor);
+    }
+    sq_release(vm, &constructor_key);
     sq_close(vm);
     delete log;
 }
@@ -237,12 +247,19 @@ void script_vm_t::push_name_of(HSQUIRRELVM v, const char* name) {
 
 void script_vm_t::remember_plain_class(const char* classname, std::vector<const char*> members) {
     const SQInteger top = sq_gettop(vm);
+    // a class without a constructor or one of the members is no error of the script
+    sq_getlasterror(vm);
     sq_pushroottable(vm);
     sq_pushstring(vm, classname, -1);
     if (SQ_SUCCEEDED(sq_get(vm, -2)) && sq_gettype(vm, -1) == OT_CLASS) {
-        plain_class_t c{classname, {}, {}};
+        plain_class_t c{classname, {}, {}, {}, {}};
         sq_getstackobj(vm, -1, &c.klass);
-        bool found = true;
+        sq_pushobject(vm, constructor_key);
+        bool found = SQ_SUCCEEDED(sq_rawget(vm, -2));
+        if (found) {
+            sq_getstackobj(vm, -1, &c.constructor);
+            sq_poptop(vm);
+        }
         for (const char* m : members) {
             HSQMEMBERHANDLE handle;
             sq_pushstring(vm, m, -1);
@@ -250,26 +267,75 @@ void script_vm_t::remember_plain_class(const char* classname, std::vector<const 
             c.members.push_back(handle);
         }
         if (found) {
+            // remembered again: the class as it is now counts
+            for (auto it = plain_classes.begin(); it != plain_classes.end(); ++it) {
+                if (it->klass._unVal.pClass != c.klass._unVal.pClass) continue;
+                sq_release(vm, &it->name_string);
+                sq_release(vm, &it->klass);
+                sq_release(vm, &it->constructor);
+                plain_classes.erase(it);
+                break;
+            }
+            sq_pushstring(vm, classname, -1);
+            sq_getstackobj(vm, -1, &c.name_string);
+            sq_addref(vm, &c.name_string);
+            sq_poptop(vm);
             sq_addref(vm, &c.klass);
+            sq_addref(vm, &c.constructor);
             plain_classes.push_back(std::move(c));
         }
     }
+    sq_settop(vm, top + 1);
+    sq_throwobject(vm);
     sq_settop(vm, top);
 }
 
-const HSQMEMBERHANDLE* script_vm_t::plain_members_of(HSQUIRRELVM v, const char* classname, SQInteger idx,
-                                                     int nargs) {
+const HSQMEMBERHANDLE* script_vm_t::plain_members_of(HSQUIRRELVM v, SQInteger idx, int nargs) {
     const auto* host = static_cast<const script_vm_t*>(sq_getforeignptr(v));
     if (!host || sq_gettype(v, idx) != OT_CLASS) return nullptr;
+    HSQOBJECT now;
+    sq_getstackobj(v, idx, &now);
     for (const plain_class_t& c : host->plain_classes) {
-        if (strcmp(c.name.c_str(), classname) != 0) continue;
-        HSQOBJECT now;
-        sq_getstackobj(v, idx, &now);
-        // a script may have put another class under the name
-        if (now._unVal.pClass != c.klass._unVal.pClass || (int)c.members.size() != nargs) return nullptr;
-        return c.members.data();
+        // the class under a name may be another one by now; its record goes with the class
+        if (now._unVal.pClass != c.klass._unVal.pClass) continue;
+        if ((int)c.members.size() != nargs) return nullptr;
+        // a script may have given the class another constructor; the member itself stays
+        sq_pushobject(v, host->constructor_key);
+        if (SQ_FAILED(sq_rawget(v, idx < 0 ? idx - 1 : idx))) return nullptr;
+        HSQOBJECT ctor;
+        sq_getstackobj(v, -1, &ctor);
+        sq_poptop(v);
+        return ctor._type == c.constructor._type && ctor._unVal.raw == c.constructor._unVal.raw
+                   ? c.members.data()
+                   : nullptr;
     }
     return nullptr;
+}
+
+bool script_vm_t::push_plain_instance(HSQUIRRELVM v, const char* classname, const SQInteger* args,
+                                      int nargs) {
+    // Made by the thousand: the checks of plain_members_of read straight from the VM's tables.
+    const auto* host = static_cast<const script_vm_t*>(sq_getforeignptr(v));
+    if (!host || v->roottable._type != OT_TABLE) return false;
+    for (const plain_class_t& c : host->plain_classes) {
+        if (c.name[0] != classname[0] || strcmp(c.name.c_str(), classname) != 0) continue;
+        const SQTable::Node* n = _table(v->roottable)->find_string(c.name_string._unVal.pString);
+        if (!n || n->val._type != OT_CLASS || n->val._unVal.pClass != c.klass._unVal.pClass ||
+            (int)c.members.size() != nargs)
+            return false;
+        const SQObjectPtr& ctor = c.klass._unVal.pClass->constructor;
+        if (ctor._type != c.constructor._type || ctor._unVal.raw != c.constructor._unVal.raw) return false;
+        SQInstance* inst = c.klass._unVal.pClass->create_instance();
+        SQObjectPtr held(static_cast<SQRefCounted*>(inst));
+        for (int i = 0; i < nargs; i++) {
+            const size_t slot = (size_t)c.members[(size_t)i]._index;
+            if (c.members[(size_t)i]._static || slot >= inst->values.size()) return false;
+            inst->values[slot] = SQObjectPtr(args[i]);
+        }
+        v->push(held);
+        return true;
+    }
+    return false;
 }
 
 bool script_vm_t::is_call_suspended(const char* err) {
@@ -688,9 +754,24 @@ bool load_base_script(script_vm_t* script, const char* name) {
         return false;
     }
     if (strcmp(name, "script_base.nut") == 0) {
-        // Their constructors store the coordinates and nothing else; checks make them by the thousand.
-        script->remember_plain_class("coord", {"x", "y"});
-        script->remember_plain_class("coord3d", {"x", "y", "z"});
+        // Their constructors store what they are given and nothing else; the program hands them out
+        // by the thousand (positions, tiles, owners, walks over lists).
+        const struct {
+            const char* name;
+            std::vector<const char*> members;
+        } plain[] = {{"coord", {"x", "y"}},
+                     {"coord3d", {"x", "y", "z"}},
+                     {"tile_x", {"x", "y", "z"}},
+                     {"player_x", {"nr"}},
+                     {"convoy_x", {"id"}},
+                     {"line_x", {"id"}},
+                     {"halt_x", {"id"}},
+                     {"city_x", {"x", "y"}},
+                     {"square_x", {"x", "y"}},
+                     {"factory_production_x", {"x", "y", "good", "index"}},
+                     // its constructor takes a position: the push gives its three coordinates
+                     {"schedule_entry_x", {"x", "y", "z", "load", "wait"}}};
+        for (const auto& c : plain) script->remember_plain_class(c.name, c.members);
     }
     return true;
 }

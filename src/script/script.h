@@ -87,13 +87,17 @@ public:
     // push_name for the host of v; a plain string push for a VM without host.
     static void push_name_of(HSQUIRRELVM v, const char* name);
 
-    // Marks the root class classname, as it is now, as one whose constructor only stores its
-    // arguments in the members named, in order; such instances are then made without running it.
+    // Marks the root class classname, with the constructor it has now, as one whose constructor
+    // only stores the values a push gives in the members named, in order; while the class keeps
+    // that constructor, the push makes its instances without running it.
     void remember_plain_class(const char* classname, std::vector<const char*> members);
-    // The member handles of the plain class classname when the class at index idx of v (a VM of
-    // a host) is it and takes nargs arguments; else null.
-    static const HSQMEMBERHANDLE* plain_members_of(HSQUIRRELVM v, const char* classname, SQInteger idx,
-                                                   int nargs);
+    // The member handles of the class at index idx of v (a VM of a host) when it is a remembered
+    // plain class, still has its remembered constructor and takes nargs values; else null.
+    static const HSQMEMBERHANDLE* plain_members_of(HSQUIRRELVM v, SQInteger idx, int nargs);
+    // Pushes on v a new instance of the root class classname with its members set from args, when
+    // that class is the plain class remembered under the name, still with its constructor, taking
+    // nargs values; false (nothing pushed) otherwise. The quick way of plain_members_of.
+    static bool push_plain_instance(HSQUIRRELVM v, const char* classname, const SQInteger* args, int nargs);
 
     static bool is_call_suspended(const char* err);
     static void printfunc(HSQUIRRELVM vm, const char* format, ...);
@@ -140,9 +144,14 @@ private:
         HSQOBJECT string;
     };
     std::vector<name_t> names;
+    // The key "constructor", held for the check of plain classes.
+    HSQOBJECT constructor_key{};
     struct plain_class_t {
+        // its name, as a held script string
         std::string name;
+        HSQOBJECT name_string;
         HSQOBJECT klass;
+        HSQOBJECT constructor;
         std::vector<HSQMEMBERHANDLE> members;
     };
     std::vector<plain_class_t> plain_classes;

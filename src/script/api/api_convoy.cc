@@ -18,6 +18,7 @@
 #include "script/api_class.h"
 #include "script/api_command.h"
 #include "script/api_function.h"
+#include "squirrel/sqvm.h"
 #include "utils/cbuffer.h"
 #include "vehicle/vehicle.h"
 
@@ -65,6 +66,13 @@ slot_keys_t slot_keys(HSQUIRRELVM vm) {
 
 // The slot of the instance at 1 named by the string at key; false when it is missing.
 bool read_slot(HSQUIRRELVM vm, SQInteger key, HSQOBJECT& out) {
+    const SQObjectPtr& self = vm->stack_get(1);
+    SQObjectPtr value;
+    // read at every step of a walk: a member straight from the instance, the instance keeps it
+    if (self._type == OT_INSTANCE && _instance(self)->get(vm->stack_get(key), value)) {
+        out = value;
+        return true;
+    }
     sq_push(vm, key);
     if (SQ_FAILED(sq_get(vm, 1))) return false;
     sq_getstackobj(vm, -1, &out);

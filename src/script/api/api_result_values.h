@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <type_traits>
 
 #include "halthandle_t.h"
 #include "script/api_param.h"
@@ -24,21 +25,33 @@ struct param<halthandle_t> {
     static const char* squirrel_type() { return "halt_x"; }
 };
 
-// A new script array of the elements; a constructor run by an element's push may call the
-// getter that refills the shared vector, so the elements are taken from a copy.
+// A new script array of the elements. A constructor run by an element's push may call the getter
+// that refills the shared vector, so such elements are taken from a copy; numbers push nothing
+// that runs a script and go straight from the shared vector.
 template <class T>
 struct param<vector_tpl<T>> {
     static SQInteger push(HSQUIRRELVM vm, const vector_tpl<T>& shared) {
-        const vector_tpl<T> v(shared);
-        sq_newarray(vm, 0);
-        for (uint32 i = 0; i < v.get_count(); i++) {
-            if (param<T>::push(vm, v[i]) < 0) {
-                sq_poptop(vm);
-                return -1;
+        if constexpr (std::is_arithmetic_v<T>) {
+            const uint32 n = shared.get_count();
+            sq_newarray(vm, (SQInteger)n);
+            for (uint32 i = 0; i < n; i++) {
+                sq_pushinteger(vm, (SQInteger)i);
+                param<T>::push(vm, shared[i]);
+                sq_set(vm, -3);
             }
-            sq_arrayappend(vm, -2);
+            return 1;
+        } else {
+            const vector_tpl<T> v(shared);
+            sq_newarray(vm, 0);
+            for (uint32 i = 0; i < v.get_count(); i++) {
+                if (param<T>::push(vm, v[i]) < 0) {
+                    sq_poptop(vm);
+                    return -1;
+                }
+                sq_arrayappend(vm, -2);
+            }
+            return 1;
         }
-        return 1;
     }
     static const char* squirrel_type() {
         static const std::string name = std::string("array<") + param<T>::squirrel_type() + ">";
