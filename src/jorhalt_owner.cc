@@ -36,7 +36,8 @@ sint64 building_maintenance(const gebaeude_t* gb) {
 // m months of maintenance as a one-off transfer sum.
 sint64 transfer_sum(sint64 m) {
     const karte_t* welt = karte_t::world;
-    return welt ? welt->scale_with_month_length(m * welt->get_settings().get_cst_make_public_months()) : 0;
+    return welt ? welt->scale_sum_with_month_length(m * welt->get_settings().get_cst_make_public_months())
+                : 0;
 }
 
 void post_news(const char* text, koord pos, const player_t* player) {

@@ -184,6 +184,10 @@ void jorlinemgmt_t::rdwr(loadsave_t* file, player_t* player) {
             all_managed_lines.append(line_with_id_zero);
         }
     }
+    // Where the search for a free id starts is not saved; each company's record sets it anew
+    // from all lines read so far, so after the last one new lines take ids above all loaded
+    // ones, as in the saving world unless it had removed its newest line.
+    linehandle_t::restart_after_highest();
     file->end_tag("jorlinemgmt_t");
 }
 

@@ -167,19 +167,23 @@ koord3d tool_build_bridge_t::find_end(player_t* player, const koord3d& start_pos
 uint8 tool_build_bridge_t::is_valid_pos(player_t* player, const koord3d& pos, const char*& error,
                                         const koord3d& start_pos) {
     error = nullptr;
+    const bool first = start_pos == koord3d::invalid;
+    // A player's second click off the bridge is just refused; a script learns why.
+    auto no_end = [&]() -> uint8 {
+        if (flags & WFL_SCRIPT) error = "End position is not valid";
+        return 0;
+    };
     const bridge_desc_t* desc = get_desc();
     karte_t* welt = karte_t::world;
     if (!desc || !welt) return 0;
     const grund_t* gr = welt->lookup(pos);
-    if (!gr || !slope_t::is_way(gr->get_grund_hang())) return 0;
-    const bool first = start_pos == koord3d::invalid;
+    if (!gr || !slope_t::is_way(gr->get_grund_hang())) return first ? 0 : no_end();
     const ribi_t::ribi test =
         first ? (ribi_t::ribi)ribi_t::none : ribi_type(pos.get_2d() - start_pos.get_2d());
     const waytype_t wt = desc->get_waytype();
-    if (!bridge_builder_t::can_place_ramp(player, gr, wt, test)) return 0;
-    if (welt->lookup(pos + koord3d(0, 0, 1))) return 0;
-    if (welt->get_settings().get_way_height_clearance() == 2 && welt->lookup(pos + koord3d(0, 0, 2)))
-        return 0;
+    if (!bridge_builder_t::can_place_ramp(player, gr, wt, test) || welt->lookup(pos + koord3d(0, 0, 1)) ||
+        (welt->get_settings().get_way_height_clearance() == 2 && welt->lookup(pos + koord3d(0, 0, 2))))
+        return first ? 0 : no_end();
     if (first) {
         if (gr->ist_karten_boden()) {
             ribi_t::ribi rw = ribi_t::none;
@@ -216,9 +220,9 @@ uint8 tool_build_bridge_t::is_valid_pos(player_t* player, const koord3d& pos, co
         ribi = (ribi_t::ribi)(~w->get_ribi_unmasked() & ribi_t::all);
         return 2;
     }
-    if (!ribi_t::is_single(test) || !(test & ribi)) return 0;
+    if (!ribi_t::is_single(test) || !(test & ribi)) return no_end();
     sint8 height = 0;
-    return find_end(player, start_pos, pos, height) == pos ? 2 : 0;
+    return find_end(player, start_pos, pos, height) == pos ? 2 : no_end();
 }
 
 void tool_build_bridge_t::mark_tiles(player_t* player, const koord3d& start_pos, const koord3d& end_pos) {

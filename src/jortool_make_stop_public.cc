@@ -56,14 +56,14 @@ const char* tool_make_stop_public_t::work(player_t* player, koord3d pos) {
     const sint64 months = s.get_cst_make_public_months();
     if (flags & (WFL_SHIFT | WFL_CTRL)) {
         if (halt->get_owner() == player) return nullptr;
-        const sint64 price = welt->scale_with_month_length(halt->calc_maintenance() * months);
+        const sint64 price = welt->scale_sum_with_month_length(halt->calc_maintenance() * months);
         if (player && !player->is_public_service() && !player->can_afford(price))
             return "Insufficient funds!";
         halt->make_private_and_join(player, (flags & WFL_CTRL) != 0);
         return nullptr;
     }
     const player_t* public_player = welt->get_public_player();
-    sint64 estimate = -welt->scale_with_month_length(halt->calc_maintenance() * months);
+    sint64 estimate = -welt->scale_sum_with_month_length(halt->calc_maintenance() * months);
     for (const auto& t : halt->get_tiles()) {
         const grund_t* gr = t.grund;
         for (int i = 0; i < 2; i++) {
@@ -75,7 +75,7 @@ const char* tool_make_stop_public_t::work(player_t* player, koord3d pos) {
             if (const tunnel_t* tunnel = static_cast<const tunnel_t*>(gr->suche_obj(obj_t::tunnel))) {
                 if (tunnel->get_desc()) maint = tunnel->get_desc()->get_maintenance();
             }
-            estimate -= welt->scale_with_month_length(maint * months);
+            estimate -= welt->scale_sum_with_month_length(maint * months);
             if (gr->ist_bruecke()) return "No suitable ground!";
         }
     }

@@ -39,8 +39,8 @@ uint32 tool_merge_stop_t::distance(halthandle_t a, halthandle_t b) {
 sint64 tool_merge_stop_t::cost(uint32 d) {
     const karte_t* welt = karte_t::world;
     const uint32 capped = std::max<uint32>(std::min<uint32>(d, 33), 2);
-    return welt->scale_with_month_length(welt->get_settings().get_cst_multiply_merge_halt() *
-                                         ((sint64)1 << (capped - 2)));
+    return welt->scale_sum_with_month_length(welt->get_settings().get_cst_multiply_merge_halt() *
+                                             ((sint64)1 << (capped - 2)));
 }
 
 void tool_merge_stop_t::show_estimate() const {

@@ -177,11 +177,20 @@ public:
     uint32 ticks_per_world_month() const { return ticks_per_world_month_v; }
     uint32 get_ticks_per_world_month_shift() const { return ticks_per_world_month_shift; }
     void set_ticks_per_world_month_shift(uint32 shift);
-    // -- month-length scaling of sums (stop ownership transfers)
-    // amount scaled from the standard month of 2^18 ticks to this world's month length.
+    // -- month-length scaling of sums
+    // amount scaled from the standard month of 2^18 ticks to this world's month length: shifted
+    // left, or arithmetically right for a shorter month (so -3 at shift 17 gives -2).
     sint64 scale_with_month_length(sint64 amount) const {
         const sint32 d = (sint32)ticks_per_world_month_shift - 18;
-        return d >= 0 ? amount * ((sint64)1 << d) : amount / ((sint64)1 << -d);
+        if (d >= 0) return (sint64)((uint64)amount << (d > 63 ? 63 : d));
+        return amount >> (-d > 63 ? 63 : -d);
+    }
+    // As scale_with_month_length, but a shorter month divides rounding toward zero: the stop
+    // merge and ownership transfer sums are booked so, and worlds keep playing as they did.
+    sint64 scale_sum_with_month_length(sint64 amount) const {
+        const sint32 d = (sint32)ticks_per_world_month_shift - 18;
+        if (d >= 0) return scale_with_month_length(amount);
+        return -d > 62 ? 0 : amount / ((sint64)1 << -d);
     }
 
     sint32 get_steps() const { return steps; }

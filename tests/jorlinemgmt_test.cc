@@ -293,6 +293,44 @@ TEST_F(linemgmt_save_test, a_savegame_with_lines_loads) {
     env_t::objfilename = saved_objfilename;
 }
 
+TEST_F(linemgmt_save_test, a_loaded_world_hands_out_the_next_line_id_the_saving_world_would) {
+    const std::string saved_objfilename = env_t::objfilename;
+    env_t::objfilename = "pak/";
+    const struct {
+        const char* what;
+        int lines;   // made in turn by companies 0 and 3
+        int removed; // index of the line removed before saving, or -1
+    } rows[] = {
+        {"a gap below the newest line", 4, 1},
+        {"ids only grew", 3, -1},
+        {"no line at all", 0, -1},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        world.init_tiles(16, 16);
+        world.init_new_player(0, player_t::HUMAN);
+        world.init_new_player(3, player_t::HUMAN);
+        std::vector<linehandle_t> made;
+        for (int i = 0; i < r.lines; i++) {
+            player_t* p = world.get_player(i % 2 ? 3 : 0);
+            made.push_back(p->jorlinemgmt.create_line(jorline_t::truckline, p));
+        }
+        if (r.removed >= 0) {
+            player_t* p = world.get_player(r.removed % 2 ? 3 : 0);
+            p->jorlinemgmt.delete_line(made[(size_t)r.removed]);
+        }
+        const std::string path = folder + "next_line.sve";
+        ASSERT_TRUE(world.save(path.c_str(), loadsave_t::binary, env_t::savegame_version_str, true));
+        player_t* p3 = world.get_player(3);
+        const uint16 expected = p3->jorlinemgmt.create_line(jorline_t::truckline, p3).get_id();
+        ASSERT_TRUE(world.load(path.c_str()));
+        EXPECT_EQ(linehandle_t::get_next_check(), expected) << "the checklist's figure";
+        p3 = world.get_player(3);
+        EXPECT_EQ(p3->jorlinemgmt.create_line(jorline_t::truckline, p3).get_id(), expected);
+    }
+    env_t::objfilename = saved_objfilename;
+}
+
 TEST_F(linemgmt_test, showing_a_line_opens_or_raises_the_companys_window_on_its_tab) {
     const linehandle_t tram = named("(1) tram", jorline_t::tramline);
     const linehandle_t bus = named("(2) bus");

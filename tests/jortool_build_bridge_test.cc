@@ -65,6 +65,33 @@ TEST_F(bridge_tool_test, ctrl_starts_two_clicks_and_the_preview_shows_only_at_th
     EXPECT_EQ(world->access(koord(4, 0))->get_boden_count(), 2);
 }
 
+TEST_F(bridge_tool_test, a_second_click_at_no_end_is_refused_silently_for_a_player_and_told_to_a_script) {
+    const struct {
+        uint8 flags;
+        sint16 x;
+        sint8 z;
+        const char* result;
+    } rows[] = {
+        {tool_t::WFL_LOCAL, 4, 0, ""},
+        {tool_t::WFL_LOCAL | tool_t::WFL_SCRIPT, 4, 0, "End position is not valid"},
+        {tool_t::WFL_LOCAL | tool_t::WFL_SCRIPT, 4, 3, "End position is not valid"},
+        {tool_t::WFL_LOCAL | tool_t::WFL_SCRIPT, 1, 2, "End position is not valid"},
+    };
+    for (const auto& r : rows) {
+        tool_build_bridge_t tool;
+        tool.set_default_param("road bridge");
+        ASSERT_TRUE(select(tool, company));
+        tool.flags = (uint8)(r.flags | tool_t::WFL_CTRL);
+        ASSERT_EQ(tool.work(company, at(2, 0)), nullptr);
+        tool.flags = r.flags;
+        const char* result = tool.work(company, koord3d(r.x, 0, r.z));
+        ASSERT_NE(result, nullptr) << r.x << "," << (int)r.z;
+        EXPECT_STREQ(result, r.result) << r.x << "," << (int)r.z;
+        EXPECT_TRUE(tool.is_first_click());
+        EXPECT_FALSE(bridged());
+    }
+}
+
 TEST_F(bridge_tool_test, the_way_remover_takes_the_bridge_where_the_route_passes_its_end) {
     tool_build_bridge_t builder;
     builder.set_default_param("road bridge");

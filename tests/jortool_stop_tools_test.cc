@@ -155,7 +155,7 @@ TEST_F(stop_tools_test, merging_costs_double_for_every_tile_of_distance) {
     before = cash();
     EXPECT_EQ(clicks(tool_t::TOOL_MERGE_STOP, at(1, 3), at(6, 3)), nullptr);
     EXPECT_EQ(surface(6, 3)->get_halt(), a) << "the stop clicked first remains";
-    EXPECT_EQ(cash(), before + world->scale_with_month_length(base * 8)) << "5 tiles apart";
+    EXPECT_EQ(cash(), before + world->scale_sum_with_month_length(base * 8)) << "5 tiles apart";
 
     // Two tiles apart costs the base.
     const halthandle_t c = surface(8, 3)->get_halt();
@@ -163,7 +163,7 @@ TEST_F(stop_tools_test, merging_costs_double_for_every_tile_of_distance) {
     before = cash();
     EXPECT_EQ(clicks(tool_t::TOOL_MERGE_STOP, at(8, 3), at(6, 3)), nullptr);
     EXPECT_EQ(surface(1, 3)->get_halt(), c);
-    EXPECT_EQ(cash(), before + world->scale_with_month_length(base));
+    EXPECT_EQ(cash(), before + world->scale_sum_with_month_length(base));
 }
 
 TEST_F(stop_tools_test, a_stop_made_public_joins_its_public_neighbour_and_can_be_taken_back) {

@@ -118,8 +118,8 @@ bool refuse_blocked(HSQUIRRELVM vm) {
 }
 
 // The VM waits under the tool's key for its network command.
-SQInteger wait_for_command(HSQUIRRELVM vm, tool_t* tool) {
-    suspended_scripts_t::register_suspended_script(tool->callback_id, vm);
+SQInteger wait_for_command(HSQUIRRELVM vm, tool_t* tool, bool answers_null = false) {
+    suspended_scripts_t::register_suspended_script(tool->callback_id, vm, answers_null);
     return sq_suspendvm(vm);
 }
 
@@ -135,8 +135,11 @@ SQInteger param<call_tool_init>::push(HSQUIRRELVM vm, const call_tool_init& v) {
     // so networked it answers false at once.
     const bool local = tool->is_init_network_save();
     const bool taken = karte_t::world && karte_t::world->set_tool(tool, player);
-    if (env_t::networkmode && taken && !local) return wait_for_command(vm, tool);
-    sq_pushbool(vm, !env_t::networkmode || taken ? SQTrue : SQFalse);
+    if (env_t::networkmode && taken && !local) return wait_for_command(vm, tool, v.answers_null);
+    if (v.answers_null)
+        sq_pushnull(vm);
+    else
+        sq_pushbool(vm, !env_t::networkmode || taken ? SQTrue : SQFalse);
     return 1;
 }
 

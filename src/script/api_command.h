@@ -38,6 +38,9 @@ public:
 class call_tool_init : public call_tool_base_t {
 public:
     using call_tool_base_t::call_tool_base_t;
+    // For methods that answer null: the script receives null instead of the init's result, in a
+    // local game and after the network command alike.
+    bool answers_null = false;
 };
 
 // A tool's work at start, or a first click at start and a second at end.

@@ -7,7 +7,11 @@
 
 namespace {
 
-typedef std::pair<uint32, HSQUIRRELVM> entry_t;
+struct entry_t {
+    uint32 key;
+    HSQUIRRELVM vm;
+    bool answers_null;
+};
 const uint32 buckets = 101;
 
 std::vector<entry_t>& bucket(uint32 key) {
@@ -16,13 +20,13 @@ std::vector<entry_t>& bucket(uint32 key) {
 }
 
 std::vector<entry_t>::iterator find(std::vector<entry_t>& b, uint32 key) {
-    return std::lower_bound(b.begin(), b.end(), key, [](const entry_t& e, uint32 k) { return e.first < k; });
+    return std::lower_bound(b.begin(), b.end(), key, [](const entry_t& e, uint32 k) { return e.key < k; });
 }
 
 bool contains(uint32 key) {
     auto& b = bucket(key);
     auto it = find(b, key);
-    return it != b.end() && it->first == key;
+    return it != b.end() && it->key == key;
 }
 
 } // namespace
@@ -33,13 +37,13 @@ uint32 suspended_scripts_t::get_unique_key(const void* ptr) {
     return key;
 }
 
-void suspended_scripts_t::register_suspended_script(uint32 key, HSQUIRRELVM vm) {
+void suspended_scripts_t::register_suspended_script(uint32 key, HSQUIRRELVM vm, bool answers_null) {
     auto& b = bucket(key);
     auto it = find(b, key);
-    if (it != b.end() && it->first == key)
-        it->second = vm;
+    if (it != b.end() && it->key == key)
+        *it = entry_t{key, vm, answers_null};
     else
-        b.insert(it, entry_t(key, vm));
+        b.insert(it, entry_t{key, vm, answers_null});
     sq_pushregistrytable(vm);
     sq_pushstring(vm, "wait_external", -1);
     sq_pushbool(vm, SQTrue);
@@ -47,21 +51,28 @@ void suspended_scripts_t::register_suspended_script(uint32 key, HSQUIRRELVM vm) 
     sq_poptop(vm);
 }
 
-HSQUIRRELVM suspended_scripts_t::remove_suspended_script(uint32 key) {
+// Takes the entry under key out; false when there is none.
+static bool take(uint32 key, entry_t& taken) {
     auto& b = bucket(key);
     auto it = find(b, key);
-    if (it == b.end() || it->first != key) return nullptr;
-    HSQUIRRELVM vm = it->second;
+    if (it == b.end() || it->key != key) return false;
+    taken = *it;
     b.erase(it);
-    return vm;
+    return true;
 }
 
-// Takes the waiting VM out, the result pushed onto it already by push_result.
+HSQUIRRELVM suspended_scripts_t::remove_suspended_script(uint32 key) {
+    entry_t e{};
+    return take(key, e) ? e.vm : nullptr;
+}
+
+// Takes the waiting VM out and makes what push_result pushes onto it the return of its call.
 template <class F>
 static bool wake(uint32 key, F push_result) {
-    HSQUIRRELVM vm = suspended_scripts_t::remove_suspended_script(key);
-    if (!vm) return false;
-    push_result(vm);
+    entry_t e{};
+    if (!take(key, e) || !e.vm) return false;
+    HSQUIRRELVM vm = e.vm;
+    push_result(vm, e.answers_null);
     sq_setwakeupretvalue(vm);
     sq_pushregistrytable(vm);
     sq_pushstring(vm, "wait_external", -1);
@@ -72,7 +83,7 @@ static bool wake(uint32 key, F push_result) {
 }
 
 bool suspended_scripts_t::tell_return_value(uint32 key, const char* work_result) {
-    return wake(key, [work_result](HSQUIRRELVM vm) {
+    return wake(key, [work_result](HSQUIRRELVM vm, bool) {
         if (work_result)
             sq_pushstring(vm, work_result, -1);
         else
@@ -81,13 +92,17 @@ bool suspended_scripts_t::tell_return_value(uint32 key, const char* work_result)
 }
 
 bool suspended_scripts_t::tell_return_value(uint32 key, bool init_result) {
-    return wake(key, [init_result](HSQUIRRELVM vm) { sq_pushbool(vm, init_result); });
+    return wake(key, [init_result](HSQUIRRELVM vm, bool answers_null) {
+        if (answers_null)
+            sq_pushnull(vm);
+        else
+            sq_pushbool(vm, init_result);
+    });
 }
 
 void suspended_scripts_t::remove_vm(HSQUIRRELVM vm) {
     for (uint32 i = 0; i < buckets; i++) {
         auto& b = bucket(i);
-        b.erase(std::remove_if(b.begin(), b.end(), [vm](const entry_t& e) { return e.second == vm; }),
-                b.end());
+        b.erase(std::remove_if(b.begin(), b.end(), [vm](const entry_t& e) { return e.vm == vm; }), b.end());
     }
 }

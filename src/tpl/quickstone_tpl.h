@@ -97,6 +97,19 @@ public:
         return true;
     }
 
+    // Lets the free-slot search start just after the highest bound slot (at 1 when none is
+    // bound): a table refilled from a savegame goes on as the world that saved it, whose ids
+    // grew, and every machine that loads the file goes on alike.
+    static void restart_after_highest() {
+        next = 1;
+        for (uint32 i = size; i-- > 1;) {
+            if (data[i] != nullptr) {
+                next = (uint16)(i + 1);
+                break;
+            }
+        }
+    }
+
     static uint16 get_size() { return size; }
     // Where the next search for a free slot starts; network games compare it.
     static uint16 get_next_check() { return next; }

@@ -283,4 +283,40 @@ TEST(translator_data, shipped_english_file_loads_cleanly) {
     fs::current_path(::testing::TempDir());
 }
 
+// Every button of the start banner reads in the chosen language, none left in the other one.
+TEST(translator_data, the_start_banner_reads_in_each_shipped_language) {
+    const std::string saved = env_t::program_dir;
+    const char* saved_iso = env_t::language_iso;
+    const std::string saved_names = env_t::default_settings.get_name_language_iso();
+    snprintf(env_t::program_dir, sizeof(env_t::program_dir), "%s/", JOR_TEST_DATA_DIR);
+    translator::free_all();
+    ASSERT_TRUE(translator::load("no_pak/"));
+    const struct {
+        const char* lang;
+        const char* key;
+        const char* text;
+    } rows[] = {
+        {"en", "Neue Karte", "New map"},
+        {"en", "Load game", "Load game"},
+        {"en", "Load scenario", "Load scenario"},
+        {"en", "join game", "Join game"},
+        {"en", "Beenden", "Quit"},
+        {"de", "Neue Karte", "Neue Karte"},
+        {"de", "Load game", "Spiel laden"},
+        {"de", "Load scenario", "Szenario laden"},
+        {"de", "join game", "Spiel beitreten"},
+        {"de", "Beenden", "Beenden"},
+    };
+    for (const auto& r : rows) {
+        translator::set_language(r.lang);
+        ASSERT_GE(translator::get_language(), 0) << r.lang;
+        EXPECT_STREQ(translator::translate(r.key), r.text) << r.lang << ": " << r.key;
+    }
+    translator::free_all();
+    env_t::language_iso = saved_iso;
+    env_t::default_settings.set_name_language_iso(saved_names.c_str());
+    snprintf(env_t::program_dir, sizeof(env_t::program_dir), "%s", saved.c_str());
+    fs::current_path(::testing::TempDir());
+}
+
 } // namespace

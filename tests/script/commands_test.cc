@@ -121,12 +121,21 @@ TEST_F(commands_test, bridges_by_two_clicks_or_by_one) {
               "null");
     EXPECT_TRUE(ground(3, 1)->get_weg_nr(0) == nullptr);
     EXPECT_NE(world->lookup(koord3d(3, 1, 2)), nullptr) << "a deck over the valley";
-    // a second click where no bridge from the start ends
-    const std::string wrong = ev("return command_x.build_bridge(player_x(3), coord3d(2, 3, 1), "
-                                 "coord3d(5, 4, 1), bridge_desc_x(\"road_bridge\"))");
-    EXPECT_EQ(wrong.rfind("raised:", 0), std::string::npos) << "the tool's text is a result: " << wrong;
-    EXPECT_NE(wrong, "null");
-    EXPECT_EQ(world->lookup(koord3d(3, 3, 2)), nullptr);
+    // second clicks where no bridge from the start ends: the tool's text is the result
+    for (const char* end : {"5, 4, 1", "3, 3, 0", "2, 6, 1", "5, 3, 4"}) {
+        EXPECT_EQ(ev(std::string("return command_x.build_bridge(player_x(3), coord3d(2, 3, 1), coord3d(") +
+                     end + "), bridge_desc_x(\"road_bridge\"))"),
+                  "End position is not valid")
+            << end;
+        EXPECT_EQ(world->lookup(koord3d(3, 3, 2)), nullptr) << end;
+    }
+    // the valley floor is an end: the double ramp comes down two levels onto flat ground
+    EXPECT_EQ(ev("return command_x.build_bridge(player_x(3), coord3d(2, 3, 1), coord3d(4, 3, 0), "
+                 "bridge_desc_x(\"road_bridge\"))"),
+              "null");
+    EXPECT_NE(world->lookup(koord3d(3, 3, 2)), nullptr);
+    EXPECT_TRUE(ground(4, 3)->ist_bruecke());
+    EXPECT_EQ(ground(4, 3)->get_weg_hang(), slope_t::east * 2) << "a double ramp up to the deck";
 
     EXPECT_EQ(
         ev("return command_x.build_bridge_at(player_x(3), coord3d(2, 5, 1), bridge_desc_x(\"road_bridge\"))"),

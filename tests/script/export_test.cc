@@ -4,6 +4,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
+#include <sstream>
 #include <string>
 #include <unistd.h>
 
@@ -169,6 +171,13 @@ TEST_F(export_test, the_type_log_names_every_signature_at_debug_level_two_in_the
     EXPECT_NE(text.find("\texport_types[\"gui::add_message_at\"] = \"void(player_x, string, coord)\"\n"),
               std::string::npos);
     EXPECT_EQ(text.substr(text.size() - 2), "}\n");
+    // every signature once: depot_x inherits the building methods instead of listing them again
+    std::set<std::string> lines;
+    std::istringstream rows(text);
+    for (std::string line; std::getline(rows, line);) EXPECT_TRUE(lines.insert(line).second) << line;
+    EXPECT_EQ(lines.count("\texport_types[\"building_x::get_passenger_level\"] = \"integer()\""), 1u);
+    EXPECT_EQ(text.find("depot_x::get_passenger_level"), std::string::npos);
+    EXPECT_NE(text.find("\texport_types[\"depot_x::start_convoy\"]"), std::string::npos);
 }
 
 } // namespace

@@ -96,6 +96,7 @@ protected:
             "return 0 }\n"
             "function rename_in_sort() { [2, 1].sort(function(a, b) { rename(); return a <=> b }); "
             "return 0 }\n"
+            "function industry(v) { keep(settings.set_industry_increase_every(v)); return 0 }\n"
             "function idle() {}\n"
             "function last() { return results.len() ? results.top() : \"none\" }\n");
     }
@@ -182,6 +183,37 @@ TEST_F(script_network_command_test, a_tool_call_waits_for_its_command_and_gets_i
     EXPECT_STREQ(queue_idle(), "suspended") << "queued behind the woken call, which it resumes";
     EXPECT_EQ(last(), "null") << "the work's result";
     EXPECT_EQ(sq_getvmstate(host->get_thread()), SQ_VMSTATE_IDLE);
+}
+
+TEST_F(script_network_command_test,
+       an_init_call_resumes_with_its_init_or_null_where_the_method_answers_null) {
+    become_server();
+    pass_at(20);
+    world.set_checklist_at(20, world.generate_checklist());
+    const uint32 saved = world.get_settings().get_industry_increase_every();
+    const struct {
+        const char* call;
+        const char* result;
+    } table[] = {
+        // a rename's init does its job and answers false, as the tool's init does
+        {"rename", "false"},
+        // the industry step promises null, as in a local game
+        {"industry", "null"},
+    };
+    uint32 step = 21;
+    for (const auto& c : table) {
+        sint32 ignored = 0;
+        const char* state = c.call[0] == 'i' ? host->call_function(script_vm_t::QUEUE, c.call, ignored, 1234)
+                                             : host->call_function(script_vm_t::QUEUE, c.call, ignored);
+        EXPECT_STREQ(state, "suspended") << c.call;
+        sint32 ms = 0;
+        world.process_network_commands(&ms);
+        pass_at(step++);
+        EXPECT_STREQ(queue_idle(), "suspended") << c.call;
+        EXPECT_EQ(last(), c.result) << c.call;
+    }
+    EXPECT_EQ(world.get_settings().get_industry_increase_every(), 1234u) << "the command ran";
+    world.get_settings().set_industry_increase_every(saved);
 }
 
 TEST_F(script_network_command_test, the_server_refusing_its_own_request_wakes_the_script_at_once) {

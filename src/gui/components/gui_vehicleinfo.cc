@@ -56,9 +56,7 @@ gui_vehicleinfo_t::gui_vehicleinfo_t(vehicle_t* veh, int speed, karte_t* world)
 
     const uint16 fixed = d ? (uint16)d->get_fixed_cost() : 0;
     if (fixed != 0) {
-        sint64 amount = fixed;
-        const sint32 shift = world ? (sint32)world->get_ticks_per_world_month_shift() - 18 : 0;
-        amount = shift >= 0 ? amount << shift : amount >> -shift;
+        const sint64 amount = world ? world->scale_with_month_length(fixed) : fixed;
         add_table(2, 1);
         new_component<gui_label_t>("Maintenance");
         gui_label_buf_t* cost = new_component<gui_label_buf_t>(gui_theme_t::gui_color_text_minus);

@@ -17,8 +17,11 @@ void export_line(HSQUIRRELVM vm);
 void export_map_objects(HSQUIRRELVM vm);
 // The methods of tree_x, way_x, label_x and sign_x; export_map_objects calls it.
 void export_map_ways(HSQUIRRELVM vm);
-// The methods of building_x and depot_x, once export_map_objects has made the classes.
+// The methods of building_x, once export_map_objects has made it; depot_x copies them when it
+// is made after them.
 void export_map_buildings(HSQUIRRELVM vm);
+// The depot commands of depot_x, once export_map_objects has made it.
+void export_map_depots(HSQUIRRELVM vm);
 void export_player(HSQUIRRELVM vm, bool scenario);
 void export_scenario(HSQUIRRELVM vm);
 void export_schedule(HSQUIRRELVM vm);

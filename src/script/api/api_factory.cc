@@ -170,9 +170,7 @@ SQInteger ware_production_get_production(HSQUIRRELVM vm) {
     const SQInteger scaling = fab ? get_slot(vm, "scaling", 1, unread) : unread;
     sint64 result = 0;
     if (scaling != unread) {
-        const sint32 shift = (sint32)karte_t::world->get_ticks_per_world_month_shift() - 18;
-        const sint64 base = fab->get_base_production();
-        const sint64 p = shift >= 0 ? base << shift : base >> -shift;
+        const sint64 p = karte_t::world->scale_with_month_length(fab->get_base_production());
         result = (sint64)((uint64)(p * (sint64)scaling) << 8) >> 16;
     }
     sq_pushinteger(vm, result);

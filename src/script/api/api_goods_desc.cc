@@ -38,13 +38,9 @@ const settings_t& current_settings() {
     return karte_t::world ? karte_t::world->get_settings() : defaults;
 }
 
-// A value per standard month of 2^18 ticks scaled to the world's month length; a shorter month
-// shifts right, so negative values round down.
+// A value per standard month of 2^18 ticks scaled to the world's month length.
 sint64 scaled(sint64 value) {
-    if (!karte_t::world) return value;
-    const sint32 d = (sint32)karte_t::world->get_ticks_per_world_month_shift() - 18;
-    if (d >= 0) return (sint64)((uint64)value << (d > 62 ? 62 : d));
-    return value >> (-d > 63 ? 63 : -d);
+    return karte_t::world ? karte_t::world->scale_with_month_length(value) : value;
 }
 
 // True when the value at index is an instance whose class or one of its bases carries tag.

@@ -107,7 +107,10 @@ SQInteger depot_get_convoy_list(HSQUIRRELVM vm) {
     return 1;
 }
 
-void register_building_methods(HSQUIRRELVM vm) {
+} // namespace
+
+void export_map_buildings(HSQUIRRELVM vm) {
+    begin_class(vm, bind_code<gebaeude_t>::name);
     register_method(vm, &gebaeude_t::get_fabrik, "get_factory");
     register_method(vm, &gebaeude_t::get_stadt, "get_city");
     register_method(vm, &gebaeude_t::is_townhall, "is_townhall");
@@ -117,18 +120,11 @@ void register_building_methods(HSQUIRRELVM vm) {
     register_method(vm, &gebaeude_t::get_mail_level, "get_mail_level");
     register_method(vm, &gebaeude_t::get_tile, "get_desc");
     register_method(vm, &gebaeude_t::is_same_building, "is_same_building");
+    end_class(vm);
 }
 
-} // namespace
-
-void export_map_buildings(HSQUIRRELVM vm) {
-    begin_class(vm, bind_code<gebaeude_t>::name);
-    register_building_methods(vm);
-    end_class(vm);
-
-    // a subclass copies its base's methods when it is made, so depot_x gets them as well
+void export_map_depots(HSQUIRRELVM vm) {
     begin_class(vm, bind_code<depot_t>::name);
-    register_building_methods(vm);
     register_function(vm, &depot_append_vehicle, "append_vehicle", 4, "t|x|y t|x|y t|x|y t|x|y");
     log_squirrel_type("depot_x", "append_vehicle", "string(player_x, convoy_x, vehicle_desc_x)");
     register_function(vm, &depot_start_convoy, "start_convoy", 3, "t|x|y t|x|y t|x|y");

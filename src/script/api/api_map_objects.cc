@@ -175,9 +175,11 @@ void export_map_objects(HSQUIRRELVM vm) {
                       {bind_code<label_t>::name, "map_object_x", bind_code<label_t>::objtype},
                       {bind_code<roadsign_t>::name, "map_object_x", bind_code<roadsign_t>::objtype}};
     for (const auto& c : subclasses) {
+        // a subclass copies its base's methods when it is made: depot_x takes building_x's so
+        if (c.kind == bind_code<depot_t>::objtype) export_map_buildings(vm);
         begin_obj_class(vm, c.name, c.base, c.kind);
         end_class(vm);
     }
     export_map_ways(vm);
-    export_map_buildings(vm);
+    export_map_depots(vm);
 }

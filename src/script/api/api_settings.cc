@@ -39,17 +39,14 @@ call_tool_init set_traffic_level(settings_t*, sint16 rate) {
 }
 
 // settings, value: the step travels as a tool call, so every machine of a network game changes it
-// at the same step; the script still receives null once the tool has run here.
+// at the same step; the script receives null once the tool has run, here or over the network.
 SQInteger set_industry_increase_every(HSQUIRRELVM vm) {
     cbuffer_t buf;
     buf.printf("%u", param<uint32>::get(vm, 2));
-    const call_tool_init call((uint16)tool_t::SIMPLE_TOOL + tool_industry_increase_every_t::NUMBER, buf, 0,
-                              public_player());
-    const SQInteger r = param<call_tool_init>::push(vm, call);
-    if (r != 1) return r;
-    sq_poptop(vm);
-    sq_pushnull(vm);
-    return 1;
+    call_tool_init call((uint16)tool_t::SIMPLE_TOOL + tool_industry_increase_every_t::NUMBER, buf, 0,
+                        public_player());
+    call.answers_null = true;
+    return param<call_tool_init>::push(vm, call);
 }
 
 } // namespace
