@@ -1,7 +1,8 @@
 // Calls the map's script classes with receivers and arguments chosen by the input from pools of
 // valid, stale and absurd values, as a company's script under the budget of a forced call: each
 // call returns or raises, the host stays usable, and the world keeps its shape and comes back
-// from a save unchanged.
+// from a save unchanged. The world has the demo set (read once a process): two stops on a road
+// with passengers and goods waiting, and a chain of three factories.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -10,16 +11,29 @@
 
 #include <unistd.h>
 
+#include "bauer/fabrikbauer.h"
+#include "bauer/goods_manager.h"
+#include "bauer/hausbauer.h"
+#include "bauer/wegbauer.h"
 #include "boden/brueckenboden.h"
 #include "boden/boden.h"
 #include "boden/grund.h"
+#include "boden/wege/weg.h"
+#include "descriptor/building_desc.h"
+#include "descriptor/ground_desc.h"
+#include "descriptor/reader/obj_reader.h"
+#include "descriptor/way_desc.h"
 #include "dataobj/environment.h"
 #include "dataobj/loadsave.h"
 #include "gui/jorwin.h"
 #include "jorcity.h"
+#include "jorfab.h"
+#include "jorhalt.h"
 #include "jorplan.h"
+#include "jorware.h"
 #include "jorworld.h"
 #include "network/checklist.h"
+#include "obj/gebaeude.h"
 #include "obj/label.h"
 #include "offscreen_screen.h"
 #include "player/jorplay.h"
@@ -28,6 +42,7 @@
 #include "script/coordinate_transform.h"
 #include "script/export_objs.h"
 #include "script/script.h"
+#include "utils/jorrandom.h"
 
 namespace {
 
@@ -92,7 +107,16 @@ const char* const receivers[] = {"tile_x(A, B, C)",
                                  "::good_line",
                                  "schedule_x(A, [])",
                                  "::good_schedule",
-                                 "schedule_entry_x(coord3d(A, B, C), D, 0)"};
+                                 "schedule_entry_x(coord3d(A, B, C), D, 0)",
+                                 "::good_halt",
+                                 "::other_halt",
+                                 "::good_factory",
+                                 "::supplier",
+                                 "::good_factory.input.Stahl",
+                                 "::good_factory.output.Moebel",
+                                 "::supplier.output.Stahl",
+                                 "halt_x(A).get_factory_list()",
+                                 "factory_x(A, B).get_halt_list()"};
 
 struct method_t {
     const char* name;
@@ -277,7 +301,21 @@ const method_t methods[] = {{"is_valid", 0},
                             {"get_goods_catg_index", 0},
                             {"get_profit", 0},
                             {"change_schedule", 2},
-                            {"destroy", 1}};
+                            {"destroy", 1},
+                            {"get_waiting", 0},
+                            {"get_departed", 0},
+                            {"get_happy", 0},
+                            {"get_unhappy", 0},
+                            {"get_noroute", 0},
+                            {"get_convoys", 0},
+                            {"get_production", 0},
+                            {"get_received", 0},
+                            {"get_consumed", 0},
+                            {"get_delivered", 0},
+                            {"get_produced", 0},
+                            {"get_base_consumption", 0},
+                            {"get_pax_generated", 0},
+                            {"get_mail_arrived", 0}};
 
 const char* const values[] = {"0",
                               "1",
@@ -332,9 +370,18 @@ const char* const values[] = {"0",
                               "building_x(4, 4, 0)",
                               "::good_schedule",
                               "schedule_x(wt_rail, [coord3d(4, 4, 0)])",
-                              "[schedule_entry_x(coord3d(4, 4, 0), 300, 200)]"};
+                              "[schedule_entry_x(coord3d(4, 4, 0), 300, 200)]",
+                              "::good_halt",
+                              "::other_halt",
+                              "::good_factory",
+                              "good_desc_x(\"Stahl\")",
+                              "good_desc_x(\"Moebel\")",
+                              "good_desc_x.passenger",
+                              "::factory_pos",
+                              "::stop_pos"};
 
-const char* const coords[] = {"0", "1", "2", "4", "5", "15", "16", "-1", "300", "-300", "null"};
+const char* const coords[] = {"0",   "1",    "2",    "4",  "5",  "15", "16", "-1",
+                              "300", "-300", "null", "12", "14", "23", "24"};
 
 template <class T, size_t N>
 const T& pick(const T (&table)[N], uint8 byte) {
@@ -355,19 +402,115 @@ std::string statement(const uint8_t*& data, const uint8_t* end) {
     return call + ") } catch (e) {}\n";
 }
 
+const sint16 W = 24;
+
+gebaeude_t* place(karte_t& world, koord k, const char* name, player_t* owner) {
+    const building_desc_t* desc = hausbauer_t::get_desc(name);
+    if (!desc) abort();
+    grund_t* gr = world.lookup_kartenboden(k);
+    gebaeude_t* gb = new gebaeude_t(gr->get_pos(), owner, desc->get_tile(0u));
+    gr->obj_add(gb);
+    return gb;
+}
+
+void put(halthandle_t at, const goods_desc_t* good, uint32 amount, koord dest, halthandle_t to) {
+    ware_t w(good);
+    w.set_amount(amount);
+    w.set_zielpos(dest);
+    w.set_ziel(to);
+    w.set_zwischenziel(to);
+    at->add_ware_to_halt(w);
+}
+
+fabrik_t* factory(karte_t& world, koord3d* parent, const char* name, koord k) {
+    const factory_desc_t* desc = factory_builder_t::get_desc(name);
+    if (!desc) abort();
+    fabrik_t* fab = factory_builder_t::build_factory(
+        parent, desc, 100, 0, world.lookup_kartenboden(k)->get_pos(), world.get_public_player());
+    if (!fab) abort();
+    return fab;
+}
+
+// A road x = 12, y = 2 .. 6 with stop A of company 3 (a bus and a truck stop) on its first two
+// tiles and public stop B on its last, passengers, mail and goods waiting at A; the furniture
+// factory east of A, supplied by a steel works that an ore mine supplies. The setup text names
+// them for the script.
+std::string build_stops_and_factories(karte_t& world) {
+    const way_desc_t* road = nullptr;
+    for (const way_desc_t* d : way_builder_t::get_way_list(road_wt, type_flat))
+        if (!road) road = d;
+    if (!road) abort();
+    for (sint16 y = 2; y <= 6; y++) {
+        weg_t* w = weg_t::alloc(road_wt);
+        w->set_desc(road);
+        const ribi_t::ribi r = (ribi_t::ribi)((y > 2 ? ribi_t::north : 0) | (y < 6 ? ribi_t::south : 0));
+        world.lookup_kartenboden(koord(12, y))->neuen_weg_bauen(w, r, world.get_player(3));
+    }
+    fabrik_t* furniture = factory(world, nullptr, "Moebelfabrik", koord(14, 2));
+    koord3d furniture_pos = furniture->get_pos();
+    fabrik_t* steel = factory(world, &furniture_pos, "Stahlwerk", koord(14, 12));
+    koord3d steel_pos = steel->get_pos();
+    factory(world, &steel_pos, "Eisenerzmine", koord(19, 12));
+    player_t* me = world.get_player(3);
+    place(world, koord(12, 2), "BusStop", me);
+    place(world, koord(12, 3), "TruckStop", me);
+    place(world, koord(12, 6), "BusStop", world.get_public_player());
+    halthandle_t a = haltestelle_t::create(koord(12, 2), me);
+    a->add_grund(world.lookup_kartenboden(koord(12, 2)));
+    a->add_grund(world.lookup_kartenboden(koord(12, 3)));
+    halthandle_t b = haltestelle_t::create(koord(12, 6), world.get_public_player());
+    b->add_grund(world.lookup_kartenboden(koord(12, 6)));
+    const koord to_b(12, 6), to_fab = furniture_pos.get_2d();
+    put(a, goods_manager_t::passengers, 12, to_b, b);
+    put(a, goods_manager_t::mail, 3, to_b, b);
+    put(a, goods_manager_t::get_info("Moebel"), 10, to_fab, b);
+    put(a, goods_manager_t::get_info("Stahl"), 4, to_fab, b);
+    a->add_pax_happy(5);
+    auto pos = [](koord3d p) {
+        return std::to_string(p.x) + ", " + std::to_string(p.y) + ", " + std::to_string(p.z);
+    };
+    const koord3d stop = world.lookup_kartenboden(koord(12, 2))->get_pos();
+    return "::good_halt <- halt_x(" + std::to_string(a.get_id()) + ")\n::other_halt <- halt_x(" +
+           std::to_string(b.get_id()) + ")\n::good_factory <- factory_x(" + std::to_string(to_fab.x) + ", " +
+           std::to_string(to_fab.y) + ")\n::supplier <- factory_x(" + std::to_string(steel_pos.x) + ", " +
+           std::to_string(steel_pos.y) + ")\n::factory_pos <- coord3d(" + pos(furniture_pos) +
+           ")\n::stop_pos <- coord3d(" + pos(stop) + ")\n";
+}
+
+// Each stop's id and the amounts of every goods type waiting there.
+std::string stops_of() {
+    std::string text;
+    for (halthandle_t h : haltestelle_t::alle_haltestellen) {
+        text += std::to_string(h.get_id()) + ":";
+        for (uint16 i = 0; i < goods_manager_t::get_count(); i++)
+            text += " " + std::to_string(h->get_ware_summe(goods_manager_t::get_info(i)));
+        text += "\n";
+    }
+    return text;
+}
+
 } // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    offscreen_screen::init("script_api");
+    // The demo theme's interface skins first, as the program reads them (the set's check wants them).
+    obj_reader_t::read_file(JOR_BUILD_DIR "/themes/jorvalund-skins.pak");
+    if (!obj_reader_t::load(JOR_BUILD_DIR "/pak/", "Loading the demo set") || !obj_reader_t::finish_loading())
+        return 1;
+    // Nothing is drawn here: without the outside ground a loaded world makes no ground pictures,
+    // which would take most of each run.
+    ground_desc_t::outside = nullptr;
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > 4096) return 0;
-    static bool started = false;
-    if (!started) {
-        offscreen_screen::init("script_api");
-        started = true;
-    }
+    // every input the same world
+    setjorrand(4711, 0xFFFFFFFFu);
     auto world = std::make_unique<karte_t>();
-    world->init_tiles(16, 16);
-    for (sint16 y = 0; y < 16; y++)
-        for (sint16 x = 0; x < 16; x++)
+    world->init_tiles(W, W);
+    for (sint16 y = 0; y < W; y++)
+        for (sint16 x = 0; x < W; x++)
             world->access(koord(x, y))
                 ->kartenboden_setzen(new boden_t(koord3d(koord(x, y), 0), slope_t::flat), true);
     // companies as a new game has them, so the save holds every slot it expects
@@ -386,6 +529,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     world->add_city(new stadt_t(koord(8, 8), "Fuzzby"));
     const koord3d label_pos = gr->get_pos();
     const linehandle_t line = world->get_player(3)->jorlinemgmt.create_line(1, world->get_player(3));
+    const std::string stops_and_factories = build_stops_and_factories(*world);
 
     {
         script_vm_t host("/nonexistent", nullptr);
@@ -400,6 +544,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                  "::planner <- way_planner_x(player_x(3))\n";
         setup += "::good_line <- line_x(" + std::to_string(line.get_id()) +
                  ")\n::good_schedule <- schedule_x(wt_road, [schedule_entry_x(coord3d(4, 4, 0), 50, 3)])\n";
+        setup += stops_and_factories;
+        // the calls meet a stop with goods waiting and a factory with a supplier
+        setup +=
+            "if (::good_halt.get_freight_to_halt(good_desc_x.passenger, ::other_halt) != 12 ||\n"
+            "    ::good_halt.get_factory_list().len() == 0 || ::good_factory.get_suppliers().len() != 1 ||\n"
+            "    ::supplier.get_suppliers().len() != 1) throw \"world\"\n";
         if (host.eval_string(setup.c_str()) != nullptr) abort();
         gone->obj_remove(stale);
         delete stale;
@@ -414,14 +564,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (sq_getvmstate(host.get_vm()) != SQ_VMSTATE_IDLE) abort();
     }
     // the world keeps its squares and grounds
-    if (world->get_size() != koord(16, 16) || !world->lookup_kartenboden(koord(4, 4))) abort();
+    if (world->get_size() != koord(W, W) || !world->lookup_kartenboden(koord(4, 4))) abort();
     // and what the calls left saves and loads into a fresh world alike
     const checklist_t before = world->generate_checklist();
-    // A load starts the search for free line handles anew, the lines come back by their ids:
-    // the lines are compared by count instead.
+    // A load starts the search for free line and stop handles anew, the lines and stops come back
+    // by their ids: they are compared by count, and the stops by what waits there, instead.
     uint32 lines_before[MAX_PLAYER_COUNT] = {};
     for (uint8 i = 0; i < MAX_PLAYER_COUNT; i++)
         if (const player_t* p = world->get_player(i)) lines_before[i] = p->jorlinemgmt.get_line_count();
+    const std::string stops_before = stops_of();
     char path[64];
     int fd = -1;
     for (const char* folder : {"/dev/shm", "/tmp"}) {
@@ -442,7 +593,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         loaded = fresh->load(path);
         checklist_t after = fresh->generate_checklist();
         after.line_entry = before.line_entry;
-        same = loaded && fresh->get_size() == koord(16, 16) && after == before;
+        after.halt_entry = before.halt_entry;
+        same = loaded && fresh->get_size() == koord(W, W) && after == before && stops_of() == stops_before;
         for (uint8 i = 0; i < MAX_PLAYER_COUNT; i++) {
             const player_t* p = fresh->get_player(i);
             same = same && (p ? p->jorlinemgmt.get_line_count() : 0) == lines_before[i];

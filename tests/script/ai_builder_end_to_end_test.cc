@@ -1,6 +1,7 @@
 // A scripted company on a generated 128 x 128 map of two towns with the demo set: its ai.nut
-// builds its headquarters and a road joining the town centres through tools, tells the player,
-// and survives saving and loading in the middle of the road.
+// finds the towns and the road type, plans the route, builds its headquarters and a road joining
+// the town centres through tools, tells the player, and survives saving and loading in the middle
+// of the road.
 #include <gtest/gtest.h>
 
 #include "ai_builder_kit.h"
@@ -14,7 +15,7 @@ protected:
 
 TEST_F(ai_builder_test, builds_headquarters_and_road_and_resumes_after_loading) {
     make_towns();
-    write_script();
+    install_script();
     ai_scripted_t* ai = company();
     ASSERT_NE(ai, nullptr);
     ASSERT_EQ(ai->init(ai_folder().c_str(), "builder"), nullptr);
@@ -24,6 +25,18 @@ TEST_F(ai_builder_test, builds_headquarters_and_road_and_resumes_after_loading) 
 
     run_months(3, [&] { return next_waypoint() >= 2; });
     ASSERT_GE(next_waypoint(), 2) << "the road is under way";
+    const std::vector<koord3d> waypoints = script_points();
+    ASSERT_GE(waypoints.size(), 3u) << "a route of several segments";
+    // the ends are roads near the two town centres
+    for (const koord3d& end : {waypoints.front(), waypoints.back()}) {
+        const grund_t* gr = world.lookup(end);
+        ASSERT_NE(gr, nullptr);
+        EXPECT_NE(gr->get_weg(road_wt), nullptr);
+    }
+    auto near = [](koord3d a, koord3d b) { return koord_distance(a.get_2d(), b.get_2d()) <= 16; };
+    EXPECT_TRUE((near(waypoints.front(), from) && near(waypoints.back(), to)) ||
+                (near(waypoints.front(), to) && near(waypoints.back(), from)))
+        << "the route joins the two towns";
     ASSERT_FALSE(joined(waypoints.front(), waypoints.back()));
 
     // saved and loaded in the middle of the road, the script goes on from its state (the first
@@ -41,6 +54,7 @@ TEST_F(ai_builder_test, builds_headquarters_and_road_and_resumes_after_loading) 
     ASSERT_NE(company(), nullptr);
     ASSERT_TRUE(company()->has_script());
     EXPECT_GE(next_waypoint(), 2);
+    EXPECT_EQ(script_points(), waypoints) << "the plan survives saving";
     company()->set_active(true);
 
     run_months(3, [&] { return told(); });

@@ -1,6 +1,6 @@
 // Test kit for the builder script (tests/data/ai/builder/ai.nut): a generated 128 x 128 map of
-// two towns without a road between them, company 3 a scripted one, and the script's folder with
-// the params.nut it includes (waypoints of a road route, headquarters site, road name).
+// two towns without a road between them, company 3 a scripted one, the script's folder, and
+// readers of the script's state (its waypoints, the next one it builds).
 // Each world costs seconds under the sanitizers.
 #pragma once
 
@@ -9,17 +9,13 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "../player/ai_end_to_end_kit.h"
-#include "bauer/hausbauer.h"
-#include "bauer/wegbauer.h"
 #include "boden/grund.h"
-#include "boden/wege/strasse.h"
 #include "boden/wege/weg.h"
-#include "descriptor/building_desc.h"
-#include "descriptor/way_desc.h"
 #include "jorcity.h"
 #include "jormesg.h"
 #include "player/ai_scripted.h"
@@ -35,7 +31,6 @@ protected:
     // The user folder the script's addons/ai/builder lies in (ends in '/').
     std::string user_dir;
     koord3d from, to; // the town centres' roads
-    std::vector<koord3d> waypoints;
 
     void SetUp() override {
         ai_end_to_end_test_t::SetUp();
@@ -81,50 +76,13 @@ protected:
         alone(3);
     }
 
-    // The script folder with params.nut: waypoints every few tiles along a road route the way
-    // builder finds, the headquarters site, the road's name, the steps between two segments and
-    // before the first.
-    void write_script(int steps_per_segment = 40, int start_after = 0) {
-        const way_desc_t* road = strasse_t::default_strasse;
-        ASSERT_NE(road, nullptr);
-        way_builder_t builder(world.get_player(3));
-        builder.init_builder(way_builder_t::strasse, road);
-        builder.calc_route(from, to);
-        ASSERT_GT(builder.get_count(), 10u);
-        std::vector<koord3d> points;
-        for (uint32 i = 0; i < builder.get_count(); i += 12) points.push_back(builder.get_route()[i]);
-        if (points.back() != builder.get_route().back()) points.push_back(builder.get_route().back());
-        waypoints = points;
-        ASSERT_FALSE(joined(points.front(), points.back())) << "the towns start apart";
-        const building_desc_t* hq = hausbauer_t::get_headquarters(0, world.get_timeline_year_month());
-        ASSERT_NE(hq, nullptr);
-        koord3d site = koord3d::invalid;
-        const koord c = world.get_cities()[0]->get_pos();
-        for (sint16 r = 6; r < 30 && site == koord3d::invalid; r++)
-            for (sint16 dx = (sint16)-r; dx <= r && site == koord3d::invalid; dx++) {
-                const koord k = c + koord(dx, (sint16)-r);
-                if (world.square_is_free(k - koord(1, 1), (sint16)(hq->get_size().x + 2),
-                                         (sint16)(hq->get_size().y + 2), nullptr, ALL_CLIMATES))
-                    site = world.lookup_kartenboden(k)->get_pos();
-            }
-        ASSERT_NE(site, koord3d::invalid);
-        auto text = [](koord3d p) {
-            return "coord3d(" + std::to_string(p.x) + ", " + std::to_string(p.y) + ", " +
-                   std::to_string(p.z) + ")";
-        };
-        std::string params =
-            "params <- {\n\thq = " + text(site) + ",\n\tway = \"" + road->get_name() + "\",\n";
-        params += "\ttown = coord(" + std::to_string(points.back().x) + ", " +
-                  std::to_string(points.back().y) + "),\n";
-        params += "\tsteps_per_segment = " + std::to_string(steps_per_segment) + ",\n";
-        params += "\tstart_after = " + std::to_string(start_after) + ",\n\tpoints = [";
-        for (const koord3d& p : points) params += text(p) + ", ";
-        params += "]\n}\n";
+    // The script's folder with its ai.nut; the script finds the towns and the road type itself.
+    void install_script() {
+        ASSERT_FALSE(joined(from, to)) << "the towns start apart";
         const std::filesystem::path dir = std::filesystem::path(ai_folder()) / "builder";
         std::filesystem::create_directories(dir);
         std::filesystem::copy_file(std::string(JOR_TEST_DATA_DIR) + "/../tests/data/ai/builder/ai.nut",
                                    dir / "ai.nut");
-        std::ofstream(dir / "params.nut") << params;
     }
 
     ai_scripted_t* company() { return dynamic_cast<ai_scripted_t*>(world.get_player(3)); }
@@ -157,16 +115,33 @@ protected:
     }
     // waypoint the script builds next (-1 when done), read from its state
     SQInteger next_waypoint() {
-        script_vm_t* vm = company()->get_script();
-        if (!vm || vm->eval_string("::probe <- persistent.next") != nullptr) return -2;
+        SQInteger n = -3;
+        if (!probe("persistent.next")) return -2;
+        sq_getinteger(company()->get_script()->get_vm(), -1, &n);
+        sq_pop(company()->get_script()->get_vm(), 2);
+        return n;
+    }
+    // The waypoints of the script's planned road, empty before it planned.
+    std::vector<koord3d> script_points() {
+        std::vector<koord3d> points;
+        if (!probe("(function() { local s = \"\"; foreach (p in persistent.points) "
+                   "s += p.x + \" \" + p.y + \" \" + p.z + \" \"; return s })()"))
+            return points;
+        const SQChar* text = nullptr;
+        sq_getstring(company()->get_script()->get_vm(), -1, &text);
+        std::istringstream in(text ? text : "");
+        for (int x, y, z; in >> x >> y >> z;) points.emplace_back((sint16)x, (sint16)y, (sint8)z);
+        sq_pop(company()->get_script()->get_vm(), 2);
+        return points;
+    }
+    // Pushes the root table and the value of expression (read in the script's VM); whether it could.
+    bool probe(const std::string& expression) {
+        script_vm_t* vm = company() ? company()->get_script() : nullptr;
+        if (!vm || vm->eval_string(("::probe <- " + expression).c_str()) != nullptr) return false;
         sq_pushroottable(vm->get_vm());
         sq_pushstring(vm->get_vm(), "probe", -1);
-        SQInteger n = -3;
-        if (SQ_SUCCEEDED(sq_get(vm->get_vm(), -2))) {
-            sq_getinteger(vm->get_vm(), -1, &n);
-            sq_poptop(vm->get_vm());
-        }
+        if (SQ_SUCCEEDED(sq_get(vm->get_vm(), -2))) return true;
         sq_poptop(vm->get_vm());
-        return n;
+        return false;
     }
 };

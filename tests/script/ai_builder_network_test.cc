@@ -1,22 +1,19 @@
 // The builder script in a network game on real processes: a server, whose scripted company 3
-// builds the road between the towns, and a client, each with its own user folder, on the
+// plans and builds the road between the towns, and a client, each with its own user folder, on the
 // loopback. Every road segment travels as a tool command that the script waits for; the client
 // runs the same commands and both machines report equal checklists and world digests.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "game_process_kit.h"
+#include "../fed_process_kit.h"
 #include "ai_builder_kit.h"
 #include "network/tcp_pair_kit.h"
 
@@ -24,12 +21,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using game_process::read_file;
 
 size_t count_of(const std::string& text, const std::string& what) {
     size_t n = 0;
@@ -54,74 +46,35 @@ class ai_builder_network_test : public ai_builder_kit_t {
 protected:
     ai_builder_network_test() : ai_builder_kit_t("ai_builder_net_") {}
 
-    struct process_t {
-        pid_t pid = -1;
-        std::string home;
-        std::string report;
-        std::string log;
-    };
-    std::vector<process_t> processes;
+    std::unique_ptr<fed_process::fed_processes_t> processes;
     int port = 0;
-    std::string program;
 
     void SetUp() override {
         ai_builder_kit_t::SetUp();
-        processes.reserve(4);
-        program = folder + "program/";
-        fs::create_directories(program);
-        for (const char* part : {"config", "text", "font", "themes", "pak", "script"}) {
-            fs::create_directory_symlink(JOR_BUILD_DIR "/" + std::string(part), program + part);
-        }
+        // the programs read the script base files from the build's script folder
+        processes = std::make_unique<fed_process::fed_processes_t>(
+            folder, std::vector<std::string>{"config", "text", "font", "themes", "pak", "script"});
         port = tcp_pair_kit::free_port();
     }
     void TearDown() override {
-        for (process_t& p : processes) {
-            if (p.pid <= 0) continue;
-            kill(p.pid, SIGKILL);
-            int status = 0;
-            waitpid(p.pid, &status, 0);
-        }
+        processes.reset();
         ai_builder_kit_t::TearDown();
     }
 
-    // The program with the feed driver (reporting only) in the user folder home.
-    process_t& start(const std::string& home, std::vector<std::string> args) {
-        process_t p;
-        p.home = home;
-        fs::create_directories(p.home + "/jorvalund");
-        std::ofstream(p.home + "/jorvalund/jorvconf.tab") << "listen = 127.0.0.1\n";
-        p.report = home + ".report";
-        const bool server = args[0] == "-server";
-        p.log =
-            p.home + "/jorvalund/" + (server ? "jorv-server" + std::to_string(port) + ".log" : "jorv.log");
-        const std::string feed = "1,0," + p.report + ",0";
-        game_process::run_t run;
-        run.exe = JOR_BUILD_DIR "/tests/jorvalund_fed";
-        run.workdir = program;
-        run.home = p.home;
-        run.video = "dummy";
-        run.out = p.home + "/stdout.txt";
-        run.args = {"-nosound", "-fps", "50", "-log", "-debug", "3"};
-        run.args.insert(run.args.end(), args.begin(), args.end());
-        run.env = {{"JOR_TEST_FEED", feed}};
-        const pid_t pid = game_process::launch(run);
-        p.pid = pid;
-        processes.push_back(p);
-        return processes.back();
+    // The program with the feed driver (reporting only) in the user folder below name.
+    fed_process::process_t& start(const std::string& name, std::vector<std::string> args) {
+        return processes->start(name, "tests/jorvalund_fed", std::move(args), "JOR_TEST_FEED",
+                                "1,0,$report,0");
     }
 
-    using clock = std::chrono::steady_clock;
-    clock::time_point deadline = clock::now() + std::chrono::seconds(240);
+    const fed_process::fed_processes_t::clock::time_point deadline =
+        fed_process::fed_processes_t::clock::now() + std::chrono::seconds(240);
 
     // Waits (until the overall deadline) for what; whether it came.
     bool wait_until(const std::function<bool()>& what) {
-        while (clock::now() < deadline) {
-            if (what()) return true;
-            usleep(100000);
-        }
-        return false;
+        return fed_process::fed_processes_t::wait_until(deadline, what);
     }
-    uint32 last_step(const process_t& p) {
+    uint32 last_step(const fed_process::process_t& p) {
         const auto lines = report_lines(p.report);
         return lines.empty() ? 0 : lines.rbegin()->first;
     }
@@ -132,8 +85,8 @@ TEST_F(ai_builder_network_test, the_server_script_waits_for_each_segment_and_the
     const std::string server_home = folder + "server";
     use_user_dir(server_home + "/jorvalund/");
     make_towns();
-    // The first segment waits long enough for the client to join.
-    write_script(10, 250);
+    // The script waits long enough before its first segment for the client to join.
+    install_script();
     ai_scripted_t* ai = company();
     ASSERT_NE(ai, nullptr);
     ASSERT_EQ(ai->init(ai_folder().c_str(), "builder"), nullptr);
@@ -147,9 +100,9 @@ TEST_F(ai_builder_network_test, the_server_script_waits_for_each_segment_and_the
     env_t::objfilename = saved_pak;
     ASSERT_TRUE(saved);
 
-    process_t& server = start(server_home, {"-server", std::to_string(port), "-load", "e2e"});
+    fed_process::process_t& server = start("server", {"-server", std::to_string(port), "-load", "e2e"});
     ASSERT_TRUE(wait_until([&] { return last_step(server) >= 50; })) << read_file(server.log);
-    process_t& client = start(folder + "client", {"-load", "net:127.0.0.1:" + std::to_string(port)});
+    fed_process::process_t& client = start("client", {"-load", "net:127.0.0.1:" + std::to_string(port)});
     ASSERT_TRUE(wait_until([&] { return last_step(client) > 0; })) << read_file(client.log);
 
     const std::string script_log = server_home + "/jorvalund/script-ai-3.log";
@@ -164,8 +117,12 @@ TEST_F(ai_builder_network_test, the_server_script_waits_for_each_segment_and_the
     const std::string script_text = read_file(script_log);
     EXPECT_EQ(script_text.find("giving up"), std::string::npos) << script_text;
     EXPECT_EQ(script_text.find("Error"), std::string::npos) << script_text;
-    // One way command a segment, run on the server and on the client.
-    const size_t segments = waypoints.size() - 1;
+    // One way command a segment of the server script's plan, run on the server and on the client.
+    const std::string planned = "Built the road in ";
+    const size_t at = script_text.find(planned);
+    ASSERT_NE(at, std::string::npos) << script_text;
+    const size_t segments = std::stoul(script_text.substr(at + planned.size()));
+    EXPECT_GE(segments, 2u);
     const std::string way_work =
         "tool_id " + std::to_string(int(tool_t::GENERAL_TOOL) | int(tool_t::TOOL_BUILD_WAY)) + " work";
     const std::string server_log = read_file(server.log), client_log = read_file(client.log);

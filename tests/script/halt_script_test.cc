@@ -5,6 +5,7 @@
 #include "../demo_pakset.h"
 #include "descriptor/reader/obj_reader.h"
 #include "halt_factory_kit.h"
+#include "boden/wasser.h"
 #include "utils/log_capture.h"
 
 namespace {
@@ -189,6 +190,42 @@ TEST_F(halt_script_test, rename_runs_the_rename_tool_for_the_scripts_company) {
     EXPECT_EQ(eval("halt_x(fixture.a).get_name()"), "Nordstation");
     EXPECT_NE(eval("halt_x(fixture.a).set_name(null)").find("error"), std::string::npos);
     EXPECT_STREQ(a->get_name(), "Nordstation");
+}
+
+TEST_F(halt_script_test, water_in_a_docks_catchment_answers_the_dock_and_water_beyond_it_none) {
+    start(false);
+    // a flat harbour of company 3 on the west end of a row, open water east of it
+    const sint16 r = (sint16)world->get_settings().get_station_coverage();
+    ASSERT_GE(r, 1);
+    const koord3d quay = find_flat((sint16)(r + 3), 1);
+    place(quay, "FlatHarbour", world->get_player(3));
+    const halthandle_t dock = haltestelle_t::create(quay.get_2d(), world->get_player(3));
+    dock->add_grund(ground(quay));
+    ASSERT_TRUE(dock->get_station_type() & haltestelle_t::dock);
+    std::string water[2];
+    for (sint16 dx = 1; dx <= r + 2; dx++) {
+        const koord k = quay.get_2d() + koord(dx, 0);
+        planquadrat_t* plan = world->access(k);
+        plan->boden_ersetzen(plan->get_kartenboden(), new wasser_t(koord3d(k, quay.z)));
+        const koord3d at = plan->get_kartenboden()->get_pos();
+        if (dx == r || dx == r + 1) {
+            water[dx - r] = "coord3d(" + std::to_string(at.x) + ", " + std::to_string(at.y) + ", " +
+                            std::to_string(at.z) + ")";
+        }
+    }
+    const std::string id = std::to_string(dock.get_id());
+    const struct {
+        std::string expr, expected;
+    } rows[] = {
+        // the last water tile of the catchment, for the dock's company and for nobody else
+        {"schedule_entry_x(" + water[0] + ", 0, 0).get_halt(player_x(3)).id", id},
+        {"schedule_entry_x(" + water[0] + ", 0, 0).get_halt(player_x(4)) == null", "true"},
+        // one tile beyond it
+        {"schedule_entry_x(" + water[1] + ", 0, 0).get_halt(player_x(3)) == null", "true"},
+        // the tile itself holds no stop; only a schedule's entry looks for the dock around it
+        {"tile_x(" + water[0] + ".x, " + water[0] + ".y, " + water[0] + ".z).get_halt() == null", "true"},
+    };
+    for (const auto& row : rows) EXPECT_EQ(eval(row.expr), row.expected) << row.expr;
 }
 
 } // namespace
