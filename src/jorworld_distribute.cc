@@ -291,7 +291,8 @@ void karte_t::distribute_groundobjs_cities(sint32 new_city_count, sint32 new_mea
                 return b.get_count() > 1;
             };
             // Searches the shortcut at index at and the candidates after it that the walk would
-            // take while no shortcut is built, a few for each thread.
+            // take while no shortcut is built, 16 for each thread: a batch waits for its slowest
+            // search, and one that finds a way stops the rest, so a long batch costs little.
             auto search_ahead = [&](size_t at) {
                 if (ahead_round.size() != shortcuts.size()) {
                     ahead_round.assign(shortcuts.size(), 0);
@@ -300,7 +301,7 @@ void karte_t::distribute_groundobjs_cities(sint32 new_city_count, sint32 new_mea
                 }
                 ahead_batch.clear();
                 ahead_batch.push_back(at);
-                const size_t wanted = 4 * (size_t)participants;
+                const size_t wanted = 16 * (size_t)participants;
                 for (size_t k = at + 1; k < shortcuts.size() && ahead_batch.size() < wanted; k++) {
                     const shortcut_t& c = shortcuts[k];
                     if (city_dist(c.i, c.j) != c.dist || passes_town(c.i, c.j)) continue;
