@@ -8,6 +8,9 @@
 #include <string>
 
 #include "ai_builder_kit.h"
+#include "dataobj/scenario.h"
+#include "script/coordinate_transform.h"
+#include "script/dynamic_string.h"
 #include "jorconvoi.h"
 #include "bauer/goods_manager.h"
 #include "jorhalt.h"
@@ -119,6 +122,47 @@ TEST_F(ai_busline_test, plans_builds_and_runs_a_bus_line_that_earns_after_loadin
     run_months(12, [&] { return phase() == "running" && line_revenue() > 0 && departed_both(); });
     check_line_earns();
     EXPECT_LE(world.get_current_month() - month0, 12u) << "within a year";
+}
+
+} // namespace
+
+namespace {
+
+class ai_busline_scenario_test : public ai_busline_test {
+protected:
+    void TearDown() override {
+        world.set_scenario(nullptr);
+        dynamic_string::clear_cache();
+        script_api::new_world();
+        ai_busline_test::TearDown();
+    }
+    void attach_scenario() {
+        script_api::new_world();
+        auto* scen = new scenario_t(&world);
+        const std::string base = std::string(JOR_TEST_DATA_DIR) + "/../tests/data/scenario/";
+        const char* err = scen->init(base.c_str(), "busline", &world);
+        if (err) delete scen;
+        ASSERT_EQ(err, nullptr) << err;
+    }
+};
+
+TEST_F(ai_busline_scenario_test, a_scenario_follows_the_line_and_the_company_wins) {
+    make_towns();
+    const std::string larger =
+        world.get_cities()[0]->get_einwohner() >= world.get_cities()[1]->get_einwohner() ? "0" : "1";
+    copy_script();
+    const sint64 cash0 = world.get_player(3)->get_finance()->get_account_balance();
+    attach_scenario();
+    EXPECT_EQ(world.get_player(3)->get_finance()->get_account_balance() - cash0, 100000)
+        << "a grant of 1,000";
+    EXPECT_STREQ(world.get_cities()[larger == "0" ? 0 : 1]->get_name(), "Busborough");
+    ASSERT_EQ(company()->init(ai_folder().c_str(), "busline"), nullptr);
+    company()->set_active(true);
+    EXPECT_EQ(world.get_scenario()->get_completion(3), 0);
+    run_months(12, [&] { return world.get_scenario()->get_completion(3) >= 100; });
+    EXPECT_EQ(world.get_scenario()->get_completion(3), 100);
+    EXPECT_TRUE(world.get_scenario()->get_won() & (1u << 3)) << "company 3 won";
+    check_line_earns();
 }
 
 } // namespace
