@@ -5,10 +5,16 @@
 function get_map_file() { return "<attach>" }
 function get_api_version() { return "*" }
 
+// The towns, the largest first; of equal ones the first in the list.
 function towns() {
 	local t = []
 	foreach (c in city_list_x()) t.append(c)
-	t.sort(function(a, b) { return b.get_citizens()[0] <=> a.get_citizens()[0] })
+	for (local i = 1; i < t.len(); i++)
+		for (local j = i; j > 0 && t[j].get_citizens()[0] > t[j - 1].get_citizens()[0]; j--) {
+			local x = t[j]
+			t[j] = t[j - 1]
+			t[j - 1] = x
+		}
 	return t
 }
 
