@@ -4,6 +4,10 @@
 // a search cut off by saving starts again.
 
 const nodes_per_step = 30
+// Steps the company waits after its script is loaded, before its first work (a network game's
+// test lets a client join); counted afresh at each load.
+start_after <- 0
+waited <- 0
 
 function start(nr) {
 	persistent.nr <- nr
@@ -33,11 +37,16 @@ function answered(since, result) {
 
 function me() { return player_x(persistent.nr) }
 
-// Tool calls that work on selection answer true (or, over the network, the tool's answer); the
-// others null on success; both an error text otherwise.
-function done(result) { return result == null || result == true }
+// An error comes back as a text. Tool calls that work on selection answer true in a local game,
+// but over the network the tool's own answer, false also when it did its work: the effect is
+// looked at after them. The others answer null on success.
+function done(result) { return typeof result != "string" }
 
 function step() {
+	if (waited < start_after) {
+		waited++
+		return
+	}
 	switch (persistent.phase) {
 		case "towns": find_towns(); break
 		case "plan": plan(); break
@@ -232,6 +241,7 @@ function build_depot() {
 function make_line() {
 	local err = answered(now(), me().create_line(wt_road))
 	if (!done(err)) return fail("line", err)
+	if (!our_line()) return fail("line", "none made")
 	persistent.phase = "bus"
 }
 
@@ -257,6 +267,9 @@ function buy_bus() {
 	local d = depot_x(persistent.depot.x, persistent.depot.y, persistent.depot.z)
 	err = answered(now(), d.append_vehicle(me(), convoy_x(0), bus))
 	if (!done(err)) return fail("bus", err)
+	local bought = false
+	foreach (c in d.get_convoy_list()) bought = true
+	if (!bought) return fail("bus", "none bought")
 	persistent.phase = "start"
 }
 
