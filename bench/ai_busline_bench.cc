@@ -99,6 +99,9 @@ void BM_busline_world_step(benchmark::State& state) {
     const char* saved_user_dir = env_t::user_dir;
     const std::string saved_program_dir = env_t::program_dir;
     env_t::user_dir = user_dir.c_str();
+    // The script's log goes to the working folder.
+    const fs::path saved_cwd = fs::current_path();
+    fs::current_path(home);
     snprintf(env_t::program_dir, sizeof(env_t::program_dir), "%s/data/", JOR_SOURCE_DIR);
     const bench_world::generated_world_settings_t settings;
     tool_t::init_menu();
@@ -131,6 +134,7 @@ void BM_busline_world_step(benchmark::State& state) {
     tool_t::exit_menu();
     env_t::user_dir = saved_user_dir;
     snprintf(env_t::program_dir, sizeof(env_t::program_dir), "%s", saved_program_dir.c_str());
+    fs::current_path(saved_cwd);
     fs::remove_all(home);
     state.counters["p99"] = with.p99;
     state.counters["worst"] = with.worst;
