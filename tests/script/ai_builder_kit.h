@@ -51,13 +51,14 @@ protected:
     }
     std::string ai_folder() const { return user_dir + "addons/ai/"; }
 
-    // Two towns without a road between them; company 3 a scripted one, the others off.
-    void make_towns() {
+    // Two towns without a road between them, map and random seed given; company 3 a scripted
+    // one, the others off.
+    void make_towns(uint32 seed = 4711) {
         settings_t s;
         s.set_default_climates();
         s.set_size_x(128);
         s.set_size_y(128);
-        s.set_map_number(4711);
+        s.set_map_number(seed);
         s.set_city_count(2);
         s.set_factory_count(0);
         s.set_tourist_attractions(0);
@@ -66,7 +67,7 @@ protected:
         s.set_bits_per_month(16);
         // no intercity road: the script is to build it
         env_t::intercity_road_length = 1;
-        setjorrand(4711, 0xFFFFFFFFu);
+        setjorrand(seed, 0xFFFFFFFFu);
         world.init(&s, nullptr);
         ASSERT_EQ(world.get_cities().get_count(), 2u);
         from = world.lookup_kartenboden(world.get_cities()[0]->get_townhall_road())->get_pos();

@@ -8,6 +8,9 @@
 #include <string>
 
 #include "ai_builder_kit.h"
+#include "dataobj/scenario.h"
+#include "script/coordinate_transform.h"
+#include "script/dynamic_string.h"
 #include "jorconvoi.h"
 #include "bauer/goods_manager.h"
 #include "jorhalt.h"
@@ -20,6 +23,13 @@ class ai_busline_test : public ai_builder_kit_t {
 protected:
     ai_busline_test() : ai_builder_kit_t("ai_busline_") {}
 
+    // The kit's world with a map whose two towns lie 30 to 40 tiles apart.
+    void make_line_towns() {
+        make_towns(2);
+        const koord a = world.get_cities()[0]->get_pos(), b = world.get_cities()[1]->get_pos();
+        ASSERT_GE(koord_distance(a, b), 30u);
+        ASSERT_LE(koord_distance(a, b), 40u);
+    }
     void copy_script() {
         const std::filesystem::path dir = std::filesystem::path(ai_folder()) / "busline";
         std::filesystem::create_directories(dir);
@@ -82,6 +92,43 @@ protected:
             return false;
         return bytes_of(folder + "b.sve") == bytes_of(folder + "c.sve");
     }
+    // Company 3's profit (revenue less running costs, maintenance, vehicles and construction)
+    // booked in this month and the months back before it.
+    sint64 profit_since(uint32 months_back) {
+        const finance_t* f = world.get_player(3)->get_finance();
+        sint64 veh[TT_MAX][ATV_MAX], com[ATC_MAX];
+        f->get_current_figures(true, veh, com);
+        sint64 sum = veh[TT_ALL][ATV_PROFIT];
+        for (uint32 m = 1; m <= months_back; m++) sum += f->get_history_veh_month(TT_ALL, (int)m, ATV_PROFIT);
+        return sum;
+    }
+    sint64 cash() { return world.get_player(3)->get_finance()->get_account_balance(); }
+    // What the cash and this month's booked profit were when the company began.
+    sint64 start_cash = 0, start_profit = 0;
+    uint32 start_month = 0;
+    void note_start() {
+        start_cash = cash();
+        start_profit = profit_since(0);
+        start_month = world.get_current_month();
+    }
+    // The cash moved by exactly the revenue less the costs booked since the start.
+    void check_cash_follows_the_books() {
+        const uint32 months = world.get_current_month() - start_month;
+        ASSERT_LT(months, (uint32)MAX_PLAYER_HISTORY_MONTHS);
+        const sint64 booked = profit_since(months) - start_profit;
+        EXPECT_EQ(cash() - start_cash, booked) << "cash moves by the booked profit";
+        const finance_t* f = world.get_player(3)->get_finance();
+        sint64 veh[TT_MAX][ATV_MAX], com[ATC_MAX];
+        f->get_current_figures(true, veh, com);
+        sint64 revenue = veh[TT_ALL][ATV_REVENUE], running = veh[TT_ALL][ATV_RUNNING_COST];
+        for (uint32 m = 1; m <= months; m++) {
+            revenue += f->get_history_veh_month(TT_ALL, (int)m, ATV_REVENUE);
+            running += f->get_history_veh_month(TT_ALL, (int)m, ATV_RUNNING_COST);
+        }
+        EXPECT_GT(revenue, 0) << "the company earns";
+        EXPECT_LT(running, 0) << "the bus costs to run";
+        EXPECT_LT(booked, revenue) << "costs are booked against the revenue";
+    }
     void check_line_earns() {
         ASSERT_EQ(phase(), "running");
         const linehandle_t l = line();
@@ -101,12 +148,13 @@ protected:
 };
 
 TEST_F(ai_busline_test, plans_builds_and_runs_a_bus_line_that_earns_after_loading_mid_road) {
-    make_towns();
+    make_line_towns();
     copy_script();
     ASSERT_NE(company(), nullptr);
     ASSERT_EQ(company()->init(ai_folder().c_str(), "busline"), nullptr);
     company()->set_active(true);
     const uint32 month0 = world.get_current_month();
+    note_start();
 
     run_months(3, [&] { return phase() == "road"; });
     ASSERT_EQ(phase(), "road") << "the route is planned";
@@ -118,7 +166,75 @@ TEST_F(ai_busline_test, plans_builds_and_runs_a_bus_line_that_earns_after_loadin
 
     run_months(12, [&] { return phase() == "running" && line_revenue() > 0 && departed_both(); });
     check_line_earns();
+    check_cash_follows_the_books();
     EXPECT_LE(world.get_current_month() - month0, 12u) << "within a year";
+}
+
+} // namespace
+
+namespace {
+
+class ai_busline_scenario_test : public ai_busline_test {
+protected:
+    void TearDown() override {
+        world.set_scenario(nullptr);
+        dynamic_string::clear_cache();
+        script_api::new_world();
+        ai_busline_test::TearDown();
+    }
+    void attach_scenario() {
+        script_api::new_world();
+        auto* scen = new scenario_t(&world);
+        const std::string base = std::string(JOR_TEST_DATA_DIR) + "/../tests/data/scenario/";
+        const char* err = scen->init(base.c_str(), "busline", &world);
+        if (err) delete scen;
+        ASSERT_EQ(err, nullptr) << err;
+    }
+};
+
+// The scenario sees the line through the script interface alone: 0 without a line, 50 once a
+// bus runs on it, 100 once it earns; the company's road goes round the box the scenario keeps free.
+TEST_F(ai_busline_scenario_test, a_scenario_follows_the_line_and_the_company_wins) {
+    make_line_towns();
+    copy_script();
+    // A town's figures for scripts are its own from its first step on: one world step first, as a
+    // game shows the map before a scenario starts.
+    for (int f = 0; f < 4; f++) world.sync_step(20, true, false);
+    world.step();
+    const stadt_t* a = world.get_cities()[0];
+    const stadt_t* b = world.get_cities()[1];
+    ASSERT_NE(a->get_einwohner(), b->get_einwohner());
+    const stadt_t* larger = a->get_einwohner() > b->get_einwohner() ? a : b;
+    const sint64 cash0 = cash();
+    attach_scenario();
+    EXPECT_EQ(cash() - cash0, 100000) << "a grant of 1,000";
+    EXPECT_STREQ(larger->get_name(), "Busborough") << "the larger town is renamed";
+    ASSERT_EQ(company()->init(ai_folder().c_str(), "busline"), nullptr);
+    company()->set_active(true);
+    EXPECT_EQ(world.get_scenario()->get_completion(3), 0);
+    std::vector<int> seen{0};
+    bool early = false;
+    run_months(12, [&] {
+        const int c = world.get_scenario()->get_completion(3);
+        if (c != seen.back()) seen.push_back(c);
+        if (c >= 50 && (!line().is_bound() || line()->count_convoys() == 0)) early = true;
+        if (c >= 100 && line_revenue() <= 0) early = true;
+        return c >= 100 && departed_both();
+    });
+    EXPECT_EQ(seen, (std::vector<int>{0, 50, 100}));
+    EXPECT_FALSE(early) << "progress follows the line";
+    EXPECT_TRUE(world.get_scenario()->get_won() & (1u << 3)) << "company 3 won";
+    check_line_earns();
+    // The 3 x 3 box halfway between the towns holds no road of company 3.
+    const koord pa = a->get_pos(), pb = b->get_pos();
+    const koord mid((sint16)((pa.x + pb.x) / 2), (sint16)((pa.y + pb.y) / 2));
+    for (sint16 dx = -1; dx <= 1; dx++)
+        for (sint16 dy = -1; dy <= 1; dy++) {
+            const grund_t* gr = world.lookup_kartenboden(mid + koord(dx, dy));
+            const weg_t* w = gr ? gr->get_weg(road_wt) : nullptr;
+            EXPECT_FALSE(w && w->get_owner() == world.get_player(3))
+                << "road at " << (mid + koord(dx, dy)).get_str();
+        }
 }
 
 } // namespace

@@ -3,26 +3,50 @@
 // Its phase and the planned route live in persistent, so a loaded game goes on where it stopped;
 // a search cut off by saving starts again.
 
-const nodes_per_step = 150
+const nodes_per_step = 30
+// Steps the company waits after its script is loaded, before its first work (a network game's
+// test lets a client join); counted afresh at each load.
+start_after <- 0
+waited <- 0
 
 function start(nr) {
 	persistent.nr <- nr
 	persistent.phase <- "towns"
 	persistent.route <- []
 	persistent.built <- 0
+	persistent.commands <- 0
+	persistent.command_ticks <- 0
 }
 
 function resume_game(nr) {
 	persistent.nr <- nr
+	if (!("commands" in persistent)) {
+		persistent.commands <- 0
+		persistent.command_ticks <- 0
+	}
+}
+
+// Game time (ms) at the call of a command, and its count once answered: over the network each
+// command waits for the server's step that runs it.
+function now() { return world.get_time().ticks }
+function answered(since, result) {
+	persistent.commands++
+	persistent.command_ticks += now() - since
+	return result
 }
 
 function me() { return player_x(persistent.nr) }
 
-// Tool calls that work on selection answer true (or, over the network, the tool's answer); the
-// others null on success; both an error text otherwise.
-function done(result) { return result == null || result == true }
+// An error comes back as a text. Tool calls that work on selection answer true in a local game,
+// but over the network the tool's own answer, false also when it did its work: the effect is
+// looked at after them. The others answer null on success.
+function done(result) { return typeof result != "string" }
 
 function step() {
+	if (waited < start_after) {
+		waited++
+		return
+	}
 	switch (persistent.phase) {
 		case "towns": find_towns(); break
 		case "plan": plan(); break
@@ -144,7 +168,7 @@ function build_road() {
 	}
 	local j = i + 1
 	while (j + 1 < r.len() && same_line(r[i], r[j], r[j + 1])) j++
-	local err = command_x.build_way(me(), r[i], r[j], road_desc(), true)
+	local err = answered(now(), command_x.build_way(me(), r[i], r[j], road_desc(), true))
 	if (err != null) return fail("road", err)
 	persistent.built = j
 }
@@ -170,7 +194,7 @@ function stop_sites(centre) {
 function build_stop(centre, building) {
 	local err = "no road near the centre"
 	foreach (p in stop_sites(centre)) {
-		err = command_x.build_station(me(), p, building)
+		err = answered(now(), command_x.build_station(me(), p, building))
 		if (err == null) return p
 	}
 	fail("stops", err)
@@ -202,8 +226,8 @@ function build_depot() {
 			local t = sq.get_ground_tile()
 			if (!t || t.get_slope() != 0 || t.z != r[i].z || !t.is_empty()) continue
 			local spot = coord3d(t.x, t.y, t.z)
-			if (command_x.build_way(me(), r[i], spot, road_desc(), true) != null) continue
-			local err = command_x.build_depot(me(), spot, depots[0])
+			if (answered(now(), command_x.build_way(me(), r[i], spot, road_desc(), true)) != null) continue
+			local err = answered(now(), command_x.build_depot(me(), spot, depots[0]))
 			if (err == null) {
 				persistent.depot <- spot
 				persistent.phase = "line"
@@ -215,8 +239,9 @@ function build_depot() {
 }
 
 function make_line() {
-	local err = me().create_line(wt_road)
+	local err = answered(now(), me().create_line(wt_road))
 	if (!done(err)) return fail("line", err)
+	if (!our_line()) return fail("line", "none made")
 	persistent.phase = "bus"
 }
 
@@ -231,7 +256,7 @@ function buy_bus() {
 	if (!line) return
 	local s = persistent.stops
 	local sched = schedule_x(wt_road, [schedule_entry_x(s[0], 0, 0), schedule_entry_x(s[1], 0, 0)])
-	local err = line.change_schedule(me(), sched)
+	local err = answered(now(), line.change_schedule(me(), sched))
 	if (!done(err)) return fail("schedule", err)
 	local bus = null
 	foreach (v in vehicle_desc_x.get_available_vehicles(wt_road))
@@ -240,8 +265,11 @@ function buy_bus() {
 			bus = v
 	if (!bus) return fail("bus", "no passenger bus")
 	local d = depot_x(persistent.depot.x, persistent.depot.y, persistent.depot.z)
-	err = d.append_vehicle(me(), convoy_x(0), bus)
+	err = answered(now(), d.append_vehicle(me(), convoy_x(0), bus))
 	if (!done(err)) return fail("bus", err)
+	local bought = false
+	foreach (c in d.get_convoy_list()) bought = true
+	if (!bought) return fail("bus", "none bought")
 	persistent.phase = "start"
 }
 
@@ -250,10 +278,11 @@ function start_bus() {
 	local cnv = null
 	foreach (c in d.get_convoy_list()) cnv = c
 	if (!cnv) return
-	local err = cnv.set_line(me(), our_line())
+	local err = answered(now(), cnv.set_line(me(), our_line()))
 	if (!done(err)) return fail("set line", err)
-	err = d.start_convoy(me(), cnv)
+	err = answered(now(), d.start_convoy(me(), cnv))
 	if (!done(err)) return fail("start", err)
 	print("The bus line runs")
+	print("Commands " + persistent.commands + ", game ms waited " + persistent.command_ticks)
 	persistent.phase = "running"
 }
