@@ -26,6 +26,11 @@ struct process_t {
     std::string commands; // the driver's command file (empty, made at the start)
 };
 
+// Appends line to the command file that p's driver reads.
+inline void command(const process_t& p, const std::string& line) {
+    std::ofstream(p.commands, std::ios::app) << line << "\n";
+}
+
 class fed_processes_t {
 public:
     // folder ends in "/"; parts: the build's folders the program folder links.

@@ -8,11 +8,10 @@
 // Every 25 sync steps, and after each command, it appends to the report a line
 // "step exists locked pending checklist" (the first three as bit sets of companies 0 to 14).
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <string>
 
+#include "command_feed.h"
 #include "dataobj/environment.h"
 #include "jortool.h"
 #include "jorworld.h"
@@ -28,16 +27,9 @@
 
 namespace {
 
-struct company_feed_t {
-    std::string commands;
-    std::string report;
-    uint32 done = 0;
-};
-company_feed_t* feed = nullptr;
+command_feed_t* feed = nullptr;
 
 void write_report(karte_t* welt, const char* note) {
-    FILE* out = fopen(feed->report.c_str(), "a");
-    if (!out) return;
     unsigned exists = 0, locked = 0, pending = 0;
     for (uint8 i = 0; i < 15; i++) {
         const player_t* p = welt->get_player(i);
@@ -48,9 +40,10 @@ void write_report(karte_t* welt, const char* note) {
     }
     cbuffer_t buf;
     welt->get_checklist_at(welt->get_sync_steps()).print(buf, "");
-    fprintf(out, "%u %u %u %u %s %s\n", (unsigned)welt->get_sync_steps(), exists, locked, pending, note,
-            buf.get_str());
-    fclose(out);
+    char head[96];
+    snprintf(head, sizeof(head), "%u %u %u %u %s ", (unsigned)welt->get_sync_steps(), exists, locked, pending,
+             note);
+    feed->append(std::string(head) + buf.get_str());
 }
 
 void enter_password(karte_t* welt, uint8 nr, const char* text) {
@@ -93,27 +86,22 @@ void run(karte_t* welt, const std::string& line) {
 void on_frame(karte_t* welt) {
     const uint32 step = welt->get_sync_steps();
     if (step % 5 == 0) {
-        std::ifstream in(feed->commands);
-        std::string line;
-        for (uint32 i = 0; std::getline(in, line); i++) {
-            if (i < feed->done) continue;
-            feed->done = i + 1;
+        feed->each_new_line([welt](const std::string& line) {
             run(welt, line);
             write_report(welt, "command");
-        }
+        });
     }
     if (step % 25 == 0) write_report(welt, "step");
 }
 
 struct install_t {
     install_t() {
-        const char* value = getenv("JOR_TEST_COMPANY");
-        if (!value || !*value) return;
-        const char* comma = strchr(value, ',');
-        if (!comma) return;
-        feed = new company_feed_t();
-        feed->commands.assign(value, (size_t)(comma - value));
-        feed->report = comma + 1;
+        auto* files = new command_feed_t();
+        if (!files->open("JOR_TEST_COMPANY")) {
+            delete files;
+            return;
+        }
+        feed = files;
         network_frame_hook = on_frame;
     }
 } install;

@@ -10,13 +10,12 @@
 // TEXT" whenever the goal text changes. TEXTS are the news windows' texts seen so far, joined
 // by '|'.
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <string>
 
 #include "bauer/wegbauer.h"
 #include "boden/grund.h"
+#include "command_feed.h"
 #include "dataobj/scenario.h"
 #include "descriptor/way_desc.h"
 #include "gui/jorwin.h"
@@ -30,9 +29,7 @@
 namespace {
 
 struct scenario_feed_t {
-    std::string commands;
-    std::string report;
-    uint32 done = 0;
+    command_feed_t files;
     size_t rules = 0;
     std::string goal;
     std::string news;
@@ -43,13 +40,6 @@ scenario_feed_t* feed = nullptr;
 
 const uint16 remover_id = uint16(int(tool_t::GENERAL_TOOL) | int(tool_t::TOOL_REMOVER));
 const uint16 tunnel_id = uint16(int(tool_t::GENERAL_TOOL) | int(tool_t::TOOL_BUILD_TUNNEL));
-
-void append(const std::string& line) {
-    if (FILE* out = fopen(feed->report.c_str(), "a")) {
-        fprintf(out, "%s\n", line.c_str());
-        fclose(out);
-    }
-}
 
 // The text on one line: line breaks become " / ".
 std::string one_line(const char* text) {
@@ -76,7 +66,7 @@ void write_state(karte_t* welt, const char* note) {
              scen->get_rules().size(), (int)scen->is_tool_allowed(player, remover_id),
              (int)scen->is_tool_allowed(player, tunnel_id, road_wt), (unsigned)scen->get_won(),
              (unsigned)scen->get_lost(), info ? info->get_tab() : "-", gr && gr->hat_weg(road_wt) ? 1 : 0);
-    append(buf + feed->news);
+    feed->files.append(buf + feed->news);
 }
 
 // The first road tile of the map, row by row, that is no bridge.
@@ -107,7 +97,8 @@ void run(karte_t* welt, const std::string& line) {
         static tool_t* remover = create_tool(remover_id);
         feed->road = first_road(welt);
         const bool selected = welt->set_tool(remover, player);
-        append(std::to_string(welt->get_sync_steps()) + " selected remover=" + (selected ? "1" : "0"));
+        feed->files.append(std::to_string(welt->get_sync_steps()) +
+                           " selected remover=" + (selected ? "1" : "0"));
         // The map's click goes to the server whatever the menu said.
         if (feed->road != koord3d::invalid) click(welt, remover, feed->road);
     } else if (!strcmp(what, "road") && fields == 3) {
@@ -142,12 +133,12 @@ void note_changes(karte_t* welt) {
             line += " " + std::to_string(r->type) + "/" + std::to_string(r->player_nr) + "/" +
                     std::to_string(r->toolnr) + "/" + std::to_string(r->waytype);
         }
-        append(line);
+        feed->files.append(line);
     }
     const std::string goal = one_line(scen->goal_text.c_str());
     if (goal != feed->goal) {
         feed->goal = goal;
-        append(std::to_string(step) + " goal " + goal);
+        feed->files.append(std::to_string(step) + " goal " + goal);
     }
 }
 
@@ -162,29 +153,24 @@ void on_frame(karte_t* welt) {
         feed->news += std::string(feed->news.empty() ? "" : "|") + one_line(news->get_text());
     }
     if (step % 5 == 0) {
-        std::ifstream in(feed->commands);
-        std::string line;
-        for (uint32 i = 0; std::getline(in, line); i++) {
-            if (i < feed->done) continue;
-            feed->done = i + 1;
+        feed->files.each_new_line([welt](const std::string& line) {
             run(welt, line);
             // a window's first text may last less than a step
             note_changes(welt);
             write_state(welt, "command");
-        }
+        });
     }
     if (step % 25 == 0) write_state(welt, "state");
 }
 
 struct install_t {
     install_t() {
-        const char* value = getenv("JOR_TEST_SCENARIO");
-        if (!value || !*value) return;
-        const char* comma = strchr(value, ',');
-        if (!comma) return;
-        feed = new scenario_feed_t();
-        feed->commands.assign(value, (size_t)(comma - value));
-        feed->report = comma + 1;
+        auto* state = new scenario_feed_t();
+        if (!state->files.open("JOR_TEST_SCENARIO")) {
+            delete state;
+            return;
+        }
+        feed = state;
         network_frame_hook = on_frame;
     }
 } install;

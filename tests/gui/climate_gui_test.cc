@@ -135,29 +135,15 @@ TEST_F(climate_gui_test, on_a_server_the_running_game_is_shown_read_only) {
     env_t::server = saved_server;
 }
 
-// Where component c lies inside root, counted from root's origin.
-bool offset_in(const gui_container_t& root, const gui_component_t* c, scr_coord& at) {
-    for (const gui_component_t* k : root.get_components()) {
-        if (k == c) {
-            at = k->get_pos();
-            return true;
-        }
-        if (const auto* sub = dynamic_cast<const gui_container_t*>(k); sub && offset_in(*sub, c, at)) {
-            at = at + k->get_pos();
-            return true;
-        }
-    }
-    return false;
-}
-
 TEST_F(climate_gui_test, clicks_through_the_window_manager_write_through_at_once) {
     const std::string font = gui_kit::start_screen(800, 600, "climate clicks");
     gui_theme_t::init_gui_defaults();
-    enum where_t { LEFT, RIGHT };
+    using gui_kit::along_t;
+    const along_t LEFT = along_t::left, RIGHT = along_t::right;
     const struct {
         const char* name;
         std::function<gui_component_t*(climate_gui_t&)> control;
-        where_t where;
+        along_t where;
         std::function<bool()> changed;
     } cases[] = {
         {"water level up", [](climate_gui_t& w) { return &w.water_level; }, RIGHT,
@@ -182,15 +168,10 @@ TEST_F(climate_gui_test, clicks_through_the_window_manager_write_through_at_once
         sets.set_lake(true);
         auto* w = new climate_gui_t(&sets);
         create_win(0, 0, w, w_info, magic_climate);
-        gui_component_t* control = c.control(*w);
-        scr_coord at;
-        ASSERT_TRUE(offset_in(*w, control, at)) << c.name;
-        const scr_coord win = win_get_pos(w);
-        const int x = win.x + at.x + (c.where == LEFT ? 3 : control->get_size().w - 3);
-        const int y = win.y + gui_theme_t::gui_titlebar_height + at.y + control->get_size().h / 2;
-        EXPECT_FALSE(c.changed()) << c.name;
-        gui_kit::script_t().press(x, y).release(x, y).run();
-        EXPECT_TRUE(c.changed()) << c.name;
+        SCOPED_TRACE(c.name);
+        EXPECT_FALSE(c.changed());
+        gui_kit::click(w, c.control(*w), BUTTON_LEFT, c.where);
+        EXPECT_TRUE(c.changed());
         destroy_all_win(true);
         process_kill_list();
     }

@@ -197,14 +197,20 @@ bool offset_of(const gui_component_t* c, const gui_component_t* target, scr_coor
     return false;
 }
 
-void click(gui_frame_t* w, const gui_component_t* comp, uint32 button) {
+scr_coord click(gui_frame_t* w, const gui_component_t* comp, uint32 button, along_t along) {
     scr_coord off(0, 0);
-    ASSERT_TRUE(offset_of(w, comp, off));
+    if (!offset_of(w, comp, off)) {
+        ADD_FAILURE() << "the component is not in the window";
+        return scr_coord::invalid;
+    }
     const scr_coord p = win_get_pos(w);
-    const int x = p.x + off.x + comp->get_size().w / 2;
+    const int width = comp->get_size().w;
+    const int across = along == along_t::left ? 3 : along == along_t::right ? width - 3 : width / 2;
+    const int x = p.x + off.x + across;
     const int title = w->has_title() ? gui_theme_t::gui_titlebar_height : 0;
     const int y = p.y + title + off.y + comp->get_size().h / 2;
     script_t().press(x, y, button).release(x, y, button).run();
+    return scr_coord(x, y);
 }
 
 uint32 fake_clock_t::now = 0;

@@ -64,8 +64,13 @@ private:
 // The offset of target inside c (rows inside an unscrolled scroll pane included); false when
 // target is not inside c.
 bool offset_of(const gui_component_t* c, const gui_component_t* target, scr_coord& out);
-// A click at the middle of comp inside the open window w, through the window manager.
-void click(gui_frame_t* w, const gui_component_t* comp, uint32 button = BUTTON_LEFT);
+// Where along its width a click meets a component: its middle, or 3 pixels in from its left or
+// right end (where a number input has its arrows).
+enum class along_t { middle, left, right };
+// A click on comp inside the open window w, through the window manager, half way down and where
+// along says across; the screen point clicked (the window manager takes points off the screen too).
+scr_coord click(gui_frame_t* w, const gui_component_t* comp, uint32 button = BUTTON_LEFT,
+                along_t along = along_t::middle);
 
 // Builds the events of a mouse gesture at screen positions.
 struct script_t {

@@ -3,28 +3,23 @@
 // traffic light's grid. Each frame is pinned by its pixel digest; JOR_KEEP_GOLDEN=prefix writes
 // the PNGs for looking at.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "boden/grund.h"
 #include "dataobj/environment.h"
-#include "descriptor/ground_desc.h"
-#include "descriptor/reader/obj_reader.h"
 #include "display/jorgraph.h"
 #include "display/viewport.h"
 #include "gui/gui_theme.h"
 #include "gui/jorwin.h"
 #include "gui/obj_info.h"
 #include "gui/trafficlight_info.h"
+#include "demo_screen.h"
 #include "gui_test_kit.h"
 #include "jorworld.h"
 #include "obj/label.h"
-#include "utils/log_capture.h"
-#include "../demo_pakset.h"
 #include "../display/display_fixture.h"
 #include "../generated_world.h"
 #include "info_world.h"
@@ -33,15 +28,6 @@ namespace {
 
 constexpr int W = 480, H = 320;
 
-uint64 fnv1a(const std::vector<PIXVAL>& px) {
-    uint64 h = 1469598103934665603ull;
-    for (PIXVAL p : px) {
-        h = (h ^ (p & 0xFF)) * 1099511628211ull;
-        h = (h ^ (p >> 8)) * 1099511628211ull;
-    }
-    return h;
-}
-
 // Draws f's body at (10, 10) on a cleared frame, with the views' background pinned; the PNG
 // round trip and the digest.
 uint64 golden(gui_frame_t* f, const std::string& name) {
@@ -49,42 +35,19 @@ uint64 golden(gui_frame_t* f, const std::string& name) {
     const auto saved_underground = grund_t::underground_mode;
     env_t::background_color = 0;
     grund_t::underground_mode = grund_t::ugm_none;
-    std::fill(fake_platform_t::buffer.begin(), fake_platform_t::buffer.end(), 0);
+    demo_screen::clear();
     f->draw(scr_coord(10, 10), f->get_windowsize());
     env_t::background_color = saved_background;
     grund_t::underground_mode = saved_underground;
-    const std::vector<PIXVAL> px = gui_kit::frame_pixels();
-    const std::string png =
-        ::testing::TempDir() + "jor_info_" + name + "_" + std::to_string(getpid()) + ".png";
-    EXPECT_TRUE(gui_kit::write_png(png, W, H, px));
-    int w = 0, h = 0;
-    std::vector<PIXVAL> back;
-    EXPECT_TRUE(gui_kit::read_png(png, w, h, back));
-    remove(png.c_str());
-    if (const char* keep = getenv("JOR_KEEP_GOLDEN"))
-        gui_kit::write_png(std::string(keep) + name + ".png", W, H, px);
-    EXPECT_TRUE(back == px) << "the PNG gives the frame back";
-    return fnv1a(px);
+    return gui_kit::golden_frame_digest(name, W, H);
 }
 
 class object_window_golden_test : public ::testing::Test {
 protected:
-    static std::string font;
     std::unique_ptr<karte_t> world;
 
-    static void SetUpTestSuite() {
-        font = gui_kit::start_screen(W, H, "info");
-        log_capture_t log(4);
-        ASSERT_TRUE(demo_pakset::load());
-        ASSERT_TRUE(obj_reader_t::finish_loading());
-    }
-    static void TearDownTestSuite() {
-        ground_desc_t::world = nullptr;
-        gui_kit::stop_screen(font);
-        obj_reader_t::unload_all();
-        display_set_base_raster_width(16);
-        current_tile_raster_width = 16;
-    }
+    static void SetUpTestSuite() { demo_screen::open(W, H, "info"); }
+    static void TearDownTestSuite() { demo_screen::close(); }
     void SetUp() override {
         gui_theme_t::init_gui_defaults();
         world = std::make_unique<karte_t>();
@@ -93,15 +56,11 @@ protected:
         win_set_world(world.get());
     }
     void TearDown() override {
-        destroy_all_win(true);
-        process_kill_list();
+        demo_screen::end_test();
         win_set_world(nullptr);
         world.reset();
-        display_set_clip_wh(0, 0, W, H, 0);
     }
 };
-
-std::string object_window_golden_test::font;
 
 TEST_F(object_window_golden_test, object_window_beside_its_view_by_tile_width) {
     grund_t* gr = world->lookup_kartenboden(koord(3, 3));

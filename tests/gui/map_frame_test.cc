@@ -316,25 +316,6 @@ TEST_F(map_frame_test, BadRecordsKeepEntryZeroAndZoomOneToOne) {
     EXPECT_STREQ(g.get_zoom_text(), "1:1");
 }
 
-} // namespace
-
-namespace {
-
-// The offset of c within the container tree of root, false when c is not in it.
-bool offset_in(const gui_container_t& root, const gui_component_t* c, scr_coord& at) {
-    for (const gui_component_t* k : root.get_components()) {
-        if (k == c) {
-            at = k->get_pos();
-            return true;
-        }
-        if (const auto* sub = dynamic_cast<const gui_container_t*>(k); sub && offset_in(*sub, c, at)) {
-            at = at + k->get_pos();
-            return true;
-        }
-    }
-    return false;
-}
-
 TEST_F(map_frame_test, ModeButtonsClickedThroughTheWindowManager) {
     map_frame_t::legend_visible = true;
     map_frame_t* f = new map_frame_t();
@@ -358,14 +339,9 @@ TEST_F(map_frame_test, ModeButtonsClickedThroughTheWindowManager) {
          rk::MAP_FREIGHT | rk::MAP_WAITING},
         {"the network joins", &f->get_overlay_networks(), rk::MAP_FREIGHT | rk::MAP_WAITING | rk::MAP_LINES},
     };
-    const scr_coord win = win_get_pos(f);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        scr_coord at;
-        ASSERT_TRUE(offset_in(*f, c.b, at));
-        const int x = win.x + at.x + c.b->get_size().w / 2;
-        const int y = win.y + gui_theme_t::gui_titlebar_height + at.y + c.b->get_size().h / 2;
-        gui_kit::script_t().press(x, y).release(x, y).run();
+        gui_kit::click(f, c.b);
         EXPECT_EQ(env_t::default_mapmode, c.after);
         EXPECT_EQ((uint32)rk::mode, c.after);
     }

@@ -265,27 +265,13 @@ TEST_F(welt_gui_test, start_writes_default_sve_that_reads_back_equal) {
     std::filesystem::remove_all(dir);
 }
 
-// Where component c lies inside root, counted from root's origin.
-bool offset_in(const gui_container_t& root, const gui_component_t* c, scr_coord& at) {
-    for (const gui_component_t* k : root.get_components()) {
-        if (k == c) {
-            at = k->get_pos();
-            return true;
-        }
-        if (const auto* sub = dynamic_cast<const gui_container_t*>(k); sub && offset_in(*sub, c, at)) {
-            at = at + k->get_pos();
-            return true;
-        }
-    }
-    return false;
-}
-
 TEST_F(welt_gui_test, clicks_through_the_window_manager_change_what_each_control_stands_for) {
-    enum where_t { LEFT, MIDDLE, RIGHT };
+    using gui_kit::along_t;
+    const along_t LEFT = along_t::left, MIDDLE = along_t::middle, RIGHT = along_t::right;
     const struct {
         const char* name;
         std::function<gui_component_t*(welt_gui_t&)> control;
-        where_t where;
+        along_t where;
         std::function<bool(welt_gui_t&)> changed;
     } cases[] = {
         {"map number up", [](welt_gui_t& d) { return &d.inp_map_number; }, RIGHT,
@@ -315,17 +301,10 @@ TEST_F(welt_gui_test, clicks_through_the_window_manager_change_what_each_control
         sets().set_use_timeline(2);
         auto* dialog = new welt_gui_t(&sets());
         create_win(0, 0, dialog, w_info, magic_welt_gui_t);
-        gui_component_t* control = c.control(*dialog);
-        scr_coord at;
-        ASSERT_TRUE(offset_in(*dialog, control, at)) << c.name;
-        const int w = control->get_size().w;
-        const scr_coord win = win_get_pos(dialog);
-        const int x = win.x + at.x + (c.where == LEFT ? 3 : c.where == RIGHT ? w - 3 : w / 2);
-        const int y = win.y + gui_theme_t::gui_titlebar_height + at.y + control->get_size().h / 2;
-        ASSERT_LT(y, display_get_height()) << c.name;
-        EXPECT_FALSE(c.changed(*dialog)) << c.name;
-        gui_kit::script_t().press(x, y).release(x, y).run();
-        EXPECT_TRUE(c.changed(*dialog)) << c.name;
+        SCOPED_TRACE(c.name);
+        EXPECT_FALSE(c.changed(*dialog));
+        ASSERT_LT(gui_kit::click(dialog, c.control(*dialog), BUTTON_LEFT, c.where).y, display_get_height());
+        EXPECT_TRUE(c.changed(*dialog));
         destroy_all_win(true);
         process_kill_list();
     }

@@ -3,36 +3,28 @@
 // company driver (commands written to a file, a report of the companies' locks and the
 // checklist); the jorvadmin tool as a further process against the server.
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "game_process_kit.h"
-#include "dataobj/environment.h"
-#include "dataobj/settings.h"
+#include "fed_world_test.h"
 #include "network/tcp_pair_kit.h"
-#include "utils/jorrandom.h"
-#include "world_save_helper.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using fed_process::command;
+using fed_process::fed_processes_t;
+using fed_process::process_t;
+using game_process::read_file;
 
 // One report line of the company driver.
 struct report_line_t {
@@ -55,101 +47,25 @@ std::vector<report_line_t> report_of(const std::string& path) {
     return lines;
 }
 
-class company_admin_e2e_test : public world_save_test_base_t {
+class company_admin_e2e_test : public fed_world_test_t {
 protected:
-    company_admin_e2e_test() : world_save_test_base_t("company_admin_e2e_") {}
-
-    struct process_t {
-        pid_t pid = -1;
-        std::string home, commands, report, log;
-    };
-    std::vector<process_t> processes;
-    int port = 0;
-    std::string program;
-
-    void SetUp() override {
-        world_save_test_base_t::SetUp();
-        processes.reserve(8);
-        program = folder + "program/";
-        fs::create_directories(program);
-        for (const char* part : {"config", "text", "font", "themes", "pak"}) {
-            fs::create_directory_symlink(JOR_BUILD_DIR "/" + std::string(part), program + part);
-        }
-        port = tcp_pair_kit::free_port();
-    }
-    void TearDown() override {
-        for (process_t& p : processes) {
-            if (p.pid <= 0) continue;
-            kill(p.pid, SIGKILL);
-            int status = 0;
-            waitpid(p.pid, &status, 0);
-        }
-        world_save_test_base_t::TearDown();
-    }
+    company_admin_e2e_test() : fed_world_test_t("company_admin_e2e_") {}
 
     void save_world(const std::string& home) {
-        settings_t s;
-        s.set_default_climates();
-        s.set_size_x(64);
-        s.set_size_y(64);
-        s.set_map_number(42);
-        s.set_city_count(1);
-        s.set_factory_count(0);
-        s.set_tourist_attractions(0);
-        s.set_use_timeline(0);
-        setjorrand(777, 0xFFFFFFFFu);
-        world.init(&s, nullptr);
-        fs::create_directories(home + "/jorvalund/save");
-        const std::string saved_pak = env_t::objfilename;
-        env_t::objfilename = "pak/";
-        const bool ok = world.save((home + "/jorvalund/save/e2e.sve").c_str(), loadsave_t::zipped,
-                                   env_t::savegame_version_str, true);
-        env_t::objfilename = saved_pak;
-        ASSERT_TRUE(ok);
+        settings_t s = world_settings(64, 1);
+        generate(s);
+        save_for_processes(home, "e2e");
     }
 
-    process_t& start(const char* name, std::vector<std::string> args, int server_port) {
-        process_t p;
-        p.home = folder + name;
-        fs::create_directories(p.home + "/jorvalund");
-        std::ofstream(p.home + "/jorvalund/jorvconf.tab")
-            << "listen = 127.0.0.1\nnickname = " << name << "\n";
-        p.commands = p.home + "/commands.txt";
-        std::ofstream(p.commands).flush();
-        p.report = folder + name + ".report";
-        const bool server = args[0] == "-server";
-        p.log = p.home + "/jorvalund/" +
-                (server ? "jorv-server" + std::to_string(server_port) + ".log" : "jorv.log");
-        const std::string feed = p.commands + "," + p.report;
-        game_process::run_t run;
-        run.exe = JOR_BUILD_DIR "/tests/jorvalund_company_fed";
-        run.workdir = program;
-        run.home = p.home;
-        run.video = "dummy";
-        run.out = p.home + "/stdout.txt";
-        run.err = p.home + "/stderr.txt";
-        run.args = {"-nosound", "-fps", "50", "-log", "-debug", "3"};
-        run.args.insert(run.args.end(), args.begin(), args.end());
-        run.env = {{"JOR_TEST_COMPANY", feed}};
-        const pid_t pid = game_process::launch(run);
-        p.pid = pid;
-        processes.push_back(p);
-        return processes.back();
-    }
-    static void command(const process_t& p, const std::string& line) {
-        std::ofstream(p.commands, std::ios::app) << line << "\n";
+    // The company driver's program named name (its nickname too) with args after the usual ones.
+    process_t& start(const char* name, std::vector<std::string> args) {
+        return processes->start(name, "tests/jorvalund_company_fed", std::move(args), "JOR_TEST_COMPANY",
+                                "$commands,$report", std::string("nickname = ") + name + "\n");
     }
 
-    using clock = std::chrono::steady_clock;
-    clock::time_point deadline = clock::now() + std::chrono::seconds(150);
+    fed_processes_t::clock::time_point deadline = fed_processes_t::clock::now() + std::chrono::seconds(150);
 
-    bool wait_for(const std::function<bool()>& done) {
-        while (clock::now() < deadline) {
-            if (done()) return true;
-            usleep(100000);
-        }
-        return false;
-    }
+    bool wait_for(const std::function<bool()>& done) { return fed_processes_t::wait_until(deadline, done); }
     // Waits for a report line after the last one seen now that satisfies test.
     bool wait_for_report(const process_t& p, const std::function<bool(const report_line_t&)>& test) {
         const size_t seen = report_of(p.report).size();
@@ -216,22 +132,22 @@ TEST_F(company_admin_e2e_test, passwords_lock_out_the_other_client_and_jorvadmin
 
     // A server without administrator password refuses every login.
     const int open_port = tcp_pair_kit::free_port();
-    process_t& open = start("open", {"-server", std::to_string(open_port), "-load", "e2e"}, open_port);
+    process_t& open = start("open", {"-server", std::to_string(open_port), "-load", "e2e"});
     ASSERT_TRUE(wait_for([&] { return !report_of(open.report).empty(); })) << read_file(open.log);
     EXPECT_EQ(jorvadmin({"127.0.0.1:" + std::to_string(open_port), "clients"}, "", out), 3);
-    kill(open.pid, SIGKILL);
+    fed_processes_t::kill_process(open);
 
     process_t& server =
-        start("server", {"-server", std::to_string(port), "-server_admin_pw", "adm1n", "-load", "e2e"}, port);
+        start("server", {"-server", std::to_string(port), "-server_admin_pw", "adm1n", "-load", "e2e"});
     ASSERT_TRUE(wait_for([&] { return !report_of(server.report).empty(); })) << read_file(server.log);
     const std::string net = "net:" + address;
-    process_t& a = start("alva", {"-load", net}, port);
+    process_t& a = start("alva", {"-load", net});
     ASSERT_TRUE(wait_for([&] {
         return count(read_file(server.log), "connect,") > 0 &&
                count(read_file(server.log), "127.0.0.1,alva\n") > 0;
     })) << read_file(server.log);
     ASSERT_TRUE(wait_for([&] { return !report_of(a.report).empty(); })) << read_file(a.log);
-    process_t& b = start("bror", {"-load", net}, port);
+    process_t& b = start("bror", {"-load", net});
     ASSERT_TRUE(wait_for([&] { return count(read_file(server.log), "127.0.0.1,bror\n") > 0; }))
         << read_file(server.log);
     ASSERT_TRUE(wait_for([&] { return !report_of(b.report).empty(); })) << read_file(b.log);

@@ -4,38 +4,29 @@
 // digest every 50 steps; all machines must agree at every common step. A client drawing one
 // extra random number must leave.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "game_process_kit.h"
-#include "dataobj/environment.h"
-#include "dataobj/settings.h"
+#include "fed_world_test.h"
 #include "network/network_packet.h"
 #include "network/nwc_join.h"
 #include "network/tcp_pair_kit.h"
-#include "utils/jorrandom.h"
-#include "world_save_helper.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using fed_process::fed_processes_t;
+using fed_process::process_t;
+using game_process::read_file;
 
 // step -> "digest checklist" of a report.
 std::map<uint32, std::string> report_lines(const std::string& path) {
@@ -56,114 +47,41 @@ long report_count(const std::string& line, const char* name) {
     return at == std::string::npos ? -1 : std::stol(line.substr(at + strlen(name) + 2));
 }
 
-class network_game_e2e_test : public world_save_test_base_t {
+class network_game_e2e_test : public fed_world_test_t {
 protected:
-    network_game_e2e_test() : world_save_test_base_t("network_e2e_") {}
-
-    struct process_t {
-        pid_t pid = -1;
-        std::string home;
-        std::string report;
-        std::string log;
-    };
-    std::vector<process_t> processes;
-    int port = 0;
-    std::string program;
-
-    void SetUp() override {
-        world_save_test_base_t::SetUp();
-        // References to started processes stay valid.
-        processes.reserve(8);
-        program = folder + "program/";
-        fs::create_directories(program);
-        for (const char* part : {"config", "text", "font", "themes", "pak"}) {
-            fs::create_directory_symlink(JOR_BUILD_DIR "/" + std::string(part), program + part);
-        }
-        port = tcp_pair_kit::free_port();
-    }
-    void TearDown() override {
-        for (process_t& p : processes) stop(p);
-        world_save_test_base_t::TearDown();
-    }
-    void stop(process_t& p) {
-        if (p.pid <= 0) return;
-        kill(p.pid, SIGKILL);
-        int status = 0;
-        waitpid(p.pid, &status, 0);
-        p.pid = -1;
-    }
+    network_game_e2e_test() : fed_world_test_t("network_e2e_") {}
 
     // The generated 128 x 128 world of a fixed seed, saved as save/e2e.sve of home.
     void save_world(const std::string& home) {
-        settings_t s;
-        s.set_default_climates();
-        s.set_size_x(128);
-        s.set_size_y(128);
-        s.set_map_number(42);
-        s.set_city_count(2);
-        s.set_factory_count(0);
-        s.set_tourist_attractions(0);
-        s.set_use_timeline(0);
+        settings_t s = world_settings(128, 2);
         s.set_player_active(3, false);
         s.set_player_active(6, false);
-        setjorrand(777, 0xFFFFFFFFu);
-        world.init(&s, nullptr);
-        fs::create_directories(home + "/jorvalund/save");
-        const std::string saved_pak = env_t::objfilename;
-        env_t::objfilename = "pak/";
-        const bool ok = world.save((home + "/jorvalund/save/e2e.sve").c_str(), loadsave_t::zipped,
-                                   env_t::savegame_version_str, true);
-        env_t::objfilename = saved_pak;
-        ASSERT_TRUE(ok);
+        generate(s);
+        save_for_processes(home, "e2e");
     }
 
     // Starts the program with the feed driver in its own user folder.
     process_t& start(const char* name, std::vector<std::string> args, uint32 seed, uint32 count,
                      uint32 extra_random_step = 0) {
-        process_t p;
-        p.home = folder + name;
-        fs::create_directories(p.home + "/jorvalund");
-        std::ofstream(p.home + "/jorvalund/jorvconf.tab") << "listen = 127.0.0.1\n";
-        p.report = folder + name + ".report";
-        const bool server = args[0] == "-server";
-        p.log =
-            p.home + "/jorvalund/" + (server ? "jorv-server" + std::to_string(port) + ".log" : "jorv.log");
-        char feed[4096];
-        snprintf(feed, sizeof(feed), "%u,%u,%s,%u", seed, count, p.report.c_str(), extra_random_step);
-        game_process::run_t run;
-        run.exe = JOR_BUILD_DIR "/tests/jorvalund_fed";
-        run.workdir = program;
-        run.home = p.home;
-        run.video = "dummy";
-        run.out = p.home + "/stdout.txt";
-        run.args = {"-nosound", "-fps", "50", "-log", "-debug", "3"};
-        run.args.insert(run.args.end(), args.begin(), args.end());
-        run.env = {{"JOR_TEST_FEED", feed}};
-        const pid_t pid = game_process::launch(run);
-        p.pid = pid;
-        processes.push_back(p);
-        return processes.back();
+        return processes->start(name, "tests/jorvalund_fed", std::move(args), "JOR_TEST_FEED",
+                                std::to_string(seed) + "," + std::to_string(count) + ",$report," +
+                                    std::to_string(extra_random_step));
     }
     std::string client_address() const { return "net:127.0.0.1:" + std::to_string(port); }
 
-    using clock = std::chrono::steady_clock;
+    using clock = fed_processes_t::clock;
     clock::time_point deadline = clock::now() + std::chrono::seconds(120);
 
     // Waits (until the overall deadline) for the report to reach step; whether it did.
     bool wait_for_step(const process_t& p, uint32 step) {
-        while (clock::now() < deadline) {
+        return fed_processes_t::wait_until(deadline, [&] {
             const auto lines = report_lines(p.report);
-            if (!lines.empty() && lines.rbegin()->first >= step) return true;
-            usleep(100000);
-        }
-        return false;
+            return !lines.empty() && lines.rbegin()->first >= step;
+        });
     }
     bool wait_for_log(const process_t& p, const char* text) {
-        while (clock::now() < deadline) {
-            if (read_file(p.log).find(text) != std::string::npos) return true;
-            usleep(100000);
-        }
-        return false;
+        return fed_processes_t::wait_until(deadline,
+                                           [&] { return read_file(p.log).find(text) != std::string::npos; });
     }
     // The steps both reports have, with their lines equal; how many there were.
     int compare(const process_t& a, const process_t& b) {

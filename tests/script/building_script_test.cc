@@ -28,19 +28,6 @@ protected:
             ground(fixtures["sight"] + koord(dx, dy))->suche_obj(obj_t::gebaeude));
     }
 
-    std::string eval(const std::string& text) {
-        run("function eval_now() { return (" + text + ").tostring() }");
-        plainstring r;
-        EXPECT_EQ(host->call_function(script_vm_t::FORCEX, "eval_now", r), nullptr) << text;
-        return r.c_str() ? r.c_str() : "";
-    }
-    // The error the statement raises, "" when none.
-    std::string error_of(const std::string& text) {
-        run("function error_now() { try { " + text + "; return \"\" } catch (e) { return e.tostring() } }");
-        plainstring r;
-        EXPECT_EQ(host->call_function(script_vm_t::FORCEX, "error_now", r), nullptr) << text;
-        return r.c_str() ? r.c_str() : "";
-    }
     static std::string at(koord3d p) {
         return std::to_string(p.x) + ", " + std::to_string(p.y) + ", " + std::to_string(p.z);
     }

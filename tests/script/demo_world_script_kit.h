@@ -4,10 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-#include <string>
-
 #include "../demo_pakset.h"
 #include "descriptor/reader/obj_reader.h"
 #include "utils/log_capture.h"
@@ -21,12 +17,4 @@ protected:
         ASSERT_TRUE(obj_reader_t::finish_loading());
     }
     static void TearDownTestSuite() { demo_pakset::unload(); }
-
-    // The whole file, or "" when it cannot be read.
-    static std::string read_text(const std::string& file) {
-        std::ifstream in(file, std::ios::binary);
-        std::ostringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
 };

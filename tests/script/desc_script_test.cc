@@ -3,31 +3,19 @@
 // the month length and the timeline, which a script cannot set, are varied here.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <tuple>
 
 #include "bauer/wegbauer.h"
-#include "desc_fixture_kit.h"
+#include "desc_script_kit.h"
 #include "descriptor/way_desc.h"
 #include "script/api/api_obj_desc_base.h"
-#include "world_script_kit.h"
 
 namespace {
 
-std::string read_text(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::string();
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-class desc_script_test : public world_script_kit {
+class desc_script_test : public desc_script_kit {
 protected:
-    static void SetUpTestSuite() { ASSERT_TRUE(desc_fixture::load()); }
-    static void TearDownTestSuite() { demo_pakset::unload(); }
+    static void SetUpTestSuite() { ASSERT_TRUE(load(dated_types())); }
 
     void start_without_timeline(bool scenario) {
         start(scenario);
@@ -35,14 +23,6 @@ protected:
         run("function names_of(list) { local n = list.map(@(d) d.get_name()); "
             "return n.len() == 0 ? \"(none)\" : n.reduce(@(a, b) a + \" \" + b) }\n"
             "function has(list, name) { return list.filter(@(i, d) d.get_name() == name).len() > 0 }\n");
-    }
-
-    // The text the expression gives, run on the main VM.
-    std::string eval(const std::string& text) {
-        run("function eval_now() { return (" + text + ").tostring() }");
-        plainstring r;
-        EXPECT_EQ(host->call_function(script_vm_t::FORCEX, "eval_now", r), nullptr) << text;
-        return r.c_str() ? r.c_str() : "";
     }
 };
 
@@ -52,7 +32,7 @@ class desc_nut_test : public desc_script_test,
 TEST_P(desc_nut_test, output_matches) {
     const std::string name = std::get<0>(GetParam());
     start_without_timeline(std::get<1>(GetParam()));
-    const std::string expected = read_text(JOR_TEST_DATA_DIR "/../tests/script/" + name + ".out");
+    const std::string expected = expected_output(name, std::get<1>(GetParam()));
     ASSERT_FALSE(expected.empty()) << name;
     EXPECT_EQ(run_file(name), expected);
 }

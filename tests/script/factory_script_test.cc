@@ -2,23 +2,13 @@
 // their unit conversions, base production by month length, and a gone factory's answers.
 #include <gtest/gtest.h>
 
-#include "../demo_pakset.h"
 #include "descriptor/factory_desc.h"
-#include "descriptor/reader/obj_reader.h"
 #include "halt_factory_kit.h"
-#include "utils/log_capture.h"
 
 namespace {
 
 class factory_script_test : public halt_factory_kit {
 protected:
-    static void SetUpTestSuite() {
-        log_capture_t log;
-        ASSERT_TRUE(demo_pakset::load());
-        ASSERT_TRUE(obj_reader_t::finish_loading());
-    }
-    static void TearDownTestSuite() { demo_pakset::unload(); }
-
     void TearDown() override {
         if (world) world->set_ticks_per_world_month_shift(saved_shift);
         halt_factory_kit::TearDown();

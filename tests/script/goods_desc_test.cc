@@ -12,7 +12,7 @@ class goods_desc_test : public desc_script_kit, public ::testing::WithParamInter
 
 TEST_P(goods_desc_test, output_matches) {
     start(GetParam());
-    const std::string want = expected("goods_desc");
+    const std::string want = expected_output("goods_desc", GetParam());
     EXPECT_EQ(run_file("goods_desc"), want);
 }
 

@@ -1,4 +1,4 @@
-// The script world of world_script_kit with two stops on a road beside a furniture factory (two
+// The demo-set script world of world_script_kit with two stops on a road beside a furniture factory (two
 // inputs, one output): stop A (a bus and a truck stop tile, company 3) with packets placed in it,
 // stop B (a bus stop, public). Scripts find them as fixture.halt_a, fixture.halt_b, fixture.factory.
 #pragma once
@@ -14,9 +14,9 @@
 #include "jorware.h"
 #include "jorlinemgmt.h"
 #include "dataobj/schedule.h"
-#include "world_script_kit.h"
+#include "demo_world_script_kit.h"
 
-class halt_factory_kit : public world_script_kit {
+class halt_factory_kit : public demo_world_script_kit {
 protected:
     halthandle_t a, b;
     fabrik_t* fab = nullptr;
@@ -99,16 +99,5 @@ protected:
         l->add_convoy(c);
         l->recalc_catg_index();
         return l;
-    }
-
-    // The text the expression gives (its error text when it raises).
-    std::string eval(const std::string& text) {
-        return eval_str("try { return (" + text + ").tostring() } catch (e) { return \"error: \" + e }");
-    }
-    std::string eval_str(const std::string& body) {
-        run("function eval_now() { " + body + " }");
-        plainstring r;
-        EXPECT_EQ(host->call_function(script_vm_t::FORCEX, "eval_now", r), nullptr) << body;
-        return r.c_str() ? r.c_str() : "";
     }
 };

@@ -2,23 +2,12 @@
 // connections and lists, and what an instance of a gone or impossible stop answers.
 #include <gtest/gtest.h>
 
-#include "../demo_pakset.h"
-#include "descriptor/reader/obj_reader.h"
 #include "halt_factory_kit.h"
 #include "boden/wasser.h"
-#include "utils/log_capture.h"
 
 namespace {
 
-class halt_script_test : public halt_factory_kit {
-protected:
-    static void SetUpTestSuite() {
-        log_capture_t log;
-        ASSERT_TRUE(demo_pakset::load());
-        ASSERT_TRUE(obj_reader_t::finish_loading());
-    }
-    static void TearDownTestSuite() { demo_pakset::unload(); }
-};
+class halt_script_test : public halt_factory_kit {};
 
 TEST_F(halt_script_test, a_world_without_stops_lists_none) {
     start(false);

@@ -8,11 +8,11 @@
 #include "jorconvoi.h"
 #include "jorhalt.h"
 #include "jorline.h"
-#include "player_script_kit.h"
+#include "demo_world_script_kit.h"
 
 namespace {
 
-class line_script_test : public player_script_kit {
+class line_script_test : public demo_world_script_kit {
 protected:
     player_t* company() { return world->get_player(3); }
 
@@ -36,7 +36,7 @@ protected:
     }
     void TearDown() override {
         if (world) haltestelle_t::destroy_all();
-        player_script_kit::TearDown();
+        demo_world_script_kit::TearDown();
     }
 };
 

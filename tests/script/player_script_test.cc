@@ -7,11 +7,11 @@
 #include "jorline.h"
 #include "network/checklist.h"
 #include "player/finance.h"
-#include "player_script_kit.h"
+#include "demo_world_script_kit.h"
 
 namespace {
 
-class player_script_test : public player_script_kit {
+class player_script_test : public demo_world_script_kit {
 protected:
     player_t* company() { return world->get_player(3); }
     finance_t* accounts() { return company()->get_finance(); }

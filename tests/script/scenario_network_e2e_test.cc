@@ -8,13 +8,11 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "../fed_process_kit.h"
-#include "../world_save_helper.h"
+#include "../fed_world_test.h"
 #include "boden/grund.h"
 #include "dataobj/environment.h"
 #include "dataobj/scenario.h"
@@ -22,11 +20,12 @@
 #include "network/tcp_pair_kit.h"
 #include "script/coordinate_transform.h"
 #include "script/dynamic_string.h"
-#include "utils/jorrandom.h"
 
 namespace fs = std::filesystem;
 
 namespace {
+
+using fed_process::command;
 
 // A month of the saved world in ticks is 2^this, about as many milliseconds of play: long
 // enough for the client to join and act before the next month.
@@ -81,23 +80,22 @@ size_t count_of(const std::string& text, const std::string& what) {
     return n;
 }
 
-class scenario_network_e2e_test : public world_save_test_base_t {
+class scenario_network_e2e_test : public fed_world_test_t {
 protected:
-    scenario_network_e2e_test() : world_save_test_base_t("scenario_net_e2e_") {}
+    scenario_network_e2e_test()
+        : fed_world_test_t("scenario_net_e2e_", {"config", "text", "font", "themes", "pak", "script"}) {}
     std::string saved_program_dir = env_t::program_dir;
     fs::path saved_cwd = fs::current_path();
-    int port = 0;
     // A land tile in the scenario's park and one outside it on the same row.
     koord park_tile = koord::invalid, outside_tile = koord::invalid;
 
     void SetUp() override {
-        world_save_test_base_t::SetUp();
+        fed_world_test_t::SetUp();
         // the scenario's script log goes to the working folder
         fs::current_path(folder);
         snprintf(env_t::program_dir, sizeof(env_t::program_dir), "%s/", JOR_TEST_DATA_DIR);
         dynamic_string::clear_cache();
         script_api::new_world();
-        port = tcp_pair_kit::free_port();
     }
     void TearDown() override {
         world.set_scenario(nullptr);
@@ -105,25 +103,16 @@ protected:
         script_api::new_world();
         snprintf(env_t::program_dir, sizeof(env_t::program_dir), "%s", saved_program_dir.c_str());
         fs::current_path(saved_cwd);
-        world_save_test_base_t::TearDown();
+        fed_world_test_t::TearDown();
     }
 
     // A generated world with a town, a month into the demo scenario, saved as save/scen.sve of home.
     void save_world(const std::string& home) {
-        settings_t s;
-        s.set_default_climates();
-        s.set_size_x(64);
-        s.set_size_y(64);
-        s.set_map_number(42);
-        s.set_city_count(1);
-        s.set_factory_count(0);
-        s.set_tourist_attractions(0);
-        s.set_use_timeline(0);
+        settings_t s = world_settings(64, 1);
         s.set_bits_per_month(month_bits);
         // land down to the corner, where the park lies
         s.set_groundwater(-10);
-        setjorrand(777, 0xFFFFFFFFu);
-        world.init(&s, nullptr);
+        generate(s);
         for (sint16 y = 2; y <= 4 && outside_tile == koord::invalid; y++) {
             park_tile = outside_tile = koord::invalid;
             for (sint16 x = 2; x < 40; x++) {
@@ -155,17 +144,7 @@ protected:
         world.get_scenario()->step();
         ASSERT_EQ(world.get_scenario()->get_completion(0), 50);
         ASSERT_EQ(world.get_scenario()->get_rules().size(), 3u);
-        fs::create_directories(home + "/jorvalund/save");
-        const std::string saved_pak = env_t::objfilename;
-        env_t::objfilename = "pak/";
-        const bool ok = world.save((home + "/jorvalund/save/scen.sve").c_str(), loadsave_t::zipped,
-                                   env_t::savegame_version_str, true);
-        env_t::objfilename = saved_pak;
-        ASSERT_TRUE(ok);
-    }
-
-    static void command(const fed_process::process_t& p, const std::string& line) {
-        std::ofstream(p.commands, std::ios::app) << line << "\n";
+        save_for_processes(home, "scen");
     }
 };
 
@@ -174,20 +153,19 @@ TEST_F(scenario_network_e2e_test, rules_texts_and_results_of_the_servers_scenari
     ASSERT_TRUE(fs::exists(JOR_BUILD_DIR "/pak/scenario/parkway/scenario.nut"));
     save_world(folder + "server");
     if (HasFatalFailure()) return;
-    fed_process::fed_processes_t run(folder, {"config", "text", "font", "themes", "pak", "script"});
     const auto deadline = fed_process::fed_processes_t::clock::now() + std::chrono::seconds(240);
     auto wait = [&](const std::function<bool()>& done) {
         return fed_process::fed_processes_t::wait_until(deadline, done);
     };
     const char* exe = "tests/jorvalund_scenario_fed";
     const std::string feed = "$commands,$report";
-    fed_process::process_t& server = run.start(
+    fed_process::process_t& server = processes->start(
         "server", exe, {"-server", std::to_string(port), "-load", "scen"}, "JOR_TEST_SCENARIO", feed);
     ASSERT_TRUE(wait([&] { return !lines_of(server.report, "state").empty(); }))
         << game_process::read_file(server.log);
     fed_process::process_t& client =
-        run.start("client", exe, {"-load", std::string("net:127.0.0.1:") + std::to_string(port)},
-                  "JOR_TEST_SCENARIO", feed);
+        processes->start("client", exe, {"-load", std::string("net:127.0.0.1:") + std::to_string(port)},
+                         "JOR_TEST_SCENARIO", feed);
     ASSERT_TRUE(wait([&] { return !lines_of(client.report, "state").empty(); }))
         << game_process::read_file(client.log);
     const line_t joined = lines_of(client.report, "state").front();

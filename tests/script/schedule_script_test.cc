@@ -5,12 +5,12 @@
 #include "dataobj/schedule.h"
 #include "gui/jorwin.h"
 #include "jorhalt.h"
-#include "player_script_kit.h"
+#include "demo_world_script_kit.h"
 #include "script/api_param.h"
 
 namespace {
 
-class schedule_script_test : public player_script_kit {
+class schedule_script_test : public demo_world_script_kit {
 protected:
     player_t* company() { return world->get_player(3); }
 
@@ -32,7 +32,7 @@ protected:
     }
     void TearDown() override {
         if (world) haltestelle_t::destroy_all();
-        player_script_kit::TearDown();
+        demo_world_script_kit::TearDown();
     }
 };
 

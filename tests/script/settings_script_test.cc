@@ -2,25 +2,15 @@
 // the industry step change through tools, and the class and its instances answer alike.
 #include <gtest/gtest.h>
 
-#include "../demo_pakset.h"
 #include "dataobj/settings.h"
-#include "descriptor/reader/obj_reader.h"
+#include "demo_world_script_kit.h"
 #include "jortool.h"
 #include "jortool_simple.h"
-#include "utils/log_capture.h"
-#include "world_script_kit.h"
 
 namespace {
 
-class settings_script_test : public world_script_kit {
+class settings_script_test : public demo_world_script_kit {
 protected:
-    static void SetUpTestSuite() {
-        log_capture_t log;
-        ASSERT_TRUE(demo_pakset::load());
-        ASSERT_TRUE(obj_reader_t::finish_loading());
-    }
-    static void TearDownTestSuite() { demo_pakset::unload(); }
-
     void begin(bool scenario) {
         start(scenario);
         run(eval_functions);
@@ -37,13 +27,6 @@ protected:
             EXPECT_EQ(s().get_traffic_level(), r.level) << r.arg;
             EXPECT_EQ(eval("settings.get_traffic_level()"), std::to_string(r.level));
         }
-    }
-    std::string eval(const std::string& text) {
-        run("function eval_now() { try { return (" + text +
-            ").tostring() } catch (e) { return \"error: \" + e } }");
-        plainstring r;
-        EXPECT_EQ(host->call_function(script_vm_t::FORCEX, "eval_now", r), nullptr) << text;
-        return r.c_str() ? r.c_str() : "";
     }
 };
 

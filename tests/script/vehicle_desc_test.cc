@@ -10,7 +10,7 @@ class vehicle_desc_test : public desc_script_kit, public ::testing::WithParamInt
 
 TEST_P(vehicle_desc_test, output_matches) {
     start(GetParam());
-    const std::string want = expected("vehicle_desc");
+    const std::string want = expected_output("vehicle_desc", GetParam());
     EXPECT_EQ(run_file("vehicle_desc"), want);
 }
 

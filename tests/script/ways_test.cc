@@ -100,14 +100,6 @@ protected:
         fixture_now("signal", s);
         fixture_now("high", find_flat(1, 1));
     }
-
-    std::string eval(const std::string& text) {
-        run("function eval_now() { return (" + text + ").tostring() }");
-        plainstring r;
-        const char* err = host->call_function(script_vm_t::FORCEX, "eval_now", r);
-        if (err) return std::string("error: ") + last_error(vm());
-        return r.c_str() ? r.c_str() : "";
-    }
 };
 
 class ways_nut_test : public ways_script_test, public ::testing::WithParamInterface<bool> {};

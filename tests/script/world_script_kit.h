@@ -1,12 +1,15 @@
 // A script host over a generated 64 x 64 world of the demo set with a row of fixtures (a road, a
 // crossing, a sign and a signal on one road, a 2 x 2 attraction, a bridge over a road, a label,
-// two cities), in a scenario's VM or a company's. Scripts find the fixtures in the table "fixture".
+// two cities), in a scenario's VM or a company's. Scripts find the fixtures in the table "fixture";
+// eval() and error_of() give what one line of script gives or raises as text.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <map>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -180,6 +183,39 @@ protected:
         for (int i = 0; i < 12; i++) nordby->get_city_history_month()[i * MAX_CITY_HISTORY] = 1000 - i;
         add_fixture("nordby", n);
         add_fixture("sudvik", s);
+    }
+
+    // The text the expression gives on the main VM ("null" for null); "error: <text>" when it raises.
+    std::string eval(const std::string& text) {
+        return eval_str(
+            "try { local v = (" + text +
+            "); return v == null ? \"null\" : v.tostring() } catch (e) { return \"error: \" + e }");
+    }
+    // The error the statement raises, "" when none.
+    std::string error_of(const std::string& text) {
+        return eval_str("try { " + text + "; return \"\" } catch (e) { return e.tostring() }");
+    }
+    // What a function of this body returns, run on the main VM.
+    std::string eval_str(const std::string& body) {
+        run("function eval_now() { " + body + " }");
+        plainstring r;
+        EXPECT_EQ(host->call_function(script_vm_t::FORCEX, "eval_now", r), nullptr) << body;
+        return r.c_str() ? r.c_str() : "";
+    }
+
+    // The whole file, or "" when it cannot be read.
+    static std::string read_text(const std::string& file) {
+        std::ifstream in(file, std::ios::binary);
+        if (!in) return std::string();
+        std::ostringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    // tests/script/<name>.scenario.out or <name>.company.out for this kind of VM, else <name>.out.
+    static std::string expected_output(const std::string& name, bool scenario) {
+        const std::string dir = JOR_TEST_DATA_DIR "/../tests/script/";
+        const std::string own = read_text(dir + name + (scenario ? ".scenario.out" : ".company.out"));
+        return own.empty() ? read_text(dir + name + ".out") : own;
     }
 
     // Runs name.nut's run_test() and returns the text it gave back.

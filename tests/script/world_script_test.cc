@@ -3,42 +3,13 @@
 // VMs differ). Behaviour a script cannot see (rotation, the ground flags) is checked here.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <tuple>
 
-#include "../demo_pakset.h"
-#include "descriptor/reader/obj_reader.h"
-#include "utils/log_capture.h"
-#include "world_script_kit.h"
+#include "demo_world_script_kit.h"
 
 namespace {
 
-std::string read_text(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::string();
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-class world_script_test : public world_script_kit {
-protected:
-    static void SetUpTestSuite() {
-        log_capture_t log;
-        ASSERT_TRUE(demo_pakset::load());
-        ASSERT_TRUE(obj_reader_t::finish_loading());
-    }
-    static void TearDownTestSuite() { demo_pakset::unload(); }
-
-    // The text the last statement of text gives, run on the main VM.
-    std::string eval(const std::string& text) {
-        run("function eval_now() { return (" + text + ").tostring() }");
-        plainstring r;
-        EXPECT_EQ(host->call_function(script_vm_t::FORCEX, "eval_now", r), nullptr) << text;
-        return r.c_str() ? r.c_str() : "";
-    }
-};
+class world_script_test : public demo_world_script_kit {};
 
 class nut_file_test : public world_script_test,
                       public ::testing::WithParamInterface<std::tuple<const char*, bool>> {};
@@ -47,9 +18,7 @@ TEST_P(nut_file_test, output_matches) {
     const std::string name = std::get<0>(GetParam());
     const bool scenario = std::get<1>(GetParam());
     start(scenario);
-    const std::string dir = JOR_TEST_DATA_DIR "/../tests/script/";
-    std::string expected = read_text(dir + name + (scenario ? ".scenario.out" : ".company.out"));
-    if (expected.empty()) expected = read_text(dir + name + ".out");
+    const std::string expected = expected_output(name, scenario);
     ASSERT_FALSE(expected.empty()) << name;
     EXPECT_EQ(run_file(name), expected);
 }
