@@ -3,11 +3,16 @@
 // picks another side, the content scaled with the area), in binary and bzip2 on 1 and 8 threads.
 // Counters: "load_over_save" (a load over the save of the same world just before it, target
 // binary <= 1.5), "load_over_bare" (a load over the single-threaded bare decompressor, or plain
-// read, of the very file, target bzip2 on 8 threads <= 0.6), "threads" and the phases of a load.
+// read, of the very file, target bzip2 on 8 threads <= 0.6), "cpu_load_over_save" (the same over
+// the CPU seconds of the process) and "threads". BM_genre_memory gives
+// the generated world's heap and peak growth per tile and where the bytes of a tile go.
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
+#include <fstream>
+#include <malloc.h>
 #include <memory>
 #include <string>
 #include <unistd.h>
@@ -15,11 +20,21 @@
 #include "bauer/vehikelbauer.h"
 #include "bench_screen.h"
 #include "bench_world.h"
+#include "boden/boden.h"
+#include "boden/brueckenboden.h"
+#include "boden/fundament.h"
+#include "boden/monorailboden.h"
+#include "boden/tunnelboden.h"
+#include "boden/wasser.h"
+#include "boden/wege/strasse.h"
 #include "dataobj/environment.h"
 #include "dataobj/savegame_unpacker.h"
 #include "gui/jorwin.h"
 #include "jorcity.h"
+#include "jorplan.h"
 #include "jorworld.h"
+#include "obj/baum.h"
+#include "obj/gebaeude.h"
 #include "raw_transfer.h"
 
 namespace {
@@ -39,9 +54,28 @@ std::string path_of(int mode) {
            ".sve";
 }
 
+// Bytes of the heap in use (small blocks and mapped ones).
+double heap_bytes() {
+    const struct mallinfo2 m = mallinfo2();
+    return (double)(m.uordblks + m.hblkhd);
+}
+
+// A field of /proc/self/status in bytes ("VmHWM", the peak resident size).
+double status_bytes(const char* field) {
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    const std::string key = std::string(field) + ":";
+    while (std::getline(in, line)) {
+        if (line.compare(0, key.size(), key) == 0) return atof(line.c_str() + key.size()) * 1024.0;
+    }
+    return 0;
+}
+
 struct genre_scene_t {
     bool ready = false;
     double create_s = 0;
+    // Growth of the heap in use and of the peak resident size while the world was made.
+    double heap_growth = 0, peak_growth = 0;
     std::unique_ptr<karte_t> world;
 
     genre_scene_t() {
@@ -63,10 +97,13 @@ struct genre_scene_t {
         s.set_tourist_attractions(std::max(1, (int)(40 * area)));
         s.set_use_timeline(0);
         setjorrand(4711, 0xFFFFFFFFu);
+        const double heap_before = heap_bytes(), peak_before = status_bytes("VmHWM");
         auto start = clock_type::now();
         world = std::make_unique<karte_t>();
         world->init(&s, nullptr);
         create_s = seconds_since(start);
+        heap_growth = heap_bytes() - heap_before;
+        peak_growth = status_bytes("VmHWM") - peak_before;
         ready = true;
     }
 };
@@ -83,17 +120,29 @@ struct threads_t {
     ~threads_t() { env_t::num_threads = saved; }
 };
 
-double world_save(int mode) {
+// Seconds of CPU the process has used (all its threads): beside the wall clock, as a busy
+// machine stretches the wall time of both sides unevenly.
+double process_cpu_s() {
+    timespec t;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return (double)t.tv_sec + (double)t.tv_nsec * 1e-9;
+}
+
+double world_save(int mode, double* cpu_s = nullptr) {
+    const double cpu_start = process_cpu_s();
     auto start = clock_type::now();
     const bool ok = scene().world->save(path_of(mode).c_str(), (loadsave_t::mode_t)mode,
                                         env_t::savegame_version_str, true);
+    if (cpu_s) *cpu_s += process_cpu_s() - cpu_start;
     return ok ? seconds_since(start) : -1;
 }
 
-double world_load(int mode) {
+double world_load(int mode, double* cpu_s = nullptr) {
+    const double cpu_start = process_cpu_s();
     auto start = clock_type::now();
     const bool ok = scene().world->load(path_of(mode).c_str());
     const double s = seconds_since(start);
+    if (cpu_s) *cpu_s += process_cpu_s() - cpu_start;
     destroy_all_win(true);
     return ok ? s : -1;
 }
@@ -133,10 +182,10 @@ void BM_genre_load(benchmark::State& state) {
         return;
     }
     threads_t threads((int)state.range(1));
-    double save_sum = 0, load_sum = 0, bare_sum = 0;
+    double save_sum = 0, load_sum = 0, bare_sum = 0, save_cpu = 0, load_cpu = 0;
     for (auto _ : state) {
-        const double save_s = world_save(mode);
-        const double load_s = world_load(mode);
+        const double save_s = world_save(mode, &save_cpu);
+        const double load_s = world_load(mode, &load_cpu);
         if (save_s < 0 || load_s < 0) {
             state.SkipWithError("loading failed");
             return;
@@ -152,6 +201,8 @@ void BM_genre_load(benchmark::State& state) {
     state.counters["bare_s"] = bare_sum / (double)state.iterations();
     state.counters["load_over_save"] = load_sum / save_sum;
     state.counters["load_over_bare"] = load_sum / bare_sum;
+    state.counters["load_cpu_s"] = load_cpu / (double)state.iterations();
+    state.counters["cpu_load_over_save"] = load_cpu / save_cpu;
     remove(path_of(mode).c_str());
 }
 
@@ -193,6 +244,97 @@ void BM_genre_unpack(benchmark::State& state) {
     remove(path_of(loadsave_t::bzip2).c_str());
 }
 
+// A block of the small-object lists that grounds, trees and object arrays come from.
+double block_bytes(size_t size) {
+    return (double)(size < 8 ? 8 : (size + 3) / 4 * 4);
+}
+
+double ground_bytes(const grund_t* gr) {
+    switch (gr->get_typ()) {
+    case grund_t::boden:
+        return block_bytes(sizeof(boden_t));
+    case grund_t::wasser:
+        return block_bytes(sizeof(wasser_t));
+    case grund_t::fundament:
+        return block_bytes(sizeof(fundament_t));
+    case grund_t::tunnelboden:
+        return block_bytes(sizeof(tunnelboden_t));
+    case grund_t::brueckenboden:
+        return block_bytes(sizeof(brueckenboden_t));
+    default:
+        return block_bytes(sizeof(monorailboden_t));
+    }
+}
+
+// Where the bytes of the generated world go, per tile: the squares with their ground and stop
+// arrays, the height grids, the grounds, the object arrays, trees, buildings, ways and the
+// other objects (at their class sizes); "rest_B" is the heap growth none of these explains
+// (towns, factories, stops, tables, allocator slack).
+void BM_genre_memory(benchmark::State& state) {
+    if (!scene().ready) {
+        state.SkipWithError("demo pak set not found");
+        return;
+    }
+    const karte_t& world = *scene().world;
+    const koord size = world.get_size();
+    const double tiles = (double)size.x * size.y;
+    double squares = 0, heights = 0, grounds = 0, arrays = 0, trees = 0, buildings = 0, ways = 0, other = 0;
+    double tree_count = 0, object_count = 0, ground_count = 0;
+    for (auto _ : state) {
+        squares = (double)sizeof(planquadrat_t) * tiles;
+        heights = (double)(size.x + 1) * (size.y + 1) + tiles;
+        grounds = arrays = trees = buildings = ways = other = 0;
+        tree_count = object_count = ground_count = 0;
+        for (sint16 y = 0; y < size.y; y++)
+            for (sint16 x = 0; x < size.x; x++) {
+                const planquadrat_t* plan = world.access(koord(x, y));
+                if (plan->get_boden_count() > 1) squares += (double)plan->get_boden_count() * sizeof(void*);
+                squares += (double)((plan->get_haltlist_count() + 3) / 4 * 4) * sizeof(halthandle_t);
+                for (uint8 i = 0; i < plan->get_boden_count(); i++) {
+                    const grund_t* gr = plan->get_boden_bei(i);
+                    grounds += ground_bytes(gr);
+                    ground_count++;
+                    const uint8 cap = gr->get_objlist().get_capacity();
+                    if (cap > 1) arrays += cap <= 16 ? block_bytes(cap * sizeof(void*)) : cap * sizeof(void*);
+                    for (uint8 j = 0; j < gr->get_top(); j++) {
+                        const obj_t* obj = gr->obj_bei(j);
+                        object_count++;
+                        switch (obj->get_typ()) {
+                        case obj_t::baum:
+                            trees += block_bytes(sizeof(baum_t));
+                            tree_count++;
+                            break;
+                        case obj_t::gebaeude:
+                            buildings += (double)sizeof(gebaeude_t);
+                            break;
+                        case obj_t::way:
+                            ways += dynamic_cast<const strasse_t*>(obj) ? (double)sizeof(strasse_t)
+                                                                        : (double)sizeof(weg_t);
+                            break;
+                        default:
+                            other += (double)sizeof(obj_t);
+                        }
+                    }
+                }
+            }
+    }
+    const double named = squares + heights + grounds + arrays + trees + buildings + ways + other;
+    state.counters["bytes_per_tile"] = scene().heap_growth / tiles;
+    state.counters["peak_bytes_per_tile"] = scene().peak_growth / tiles;
+    state.counters["square_B"] = squares / tiles;
+    state.counters["heights_B"] = heights / tiles;
+    state.counters["grounds_B"] = grounds / tiles;
+    state.counters["objlists_B"] = arrays / tiles;
+    state.counters["trees_B"] = trees / tiles;
+    state.counters["buildings_B"] = buildings / tiles;
+    state.counters["ways_B"] = ways / tiles;
+    state.counters["other_objs_B"] = other / tiles;
+    state.counters["rest_B"] = (scene().heap_growth - named) / tiles;
+    state.counters["grounds_per_tile"] = ground_count / tiles;
+    state.counters["objects_per_tile"] = object_count / tiles;
+    state.counters["trees_per_tile"] = tree_count / tiles;
+}
+
 void modes(benchmark::internal::Benchmark* b) {
     for (int mode : {loadsave_t::binary, loadsave_t::bzip2})
         for (int threads : {1, 8}) b->Args({mode, threads});
@@ -201,6 +343,7 @@ void modes(benchmark::internal::Benchmark* b) {
 
 } // namespace
 
+BENCHMARK(BM_genre_memory)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_genre_save)->Apply(modes);
 BENCHMARK(BM_genre_load)->Apply(modes);
 BENCHMARK(BM_genre_unpack)

@@ -366,6 +366,15 @@ halthandle_t planquadrat_t::get_halt(player_t* player) const {
     return halthandle_t();
 }
 
+void planquadrat_t::prefetch(int stage) const {
+    if (ground_size == 0) return;
+    if (stage == 0) {
+        __builtin_prefetch(ground_size == 1 ? (const void*)data.one : (const void*)data.some);
+        return;
+    }
+    for (uint8 i = 0; i < ground_size && i < 2; i++) get_boden_bei(i)->get_objlist().prefetch(stage == 2);
+}
+
 // ---------------------------------------------------------------- savegame
 
 grund_t* planquadrat_t::read_ground(loadsave_t* file, koord pos, sint16 gtyp) {

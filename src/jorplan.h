@@ -115,6 +115,13 @@ public:
     // All grounds of the square, each as its type id and record, ended by -1.
     void rdwr(loadsave_t* file, koord pos);
 
+    // Loops over many squares miss the cache on every ground, object array and object: each
+    // stage starts loading one level of them a few squares ahead (0 the grounds, 1 the object
+    // arrays, 2 the objects), once the stage before has brought in the level above.
+    void prefetch(int stage) const;
+    // The distance in squares at which a loop calls the stage.
+    static constexpr int PREFETCH_AHEAD[3] = {12, 6, 3};
+
 private:
     static karte_t*& welt;
 

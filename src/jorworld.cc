@@ -177,6 +177,23 @@ karte_t::~karte_t() {
     }
 }
 
+namespace {
+
+// Empties the squares from the last to the first, the order in which deleting the array does,
+// loading each square's grounds and objects into the cache some squares ahead.
+void empty_squares(planquadrat_t* plan, size_t tiles) {
+    for (size_t i = tiles; i-- > 0;) {
+        for (int stage = 0; stage < 3; stage++) {
+            const size_t ahead = (size_t)planquadrat_t::PREFETCH_AHEAD[stage];
+            if (i >= ahead) plan[i - ahead].prefetch(stage);
+        }
+        planquadrat_t gone;
+        gone.swap(plan[i]);
+    }
+}
+
+} // namespace
+
 void karte_t::destroy() {
     is_sound = false;
     destroying = true;
@@ -225,9 +242,11 @@ void karte_t::destroy() {
     settings.set_city_count(city_count);
     dbg->message("karte_t::destroy()", "towns destroyed");
 
+    const size_t tiles = plan ? (size_t)cached_grid_size.x * (size_t)cached_grid_size.y : 0;
     cached_grid_size = koord(0, 0);
     cached_size = koord(-1, -1);
     cached_size_max = 0;
+    empty_squares(plan.get(), tiles);
     plan.reset();
     grid_hgts.reset();
     water_hgts.reset();
@@ -271,8 +290,10 @@ void karte_t::init_tiles(sint16 w, sint16 h) {
     // table after the squares are gone: they go first, while their grounds still stand.
     if (plan) haltestelle_t::destroy_all();
     // Objects deleted with the old squares look the map up: let them find nothing.
+    const size_t old_tiles = plan ? (size_t)cached_grid_size.x * (size_t)cached_grid_size.y : 0;
     cached_grid_size = koord(0, 0);
     cached_size = koord(-1, -1);
+    empty_squares(plan.get(), old_tiles);
     plan.reset();
     cached_grid_size = koord(w, h);
     cached_size = koord((sint16)(w - 1), (sint16)(h - 1));

@@ -150,6 +150,10 @@ void karte_t::plans_finish_rd(sint16 x_min, sint16 x_max, sint16 y_min, sint16 y
     for (sint16 y = y_min; y < y_max; y++) {
         for (sint16 x = x_min; x < x_max; x++) {
             planquadrat_t* pl = access_nocheck(koord(x, y));
+            for (int stage = 0; stage < 3; stage++) {
+                const int ahead = planquadrat_t::PREFETCH_AHEAD[stage];
+                if (x + ahead < x_max) pl[ahead].prefetch(stage);
+            }
             pl->sort_haltlist();
             for (uint8 i = 0; i < pl->get_boden_count(); i++) {
                 grund_t* gr = pl->get_boden_bei(i);

@@ -244,8 +244,10 @@ void objlist_t::set_capacity(uint16 new_cap) {
 
 bool objlist_t::grow_capacity() {
     if (capacity == 0) return true;
-    if (capacity == 1) {
-        set_capacity(4);
+    // Two objects share a ground far more often than three or four: an array of two saves
+    // the slack of a bigger one on each of them.
+    if (capacity <= 2) {
+        set_capacity(capacity * 2);
         return true;
     }
     if (capacity >= MAX_OBJECTS) return false;
@@ -597,6 +599,8 @@ void objlist_t::read_objects(loadsave_t* file, koord3d current_pos) {
         }
     }
 
+    // The saved count sizes an empty list at once: no array grows while the objects arrive.
+    if (count > 1 && capacity == 0) set_capacity((uint16)count);
     for (sint32 i = 0; i < count && !file->is_error(); i++) {
         const sint16 id = file->rd_obj_id();
         if (file->is_error()) return;

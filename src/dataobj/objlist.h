@@ -43,6 +43,17 @@ public:
     }
     uint8 get_top() const { return top; }
     uint8 get_capacity() const { return capacity; }
+    // Starts loading the list's array, or with objects its first four objects, into the cache,
+    // for loops over many grounds that reach the list a little later.
+    void prefetch(bool objects) const {
+        if (capacity <= 1) {
+            if (top) __builtin_prefetch(obj.one);
+        } else if (!objects) {
+            __builtin_prefetch(obj.some);
+        } else {
+            for (uint8 i = 0; i < top && i < 4; i++) __builtin_prefetch(obj.some[i]);
+        }
+    }
 
     bool ist_da(const obj_t* obj) const;
     // The first object of that type from index start on, or null.

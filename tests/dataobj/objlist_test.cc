@@ -64,6 +64,18 @@ TEST_F(objlist_fixture, TheLimitIsRefused) {
     EXPECT_EQ(list.get_top(), 254);
 }
 
+TEST_F(objlist_fixture, SmallListsGrowToTwoThenFourThenByFour) {
+    std::vector<int> capacities;
+    for (int i = 0; i < 9; i++) {
+        add(new test_obj_t(obj_t::baum, 0, (sint8)i));
+        capacities.push_back(list.get_capacity());
+    }
+    EXPECT_EQ(capacities, (std::vector<int>{1, 2, 4, 4, 8, 8, 8, 8, 12}));
+    // The objects stay in their order across every regrowth.
+    for (uint8 i = 1; i < list.get_top(); i++)
+        EXPECT_LE(list.bei(i - 1)->get_yoff(), list.bei(i)->get_yoff());
+}
+
 TEST_F(objlist_fixture, CapacityGrowsByFourAndShrinksAfterClearing) {
     obj_t* single = add(new test_obj_t(obj_t::label));
     EXPECT_EQ(list.get_capacity(), 1);
