@@ -301,6 +301,8 @@ public:
     // the current history rows. A call made while a city steps (from a frame run inside it)
     // does nothing.
     void step(uint32 delta_t);
+    // Asks the cache for the lines a step reads; reads nothing itself. Called a city ahead.
+    void prefetch_step() const;
     // The month change; recalc_destinations when the locality factor changed at a new year.
     void new_month(bool recalc_destinations);
     // Books the goods supply and adds one growth interval to the growth remainder.

@@ -49,6 +49,19 @@ void stadt_t::city_interrupt_check(const char* caller) {
     if (!env_t::networkmode) interrupt_check(caller);
 }
 
+void stadt_t::prefetch_step() const {
+    __builtin_prefetch(&buildings);
+    __builtin_prefetch(&step_count);
+    for (int row = 0; row < 2; row++) {
+        for (const sint64* r : {city_history_year[row], city_history_month[row]}) {
+            __builtin_prefetch(r);
+            __builtin_prefetch(r + MAX_CITY_HISTORY - 1);
+        }
+    }
+    __builtin_prefetch(&target_factories_pax);
+    __builtin_prefetch(&target_factories_mail);
+}
+
 void stadt_t::step(uint32 delta_t) {
     // A frame run from inside a city's work steps no city again.
     if (stepping || !karte_t::world) return;

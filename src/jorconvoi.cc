@@ -892,6 +892,8 @@ sync_result convoi_t::sync_step(uint32 delta_t) {
             for (uint8 i = 0; i < c->anz_vehikel; i++) c->fahr[i]->do_drive(driven);
         }
         sp_soll = (sint32)(((uint32)sp_soll - driven) & 4095u);
+        // The front vehicle the next frame drives first, asked for ahead by the frame clock.
+        sync_prefetch = lead();
         next_wolke += delta_t;
         if (next_wolke > 500) {
             next_wolke = 0;

@@ -149,7 +149,6 @@ public:
     // The factory whose building stands on the top ground at k, or null.
     static fabrik_t* get_fab(koord k);
 
-
     // ---- fields
     // Enters a field tile of class cls; false when the tile is already one of the fields.
     bool add_field(koord k, uint16 cls = 0);
@@ -374,6 +373,11 @@ public:
     // Advances the factory by delta_t ms: boosts, production by control type, demand, statistics,
     // power, and every 1024 ms distribution, orders, status and growth. Allocates nothing.
     void step(uint32 delta_t);
+    // Asks the cache for the record's lines a step reads (the goods arrays need these first);
+    // reads nothing itself, changes nothing. The world calls it a few factories ahead.
+    void prefetch_step() const;
+    // Asks the cache for the lines of the goods a step books; the record's lines must be loaded.
+    void prefetch_step_goods() const;
     // The part of amount that output product may take, tapered by its free storage.
     uint32 scale_output_production(uint32 product, uint32 amount) const;
     // Recomputes total_input, total_transit, total_output and status.

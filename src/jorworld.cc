@@ -118,6 +118,20 @@ void karte_t::sync_list_t::sync_step(uint32 delta_t) {
     sync_step_running = true;
     currently_deleting = nullptr;
     for (uint32 i = 0; i < list.get_count(); i++) {
+        // The objects lie scattered over the heap: each is asked for four places ahead, and
+        // what it reads through its first pointer (its hint) two places ahead.
+        if (i + 4 < list.get_count()) {
+            const char* ahead = reinterpret_cast<const char*>(list[i + 4]);
+            __builtin_prefetch(ahead - 64);
+            __builtin_prefetch(ahead);
+            __builtin_prefetch(ahead + 64);
+        }
+        if (i + 2 < list.get_count()) {
+            if (const char* hint = static_cast<const char*>(list[i + 2]->get_sync_prefetch())) {
+                __builtin_prefetch(hint);
+                __builtin_prefetch(hint + 64);
+            }
+        }
         sync_steppable* ss = list[i];
         const sync_result r = ss->sync_step(delta_t);
         if (r != SYNC_DELETE && r != SYNC_REMOVE) continue;
@@ -833,6 +847,10 @@ void karte_t::step() {
     interrupt_check("karte_t::step 4");
 
     for (sint32 i = (sint32)convoi_array.get_count() - 1; i >= 0; i--) {
+        // The convoys lie scattered over the heap: the one stepped two turns later is asked for.
+        if (i >= 2 && i < (sint32)convoi_array.get_count()) {
+            if (const convoi_t* ahead = convoi_array[(uint32)i - 2].get_rep()) __builtin_prefetch(ahead);
+        }
         if (i < (sint32)convoi_array.get_count()) {
             convoihandle_t cnv = convoi_array[(uint32)i];
             if (cnv.is_bound()) cnv->step();
@@ -842,7 +860,9 @@ void karte_t::step() {
 
     // ---- cities: each steps with the elapsed time; the world sums their citizens
     sint64 citizens = 0;
-    for (stadt_t* city : stadt) {
+    for (uint32 i = 0; i < stadt.get_count(); i++) {
+        stadt_t* city = stadt[i];
+        if (i + 1 < stadt.get_count()) stadt[i + 1]->prefetch_step();
         city->step(delta_t < 10000 ? delta_t : 10000);
         citizens += city->get_city_history_month()[HIST_CITICENS];
     }
@@ -851,7 +871,21 @@ void karte_t::step() {
         (sint64)fab_list.get_count();
 
     // ---- factories: each steps with the time since the last step
-    for (fabrik_t* fab : fab_list) fab->step(delta_t);
+    // The list's nodes and the factories are scattered: each is asked for a few places ahead so
+    // that the step finds it in the cache (same order, same list walk as a plain loop).
+    for (auto it = fab_list.begin(), end = fab_list.end(); it != end; ++it) {
+        auto a1 = it;
+        if (++a1 != end) {
+            (*a1)->prefetch_step_goods();
+            auto a2 = a1;
+            if (++a2 != end) {
+                (*a2)->prefetch_step();
+                auto a3 = a2;
+                if (++a3 != end) __builtin_prefetch(&*a3);
+            }
+        }
+        (*it)->step(delta_t);
+    }
     interrupt_check("karte_t::step 6");
 
     powernet_t::step_all(delta_t);

@@ -16,4 +16,12 @@ public:
     // Moves the object on by delta_t ms of game time; any value but SYNC_REMOVE and SYNC_DELETE
     // keeps it in the list.
     virtual sync_result sync_step(uint32 delta_t) = 0;
+
+    // Memory the next sync step will read first beyond the object itself (a convoy's front
+    // vehicle), or null; the list asks the cache for it ahead. Only a hint: a stale one costs time,
+    // never a fault, as nothing reads through it.
+    const void* get_sync_prefetch() const { return sync_prefetch; }
+
+protected:
+    const void* sync_prefetch = nullptr;
 };

@@ -119,6 +119,57 @@ TEST_F(world_clock_test, DeletedObjectRemovingItselfIsDeletedOnce) {
     EXPECT_EQ(log.order, (std::vector<int>{1, 2}));
 }
 
+// An object whose cache hint points at memory freed long ago, as a convoy's may after its
+// front vehicle went.
+class hinted_obj_t : public logged_obj_t {
+public:
+    hinted_obj_t(int tag, step_log_t& log, sync_result answer, const void* hint)
+        : logged_obj_t(tag, log, answer) {
+        sync_prefetch = hint;
+    }
+};
+
+TEST_F(world_clock_test, ALongListWithLeaversAndStaleHintsStepsInSwapOrder) {
+    // Many objects, so that the frame looks ahead of every place; every third leaves (the
+    // first of each pair deleted, the next removed), every other carries a freed hint.
+    step_log_t log;
+    const void* freed = nullptr;
+    {
+        auto gone = std::make_unique<char[]>(256);
+        freed = gone.get();
+    }
+    std::vector<std::unique_ptr<hinted_obj_t>> kept;
+    std::vector<int> model;
+    for (int tag = 0; tag < 14; tag++) {
+        const sync_result answer = tag % 3 != 2 ? SYNC_OK : tag % 2 ? SYNC_REMOVE : SYNC_DELETE;
+        auto* o = new hinted_obj_t(tag, log, answer, tag % 2 ? freed : nullptr);
+        if (answer == SYNC_DELETE) {
+            o->list = &world;
+        } else {
+            kept.emplace_back(o);
+        }
+        world.sync_add(o);
+        model.push_back(tag);
+    }
+    // What the frame must do: step in place, a leaver's place taken by the last object.
+    std::vector<int> expected;
+    for (size_t i = 0; i < model.size(); i++) {
+        const int tag = model[i];
+        expected.push_back(tag);
+        if (tag % 3 != 2) continue;
+        model[i] = model.back();
+        model.pop_back();
+        // The object moved in is stepped with the next call (in its new place, not now).
+    }
+    world.sync_step(10, true, false);
+    EXPECT_EQ(log.order, expected);
+    EXPECT_EQ(log.deleted, 2);
+    ASSERT_EQ(world.get_sync_list().get_count(), (uint32)model.size());
+    for (uint32 i = 0; i < model.size(); i++)
+        EXPECT_EQ(static_cast<const hinted_obj_t*>(world.get_sync_list()[i])->tag, model[i]) << i;
+    for (auto& o : kept) world.sync_remove(o.get());
+}
+
 TEST_F(world_clock_test, ListsAreSteppedEyeCandyFirstWithTheGameGeneratorLocked) {
     step_log_t log;
     logged_obj_t main_obj(3, log), smoke(2, log), building(1, log);
