@@ -109,7 +109,9 @@ protected:
 
     weg_t* lay(koord3d pos, waytype_t wt, ribi_t::ribi r) {
         weg_t* w = weg_t::alloc(wt);
-        if (ground(pos)->neuen_weg_bauen(w, r, world->get_player(1)) != 0) delete w;
+        // The answer mixes a cost (the way is placed) with refusals (it is not): ask the ground.
+        ground(pos)->neuen_weg_bauen(w, r, world->get_player(1));
+        if (ground(pos)->get_weg(wt) != w) delete w;
         return ground(pos)->get_weg(wt);
     }
 
