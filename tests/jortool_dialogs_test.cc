@@ -153,6 +153,7 @@ TEST_F(dialog_tool_test, titles_are_shown_in_the_language_not_as_keys) {
     fs::create_directories(root + "pak");
     fs::copy_file(fs::path(JOR_TEST_DATA_DIR) / "text" / "en.tab", root + "text/en.tab");
     const std::string saved_program_dir = env_t::program_dir;
+    const fs::path saved_cwd = fs::current_path(); // loading the texts moves into the program folder
     const char* saved_user_dir = env_t::user_dir;
     const char* saved_iso = env_t::language_iso;
     snprintf(env_t::program_dir, sizeof(env_t::program_dir), "%s", root.c_str());
@@ -205,6 +206,7 @@ TEST_F(dialog_tool_test, titles_are_shown_in_the_language_not_as_keys) {
     snprintf(env_t::program_dir, sizeof(env_t::program_dir), "%s", saved_program_dir.c_str());
     env_t::user_dir = saved_user_dir;
     env_t::language_iso = saved_iso;
+    fs::current_path(saved_cwd);
     fs::remove_all(root);
 }
 
