@@ -18,6 +18,7 @@
 #include "boden/grund.h"
 #include "dataobj/environment.h"
 #include "jorcity.h"
+#include "genre_world.h"
 #include "jorfab.h"
 #include "jorobj.h"
 #include "jorworld.h"
@@ -27,12 +28,6 @@
 namespace {
 
 using clock_type = std::chrono::steady_clock;
-
-sint16 side() {
-    const char* v = getenv("JOR_GENRE_SIZE");
-    const int n = v ? atoi(v) : 0;
-    return (sint16)(n >= 64 && n <= 4096 ? n : 1024);
-}
 
 // Heights, grounds with their objects, towns, factories and the generator's state, as FNV-1a.
 uint64 world_digest(const karte_t& world) {
@@ -78,16 +73,13 @@ uint64 world_digest(const karte_t& world) {
 }
 
 void BM_genre_generation(benchmark::State& state) {
-    bench_screen::start_renderer();
-    std::string error;
-    if (!bench_screen::load_demo_pakset() || !stadt_t::cityrules_reload(bench_screen::pak_folder(), error)) {
+    if (!genre_world::load_rules()) {
         state.SkipWithError("demo pak set not found");
         return;
     }
-    vehicle_builder_t::speedbonus_init(bench_screen::pak_folder());
     bench_world::generated_world_settings_t program_settings;
     env_t::num_threads = (uint8)state.range(0);
-    const sint16 n = side();
+    const sint16 n = genre_world::side();
     const double area = (double)n * n / (1024.0 * 1024.0);
     double land = 0, towns = 0, trees = 0, factories = 0, attractions = 0;
     uint32 town_count = 0, factory_count = 0;

@@ -31,6 +31,7 @@
 #include "dataobj/savegame_unpacker.h"
 #include "gui/jorwin.h"
 #include "jorcity.h"
+#include "genre_world.h"
 #include "jorplan.h"
 #include "jorworld.h"
 #include "obj/baum.h"
@@ -41,12 +42,6 @@ namespace {
 
 using raw_transfer::clock_type;
 using raw_transfer::seconds_since;
-
-sint16 side() {
-    const char* v = getenv("JOR_GENRE_SIZE");
-    const int n = v ? atoi(v) : 0;
-    return (sint16)(n >= 64 && n <= 4096 ? n : 1024);
-}
 
 std::string path_of(int mode) {
     const char* dir = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
@@ -79,23 +74,10 @@ struct genre_scene_t {
     std::unique_ptr<karte_t> world;
 
     genre_scene_t() {
-        bench_screen::start_renderer();
-        if (!bench_screen::load_demo_pakset()) return;
-        std::string error;
-        if (!stadt_t::cityrules_reload(bench_screen::pak_folder(), error)) return;
-        vehicle_builder_t::speedbonus_init(bench_screen::pak_folder());
+        if (!genre_world::load_rules()) return;
         bench_world::generated_world_settings_t program_settings;
-        const sint16 n = side();
-        const double area = (double)n * n / (1024.0 * 1024.0);
-        settings_t s;
-        s.set_default_climates();
-        s.set_size_x(n);
-        s.set_size_y(n);
-        s.set_map_number(4711);
-        s.set_city_count(std::max(2, (int)(432 * area)));
-        s.set_factory_count(std::max(2, (int)(880 * area)));
-        s.set_tourist_attractions(std::max(1, (int)(40 * area)));
-        s.set_use_timeline(0);
+        const sint16 n = genre_world::side();
+        settings_t s = genre_world::settings(n);
         setjorrand(4711, 0xFFFFFFFFu);
         const double heap_before = heap_bytes(), peak_before = status_bytes("VmHWM");
         auto start = clock_type::now();

@@ -24,6 +24,7 @@
 #include "dataobj/environment.h"
 #include "dataobj/loadsave.h"
 #include "jorcity.h"
+#include "genre_world.h"
 #include "jorfab.h"
 #include "jorworld.h"
 #include "utils/jorrandom.h"
@@ -37,12 +38,6 @@ double cpu_ms() {
     timespec t;
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return (double)t.tv_sec * 1000.0 + (double)t.tv_nsec / 1e6;
-}
-
-sint16 side() {
-    const char* v = getenv("JOR_GENRE_SIZE");
-    const int n = v ? atoi(v) : 0;
-    return (sint16)(n >= 64 && n <= 4096 ? n : 1024);
 }
 
 // FNV-1a over the world's binary savegame; 0 when it cannot be written.
@@ -65,30 +60,18 @@ uint32 months() {
 }
 
 void BM_genre_year(benchmark::State& state) {
-    bench_screen::start_renderer();
-    std::string error;
-    if (!bench_screen::load_demo_pakset() || !stadt_t::cityrules_reload(bench_screen::pak_folder(), error)) {
+    if (!genre_world::load_rules()) {
         state.SkipWithError("demo pak set not found");
         return;
     }
-    vehicle_builder_t::speedbonus_init(bench_screen::pak_folder());
     bench_world::generated_world_settings_t program_settings;
-    const sint16 n = side();
-    const double area = (double)n * n / (1024.0 * 1024.0);
+    const sint16 n = genre_world::side();
     double create_s = 0, sync_ms = 0, step_ms = 0, days = 0;
     sint64 citizens = 0, buildings = 0, output = 0;
     uint32 ran_months = 0;
     uint64 digest = 0;
     for (auto _ : state) {
-        settings_t s;
-        s.set_default_climates();
-        s.set_size_x(n);
-        s.set_size_y(n);
-        s.set_map_number(4711);
-        s.set_city_count(std::max(2, (int)(432 * area)));
-        s.set_factory_count(std::max(2, (int)(880 * area)));
-        s.set_tourist_attractions(std::max(1, (int)(40 * area)));
-        s.set_use_timeline(0);
+        settings_t s = genre_world::settings(n);
         setjorrand(4711, 0xFFFFFFFFu);
         const auto start = std::chrono::steady_clock::now();
         karte_t world;

@@ -8,6 +8,9 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <gtest/gtest.h>
+#include <map>
+#include <sstream>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -109,5 +112,52 @@ public:
 private:
     std::vector<process_t> processes;
 };
+
+// How often what stands in text.
+inline size_t count_of(const std::string& text, const std::string& what) {
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) n++;
+    return n;
+}
+
+// sync step -> the rest of the line ("digest checklist") of a driver's report.
+inline std::map<uint32_t, std::string> report_lines(const std::string& path) {
+    std::map<uint32_t, std::string> lines;
+    std::istringstream in(game_process::read_file(path));
+    std::string line;
+    while (std::getline(in, line)) {
+        const size_t space = line.find(' ');
+        if (space == std::string::npos || space == 0) continue;
+        lines[(uint32_t)std::stoul(line.substr(0, space))] = line.substr(space + 1);
+    }
+    return lines;
+}
+
+struct agreement_t {
+    int common = 0; // steps both reports hold
+    int since = 0;  // of those, the steps at or after the step asked for
+};
+
+// Expects the client's report to equal the server's at every step both hold.
+inline agreement_t expect_reports_agree(const process_t& server, const process_t& client, uint32_t since) {
+    agreement_t a;
+    const auto ls = report_lines(server.report), lc = report_lines(client.report);
+    for (const auto& [step, line] : lc) {
+        const auto it = ls.find(step);
+        if (it == ls.end()) continue;
+        a.common++;
+        if (step >= since) a.since++;
+        EXPECT_EQ(line, it->second) << "step " << step;
+    }
+    return a;
+}
+
+// Expects neither log to tell of a checklist mismatch or a lost synchronisation.
+inline void expect_no_desync(const std::string& server_log, const std::string& client_log) {
+    for (const std::string* log : {&server_log, &client_log}) {
+        EXPECT_EQ(log->find("checklist mismatch"), std::string::npos);
+        EXPECT_EQ(log->find("Lost synchronisation"), std::string::npos);
+    }
+}
 
 } // namespace fed_process

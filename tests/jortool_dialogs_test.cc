@@ -43,6 +43,7 @@
 #include "gui/themeselector.h"
 #include "jortool_dialogs.h"
 #include "player/jorplay.h"
+#include "shipped_texts.h"
 #include "world_fixture.h"
 
 namespace {
@@ -147,20 +148,8 @@ TEST_F(dialog_tool_test, each_tool_opens_its_window_under_its_kind) {
 // A window passes its title through the translator: with the shipped English texts no dialog's
 // title is one of their keys.
 TEST_F(dialog_tool_test, titles_are_shown_in_the_language_not_as_keys) {
-    namespace fs = std::filesystem;
-    const std::string root = ::testing::TempDir() + "jor_dialog_titles_" + std::to_string(getpid()) + "/";
-    fs::create_directories(root + "text");
-    fs::create_directories(root + "pak");
-    fs::copy_file(fs::path(JOR_TEST_DATA_DIR) / "text" / "en.tab", root + "text/en.tab");
-    const std::string saved_program_dir = env_t::program_dir;
-    const fs::path saved_cwd = fs::current_path(); // loading the texts moves into the program folder
-    const char* saved_user_dir = env_t::user_dir;
-    const char* saved_iso = env_t::language_iso;
-    snprintf(env_t::program_dir, sizeof(env_t::program_dir), "%s", root.c_str());
-    env_t::user_dir = root.c_str();
-    translator::free_all();
-    ASSERT_TRUE(translator::load("pak/"));
-    translator::set_language("en");
+    const shipped_texts_t texts("dialog_titles");
+    ASSERT_TRUE(texts.is_loaded());
     const struct {
         int nr;
         uint32 magic;
@@ -201,13 +190,6 @@ TEST_F(dialog_tool_test, titles_are_shown_in_the_language_not_as_keys) {
         EXPECT_EQ(title, translator::translate(title.c_str())) << "the key itself is shown";
         destroy_all_win(true);
     }
-    destroy_all_win(true);
-    translator::free_all();
-    snprintf(env_t::program_dir, sizeof(env_t::program_dir), "%s", saved_program_dir.c_str());
-    env_t::user_dir = saved_user_dir;
-    env_t::language_iso = saved_iso;
-    fs::current_path(saved_cwd);
-    fs::remove_all(root);
 }
 
 TEST_F(dialog_tool_test, company_windows_follow_the_active_company) {

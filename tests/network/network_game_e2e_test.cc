@@ -26,20 +26,8 @@ namespace {
 
 using fed_process::fed_processes_t;
 using fed_process::process_t;
+using fed_process::report_lines;
 using game_process::read_file;
-
-// step -> "digest checklist" of a report.
-std::map<uint32, std::string> report_lines(const std::string& path) {
-    std::map<uint32, std::string> lines;
-    std::istringstream in(read_file(path));
-    std::string line;
-    while (std::getline(in, line)) {
-        const size_t space = line.find(' ');
-        if (space == std::string::npos) continue;
-        lines[(uint32)std::stoul(line.substr(0, space))] = line.substr(space + 1);
-    }
-    return lines;
-}
 
 // The number after "name=" in a report line, or -1.
 long report_count(const std::string& line, const char* name) {

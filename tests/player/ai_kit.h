@@ -233,9 +233,10 @@ protected:
         goods_ai->get_finance()->set_starting_money(100000000);
     }
     void TearDown() override {
-        for (uint32 nr : tool_slots) {
-            delete tool_t::general_tool[nr];
-            tool_t::general_tool[nr] = nullptr;
+        // Newest first, so a slot filled twice gets back what it held before the test.
+        for (auto it = tool_slots.rbegin(); it != tool_slots.rend(); ++it) {
+            delete tool_t::general_tool[it->first];
+            tool_t::general_tool[it->first] = it->second;
         }
         while (!tool_t::general_tool.empty() && tool_t::general_tool.get_count() > tools_before &&
                !tool_t::general_tool.back())
@@ -246,12 +247,11 @@ protected:
         fab_test::TearDown();
     }
     // Puts tool at its number in the general tool list (padding with empty slots); the
-    // teardown takes it out again.
+    // teardown deletes it and puts back the tool the slot held, which is not the test's to delete.
     void put_tool(uint32 nr, tool_t* tool) {
         while (tool_t::general_tool.get_count() <= nr) tool_t::general_tool.append(nullptr);
-        delete tool_t::general_tool[nr];
+        tool_slots.emplace_back(nr, tool_t::general_tool[nr]);
         tool_t::general_tool[nr] = tool;
-        tool_slots.push_back(nr);
     }
     // Makes sup a supplier of con, both ways round.
     static void link(fabrik_t* sup, fabrik_t* con) {
@@ -301,7 +301,7 @@ protected:
     static constexpr uint8 COMPANY = 3;
 
 private:
-    std::vector<uint32> tool_slots;
+    std::vector<std::pair<uint32, tool_t*>> tool_slots; // slot, the tool it held before
     uint32 tools_before = 0;
 };
 

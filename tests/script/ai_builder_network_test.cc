@@ -21,26 +21,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using fed_process::count_of;
+using fed_process::report_lines;
+
 using game_process::read_file;
-
-size_t count_of(const std::string& text, const std::string& what) {
-    size_t n = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) n++;
-    return n;
-}
-
-// sync step -> "digest checklist" of a feed report.
-std::map<uint32, std::string> report_lines(const std::string& path) {
-    std::map<uint32, std::string> lines;
-    std::istringstream in(read_file(path));
-    std::string line;
-    while (std::getline(in, line)) {
-        const size_t space = line.find(' ');
-        if (space == std::string::npos) continue;
-        lines[(uint32)std::stoul(line.substr(0, space))] = line.substr(space + 1);
-    }
-    return lines;
-}
 
 class ai_builder_network_test : public ai_builder_kit_t {
 protected:
@@ -129,21 +113,10 @@ TEST_F(ai_builder_network_test, the_server_script_waits_for_each_segment_and_the
     EXPECT_EQ(count_of(server_log, way_work), segments);
     EXPECT_EQ(count_of(client_log, way_work), segments) << "the client joined before the first segment";
 
-    const auto ls = report_lines(server.report), lc = report_lines(client.report);
-    int common = 0, after_road = 0;
-    for (const auto& [step, line] : lc) {
-        auto it = ls.find(step);
-        if (it == ls.end()) continue;
-        common++;
-        if (step + 200 >= end) after_road++;
-        EXPECT_EQ(line, it->second) << "step " << step;
-    }
-    EXPECT_GT(common, 20);
-    EXPECT_GT(after_road, 0) << "the finished road is compared too";
-    for (const std::string* log : {&server_log, &client_log}) {
-        EXPECT_EQ(log->find("checklist mismatch"), std::string::npos);
-        EXPECT_EQ(log->find("Lost synchronisation"), std::string::npos);
-    }
+    const fed_process::agreement_t agreed = fed_process::expect_reports_agree(server, client, end - 200);
+    EXPECT_GT(agreed.common, 20);
+    EXPECT_GT(agreed.since, 0) << "the finished road is compared too";
+    fed_process::expect_no_desync(server_log, client_log);
 }
 
 } // namespace

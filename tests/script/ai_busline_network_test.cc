@@ -20,24 +20,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-size_t count_of(const std::string& text, const std::string& what) {
-    size_t n = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) n++;
-    return n;
-}
-
-// sync step -> "digest checklist" of a feed report.
-std::map<uint32, std::string> report_lines(const std::string& path) {
-    std::map<uint32, std::string> lines;
-    std::istringstream in(game_process::read_file(path));
-    std::string line;
-    while (std::getline(in, line)) {
-        const size_t space = line.find(' ');
-        if (space == std::string::npos || space == 0) continue;
-        lines[(uint32)std::stoul(line.substr(0, space))] = line.substr(space + 1);
-    }
-    return lines;
-}
+using fed_process::count_of;
+using fed_process::report_lines;
 
 uint32 last_step(const fed_process::process_t& p) {
     const auto lines = report_lines(p.report);
@@ -125,21 +109,10 @@ TEST_F(ai_busline_network_test, the_server_company_builds_and_runs_the_line_and_
         EXPECT_EQ(count_of(client_log, work), count_of(server_log, work)) << work;
     }
 
-    const auto ls = report_lines(server.report), lc = report_lines(client.report);
-    int common = 0, after_start = 0;
-    for (const auto& [step, line] : lc) {
-        const auto it = ls.find(step);
-        if (it == ls.end()) continue;
-        common++;
-        if (step + 150 >= end) after_start++;
-        EXPECT_EQ(line, it->second) << "step " << step;
-    }
-    EXPECT_GT(common, 20);
-    EXPECT_GT(after_start, 0) << "the running bus is compared too";
-    for (const std::string* log : {&server_log, &client_log}) {
-        EXPECT_EQ(log->find("checklist mismatch"), std::string::npos);
-        EXPECT_EQ(log->find("Lost synchronisation"), std::string::npos);
-    }
+    const fed_process::agreement_t agreed = fed_process::expect_reports_agree(server, client, end - 150);
+    EXPECT_GT(agreed.common, 20);
+    EXPECT_GT(agreed.since, 0) << "the running bus is compared too";
+    fed_process::expect_no_desync(server_log, client_log);
 }
 
 } // namespace
