@@ -18,6 +18,18 @@
 #include "utils/jorrandom.h"
 #include "world_save_helper.h"
 
+// Saves world as save/<name>.sve of the user folder below home, naming its pak folder as the
+// program folder of the processes has it; whether it was written.
+inline bool save_world_for_processes(karte_t& world, const std::string& home, const std::string& name) {
+    std::filesystem::create_directories(home + "/jorvalund/save");
+    const std::string saved_pak = env_t::objfilename;
+    env_t::objfilename = "pak/";
+    const bool ok = world.save((home + "/jorvalund/save/" + name + ".sve").c_str(), loadsave_t::zipped,
+                               env_t::savegame_version_str, true);
+    env_t::objfilename = saved_pak;
+    return ok;
+}
+
 class fed_world_test_t : public world_save_test_base_t {
 protected:
     // prefix names the scratch folder; parts: the build's folders the program folder links.
@@ -57,16 +69,9 @@ protected:
         setjorrand(777, 0xFFFFFFFFu);
         world.init(&s, nullptr);
     }
-    // Saves the world as save/<name>.sve of the user folder below home, naming its pak folder as
-    // the program folder of the processes has it.
+    // Saves the world as save/<name>.sve of the user folder below home (see save_world_for_processes).
     void save_for_processes(const std::string& home, const std::string& name) {
-        std::filesystem::create_directories(home + "/jorvalund/save");
-        const std::string saved_pak = env_t::objfilename;
-        env_t::objfilename = "pak/";
-        const bool ok = world.save((home + "/jorvalund/save/" + name + ".sve").c_str(), loadsave_t::zipped,
-                                   env_t::savegame_version_str, true);
-        env_t::objfilename = saved_pak;
-        ASSERT_TRUE(ok);
+        ASSERT_TRUE(save_world_for_processes(world, home, name));
     }
 
 private:

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "../fed_process_kit.h"
+#include "../fed_world_test.h"
 #include "ai_builder_kit.h"
 #include "network/tcp_pair_kit.h"
 
@@ -76,13 +77,7 @@ TEST_F(ai_builder_network_test, the_server_script_waits_for_each_segment_and_the
     ASSERT_EQ(ai->init(ai_folder().c_str(), "builder"), nullptr);
     ai->set_active(true);
     ASSERT_GT(ai->get_headquarter_level(), 0);
-    fs::create_directories(server_home + "/jorvalund/save");
-    const std::string saved_pak = env_t::objfilename;
-    env_t::objfilename = "pak/";
-    const bool saved = world.save((server_home + "/jorvalund/save/e2e.sve").c_str(), loadsave_t::zipped,
-                                  env_t::savegame_version_str, true);
-    env_t::objfilename = saved_pak;
-    ASSERT_TRUE(saved);
+    ASSERT_TRUE(save_world_for_processes(world, server_home, "e2e"));
 
     fed_process::process_t& server = start("server", {"-server", std::to_string(port), "-load", "e2e"});
     ASSERT_TRUE(wait_until([&] { return last_step(server) >= 50; })) << read_file(server.log);

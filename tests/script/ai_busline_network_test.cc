@@ -13,6 +13,7 @@
 #include <string>
 
 #include "../fed_process_kit.h"
+#include "../fed_world_test.h"
 #include "ai_builder_kit.h"
 #include "network/tcp_pair_kit.h"
 
@@ -48,13 +49,7 @@ TEST_F(ai_busline_network_test, the_server_company_builds_and_runs_the_line_and_
     ASSERT_NE(ai, nullptr);
     ASSERT_EQ(ai->init(ai_folder().c_str(), "busline"), nullptr);
     ai->set_active(true);
-    fs::create_directories(server_home + "/jorvalund/save");
-    const std::string saved_pak = env_t::objfilename;
-    env_t::objfilename = "pak/";
-    const bool saved = world.save((server_home + "/jorvalund/save/e2e.sve").c_str(), loadsave_t::zipped,
-                                  env_t::savegame_version_str, true);
-    env_t::objfilename = saved_pak;
-    ASSERT_TRUE(saved);
+    ASSERT_TRUE(save_world_for_processes(world, server_home, "e2e"));
 
     fed_process::fed_processes_t run(folder, {"config", "text", "font", "themes", "pak", "script"});
     const std::string port = std::to_string(tcp_pair_kit::free_port());
