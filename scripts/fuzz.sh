@@ -30,8 +30,12 @@ run_target() {
     if [ -x "$seeds" ]; then
         "$seeds" "$corpus" > "build/fuzz/$name.log" 2>&1 || { echo "$name: its seed writer failed"; return 1; }
     fi
-    if "$target" -artifact_prefix=build/fuzz/artifacts/ -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 \
-        -print_final_stats=0 "$corpus" >> "build/fuzz/$name.log" 2>&1; then
+    # Each target runs in a folder of its own under build/fuzz/work: what a parser under test writes
+    # beside itself (dialog caches, savegames) stays in the build tree.
+    local root=$PWD work=build/fuzz/work/$name
+    mkdir -p "$work"
+    if (cd "$work" && "$root/$target" -artifact_prefix="$root/build/fuzz/artifacts/" -max_total_time="$seconds" \
+        -rss_limit_mb=2048 -timeout=10 -print_final_stats=0 "$root/$corpus" >> "$root/build/fuzz/$name.log" 2>&1); then
         echo "== $name (${seconds}s) ok"
     else
         tail -n 60 "build/fuzz/$name.log"
