@@ -111,7 +111,8 @@ struct round_trip_t {
     ~round_trip_t() {
         network_frame_hook = nullptr;
         script.stop();
-        network_core_shutdown();
+        // back to a local game: sockets closed, the command queue emptied
+        world.switch_server(false, false);
         karte_t::reset_client_count();
         nwc_tool_t::clear_tool_cache();
         if (peer >= 0) close(peer);
@@ -172,6 +173,7 @@ void round_trip(benchmark::State& state, const char* command) {
     const int saved_port = env_t::server_port;
     const uint32 saved_announce = env_t::server_announce;
     const bool saved_pause = env_t::pause_server_no_clients;
+    const uint16 saved_server = env_t::server;
     {
         round_trip_t r;
         if (!r.ok) {
@@ -211,6 +213,7 @@ void round_trip(benchmark::State& state, const char* command) {
     env_t::server_port = saved_port;
     env_t::server_announce = saved_announce;
     env_t::pause_server_no_clients = saved_pause;
+    env_t::server = saved_server;
 }
 
 void BM_script_round_trip_rename(benchmark::State& state) {
