@@ -1,11 +1,14 @@
 // A scripted company runs a bus line by the script interface alone: on a generated 128 x 128 map
 // of two towns its ai.nut plans and builds a road, stops, a depot and a line, buys a bus and
 // starts it; the bus earns within a year, also after saving and loading in the middle of the
-// road.
+// road; withdrawn with passengers aboard, the bus delivers them and goes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "ai_builder_kit.h"
 #include "dataobj/scenario.h"
@@ -41,9 +44,12 @@ protected:
         const std::string p = read_state("persistent.phase");
         return p == "failed" ? p + " (" + read_state("persistent.error") + ")" : p;
     }
-    std::string read_state(const char* expression) {
-        script_vm_t* vm = company() ? company()->get_script() : nullptr;
-        if (!vm || vm->eval_string((std::string("::probe <- ") + expression).c_str()) != nullptr) return "";
+    std::string read_state(const std::string& expression) {
+        return read_state_of(company() ? company()->get_script() : nullptr, expression);
+    }
+    // The text of expression evaluated in vm ("" when it fails or is no text).
+    static std::string read_state_of(script_vm_t* vm, const std::string& expression) {
+        if (!vm || vm->eval_string(("::probe <- " + expression).c_str()) != nullptr) return "";
         sq_pushroottable(vm->get_vm());
         sq_pushstring(vm->get_vm(), "probe", -1);
         std::string text;
@@ -54,6 +60,14 @@ protected:
         }
         sq_poptop(vm->get_vm());
         return text;
+    }
+    // The road the script planned, tile by tile; empty before it planned.
+    std::vector<koord> route() {
+        std::istringstream in(read_state("(function() { local s = \"\"; foreach (p in persistent.route) "
+                                         "s += p.x + \" \" + p.y + \" \"; return s })()"));
+        std::vector<koord> tiles;
+        for (int x, y; in >> x >> y;) tiles.emplace_back((sint16)x, (sint16)y);
+        return tiles;
     }
     linehandle_t line() {
         player_t* p = world.get_player(3);
@@ -145,9 +159,42 @@ protected:
         EXPECT_GT(departed(b), 0) << "passengers leave the second stop";
         EXPECT_EQ(company()->get_script()->get_error(), nullptr) << company()->get_script()->get_error();
     }
+    // The script withdraws the bus while it carries passengers between the stops: it drives on,
+    // unloads at the next stop without letting anyone board, and then is gone.
+    void check_loaded_bus_withdraws() {
+        const linehandle_t l = line();
+        ASSERT_TRUE(l.is_bound());
+        ASSERT_EQ(l->count_convoys(), 1u);
+        const convoihandle_t cnv = l->get_convoy(0);
+        run_months(2, [&] { return cnv->get_state() == convoi_t::DRIVING && cnv->get_loading_level() > 0; });
+        ASSERT_EQ(cnv->get_state(), convoi_t::DRIVING);
+        const sint32 level = cnv->get_loading_level();
+        ASSERT_GT(level, 0) << "passengers aboard";
+        const sint64 revenue = line_revenue();
+        const std::string c = "convoy_x(" + std::to_string(cnv.get_id()) + ")";
+        EXPECT_EQ(read_state("\"\" + " + c + ".toggle_withdraw(player_x(3))"), "true");
+        ASSERT_TRUE(cnv.is_bound()) << "a loaded bus is not removed at once";
+        EXPECT_EQ(read_state("\"\" + " + c + ".is_withdrawn()"), "true");
+        EXPECT_TRUE(cnv->get_no_load()) << "it takes no one on";
+        EXPECT_EQ(cnv->get_loading_level(), level) << "its passengers stay aboard";
+        EXPECT_EQ(cnv->get_line(), l);
+        bool boarded = false;
+        run_months(2, [&] {
+            if (!cnv.is_bound()) return true;
+            if (cnv->get_loading_level() > level) boarded = true;
+            return false;
+        });
+        EXPECT_FALSE(cnv.is_bound()) << "the emptied bus is gone";
+        EXPECT_FALSE(boarded) << "nobody boarded the withdrawn bus";
+        EXPECT_GT(line_revenue(), revenue) << "it brought its passengers before it went";
+        EXPECT_EQ(l->count_convoys(), 0u);
+        EXPECT_EQ(read_state("\"\" + " + c + ".is_valid()"), "false");
+        EXPECT_EQ(company()->get_script()->get_error(), nullptr) << company()->get_script()->get_error();
+    }
 };
 
-TEST_F(ai_busline_test, plans_builds_and_runs_a_bus_line_that_earns_after_loading_mid_road) {
+TEST_F(ai_busline_test,
+       plans_builds_and_runs_a_bus_line_that_earns_after_loading_mid_road_then_withdraws_the_loaded_bus) {
     make_line_towns();
     copy_script();
     ASSERT_NE(company(), nullptr);
@@ -168,6 +215,7 @@ TEST_F(ai_busline_test, plans_builds_and_runs_a_bus_line_that_earns_after_loadin
     check_line_earns();
     check_cash_follows_the_books();
     EXPECT_LE(world.get_current_month() - month0, 12u) << "within a year";
+    check_loaded_bus_withdraws();
 }
 
 } // namespace
@@ -190,10 +238,24 @@ protected:
         if (err) delete scen;
         ASSERT_EQ(err, nullptr) << err;
     }
+    // The box the scenario keeps free, read from its state: its two corners; false before it has one.
+    bool scenario_box(koord& lo, koord& hi) {
+        const scenario_t* scen = world.get_scenario();
+        std::istringstream in(read_state_of(
+            scen ? scen->get_script() : nullptr,
+            "(function() { if (!(\"box\" in persistent)) return \"\"; local b = persistent.box; "
+            "return b[0].x + \" \" + b[0].y + \" \" + b[1].x + \" \" + b[1].y })()"));
+        int x0, y0, x1, y1;
+        if (!(in >> x0 >> y0 >> x1 >> y1)) return false;
+        lo = koord((sint16)x0, (sint16)y0);
+        hi = koord((sint16)x1, (sint16)y1);
+        return true;
+    }
 };
 
-// The scenario sees the line through the script interface alone: 0 without a line, 50 once a
-// bus runs on it, 100 once it earns; the company's road goes round the box the scenario keeps free.
+// The scenario puts its box on the road the company plans without it; with the box the company
+// goes round it and still earns. The scenario sees the line through the script interface alone:
+// 0 without a line, 50 once a bus runs on it, 100 once it earns.
 TEST_F(ai_busline_scenario_test, a_scenario_follows_the_line_and_the_company_wins) {
     make_line_towns();
     copy_script();
@@ -201,14 +263,39 @@ TEST_F(ai_busline_scenario_test, a_scenario_follows_the_line_and_the_company_win
     // game shows the map before a scenario starts.
     for (int f = 0; f < 4; f++) world.sync_step(20, true, false);
     world.step();
+    ASSERT_TRUE(
+        world.save((folder + "start.sve").c_str(), loadsave_t::binary, env_t::savegame_version_str, true));
+
+    // Without the scenario: the road the company plans.
+    ASSERT_EQ(company()->init(ai_folder().c_str(), "busline"), nullptr);
+    company()->set_active(true);
+    run_months(3, [&] { return phase() == "road"; });
+    ASSERT_EQ(phase(), "road");
+    const std::vector<koord> unbanned = route();
+    ASSERT_FALSE(unbanned.empty());
+
+    // The same world again, now with the scenario.
+    ASSERT_TRUE(world.load((folder + "start.sve").c_str()));
     const stadt_t* a = world.get_cities()[0];
     const stadt_t* b = world.get_cities()[1];
     ASSERT_NE(a->get_einwohner(), b->get_einwohner());
     const stadt_t* larger = a->get_einwohner() > b->get_einwohner() ? a : b;
     const sint64 cash0 = cash();
     attach_scenario();
+    // Its search runs over a few steps; the company starts once the box is there.
+    koord lo, hi;
+    for (int n = 0; n < 200 && !scenario_box(lo, hi); n++) {
+        for (int f = 0; f < 4; f++) world.sync_step(20, true, false);
+        world.step();
+    }
+    ASSERT_TRUE(scenario_box(lo, hi)) << "the scenario found the planned road";
+    EXPECT_EQ(hi - lo, koord(2, 2)) << "a 3 x 3 box";
+    const auto in_box = [&](koord p) { return p.x >= lo.x && p.x <= hi.x && p.y >= lo.y && p.y <= hi.y; };
+    EXPECT_TRUE(std::any_of(unbanned.begin(), unbanned.end(), in_box))
+        << "the road planned without the ban crosses the box";
     EXPECT_EQ(cash() - cash0, 100000) << "a grant of 1,000";
     EXPECT_STREQ(larger->get_name(), "Busborough") << "the larger town is renamed";
+
     ASSERT_EQ(company()->init(ai_folder().c_str(), "busline"), nullptr);
     company()->set_active(true);
     EXPECT_EQ(world.get_scenario()->get_completion(3), 0);
@@ -225,15 +312,15 @@ TEST_F(ai_busline_scenario_test, a_scenario_follows_the_line_and_the_company_win
     EXPECT_FALSE(early) << "progress follows the line";
     EXPECT_TRUE(world.get_scenario()->get_won() & (1u << 3)) << "company 3 won";
     check_line_earns();
-    // The 3 x 3 box halfway between the towns holds no road of company 3.
-    const koord pa = a->get_pos(), pb = b->get_pos();
-    const koord mid((sint16)((pa.x + pb.x) / 2), (sint16)((pa.y + pb.y) / 2));
-    for (sint16 dx = -1; dx <= 1; dx++)
-        for (sint16 dy = -1; dy <= 1; dy++) {
-            const grund_t* gr = world.lookup_kartenboden(mid + koord(dx, dy));
+    const std::vector<koord> banned = route();
+    ASSERT_FALSE(banned.empty());
+    EXPECT_NE(banned, unbanned) << "the road goes another way";
+    EXPECT_TRUE(std::none_of(banned.begin(), banned.end(), in_box)) << "the planned road goes round the box";
+    for (sint16 x = lo.x; x <= hi.x; x++)
+        for (sint16 y = lo.y; y <= hi.y; y++) {
+            const grund_t* gr = world.lookup_kartenboden(koord(x, y));
             const weg_t* w = gr ? gr->get_weg(road_wt) : nullptr;
-            EXPECT_FALSE(w && w->get_owner() == world.get_player(3))
-                << "road at " << (mid + koord(dx, dy)).get_str();
+            EXPECT_FALSE(w && w->get_owner() == world.get_player(3)) << "road at " << koord(x, y).get_str();
         }
 }
 

@@ -1,6 +1,6 @@
-// Follows the bus line of company 3: no ways in a small box between the two largest towns, a
-// start grant of 1,000, the larger town renamed, and progress read through the script interface
-// alone: a line 0, a convoy on it 50, revenue 100.
+// Follows the bus line of company 3: no ways in a small box on the road the company would plan
+// without it, a start grant of 1,000, the larger town renamed, and progress read through the
+// script interface alone: a line 0, a convoy on it 50, revenue 100.
 
 function get_map_file() { return "<attach>" }
 function get_api_version() { return "*" }
@@ -18,14 +18,74 @@ function towns() {
 	return t
 }
 
+// The road tile nearest to a town's centre, as the company picks it.
+function road_near(c) {
+	local p = c.get_pos()
+	for (local r = 0; r < 8; r++)
+		for (local dx = -r; dx <= r; dx++)
+			for (local dy = -r; dy <= r; dy++) {
+				if (abs(dx) != r && abs(dy) != r) continue
+				local sq = square_x(p.x + dx, p.y + dy)
+				if (!sq.is_valid()) continue
+				local t = sq.get_ground_tile()
+				if (t && t.has_way(wt_road)) return t
+			}
+	return null
+}
+
+function road_desc() {
+	local best = null
+	foreach (w in way_desc_x.get_available_ways(wt_road, st_flat))
+		if (best == null || w.get_topspeed() > best.get_topspeed()) best = w
+	return best
+}
+
+// The company's own search (ai.nut), in one go: the route it would take without a ban, from
+// the larger town's road to the other's; null when there is none.
+function unbanned_route(from, to) {
+	local planner = way_planner_x(player_x(3))
+	planner.set_build_types(road_desc())
+	local key = @(t) t.x + "," + t.y + "," + t.z
+	local estimate = @(t) (abs(t.x - to.x) + abs(t.y - to.y)) * 10
+	local heap = simple_heap_x(), tiles = [from], cost = [0], prev = [-1], seen = {}
+	seen[key(from)] <- 0
+	heap.insert(estimate(from), 0)
+	while (!heap.is_empty()) {
+		local i = heap.pop().value
+		local t = tiles[i]
+		if (t.x == to.x && t.y == to.y && t.z == to.z) {
+			local route = []
+			for (local j = i; j >= 0; j = prev[j]) route.append(coord(tiles[j].x, tiles[j].y))
+			route.reverse()
+			return route
+		}
+		foreach (d in [dir.north, dir.east, dir.south, dir.west]) {
+			local next = t.get_neighbour(-1, d)
+			if (!next || !planner.is_allowed_step(t, next)) continue
+			local k = key(next)
+			local c = cost[i] + (next.has_way(wt_road) ? 6 : 10)
+			if (k in seen && cost[seen[k]] <= c) continue
+			tiles.append(next)
+			cost.append(c)
+			prev.append(i)
+			seen[k] <- tiles.len() - 1
+			heap.insert(c + estimate(next), tiles.len() - 1)
+		}
+	}
+	return null
+}
+
 function start() {
 	local t = towns()
-	local a = t[0].get_pos(), b = t[1].get_pos()
-	local mx = (a.x + b.x) / 2, my = (a.y + b.y) / 2
-	persistent.box <- [coord(mx - 1, my - 1), coord(mx + 1, my + 1)]
-	rules.forbid_way_tool_rect(3, tool_build_way, wt_road, persistent.box[0], persistent.box[1], "Keep the meadow free")
 	player_x(3).book_cash(100000)
 	t[0].set_name("Busborough")
+	// The box lies on the middle of the route planned without it, so the company must go round.
+	local from = road_near(t[0]), to = road_near(t[1])
+	local route = from && to ? unbanned_route(from, to) : null
+	if (!route) return
+	local m = route[route.len() / 2]
+	persistent.box <- [coord(m.x - 1, m.y - 1), coord(m.x + 1, m.y + 1)]
+	rules.forbid_way_tool_rect(3, tool_build_way, wt_road, persistent.box[0], persistent.box[1], "Keep the meadow free")
 }
 
 function resume_game() {}
