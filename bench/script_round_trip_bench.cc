@@ -1,12 +1,13 @@
 // The round trip of a script's command in a network game, reported without a target. A server on
-// the loopback, one playing client on a socket pair, and company 3's script on the server, which
-// calls a command and waits for it as the scripted company of a network game does: the command
-// goes into the server's queue, is stamped for a coming frame, sent to the client and run there
-// and on the server, and its answer wakes the script at the host's next call. The world runs under
-// the game's own loop and frame clock. Two commands: a rename (a tool that works at its start)
-// and a road of one tile (a tool that works at a position). Counters per command: "wall_ms" from
-// the call to the answer, "frames" (sync steps) and "steps" (world steps) between them, "game_ms"
-// of world time, "frame_ms", the frame clock's period, and "road_tiles" laid by the road commands.
+// the loopback, one playing client on a socket pair (its end only reads what the server sends),
+// and company 3's script on the server, which calls a command and waits for it as the scripted
+// company of a network game does: the command goes into the server's queue, is stamped for a
+// coming frame, sent to the client and run, and its answer wakes the script at the host's next
+// call. Starting real game processes is left to the tests; here the world runs under the game's
+// own loop and frame clock. Two commands: a rename (a tool that works at its start) and a road of
+// one tile (a tool that works at a position). Counters per command: "wall_ms" from the call to the
+// answer, "frames" (sync steps) and "steps" (world steps) between them, "game_ms" of world time,
+// "frame_ms", the frame clock's period, and "road_tiles" laid by the road commands.
 #include <benchmark/benchmark.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -36,7 +37,7 @@ namespace {
 
 using clock_type = std::chrono::steady_clock;
 
-// Company 3's commands: each call of tick sends one and, woken by its answer, counts it.
+// Company 3's commands: each call sends one and, woken by its answer, counts it.
 const char* const round_trip_script = R"(
 issued <- 0
 answered <- 0
