@@ -15,6 +15,7 @@
 #include "boden/wege/weg.h"
 #include "dataobj/environment.h"
 #include "dataobj/route.h"
+#include "dataobj/search_reads.h"
 #include "dataobj/translator.h"
 #include "descriptor/building_desc.h"
 #include "descriptor/building_tile_desc.h"
@@ -197,11 +198,21 @@ void karte_t::distribute_groundobjs_cities(sint32 new_city_count, sint32 new_mea
             auto city_dist = [&](sint32 i, sint32 j) -> sint32& {
                 return dist[(size_t)i * (size_t)count + (size_t)j];
             };
+            // Per city, the cities it has the distance L to: those a road joins to it and those
+            // that far apart from the start; such a pair keeps it. A candidate's test for a town
+            // joined to both runs over these instead of over all cities.
+            std::vector<std::vector<sint32>> at_reach((size_t)count);
+            auto set_joined = [&](sint32 i, sint32 j) {
+                city_dist(i, j) = city_dist(j, i) = L;
+                at_reach[(size_t)i].push_back(j);
+                at_reach[(size_t)j].push_back(i);
+            };
             sint32 settled = 0;
             for (sint32 i = 0; i < count; i++) {
                 for (sint32 j = i + 1; j < count; j++) {
                     const sint32 d = (sint32)koord_distance(ends[(uint32)i], ends[(uint32)j]);
                     city_dist(i, j) = city_dist(j, i) = d;
+                    if (d == L) set_joined(i, j);
                     if (j >= old && d >= L) settled++;
                 }
             }
@@ -245,32 +256,50 @@ void karte_t::distribute_groundobjs_cities(sint32 new_city_count, sint32 new_mea
 
             // Nearly every shortcut search fails and a failed one changes nothing: the searches
             // of the next candidates run ahead on all threads against the roads as they are, and
-            // a candidate whose search ran on the same roads takes its answer. The first one found
-            // in a batch ends it, its builder keeps the way and builds it in turn; a built shortcut
-            // changes the roads (a new round), so the world is the one the searches in turn make.
+            // each answer records the chunks of the map its searches read. A built shortcut drops
+            // only the answers whose reads meet what it changed; the others are what a search in
+            // turn would answer, so the world is the one the searches in turn make.
             thread_team_t team;
             if (env_t::num_threads > 1 && team.start(env_t::num_threads) != 0) team.stop();
             const int participants = team.get_size();
-            std::vector<std::unique_ptr<way_builder_t>> ahead_builders;
             std::vector<route_t> ahead_routes((size_t)participants);
-            for (int t = 0; t < participants; t++) {
-                ahead_builders.push_back(std::make_unique<way_builder_t>(get_public_player()));
-                way_builder_t& b = *ahead_builders.back();
-                b.init_builder(way_builder_t::strasse | way_builder_t::terraform_flag, road,
-                               tunnel_builder_t::get_tunnel_desc(road_wt, 15, time),
-                               bridge_builder_t::find_bridge(road_wt, 15, time));
-                b.set_keep_existing_ways(true);
-            }
-            uint32 roads_round = 1;
-            std::vector<uint32> ahead_round; // per shortcut, the round its answer was found in
-            std::vector<uint8> ahead_found;  // per shortcut, whether the search found a way
-            std::vector<int> ahead_finder;   // per shortcut found, the thread whose builder holds it
+            // The answer of one shortcut search; a found one keeps its way in its builder.
+            struct answer_t {
+                bool found = false;
+                search_reads_t reads;
+                std::unique_ptr<way_builder_t> builder;
+            };
+            std::vector<std::unique_ptr<answer_t>> answers;       // per shortcut, or null
+            std::vector<std::unique_ptr<answer_t>> spare_answers; // dropped ones, for reuse
+            size_t answers_end = 0; // no answer at or behind this shortcut index
+            auto take_answer = [&]() {
+                std::unique_ptr<answer_t> a;
+                if (!spare_answers.empty()) {
+                    a = std::move(spare_answers.back());
+                    spare_answers.pop_back();
+                    return a;
+                }
+                a = std::make_unique<answer_t>();
+                a->builder = std::make_unique<way_builder_t>(get_public_player());
+                a->builder->init_builder(way_builder_t::strasse | way_builder_t::terraform_flag, road,
+                                         tunnel_builder_t::get_tunnel_desc(road_wt, 15, time),
+                                         bridge_builder_t::find_bridge(road_wt, 15, time));
+                a->builder->set_keep_existing_ways(true);
+                return a;
+            };
+            auto drop_answer = [&](size_t k) {
+                if (answers[k]) spare_answers.push_back(std::move(answers[k]));
+            };
             std::vector<size_t> ahead_batch;
+            std::vector<std::unique_ptr<answer_t>> batch_answers;
+            std::vector<uint8> batch_ran; // per batch entry, whether its search ran
+            search_reads_t changed;       // what the last built shortcut changed
             // Whether a shortcut between i and j passes a town joined to both.
             auto passes_town = [&](sint32 i, sint32 j) {
-                for (sint32 k = 0; k < count; k++) {
+                const bool from_i = at_reach[(size_t)i].size() <= at_reach[(size_t)j].size();
+                for (const sint32 k : at_reach[(size_t)(from_i ? i : j)]) {
                     if (k == i || k == j || conn_comp[(size_t)k] != conn_comp[(size_t)i]) continue;
-                    if (city_dist(i, k) != L || city_dist(j, k) != L) continue;
+                    if (city_dist(from_i ? j : i, k) != L) continue;
                     const koord3d& ek = ends[(uint32)k];
                     const sint32 dot = (ends[(uint32)i].x - ek.x) * (ends[(uint32)j].x - ek.x) +
                                        (ends[(uint32)i].y - ek.y) * (ends[(uint32)j].y - ek.y);
@@ -278,10 +307,9 @@ void karte_t::distribute_groundobjs_cities(sint32 new_city_count, sint32 new_mea
                 }
                 return false;
             };
-            // The search of the shortcut between i and j with the builder and route of t.
-            auto shortcut_found = [&](int t, sint32 i, sint32 j) {
+            // The search of the shortcut between i and j with the route of thread t and builder b.
+            auto shortcut_found = [&](int t, way_builder_t& b, sint32 i, sint32 j) {
                 route_t& over_roads = ahead_routes[(size_t)t];
-                way_builder_t& b = *ahead_builders[(size_t)t];
                 sint32 maximum = L;
                 if (over_roads.calc_route(this, ends[(uint32)i], ends[(uint32)j], driver,
                                           driver_desc.get_topspeed(), 0) != route_t::no_route)
@@ -290,51 +318,81 @@ void karte_t::distribute_groundobjs_cities(sint32 new_city_count, sint32 new_mea
                 b.calc_route(ends[(uint32)i], ends[(uint32)j]);
                 return b.get_count() > 1;
             };
-            // Searches the shortcut at index at and the candidates after it that the walk would
-            // take while no shortcut is built, 16 for each thread: a batch waits for its slowest
-            // search, and one that finds a way stops the rest, so a long batch costs little.
+            // Searches the shortcut at index at and the candidates after it without an answer
+            // that the walk would take while no shortcut is built, up to 16 for each thread. The
+            // first way found ends the batch, as the walk builds it before any answer behind it
+            // counts; a search already running then still keeps its answer unless the new road
+            // meets what it read.
             auto search_ahead = [&](size_t at) {
-                if (ahead_round.size() != shortcuts.size()) {
-                    ahead_round.assign(shortcuts.size(), 0);
-                    ahead_found.assign(shortcuts.size(), 0);
-                    ahead_finder.assign(shortcuts.size(), 0);
-                }
+                if (answers.size() != shortcuts.size()) answers.resize(shortcuts.size());
                 ahead_batch.clear();
                 ahead_batch.push_back(at);
                 const size_t wanted = 16 * (size_t)participants;
                 for (size_t k = at + 1; k < shortcuts.size() && ahead_batch.size() < wanted; k++) {
                     const shortcut_t& c = shortcuts[k];
-                    if (city_dist(c.i, c.j) != c.dist || passes_town(c.i, c.j)) continue;
+                    if (answers[k] || city_dist(c.i, c.j) != c.dist || passes_town(c.i, c.j)) continue;
                     ahead_batch.push_back(k);
                 }
+                batch_answers.clear();
+                for (size_t n = 0; n < ahead_batch.size(); n++) batch_answers.push_back(take_answer());
+                batch_ran.assign(ahead_batch.size(), 0);
                 std::atomic<size_t> next{0};
-                // The batch index of the first shortcut found: the searches behind it would run
-                // on roads that change.
-                std::atomic<size_t> first_found{ahead_batch.size()};
+                std::atomic<bool> found_one{false};
                 const bool interrupts = intr_is_enabled();
                 // The frame check steps the world: not while other threads search it.
                 intr_disable();
                 team.run([&](int t) {
-                    for (size_t n; (n = next.fetch_add(1)) < ahead_batch.size();) {
-                        if (n > first_found.load()) break;
-                        const size_t k = ahead_batch[n];
-                        const shortcut_t& c = shortcuts[k];
-                        const bool found = shortcut_found(t, c.i, c.j);
-                        ahead_found[k] = found ? 1 : 0;
-                        if (!found) continue;
-                        // This thread's builder now holds the way: it takes no further search.
-                        ahead_finder[k] = t;
-                        size_t seen = first_found.load();
-                        while (n < seen && !first_found.compare_exchange_weak(seen, n)) {}
-                        break;
+                    // Taken in order: every search in front of a found one has been taken before it.
+                    for (size_t n; !found_one.load() && (n = next.fetch_add(1)) < ahead_batch.size();) {
+                        const shortcut_t& c = shortcuts[ahead_batch[n]];
+                        answer_t& a = *batch_answers[n];
+                        a.reads.reset(size);
+                        search_reads_t::record_into(&a.reads);
+                        a.found = shortcut_found(t, *a.builder, c.i, c.j);
+                        search_reads_t::record_into(nullptr);
+                        batch_ran[n] = 1;
+                        if (a.found) found_one.store(true);
                     }
                 });
                 if (interrupts) intr_enable();
-                // Every search up to the first found one ran; those behind it may not have. A new
-                // round also drops the answers of earlier batches, whose builders were used again.
-                roads_round++;
-                const size_t ran = std::min(first_found.load() + 1, ahead_batch.size());
-                for (size_t n = 0; n < ran; n++) ahead_round[ahead_batch[n]] = roads_round;
+                for (size_t n = 0; n < ahead_batch.size(); n++) {
+                    if (batch_ran[n]) {
+                        answers[ahead_batch[n]] = std::move(batch_answers[n]);
+                        answers_end = std::max(answers_end, ahead_batch[n] + 1);
+                    } else {
+                        spare_answers.push_back(std::move(batch_answers[n]));
+                    }
+                }
+            };
+            // Drops the answers ahead of the walk whose searches read what the route just built
+            // changed: its squares and their surroundings, and for a bridge or tunnel on it the
+            // whole row and column, as a structure and the reshaping at its far end may reach
+            // along either axis.
+            auto drop_answers_met_by = [&](const way_builder_t& b, size_t at) {
+                changed.reset(size);
+                const koord3d_vector_t& r = b.get_route();
+                const koord last(size.x - 1, size.y - 1);
+                auto cross = [&](koord k) {
+                    changed.add_rect(koord(0, k.y), koord(last.x, k.y), 8);
+                    changed.add_rect(koord(k.x, 0), koord(k.x, last.y), 8);
+                };
+                for (uint32 n = 0; n < r.get_count(); n++) {
+                    const koord k = r[n].get_2d();
+                    changed.add(k, 2);
+                    bool structure = n + 1 < r.get_count() && koord_distance(r[n], r[n + 1]) > 1;
+                    if (const planquadrat_t* pl = access(k)) {
+                        for (uint8 g = 0; g < pl->get_boden_count(); g++) {
+                            const grund_t* gr = pl->get_boden_bei(g);
+                            structure |= gr->ist_bruecke() || gr->ist_tunnel();
+                        }
+                    }
+                    if (structure) {
+                        cross(k);
+                        if (n + 1 < r.get_count()) cross(r[n + 1].get_2d());
+                    }
+                }
+                for (size_t k = at + 1; k < answers_end; k++)
+                    if (answers[k] && answers[k]->reads.meets(changed)) drop_answer(k);
             };
             while (true) {
                 sint32 ci = -1, cj = -1;
@@ -404,6 +462,8 @@ void karte_t::distribute_groundobjs_cities(sint32 new_city_count, sint32 new_mea
                             continue;
                         }
                         const bool between = passes_town(i, j);
+                        // An answer found ahead for a pair the walk now passes is not needed.
+                        if (between && answers.size() == shortcuts.size()) drop_answer(next_shortcut);
                         next_shortcut++;
                         if (between) {
                             city_dist(i, j) = city_dist(j, i) = L + 1;
@@ -418,12 +478,12 @@ void karte_t::distribute_groundobjs_cities(sint32 new_city_count, sint32 new_mea
                 }
                 bool known_failure = false;
                 way_builder_t* builder = &bauigel;
-                if (ci >= 0 && phase == 1 && participants > 1) {
-                    const size_t at = next_shortcut - 1;
-                    if (ahead_round.size() != shortcuts.size() || ahead_round[at] != roads_round)
-                        search_ahead(at);
-                    known_failure = !ahead_found[at];
-                    if (!known_failure) builder = ahead_builders[(size_t)ahead_finder[at]].get();
+                const bool ahead = ci >= 0 && phase == 1 && participants > 1;
+                const size_t at = next_shortcut - 1;
+                if (ahead) {
+                    if (answers.size() != shortcuts.size() || !answers[at]) search_ahead(at);
+                    known_failure = !answers[at]->found;
+                    if (!known_failure) builder = answers[at]->builder.get();
                 }
                 if (known_failure) {
                     city_dist(ci, cj) = city_dist(cj, ci) = L + 1;
@@ -441,12 +501,12 @@ void karte_t::distribute_groundobjs_cities(sint32 new_city_count, sint32 new_mea
                     }
                     if (builder->get_count() > 1) {
                         builder->build();
-                        roads_round++;
+                        if (ahead) drop_answers_met_by(*builder, at);
                         if (phase == 0) {
                             conn_comp[(size_t)cj] = current;
                             join(cj);
                         }
-                        city_dist(ci, cj) = city_dist(cj, ci) = L;
+                        set_joined(ci, cj);
                         settled++;
                     } else {
                         city_dist(ci, cj) = city_dist(cj, ci) = L + 1;
@@ -462,6 +522,7 @@ void karte_t::distribute_groundobjs_cities(sint32 new_city_count, sint32 new_mea
                         }
                     }
                 }
+                if (ahead) drop_answer(at);
                 ls.set_progress((uint32)(16 + 2 * (sint32)pos->get_count() +
                                          (sint32)((sint64)count * settled * 2 / pairs)));
                 if (ready) {

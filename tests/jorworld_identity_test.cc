@@ -140,4 +140,19 @@ TEST_F(world_identity_test, one_thread_gives_the_same_world) {
     EXPECT_EQ(world_now, WORLD_DIGEST) << std::hex << "world digest on one thread 0x" << world_now;
 }
 
+// Other team sizes cut the searches ahead into other batches: the world stays the same.
+TEST_F(world_identity_test, two_threads_give_the_same_world) {
+    env_t::num_threads = 2;
+    generate();
+    const uint64 world_now = world_digest();
+    EXPECT_EQ(world_now, WORLD_DIGEST) << std::hex << "world digest on two threads 0x" << world_now;
+}
+
+TEST_F(world_identity_test, eight_threads_give_the_same_world) {
+    env_t::num_threads = 8;
+    generate();
+    const uint64 world_now = world_digest();
+    EXPECT_EQ(world_now, WORLD_DIGEST) << std::hex << "world digest on eight threads 0x" << world_now;
+}
+
 } // namespace

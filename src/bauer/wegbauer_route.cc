@@ -1,5 +1,6 @@
 // The way builder's tile A*: cheapest route from start to target positions with curve costs,
 // reshaping steps and bridge or tunnel jumps; the elevated two-level search; the entry points.
+#include <algorithm>
 #include <cassert>
 #include <memory>
 
@@ -10,6 +11,7 @@
 #include "boden/grund.h"
 #include "boden/wege/weg.h"
 #include "dataobj/route.h"
+#include "dataobj/search_reads.h"
 #include "dataobj/settings.h"
 #include "descriptor/bridge_desc.h"
 #include "descriptor/tunnel_desc.h"
@@ -67,8 +69,18 @@ void way_builder_t::check_for_bridge(const grund_t* parent_from, const grund_t* 
     auto weight_of = [&](sint32 maintenance) -> sint32 {
         return desc->get_maintenance() <= 0 ? 16 : (maintenance * 4 + 3) / desc->get_maintenance();
     };
+    search_reads_t* const reads = search_reads_t::recording();
     if (bridge_desc && (from_slope == slope_t::flat || ribi_type(from_slope) == ribi_t::backward(dir)) &&
         bridge_builder_t::can_place_ramp(player_builder, from, wt, ribi_t::backward(dir))) {
+        // The end search looks at most one square past the longest bridge it may take.
+        if (reads) {
+            const sint32 reach = (sint32)std::min<uint32>(s.get_way_max_bridge_len() + 2, 0x7FFF);
+            const koord k = from->get_pos().get_2d();
+            reads->add_rect(k,
+                            koord((sint16)std::clamp<sint32>(k.x + zv.x * reach, -1, 0x7FFF),
+                                  (sint16)std::clamp<sint32>(k.y + zv.y * reach, -1, 0x7FFF)),
+                            2);
+        }
         const sint32 weight = weight_of(bridge_desc->get_maintenance());
         uint32 min_length = 1;
         for (int tries = 0; tries < 8 && min_length <= s.get_way_max_bridge_len(); tries++) {
@@ -93,6 +105,19 @@ void way_builder_t::check_for_bridge(const grund_t* parent_from, const grund_t* 
         return;
     }
     if (tunnel_desc && ribi_type(from_slope) == dir) {
+        // The end search may run to the map's edge and reshape a few squares around the exit.
+        if (reads) {
+            const koord k = from->get_pos().get_2d();
+            const koord size = welt->get_size();
+            reads->add_rect(k,
+                            koord(zv.x > 0   ? size.x
+                                  : zv.x < 0 ? -1
+                                             : k.x,
+                                  zv.y > 0   ? size.y
+                                  : zv.y < 0 ? -1
+                                             : k.y),
+                            8);
+        }
         const koord3d end =
             tunnel_builder_t::find_end_pos(player_builder, from->get_pos(), zv, tunnel_desc, true);
         if (end == koord3d::invalid || ziel.is_contained(end)) return;
@@ -116,6 +141,11 @@ sint32 way_builder_t::intern_calc_route(const vector_tpl<koord3d>& start, const 
     get_mini_maxi(ziel, mini, maxi);
     const uint32 max_step = step_limit(start.get_count());
 
+    search_reads_t* const reads = search_reads_t::recording();
+    if (reads) {
+        for (const koord3d& k : ziel) reads->add(k.get_2d(), 1);
+        for (const koord3d& k : start) reads->add(k.get_2d(), 1);
+    }
     vector_tpl<const grund_t*> starts;
     for (const koord3d& k : start) {
         const grund_t* gr = welt->lookup(k);
@@ -172,6 +202,8 @@ sint32 way_builder_t::intern_calc_route(const vector_tpl<koord3d>& start, const 
             break;
         }
         if (tmp->g > maximum) break;
+        // An expansion reads the square, its four neighbours and the levels above and below.
+        if (reads) reads->add(gr->get_pos().get_2d(), 2);
 
         next_gr.clear();
         const ribi_t::ribi straight_dir =
@@ -286,6 +318,11 @@ sint32 way_builder_t::intern_calc_route_elevated(koord3d start, koord3d ziel) {
         dbg->error("way_builder_t::intern_calc_route()", "the elevated level lies above the world's heights");
         return -1;
     }
+    search_reads_t* const reads = search_reads_t::recording();
+    if (reads) {
+        reads->add(start.get_2d(), 1);
+        reads->add(ziel.get_2d(), 1);
+    }
     if (!welt->lookup(ziel) && !welt->lookup(ziel + offset)) return -1;
     const uint32 max_step = step_limit(2);
 
@@ -353,6 +390,7 @@ sint32 way_builder_t::intern_calc_route_elevated(koord3d start, koord3d ziel) {
             break;
         }
         if (tmp->g > maximum) break;
+        if (reads) reads->add(here.get_2d(), 2);
 
         next_gr.clear();
         for (int level = 0; level < 2; level++) {

@@ -10,6 +10,7 @@
 #include "boden/wege/weg.h"
 #include "dataobj/loadsave.h"
 #include "dataobj/marker.h"
+#include "dataobj/search_reads.h"
 #include "dataobj/settings.h"
 #include "dataobj/test_driver.h"
 #include "jorintr.h"
@@ -243,6 +244,11 @@ inline void prefetch_square(const karte_t* welt, koord k) {
 
 bool route_t::intern_calc_route(karte_t* welt, koord3d ziel, koord3d start, test_driver_t* tdriver,
                                 sint32 max_speed, uint32 max_cost) {
+    search_reads_t* const reads = search_reads_t::recording();
+    if (reads) {
+        reads->add(start.get_2d(), 0);
+        reads->add(ziel.get_2d(), 0);
+    }
     const grund_t* start_gr = welt->lookup(start);
     const grund_t* ziel_gr = welt->lookup(ziel);
     if (!start_gr || !ziel_gr) return false;
@@ -298,6 +304,8 @@ bool route_t::intern_calc_route(karte_t* welt, koord3d ziel, koord3d start, test
             found = true;
             break;
         }
+        // An expansion reads the square and its four neighbours.
+        if (reads) reads->add(gr->get_pos().get_2d(), 1);
         uint32 topnode_f = open.empty() ? max_cost : open.front()->f;
         const ribi_t::ribi ribi_here = tdriver->get_ribi(gr);
         // Only the half-turn of the step that entered is barred; the start bars nothing.

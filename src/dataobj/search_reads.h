@@ -1,0 +1,52 @@
+// The part of the map that the tile searches of one thread read while it records, as a set of
+// square chunks of 8 x 8 tiles: an answer kept from a search is dropped only when a later change
+// of the map meets what the search read. The vehicle A* of route_t and the way builder's searches
+// (all but runways) add to it. Adding a square costs a few bit operations; with no recorder on
+// the thread a search pays one thread-local load.
+#pragma once
+
+#include <vector>
+
+#include "dataobj/koord.h"
+#include "jortypes.h"
+
+class search_reads_t {
+public:
+    // Empties the set for a map of that size.
+    void reset(koord map_size);
+    // Adds the squares within margin of k (in both axes), clamped to the map. Searches add the
+    // squares they expand, mostly next to the last one: the chunks added last are skipped.
+    void add(koord k, sint16 margin) {
+        const sint32 cx0 = (k.x - margin) >> CHUNK_SHIFT, cx1 = (k.x + margin) >> CHUNK_SHIFT;
+        const sint32 cy0 = (k.y - margin) >> CHUNK_SHIFT, cy1 = (k.y + margin) >> CHUNK_SHIFT;
+        const uint64 box = (uint64)(uint16)cx0 | (uint64)(uint16)cx1 << 16 | (uint64)(uint16)cy0 << 32 |
+                           (uint64)(uint16)cy1 << 48;
+        if (box == last_box) return;
+        add_rect(k, k, margin);
+        last_box = box;
+    }
+    // Adds the squares of the rectangle spanned by a and b, grown by margin, clamped to the map.
+    void add_rect(koord a, koord b, sint16 margin);
+    // Whether the chunk of square k is in the set (false off the map).
+    bool has(koord k) const;
+    // Whether the two sets, made for the same map size, share a chunk.
+    bool meets(const search_reads_t& other) const;
+
+    // The set the searches of this thread add to, or null when none records.
+    static search_reads_t* recording() { return current; }
+    // Makes r the recorder of this thread's searches; null stops recording.
+    static void record_into(search_reads_t* r) { current = r; }
+
+    // A chunk is 1 << CHUNK_SHIFT squares wide and high.
+    static constexpr int CHUNK_SHIFT = 3;
+
+private:
+    static constinit thread_local search_reads_t* current;
+
+    std::vector<uint64> bits;
+    sint32 chunks_x = 0;
+    sint32 chunks_y = 0;
+    sint32 size_x = 0;
+    sint32 size_y = 0;
+    uint64 last_box = ~0ull; // the chunks of the last add, packed as a key
+};

@@ -1,0 +1,100 @@
+// The record of what tile searches read: chunks of squares grown by a margin and cut at the
+// map's edge, and a road search recording every square it asked about.
+#include <gtest/gtest.h>
+
+#include "dataobj/search_reads.h"
+#include "route_search_world.h"
+
+namespace {
+
+TEST(search_reads, squares_are_kept_by_chunk_grown_by_the_margin_and_cut_at_the_edge) {
+    const koord map(40, 20);
+    struct {
+        const char* what;
+        koord k;
+        sint16 margin;
+        koord inside, outside;
+    } cases[] = {
+        {"one square takes its chunk", koord(3, 3), 0, koord(7, 7), koord(8, 3)},
+        {"the margin reaches into the next chunk", koord(6, 6), 2, koord(8, 8), koord(16, 8)},
+        {"a margin below the chunk border stays", koord(5, 5), 2, koord(0, 0), koord(8, 5)},
+        {"at the map's corner", koord(39, 19), 3, koord(32, 16), koord(31, 19)},
+        {"off the map only the part on it", koord(-2, 10), 2, koord(0, 10), koord(8, 10)},
+    };
+    for (const auto& c : cases) {
+        search_reads_t r;
+        r.reset(map);
+        r.add(c.k, c.margin);
+        EXPECT_TRUE(r.has(c.inside)) << c.what;
+        EXPECT_FALSE(r.has(c.outside)) << c.what;
+    }
+    search_reads_t r;
+    r.reset(map);
+    r.add(koord(-20, -20), 3);
+    r.add(koord(60, 5), 3);
+    for (sint16 y = 0; y < map.y; y++)
+        for (sint16 x = 0; x < map.x; x++) ASSERT_FALSE(r.has(koord(x, y))) << x << "," << y;
+    EXPECT_FALSE(r.has(koord(-1, 0)));
+    EXPECT_FALSE(r.has(koord(40, 0)));
+}
+
+TEST(search_reads, sets_meet_only_where_they_share_a_chunk) {
+    const koord map(64, 64);
+    search_reads_t a, b;
+    a.reset(map);
+    b.reset(map);
+    a.add(koord(3, 3), 1);
+    b.add(koord(12, 3), 1);
+    EXPECT_FALSE(a.meets(b));
+    EXPECT_FALSE(b.meets(a));
+    b.add(koord(9, 9), 0);
+    EXPECT_FALSE(a.meets(b));
+    // A margin across the chunk border makes them meet.
+    a.add(koord(6, 6), 2);
+    EXPECT_TRUE(a.meets(b));
+    EXPECT_TRUE(b.meets(a));
+    // A whole row meets every column it crosses.
+    search_reads_t row, column;
+    row.reset(map);
+    column.reset(map);
+    row.add_rect(koord(0, 40), koord(63, 40), 0);
+    column.add_rect(koord(50, 0), koord(50, 30), 0);
+    EXPECT_FALSE(row.meets(column));
+    column.add_rect(koord(50, 31), koord(50, 63), 0);
+    EXPECT_TRUE(row.meets(column));
+}
+
+TEST(search_reads, a_reset_forgets_every_chunk_and_the_last_one_added) {
+    search_reads_t r;
+    r.reset(koord(32, 32));
+    r.add(koord(20, 20), 1);
+    ASSERT_TRUE(r.has(koord(20, 20)));
+    r.reset(koord(32, 32));
+    EXPECT_FALSE(r.has(koord(20, 20)));
+    // The same square again after the reset is recorded again, not skipped as just added.
+    r.add(koord(20, 20), 1);
+    EXPECT_TRUE(r.has(koord(20, 20)));
+}
+
+using search_reads_route = route_search_world;
+
+TEST_F(search_reads_route, a_road_search_records_every_square_it_asked_about_but_not_the_far_corner) {
+    // A long detour: the search asks about squares far apart; the bottom right corner is
+    // neither road nor near one.
+    std::vector<std::string> rows(24, std::string(32, '.'));
+    for (sint16 x = 0; x < 20; x++) rows[0][(size_t)x] = rows[10][(size_t)x] = '#';
+    for (sint16 y = 0; y <= 10; y++) rows[(size_t)y][19] = '#';
+    draw(rows);
+    search_reads_t reads;
+    reads.reset(world->get_size());
+    search_reads_t::record_into(&reads);
+    route_t r;
+    const auto result = r.calc_route(world.get(), at(0, 0), at(0, 10), &driver, 100, 1);
+    search_reads_t::record_into(nullptr);
+    ASSERT_EQ(result, route_t::valid_route);
+    ASSERT_FALSE(driver.asked.empty());
+    for (const koord3d& k : driver.asked) EXPECT_TRUE(reads.has(k.get_2d())) << k.get_str();
+    EXPECT_FALSE(reads.has(koord(31, 23)));
+}
+
+} // namespace
