@@ -404,7 +404,7 @@ private:
     // The production value the statistics book: (prodbase x factor) >> 8 scaled to the month.
     sint64 production_for_stats() const;
 
-    sint64 statistics[MAX_MONTH][MAX_FAB_STAT];
+    // What a step reads and writes lies together from here through this month's statistics row.
     sint64 weighted_sum_production = 0;
     sint64 weighted_sum_boost_electric = 0;
     sint64 weighted_sum_boost_pax = 0;
@@ -429,6 +429,7 @@ private:
     array_tpl<ware_production_t> input;
     array_tpl<ware_production_t> output;
     sint32 delta_sum = 0;
+    sint32 delta_slot = 0;
     uint32 delta_menge = 0;
     uint32 menge_remainder = 0;
     uint8 activity_count = 0;
@@ -447,10 +448,11 @@ private:
     uint16 times_expanded = 0;
     uint32 scaled_pax_demand = 0;
     uint32 scaled_mail_demand = 0;
+    // Row 0 is this month's; the older rows are read at the month change and by the windows.
+    sint64 statistics[MAX_MONTH][MAX_FAB_STAT];
     arrival_statistics_t arrival_stats_pax;
     arrival_statistics_t arrival_stats_mail;
     plainstring name;
-    sint32 delta_slot = 0;
 
     // Covered area of the least form.
     koord size = koord(1, 1);

@@ -57,28 +57,26 @@ uint32 fabrik_t::scale_output_production(uint32 product, uint32 amount) const {
 void fabrik_t::prefetch_step() const {
     // The factories lie scattered over the heap and the frames between two steps evict them.
     __builtin_prefetch(this);
-    __builtin_prefetch(&statistics[0][0]);
     const char* from = reinterpret_cast<const char*>(&weighted_sum_production);
-    const char* to = reinterpret_cast<const char*>(&scaled_mail_demand);
+    const char* to = reinterpret_cast<const char*>(&statistics[0][MAX_FAB_STAT - 1]);
     for (const char* p = from; p <= to + 63; p += 64) __builtin_prefetch(p);
-    __builtin_prefetch(&delta_slot);
 }
 
 void fabrik_t::prefetch_step_goods() const {
     if (desc) __builtin_prefetch(desc);
     // The status check of a distribution period reads the factory's map square: once a second,
-    // a miss nearly every time.
-    if (delta_sum > 512 && karte_t::world && pos != koord3d::invalid) {
+    // a miss nearly every time. Asked for only in the steps just before a period ends: each
+    // request costs a walk of the page table as well, the square array being large.
+    if (delta_sum > 1024 - 128 && karte_t::world && pos != koord3d::invalid) {
         if (const planquadrat_t* pl = static_cast<const karte_t*>(karte_t::world)->access(pos.get_2d()))
             __builtin_prefetch(pl);
     }
     for (const array_tpl<ware_production_t>* goods : {&input, &output}) {
         for (uint32 i = 0; i < goods->get_count(); i++) {
             const char* w = reinterpret_cast<const char*>(&(*goods)[i]);
-            // The stock and this month's row at the front, the weighted storage sum at the end.
+            // The stock, the storage sum and this month's row: the first 72 bytes.
             __builtin_prefetch(w);
-            __builtin_prefetch(w + 63);
-            __builtin_prefetch(w + sizeof(ware_production_t) - 1);
+            __builtin_prefetch(w + 71);
         }
     }
 }

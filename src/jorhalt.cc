@@ -1365,11 +1365,7 @@ uint32 haltestelle_t::liefere_an(ware_t ware) {
 }
 
 int haltestelle_t::generate_pedestrians(koord3d pos, int count) {
-    pedestrian_t::generate_pedestrians_at(pos, count);
-    for (const koord& d : koord::nsew) {
-        if (count <= 0) break;
-        pedestrian_t::generate_pedestrians_at(pos + koord3d(d, 0), count);
-    }
+    pedestrian_t::generate_pedestrians_near(pos, count);
     return count;
 }
 

@@ -51,6 +51,8 @@ public:
     // The statistics inside the factory's savegame record, by the stream's version.
     void rdwr(loadsave_t* file);
 
+    // The fields a production step reads come first, with the storage sum before the month
+    // table, so that a step touches this record's first 72 bytes only.
     // Stock and capacity in slot units (10 fraction bits, scaled by 256 / factor).
     sint32 menge = 0;
     sint32 max = 0;
@@ -68,6 +70,7 @@ public:
 
 private:
     const goods_desc_t* type = nullptr;
-    sint64 statistics[MAX_MONTH][MAX_FAB_GOODS_STAT];
     sint64 weighted_sum_storage = 0;
+    // Row 0 (this month) is booked by every step; the older rows only at the month change.
+    sint64 statistics[MAX_MONTH][MAX_FAB_GOODS_STAT];
 };

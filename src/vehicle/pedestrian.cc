@@ -11,6 +11,7 @@
 #include "dataobj/translator.h"
 #include "descriptor/desc_table.h"
 #include "descriptor/pedestrian_desc.h"
+#include "jorplan.h"
 #include "jorworld.h"
 #include "utils/cbuffer.h"
 #include "utils/jorrandom.h"
@@ -77,6 +78,27 @@ void pedestrian_t::generate_pedestrians_at(koord3d pos, int& count) {
     }
 }
 
+void pedestrian_t::generate_pedestrians_near(koord3d pos, int& count) {
+    if (list.empty() || !welt || count <= 0) return;
+    // The five squares lie a map row apart, so that their lookups would miss the cache one after
+    // another: they, their grounds and the grounds' objects are asked for together first.
+    const planquadrat_t* squares[5] = {};
+    for (int i = 0; i < 5; i++) {
+        const koord at = i == 0 ? pos.get_2d() : pos.get_2d() + koord::nsew[i - 1];
+        squares[i] = static_cast<const karte_t*>(welt)->access(at);
+        if (squares[i]) __builtin_prefetch(squares[i]);
+    }
+    for (const planquadrat_t* pl : squares)
+        if (pl) pl->prefetch(0);
+    for (const planquadrat_t* pl : squares)
+        if (pl) pl->prefetch(2);
+    generate_pedestrians_at(pos, count);
+    for (const koord& d : koord::nsew) {
+        if (count <= 0) break;
+        generate_pedestrians_at(pos + koord3d(d, 0), count);
+    }
+}
+
 pedestrian_t::pedestrian_t(grund_t* gr) : road_user_t(gr, (uint16)jorrand(0xffff)) {
     desc = pick_any_weighted(list);
     animation_steps = 0;
@@ -84,6 +106,7 @@ pedestrian_t::pedestrian_t(grund_t* gr) : road_user_t(gr, (uint16)jorrand(0xffff
     steps_offset = 0;
     time_to_life = strecke[jorrand(8)];
     ped_offset = desc->get_offset();
+    ground_here = gr;
     calc_image();
     calc_disp_lane();
 }
@@ -138,8 +161,52 @@ sync_result pedestrian_t::sync_step(uint32 delta_t) {
     time_to_life = (sint32)std::max<sint64>((sint64)time_to_life - delta_t, INT32_MIN);
     if (time_to_life <= 0) return SYNC_DELETE;
     weg_next += WALK_SPEED * delta_t;
-    weg_next -= do_drive(weg_next);
-    return time_to_life > 0 ? SYNC_OK : SYNC_DELETE;
+    // Most frames walk less than a step, and driving that far does nothing.
+    if (weg_next >= 4096) weg_next -= do_drive(weg_next);
+    if (time_to_life <= 0) return SYNC_DELETE;
+    ask_ahead(delta_t);
+    return SYNC_OK;
+}
+
+void pedestrian_t::ask_ahead(uint32 delta_t) {
+    // A pedestrian walks a tile in seconds: only the two frames before a lookup ask, the first
+    // for the squares, the second for what they point to.
+    if (!welt) return;
+    const karte_t* w = welt;
+    const uint32 ahead = WALK_SPEED * delta_t;
+    if (time_to_life <= 2 * (sint32)delta_t) {
+        // The frame after time_to_life runs out removes it from its ground.
+        const planquadrat_t* pl = w->access(get_pos().get_2d());
+        if (!pl) return;
+        if (time_to_life > (sint32)delta_t) {
+            __builtin_prefetch(pl);
+            __builtin_prefetch(ground_here);
+        } else {
+            pl->prefetch(1);
+        }
+        return;
+    }
+    // Whole steps driven over the next one or two frames against the steps left on this tile.
+    const uint32 left = (uint32)steps_next - steps;
+    const bool hop_in_one = ((weg_next + ahead) >> 12) > left;
+    if (!hop_in_one && ((weg_next + 2 * ahead) >> 12) <= left) return;
+    const planquadrat_t* next = w->access(pos_next.get_2d());
+    if (!next) return;
+    if (!hop_in_one) {
+        __builtin_prefetch(next);
+        __builtin_prefetch(ground_next);
+    } else {
+        next->prefetch(2);
+    }
+    for (const koord& d : koord::nsew) {
+        if (const planquadrat_t* pl = w->access(pos_next.get_2d() + d)) {
+            if (hop_in_one) {
+                pl->prefetch(0);
+            } else {
+                __builtin_prefetch(pl);
+            }
+        }
+    }
 }
 
 grund_t* pedestrian_t::hop_check() {
@@ -179,6 +246,8 @@ void pedestrian_t::hop(grund_t* gr) {
         }
     }
     steps_offset = 0;
+    ground_here = gr;
+    ground_next = to;
     if (to) {
         pos_next = to->get_pos();
         bool inner_curve = false;

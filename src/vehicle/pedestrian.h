@@ -26,6 +26,8 @@ public:
     // Creates up to four walking pedestrians at pos (only on a straight road or a bend) and
     // lowers count by the number made.
     static void generate_pedestrians_at(koord3d pos, int& count);
+    // The same at pos, then at its neighbours north, south, east and west while count lasts.
+    static void generate_pedestrians_near(koord3d pos, int& count);
     // Forgets every kind (tests and pak reloads).
     static void clear_descs();
     // Enters the savegame reader of pedestrians (object types 64 and 42) with the object lists.
@@ -80,6 +82,14 @@ private:
     uint16 ped_offset = 0;
     // Walks on the left side of the road relative to its direction.
     bool on_left = false;
+    // The grounds of the current and the next tile as of the last hop: only asked of the cache
+    // ahead (they may be gone since), never read through.
+    const void* ground_here = nullptr;
+    const void* ground_next = nullptr;
+
+    // Asks the cache for the map squares, grounds and objects a frame soon will look up, if
+    // it hops or vanishes then.
+    void ask_ahead(uint32 delta_t);
 
     static stringhashtable_tpl<const pedestrian_desc_t*> table;
     static weighted_vector_tpl<const pedestrian_desc_t*> list;

@@ -61,6 +61,32 @@ TEST_F(pedestrian_test, stops_create_up_to_four_on_a_straight_road_or_bend_only)
     EXPECT_EQ(count, 6);
 }
 
+TEST_F(pedestrian_test, a_stops_group_forms_on_its_tile_then_north_south_east_west) {
+    // The building at (2,1) has no road, nor has north or west of it; south (2,2) runs east to
+    // west and east (3,1) north to south.
+    struct case_t {
+        int asked;
+        int at_south, at_east;
+    };
+    const case_t cases[] = {{6, 4, 2}, {3, 3, 0}, {9, 4, 4}, {0, 0, 0}};
+    for (const case_t& c : cases) {
+        draw({"...#..", "...#..", ".###..", "......"});
+        add_fixture_types();
+        int count = c.asked;
+        pedestrian_t::generate_pedestrians_near(koord3d(2, 1, ground(2, 1)->get_pos().z), count);
+        SCOPED_TRACE(testing::Message() << "asked " << c.asked);
+        EXPECT_EQ(count, c.asked - c.at_south - c.at_east);
+        const auto& synced = world->get_sync_list();
+        ASSERT_EQ(synced.get_count(), (uint32)(c.at_south + c.at_east));
+        for (uint32 i = 0; i < synced.get_count(); i++) {
+            const pedestrian_t* p = static_cast<const pedestrian_t*>(synced[i]);
+            EXPECT_EQ(p->get_pos(),
+                      ground((int)i < c.at_south ? 2 : 3, (int)i < c.at_south ? 2 : 1)->get_pos())
+                << i;
+        }
+    }
+}
+
 TEST_F(pedestrian_test, a_full_ground_stops_the_group_and_keeps_those_made) {
     draw({"#####"});
     add_fixture_types();
