@@ -195,7 +195,8 @@ TEST_F(convoy_script_test, a_walk_reads_its_selection_and_convoys_at_every_step)
         "  foreach (i, c in list) { s += i + \":\" + c.id + (c.id == list[i].id ? \";\" : \"!;\"); step(i, "
         "list) }\n"
         "  return s }\n"
-        "::d <- depot_x(fixture.depot.x, fixture.depot.y, fixture.depot.z)");
+        "::d <- depot_x(fixture.depot.x, fixture.depot.y, fixture.depot.z)\n"
+        "::ids <- function(list) { local s = \"\"; foreach (c in list) s += c.id + \";\"; return s }");
     // the selection changed after the first step: the walk goes on in the line's list
     EXPECT_EQ(eval("walk(world.get_convoy_list(), function(i, l) { if (i == 0) l.line_id = " +
                    std::to_string(line.get_id()) + " })"),
@@ -210,6 +211,17 @@ TEST_F(convoy_script_test, a_walk_reads_its_selection_and_convoys_at_every_step)
     EXPECT_EQ(walked, "0:" + id(a) + ";1:" + id(c) + ";2:" + id(world->convoys().back()) + ";");
     EXPECT_FALSE(b.is_bound());
     EXPECT_EQ(world->convoys().get_count(), 3u);
+
+    // a list of a derived class keeps the slots where the list has them; another class's go by name
+    const std::string l = std::to_string(line.get_id());
+    run("class my_list extends convoy_list_x { extra = 0 }\n"
+        "class other { line_id = " +
+        l +
+        "; extra = 1; halt_id = -1 }\n"
+        "::ml <- my_list(); ml.line_id = " +
+        l);
+    EXPECT_EQ(eval("ids(ml)"), id(a) + ";" + id(c) + ";");
+    EXPECT_EQ(eval("convoy_list_x.get_count.call(other())"), "2");
 }
 
 TEST_F(convoy_script_test, withdraw_destroy_rename_and_line_go_through_the_convoy_tool) {
