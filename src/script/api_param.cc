@@ -34,12 +34,9 @@ SQInteger get_slot(HSQUIRRELVM vm, const char* key, SQInteger index, SQInteger d
     if (t != OT_TABLE && t != OT_INSTANCE && t != OT_CLASS) return def;
     if (t == OT_INSTANCE) {
         // identities are read at every call: an integer member straight from the instance
-        sq_pushstring(vm, key, -1);
-        HSQOBJECT name, value;
-        sq_getstackobj(vm, -1, &name);
-        const bool found = sq_peekslot(vm, index < 0 ? index - 1 : index, &name, &value);
-        sq_poptop(vm);
-        if (found && value._type == OT_INTEGER) return value._unVal.nInteger;
+        HSQOBJECT value;
+        if (sq_peekslotnamed(vm, index, key, &value) && value._type == OT_INTEGER)
+            return value._unVal.nInteger;
         // anything else the way a script reads it
     }
     // a missing slot is no error of the script: the error recorded before stays

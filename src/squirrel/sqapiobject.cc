@@ -746,6 +746,16 @@ SQBool sq_peekslot(HSQUIRRELVM v, SQInteger idx, const HSQOBJECT* key, HSQOBJECT
     return SQTrue;
 }
 
+SQBool sq_peekslotnamed(HSQUIRRELVM v, SQInteger idx, const SQChar* key, HSQOBJECT* out) {
+    // a text never interned names no slot
+    SQString* s = v->ss->strings->find(key, -1);
+    if (!s) return SQFalse;
+    SQObject k;
+    k._type = OT_STRING;
+    k._unVal.pString = s;
+    return sq_peekslot(v, idx, &k, out);
+}
+
 SQBool sq_peekfield(HSQUIRRELVM v, SQInteger idx, SQUserPointer typetag, SQInteger field, HSQOBJECT* out) {
     const SQObjectPtr& o = stk(v, idx);
     if (o._type != OT_INSTANCE || field < 0 || !typetag) return SQFalse;

@@ -332,6 +332,8 @@ SQUserPointer get_instanceup(HSQUIRRELVM v, SQInteger idx, SQUserPointer tag, co
 // reference (it stays valid while its holder keeps the value); false when there is none.
 // The raw slot named key of the instance or table at idx.
 SQBool sq_peekslot(HSQUIRRELVM v, SQInteger idx, const HSQOBJECT* key, HSQOBJECT* out);
+// The same for a slot named by a text.
+SQBool sq_peekslotnamed(HSQUIRRELVM v, SQInteger idx, const SQChar* key, HSQOBJECT* out);
 // The field member of the instance at idx (a member handle's index, taken from a class tagged
 // typetag: a field keeps its index in that class and every class derived from it), when the
 // instance's class or a base carries typetag.
