@@ -18,7 +18,6 @@
 #include "script/api_class.h"
 #include "script/coordinate_transform.h"
 #include "script/script.h"
-#include "squirrel/sqvm.h"
 
 namespace script_api {
 
@@ -35,12 +34,9 @@ SQInteger get_slot(HSQUIRRELVM vm, const char* key, SQInteger index, SQInteger d
     if (t != OT_TABLE && t != OT_INSTANCE && t != OT_CLASS) return def;
     if (t == OT_INSTANCE) {
         // identities are read at every call: an integer member straight from the instance
-        const SQInstance* inst = _instance(vm->stack_get(index));
-        sq_pushstring(vm, key, -1);
-        SQObjectPtr value;
-        const bool found = inst->get(vm->stack_get(-1), value);
-        sq_poptop(vm);
-        if (found && value._type == OT_INTEGER) return value._unVal.nInteger;
+        HSQOBJECT value;
+        if (sq_peekslotnamed(vm, index, key, &value) && value._type == OT_INTEGER)
+            return value._unVal.nInteger;
         // anything else the way a script reads it
     }
     // a missing slot is no error of the script: the error recorded before stays

@@ -15,7 +15,6 @@
 #include "script/coordinate_transform.h"
 #include "script/suspended_scripts.h"
 #include "squirrel/sqstdlib/sqstdlib.h"
-#include "squirrel/sqvm.h"
 #include "utils/log.h"
 
 namespace {
@@ -314,26 +313,19 @@ const HSQMEMBERHANDLE* script_vm_t::plain_members_of(HSQUIRRELVM v, SQInteger id
 
 bool script_vm_t::push_plain_instance(HSQUIRRELVM v, const char* classname, const SQInteger* args,
                                       int nargs) {
-    // Made by the thousand: the checks of plain_members_of read straight from the VM's tables.
+    // Made by the thousand: the checks of plain_members_of by reads that push nothing.
     const auto* host = static_cast<const script_vm_t*>(sq_getforeignptr(v));
-    if (!host || v->roottable._type != OT_TABLE) return false;
+    if (!host) return false;
     for (const plain_class_t& c : host->plain_classes) {
         if (c.name[0] != classname[0] || strcmp(c.name.c_str(), classname) != 0) continue;
-        const SQTable::Node* n = _table(v->roottable)->find_string(c.name_string._unVal.pString);
-        if (!n || n->val._type != OT_CLASS || n->val._unVal.pClass != c.klass._unVal.pClass ||
-            (int)c.members.size() != nargs)
+        HSQOBJECT now, ctor;
+        if (!sq_peekrootslot(v, &c.name_string, &now) || now._type != OT_CLASS ||
+            now._unVal.raw != c.klass._unVal.raw || (int)c.members.size() != nargs)
             return false;
-        const SQObjectPtr& ctor = c.klass._unVal.pClass->constructor;
-        if (ctor._type != c.constructor._type || ctor._unVal.raw != c.constructor._unVal.raw) return false;
-        SQInstance* inst = c.klass._unVal.pClass->create_instance();
-        SQObjectPtr held(static_cast<SQRefCounted*>(inst));
-        for (int i = 0; i < nargs; i++) {
-            const size_t slot = (size_t)c.members[(size_t)i]._index;
-            if (c.members[(size_t)i]._static || slot >= inst->values.size()) return false;
-            inst->values[slot] = SQObjectPtr(args[i]);
-        }
-        v->push(held);
-        return true;
+        if (!sq_peekconstructor(&c.klass, &ctor) || ctor._type != c.constructor._type ||
+            ctor._unVal.raw != c.constructor._unVal.raw)
+            return false;
+        return SQ_SUCCEEDED(sq_pushintinstance(v, &c.klass, c.members.data(), args, nargs));
     }
     return false;
 }

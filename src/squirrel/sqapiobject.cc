@@ -381,6 +381,17 @@ SQRESULT sq_next(HSQUIRRELVM v, SQInteger idx) {
     return SQ_OK;
 }
 
+SQBool sq_foreachwantsvalue(HSQUIRRELVM v) {
+    return v->foreach_hand && v->foreach_hand->depth == v->callinfos.size();
+}
+
+SQRESULT sq_setforeachvalue(HSQUIRRELVM v, SQInteger idx) {
+    if (!sq_foreachwantsvalue(v)) return SQ_ERROR;
+    v->foreach_hand->value = stk(v, idx);
+    v->foreach_hand->set = true;
+    return SQ_OK;
+}
+
 SQRESULT sq_setdelegate(HSQUIRRELVM v, SQInteger idx) {
     SQObjectPtr self = stk(v, idx), d = stk(v, -1);
     if ((self._type != OT_TABLE && self._type != OT_USERDATA) ||
@@ -706,6 +717,81 @@ SQRESULT sq_setbyhandle(HSQUIRRELVM v, SQInteger idx, const HSQMEMBERHANDLE* han
     if (!s) return SQ_ERROR;
     *s = stk(v, -1);
     v->pop(1);
+    return SQ_OK;
+}
+
+// ---- reads without a push, for hosts that read the same slots at every call ----
+
+SQBool sq_peekslot(HSQUIRRELVM v, SQInteger idx, const HSQOBJECT* key, HSQOBJECT* out) {
+    const SQObjectPtr& o = stk(v, idx);
+    const SQTable::Node* n = nullptr;
+    switch (o._type) {
+    case OT_INSTANCE: {
+        const SQInstance* inst = _instance(o);
+        n = inst->cls->members->find_node(*key);
+        if (!n) return SQFalse;
+        const SQInteger m = _integer(n->val);
+        *out = sq_deref_weak((m & SQ_MEMBER_FIELD) ? inst->values[(size_t)SQ_MEMBER_IDX(m)]
+                                                   : inst->cls->methods[(size_t)SQ_MEMBER_IDX(m)].val);
+        return SQTrue;
+    }
+    case OT_TABLE:
+        n = _table(o)->find_node(*key);
+        break;
+    default:
+        return SQFalse;
+    }
+    if (!n) return SQFalse;
+    *out = sq_deref_weak(n->val);
+    return SQTrue;
+}
+
+SQBool sq_peekslotnamed(HSQUIRRELVM v, SQInteger idx, const SQChar* key, HSQOBJECT* out) {
+    // a text never interned names no slot
+    SQString* s = v->ss->strings->find(key, -1);
+    if (!s) return SQFalse;
+    SQObject k;
+    k._type = OT_STRING;
+    k._unVal.pString = s;
+    return sq_peekslot(v, idx, &k, out);
+}
+
+SQBool sq_peekfield(HSQUIRRELVM v, SQInteger idx, SQUserPointer typetag, SQInteger field, HSQOBJECT* out) {
+    const SQObjectPtr& o = stk(v, idx);
+    if (o._type != OT_INSTANCE || field < 0 || !typetag) return SQFalse;
+    const SQInstance* inst = _instance(o);
+    const SQClass* c = inst->cls;
+    while (c && c->typetag != typetag) c = c->base;
+    if (!c || (size_t)field >= inst->values.size()) return SQFalse;
+    *out = sq_deref_weak(inst->values[(size_t)field]);
+    return SQTrue;
+}
+
+SQBool sq_peekrootslot(HSQUIRRELVM v, const HSQOBJECT* key, HSQOBJECT* out) {
+    if (v->roottable._type != OT_TABLE) return SQFalse;
+    const SQTable::Node* n = _table(v->roottable)->find_node(*key);
+    if (!n) return SQFalse;
+    *out = sq_deref_weak(n->val);
+    return SQTrue;
+}
+
+SQBool sq_peekconstructor(const HSQOBJECT* cls, HSQOBJECT* out) {
+    if (cls->_type != OT_CLASS) return SQFalse;
+    *out = cls->_unVal.pClass->constructor;
+    return SQTrue;
+}
+
+SQRESULT sq_pushintinstance(HSQUIRRELVM v, const HSQOBJECT* cls, const HSQMEMBERHANDLE* fields,
+                            const SQInteger* values, SQInteger n) {
+    if (cls->_type != OT_CLASS) return SQ_ERROR;
+    SQObjectPtr inst = obj(cls->_unVal.pClass->create_instance());
+    std::vector<SQObjectPtr>& slots = _instance(inst)->values;
+    for (SQInteger i = 0; i < n; i++) {
+        const size_t slot = (size_t)fields[i]._index;
+        if (fields[i]._static || slot >= slots.size()) return SQ_ERROR;
+        slots[slot] = SQObjectPtr(values[i]);
+    }
+    v->push(inst);
     return SQ_OK;
 }
 

@@ -205,6 +205,14 @@ void SQStringTable::resize(SQInteger size) {
     delete[] old;
 }
 
+SQString* SQStringTable::find(const char* s, SQInteger len) const {
+    if (len < 0) len = (SQInteger)strlen(s);
+    const SQHash h = sq_string_hash(s, len);
+    for (SQString* t = strings[intern_slot(h, numslots)]; t; t = t->next)
+        if (t->len == len && t->hash == h && memcmp(t->val, s, (size_t)len) == 0) return t;
+    return nullptr;
+}
+
 SQString* SQStringTable::add(const char* s, SQInteger len) {
     if (len < 0) len = (SQInteger)strlen(s);
     SQHash h = sq_string_hash(s, len);

@@ -21,6 +21,8 @@ public:
     explicit SQStringTable(SQSharedState* ss);
     ~SQStringTable();
     SQString* add(const char* s, SQInteger len);
+    // The interned string of s, or null when there is none (nothing is added).
+    SQString* find(const char* s, SQInteger len) const;
     // Unlinks and frees a string whose count reached zero.
     void remove(SQString* s);
 

@@ -287,6 +287,10 @@ SQRESULT sq_rawset(HSQUIRRELVM v, SQInteger idx);
 SQRESULT sq_rawdeleteslot(HSQUIRRELVM v, SQInteger idx, SQBool pushval);
 // One iteration step: the iterator at -1 is updated in place, key and value pushed.
 SQRESULT sq_next(HSQUIRRELVM v, SQInteger idx);
+// In a native _nexti called by a foreach: true, and sq_setforeachvalue hands the value at idx
+// to the walk with the index the native returns, so the walk does not call _get for it.
+SQBool sq_foreachwantsvalue(HSQUIRRELVM v);
+SQRESULT sq_setforeachvalue(HSQUIRRELVM v, SQInteger idx);
 SQRESULT sq_setdelegate(HSQUIRRELVM v, SQInteger idx);
 SQRESULT sq_getdelegate(HSQUIRRELVM v, SQInteger idx);
 SQRESULT sq_clone(HSQUIRRELVM v, SQInteger idx);
@@ -323,6 +327,25 @@ SQRESULT sq_setbyhandle(HSQUIRRELVM v, SQInteger idx, const HSQMEMBERHANDLE* han
 // The user pointer of an instance of the class tagged tag (or derived from it); otherwise raises
 // "Expected instance of class <name>." and returns null.
 SQUserPointer get_instanceup(HSQUIRRELVM v, SQInteger idx, SQUserPointer tag, const char* name);
+
+// Reads for hosts that take the same slots at every call: nothing is pushed and out holds no
+// reference (it stays valid while its holder keeps the value); false when there is none.
+// The raw slot named key of the instance or table at idx.
+SQBool sq_peekslot(HSQUIRRELVM v, SQInteger idx, const HSQOBJECT* key, HSQOBJECT* out);
+// The same for a slot named by a text.
+SQBool sq_peekslotnamed(HSQUIRRELVM v, SQInteger idx, const SQChar* key, HSQOBJECT* out);
+// The field member of the instance at idx (a member handle's index, taken from a class tagged
+// typetag: a field keeps its index in that class and every class derived from it), when the
+// instance's class or a base carries typetag.
+SQBool sq_peekfield(HSQUIRRELVM v, SQInteger idx, SQUserPointer typetag, SQInteger field, HSQOBJECT* out);
+// The raw slot named key of v's root table.
+SQBool sq_peekrootslot(HSQUIRRELVM v, const HSQOBJECT* key, HSQOBJECT* out);
+// The constructor of the class cls (null when it has none).
+SQBool sq_peekconstructor(const HSQOBJECT* cls, HSQOBJECT* out);
+// Pushes a new instance of the class cls, its constructor not called, whose field members
+// fields[i] hold values[i]; fails with nothing pushed for a static or stale member handle.
+SQRESULT sq_pushintinstance(HSQUIRRELVM v, const HSQOBJECT* cls, const HSQMEMBERHANDLE* fields,
+                            const SQInteger* values, SQInteger n);
 
 // references
 void sq_resetobject(HSQOBJECT* po);

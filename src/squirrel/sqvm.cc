@@ -1053,13 +1053,20 @@ bool SQVM::foreach_step(const SQObjectPtr& o, SQObjectPtr& iter, SQObjectPtr& k,
             return false;
         }
         SQObjectPtr r;
-        if (!call_metamethod(mm, o, 1, &iter, r)) return false;
+        foreach_hand_t hand{SQObjectPtr(), callinfos.size() + 1, false};
+        foreach_hand_t* const outer = foreach_hand;
+        foreach_hand = &hand;
+        const bool ok = call_metamethod(mm, o, 1, &iter, r);
+        foreach_hand = outer;
+        if (!ok) return false;
         if (r._type == OT_NULL) {
             finished = true;
             return true;
         }
         k = r;
-        if (get_inner(o, r, v, false) != GET_OK) {
+        if (hand.set) {
+            v = std::move(hand.value);
+        } else if (get_inner(o, r, v, false) != GET_OK) {
             raise_error("_nexti returned an invalid idx");
             return false;
         }

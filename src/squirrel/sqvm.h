@@ -160,6 +160,14 @@ struct SQVM : SQCollectable {
     bool running_can_suspend = false;
     bool resume_throw = false; // the next wake-up raises the last error at the suspension point
     SQObjectPtr threadfunc;    // start function of a script-created thread
+    // The value a native _nexti hands to the foreach asking it (sq_setforeachvalue), so the walk
+    // needs no _get call; depth is the call depth that native runs at. Null outside such a call.
+    struct foreach_hand_t {
+        SQObjectPtr value;
+        size_t depth;
+        bool set;
+    };
+    foreach_hand_t* foreach_hand = nullptr;
 };
 
 struct SQFrameLocal {

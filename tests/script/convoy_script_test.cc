@@ -180,6 +180,50 @@ TEST_F(convoy_script_test, lists_select_by_stop_then_line_then_world_and_read_af
     haltestelle_t::destroy(halt);
 }
 
+TEST_F(convoy_script_test, a_walk_reads_its_selection_and_convoys_at_every_step) {
+    start(false);
+    player_t* owner = world->get_player(3);
+    const convoihandle_t a = buses(own_depot()), b = buses(own_depot()), c = buses(own_depot());
+    const linehandle_t line = owner->jorlinemgmt.create_line(jorline_t::truckline, owner);
+    for (convoihandle_t cnv : {a, c}) {
+        cnv->create_schedule();
+        cnv->set_line(line);
+    }
+    const auto id = [](convoihandle_t cnv) { return std::to_string(cnv.get_id()); };
+    // each step notes index and convoy, and whether list[i] agrees with what the walk gave
+    run("::walk <- function(list, step) { local s = \"\"\n"
+        "  foreach (i, c in list) { s += i + \":\" + c.id + (c.id == list[i].id ? \";\" : \"!;\"); step(i, "
+        "list) }\n"
+        "  return s }\n"
+        "::d <- depot_x(fixture.depot.x, fixture.depot.y, fixture.depot.z)\n"
+        "::ids <- function(list) { local s = \"\"; foreach (c in list) s += c.id + \";\"; return s }");
+    // the selection changed after the first step: the walk goes on in the line's list
+    EXPECT_EQ(eval("walk(world.get_convoy_list(), function(i, l) { if (i == 0) l.line_id = " +
+                   std::to_string(line.get_id()) + " })"),
+              "0:" + id(a) + ";1:" + id(c) + ";");
+    // a convoy sold after the first step, one bought after the second
+    const std::string walked =
+        eval("walk(world.get_convoy_list(), function(i, l) {\n"
+             "  if (i == 0) convoy_x(" +
+             id(b) +
+             ").destroy(player_x(3))\n"
+             "  if (i == 1) d.append_vehicle(player_x(3), convoy_x(0), vehicle_desc_x(\"Bus\")) })");
+    EXPECT_EQ(walked, "0:" + id(a) + ";1:" + id(c) + ";2:" + id(world->convoys().back()) + ";");
+    EXPECT_FALSE(b.is_bound());
+    EXPECT_EQ(world->convoys().get_count(), 3u);
+
+    // a list of a derived class keeps the slots where the list has them; another class's go by name
+    const std::string l = std::to_string(line.get_id());
+    run("class my_list extends convoy_list_x { extra = 0 }\n"
+        "class other { line_id = " +
+        l +
+        "; extra = 1; halt_id = -1 }\n"
+        "::ml <- my_list(); ml.line_id = " +
+        l);
+    EXPECT_EQ(eval("ids(ml)"), id(a) + ";" + id(c) + ";");
+    EXPECT_EQ(eval("convoy_list_x.get_count.call(other())"), "2");
+}
+
 TEST_F(convoy_script_test, withdraw_destroy_rename_and_line_go_through_the_convoy_tool) {
     start(false);
     player_t* owner = world->get_player(3);

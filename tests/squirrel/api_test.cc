@@ -95,6 +95,34 @@ SQInteger make_userpointer(HSQUIRRELVM v) {
     return 1;
 }
 
+// _nexti over 0, 1, 2 that hands a foreach the value ten times the index
+SQInteger handing_nexti(HSQUIRRELVM v) {
+    SQInteger i = -1;
+    if (sq_gettype(v, 2) == OT_INTEGER) sq_getinteger(v, 2, &i);
+    if (++i >= 3) {
+        sq_pushnull(v);
+        return 1;
+    }
+    if (sq_foreachwantsvalue(v)) {
+        sq_pushinteger(v, i * 10);
+        if (SQ_FAILED(sq_setforeachvalue(v, -1))) return sq_throwerror(v, "not handed");
+    }
+    sq_pushinteger(v, i);
+    return 1;
+}
+// _get: a hundred times the index, so a value not handed shows
+SQInteger hundredfold_get(HSQUIRRELVM v) {
+    SQInteger i = 0;
+    sq_getinteger(v, 2, &i);
+    sq_pushinteger(v, i * 100);
+    return 1;
+}
+// hand(x): whether x could be handed to a foreach
+SQInteger try_hand(HSQUIRRELVM v) {
+    sq_pushbool(v, SQ_SUCCEEDED(sq_setforeachvalue(v, 2)) ? SQTrue : SQFalse);
+    return 1;
+}
+
 class SquirrelApi : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -315,6 +343,32 @@ TEST_F(SquirrelApi, NativeClosuresTakeFreeVariablesAndCheckParameters) {
               "error: wrong number of parameters: 3 provided (instead 2) in call to sum");
     run("function str() { return sum(\"x\") }");
     EXPECT_EQ(call("str", {}), "error: parameter 1 has an invalid type 'string' ; expected: 'integer|float'");
+}
+
+TEST_F(SquirrelApi, NativeNextiHandsItsValueOnlyToTheForeachCallingIt) {
+    sq_pushroottable(v);
+    sq_pushstring(v, "handing", -1);
+    sq_newclass(v, SQFalse);
+    reg("_nexti", handing_nexti, 2, "x o|i");
+    reg("_get", hundredfold_get, 2, "xi");
+    sq_newslot(v, -3, SQFalse);
+    reg("hand", try_hand, 2, nullptr);
+    sq_pop(v, 1);
+    run("function walk() { local s = \"\"; foreach (i, x in handing()) s += i + \":\" + x + \" \"; return s "
+        "}\n"
+        "function nested() { local s = \"\"; foreach (x in handing()) foreach (y in handing()) s += (x + y) "
+        "+ \" \";"
+        " return s }\n"
+        "function direct() { return handing()[2] }\n"
+        "class by_script { function _nexti(i) { ::handed <- ::hand(7); return i == null ? 0 : null }"
+        " function _get(i) { return \"got\" } }\n"
+        "function scripted() { local s = \"\"; foreach (x in by_script()) s += x; return s + \" \" + "
+        "::handed }\n");
+    EXPECT_EQ(call("walk", {}), "0:0 1:10 2:20 ");
+    EXPECT_EQ(call("nested", {}), "0 10 20 10 20 30 20 30 40 ");
+    // read by index, or walked by a script _nexti, nothing is handed: _get gives the value
+    EXPECT_EQ(call("direct", {}), "200");
+    EXPECT_EQ(call("scripted", {}), "got false");
 }
 
 TEST_F(SquirrelApi, TablesArraysAndSlots) {

@@ -18,7 +18,6 @@
 #include "script/api_class.h"
 #include "script/api_command.h"
 #include "script/api_function.h"
-#include "squirrel/sqvm.h"
 #include "utils/cbuffer.h"
 #include "vehicle/vehicle.h"
 
@@ -54,25 +53,31 @@ namespace {
 
 const uint16 change_convoi_tool = (uint16)tool_t::SIMPLE_TOOL + (uint16)tool_t::TOOL_CHANGE_CONVOI;
 
-// The three selection slot names come as the native's last free variables, so a walk that
-// reads them twice per step does not intern their texts again.
+// Instances of the list class and of classes derived from it carry the selection slots at the
+// same places: read from there, the walk needs no name lookups.
+int convoy_list_tag;
+
+// The three selection slot names, then their field indices packed (21 bits each, index + 1, 0
+// for none), come as the native's last free variables: a walk reads them at every step.
 struct slot_keys_t {
     SQInteger halt_id, line_id, use_world;
+    SQInteger fields;
 };
 slot_keys_t slot_keys(HSQUIRRELVM vm) {
     const SQInteger top = sq_gettop(vm);
-    return {top - 2, top - 1, top};
+    SQInteger fields = 0;
+    sq_getinteger(vm, top, &fields);
+    return {top - 3, top - 2, top - 1, fields};
 }
 
-// The slot of the instance at 1 named by the string at key; false when it is missing.
-bool read_slot(HSQUIRRELVM vm, SQInteger key, HSQOBJECT& out) {
-    const SQObjectPtr& self = vm->stack_get(1);
-    SQObjectPtr value;
-    // read at every step of a walk: a member straight from the instance, the instance keeps it
-    if (self._type == OT_INSTANCE && _instance(self)->get(vm->stack_get(key), value)) {
-        out = value;
-        return true;
-    }
+// The slot of the instance at 1 named by the string at key, or in field lane n of fields;
+// false when it is missing.
+bool read_slot(HSQUIRRELVM vm, SQInteger key, SQInteger fields, int n, HSQOBJECT& out) {
+    const SQInteger field = ((fields >> (21 * n)) & 0x1FFFFF) - 1;
+    if (sq_peekfield(vm, 1, &convoy_list_tag, field, &out)) return true;
+    HSQOBJECT name;
+    sq_getstackobj(vm, key, &name);
+    if (sq_gettype(vm, 1) == OT_INSTANCE && sq_peekslot(vm, 1, &name, &out)) return true;
     sq_push(vm, key);
     if (SQ_FAILED(sq_get(vm, 1))) return false;
     sq_getstackobj(vm, -1, &out);
@@ -82,9 +87,9 @@ bool read_slot(HSQUIRRELVM vm, SQInteger key, HSQOBJECT& out) {
 
 // The handle id in the slot of the instance, when it names a live entry of H's table.
 template <class H>
-bool live_handle(HSQUIRRELVM vm, SQInteger key, H& out) {
+bool live_handle(HSQUIRRELVM vm, SQInteger key, SQInteger fields, int n, H& out) {
     HSQOBJECT o;
-    if (!read_slot(vm, key, o) || o._type != OT_INTEGER) return false;
+    if (!read_slot(vm, key, fields, n, o) || o._type != OT_INTEGER) return false;
     const SQInteger id = sq_objtointeger(&o);
     if (id <= 0 || id >= (SQInteger)H::get_size()) return false;
     out.set_id((uint16)id);
@@ -95,12 +100,12 @@ bool live_handle(HSQUIRRELVM vm, SQInteger key, H& out) {
 const vector_tpl<convoihandle_t>* selected_list(HSQUIRRELVM vm) {
     const slot_keys_t keys = slot_keys(vm);
     halthandle_t halt;
-    if (live_handle(vm, keys.halt_id, halt)) return &halt->get_registered_convoys();
+    if (live_handle(vm, keys.halt_id, keys.fields, 0, halt)) return &halt->get_registered_convoys();
     linehandle_t line;
-    if (live_handle(vm, keys.line_id, line)) return &line->get_convoys();
+    if (live_handle(vm, keys.line_id, keys.fields, 1, line)) return &line->get_convoys();
     HSQOBJECT world;
-    if (read_slot(vm, keys.use_world, world) && world._type == OT_BOOL && sq_objtobool(&world) &&
-        karte_t::world)
+    if (read_slot(vm, keys.use_world, keys.fields, 2, world) && world._type == OT_BOOL &&
+        sq_objtobool(&world) && karte_t::world)
         return &karte_t::world->convoys();
     return nullptr;
 }
@@ -115,10 +120,18 @@ SQInteger convoy_list_next(HSQUIRRELVM vm) {
         sq_getinteger(vm, 2, &index);
         next = index < 0 ? count : index + 1;
     }
-    if (next < count)
-        sq_pushinteger(vm, next);
-    else
+    if (next >= count) {
         sq_pushnull(vm);
+        return 1;
+    }
+    // a foreach takes the convoy with its index: one call and one read of the slots a step
+    if (sq_foreachwantsvalue(vm)) {
+        const convoihandle_t cnv = (*list)[(uint32)next];
+        const SQInteger args[] = {cnv.is_bound() ? cnv.get_id() : 0};
+        if (push_instance_ints(vm, "convoy_x", args, 1) < 0) return -1;
+        sq_setforeachvalue(vm, -1);
+    }
+    sq_pushinteger(vm, next);
     return 1;
 }
 
@@ -253,10 +266,38 @@ SQInteger convoy_set_line(HSQUIRRELVM vm) {
 
 void export_convoy(HSQUIRRELVM vm) {
     begin_class(vm, "convoy_list_x");
-    const freevariable3<const char*, const char*, const char*> keys("halt_id", "line_id", "use_world");
-    register_function_fv(vm, &convoy_list_next, "_nexti", 2, "x o|i", keys);
-    register_function_fv(vm, &convoy_list_get, "_get", 2, "xi", keys);
-    register_function_fv(vm, &convoy_list_count, "get_count", 1, "x", keys);
+    sq_settypetag(vm, -1, &convoy_list_tag);
+    const char* const names[] = {"halt_id", "line_id", "use_world"};
+    SQInteger fields = 0;
+    const SQInteger top = sq_gettop(vm);
+    // a slot the class lacks is read by name, and is no error of the setup
+    sq_getlasterror(vm);
+    for (int n = 0; n < 3; n++) {
+        HSQMEMBERHANDLE h{};
+        sq_pushstring(vm, names[n], -1);
+        if (SQ_SUCCEEDED(sq_getmemberhandle(vm, top, &h)) && !h._static && h._index < 0x1FFFFF)
+            fields |= (h._index + 1) << (21 * n);
+        sq_settop(vm, top + 1);
+    }
+    sq_throwobject(vm);
+    sq_settop(vm, top);
+    const struct {
+        SQFUNCTION f;
+        const char* name;
+        SQInteger nparams;
+        const char* mask;
+    } natives[] = {{&convoy_list_next, "_nexti", 2, "x o|i"},
+                   {&convoy_list_get, "_get", 2, "xi"},
+                   {&convoy_list_count, "get_count", 1, "x"}};
+    for (const auto& m : natives) {
+        sq_pushstring(vm, m.name, -1);
+        sq_pushinteger(vm, fields);
+        for (int n = 2; n >= 0; n--) sq_pushstring(vm, names[n], -1);
+        sq_newclosure(vm, m.f, 4);
+        sq_setnativeclosurename(vm, -1, m.name);
+        sq_setparamscheck(vm, m.nparams, m.mask);
+        sq_newslot(vm, -3, SQFalse);
+    }
     log_squirrel_type("convoy_list_x", "get_count", "integer()");
     end_class(vm);
 
