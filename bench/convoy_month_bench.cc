@@ -13,7 +13,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <fstream>
 #include <iterator>
 #include <unistd.h>
@@ -43,6 +42,7 @@
 #include "jorhalt.h"
 #include "jorplan.h"
 #include "jorworld.h"
+#include "sim_clock.h"
 #include "obj/gebaeude.h"
 #include "pakwriter/pak_bytes.h"
 #include "vehicle/road_vehicle.h"
@@ -56,14 +56,9 @@ constexpr sint16 SIZE = 512;
 constexpr sint16 LOOP = 16;
 constexpr int LOOPS = 500;
 constexpr int BUSES_PER_LOOP = 10;
-constexpr uint32 FRAME_MS = 20;
-constexpr int FRAMES_PER_STEP = 4;
-
-double cpu_ms() {
-    timespec t;
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return (double)t.tv_sec * 1000.0 + (double)t.tv_nsec / 1e6;
-}
+using sim_clock::cpu_ms;
+using sim_clock::FRAME_MS;
+using sim_clock::FRAMES_PER_STEP;
 
 using bench_descs::read_node;
 using bench_descs::text;

@@ -10,7 +10,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -27,18 +26,14 @@
 #include "genre_world.h"
 #include "jorfab.h"
 #include "jorworld.h"
+#include "sim_clock.h"
 #include "utils/jorrandom.h"
 
 namespace {
 
-constexpr uint32 FRAME_MS = 20;
-constexpr int FRAMES_PER_STEP = 4;
-
-double cpu_ms() {
-    timespec t;
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return (double)t.tv_sec * 1000.0 + (double)t.tv_nsec / 1e6;
-}
+using sim_clock::cpu_ms;
+using sim_clock::FRAME_MS;
+using sim_clock::FRAMES_PER_STEP;
 
 // FNV-1a over the world's binary savegame; 0 when it cannot be written.
 uint64 save_digest(karte_t& world) {

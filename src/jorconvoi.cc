@@ -93,7 +93,7 @@ const char* const convoi_t::state_names[MAX_STATES] = {"INITIAL",
 
 // ---------------------------------------------------------------- creation and destruction
 
-convoi_t::convoi_t(player_t* player) : fahr(4, nullptr) {
+convoi_t::convoi_t(player_t* player) : fahr(4) {
     self = convoihandle_t(this);
     if (player) player->book_convoi_number(1);
     init(player);
@@ -101,7 +101,7 @@ convoi_t::convoi_t(player_t* player) : fahr(4, nullptr) {
     if (world()) world()->add_convoi(self);
 }
 
-convoi_t::convoi_t(player_t* player, const char* name) : fahr(4, nullptr) {
+convoi_t::convoi_t(player_t* player, const char* name) : fahr(4) {
     init(player);
     set_name(name ? name : "", false);
 }

@@ -12,6 +12,7 @@
 #include "dataobj/route.h"
 #include "dataobj/schedule.h"
 #include "halthandle_t.h"
+#include "jorconvoi_slots.h"
 #include "jortypes.h"
 #include "linehandle_t.h"
 #include "sync_steppable.h"
@@ -26,7 +27,7 @@ class loadsave_t;
 class player_t;
 class vehicle_t;
 
-class convoi_t : public sync_steppable, public overtaker_t {
+class alignas(64) convoi_t : public sync_steppable, public overtaker_t {
 public:
     enum states {
         INITIAL = 0,
@@ -341,9 +342,9 @@ public:
     };
     // A long-block signal decision the front vehicle asked for, made at the next step.
     struct longblock_signal_request_t {
-        bool valid = false;
         class signal_t* sig = nullptr;
         uint16 next_block = 0;
+        bool valid = false;
     };
     // Reserves again, after loading, the tiles and route part the convoy held.
     void reserve_route();
@@ -466,32 +467,37 @@ private:
     // A waiting road convoy gives up overtaking where the road has oncoming traffic.
     void end_overtaking_on_two_way_road();
 
-    // What the frame step reads and writes, together.
-    array_tpl<vehicle_t*> fahr;
-    uint8 anz_vehikel = 0;
-    convoihandle_t coupling_convoi;
-    sint16 steps_driven = -1;
-    // 64 bits: power times gear overflows 32 bits for strong engines.
-    sint64 sum_gear_and_power = 0;
-    sint64 sum_gesamtweight = 0;
+    // What the frame step reads and writes, packed into the object's first two cache lines (the
+    // object is aligned to them): the first with the front vehicle, the wait and the state, the
+    // second with speeds, weights and what the world step looks at first (line, requests).
+    convoi_slots_t fahr;
+    sint32 wait_lock = 0;
+    states state = INITIAL;
+    sint32 akt_speed = 0;
+    sint32 sp_soll = 0;
+    sint32 akt_speed_soll = 0;
+    sint32 previous_delta_v = 0;
+    uint32 next_wolke = 0;
+    sint32 max_record_speed = 0;
     bool recalc_data_front = true;
     bool recalc_data = true;
     bool recalc_speed_limit = true;
     bool recalc_min_top_speed = true;
+    uint8 anz_vehikel = 0;
+    convoihandle_t coupling_convoi;
+    sint64 sum_gesamtweight = 0;
     sint64 sum_friction_weight = 0;
+    linehandle_t line;
+    sint16 steps_driven = -1;
     sint32 speed_limit = SPEED_UNLIMITED;
+    sint32 brake_speed_soll = SPEED_UNLIMITED;
+    sint32 yielding_quit_index = -1;
+    // Read when a hop or a world step asks for them.
+    longblock_signal_request_t longblock_signal_request;
+    // 64 bits: power times gear overflows 32 bits for strong engines.
+    sint64 sum_gear_and_power = 0;
     sint32 min_top_speed = SPEED_UNLIMITED;
     uint16 next_stop_index = 65535;
-    sint32 wait_lock = 0;
-    sint32 max_record_speed = 0;
-    sint32 brake_speed_soll = SPEED_UNLIMITED;
-    sint32 akt_speed_soll = 0;
-    sint32 akt_speed = 0;
-    sint32 sp_soll = 0;
-    sint32 previous_delta_v = 0;
-    uint32 next_wolke = 0;
-    states state = INITIAL;
-    sint32 yielding_quit_index = -1;
 
     route_t route;
     uint8 name_offset = 0;
@@ -513,7 +519,6 @@ private:
     uint16 next_reservation_index = 0;
     vector_tpl<koord3d> reserved_tiles;
     vector_tpl<crossing_request_t> crossing_reservation_index;
-    longblock_signal_request_t longblock_signal_request;
     uint16 next_coupling_index = INVALID_INDEX;
     uint8 next_coupling_steps = 0;
     bool coupling_done = false;
@@ -530,8 +535,7 @@ private:
     uint32 request_cross_ticks = 0;
     bool requested_change_lane = false;
 
-    // Schedule and line binding.
-    linehandle_t line;
+    // Schedule and line binding (the line itself is read by every step, above).
     linehandle_t line_update_pending;
 
     // Finances and statistics.

@@ -93,7 +93,7 @@ vehicle_t* read_vehicle(loadsave_t* file, sint16 id, bool first, bool last, bool
 
 } // namespace
 
-convoi_t::convoi_t(loadsave_t* file) : fahr(4, nullptr) {
+convoi_t::convoi_t(loadsave_t* file) : fahr(4) {
     init(nullptr);
     rdwr(file);
 }
