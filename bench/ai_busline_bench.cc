@@ -14,15 +14,14 @@
 #include <string>
 #include <vector>
 
+#include "../tests/script/town_world.h"
 #include "bench_world.h"
 #include "dataobj/environment.h"
-#include "dataobj/settings.h"
 #include "jortool.h"
 #include "jorworld.h"
 #include "player/ai_scripted.h"
 #include "player/jorplay.h"
 #include "script/script.h"
-#include "utils/jorrandom.h"
 
 namespace {
 
@@ -59,20 +58,7 @@ step_times_t run(karte_t& world, int n) {
 // A generated world of size x size with the given towns and factories, every computer player off;
 // at 128 with two towns, no factories and seed 2 the end-to-end test's world.
 void make_world(karte_t& world, sint16 size, sint32 towns, sint32 factories, uint32 seed) {
-    settings_t s;
-    s.set_default_climates();
-    s.set_size_x(size);
-    s.set_size_y(size);
-    s.set_map_number(seed);
-    s.set_city_count(towns);
-    s.set_factory_count(factories);
-    s.set_tourist_attractions(0);
-    s.set_no_trees(true);
-    s.set_use_timeline(0);
-    s.set_bits_per_month(16);
-    env_t::intercity_road_length = 1;
-    setjorrand(seed, 0xFFFFFFFFu);
-    world.init(&s, nullptr);
+    town_world::make(world, size, towns, factories, seed);
     for (uint8 i = 2; i < 15; i++)
         if (player_t* p = world.get_player(i)) p->set_active(false);
     world.set_step_mode(karte_t::FIX_RATIO);
