@@ -36,7 +36,8 @@ SQInteger get_slot(HSQUIRRELVM vm, const char* key, SQInteger index, SQInteger d
     if (t == OT_INSTANCE) {
         // identities are read at every call: an integer member straight from the instance
         const SQInstance* inst = _instance(vm->stack_get(index));
-        sq_pushstring(vm, key, -1);
+        // the key held by the host: no lookup in the string table per read
+        script_vm_t::push_name_of(vm, key);
         SQObjectPtr value;
         const bool found = inst->get(vm->stack_get(-1), value);
         sq_poptop(vm);
@@ -45,7 +46,7 @@ SQInteger get_slot(HSQUIRRELVM vm, const char* key, SQInteger index, SQInteger d
     }
     // a missing slot is no error of the script: the error recorded before stays
     sq_getlasterror(vm);
-    sq_pushstring(vm, key, -1);
+    script_vm_t::push_name_of(vm, key);
     SQInteger r = def;
     if (SQ_SUCCEEDED(sq_get(vm, index < 0 ? index - 2 : index))) {
         if (!(sq_gettype(vm, -1) & SQOBJECT_NUMERIC) || SQ_FAILED(sq_getinteger(vm, -1, &r))) r = def;
