@@ -208,8 +208,10 @@ SQInteger param<my_slope_t>::push(HSQUIRRELVM vm, my_slope_t v) {
 }
 
 koord param<koord>::get(HSQUIRRELVM vm, SQInteger index) {
-    const SQInteger x = get_slot(vm, "x", index, -1);
-    const SQInteger y = get_slot(vm, "y", index, -1);
+    SQInteger xy[2];
+    const bool plain = script_vm_t::read_plain_coords(vm, index, xy, 2);
+    const SQInteger x = plain ? xy[0] : get_slot(vm, "x", index, -1);
+    const SQInteger y = plain ? xy[1] : get_slot(vm, "y", index, -1);
     if (x == -1 || y == -1) return koord::invalid;
     koord k((sint16)x, (sint16)y);
     coordinate_transform_t::koord_sq2w(k);
@@ -226,6 +228,13 @@ SQInteger param<koord>::push(HSQUIRRELVM vm, const koord& v) {
 }
 
 koord3d param<koord3d>::get(HSQUIRRELVM vm, SQInteger index) {
+    SQInteger xyz[3];
+    if (script_vm_t::read_plain_coords(vm, index, xyz, 3)) {
+        if (xyz[0] == -1 || xyz[1] == -1) return koord3d(koord::invalid, (sint8)xyz[2]);
+        koord k((sint16)xyz[0], (sint16)xyz[1]);
+        coordinate_transform_t::koord_sq2w(k);
+        return koord3d(k, (sint8)xyz[2]);
+    }
     const SQInteger z = get_slot(vm, "z", index, SQ_MATCHTYPEMASKSTRING);
     if (z == SQ_MATCHTYPEMASKSTRING) return koord3d::invalid;
     return koord3d(param<koord>::get(vm, index), (sint8)z);

@@ -22,10 +22,10 @@ namespace {
 
 const char* const SUSPENDED = "suspended";
 
-// Registry slots of the call machinery.
+// Registry slots of the call machinery, under keys the host holds: every call reads several.
 void reg_set_bool(HSQUIRRELVM v, const char* key, bool b) {
     sq_pushregistrytable(v);
-    sq_pushstring(v, key, -1);
+    script_vm_t::push_name_of(v, key);
     sq_pushbool(v, b);
     sq_newslot(v, -3, SQFalse);
     sq_poptop(v);
@@ -33,7 +33,7 @@ void reg_set_bool(HSQUIRRELVM v, const char* key, bool b) {
 
 void reg_set_int(HSQUIRRELVM v, const char* key, SQInteger i) {
     sq_pushregistrytable(v);
-    sq_pushstring(v, key, -1);
+    script_vm_t::push_name_of(v, key);
     sq_pushinteger(v, i);
     sq_newslot(v, -3, SQFalse);
     sq_poptop(v);
@@ -42,7 +42,7 @@ void reg_set_int(HSQUIRRELVM v, const char* key, SQInteger i) {
 // Removes the slot and pushes its value; false (nothing pushed) when absent or null.
 bool reg_take(HSQUIRRELVM v, const char* key) {
     sq_pushregistrytable(v);
-    sq_pushstring(v, key, -1);
+    script_vm_t::push_name_of(v, key);
     sq_rawdeleteslot(v, -2, SQTrue);
     sq_remove(v, -2);
     if (sq_gettype(v, -1) == OT_NULL) {
@@ -55,7 +55,7 @@ bool reg_take(HSQUIRRELVM v, const char* key) {
 // Pushes the slot's value (null when absent).
 void reg_get(HSQUIRRELVM v, const char* key) {
     sq_pushregistrytable(v);
-    sq_pushstring(v, key, -1);
+    script_vm_t::push_name_of(v, key);
     if (SQ_FAILED(sq_rawget(v, -2))) {
         sq_reseterror(v);
         sq_pushnull(v);
@@ -66,7 +66,7 @@ void reg_get(HSQUIRRELVM v, const char* key) {
 // Sets the slot to the value on top (popped).
 void reg_put(HSQUIRRELVM v, const char* key) {
     sq_pushregistrytable(v);
-    sq_pushstring(v, key, -1);
+    script_vm_t::push_name_of(v, key);
     sq_push(v, -3);
     sq_newslot(v, -3, SQFalse);
     sq_pop(v, 2);
@@ -252,7 +252,11 @@ void script_vm_t::remember_plain_class(const char* classname, std::vector<const 
     sq_pushroottable(vm);
     sq_pushstring(vm, classname, -1);
     if (SQ_SUCCEEDED(sq_get(vm, -2)) && sq_gettype(vm, -1) == OT_CLASS) {
-        plain_class_t c{classname, {}, {}, {}, {}};
+        plain_class_t c{classname, {}, {}, {}, {}, 0};
+        const char* const coords[] = {"x", "y", "z"};
+        while (c.coords < 3 && (size_t)c.coords < members.size() &&
+               strcmp(members[(size_t)c.coords], coords[c.coords]) == 0)
+            c.coords++;
         sq_getstackobj(vm, -1, &c.klass);
         sq_pushobject(vm, constructor_key);
         bool found = SQ_SUCCEEDED(sq_rawget(vm, -2));
@@ -333,6 +337,28 @@ bool script_vm_t::push_plain_instance(HSQUIRRELVM v, const char* classname, cons
             inst->values[slot] = SQObjectPtr(args[i]);
         }
         v->push(held);
+        return true;
+    }
+    return false;
+}
+
+bool script_vm_t::read_plain_coords(HSQUIRRELVM v, SQInteger idx, SQInteger* out, int n) {
+    const auto* host = static_cast<const script_vm_t*>(sq_getforeignptr(v));
+    if (!host) return false;
+    const SQObjectPtr& o = v->stack_get(idx);
+    if (o._type != OT_INSTANCE) return false;
+    const SQInstance* inst = _instance(o);
+    for (const plain_class_t& c : host->plain_classes) {
+        // a script's subclass has members of its own: it is read by name
+        if (inst->cls != c.klass._unVal.pClass) continue;
+        if (c.coords < n) return false;
+        for (int i = 0; i < n; i++) {
+            const HSQMEMBERHANDLE& m = c.members[(size_t)i];
+            if (m._static || (size_t)m._index >= inst->values.size()) return false;
+            const SQObjectPtr& value = inst->values[(size_t)m._index];
+            if (value._type != OT_INTEGER) return false;
+            out[i] = value._unVal.nInteger;
+        }
         return true;
     }
     return false;
