@@ -5,7 +5,12 @@
 // enough for the script to plan, build and start its bus. Counters (ms of CPU time, so the
 // machine's other work stays out): "p99" and "worst" of one world step() with the scripted
 // company, "p99_without" and "worst_without" without; "ratio" is p99 over p99_without (target at
-// most 1.25); "running" is 1 when the bus started within the run.
+// most 1.25); "running" is 1 when the bus started within the run. Step i of one world does the
+// same world work as step i of the other (on the 512 map a season change sweeps the map in 16
+// heavy steps, two such sweeps in the run, so about 1% of the steps, just at the p99 rank: a few
+// slow steps of the company move p99 from an ordinary step onto a sweep step). "added_p99" is
+// the 99th percentile of the company's share of a step (step i with less step i without),
+// "over_p99_without" the count of steps with the company slower than p99_without.
 #include <benchmark/benchmark.h>
 #include <algorithm>
 #include <ctime>
@@ -14,15 +19,14 @@
 #include <string>
 #include <vector>
 
+#include "../tests/script/town_world.h"
 #include "bench_world.h"
 #include "dataobj/environment.h"
-#include "dataobj/settings.h"
 #include "jortool.h"
 #include "jorworld.h"
 #include "player/ai_scripted.h"
 #include "player/jorplay.h"
 #include "script/script.h"
-#include "utils/jorrandom.h"
 
 namespace {
 
@@ -33,6 +37,7 @@ constexpr int STEPS = (int)((4u << 16) / (FRAME_MS * FRAMES_PER_STEP));
 
 struct step_times_t {
     double worst = 0, p99 = 0;
+    std::vector<double> ms; // in step order
 };
 
 // CPU time of this thread in ms: the machine's other work stays out of the figures.
@@ -40,6 +45,11 @@ double thread_ms() {
     timespec t{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return (double)t.tv_sec * 1e3 + (double)t.tv_nsec / 1e6;
+}
+
+// The value at rank 0.99 n of sorted.
+double percentile99(const std::vector<double>& sorted) {
+    return sorted[std::min(sorted.size() - 1, (size_t)((double)sorted.size() * 0.99))];
 }
 
 // Steps the world n times at normal speed; the worst and 99th percentile of step() in ms.
@@ -52,27 +62,15 @@ step_times_t run(karte_t& world, int n) {
         world.step();
         ms.push_back(thread_ms() - t0);
     }
-    std::sort(ms.begin(), ms.end());
-    return {ms.back(), ms[std::min(ms.size() - 1, (size_t)((double)ms.size() * 0.99))]};
+    std::vector<double> sorted = ms;
+    std::sort(sorted.begin(), sorted.end());
+    return {sorted.back(), percentile99(sorted), std::move(ms)};
 }
 
 // A generated world of size x size with the given towns and factories, every computer player off;
 // at 128 with two towns, no factories and seed 2 the end-to-end test's world.
 void make_world(karte_t& world, sint16 size, sint32 towns, sint32 factories, uint32 seed) {
-    settings_t s;
-    s.set_default_climates();
-    s.set_size_x(size);
-    s.set_size_y(size);
-    s.set_map_number(seed);
-    s.set_city_count(towns);
-    s.set_factory_count(factories);
-    s.set_tourist_attractions(0);
-    s.set_no_trees(true);
-    s.set_use_timeline(0);
-    s.set_bits_per_month(16);
-    env_t::intercity_road_length = 1;
-    setjorrand(seed, 0xFFFFFFFFu);
-    world.init(&s, nullptr);
+    town_world::make(world, size, towns, factories, seed);
     for (uint8 i = 2; i < 15; i++)
         if (player_t* p = world.get_player(i)) p->set_active(false);
     world.set_step_mode(karte_t::FIX_RATIO);
@@ -142,6 +140,15 @@ void BM_busline_world_step(benchmark::State& state) {
     state.counters["worst_without"] = without.worst;
     state.counters["ratio"] = without.p99 > 0 ? with.p99 / without.p99 : 0;
     state.counters["running"] = started ? 1 : 0;
+    std::vector<double> added;
+    double over = 0;
+    for (size_t i = 0; i < with.ms.size() && i < without.ms.size(); i++) {
+        added.push_back(with.ms[i] - without.ms[i]);
+        if (with.ms[i] > without.p99) over++;
+    }
+    std::sort(added.begin(), added.end());
+    state.counters["added_p99"] = added.empty() ? 0 : percentile99(added);
+    state.counters["over_p99_without"] = over;
 }
 
 BENCHMARK(BM_busline_world_step)

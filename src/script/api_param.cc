@@ -41,7 +41,7 @@ SQInteger get_slot(HSQUIRRELVM vm, const char* key, SQInteger index, SQInteger d
     }
     // a missing slot is no error of the script: the error recorded before stays
     sq_getlasterror(vm);
-    sq_pushstring(vm, key, -1);
+    script_vm_t::push_name_of(vm, key);
     SQInteger r = def;
     if (SQ_SUCCEEDED(sq_get(vm, index < 0 ? index - 2 : index))) {
         if (!(sq_gettype(vm, -1) & SQOBJECT_NUMERIC) || SQ_FAILED(sq_getinteger(vm, -1, &r))) r = def;
@@ -203,8 +203,10 @@ SQInteger param<my_slope_t>::push(HSQUIRRELVM vm, my_slope_t v) {
 }
 
 koord param<koord>::get(HSQUIRRELVM vm, SQInteger index) {
-    const SQInteger x = get_slot(vm, "x", index, -1);
-    const SQInteger y = get_slot(vm, "y", index, -1);
+    SQInteger xy[2];
+    const bool plain = script_vm_t::read_plain_coords(vm, index, xy, 2);
+    const SQInteger x = plain ? xy[0] : get_slot(vm, "x", index, -1);
+    const SQInteger y = plain ? xy[1] : get_slot(vm, "y", index, -1);
     if (x == -1 || y == -1) return koord::invalid;
     koord k((sint16)x, (sint16)y);
     coordinate_transform_t::koord_sq2w(k);
@@ -221,6 +223,13 @@ SQInteger param<koord>::push(HSQUIRRELVM vm, const koord& v) {
 }
 
 koord3d param<koord3d>::get(HSQUIRRELVM vm, SQInteger index) {
+    SQInteger xyz[3];
+    if (script_vm_t::read_plain_coords(vm, index, xyz, 3)) {
+        if (xyz[0] == -1 || xyz[1] == -1) return koord3d(koord::invalid, (sint8)xyz[2]);
+        koord k((sint16)xyz[0], (sint16)xyz[1]);
+        coordinate_transform_t::koord_sq2w(k);
+        return koord3d(k, (sint8)xyz[2]);
+    }
     const SQInteger z = get_slot(vm, "z", index, SQ_MATCHTYPEMASKSTRING);
     if (z == SQ_MATCHTYPEMASKSTRING) return koord3d::invalid;
     return koord3d(param<koord>::get(vm, index), (sint8)z);

@@ -21,10 +21,10 @@ namespace {
 
 const char* const SUSPENDED = "suspended";
 
-// Registry slots of the call machinery.
+// Registry slots of the call machinery, under keys the host holds: every call reads several.
 void reg_set_bool(HSQUIRRELVM v, const char* key, bool b) {
     sq_pushregistrytable(v);
-    sq_pushstring(v, key, -1);
+    script_vm_t::push_name_of(v, key);
     sq_pushbool(v, b);
     sq_newslot(v, -3, SQFalse);
     sq_poptop(v);
@@ -32,7 +32,7 @@ void reg_set_bool(HSQUIRRELVM v, const char* key, bool b) {
 
 void reg_set_int(HSQUIRRELVM v, const char* key, SQInteger i) {
     sq_pushregistrytable(v);
-    sq_pushstring(v, key, -1);
+    script_vm_t::push_name_of(v, key);
     sq_pushinteger(v, i);
     sq_newslot(v, -3, SQFalse);
     sq_poptop(v);
@@ -41,7 +41,7 @@ void reg_set_int(HSQUIRRELVM v, const char* key, SQInteger i) {
 // Removes the slot and pushes its value; false (nothing pushed) when absent or null.
 bool reg_take(HSQUIRRELVM v, const char* key) {
     sq_pushregistrytable(v);
-    sq_pushstring(v, key, -1);
+    script_vm_t::push_name_of(v, key);
     sq_rawdeleteslot(v, -2, SQTrue);
     sq_remove(v, -2);
     if (sq_gettype(v, -1) == OT_NULL) {
@@ -54,7 +54,7 @@ bool reg_take(HSQUIRRELVM v, const char* key) {
 // Pushes the slot's value (null when absent).
 void reg_get(HSQUIRRELVM v, const char* key) {
     sq_pushregistrytable(v);
-    sq_pushstring(v, key, -1);
+    script_vm_t::push_name_of(v, key);
     if (SQ_FAILED(sq_rawget(v, -2))) {
         sq_reseterror(v);
         sq_pushnull(v);
@@ -65,7 +65,7 @@ void reg_get(HSQUIRRELVM v, const char* key) {
 // Sets the slot to the value on top (popped).
 void reg_put(HSQUIRRELVM v, const char* key) {
     sq_pushregistrytable(v);
-    sq_pushstring(v, key, -1);
+    script_vm_t::push_name_of(v, key);
     sq_push(v, -3);
     sq_newslot(v, -3, SQFalse);
     sq_pop(v, 2);
@@ -251,7 +251,11 @@ void script_vm_t::remember_plain_class(const char* classname, std::vector<const 
     sq_pushroottable(vm);
     sq_pushstring(vm, classname, -1);
     if (SQ_SUCCEEDED(sq_get(vm, -2)) && sq_gettype(vm, -1) == OT_CLASS) {
-        plain_class_t c{classname, {}, {}, {}, {}};
+        plain_class_t c{classname, {}, {}, {}, {}, 0};
+        const char* const coords[] = {"x", "y", "z"};
+        while (c.coords < 3 && (size_t)c.coords < members.size() &&
+               strcmp(members[(size_t)c.coords], coords[c.coords]) == 0)
+            c.coords++;
         sq_getstackobj(vm, -1, &c.klass);
         sq_pushobject(vm, constructor_key);
         bool found = SQ_SUCCEEDED(sq_rawget(vm, -2));
@@ -326,6 +330,17 @@ bool script_vm_t::push_plain_instance(HSQUIRRELVM v, const char* classname, cons
             ctor._unVal.raw != c.constructor._unVal.raw)
             return false;
         return SQ_SUCCEEDED(sq_pushintinstance(v, &c.klass, c.members.data(), args, nargs));
+    }
+    return false;
+}
+
+bool script_vm_t::read_plain_coords(HSQUIRRELVM v, SQInteger idx, SQInteger* out, int n) {
+    const auto* host = static_cast<const script_vm_t*>(sq_getforeignptr(v));
+    if (!host || sq_gettype(v, idx) != OT_INSTANCE) return false;
+    for (const plain_class_t& c : host->plain_classes) {
+        // a script's subclass has members of its own: it is read by name
+        if (c.coords < n) continue;
+        if (sq_peekintfields(v, idx, &c.klass, c.members.data(), out, n)) return true;
     }
     return false;
 }

@@ -98,6 +98,10 @@ public:
     // that class is the plain class remembered under the name, still with its constructor, taking
     // nargs values; false (nothing pushed) otherwise. The quick way of plain_members_of.
     static bool push_plain_instance(HSQUIRRELVM v, const char* classname, const SQInteger* args, int nargs);
+    // Reads x, y (n = 2) or x, y, z (n = 3) of the instance at idx of v into out, when it is an
+    // instance of a remembered plain class whose first members they are and they hold integers;
+    // false (nothing read) otherwise. A position handed to the program costs no look-up by name.
+    static bool read_plain_coords(HSQUIRRELVM v, SQInteger idx, SQInteger* out, int n);
 
     static bool is_call_suspended(const char* err);
     static void printfunc(HSQUIRRELVM vm, const char* format, ...);
@@ -153,6 +157,8 @@ private:
         HSQOBJECT klass;
         HSQOBJECT constructor;
         std::vector<HSQMEMBERHANDLE> members;
+        // how many of the first members are x, y, z in that order
+        int coords = 0;
     };
     std::vector<plain_class_t> plain_classes;
 };

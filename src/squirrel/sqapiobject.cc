@@ -767,6 +767,22 @@ SQBool sq_peekfield(HSQUIRRELVM v, SQInteger idx, SQUserPointer typetag, SQInteg
     return SQTrue;
 }
 
+SQBool sq_peekintfields(HSQUIRRELVM v, SQInteger idx, const HSQOBJECT* cls, const HSQMEMBERHANDLE* fields,
+                        SQInteger* out, SQInteger n) {
+    const SQObjectPtr& o = stk(v, idx);
+    if (o._type != OT_INSTANCE || cls->_type != OT_CLASS) return SQFalse;
+    const SQInstance* inst = _instance(o);
+    if (inst->cls != cls->_unVal.pClass) return SQFalse;
+    for (SQInteger i = 0; i < n; i++) {
+        const size_t slot = (size_t)fields[i]._index;
+        if (fields[i]._static || slot >= inst->values.size()) return SQFalse;
+        const SQObjectPtr& value = inst->values[slot];
+        if (value._type != OT_INTEGER) return SQFalse;
+        out[i] = value._unVal.nInteger;
+    }
+    return SQTrue;
+}
+
 SQBool sq_peekrootslot(HSQUIRRELVM v, const HSQOBJECT* key, HSQOBJECT* out) {
     if (v->roottable._type != OT_TABLE) return SQFalse;
     const SQTable::Node* n = _table(v->roottable)->find_node(*key);

@@ -338,6 +338,10 @@ SQBool sq_peekslotnamed(HSQUIRRELVM v, SQInteger idx, const SQChar* key, HSQOBJE
 // typetag: a field keeps its index in that class and every class derived from it), when the
 // instance's class or a base carries typetag.
 SQBool sq_peekfield(HSQUIRRELVM v, SQInteger idx, SQUserPointer typetag, SQInteger field, HSQOBJECT* out);
+// The integer field members fields[0..n) of the instance at idx into out, when its class is cls
+// itself (not one derived from it); false, out unspecified, for any other value or member.
+SQBool sq_peekintfields(HSQUIRRELVM v, SQInteger idx, const HSQOBJECT* cls, const HSQMEMBERHANDLE* fields,
+                        SQInteger* out, SQInteger n);
 // The raw slot named key of v's root table.
 SQBool sq_peekrootslot(HSQUIRRELVM v, const HSQOBJECT* key, HSQOBJECT* out);
 // The constructor of the class cls (null when it has none).

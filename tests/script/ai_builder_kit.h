@@ -20,6 +20,7 @@
 #include "jormesg.h"
 #include "player/ai_scripted.h"
 #include "script/script.h"
+#include "town_world.h"
 
 class ai_builder_kit_t : public ai_end_to_end_test_t {
 protected:
@@ -54,21 +55,8 @@ protected:
     // Two towns without a road between them, map and random seed given; company 3 a scripted
     // one, the others off.
     void make_towns(uint32 seed = 4711) {
-        settings_t s;
-        s.set_default_climates();
-        s.set_size_x(128);
-        s.set_size_y(128);
-        s.set_map_number(seed);
-        s.set_city_count(2);
-        s.set_factory_count(0);
-        s.set_tourist_attractions(0);
-        s.set_no_trees(true);
-        s.set_use_timeline(0);
-        s.set_bits_per_month(16);
         // no intercity road: the script is to build it
-        env_t::intercity_road_length = 1;
-        setjorrand(seed, 0xFFFFFFFFu);
-        world.init(&s, nullptr);
+        town_world::make(world, 128, 2, 0, seed);
         ASSERT_EQ(world.get_cities().get_count(), 2u);
         from = world.lookup_kartenboden(world.get_cities()[0]->get_townhall_road())->get_pos();
         to = world.lookup_kartenboden(world.get_cities()[1]->get_townhall_road())->get_pos();

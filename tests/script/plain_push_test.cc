@@ -46,6 +46,16 @@ SQInteger entry_of(HSQUIRRELVM vm) {
     return script_api::param<schedule_entry_t>::push(vm, e);
 }
 
+// read_pos(value): "x,y,z x,y" of the value as the program reads a koord3d and a koord from it.
+SQInteger read_pos(HSQUIRRELVM vm) {
+    const koord3d p = script_api::param<koord3d>::get(vm, 2);
+    const koord k = script_api::param<koord>::get(vm, 2);
+    const std::string text = std::to_string(p.x) + "," + std::to_string(p.y) + "," + std::to_string(p.z) +
+                             " " + std::to_string(k.x) + "," + std::to_string(k.y);
+    sq_pushstring(vm, text.c_str(), -1);
+    return 1;
+}
+
 // differ(a, b): "" when both are instances of one class with equal data slots, else what differs.
 const char* compare_script = "function differ(a, b) {\n"
                              "  if (typeof a != typeof b) return \"typeof \" + typeof a + \" \" + typeof b\n"
@@ -77,6 +87,7 @@ protected:
         sq_pushroottable(vm());
         script_api::register_function(vm(), &push_of, "push_of", -3, ". s");
         script_api::register_function(vm(), &entry_of, "entry_of", 6, ". i i i i i");
+        script_api::register_function(vm(), &read_pos, "read_pos", 2, ". .");
         sq_poptop(vm());
         run(eval_functions);
         run(compare_script);
@@ -150,6 +161,35 @@ TEST_F(plain_push_test, a_scripts_constructor_or_class_under_the_name_still_runs
     // the schedule entry reads its coordinates from a coord3d of the script
     run("::coord3d <- class extends coord3d { constructor(a, b, c) { x = a + 1000; y = b; z = c } }");
     EXPECT_EQ(eval_int("entry_of(3, 4, 0, 50, 2).x"), 1003);
+}
+
+TEST_F(plain_push_test, positions_read_from_plain_instances_equal_those_read_by_name) {
+    // a table is read by name: each instance must give what a table of its values gives
+    const struct {
+        const char* value;
+        const char* by_name;
+    } cases[] = {
+        {"coord3d(3, 4, -2)", "{x = 3, y = 4, z = -2}"},
+        {"tile_x(5, 2, 1)", "{x = 5, y = 2, z = 1}"},
+        {"coord(3, 4)", "{x = 3, y = 4}"},
+        {"square_x(6, 1)", "{x = 6, y = 1}"},
+        {"schedule_entry_x(coord3d(3, 4, 0), 50, -2)", "{x = 3, y = 4, z = 0}"},
+        {"coord3d(-1, 4, 0)", "{x = -1, y = 4, z = 0}"},
+        // members a script changed: a number of another kind, nothing
+        {"(function() { local c = coord3d(3, 4, 1); c.x = 3.7; return c })()", "{x = 3.7, y = 4, z = 1}"},
+        {"(function() { local c = tile_x(3, 4, 1); c.y = null; return c })()", "{x = 3, y = null, z = 1}"},
+        // a script's subclass with members of its own
+        {"(function() { local my3d = class extends coord3d { w = 9 }; return my3d(7, 8, 2) })()",
+         "{x = 7, y = 8, z = 2}"},
+    };
+    for (uint8 rotation = 0; rotation < 4; rotation++) {
+        coordinate_transform_t::rotation = rotation;
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.value) + " rotation " + std::to_string(rotation));
+            run(std::string("::a <- read_pos(") + c.value + "); ::b <- read_pos(" + c.by_name + ")");
+            EXPECT_EQ(eval_text("if (::a != ::b) throw ::a + \" | \" + ::b"), "");
+        }
+    }
 }
 
 } // namespace

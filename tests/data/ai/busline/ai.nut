@@ -104,7 +104,12 @@ function road_desc() {
 // A* over tiles, a slice of nodes each step; the search itself is not saved.
 search <- null
 
-function key(t) { return t.x + "," + t.y + "," + t.z }
+// A tile's entry in the search's table of seen tiles: a number, where a text would be built
+// piece by piece for every neighbour looked at.
+function key(t) { return (t.x << 24) | ((t.y & 0xffff) << 8) | (t.z & 0xff) }
+
+// The four directions the search tries from a tile.
+directions <- [dir.north, dir.east, dir.south, dir.west]
 
 function estimate(t) {
 	local to = persistent.to
@@ -141,7 +146,7 @@ function plan() {
 			persistent.phase = "road"
 			return
 		}
-		foreach (d in [dir.north, dir.east, dir.south, dir.west]) {
+		foreach (d in directions) {
 			local next = t.get_neighbour(-1, d)
 			if (!next || !s.planner.is_allowed_step(t, next)) continue
 			local k = key(next)
