@@ -469,11 +469,12 @@ bool karte_t::load(loadsave_t* file) {
     dbg->message(LOAD_WHO, "Setting view to %d,%d", (int)view_x, (int)view_y);
     viewport->change_world_position(koord3d((sint16)view_x, (sint16)view_y, 0));
     recalc_season_snowline(false);
-    // The ground pictures belong to a world: a loaded one needs its own, like a generated one.
+    // The ground pictures belong to a world: a loaded one needs its own, like a generated one,
+    // but a reload with the same pak set keeps the pictures it has.
     if (ground_desc_t::outside) {
         ls.set_info(translator::translate("Calculating textures"));
         ls.display();
-        ground_desc_t::init_ground_textures(this);
+        ground_desc_t::use_ground_textures(this);
         ls.set_info(nullptr);
     }
 
