@@ -9,6 +9,7 @@
 #include "bauer/hausbauer.h"
 #include "bauer/vehikelbauer.h"
 #include "boden/grund.h"
+#include "boden/wege/weg.h"
 #include "dataobj/environment.h"
 #include "dataobj/powernet.h"
 #include "dataobj/translator.h"
@@ -479,7 +480,10 @@ bool karte_t::load(loadsave_t* file) {
     }
 
     ls.set_progress(3 * (uint32)H / 2 + 256);
+    // Every way gets its images in its own square's turn: none need refreshing by a neighbour.
+    weg_t::neighbours_in_pass = true;
     world_xy_loop(&karte_t::plans_finish_rd, SYNCX_FLAG);
+    weg_t::neighbours_in_pass = false;
     if (v <= 112006) world_xy_loop(&karte_t::recalc_transitions_loop, SYNCX_FLAG);
     dbg->message(LOAD_WHO, "laden_abschliesen for tiles finished");
     finish_loaded_cities();
