@@ -20,7 +20,6 @@
 #include "boden/grund.h"
 #include "boden/wege/weg.h"
 #include "descriptor/building_desc.h"
-#include "descriptor/ground_desc.h"
 #include "descriptor/reader/obj_reader.h"
 #include "descriptor/way_desc.h"
 #include "dataobj/environment.h"
@@ -497,9 +496,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     obj_reader_t::read_file(JOR_BUILD_DIR "/themes/jorvalund-skins.pak");
     if (!obj_reader_t::load(JOR_BUILD_DIR "/pak/", "Loading the demo set") || !obj_reader_t::finish_loading())
         return 1;
-    // Nothing is drawn here: without the outside ground a loaded world makes no ground pictures,
-    // which would take most of each run.
-    ground_desc_t::outside = nullptr;
     return 0;
 }
 

@@ -9,6 +9,7 @@
 #include "bauer/hausbauer.h"
 #include "bauer/vehikelbauer.h"
 #include "boden/grund.h"
+#include "boden/wege/weg.h"
 #include "dataobj/environment.h"
 #include "dataobj/powernet.h"
 #include "dataobj/translator.h"
@@ -469,16 +470,20 @@ bool karte_t::load(loadsave_t* file) {
     dbg->message(LOAD_WHO, "Setting view to %d,%d", (int)view_x, (int)view_y);
     viewport->change_world_position(koord3d((sint16)view_x, (sint16)view_y, 0));
     recalc_season_snowline(false);
-    // The ground pictures belong to a world: a loaded one needs its own, like a generated one.
+    // The ground pictures belong to a world: a loaded one needs its own, like a generated one,
+    // but a reload with the same pak set keeps the pictures it has.
     if (ground_desc_t::outside) {
         ls.set_info(translator::translate("Calculating textures"));
         ls.display();
-        ground_desc_t::init_ground_textures(this);
+        ground_desc_t::use_ground_textures(this);
         ls.set_info(nullptr);
     }
 
     ls.set_progress(3 * (uint32)H / 2 + 256);
+    // Every way gets its images in its own square's turn: none need refreshing by a neighbour.
+    weg_t::neighbours_in_pass = true;
     world_xy_loop(&karte_t::plans_finish_rd, SYNCX_FLAG);
+    weg_t::neighbours_in_pass = false;
     if (v <= 112006) world_xy_loop(&karte_t::recalc_transitions_loop, SYNCX_FLAG);
     dbg->message(LOAD_WHO, "laden_abschliesen for tiles finished");
     finish_loaded_cities();

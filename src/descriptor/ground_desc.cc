@@ -28,6 +28,7 @@ image_id ground_desc_t::image_offset = IMG_EMPTY;
 uint16 ground_desc_t::water_animation_stages = 1;
 sint16 ground_desc_t::water_depth_levels = 0;
 bool ground_desc_t::double_grounds = true;
+uint32 ground_desc_t::desc_changes = 0;
 
 // clang-format off
 const uint8 ground_desc_t::slopetable[80] = {
@@ -111,6 +112,7 @@ const char* ground_desc_t::get_climate_name_from_bit(uint8 n) {
 }
 
 bool ground_desc_t::register_desc(const ground_desc_t* desc) {
+    desc_changes++;
     const char* name = desc->get_name();
     if (strcmp(name, "Outside") == 0) {
         const image_t* image = desc->get_image_ptr(0, 0);
@@ -156,6 +158,7 @@ void ground_desc_t::clear_descs() {
     // The tile size came from Outside: without a pak set the renderer's start value holds again.
     if (outside) display_set_base_raster_width(16);
     for (const special_obj_tpl<ground_desc_t>* so = grounds; so->name; ++so) *so->desc = nullptr;
+    desc_changes++;
     ground_image_list.clear();
     image_offset = IMG_EMPTY;
     water_animation_stages = 1;

@@ -79,4 +79,9 @@ public:
 
     // Builds and registers every ground picture for this world and fills the tables above.
     static void init_ground_textures(const ground_world_t* world);
+    // Gives the pictures to world, building them only when the special grounds, the tile height
+    // step or the renderer's pictures changed since the last build (not on a reload of one set).
+    static void use_ground_textures(const ground_world_t* world);
+    // Counts registrations and clearings of special grounds: a build remembers the count.
+    static uint32 desc_changes;
 };

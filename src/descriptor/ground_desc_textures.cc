@@ -1,6 +1,8 @@
 // Generation of the ground pictures of a world from the special grounds' light maps,
 // textures and transition masks.
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 
 #include "dataobj/environment.h"
 #include "descriptor/ground_desc.h"
@@ -14,6 +16,33 @@
 namespace {
 
 const char* const LABEL = "ground_desc_t::init_ground_textures()";
+
+// What the last build of the pictures was made from; a build from the same inputs gives the
+// same pictures under the same numbers.
+struct texture_inputs_t {
+    const ground_desc_t* grounds[6] = {};
+    sint32 height_step = 0;
+    uint32 desc_changes = 0;
+    image_id image_count = IMG_EMPTY;
+
+    static texture_inputs_t current() {
+        texture_inputs_t in;
+        const ground_desc_t* grounds[6] = {ground_inputs::boden_texture,
+                                           ground_inputs::light_map,
+                                           ground_inputs::transition_slope_texture,
+                                           ground_inputs::transition_water_texture,
+                                           ground_desc_t::sea,
+                                           ground_desc_t::outside};
+        std::copy(std::begin(grounds), std::end(grounds), std::begin(in.grounds));
+        in.height_step = env_t::pak_tile_height_step;
+        in.desc_changes = ground_desc_t::desc_changes;
+        in.image_count = get_image_count();
+        return in;
+    }
+    bool operator==(const texture_inputs_t&) const = default;
+};
+
+texture_inputs_t last_build;
 
 // Where a transition mask of a slope comes from: image (list, 0), turned, then mirrored.
 struct mask_source_t {
@@ -284,5 +313,14 @@ void ground_desc_t::init_ground_textures(const ground_world_t* new_world) {
             alpha_water_image[k] = beach ? alpha(s, beach) : IMG_EMPTY;
         }
     }
+    last_build = texture_inputs_t::current();
     printf("done\n");
+}
+
+void ground_desc_t::use_ground_textures(const ground_world_t* new_world) {
+    if (image_offset != IMG_EMPTY && texture_inputs_t::current() == last_build) {
+        world = new_world;
+        return;
+    }
+    init_ground_textures(new_world);
 }

@@ -38,14 +38,47 @@ obj_t* load_baum(loadsave_t* file) {
     return new baum_t(file);
 }
 
-// The kind of the last tree read: a map's trees repeat a handful of names, so most records skip
-// the name lookup. Bumped whenever the list of kinds changes, which drops the remembered kind.
+// The kinds of the trees read lately, newest first: a map's trees repeat a handful of names,
+// so most records skip the name lookup. Bumped whenever the list of kinds changes, which drops
+// the remembered kinds.
 uint32 tree_list_generation = 0;
-struct last_read_kind_t {
+struct read_kinds_t {
+    static constexpr int SIZE = 16;
+    struct kind_t {
+        uint8 len;
+        uint8 tree_id;
+        char name[128];
+    };
     uint32 generation = UINT32_MAX;
-    char name[128] = {};
-    uint8 tree_id = 0;
-} last_read_kind;
+    int count = 0;
+    kind_t kinds[SIZE] = {};
+
+    // The id of a kind read under the len bytes of name since the list last changed, or -1;
+    // moves the kind to the front.
+    int find(const char* name, size_t len) {
+        if (generation != tree_list_generation) {
+            generation = tree_list_generation;
+            count = 0;
+        }
+        for (int i = 0; i < count; i++) {
+            if (kinds[i].len != len || memcmp(kinds[i].name, name, len) != 0) continue;
+            const kind_t found = kinds[i];
+            memmove(kinds + 1, kinds, (size_t)i * sizeof(kind_t));
+            kinds[0] = found;
+            return found.tree_id;
+        }
+        return -1;
+    }
+    // Remembers a kind found under its own name (terminated, shorter than 128 bytes).
+    void add(const char* name, uint8 tree_id) {
+        const size_t len = strlen(name);
+        if (count < SIZE) count++;
+        memmove(kinds + 1, kinds, (size_t)(count - 1) * sizeof(kind_t));
+        kinds[0].len = (uint8)len;
+        kinds[0].tree_id = tree_id;
+        memcpy(kinds[0].name, name, len + 1);
+    }
+} read_kinds;
 
 // Height offset of corner c (0 sw, 1 se, 2 ne, 3 nw) of a slope.
 int corner_height(uint8 slope, int c) {
@@ -436,22 +469,24 @@ void baum_t::rdwr(loadsave_t* file) {
         file->rdwr_str(name);
     } else {
         geburt = uint16((welt ? welt->get_current_month() : 0) - uint32(alter >> 18));
-        char name[128] = {};
-        file->rdwr_str(name, sizeof(name));
-        if (last_read_kind.generation == tree_list_generation && strcmp(name, last_read_kind.name) == 0) {
-            tree_id = last_read_kind.tree_id;
+        // A binary name of a kind read before is taken in place: its length, then its bytes.
+        const uint8* p = file->peek(2);
+        const size_t n = p ? (size_t)(p[0] | p[1] << 8) : 0;
+        p = p && n > 0 && n < 128 ? file->peek(2 + n) : nullptr;
+        const int known = p ? read_kinds.find(reinterpret_cast<const char*>(p) + 2, n) : -1;
+        if (known >= 0) {
+            tree_id = (uint8)known;
+            file->skip(2 + n);
         } else {
+            char name[128] = {};
+            file->rdwr_str(name, sizeof(name));
             const tree_desc_t* desc = find_tree(name);
             // Only a kind found under its own name is remembered.
             const bool own_name = desc != nullptr;
             if (!desc) desc = find_tree(translator::compatibility_name(name));
             if (desc && tree_list.is_contained(desc)) {
                 tree_id = uint8(tree_list.index_of(desc));
-                if (own_name) {
-                    last_read_kind.generation = tree_list_generation;
-                    memcpy(last_read_kind.name, name, sizeof(name));
-                    last_read_kind.tree_id = tree_id;
-                }
+                if (own_name) read_kinds.add(name, tree_id);
             } else {
                 tree_id = uint8(tree_list.empty() ? 0 : tree_list.get_count() - 1);
                 // Shown to the player after loading, among the objects that only look different.

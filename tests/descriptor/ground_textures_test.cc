@@ -158,6 +158,43 @@ TEST_F(ground_textures_test, beaches_without_a_mask_stay_empty_and_missing_light
     EXPECT_EQ(width_of(ground_desc_t::get_alpha_tile(33, 12)), 1);
 }
 
+// A reload with the same pak set keeps the pictures and only takes the new world; a ground read
+// again, another tile height step or pictures freed in the renderer build them anew.
+TEST_F(ground_textures_test, use_rebuilds_only_when_the_inputs_changed) {
+    flat_world_t other;
+    auto run_use = [&](const ground_world_t* w) {
+        testing::internal::CaptureStdout();
+        ground_desc_t::use_ground_textures(w);
+        return testing::internal::GetCapturedStdout().find("Calculating textures") != std::string::npos;
+    };
+    read_grounds(15, 4);
+    EXPECT_TRUE(run_use(&world)) << "the first use builds";
+    const image_id water = ground_desc_t::water_image;
+    const image_id count = get_image_count();
+    EXPECT_FALSE(run_use(&other));
+    EXPECT_EQ(ground_desc_t::world, &other);
+    EXPECT_EQ(ground_desc_t::water_image, water);
+    EXPECT_EQ(get_image_count(), count);
+    EXPECT_EQ(first_pixel(ground_desc_t::get_water_tile(3, 1)), water_value(1));
+
+    // Another Water: its pixels reach the sea pictures.
+    read_pak_nodes({ground_node("Water", {{uniform_image(W, W, 0x0910), uniform_image(W, W, 0x0911)},
+                                          {uniform_image(W, W, 0x0912)}})});
+    EXPECT_TRUE(run_use(&world));
+    EXPECT_EQ(first_pixel(ground_desc_t::get_water_tile(3, 1)), 0x0911);
+    EXPECT_FALSE(run_use(&world));
+
+    env_t::pak_tile_height_step = 8;
+    EXPECT_TRUE(run_use(&world));
+    EXPECT_FALSE(run_use(&world));
+    env_t::pak_tile_height_step = 16;
+    EXPECT_TRUE(run_use(&world));
+
+    display_free_all_images_above(ground_desc_t::image_offset);
+    EXPECT_TRUE(run_use(&world));
+    EXPECT_EQ(first_pixel(ground_desc_t::get_water_tile(3, 1)), 0x0911);
+}
+
 using ground_textures_death_test = ground_textures_test;
 
 TEST_F(ground_textures_death_test, broken_preconditions_stop_with_the_ground_named) {

@@ -290,6 +290,53 @@ TEST_F(baum_life_test, records_find_their_kind_also_when_names_alternate_and_the
     EXPECT_EQ(read_kind("Oak"), new_oak);
 }
 
+TEST_F(baum_life_test, a_buffered_stream_of_many_alternating_kinds_gives_each_record_its_kind) {
+    // More kinds than are remembered at once, names that begin alike, and unknown ones between.
+    std::vector<std::string> names;
+    for (int i = 0; i < 20; i++) names.push_back("Kind" + std::to_string(i));
+    std::vector<const tree_desc_t*> kinds;
+    for (const std::string& n : names) kinds.push_back(add_kind(n.c_str(), 0xFF, 1));
+    baum_t::successfully_loaded();
+    std::vector<std::pair<std::string, const tree_desc_t*>> records;
+    for (int round = 0; round < 3; round++) {
+        for (int i = 0; i < 20; i++) {
+            const int k = (i * 7 + round) % 20;
+            records.push_back({names[(size_t)k], kinds[(size_t)k]});
+            if (i % 5 == 0) records.push_back({"Kind", nullptr});
+            if (i % 6 == 0) records.push_back({names[(size_t)k] + "x", nullptr});
+        }
+    }
+    records.push_back({"Kind1", kinds[1]});
+    records.push_back({"Kind1", kinds[1]});
+    std::vector<const tree_desc_t*> got;
+    EXPECT_TRUE(round_trip(
+        loadsave_t::binary, "0.120.8",
+        [&](loadsave_t* f) {
+            for (const auto& r : records) {
+                test_obj_t plain(obj_t::baum);
+                plain.obj_t::rdwr(f);
+                sint32 alter = 10 << 18;
+                f->rdwr_long(alter);
+                const char* name = r.first.c_str();
+                f->rdwr_str(name);
+                uint8 z = 3;
+                f->rdwr_byte(z);
+            }
+        },
+        [&](loadsave_t* f) {
+            f->set_buffered(true);
+            for (size_t i = 0; i < records.size(); i++) {
+                baum_t loaded(f);
+                loaded.set_flag(obj_t::not_on_map);
+                got.push_back(loaded.get_desc());
+                EXPECT_EQ(loaded.get_zoff(), 3) << i;
+            }
+            f->set_buffered(false);
+        }));
+    ASSERT_EQ(got.size(), records.size());
+    for (size_t i = 0; i < records.size(); i++) EXPECT_EQ(got[i], records[i].second) << records[i].first;
+}
+
 TEST_F(baum_life_test, offsets_stay_inside_the_tile_on_slopes) {
     add_kind("Oak", 0xFF, 1);
     baum_t::successfully_loaded();

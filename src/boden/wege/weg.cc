@@ -277,6 +277,8 @@ bool weg_t::snow_here(const grund_t* gr) const {
     return pl && pl->get_climate() == arctic_climate;
 }
 
+bool weg_t::neighbours_in_pass = false;
+
 void weg_t::calc_image() {
     std::lock_guard<std::recursive_mutex> lock(weg_calc_image_mutex);
     static int recursion = 0;
@@ -306,7 +308,7 @@ void weg_t::calc_image() {
             set_images(image_slope, hang, snow);
         } else {
             set_images(image_flat, ribi, snow);
-            if (recursion == 0) {
+            if (recursion == 0 && !neighbours_in_pass) {
                 recursion = 1;
                 for (ribi_t::ribi dir : ribi_t::nsew) {
                     grund_t* to = nullptr;

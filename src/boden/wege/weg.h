@@ -64,6 +64,9 @@ public:
     void info(cbuffer_t& buf) const override;
     // Chooses the images for directions, slope, snow and diagonals; refreshes neighbours.
     void calc_image() override;
+    // While set (by one thread, around a pass that computes the images of every way of the map,
+    // as finishing a load does) calc_image leaves the neighbours to the pass.
+    static bool neighbours_in_pass;
 
     virtual void init_statistics();
     // Last month takes this month's counters; this month starts at 0.
