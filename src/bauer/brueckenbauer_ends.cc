@@ -213,6 +213,10 @@ koord3d bridge_builder_t::find_end_pos(player_t* player, koord3d pos, koord zv, 
             error_msg = MSG_TOO_LONG;
             return koord3d::invalid;
         }
+        // The walk goes on straight: the square two steps on and the ground of the next one
+        // are on their way while this step is checked.
+        if (const planquadrat_t* far = welt->access(pos.get_2d() + zv * 2)) __builtin_prefetch(far);
+        if (const planquadrat_t* next = welt->access(pos.get_2d() + zv)) next->prefetch(0);
         const grund_t* g = welt->lookup_kartenboden(pos.get_2d());
         const int gz = g->get_hoehe();
         if (gz == max_height - 1 && wt != powerline_wt && g->get_leitung()) {
