@@ -375,6 +375,27 @@ void planquadrat_t::prefetch(int stage) const {
     for (uint8 i = 0; i < ground_size && i < 2; i++) get_boden_bei(i)->get_objlist().prefetch(stage == 2);
 }
 
+void planquadrat_t::prefetch_neighbours(const karte_t* welt, koord k, uint8 dirs) {
+    const planquadrat_t* squares[4];
+    int n = 0;
+    for (int i = 0; i < 4; i++) {
+        if (!(dirs & (1 << i))) continue;
+        if (const planquadrat_t* pl = welt->access(k + koord((ribi_t::ribi)(1 << i)))) {
+            __builtin_prefetch(pl);
+            squares[n++] = pl;
+        }
+    }
+    for (int i = 0; i < n; i++) squares[i]->prefetch(0);
+    for (int i = 0; i < n; i++) {
+        if (squares[i]->ground_size != 1) continue;
+        const objlist_t& list = squares[i]->data.one->get_objlist();
+        // A way's directions and speed lie behind its first cache line when it straddles two.
+        if (list.get_top() == 1 && list.get_capacity() <= 1)
+            __builtin_prefetch((const char*)list.bei(0) + 63);
+        list.prefetch(true);
+    }
+}
+
 // ---------------------------------------------------------------- savegame
 
 grund_t* planquadrat_t::read_ground(loadsave_t* file, koord pos, sint16 gtyp) {

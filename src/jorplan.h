@@ -121,6 +121,10 @@ public:
     void prefetch(int stage) const;
     // The distance in squares at which a loop calls the stage.
     static constexpr int PREFETCH_AHEAD[3] = {12, 6, 3};
+    // A search step that looks at up to four neighbours of k (dirs, a ribi mask) waits for one
+    // miss a level (square, ground, first object) instead of one a neighbour and level: each
+    // level of all of them is asked for once the level above has come in.
+    static void prefetch_neighbours(const karte_t* welt, koord k, uint8 dirs);
 
 private:
     static karte_t*& welt;

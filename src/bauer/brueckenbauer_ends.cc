@@ -89,9 +89,11 @@ bool bridge_builder_t::is_blocked(koord3d pos, ribi_t::ribi check_ribi, const ch
     const karte_t* welt = karte_t::world;
     if (!welt) return false;
     const int c = welt->get_settings().get_way_height_clearance() - 1;
+    // Every height asked about lies on the one square.
+    const planquadrat_t* plan = welt->access(pos.get_2d());
     for (int dz = -c - 2; dz <= c; dz++) {
         if (dz == 0 || !is_height(pos.z + dz)) continue;
-        const grund_t* gr = welt->lookup(koord3d(pos.get_2d(), (sint8)(pos.z + dz)));
+        const grund_t* gr = plan ? plan->get_boden_in_hoehe((sint8)(pos.z + dz)) : nullptr;
         if (!gr) continue;
         const int h = dz + slope_t::max_diff(gr->get_weg_hang());
         // Deep grounds matter only when their way is drawn up to the clearance.
@@ -104,7 +106,7 @@ bool bridge_builder_t::is_blocked(koord3d pos, ribi_t::ribi check_ribi, const ch
             return true;
         }
     }
-    const grund_t* gr = welt->lookup(pos);
+    const grund_t* gr = plan ? plan->get_boden_in_hoehe(pos.z) : nullptr;
     if (gr && gr->get_typ() != grund_t::boden && gr->get_typ() != grund_t::tunnelboden) {
         error_msg = MSG_NOT_EMPTY;
         return true;
@@ -213,6 +215,10 @@ koord3d bridge_builder_t::find_end_pos(player_t* player, koord3d pos, koord zv, 
             error_msg = MSG_TOO_LONG;
             return koord3d::invalid;
         }
+        // The walk goes on straight: the square two steps on and the ground of the next one
+        // are on their way while this step is checked.
+        if (const planquadrat_t* far = welt->access(pos.get_2d() + zv * 2)) __builtin_prefetch(far);
+        if (const planquadrat_t* next = welt->access(pos.get_2d() + zv)) next->prefetch(0);
         const grund_t* g = welt->lookup_kartenboden(pos.get_2d());
         const int gz = g->get_hoehe();
         if (gz == max_height - 1 && wt != powerline_wt && g->get_leitung()) {

@@ -86,6 +86,10 @@ koord3d tunnel_builder_t::find_end_pos(player_t* player, koord3d pos, koord zv, 
 
     for (koord3d p = pos + zv;; p += zv) {
         if (!welt->is_within_limits(p.get_2d())) return koord3d::invalid;
+        // The walk goes on straight: the square two steps on and the ground of the next one
+        // are on their way while this step is checked.
+        if (const planquadrat_t* far = welt->access(p.get_2d() + zv * 2)) __builtin_prefetch(far);
+        if (const planquadrat_t* next = welt->access(p.get_2d() + zv)) next->prefetch(0);
         const grund_t* kb = welt->lookup_kartenboden(p.get_2d());
         const int kz = kb->get_hoehe();
         if (kz == z - 1 && env_t::pak_height_conversion_factor == 1) {

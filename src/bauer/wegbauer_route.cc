@@ -216,11 +216,8 @@ sint32 way_builder_t::intern_calc_route(const vector_tpl<koord3d>& start, const 
         const ribi_t::ribi dirs =
             (tmp->count & build_straight) ? straight_dir : (ribi_t::ribi)(slope_dirs & ~back);
 
-        // The squares of the neighbours are fetched together: each is a cache miss of its own.
-        for (ribi_t::ribi d : ribi_t::nsew)
-            if (dirs & d)
-                if (const planquadrat_t* pl = welt->access(gr->get_pos().get_2d() + koord(d)))
-                    __builtin_prefetch(pl);
+        // The neighbours' squares, grounds and objects are fetched together, level by level.
+        planquadrat_t::prefetch_neighbours(welt, gr->get_pos().get_2d(), dirs);
         for (ribi_t::ribi d : ribi_t::nsew) {
             if (!(dirs & d)) continue;
             search_examined++;
@@ -245,6 +242,9 @@ sint32 way_builder_t::intern_calc_route(const vector_tpl<koord3d>& start, const 
             }
         }
 
+        // Turning off a way onto open land and back onto the way costs extra.
+        const bool leaves_way =
+            tmp->parent && tmp->parent->gr->hat_weg(wt) && !gr->hat_weg(wt) && !ribi_t::is_straight(tmp->dir);
         for (const next_gr_t& c : next_gr) {
             if (!c.gr) continue;
             uint32 new_g = tmp->g + (uint32)c.cost;
@@ -258,9 +258,7 @@ sint32 way_builder_t::intern_calc_route(const vector_tpl<koord3d>& start, const 
                 } else if (bautyp == leitung && ribi_t::is_bend(new_dir)) {
                     new_g += double_curve;
                 }
-                if (tmp->parent->gr->hat_weg(wt) && !gr->hat_weg(wt) && c.gr->hat_weg(wt) &&
-                    !ribi_t::is_straight(tmp->dir))
-                    new_g += leaving;
+                if (leaves_way && c.gr->hat_weg(wt)) new_g += leaving;
             } else {
                 new_dir = ribi_type(gr->get_pos(), c.gr->get_pos());
             }

@@ -36,9 +36,11 @@ way_search_context_t* way_search_context_t::acquire(const karte_t* welt) {
 
 void way_search_context_t::release(const route_t::ANode* nodes, uint32 count, bool two_levels) {
     // Unmarking what the search touched keeps the cost of a search independent of the map.
-    for (uint32 i = 0; i < count; i++) {
-        const int level = two_levels && (nodes[i].count & way_builder_t::is_upperlayer) ? 1 : 0;
-        marker[level].unmark(nodes[i].gr);
+    if (two_levels) {
+        for (uint32 i = 0; i < count; i++)
+            marker[(nodes[i].count & way_builder_t::is_upperlayer) ? 1 : 0].unmark(nodes[i].gr);
+    } else {
+        marker[0].unmark_these(count, [nodes](uint32 i) { return nodes[i].gr; });
     }
     open.clear();
     in_use = false;

@@ -211,7 +211,7 @@ obj_t* grund_t::find_building() const {
     return nullptr;
 }
 
-weg_t* grund_t::get_weg(waytype_t typ) const {
+weg_t* grund_t::find_weg(waytype_t typ) const {
     weg_t* w0 = get_weg_nr(0);
     if (!w0) return nullptr;
     const waytype_t t0 = w0->get_waytype();

@@ -258,7 +258,7 @@ public:
     // The way at index 0 or 1, null when there is none there.
     weg_t* get_weg_nr(int i) const;
     // The way of that type (any_wt: the first way), null when there is none.
-    weg_t* get_weg(waytype_t typ) const;
+    weg_t* get_weg(waytype_t typ) const { return hat_wege() ? find_weg(typ) : nullptr; }
     bool hat_weg(waytype_t typ) const { return get_weg(typ) != nullptr; }
     // The system type of the descriptor of the way of that type (type_flat without one).
     uint8 get_styp(waytype_t typ) const;
@@ -318,6 +318,8 @@ protected:
 private:
     // Climate, water and snow transitions over the ground picture.
     void display_transitions(sint16 xpos, sint16 ypos, sint8 clip_num) const;
+    // get_weg on a ground that has a way.
+    weg_t* find_weg(waytype_t typ) const;
     // Reads the ways of the record up to -1; false when the record must be refused.
     void rdwr_ways(loadsave_t* file, sint8 old_owner);
     // Loading repairs of one way read under savegame way type wt: a railroad of a monorail type

@@ -41,22 +41,6 @@ void marker_t::unmark_all() {
     more.clear();
 }
 
-long marker_t::bit_index(const grund_t* gr) const {
-    const koord3d p = gr->get_pos();
-    if (p.x < 0 || p.y < 0 || p.x >= cached_size_x || p.y >= cached_size_y) return -1;
-    return p.x + (long)p.y * cached_size_x;
-}
-
-void marker_t::mark(const grund_t* gr) {
-    if (!gr) return;
-    if (gr->ist_karten_boden()) {
-        const long i = bit_index(gr);
-        if (i >= 0) bits[i / 8] |= (unsigned char)(1 << (i % 8));
-    } else {
-        more.set(gr, true);
-    }
-}
-
 void marker_t::unmark(const grund_t* gr) {
     if (!gr) return;
     if (gr->ist_karten_boden()) {
@@ -65,20 +49,4 @@ void marker_t::unmark(const grund_t* gr) {
     } else {
         more.remove(gr);
     }
-}
-
-bool marker_t::is_marked(const grund_t* gr) const {
-    if (!gr) return false;
-    if (gr->ist_karten_boden()) {
-        const long i = bit_index(gr);
-        return i >= 0 && (bits[i / 8] & (1 << (i % 8))) != 0;
-    }
-    return more.get(gr);
-}
-
-bool marker_t::test_and_mark(const grund_t* gr) {
-    if (!gr) return false;
-    const bool was = is_marked(gr);
-    mark(gr);
-    return was;
 }

@@ -3,9 +3,8 @@
 // owns the marker it prepared until it ends.
 #pragma once
 
+#include "boden/grund.h"
 #include "tpl/ptrhashtable_tpl.h"
-
-class grund_t;
 
 class marker_t {
 public:
@@ -22,18 +21,60 @@ public:
     void init(int width, int height);
     void unmark_all();
     // Null does nothing; a surface ground outside the prepared size is not marked.
-    void mark(const grund_t* gr);
+    void mark(const grund_t* gr) {
+        if (!gr) return;
+        if (gr->ist_karten_boden()) {
+            const long i = bit_index(gr);
+            if (i >= 0) bits[i >> 3] |= (unsigned char)(1 << (i & 7));
+        } else {
+            more.set(gr, true);
+        }
+    }
     void unmark(const grund_t* gr);
-    bool is_marked(const grund_t* gr) const;
+    bool is_marked(const grund_t* gr) const {
+        if (!gr) return false;
+        if (gr->ist_karten_boden()) {
+            const long i = bit_index(gr);
+            return i >= 0 && (bits[i >> 3] & (1 << (i & 7))) != 0;
+        }
+        return more.get(gr);
+    }
     // Marks the ground and tells whether it was marked before.
-    bool test_and_mark(const grund_t* gr);
+    bool test_and_mark(const grund_t* gr) {
+        if (!gr) return false;
+        if (gr->ist_karten_boden()) {
+            const long i = bit_index(gr);
+            if (i < 0) return false;
+            const unsigned char bit = (unsigned char)(1 << (i & 7));
+            const bool was = (bits[i >> 3] & bit) != 0;
+            bits[i >> 3] |= bit;
+            return was;
+        }
+        if (more.get(gr)) return true;
+        more.set(gr, true);
+        return false;
+    }
+    // Empties a marker whose only marks are on those count grounds: one by one for a few, the
+    // whole bit array at once where that costs less than looking at each ground again.
+    template <class ground_of_t>
+    void unmark_these(uint32 count, ground_of_t&& ground_of) {
+        if ((uint64)count * 64 >= (uint64)bits_length) {
+            unmark_all();
+            return;
+        }
+        for (uint32 i = 0; i < count; i++) unmark(ground_of(i));
+    }
 
     int get_bits_length() const { return bits_length; }
     const unsigned char* get_bits() const { return bits; }
 
 private:
     // The bit index of a surface ground, -1 outside the prepared size.
-    long bit_index(const grund_t* gr) const;
+    long bit_index(const grund_t* gr) const {
+        const koord3d p = gr->get_pos();
+        if (p.x < 0 || p.y < 0 || p.x >= cached_size_x || p.y >= cached_size_y) return -1;
+        return p.x + (long)p.y * cached_size_x;
+    }
 
     unsigned char* bits = nullptr;
     int bits_length = 0;

@@ -85,7 +85,7 @@ public:
     pool_guard_t(route_t::node_pool_t* p, const uint32& used_nodes) : pool(p), used(used_nodes) {}
     ~pool_guard_t() {
         if (!pool) return;
-        for (uint32 i = 0; i < used; i++) pool->marker.unmark(pool->nodes[i].gr);
+        pool->marker.unmark_these(used, [this](uint32 i) { return pool->nodes[i].gr; });
         route_t::RELEASE_NODE(pool);
     }
     pool_guard_t(const pool_guard_t&) = delete;
@@ -233,15 +233,6 @@ void route_t::rdwr(loadsave_t* file) {
 
 // ---------------------------------------------------------------- searches
 
-namespace {
-
-// Starts loading the square at k into the cache (nothing off the map).
-inline void prefetch_square(const karte_t* welt, koord k) {
-    if (const planquadrat_t* pl = welt->access(k)) __builtin_prefetch(pl);
-}
-
-} // namespace
-
 bool route_t::intern_calc_route(karte_t* welt, koord3d ziel, koord3d start, test_driver_t* tdriver,
                                 sint32 max_speed, uint32 max_cost) {
     search_reads_t* const reads = search_reads_t::recording();
@@ -312,9 +303,8 @@ bool route_t::intern_calc_route(karte_t* welt, koord3d ziel, koord3d start, test
         const ribi_t::ribi permitted =
             ribi_here & (ribi_t::ribi)~ribi_t::reverse_single(tmp->ribi_from) & tmp->jps_ribi;
         const ribi_t::ribi* next_dirs = get_next_dirs(gr->get_pos(), ziel);
-        // The squares of the neighbours are fetched together: each is a cache miss of its own.
-        for (ribi_t::ribi d : ribi_t::nsew)
-            if (permitted & d) prefetch_square(welt, gr->get_pos().get_2d() + koord(d));
+        // The neighbours' squares, grounds and ways are fetched together, level by level.
+        planquadrat_t::prefetch_neighbours(welt, gr->get_pos().get_2d(), permitted);
         for (int r = 0; r < 4; r++) {
             const ribi_t::ribi d = next_dirs[r];
             if (!(permitted & d)) continue;
