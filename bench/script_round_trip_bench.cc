@@ -31,6 +31,7 @@
 #include "network/nwc_tool.h"
 #include "player/finance.h"
 #include "player/jorplay.h"
+#include "../tests/network/tcp_pair_kit.h"
 #include "script_bench_kit.h"
 
 namespace {
@@ -57,18 +58,6 @@ function lay_road() {
 	answered++
 }
 )";
-
-sint32 free_port() {
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd, (sockaddr*)&addr, sizeof(addr));
-    socklen_t len = sizeof(addr);
-    getsockname(fd, (sockaddr*)&addr, &len);
-    close(fd);
-    return ntohs(addr.sin_port);
-}
 
 // The server with its client and the script, and what each frame saw of the commands.
 struct round_trip_t {
@@ -98,7 +87,7 @@ struct round_trip_t {
         world.set_pause(false);
         env_t::listen.clear();
         env_t::listen.append("127.0.0.1");
-        env_t::server_port = free_port();
+        env_t::server_port = tcp_pair_kit::free_port();
         env_t::server_announce = 0;
         env_t::pause_server_no_clients = false;
         world.switch_server(true, false);

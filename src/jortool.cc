@@ -1,6 +1,7 @@
 #include "jortool.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "bauer/brueckenbauer.h"
@@ -272,6 +273,12 @@ void tool_t::init_cursor(zeiger_t* zeiger) const {
     zeiger->set_yoff(offset);
     zeiger->set_image(cursor);
     zeiger->set_area(cursor_area, cursor_centered, cursor_offset);
+}
+
+waytype_t tool_t::waytype_param(const char* param) {
+    if (!param || !*param) return invalid_wt;
+    const long n = std::strtol(param, nullptr, 10);
+    return n >= 0 && n <= any_wt ? (waytype_t)n : invalid_wt;
 }
 
 void tool_t::init_menu() {

@@ -194,6 +194,9 @@ public:
     static void exit_menu();
     // Rebuilds the toolbars after the available tools changed.
     static void update_toolbars();
+    // The waytype a parameter gives by number; invalid_wt for none or a number no waytype has
+    // room for (parameters arrive from the network).
+    static waytype_t waytype_param(const char* param);
 };
 
 class obj_desc_timelined_t;

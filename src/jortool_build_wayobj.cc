@@ -74,7 +74,7 @@ void tool_build_wayobj_t::draw_after(scr_coord pos, bool dirty) const {
 waytype_t tool_build_wayobj_t::get_waytype() const {
     if (!build) {
         const char* p = tool_t::get_default_param();
-        return p && *p ? (waytype_t)std::atoi(p) : invalid_wt;
+        return tool_t::waytype_param(p);
     }
     const way_obj_desc_t* d = get_desc();
     return d ? d->get_waytype() : invalid_wt;

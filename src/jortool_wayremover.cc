@@ -80,7 +80,7 @@ bool tool_route_for_waytype(route_t& route, player_t* player, waytype_t wt, cons
 
 waytype_t tool_wayremover_t::get_waytype() const {
     const char* p = get_default_param();
-    return p && *p ? (waytype_t)std::atoi(p) : invalid_wt;
+    return tool_t::waytype_param(p);
 }
 
 image_id tool_wayremover_t::get_icon(player_t*) const {

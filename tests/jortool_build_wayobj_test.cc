@@ -9,6 +9,7 @@
 #include "jordepot_kinds.h"
 #include "jortool_build_wayobj.h"
 #include "jortool_remove_wayobj.h"
+#include "jortool_wayremover.h"
 #include "network/memory_rw.h"
 #include "network/nwc_tool.h"
 #include "way_tools_kit.h"
@@ -69,9 +70,16 @@ TEST_F(wayobj_tool_test, the_remover_takes_only_its_waytypes_objects) {
     EXPECT_EQ(two_clicks(remover, company, at(1, 2), at(6, 2)), nullptr);
     for (sint16 x = 1; x <= 6; x++) EXPECT_FALSE(wired(x, 2)) << x;
     EXPECT_NE(ground(4, 5)->get_wayobj(road_wt), nullptr);
-    // Without a waytype there is nothing to remove.
-    remover.set_default_param("");
-    EXPECT_FALSE(select(remover, company));
+    // Without a waytype there is nothing to remove, nor with a number beyond every waytype
+    // (parameters arrive from the network).
+    for (const char* param : {"", "340", "-7", "99999999999"}) {
+        remover.set_default_param(param);
+        EXPECT_EQ(remover.get_waytype(), invalid_wt) << param;
+        EXPECT_FALSE(select(remover, company)) << param;
+        tool_wayremover_t way_remover;
+        way_remover.set_default_param(param);
+        EXPECT_EQ(way_remover.get_waytype(), invalid_wt) << param;
+    }
 }
 
 TEST_F(wayobj_tool_test, the_spacing_travels_clamped_and_the_name_is_resolved) {

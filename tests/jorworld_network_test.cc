@@ -11,24 +11,12 @@
 #include "jortool.h"
 #include "network/loopback_listener.h"
 #include "network/socket_list_kit.h"
+#include "network/tcp_pair_kit.h"
 #include "network/network_socket_list.h"
 #include "network/nwc_tool.h"
 #include "world_fixture.h"
 
 namespace {
-
-// A loopback port that was free a moment ago.
-int free_port() {
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd, (sockaddr*)&addr, sizeof(addr));
-    socklen_t len = sizeof(addr);
-    getsockname(fd, (sockaddr*)&addr, &len);
-    close(fd);
-    return ntohs(addr.sin_port);
-}
 
 // A tool that may be applied only through the server.
 class remote_tool_t : public tool_t {
@@ -53,7 +41,7 @@ protected:
         socket_list_kit::forget_left_clients();
         env_t::listen.clear();
         env_t::listen.append("127.0.0.1");
-        env_t::server_port = free_port();
+        env_t::server_port = tcp_pair_kit::free_port();
         env_t::server_announce = 0;
         env_t::announce_server_address.clear();
         // Commands of the test tool execute with one of its own, as no id makes it.

@@ -10,22 +10,11 @@
 #include "jortool.h"
 #include "network/network_socket_list.h"
 #include "network/nwc_tool.h"
+#include "network/tcp_pair_kit.h"
 #include "player/jorplay.h"
 #include "world_fixture.h"
 
 namespace {
-
-int free_port() {
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd, (sockaddr*)&addr, sizeof(addr));
-    socklen_t len = sizeof(addr);
-    getsockname(fd, (sockaddr*)&addr, &len);
-    close(fd);
-    return ntohs(addr.sin_port);
-}
 
 class nwc_tool_refusal_test : public world_test_t {
 protected:
@@ -39,7 +28,7 @@ protected:
         world.set_map_counter(4711);
         env_t::listen.clear();
         env_t::listen.append("127.0.0.1");
-        env_t::server_port = free_port();
+        env_t::server_port = tcp_pair_kit::free_port();
         env_t::server_announce = 0;
     }
     void TearDown() override {
