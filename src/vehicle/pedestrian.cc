@@ -81,17 +81,12 @@ void pedestrian_t::generate_pedestrians_at(koord3d pos, int& count) {
 void pedestrian_t::generate_pedestrians_near(koord3d pos, int& count) {
     if (list.empty() || !welt || count <= 0) return;
     // The five squares lie a map row apart, so that their lookups would miss the cache one after
-    // another: they, their grounds and the grounds' objects are asked for together first.
-    const planquadrat_t* squares[5] = {};
-    for (int i = 0; i < 5; i++) {
-        const koord at = i == 0 ? pos.get_2d() : pos.get_2d() + koord::nsew[i - 1];
-        squares[i] = static_cast<const karte_t*>(welt)->access(at);
-        if (squares[i]) __builtin_prefetch(squares[i]);
-    }
-    for (const planquadrat_t* pl : squares)
-        if (pl) pl->prefetch(0);
-    for (const planquadrat_t* pl : squares)
-        if (pl) pl->prefetch(2);
+    // another: they, their grounds and the grounds' objects are asked for first.
+    const karte_t* w = welt;
+    const planquadrat_t* here = w->access(pos.get_2d());
+    if (here) here->prefetch(0);
+    planquadrat_t::prefetch_neighbours(w, pos.get_2d(), ribi_t::all);
+    if (here) here->prefetch(2);
     generate_pedestrians_at(pos, count);
     for (const koord& d : koord::nsew) {
         if (count <= 0) break;
