@@ -114,6 +114,11 @@ if [ -n "$tsan_pid" ]; then
 fi
 
 printf '%s\n' "${stages[@]}"
+# The names of failed tests once more, near the end: the shard logs above may be long.
+for ((i = 0; i < shards; i++)); do
+    grep -h '^\[  FAILED  \]' "build/asan/shard_$i.log" | sed "s/^/shard $i: /" || true
+done
+grep -E '^ *[0-9]+/[0-9]+ Test +#[0-9]+: .*(Failed|Timeout|Exception)' build/asan/ctest.log || true
 # Repeat the test summary last, so it closes the output.
 summary=$(grep -E '^[0-9]+% tests passed' build/asan/ctest.log | tail -n 1 || true)
 if [ -n "$summary" ]; then
