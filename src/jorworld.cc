@@ -872,19 +872,28 @@ void karte_t::step() {
 
     // ---- factories: each steps with the time since the last step
     // The list's nodes and the factories are scattered: each is asked for a few places ahead so
-    // that the step finds it in the cache (same order, same list walk as a plain loop).
-    for (auto it = fab_list.begin(), end = fab_list.end(); it != end; ++it) {
-        auto a1 = it;
-        if (++a1 != end) {
-            (*a1)->prefetch_step_goods();
-            auto a2 = a1;
-            if (++a2 != end) {
-                (*a2)->prefetch_step();
-                auto a3 = a2;
-                if (++a3 != end) __builtin_prefetch(&*a3);
+    // that the step finds it in the cache (same order, same list walk as a plain loop). A step
+    // is short beside a miss: the node is asked for six places ahead, the factory's own fields
+    // four, what they point to two.
+    {
+        const auto end = fab_list.end();
+        auto goods = fab_list.begin(), own = goods, node = goods;
+        for (int k = 0; k < 2 && goods != end; k++) ++goods;
+        for (int k = 0; k < 4 && own != end; k++) ++own;
+        // Kept one place short of its distance: stepping it on reads the node asked for last.
+        for (int k = 0; k < 5 && node != end; k++) ++node;
+        for (auto it = fab_list.begin(); it != end; ++it) {
+            if (node != end && ++node != end) __builtin_prefetch(&*node);
+            if (own != end) {
+                (*own)->prefetch_step();
+                ++own;
             }
+            if (goods != end) {
+                (*goods)->prefetch_step_goods();
+                ++goods;
+            }
+            (*it)->step(delta_t);
         }
-        (*it)->step(delta_t);
     }
     interrupt_check("karte_t::step 6");
 
