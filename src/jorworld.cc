@@ -811,6 +811,11 @@ void karte_t::season_sweep() {
     const uint32 slice = total / 16 > 16384 ? total / 16 : 16384;
     const uint32 end = total < tile_counter + slice ? total : tile_counter + slice;
     while (tile_counter < end) {
+        // Each square's grounds, their object arrays and the objects lie scattered: each level
+        // is asked for some squares ahead, once the level above it has come in.
+        if (tile_counter + 24 < total) plan[tile_counter + 24].prefetch(0);
+        if (tile_counter + 16 < total) plan[tile_counter + 16].prefetch(1);
+        if (tile_counter + 8 < total) plan[tile_counter + 8].prefetch(2);
         plan[tile_counter].check_season_snowline(S, W);
         tile_counter++;
         if ((tile_counter & 1023) == 0) interrupt_check("karte_t::step 4a");

@@ -214,8 +214,16 @@ sync_result pedestrian_t::sync_step(uint32 delta_t) {
     time_to_life = (sint32)std::max<sint64>((sint64)time_to_life - delta_t, INT32_MIN);
     if (time_to_life <= 0) return SYNC_DELETE;
     weg_next += WALK_SPEED * delta_t;
-    // Most frames walk less than a step, and driving that far does nothing.
-    if (weg_next >= 4096) weg_next -= do_drive(weg_next);
+    const uint32 whole = weg_next >> 12;
+    if (whole + steps <= steps_next && !use_calc_height && get_flag(dirty)) {
+        // Within the tile, already marked for redrawing and no height to redo: all that driving
+        // would do, without a call and the branch on whether a step is due (half the frames
+        // walk less than one).
+        steps = (uint8)(steps + whole);
+        weg_next &= 4095;
+    } else if (whole != 0) {
+        weg_next -= do_drive(weg_next);
+    }
     if (time_to_life <= 0) return SYNC_DELETE;
     ask_ahead(delta_t);
     return SYNC_OK;
