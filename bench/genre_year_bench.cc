@@ -3,7 +3,8 @@
 // another side, the content scaled with the area), run at normal speed (20 ms frames, a world
 // step every four frames) with drawing off on one thread. JOR_YEAR_MONTHS runs fewer months for
 // profiling. Counters: "days_per_s" (game days per CPU second), "year_cpu_s", "sync_ms" and
-// "step_ms" (the frame clock against the world steps), "create_s" and the end state ("citizens",
+// "step_ms" (the frame clock against the world steps), "frame_objects" (the mean length of the
+// frame clock's list: convoys, city cars, pedestrians), "create_s" and the end state ("citizens",
 // "buildings", "factory_output") with the label "end_state", a digest of the world's binary
 // savegame after the run, which a change that only speeds up must leave as it was.
 #include <benchmark/benchmark.h>
@@ -65,6 +66,7 @@ void BM_genre_year(benchmark::State& state) {
     sint64 citizens = 0, buildings = 0, output = 0;
     uint32 ran_months = 0;
     uint64 digest = 0;
+    double frame_objects = 0;
     for (auto _ : state) {
         settings_t s = genre_world::settings(n);
         setjorrand(4711, 0xFFFFFFFFu);
@@ -77,14 +79,18 @@ void BM_genre_year(benchmark::State& state) {
         // The clock is read around the world steps only (the frames are the rest), so that
         // reading it costs little beside a frame.
         const double begin = cpu_ms();
+        uint64 samples = 0, objects = 0;
         for (uint64 f = 1; f <= frames; f++) {
             world.sync_step(FRAME_MS, true, false);
             if (f % FRAMES_PER_STEP == 0) {
                 const double u = cpu_ms();
                 world.step();
                 step_ms += cpu_ms() - u;
+                samples++;
+                objects += world.get_sync_list().get_count();
             }
         }
+        frame_objects = samples ? (double)objects / (double)samples : 0;
         sync_ms = cpu_ms() - begin - step_ms;
         days = (double)ran_months * 365.0 / 12.0;
         for (const stadt_t* c : world.get_cities()) {
@@ -106,6 +112,7 @@ void BM_genre_year(benchmark::State& state) {
     state.counters["sync_ms"] = sync_ms;
     state.counters["step_ms"] = step_ms;
     state.counters["create_s"] = create_s;
+    state.counters["frame_objects"] = frame_objects;
     state.counters["citizens"] = (double)citizens;
     state.counters["buildings"] = (double)buildings;
     state.counters["factory_output"] = (double)output;

@@ -811,6 +811,11 @@ void karte_t::season_sweep() {
     const uint32 slice = total / 16 > 16384 ? total / 16 : 16384;
     const uint32 end = total < tile_counter + slice ? total : tile_counter + slice;
     while (tile_counter < end) {
+        // Each square's grounds, their object arrays and the objects lie scattered: each level
+        // is asked for some squares ahead, once the level above it has come in.
+        if (tile_counter + 24 < total) plan[tile_counter + 24].prefetch(0);
+        if (tile_counter + 16 < total) plan[tile_counter + 16].prefetch(1);
+        if (tile_counter + 8 < total) plan[tile_counter + 8].prefetch(2);
         plan[tile_counter].check_season_snowline(S, W);
         tile_counter++;
         if ((tile_counter & 1023) == 0) interrupt_check("karte_t::step 4a");
@@ -872,19 +877,28 @@ void karte_t::step() {
 
     // ---- factories: each steps with the time since the last step
     // The list's nodes and the factories are scattered: each is asked for a few places ahead so
-    // that the step finds it in the cache (same order, same list walk as a plain loop).
-    for (auto it = fab_list.begin(), end = fab_list.end(); it != end; ++it) {
-        auto a1 = it;
-        if (++a1 != end) {
-            (*a1)->prefetch_step_goods();
-            auto a2 = a1;
-            if (++a2 != end) {
-                (*a2)->prefetch_step();
-                auto a3 = a2;
-                if (++a3 != end) __builtin_prefetch(&*a3);
+    // that the step finds it in the cache (same order, same list walk as a plain loop). A step
+    // is short beside a miss: the node is asked for six places ahead, the factory's own fields
+    // four, what they point to two.
+    {
+        const auto end = fab_list.end();
+        auto goods = fab_list.begin(), own = goods, node = goods;
+        for (int k = 0; k < 2 && goods != end; k++) ++goods;
+        for (int k = 0; k < 4 && own != end; k++) ++own;
+        // Kept one place short of its distance: stepping it on reads the node asked for last.
+        for (int k = 0; k < 5 && node != end; k++) ++node;
+        for (auto it = fab_list.begin(); it != end; ++it) {
+            if (node != end && ++node != end) __builtin_prefetch(&*node);
+            if (own != end) {
+                (*own)->prefetch_step();
+                ++own;
             }
+            if (goods != end) {
+                (*goods)->prefetch_step_goods();
+                ++goods;
+            }
+            (*it)->step(delta_t);
         }
-        (*it)->step(delta_t);
     }
     interrupt_check("karte_t::step 6");
 

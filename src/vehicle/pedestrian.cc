@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <mutex>
+#include <new>
 
 #include "boden/grund.h"
 #include "boden/wege/weg.h"
@@ -26,7 +28,63 @@ obj_t* load_pedestrian(loadsave_t* file) {
     return new pedestrian_t(file);
 }
 
+// Blocks for pedestrians, cut from chunks that are never given back: a chunk holds BLOCKS
+// cache-line-aligned places, and freed places are handed out again last freed first.
+struct pedestrian_blocks_t {
+    static constexpr size_t LINE = 64;
+    static constexpr size_t BLOCK = (sizeof(pedestrian_t) + LINE - 1) / LINE * LINE;
+    static constexpr size_t BLOCKS = 64;
+    struct free_block_t {
+        free_block_t* next;
+    };
+    std::mutex lock;
+    free_block_t* free = nullptr;
+
+    void* take() {
+        const std::lock_guard<std::mutex> guard(lock);
+        if (!free) {
+            char* chunk = static_cast<char*>(::operator new(BLOCK* BLOCKS, std::align_val_t(LINE)));
+            // Linked so that the first place is handed out first.
+            for (size_t i = BLOCKS; i-- > 0;) {
+                auto* b = reinterpret_cast<free_block_t*>(chunk + i * BLOCK);
+                b->next = free;
+                free = b;
+            }
+        }
+        free_block_t* b = free;
+        free = b->next;
+        return b;
+    }
+
+    void give_back(void* p) {
+        const std::lock_guard<std::mutex> guard(lock);
+        auto* b = static_cast<free_block_t*>(p);
+        b->next = free;
+        free = b;
+    }
+};
+
+pedestrian_blocks_t& pedestrian_blocks() {
+    // Never destroyed: pedestrians may outlive static destruction in a test's world.
+    static pedestrian_blocks_t* blocks = new pedestrian_blocks_t();
+    return *blocks;
+}
+
 } // namespace
+
+void* pedestrian_t::operator new(size_t size) {
+    if (size == sizeof(pedestrian_t)) return pedestrian_blocks().take();
+    return ::operator new(size);
+}
+
+void pedestrian_t::operator delete(void* p, size_t size) noexcept {
+    if (!p) return;
+    if (size == sizeof(pedestrian_t)) {
+        pedestrian_blocks().give_back(p);
+        return;
+    }
+    ::operator delete(p);
+}
 
 void pedestrian_t::register_loader() {
     objlist_t::register_loader(obj_t::pedestrian, load_pedestrian);
@@ -156,8 +214,16 @@ sync_result pedestrian_t::sync_step(uint32 delta_t) {
     time_to_life = (sint32)std::max<sint64>((sint64)time_to_life - delta_t, INT32_MIN);
     if (time_to_life <= 0) return SYNC_DELETE;
     weg_next += WALK_SPEED * delta_t;
-    // Most frames walk less than a step, and driving that far does nothing.
-    if (weg_next >= 4096) weg_next -= do_drive(weg_next);
+    const uint32 whole = weg_next >> 12;
+    if (whole + steps <= steps_next && !use_calc_height && get_flag(dirty)) {
+        // Within the tile, already marked for redrawing and no height to redo: all that driving
+        // would do, without a call and the branch on whether a step is due (half the frames
+        // walk less than one).
+        steps = (uint8)(steps + whole);
+        weg_next &= 4095;
+    } else if (whole != 0) {
+        weg_next -= do_drive(weg_next);
+    }
     if (time_to_life <= 0) return SYNC_DELETE;
     ask_ahead(delta_t);
     return SYNC_OK;

@@ -45,6 +45,10 @@ public:
     explicit pedestrian_t(loadsave_t* file);
     // Leaves the sync list while its lifetime lasts (deleted from outside).
     ~pedestrian_t() override;
+    // Pedestrians come from blocks of a few dozen, a freed one reused first: the frame clock
+    // steps all of them every frame, and together they cover few cache lines and pages.
+    static void* operator new(size_t size);
+    static void operator delete(void* p, size_t size) noexcept;
 
     const char* get_name() const override { return "Fussgaenger"; }
     typ get_typ() const override { return pedestrian; }

@@ -3,11 +3,13 @@
 #include "vehicle/pedestrian.h"
 
 #include <gtest/gtest.h>
+#include <vector>
 
 #include "../test_objects.h"
 #include "../utils/log_capture.h"
 #include "dataobj/objlist.h"
 #include "traffic_kit.h"
+#include "utils/jorrandom.h"
 
 namespace {
 
@@ -175,6 +177,51 @@ TEST_F(pedestrian_test, straight_on_keeps_the_side_and_a_road_gone_makes_it_vani
     ground(1, 0)->obj_remove(p);
     p->set_flag(obj_t::not_on_map);
     delete p;
+}
+
+TEST_F(pedestrian_test, a_walk_is_the_same_whether_or_not_the_screen_redraws_it_every_frame) {
+    // A walker whose image the screen has drawn (not dirty) takes the full drive each frame;
+    // one left marked takes the short way within a tile. Both walk the same line with dead
+    // ends, frame lengths varied, from the same state and random numbers.
+    draw({"#########"});
+    add_fixture_types();
+    struct state_t {
+        koord3d pos, next;
+        uint8 steps, steps_next;
+        uint32 weg_next;
+        ribi_t::ribi direction;
+        bool on_left;
+        sint32 time_to_life;
+        sync_result r;
+        bool operator==(const state_t&) const = default;
+    };
+    const uint32 frames[] = {20, 20, 7, 33, 100, 1, 20};
+    std::vector<state_t> walks[2];
+    for (int redrawn = 0; redrawn < 2; redrawn++) {
+        setjorrand(99, 0xFFFFFFFFu);
+        pedestrian_t* p = walker(4, 0, ribi_t::east, ground(5, 0)->get_pos(), false, plain_walker);
+        p->set_time_to_life(pedestrian_t::strecke[7]);
+        for (uint32 f = 0; f < 2500; f++) {
+            if (redrawn) p->clear_flag(obj_t::dirty);
+            const sync_result r = p->sync_step(frames[f % 7]);
+            walks[redrawn].push_back({p->get_pos(), p->pos_next, p->steps, p->steps_next, p->get_weg_next(),
+                                      p->direction, p->is_on_left(), p->get_time_to_life(), r});
+            if (r == SYNC_DELETE) break;
+        }
+        world->lookup(p->get_pos())->obj_remove(p);
+        p->set_flag(obj_t::not_on_map);
+        p->set_time_to_life(0);
+        delete p;
+    }
+    ASSERT_EQ(walks[0].size(), walks[1].size());
+    // It lived its 40 s and turned at both ends of the line.
+    EXPECT_EQ(walks[0].back().r, SYNC_DELETE);
+    int hops = 0;
+    for (size_t i = 0; i < walks[0].size(); i++) {
+        ASSERT_TRUE(walks[0][i] == walks[1][i]) << "frame " << i;
+        if (i > 0 && walks[0][i].pos != walks[0][i - 1].pos) hops++;
+    }
+    EXPECT_GE(hops, 5);
 }
 
 TEST_F(pedestrian_test, an_animated_type_changes_frame_every_16_steps) {
