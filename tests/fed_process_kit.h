@@ -97,6 +97,9 @@ public:
     }
 
     using clock = std::chrono::steady_clock;
+    // The end of a test's waiting, four minutes on: sanitized game processes keep pace with the
+    // wall clock only on a quiet machine, and a fully loaded one makes them several times slower.
+    static clock::time_point deadline_from_now() { return clock::now() + std::chrono::seconds(240); }
     // Waits until done holds or the deadline passed; whether it held.
     static bool wait_until(clock::time_point deadline, const std::function<bool()>& done) {
         while (clock::now() < deadline) {

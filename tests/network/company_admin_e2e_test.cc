@@ -63,7 +63,7 @@ protected:
                                 "$commands,$report", std::string("nickname = ") + name + "\n");
     }
 
-    fed_processes_t::clock::time_point deadline = fed_processes_t::clock::now() + std::chrono::seconds(150);
+    fed_processes_t::clock::time_point deadline = fed_processes_t::deadline_from_now();
 
     bool wait_for(const std::function<bool()>& done) { return fed_processes_t::wait_until(deadline, done); }
     // Waits for a report line after the last one seen now that satisfies test.

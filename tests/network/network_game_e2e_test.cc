@@ -58,9 +58,7 @@ protected:
     std::string client_address() const { return "net:127.0.0.1:" + std::to_string(port); }
 
     using clock = fed_processes_t::clock;
-    // Three sanitized processes keep pace with the wall clock only on a quiet machine; under a
-    // full CI load 1,300 steps took more than two minutes, so the deadline leaves room for that.
-    clock::time_point deadline = clock::now() + std::chrono::seconds(240);
+    clock::time_point deadline = fed_processes_t::deadline_from_now();
 
     // Waits (until the overall deadline) for the report to reach step; whether it did.
     bool wait_for_step(const process_t& p, uint32 step) {

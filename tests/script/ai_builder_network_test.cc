@@ -53,7 +53,7 @@ protected:
     }
 
     const fed_process::fed_processes_t::clock::time_point deadline =
-        fed_process::fed_processes_t::clock::now() + std::chrono::seconds(240);
+        fed_process::fed_processes_t::deadline_from_now();
 
     // Waits (until the overall deadline) for what; whether it came.
     bool wait_until(const std::function<bool()>& what) {

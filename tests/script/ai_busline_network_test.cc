@@ -53,7 +53,7 @@ TEST_F(ai_busline_network_test, the_server_company_builds_and_runs_the_line_and_
 
     fed_process::fed_processes_t run(folder, {"config", "text", "font", "themes", "pak", "script"});
     const std::string port = std::to_string(tcp_pair_kit::free_port());
-    const auto deadline = fed_process::fed_processes_t::clock::now() + std::chrono::seconds(150);
+    const auto deadline = fed_process::fed_processes_t::deadline_from_now();
     const std::string feed = "1,0,$report,0";
     fed_process::process_t& server =
         run.start("server", "tests/jorvalund_fed", {"-server", port, "-load", "e2e"}, "JOR_TEST_FEED", feed);
