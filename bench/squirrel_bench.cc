@@ -16,6 +16,16 @@ const char* fib_script = "function fib(n) { return n < 2 ? n : fib(n - 1) + fib(
 const char* table_script = "local t = {}\nfor (local i = 0; i < 2000; i++) t[i * 7] <- i\n"
                            "local s = 0\nfor (local i = 0; i < 2000; i++) s += t[i * 7]\n"
                            "local u = {}\nfor (local i = 0; i < 500; i++) u[\"k\" + i] <- i\nreturn s";
+// A route search's table of seen tiles: keys packed from x, y and height (x << 24 | y << 8 | z)
+// over a 48 x 48 area, each inserted once and looked up three times.
+const char* packed_key_script =
+    "local seen = {}, n = 0\n"
+    "for (local x = 100; x < 148; x++) for (local y = 200; y < 248; y++) seen[(x << 24) | (y << 8) | 4] <- "
+    "n++\n"
+    "local s = 0\n"
+    "for (local r = 0; r < 3; r++) for (local x = 100; x < 148; x++) for (local y = 200; y < 248; y++)\n"
+    "  if (((x << 24) | (y << 8) | 4) in seen) s += seen[(x << 24) | (y << 8) | 4]\n"
+    "return s";
 const char* class_script = "class C { n = 0; function bump() { n += 1; return n } }\n"
                            "class D extends C { function bump() { return base.bump() } }\n"
                            "local a = C(), b = D(), acc = 0\n"
@@ -70,6 +80,9 @@ void BM_squirrel_fib_restricted(benchmark::State& state) {
 void BM_squirrel_tables(benchmark::State& state) {
     run_script(state, table_script, false);
 }
+void BM_squirrel_packed_keys(benchmark::State& state) {
+    run_script(state, packed_key_script, false);
+}
 void BM_squirrel_classes(benchmark::State& state) {
     run_script(state, class_script, false);
 }
@@ -90,6 +103,7 @@ BENCHMARK(BM_squirrel_fib);
 BENCHMARK(BM_squirrel_fib_restricted);
 BENCHMARK(BM_squirrel_tables);
 BENCHMARK(BM_squirrel_tables_restricted);
+BENCHMARK(BM_squirrel_packed_keys);
 BENCHMARK(BM_squirrel_classes);
 BENCHMARK(BM_squirrel_classes_restricted);
 BENCHMARK(BM_squirrel_sort);

@@ -19,13 +19,20 @@ struct SQTable : SQCollectable {
 
     SQTable(SQSharedState* ss, SQInteger nsize);
     ~SQTable();
+    // Keys below 2^16 hash to themselves (small counters keep their order); the bits above are
+    // mixed into the low ones, so numbers packed from fields (x << 24 | y << 8 | z) spread out.
+    static SQHash hash_integer(SQInteger i) {
+        const SQHash k = (SQHash)i;
+        const SQHash m = (k >> 16) * 0x9E3779B97F4A7C15ull;
+        return k ^ (m >> 32) ^ (m >> 48);
+    }
     static SQHash hash_key(const SQObject& key) {
         switch (key._type) {
         case OT_STRING:
             return key._unVal.pString->hash;
         case OT_INTEGER:
         case OT_BOOL:
-            return (SQHash)key._unVal.nInteger;
+            return hash_integer(key._unVal.nInteger);
         case OT_FLOAT:
             return (SQHash)sq_float_to_int(key._unVal.fFloat);
         default:

@@ -173,6 +173,17 @@ TEST(SquirrelConformance, OwnCases) {
          "12\n"},
         {"print((-9223372036854775807 - 1) / -1 + \" \" + (-9223372036854775807 - 1) % -1 + \"\\n\")",
          "-9223372036854775808 0\n"},
+        // keys packed from tile fields: all found after rehashes and removals; small keys in order
+        {"local t = {}, n = 0\nfor (local x = 0; x < 40; x++) for (local y = 0; y < 40; y++) t[(x << 24) | "
+         "(y << 8) "
+         "| 3] <- n++\n"
+         "for (local x = 0; x < 40; x += 2) for (local y = 0; y < 40; y++) delete t[(x << 24) | (y << 8) | "
+         "3]\n"
+         "local found = 0, seen = 0\nfor (local x = 0; x < 40; x++) for (local y = 0; y < 40; y++)\n"
+         "  if (((x << 24) | (y << 8) | 3) in t) found++\nforeach (k, v in t) seen++\n"
+         "local u = {}, s = \"\"\nforeach (k in [5, 0, 3, 1, 4, 2]) u[k] <- k\nforeach (k, v in u) s += k\n"
+         "print(found + \" \" + seen + \" \" + t[(39 << 24) | (39 << 8) | 3] + \" \" + s + \"\\n\")",
+         "800 800 1599 012345\n"},
     };
     for (const Own& c : cases) EXPECT_EQ(run_case(c.src), c.expected) << c.src;
 }
