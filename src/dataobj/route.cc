@@ -89,7 +89,19 @@ public:
     pool_guard_t(route_t::node_pool_t* p, const uint32& used_nodes) : pool(p), used(used_nodes) {}
     ~pool_guard_t() {
         if (!pool) return;
-        pool->marker.unmark_these(used, [this](uint32 i) { return pool->nodes[i].gr; });
+        // A node without its ground stands for the cached surface ground of its square.
+        marker_t& marker = pool->marker;
+        if ((uint64)used * 64 >= (uint64)marker.get_bits_length()) {
+            marker.unmark_all();
+        } else {
+            for (uint32 i = 0; i < used; i++) {
+                if (const grund_t* gr = pool->nodes[i].gr) {
+                    marker.unmark(gr);
+                } else {
+                    marker.unmark_square((long)pool->square_of[i] - 1);
+                }
+            }
+        }
         route_t::RELEASE_NODE(pool);
     }
     pool_guard_t(const pool_guard_t&) = delete;
@@ -279,7 +291,7 @@ bool route_t::intern_calc_route(karte_t* welt, koord3d ziel, koord3d start, test
         if (!cache || !g->ist_karten_boden()) return -1;
         const koord3d p = g->get_pos();
         const long i = p.x + (long)p.y * width;
-        return cache->at((uint32)i).gr == g ? i : -1;
+        return cache->ground((uint32)i) == g ? i : -1;
     };
 
     ANode* tmp = &nodes[0];
@@ -320,6 +332,7 @@ bool route_t::intern_calc_route(karte_t* welt, koord3d ziel, koord3d start, test
             if (index >= 0 ? marker.test_and_mark_square(index) : marker.test_and_mark(tmp->gr)) continue;
         }
         const route_step_cache_t::square_t* here = index >= 0 ? &cache->at((uint32)index) : nullptr;
+        // Null for a cached node until a step the cache does not know needs it.
         const grund_t* gr = tmp->gr;
         const koord3d pos =
             here ? koord3d((sint16)(index % width), (sint16)(index / width), here->z) : gr->get_pos();
@@ -356,9 +369,7 @@ bool route_t::intern_calc_route(karte_t* welt, koord3d ziel, koord3d start, test
                     const koord dk(d);
                     there_index = index + dk.x + (long)dk.y * width;
                     there = &cache->at((uint32)there_index);
-                    if (there->gr) {
-                        to = there->gr;
-                    } else {
+                    if (!(there->flags & route_step_cache_t::square_t::kept)) {
                         there = nullptr;
                         there_index = -1;
                     }
@@ -368,7 +379,8 @@ bool route_t::intern_calc_route(karte_t* welt, koord3d ziel, koord3d start, test
                 const koord p = pos.get_2d() + koord(d);
                 if (welt->is_within_limits(p)) to = welt->lookup_kartenboden(p);
             }
-            if (!to) {
+            if (!to && !there) {
+                if (!gr) gr = cache->ground((uint32)index);
                 grund_t* n = nullptr;
                 if (!gr->get_neighbour(n, wegtyp, d)) continue;
                 to = n;
@@ -378,7 +390,9 @@ bool route_t::intern_calc_route(karte_t* welt, koord3d ziel, koord3d start, test
             const weg_t* w = nullptr;
             uint32 step_cost;
             if (there) {
-                if (!there->passable || marker.is_marked_square(there_index)) continue;
+                if (!(there->flags & route_step_cache_t::square_t::passable) ||
+                    marker.is_marked_square(there_index))
+                    continue;
                 // A sign lets the way go on only back where we came from.
                 if (there->sign_bars & d) continue;
                 step_cost = there->cost_in[di];
@@ -414,7 +428,7 @@ bool route_t::intern_calc_route(karte_t* welt, koord3d ziel, koord3d start, test
             if (step >= capacity) break; // never past the pool, whatever an expansion adds
             ANode* k = &nodes[step++];
             k->parent = tmp;
-            k->gr = to;
+            k->gr = to; // null for a cached square
             k->g = new_g;
             k->f = new_g + estimate;
             k->dir = new_dir;
@@ -447,16 +461,22 @@ bool route_t::intern_calc_route(karte_t* welt, koord3d ziel, koord3d start, test
     }
     if (!found || tmp->g >= max_cost || !tmp->parent) return false;
 
+    auto pos_of = [&](const ANode* n) {
+        if (n->gr) return n->gr->get_pos();
+        const uint32 i = square_of[n - nodes] - 1;
+        return koord3d((sint16)(i % (uint32)width), (sint16)(i / (uint32)width), cache->at(i).z);
+    };
     const ANode* target = tmp;
     for (const ANode* n = target; n; n = n->parent) {
-        route.store_at(n->count, n->gr->get_pos());
+        const koord3d p = pos_of(n);
+        route.store_at(n->count, p);
         if (n->f > target->g) {
-            const uint32 dist = manhattan(n->gr->get_pos().get_2d(), ziel.get_2d());
+            const uint32 dist = manhattan(p.get_2d(), ziel.get_2d());
             dbg->warning("route_t::intern_calc_route()",
                          "Problem with heuristic:  from %s to %s at %s, best = %d, cost = %d, heur = %d, "
                          "dist = %d, turns = %d",
-                         start.get_2d().get_str(), ziel.get_fullstr(), n->gr->get_pos().get_2d().get_str(),
-                         (int)target->g, (int)n->g, (int)n->f, (int)dist, (int)(n->f - n->g - dist));
+                         start.get_2d().get_str(), ziel.get_fullstr(), p.get_2d().get_str(), (int)target->g,
+                         (int)n->g, (int)n->f, (int)dist, (int)(n->f - n->g - dist));
         }
     }
     if (is_ship) postprocess_water_route(welt);
@@ -568,7 +588,7 @@ bool route_t::find_route(karte_t* welt, koord3d start, test_driver_t* tdriver, u
             if (step >= capacity) break;
             ANode* k = &nodes[step++];
             k->parent = tmp;
-            k->gr = to;
+            k->gr = to; // null for a cached square
             k->count = (uint16)(tmp->count + 1);
             k->f = 0;
             k->g = tmp->g + (uint32)tdriver->get_cost(to, to->get_weg(wegtyp), (sint32)max_khm, d) +

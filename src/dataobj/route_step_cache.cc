@@ -10,6 +10,8 @@
 void route_step_cache_t::clear() {
     squares.clear();
     squares.shrink_to_fit();
+    grounds.clear();
+    grounds.shrink_to_fit();
     world = nullptr;
     tdriver = nullptr;
     width = height = 0;
@@ -25,6 +27,7 @@ void route_step_cache_t::fill(karte_t* welt, test_driver_t* driver, sint32 max_s
     height = welt->get_size().y;
     if (width <= 0 || height <= 0) return;
     squares.resize((size_t)width * (size_t)height);
+    grounds.resize(squares.size());
     const waytype_t wt = driver->get_waytype();
     for (const weg_t* w : weg_t::get_alle_wege()) {
         if (w->get_waytype() != wt) continue;
@@ -49,8 +52,9 @@ void route_step_cache_t::refresh(koord a, koord b, sint16 margin) {
 }
 
 void route_step_cache_t::read_square(sint32 x, sint32 y) {
-    square_t& s = squares[(size_t)y * (size_t)width + (size_t)x];
-    s = square_t();
+    const size_t i = (size_t)y * (size_t)width + (size_t)x;
+    squares[i] = square_t();
+    grounds[i] = nullptr;
     const koord k((sint16)x, (sint16)y);
     const grund_t* gr = world->lookup_kartenboden(k);
     const waytype_t wt = tdriver->get_waytype();
@@ -58,13 +62,14 @@ void route_step_cache_t::read_square(sint32 x, sint32 y) {
     if (!w) return;
     square_t r;
     r.z = gr->get_pos().z;
-    r.passable = tdriver->check_next_tile(gr);
+    const bool passable = tdriver->check_next_tile(gr);
+    r.flags = (uint8)(square_t::kept | (passable ? square_t::passable : 0));
     r.ribi = tdriver->get_ribi(gr);
-    for (int i = 0; i < 4; i++) {
-        const ribi_t::ribi d = (ribi_t::ribi)(1 << i);
-        grund_t* n = nullptr;
-        if (gr->get_neighbour(n, wt, d)) {
-            if (n->ist_karten_boden() && n->get_pos().get_2d() == k + koord(d)) {
+    for (int n = 0; n < 4; n++) {
+        const ribi_t::ribi d = (ribi_t::ribi)(1 << n);
+        grund_t* to = nullptr;
+        if (gr->get_neighbour(to, wt, d)) {
+            if (to->ist_karten_boden() && to->get_pos().get_2d() == k + koord(d)) {
                 r.neighbour |= d;
             } else {
                 r.other |= d;
@@ -72,11 +77,11 @@ void route_step_cache_t::read_square(sint32 x, sint32 y) {
         }
         if (w->get_ribi_maske() && w->get_ribi() == ribi_t::reverse_single(d)) r.sign_bars |= d;
         // Asked as the search asks, of the square entered by a step in d.
-        const int cost = r.passable ? tdriver->get_cost(gr, w, speed, d) : 0;
-        if (cost < 0 || cost > 0xFFFF) return; // beyond the record: the search reads the map
-        r.cost_in[i] = (uint16)cost;
-        r.vmove_in[i] = gr->get_vmove(d);
+        const int cost = passable ? tdriver->get_cost(gr, w, speed, d) : 0;
+        if (cost < 0 || cost > 0xFF) return; // beyond the record: the search reads the map
+        r.cost_in[n] = (uint8)cost;
+        r.vmove_in[n] = gr->get_vmove(d);
     }
-    r.gr = gr;
-    s = r;
+    squares[i] = r;
+    grounds[i] = gr;
 }
