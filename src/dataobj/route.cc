@@ -349,9 +349,7 @@ bool route_t::intern_calc_route(karte_t* welt, koord3d ziel, koord3d start, test
             ribi_here & (ribi_t::ribi)~ribi_t::reverse_single(tmp->ribi_from) & tmp->jps_ribi;
         const ribi_t::ribi* next_dirs = get_next_dirs(pos, ziel);
         if (here) {
-            // The rows above and below; the records left and right share this one's line.
-            __builtin_prefetch(here - width);
-            __builtin_prefetch(here + width);
+            cache->prefetch_around((uint32)index);
         } else {
             // The neighbours' squares, grounds and ways are fetched together, level by level.
             planquadrat_t::prefetch_neighbours(welt, pos.get_2d(), permitted);
@@ -435,7 +433,11 @@ bool route_t::intern_calc_route(karte_t* welt, koord3d ziel, koord3d start, test
             k->ribi_from = d;
             k->count = (uint16)(tmp->count + 1);
             k->jps_ribi = ribi_t::all;
-            if (square_of) square_of[k - nodes] = (uint32)(there_index + 1);
+            if (square_of) {
+                square_of[k - nodes] = (uint32)(there_index + 1);
+                // Most nodes are expanded soon after they are made: their neighbours come early.
+                if (there_index >= 0) cache->prefetch_around((uint32)there_index);
+            }
             if (is_ship && to->is_water() && tmp->parent) {
                 // Over open water go on straight, towards canals, or where the parent was closed.
                 uint8 jps = (uint8)((~ribi_here & ribi_t::all) |

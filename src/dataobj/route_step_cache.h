@@ -44,6 +44,13 @@ public:
     bool serves(const karte_t* welt, const test_driver_t* driver, sint32 max_speed) const;
     sint32 get_width() const { return width; }
     const square_t& at(uint32 index) const { return squares[index]; }
+    // Starts fetching the records north and south of the square (those east and west mostly
+    // share its line).
+    void prefetch_around(uint32 index) const {
+        const size_t w = (size_t)width;
+        if (index >= w) __builtin_prefetch(&squares[index - w]);
+        if (index + w < squares.size()) __builtin_prefetch(&squares[index + w]);
+    }
     // The surface ground of a kept square.
     const grund_t* ground(uint32 index) const { return grounds[index]; }
 
