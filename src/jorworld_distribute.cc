@@ -15,6 +15,7 @@
 #include "boden/wege/weg.h"
 #include "dataobj/environment.h"
 #include "dataobj/route.h"
+#include "dataobj/route_step_cache.h"
 #include "dataobj/search_reads.h"
 #include "dataobj/translator.h"
 #include "descriptor/building_desc.h"
@@ -364,11 +365,10 @@ void karte_t::distribute_groundobjs_cities(sint32 new_city_count, sint32 new_mea
                     }
                 }
             };
-            // Drops the answers ahead of the walk whose searches read what the route just built
-            // changed: its squares and their surroundings, and for a bridge or tunnel on it the
-            // whole row and column, as a structure and the reshaping at its far end may reach
-            // along either axis.
-            auto drop_answers_met_by = [&](const way_builder_t& b, size_t at) {
+            // Notes in changed what the route just built may have changed: its squares and their
+            // surroundings, and for a bridge or tunnel on it the whole row and column, as a
+            // structure and the reshaping at its far end may reach along either axis.
+            auto note_changes_of = [&](const way_builder_t& b) {
                 changed.reset(size);
                 const koord3d_vector_t& r = b.get_route();
                 const koord last(size.x - 1, size.y - 1);
@@ -391,8 +391,24 @@ void karte_t::distribute_groundobjs_cities(sint32 new_city_count, sint32 new_mea
                         if (n + 1 < r.get_count()) cross(r[n + 1].get_2d());
                     }
                 }
+            };
+            // Drops the answers ahead of the walk whose searches read what changed.
+            auto drop_answers_met_by = [&](size_t at) {
                 for (size_t k = at + 1; k < answers_end; k++)
                     if (answers[k] && answers[k]->reads.meets(changed)) drop_answer(k);
+            };
+            // The road squares as the searches over roads read them, kept from the start of the
+            // shortcuts and read again wherever a built shortcut changed the map.
+            route_step_cache_t road_squares;
+            auto refresh_road_squares = [&]() {
+                const sint32 chunk = 1 << search_reads_t::CHUNK_SHIFT;
+                for (sint32 y = 0; y < size.y; y += chunk)
+                    for (sint32 x = 0; x < size.x; x += chunk) {
+                        const koord k((sint16)x, (sint16)y);
+                        // A square's record reads its neighbours too.
+                        if (changed.has(k))
+                            road_squares.refresh(k, k + koord((sint16)(chunk - 1), (sint16)(chunk - 1)), 1);
+                    }
             };
             while (true) {
                 sint32 ci = -1, cj = -1;
@@ -450,6 +466,9 @@ void karte_t::distribute_groundobjs_cities(sint32 new_city_count, sint32 new_mea
                             }
                         }
                         std::sort(shortcuts.begin(), shortcuts.end());
+                        road_squares.fill(this, driver, driver_desc.get_topspeed());
+                        verbindung.set_step_cache(&road_squares);
+                        for (route_t& r : ahead_routes) r.set_step_cache(&road_squares);
                     }
                     // The first pair in (distance, i, j) order still open and not passing a
                     // town joined to both: the one a scan of all pairs would pick. A pair found
@@ -501,7 +520,11 @@ void karte_t::distribute_groundobjs_cities(sint32 new_city_count, sint32 new_mea
                     }
                     if (builder->get_count() > 1) {
                         builder->build();
-                        if (ahead) drop_answers_met_by(*builder, at);
+                        if (phase == 1) {
+                            note_changes_of(*builder);
+                            if (ahead) drop_answers_met_by(at);
+                            refresh_road_squares();
+                        }
                         if (phase == 0) {
                             conn_comp[(size_t)cj] = current;
                             join(cj);

@@ -54,6 +54,17 @@ public:
         more.set(gr, true);
         return false;
     }
+    // The same for the surface ground of the square of bit index i (x + y * width), which must
+    // lie inside the prepared size: for searches that know the square without its ground.
+    void mark_square(long i) { bits[i >> 3] |= (unsigned char)(1 << (i & 7)); }
+    void unmark_square(long i) { bits[i >> 3] &= (unsigned char)~(1 << (i & 7)); }
+    bool is_marked_square(long i) const { return (bits[i >> 3] & (1 << (i & 7))) != 0; }
+    bool test_and_mark_square(long i) {
+        const unsigned char bit = (unsigned char)(1 << (i & 7));
+        const bool was = (bits[i >> 3] & bit) != 0;
+        bits[i >> 3] |= bit;
+        return was;
+    }
     // Empties a marker whose only marks are on those count grounds: one by one for a few, the
     // whole bit array at once where that costs less than looking at each ground again.
     template <class ground_of_t>

@@ -10,6 +10,7 @@
 #include "boden/wege/weg.h"
 #include "dataobj/loadsave.h"
 #include "dataobj/marker.h"
+#include "dataobj/route_step_cache.h"
 #include "dataobj/search_reads.h"
 #include "dataobj/settings.h"
 #include "dataobj/test_driver.h"
@@ -26,6 +27,9 @@ struct route_t::node_pool_t {
     uint32 capacity = 0;
     bool in_use = false;
     binary_heap_tpl<ANode*> heap;
+    // Per node of a search with a step cache: 1 + the index of its square when its ground is the
+    // cached surface ground there, else 0.
+    std::vector<uint32> square_of;
     // Clean between searches: a search unmarks the grounds of its nodes when it ends, so it
     // costs what it visits, not what the map holds.
     marker_t marker;
@@ -85,7 +89,19 @@ public:
     pool_guard_t(route_t::node_pool_t* p, const uint32& used_nodes) : pool(p), used(used_nodes) {}
     ~pool_guard_t() {
         if (!pool) return;
-        pool->marker.unmark_these(used, [this](uint32 i) { return pool->nodes[i].gr; });
+        // A node without its ground stands for the cached surface ground of its square.
+        marker_t& marker = pool->marker;
+        if ((uint64)used * 64 >= (uint64)marker.get_bits_length()) {
+            marker.unmark_all();
+        } else {
+            for (uint32 i = 0; i < used; i++) {
+                if (const grund_t* gr = pool->nodes[i].gr) {
+                    marker.unmark(gr);
+                } else {
+                    marker.unmark_square((long)pool->square_of[i] - 1);
+                }
+            }
+        }
         route_t::RELEASE_NODE(pool);
     }
     pool_guard_t(const pool_guard_t&) = delete;
@@ -250,6 +266,10 @@ bool route_t::intern_calc_route(karte_t* welt, koord3d ziel, koord3d start, test
     const bool is_airplane = wegtyp == air_wt;
     const uint32 cost_upslope = tdriver->get_cost_upslope();
     const bool is_ship = wegtyp == water_wt;
+    const route_step_cache_t* const cache =
+        step_cache && !is_airplane && !is_ship && step_cache->serves(welt, tdriver, max_speed) ? step_cache
+                                                                                               : nullptr;
+    const sint32 width = cache ? cache->get_width() : 0;
 
     set_max_step(welt);
     interrupt_check("route_t::intern_calc_route()");
@@ -261,6 +281,18 @@ bool route_t::intern_calc_route(karte_t* welt, koord3d ziel, koord3d start, test
     const uint32 capacity = pool->capacity;
     binary_heap_tpl<ANode*>& open = pool->heap;
     marker_t& marker = pool->clean_marker(welt);
+    uint32* square_of = nullptr;
+    if (cache) {
+        if (pool->square_of.size() < capacity) pool->square_of.resize(capacity);
+        square_of = pool->square_of.data();
+    }
+    // The cache's index of the square of a surface ground it keeps, or -1.
+    auto cached_index = [&](const grund_t* g) -> long {
+        if (!cache || !g->ist_karten_boden()) return -1;
+        const koord3d p = g->get_pos();
+        const long i = p.x + (long)p.y * width;
+        return cache->ground((uint32)i) == g ? i : -1;
+    };
 
     ANode* tmp = &nodes[0];
     tmp->parent = nullptr;
@@ -271,6 +303,7 @@ bool route_t::intern_calc_route(karte_t* welt, koord3d ziel, koord3d start, test
     tmp->ribi_from = ribi_t::none;
     tmp->count = 0;
     tmp->jps_ribi = ribi_t::all;
+    if (square_of) square_of[0] = (uint32)(cached_index(start_gr) + 1);
     step = 1;
 
     open.clear();
@@ -282,52 +315,99 @@ bool route_t::intern_calc_route(karte_t* welt, koord3d ziel, koord3d start, test
     do {
         pass++;
         if (pass > 1 && pass % 4096 == 0) interrupt_check("route_t::intern_calc_route()");
+        // The square of a cached node, whose ground the expansion then need not read.
+        long index;
         if (held) {
             tmp = held;
             held = nullptr;
-            marker.mark(tmp->gr);
+            index = square_of ? (long)square_of[tmp - nodes] - 1 : -1;
+            if (index >= 0) {
+                marker.mark_square(index);
+            } else {
+                marker.mark(tmp->gr);
+            }
         } else {
             tmp = open.pop();
-            if (marker.test_and_mark(tmp->gr)) continue;
+            index = square_of ? (long)square_of[tmp - nodes] - 1 : -1;
+            if (index >= 0 ? marker.test_and_mark_square(index) : marker.test_and_mark(tmp->gr)) continue;
         }
+        const route_step_cache_t::square_t* here = index >= 0 ? &cache->at((uint32)index) : nullptr;
+        // Null for a cached node until a step the cache does not know needs it.
         const grund_t* gr = tmp->gr;
-        if (gr->get_pos() == ziel) {
+        const koord3d pos =
+            here ? koord3d((sint16)(index % width), (sint16)(index / width), here->z) : gr->get_pos();
+        if (pos == ziel) {
             found = true;
             break;
         }
         // An expansion reads the square and its four neighbours.
-        if (reads) reads->add(gr->get_pos().get_2d(), 1);
+        if (reads) reads->add(pos.get_2d(), 1);
         uint32 topnode_f = open.empty() ? max_cost : open.front()->f;
-        const ribi_t::ribi ribi_here = tdriver->get_ribi(gr);
+        const ribi_t::ribi ribi_here = here ? (ribi_t::ribi)here->ribi : tdriver->get_ribi(gr);
         // Only the half-turn of the step that entered is barred; the start bars nothing.
         const ribi_t::ribi permitted =
             ribi_here & (ribi_t::ribi)~ribi_t::reverse_single(tmp->ribi_from) & tmp->jps_ribi;
-        const ribi_t::ribi* next_dirs = get_next_dirs(gr->get_pos(), ziel);
-        // The neighbours' squares, grounds and ways are fetched together, level by level.
-        planquadrat_t::prefetch_neighbours(welt, gr->get_pos().get_2d(), permitted);
+        const ribi_t::ribi* next_dirs = get_next_dirs(pos, ziel);
+        if (here) {
+            cache->prefetch_around((uint32)index);
+        } else {
+            // The neighbours' squares, grounds and ways are fetched together, level by level.
+            planquadrat_t::prefetch_neighbours(welt, pos.get_2d(), permitted);
+        }
         for (int r = 0; r < 4; r++) {
             const ribi_t::ribi d = next_dirs[r];
             if (!(permitted & d)) continue;
             const grund_t* to = nullptr;
+            // The neighbour's record when the cache keeps it.
+            const route_step_cache_t::square_t* there = nullptr;
+            long there_index = -1;
+            if (here) {
+                if (!((here->neighbour | here->other) & d)) continue; // no way on in d
+                if (here->neighbour & d) {
+                    const koord dk(d);
+                    there_index = index + dk.x + (long)dk.y * width;
+                    there = &cache->at((uint32)there_index);
+                    if (!(there->flags & route_step_cache_t::square_t::kept)) {
+                        there = nullptr;
+                        there_index = -1;
+                    }
+                }
+            }
             if (is_airplane) {
-                const koord p = gr->get_pos().get_2d() + koord(d);
+                const koord p = pos.get_2d() + koord(d);
                 if (welt->is_within_limits(p)) to = welt->lookup_kartenboden(p);
             }
-            if (!to) {
+            if (!to && !there) {
+                if (!gr) gr = cache->ground((uint32)index);
                 grund_t* n = nullptr;
                 if (!gr->get_neighbour(n, wegtyp, d)) continue;
                 to = n;
+                there_index = cached_index(to);
             }
-            if (!tdriver->check_next_tile(to) || marker.is_marked(to)) continue;
-            const weg_t* w = to->get_weg(wegtyp);
-            // A sign lets the way go on only back where we came from.
-            if (w && w->get_ribi_maske() && w->get_ribi() == ribi_t::reverse_single(d)) continue;
+            const int di = __builtin_ctz((unsigned)d);
+            const weg_t* w = nullptr;
+            uint32 step_cost;
+            if (there) {
+                if (!(there->flags & route_step_cache_t::square_t::passable) ||
+                    marker.is_marked_square(there_index))
+                    continue;
+                // A sign lets the way go on only back where we came from.
+                if (there->sign_bars & d) continue;
+                step_cost = there->cost_in[di];
+            } else {
+                if (!tdriver->check_next_tile(to) || marker.is_marked(to)) continue;
+                w = to->get_weg(wegtyp);
+                if (w && w->get_ribi_maske() && w->get_ribi() == ribi_t::reverse_single(d)) continue;
+                step_cost = w ? (uint32)tdriver->get_cost(to, w, max_speed, d) : 1u;
+            }
 
             const uint8 new_dir = tmp->parent ? (uint8)(d | tmp->ribi_from) : d;
-            uint32 new_g = tmp->g + (w ? (uint32)tdriver->get_cost(to, w, max_speed, d) : 1u);
+            uint32 new_g = tmp->g + step_cost;
             new_g += turn_cost(tmp, new_dir);
 
-            const koord3d to_pos = to->get_pos();
+            const koord3d to_pos =
+                there ? koord3d((sint16)(pos.x + koord(d).x), (sint16)(pos.y + koord(d).y), there->z)
+                      : to->get_pos();
             const uint32 dist = manhattan(to_pos.get_2d(), ziel.get_2d());
             uint32 estimate = dist;
             if (dist > 1) {
@@ -339,20 +419,25 @@ bool route_t::intern_calc_route(karte_t* welt, koord3d ziel, koord3d start, test
                 }
             }
             if (cost_upslope) {
-                const sint32 climb = (sint32)ziel.z - to->get_vmove(d);
+                const sint32 climb = (sint32)ziel.z - (there ? there->vmove_in[di] : to->get_vmove(d));
                 if (climb > 0) estimate += cost_upslope * (uint32)climb;
             }
 
             if (step >= capacity) break; // never past the pool, whatever an expansion adds
             ANode* k = &nodes[step++];
             k->parent = tmp;
-            k->gr = to;
+            k->gr = to; // null for a cached square
             k->g = new_g;
             k->f = new_g + estimate;
             k->dir = new_dir;
             k->ribi_from = d;
             k->count = (uint16)(tmp->count + 1);
             k->jps_ribi = ribi_t::all;
+            if (square_of) {
+                square_of[k - nodes] = (uint32)(there_index + 1);
+                // Most nodes are expanded soon after they are made: their neighbours come early.
+                if (there_index >= 0) cache->prefetch_around((uint32)there_index);
+            }
             if (is_ship && to->is_water() && tmp->parent) {
                 // Over open water go on straight, towards canals, or where the parent was closed.
                 uint8 jps = (uint8)((~ribi_here & ribi_t::all) |
@@ -378,16 +463,22 @@ bool route_t::intern_calc_route(karte_t* welt, koord3d ziel, koord3d start, test
     }
     if (!found || tmp->g >= max_cost || !tmp->parent) return false;
 
+    auto pos_of = [&](const ANode* n) {
+        if (n->gr) return n->gr->get_pos();
+        const uint32 i = square_of[n - nodes] - 1;
+        return koord3d((sint16)(i % (uint32)width), (sint16)(i / (uint32)width), cache->at(i).z);
+    };
     const ANode* target = tmp;
     for (const ANode* n = target; n; n = n->parent) {
-        route.store_at(n->count, n->gr->get_pos());
+        const koord3d p = pos_of(n);
+        route.store_at(n->count, p);
         if (n->f > target->g) {
-            const uint32 dist = manhattan(n->gr->get_pos().get_2d(), ziel.get_2d());
+            const uint32 dist = manhattan(p.get_2d(), ziel.get_2d());
             dbg->warning("route_t::intern_calc_route()",
                          "Problem with heuristic:  from %s to %s at %s, best = %d, cost = %d, heur = %d, "
                          "dist = %d, turns = %d",
-                         start.get_2d().get_str(), ziel.get_fullstr(), n->gr->get_pos().get_2d().get_str(),
-                         (int)target->g, (int)n->g, (int)n->f, (int)dist, (int)(n->f - n->g - dist));
+                         start.get_2d().get_str(), ziel.get_fullstr(), p.get_2d().get_str(), (int)target->g,
+                         (int)n->g, (int)n->f, (int)dist, (int)(n->f - n->g - dist));
         }
     }
     if (is_ship) postprocess_water_route(welt);
@@ -499,7 +590,7 @@ bool route_t::find_route(karte_t* welt, koord3d start, test_driver_t* tdriver, u
             if (step >= capacity) break;
             ANode* k = &nodes[step++];
             k->parent = tmp;
-            k->gr = to;
+            k->gr = to; // null for a cached square
             k->count = (uint16)(tmp->count + 1);
             k->f = 0;
             k->g = tmp->g + (uint32)tdriver->get_cost(to, to->get_weg(wegtyp), (sint32)max_khm, d) +

@@ -9,6 +9,7 @@
 class grund_t;
 class karte_t;
 class loadsave_t;
+class route_step_cache_t;
 class test_driver_t;
 
 class route_t {
@@ -99,8 +100,13 @@ public:
     // new_dir; 0 when tmp is the start.
     static uint32 turn_cost(const ANode* tmp, uint8 new_dir);
 
+    // Lets intern_calc_route read road squares from cache where it serves the search's world,
+    // driver and speed (null: from the map). The cache must match the map as it is.
+    void set_step_cache(const route_step_cache_t* cache) { step_cache = cache; }
+
 private:
     koord3d_vector_t route;
+    const route_step_cache_t* step_cache = nullptr;
 };
 
 // The four directions in the order the A* search tries them from pos towards target; the
