@@ -4,7 +4,8 @@
 // Counters: "load_over_save" (a load over the save of the same world just before it, target
 // binary <= 1.5), "load_over_bare" (a load over the single-threaded bare decompressor, or plain
 // read, of the very file, target bzip2 on 8 threads <= 0.6), "cpu_load_over_save" (the same over
-// the CPU seconds of the process) and "threads". BM_genre_memory gives
+// the CPU seconds of the process), "load_own_cpu_s" (the CPU seconds of the loading thread
+// alone) and "threads". BM_genre_destroy times deleting the loaded world. BM_genre_memory gives
 // the generated world's heap and peak growth per tile and where the bytes of a tile go.
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -119,12 +120,20 @@ double world_save(int mode, double* cpu_s = nullptr) {
     return ok ? seconds_since(start) : -1;
 }
 
-double world_load(int mode, double* cpu_s = nullptr) {
-    const double cpu_start = process_cpu_s();
+// Seconds of CPU the calling thread has used.
+double thread_cpu_s() {
+    timespec t;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return (double)t.tv_sec + (double)t.tv_nsec * 1e-9;
+}
+
+double world_load(int mode, double* cpu_s = nullptr, double* own_cpu_s = nullptr) {
+    const double cpu_start = process_cpu_s(), own_start = thread_cpu_s();
     auto start = clock_type::now();
     const bool ok = scene().world->load(path_of(mode).c_str());
     const double s = seconds_since(start);
     if (cpu_s) *cpu_s += process_cpu_s() - cpu_start;
+    if (own_cpu_s) *own_cpu_s += thread_cpu_s() - own_start;
     destroy_all_win(true);
     return ok ? s : -1;
 }
@@ -164,10 +173,10 @@ void BM_genre_load(benchmark::State& state) {
         return;
     }
     threads_t threads((int)state.range(1));
-    double save_sum = 0, load_sum = 0, bare_sum = 0, save_cpu = 0, load_cpu = 0;
+    double save_sum = 0, load_sum = 0, bare_sum = 0, save_cpu = 0, load_cpu = 0, load_own_cpu = 0;
     for (auto _ : state) {
         const double save_s = world_save(mode, &save_cpu);
-        const double load_s = world_load(mode, &load_cpu);
+        const double load_s = world_load(mode, &load_cpu, &load_own_cpu);
         if (save_s < 0 || load_s < 0) {
             state.SkipWithError("loading failed");
             return;
@@ -184,8 +193,44 @@ void BM_genre_load(benchmark::State& state) {
     state.counters["load_over_save"] = load_sum / save_sum;
     state.counters["load_over_bare"] = load_sum / bare_sum;
     state.counters["load_cpu_s"] = load_cpu / (double)state.iterations();
+    state.counters["load_own_cpu_s"] = load_own_cpu / (double)state.iterations();
     state.counters["cpu_load_over_save"] = load_cpu / save_cpu;
     remove(path_of(mode).c_str());
+}
+
+// Deleting the loaded world on its own, as a load or a new map does first: "destroy_s" the wall
+// seconds of the call, "destroy_cpu_s" the CPU seconds of the process until the old world's
+// memory is back, and "destroy_over_load" the call over the load that follows it.
+void BM_genre_destroy(benchmark::State& state) {
+    if (!scene().ready) {
+        state.SkipWithError("demo pak set not found");
+        return;
+    }
+    if (world_save(loadsave_t::binary) < 0) {
+        state.SkipWithError("saving failed");
+        return;
+    }
+    double destroy_sum = 0, cpu_sum = 0, load_sum = 0;
+    for (auto _ : state) {
+        const double cpu_start = process_cpu_s();
+        auto start = clock_type::now();
+        scene().world->destroy();
+        const double s = seconds_since(start);
+        karte_t::wait_for_old_worlds();
+        cpu_sum += process_cpu_s() - cpu_start;
+        destroy_sum += s;
+        state.SetIterationTime(s);
+        const double load_s = world_load(loadsave_t::binary);
+        if (load_s < 0) {
+            state.SkipWithError("loading failed");
+            return;
+        }
+        load_sum += load_s;
+    }
+    state.counters["destroy_s"] = destroy_sum / (double)state.iterations();
+    state.counters["destroy_cpu_s"] = cpu_sum / (double)state.iterations();
+    state.counters["destroy_over_load"] = destroy_sum / load_sum;
+    remove(path_of(loadsave_t::binary).c_str());
 }
 
 // The bzip2 file through the savegame's block decoder alone on that many threads, beside the bare
@@ -328,6 +373,7 @@ void modes(benchmark::internal::Benchmark* b) {
 BENCHMARK(BM_genre_memory)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_genre_save)->Apply(modes);
 BENCHMARK(BM_genre_load)->Apply(modes);
+BENCHMARK(BM_genre_destroy)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_genre_unpack)
     ->Arg(1)
     ->Arg(2)

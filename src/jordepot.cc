@@ -33,6 +33,7 @@
 #include "vehicle/rail_vehicle.h"
 #include "vehicle/road_vehicle.h"
 #include "vehicle/water_vehicle.h"
+#include "jorteardown.h"
 
 slist_tpl<depot_t*> depot_t::all_depots;
 
@@ -67,11 +68,15 @@ depot_t::depot_t(loadsave_t* file) : gebaeude_t(file) {
 }
 
 depot_t::~depot_t() {
-    destroy_win((ptrdiff_t)this);
-    all_depots.remove(this);
+    // A world that goes as a whole has emptied the list and deleted its convoys already.
+    const bool world_going = world_teardown_t::active();
+    if (!world_going) {
+        destroy_win((ptrdiff_t)this);
+        all_depots.remove(this);
+    }
     // Empty convoys have nowhere else to be (the removal check refuses a depot with vehicles;
     // a world taken down has already unbound its convoys).
-    while (!convois.empty()) {
+    while (!world_going && !convois.empty()) {
         convoihandle_t cnv = convois.remove_first();
         if (cnv.is_bound() && cnv->get_vehicle_count() == 0) cnv->destroy();
     }

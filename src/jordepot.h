@@ -30,6 +30,8 @@ public:
     // (y, x, height); null when there is none.
     static depot_t* find_depot(koord3d start, obj_t::typ typ, const player_t* player, bool forward);
     static const slist_tpl<depot_t*>& get_depot_list() { return all_depots; }
+    // Empties the list of depots for a world that goes as a whole; the depots stay.
+    static void forget_all() { all_depots.clear(); }
     // Rebuilds the vehicle lists of every open depot window (availability changes monthly).
     static void update_all_win();
     static void new_month() { update_all_win(); }

@@ -16,6 +16,7 @@
 #include "jorworld.h"
 #include "player/jorplay.h"
 #include "utils/cbuffer.h"
+#include "jorteardown.h"
 
 bool obj_t::show_owner = false;
 karte_t*& obj_t::welt = karte_t::world;
@@ -39,6 +40,7 @@ void obj_t::init() {
 void (*obj_t::on_delete)(const obj_t*) = nullptr;
 
 obj_t::~obj_t() {
+    if (world_teardown_t::active()) return;
     if (on_delete) on_delete(this);
     destroy_win((ptrdiff_t)this);
     if (get_flag(not_on_map) || !welt || !welt->is_within_limits(pos.get_2d())) return;

@@ -30,6 +30,7 @@
 #include "jorsound.h"
 #include "jorsys.h"
 #include "jorsys_s2.h"
+#include "jorteardown.h"
 #include "jorticker.h"
 #include "jormenu_last_used.h"
 #include "jortool.h"
@@ -47,6 +48,7 @@
 #include "obj/gebaeude.h"
 #include "obj/leitung2_pumpe.h"
 #include "obj/leitung2_senke.h"
+#include "obj/wayobj.h"
 #include "obj/zeiger.h"
 #include "player/ai_goods.h"
 #include "player/ai_passenger.h"
@@ -176,6 +178,8 @@ karte_t::karte_t() : settings(env_t::default_settings) {
 karte_t::~karte_t() {
     is_sound = false;
     destroy();
+    // The program may end next: no square of this world is freed after it.
+    world_teardown_t::wait();
     viewport.reset();
     msg.reset();
     records.reset();
@@ -190,23 +194,6 @@ karte_t::~karte_t() {
         intr_disable();
     }
 }
-
-namespace {
-
-// Empties the squares from the last to the first, the order in which deleting the array does,
-// loading each square's grounds and objects into the cache some squares ahead.
-void empty_squares(planquadrat_t* plan, size_t tiles) {
-    for (size_t i = tiles; i-- > 0;) {
-        for (int stage = 0; stage < 3; stage++) {
-            const size_t ahead = (size_t)planquadrat_t::PREFETCH_AHEAD[stage];
-            if (i >= ahead) plan[i - ahead].prefetch(stage);
-        }
-        planquadrat_t gone;
-        gone.swap(plan[i]);
-    }
-}
-
-} // namespace
 
 void karte_t::destroy() {
     is_sound = false;
@@ -260,8 +247,19 @@ void karte_t::destroy() {
     cached_grid_size = koord(0, 0);
     cached_size = koord(-1, -1);
     cached_size_max = 0;
-    empty_squares(plan.get(), tiles);
-    plan.reset();
+    // With no window and no object view left to tell, nothing outside the squares points into
+    // them once the lists of ways, depots, queued way objects and ground texts are emptied: a
+    // worker frees them while the next world is made.
+    if (plan && win_get_open_count() == 0 && !obj_t::on_delete) {
+        weg_t::get_alle_wege().clear();
+        depot_t::forget_all();
+        wayobj_t::forget_orphans();
+        grund_t::clear_texts();
+        world_teardown_t::free_later(plan.release(), tiles);
+    } else {
+        world_teardown_t::empty_squares(plan.get(), tiles);
+        plan.reset();
+    }
     grid_hgts.reset();
     water_hgts.reset();
     dbg->message("karte_t::destroy()", "planquadrat destroyed");
@@ -294,6 +292,10 @@ void karte_t::destroy() {
     destroying = false;
 }
 
+void karte_t::wait_for_old_worlds() {
+    world_teardown_t::wait();
+}
+
 void karte_t::init_tiles(sint16 w, sint16 h) {
     if (w < 0) w = 0;
     if (h < 0) h = 0;
@@ -307,7 +309,7 @@ void karte_t::init_tiles(sint16 w, sint16 h) {
     const size_t old_tiles = plan ? (size_t)cached_grid_size.x * (size_t)cached_grid_size.y : 0;
     cached_grid_size = koord(0, 0);
     cached_size = koord(-1, -1);
-    empty_squares(plan.get(), old_tiles);
+    world_teardown_t::empty_squares(plan.get(), old_tiles);
     plan.reset();
     cached_grid_size = koord(w, h);
     cached_size = koord((sint16)(w - 1), (sint16)(h - 1));

@@ -117,6 +117,8 @@ public:
     // Frees the map and everything on it; the object stays usable for the next map.
     void destroy();
     bool is_destroying() const { return destroying; }
+    // Returns once the memory of every world destroyed before is freed.
+    static void wait_for_old_worlds();
 
     // Replaces the map by w x h empty squares with grid and water heights 0 and resets what
     // belongs with a new map: companies 0 and 1 only, average speeds, frame ring, histories,

@@ -40,6 +40,7 @@
 #include "jorworld.h"
 #include "tpl/inthashtable_tpl.h"
 #include "utils/cbuffer.h"
+#include "jorteardown.h"
 
 static_assert(sizeof(void*) != 8 || sizeof(grund_t) <= 40, "a ground must stay within 40 bytes");
 
@@ -95,6 +96,7 @@ grund_t::grund_t(koord3d p)
     : this_halt(), imageid(IMG_EMPTY), pos(p), slope(slope_t::flat), back_imageid(0), flags(dirty) {}
 
 grund_t::~grund_t() {
+    if (world_teardown_t::active()) return;
     destroy_win((ptrdiff_t)this);
     if (get_flag(has_text)) {
         free(ground_texts.remove(get_ground_text_key(pos)));

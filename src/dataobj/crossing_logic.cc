@@ -215,6 +215,12 @@ void crossing_logic_t::add(crossing_t* start_cr, crossing_state_t state) {
     kept->recalc_state();
 }
 
+void crossing_logic_t::forget(crossing_t* cr) {
+    crossings.remove(cr);
+    cr->set_logic(nullptr);
+    if (crossings.empty()) delete this;
+}
+
 void crossing_logic_t::remove(crossing_t* cr) {
     crossings.remove(cr);
     cr->set_logic(nullptr);

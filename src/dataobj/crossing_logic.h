@@ -28,6 +28,8 @@ public:
     // Takes the crossing out; an inner one splits the line into two logics. The last one
     // out deletes the logic.
     void remove(crossing_t* cr);
+    // Takes the crossing out without looking at the map; the last one out deletes the logic.
+    void forget(crossing_t* cr);
 
     // Whether v may enter now; a way-2 vehicle closes the crossing or asks it to close.
     bool request_crossing(const vehicle_base_t* v);

@@ -9,6 +9,7 @@
 #include "jordebug.h"
 #include "jorworld.h"
 #include "utils/cbuffer.h"
+#include "jorteardown.h"
 
 std::recursive_mutex crossing_logic_mutex;
 
@@ -41,7 +42,12 @@ crossing_t::crossing_t(loadsave_t* file) : obj_no_info_t() {
 
 crossing_t::~crossing_t() {
     std::lock_guard<std::recursive_mutex> lock(crossing_logic_mutex);
-    if (logic) logic->remove(this);
+    if (!logic) return;
+    // The neighbours go with the world: no line is split, the last one frees the logic.
+    if (world_teardown_t::active())
+        logic->forget(this);
+    else
+        logic->remove(this);
 }
 
 void crossing_t::attach() {

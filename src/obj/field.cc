@@ -6,6 +6,7 @@
 #include "jorfab.h"
 #include "jorworld.h"
 #include "player/jorplay.h"
+#include "jorteardown.h"
 
 field_t::field_t(koord3d pos, player_t* owner, const field_class_desc_t* desc, fabrik_t* fab)
     : obj_t(welt ? koord3d(pos.get_2d(), welt->max_hgt(pos.get_2d())) : pos), fab(fab), desc(desc) {
@@ -13,6 +14,7 @@ field_t::field_t(koord3d pos, player_t* owner, const field_class_desc_t* desc, f
 }
 
 field_t::~field_t() {
+    if (world_teardown_t::active()) return;
     mark_image_dirty(get_image(), 0);
     if (fab) fab->remove_field_at(get_pos().get_2d());
 }

@@ -28,6 +28,7 @@
 #include "jorworld.h"
 #include "player/jorplay.h"
 #include "utils/cbuffer.h"
+#include "jorteardown.h"
 
 std::mutex gebaeude_t::sync_mutex;
 std::mutex gebaeude_t::add_to_city_mutex;
@@ -185,6 +186,7 @@ gebaeude_t::gebaeude_t(loadsave_t* file) : obj_t() {
 }
 
 gebaeude_t::~gebaeude_t() {
+    if (world_teardown_t::active()) return;
     if (!welt || welt->is_destroying()) return;
     if (stadt_t* city = get_stadt()) city->remove_gebaeude_from_stadt(this);
     if (sync) {

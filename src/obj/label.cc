@@ -12,6 +12,7 @@
 #include "jorhalt.h"
 #include "jorworld.h"
 #include "player/jorplay.h"
+#include "jorteardown.h"
 
 namespace {
 
@@ -44,6 +45,7 @@ label_t::label_t(loadsave_t* file) : obj_t() {
 }
 
 label_t::~label_t() {
+    if (world_teardown_t::active()) return;
     if (welt) welt->remove_label(get_pos().get_2d());
     grund_t* gr = welt ? welt->lookup_kartenboden(get_pos().get_2d()) : nullptr;
     if (!gr) return;

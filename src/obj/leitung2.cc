@@ -17,6 +17,7 @@
 #include "player/jorplay.h"
 #include "tpl/vector_tpl.h"
 #include "utils/cbuffer.h"
+#include "jorteardown.h"
 
 std::mutex leitung_t::calc_image_mutex;
 
@@ -90,6 +91,7 @@ grund_t* leitung_t::live_ground() const {
 }
 
 leitung_t::~leitung_t() {
+    if (world_teardown_t::active()) return;
     grund_t* gr = live_ground();
     if (!gr) return;
 

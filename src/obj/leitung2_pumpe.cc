@@ -13,6 +13,7 @@
 #include "jorworld.h"
 #include "player/jorplay.h"
 #include "utils/cbuffer.h"
+#include "jorteardown.h"
 
 slist_tpl<pumpe_t*> pumpe_t::pumpe_list;
 
@@ -52,6 +53,7 @@ pumpe_t::pumpe_t(loadsave_t* file) : leitung_t(koord3d::invalid, nullptr) {
 }
 
 pumpe_t::~pumpe_t() {
+    if (world_teardown_t::active()) return;
     leave_transformer(fab, power_supply, &powernet_t::sub_supply, live_ground() != nullptr);
     std::lock_guard<std::mutex> lock(pumpe_list_mutex);
     pumpe_list.remove(this);

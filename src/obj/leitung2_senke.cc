@@ -13,6 +13,7 @@
 #include "jorworld.h"
 #include "player/jorplay.h"
 #include "utils/cbuffer.h"
+#include "jorteardown.h"
 
 slist_tpl<senke_t*> senke_t::senke_list;
 uint32 senke_t::payment_timer = 0;
@@ -76,6 +77,7 @@ senke_t::senke_t(loadsave_t* file) : leitung_t(koord3d::invalid, nullptr) {
 }
 
 senke_t::~senke_t() {
+    if (world_teardown_t::active()) return;
     const bool live = live_ground() != nullptr;
     if (live) pay_revenue();
     if (welt) welt->sync_remove(this);

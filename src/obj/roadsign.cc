@@ -27,6 +27,7 @@
 #include "player/jorplay.h"
 #include "tpl/stringhashtable_tpl.h"
 #include "utils/cbuffer.h"
+#include "jorteardown.h"
 
 const roadsign_desc_t* roadsign_t::default_signal = nullptr;
 
@@ -198,6 +199,7 @@ void roadsign_t::init_automatic() {
 }
 
 roadsign_t::~roadsign_t() {
+    if (world_teardown_t::active()) return;
     if (desc && welt) {
         if (grund_t* gr = welt->lookup(get_pos())) {
             if (weg_t* w = find_way(gr)) {

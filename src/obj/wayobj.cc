@@ -25,6 +25,7 @@
 #include "player/jorplay.h"
 #include "tpl/stringhashtable_tpl.h"
 #include "utils/jorrandom.h"
+#include "jorteardown.h"
 
 const way_obj_desc_t* wayobj_t::default_oberleitung = nullptr;
 
@@ -216,6 +217,7 @@ weg_t* wayobj_t::followed_way(const grund_t* gr) const {
 }
 
 wayobj_t::~wayobj_t() {
+    if (world_teardown_t::active()) return;
     std::lock_guard<std::recursive_mutex> lock(wayobj_calc_image_mutex);
     orphans.remove(this);
     // An object dropped before it was placed (a refused savegame record) changed nothing.
@@ -360,6 +362,11 @@ void wayobj_t::calc_image() {
             desc->get_back_diagonal_image_id(k) == IMG_EMPTY)
             diagonal = 0;
     }
+}
+
+void wayobj_t::forget_orphans() {
+    std::lock_guard<std::recursive_mutex> lock(wayobj_calc_image_mutex);
+    orphans.clear();
 }
 
 void wayobj_t::remove_orphans() {

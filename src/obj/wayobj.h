@@ -50,6 +50,8 @@ public:
     // Removes the objects whose way disappeared while images were computed inside another
     // calculation or a map-wide loop; runs by itself after any outermost calculation.
     static void remove_orphans();
+    // Drops the queue unprocessed, for a world that goes as a whole with the queued objects.
+    static void forget_orphans();
 
     // Forgets all types and deletes their build tools (tests and pak reloads).
     static void clear_descs();

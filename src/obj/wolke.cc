@@ -9,6 +9,7 @@
 #include "descriptor/skin_desc.h"
 #include "jordebug.h"
 #include "jorworld.h"
+#include "jorteardown.h"
 
 vector_tpl<const skin_desc_t*> wolke_t::all_clouds;
 
@@ -93,6 +94,7 @@ wolke_t::wolke_t(loadsave_t* file) : obj_no_info_t() {
 }
 
 wolke_t::~wolke_t() {
+    if (world_teardown_t::active()) return;
     if (get_flag(not_on_map)) return;
     mark_image_dirty(get_image(), get_yoff());
     if (insta_zeit != LIFETIME - 1 && welt) welt->sync_way_eyecandy_remove(this);

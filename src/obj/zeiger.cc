@@ -7,6 +7,7 @@
 #include "display/viewport.h"
 #include "jorhalt.h"
 #include "jorworld.h"
+#include "jorteardown.h"
 
 namespace {
 
@@ -29,6 +30,7 @@ zeiger_t::zeiger_t(loadsave_t* file) : obj_no_info_t(), ground_owned(true) {
 }
 
 zeiger_t::~zeiger_t() {
+    if (world_teardown_t::active()) return;
     // A cursor usually stands on no object list; a marker that does leaves it here, so the
     // base class need not search the map for it.
     if (welt && !get_flag(not_on_map)) {

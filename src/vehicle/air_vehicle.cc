@@ -10,6 +10,7 @@
 #include "jorhalt.h"
 #include "jorworld.h"
 #include "utils/log.h"
+#include "jorteardown.h"
 
 namespace {
 
@@ -37,6 +38,7 @@ air_vehicle_t::air_vehicle_t(koord3d pos, const vehicle_desc_t* desc, player_t* 
 }
 
 air_vehicle_t::~air_vehicle_t() {
+    if (world_teardown_t::active()) return;
     if (!welt || !welt->is_within_limits(get_pos().get_2d())) return;
     const sint32 h = env_t::pak_tile_height_step;
     const sint32 raised = h ? drawn_height() : 0;

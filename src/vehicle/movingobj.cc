@@ -18,6 +18,7 @@
 #include "utils/jorrandom.h"
 #include "utils/jorstring.h"
 #include "utils/log.h"
+#include "jorteardown.h"
 
 stringhashtable_tpl<const groundobj_desc_t*> movingobj_t::desc_table;
 vector_tpl<const groundobj_desc_t*> movingobj_t::movingobj_typen;
@@ -101,6 +102,7 @@ movingobj_t::movingobj_t(loadsave_t* file) : vehicle_base_t() {
 }
 
 movingobj_t::~movingobj_t() {
+    if (world_teardown_t::active()) return;
     if (welt) welt->sync_remove(this);
 }
 

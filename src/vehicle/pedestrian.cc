@@ -18,6 +18,7 @@
 #include "utils/cbuffer.h"
 #include "utils/jorrandom.h"
 #include "utils/log.h"
+#include "jorteardown.h"
 
 stringhashtable_tpl<const pedestrian_desc_t*> pedestrian_t::table;
 weighted_vector_tpl<const pedestrian_desc_t*> pedestrian_t::list;
@@ -177,6 +178,7 @@ pedestrian_t::pedestrian_t(loadsave_t* file) : road_user_t() {
 }
 
 pedestrian_t::~pedestrian_t() {
+    if (world_teardown_t::active()) return;
     if (time_to_life > 0 && welt) welt->sync_remove(this);
 }
 

@@ -16,6 +16,7 @@
 #include "utils/cbuffer.h"
 #include "utils/jorrandom.h"
 #include "utils/log.h"
+#include "jorteardown.h"
 
 stringhashtable_tpl<const citycar_desc_t*> private_car_t::table;
 weighted_vector_tpl<const citycar_desc_t*> private_car_t::liste_timeline;
@@ -117,6 +118,7 @@ private_car_t::private_car_t(loadsave_t* file) : road_user_t() {
 }
 
 private_car_t::~private_car_t() {
+    if (world_teardown_t::active()) return;
     if (welt) {
         if (!get_flag(not_on_map)) {
             grund_t* gr = welt->lookup(get_pos());

@@ -20,6 +20,7 @@
 #include "obj/signal.h"
 #include "player/jorplay.h"
 #include "utils/log.h"
+#include "jorteardown.h"
 
 namespace {
 
@@ -108,6 +109,7 @@ rail_vehicle_t::rail_vehicle_t(loadsave_t* file, bool is_first, bool is_last, wa
 }
 
 rail_vehicle_t::~rail_vehicle_t() {
+    if (world_teardown_t::active()) return;
     if (cnv && cnv != loaded_marker && leading) {
         const route_t* r = cnv->get_route();
         if (r->get_count() > 1 && route_index < r->get_count() && cnv->back()) {

@@ -8,6 +8,7 @@
 #include "dataobj/loadsave.h"
 #include "jorworld.h"
 #include "utils/log.h"
+#include "jorteardown.h"
 
 road_user_t::road_user_t() : vehicle_base_t() {
     set_pos(koord3d::invalid);
@@ -47,6 +48,7 @@ road_user_t::road_user_t(grund_t* gr, uint16 random) : vehicle_base_t(gr->get_po
 }
 
 road_user_t::~road_user_t() {
+    if (world_teardown_t::active()) return;
     mark_image_dirty(get_image(), 0);
 }
 

@@ -23,6 +23,7 @@
 #include "utils/cbuffer.h"
 #include "utils/log.h"
 #include "vehicle/private_car.h"
+#include "jorteardown.h"
 
 namespace {
 
@@ -67,6 +68,7 @@ road_vehicle_t::road_vehicle_t(loadsave_t* file, bool is_first, bool is_last) : 
 }
 
 road_vehicle_t::~road_vehicle_t() {
+    if (world_teardown_t::active()) return;
     unreserve_all_tiles();
 }
 

@@ -21,6 +21,7 @@
 #include "obj/zeiger.h"
 #include "player/jorplay.h"
 #include "utils/log.h"
+#include "jorteardown.h"
 
 vehicle_t::vehicle_t() : speed_limit(std::numeric_limits<sint32>::max()) {}
 
@@ -33,6 +34,7 @@ vehicle_t::vehicle_t(koord3d pos, const vehicle_desc_t* desc, player_t* player)
 }
 
 vehicle_t::~vehicle_t() {
+    if (world_teardown_t::active()) return;
     if (welt && reliefkarte_t::is_visible) reliefkarte_t::get_karte()->calc_map_pixel(get_pos().get_2d());
 }
 

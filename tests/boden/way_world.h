@@ -88,7 +88,13 @@ protected:
     weg_t* build(const way_desc_t* desc, sint16 x, sint16 y, ribi_t::ribi ribi) {
         weg_t* w = weg_t::alloc(desc->get_waytype());
         w->set_desc(desc);
-        ground(x, y)->neuen_weg_bauen(w, ribi, nullptr);
+        grund_t* gr = ground(x, y);
+        gr->neuen_weg_bauen(w, ribi, nullptr);
+        // A ground that has a way of the kind keeps its own: the new one is not the map's.
+        if (weg_t* there = gr->get_weg(desc->get_waytype()); there != w) {
+            delete w;
+            return there;
+        }
         return w;
     }
 };

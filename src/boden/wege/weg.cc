@@ -22,6 +22,7 @@
 #include "obj/crossing.h"
 #include "player/jorplay.h"
 #include "utils/cbuffer.h"
+#include "jorteardown.h"
 
 namespace {
 
@@ -147,6 +148,7 @@ void weg_t::init() {
 }
 
 weg_t::~weg_t() {
+    if (world_teardown_t::active()) return;
     vector_tpl<weg_t*>& list = all_ways();
     if (all_ways_index < list.get_count() && list[all_ways_index] == this) {
         weg_t* last = list.back();
