@@ -4,7 +4,8 @@
 // Counters: "load_over_save" (a load over the save of the same world just before it, target
 // binary <= 1.5), "load_over_bare" (a load over the single-threaded bare decompressor, or plain
 // read, of the very file, target bzip2 on 8 threads <= 0.6), "cpu_load_over_save" (the same over
-// the CPU seconds of the process) and "threads". BM_genre_memory gives
+// the CPU seconds of the process) and "threads". A load is timed after the old world is deleted;
+// "destroy_s" and "destroy_cpu_s" give that delete apart. BM_genre_memory gives
 // the generated world's heap and peak growth per tile and where the bytes of a tile go.
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -119,7 +120,15 @@ double world_save(int mode, double* cpu_s = nullptr) {
     return ok ? seconds_since(start) : -1;
 }
 
-double world_load(int mode, double* cpu_s = nullptr) {
+// The old world is deleted before the clock starts: its freeing is no part of reading a file.
+// destroy_s and destroy_cpu_s, when given, receive what that delete took.
+double world_load(int mode, double* cpu_s = nullptr, double* destroy_s = nullptr,
+                  double* destroy_cpu_s = nullptr) {
+    const double destroy_cpu_start = process_cpu_s();
+    auto destroy_start = clock_type::now();
+    scene().world->destroy();
+    if (destroy_s) *destroy_s += seconds_since(destroy_start);
+    if (destroy_cpu_s) *destroy_cpu_s += process_cpu_s() - destroy_cpu_start;
     const double cpu_start = process_cpu_s();
     auto start = clock_type::now();
     const bool ok = scene().world->load(path_of(mode).c_str());
@@ -164,10 +173,11 @@ void BM_genre_load(benchmark::State& state) {
         return;
     }
     threads_t threads((int)state.range(1));
-    double save_sum = 0, load_sum = 0, bare_sum = 0, save_cpu = 0, load_cpu = 0;
+    double save_sum = 0, load_sum = 0, bare_sum = 0, save_cpu = 0, load_cpu = 0, destroy_sum = 0,
+           destroy_cpu = 0;
     for (auto _ : state) {
         const double save_s = world_save(mode, &save_cpu);
-        const double load_s = world_load(mode, &load_cpu);
+        const double load_s = world_load(mode, &load_cpu, &destroy_sum, &destroy_cpu);
         if (save_s < 0 || load_s < 0) {
             state.SkipWithError("loading failed");
             return;
@@ -185,6 +195,8 @@ void BM_genre_load(benchmark::State& state) {
     state.counters["load_over_bare"] = load_sum / bare_sum;
     state.counters["load_cpu_s"] = load_cpu / (double)state.iterations();
     state.counters["cpu_load_over_save"] = load_cpu / save_cpu;
+    state.counters["destroy_s"] = destroy_sum / (double)state.iterations();
+    state.counters["destroy_cpu_s"] = destroy_cpu / (double)state.iterations();
     remove(path_of(mode).c_str());
 }
 
