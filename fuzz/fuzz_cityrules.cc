@@ -3,6 +3,7 @@
 // force are then written as a record and read back, which must succeed.
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <unistd.h>
@@ -25,6 +26,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     path = fuzz_stream_path("cityrules");
     folder = path + ".pak/";
     std::filesystem::create_directories(folder + "config");
+    // The rules folder outlives each input; it goes when the fuzzer ends.
+    std::atexit([] {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    });
     return 0;
 }
 
