@@ -106,9 +106,14 @@ void stadt_t::bewerte_res_com_ind(koord pos, int& ind_score, int& com_score, int
     const sint16* ind = get_ind_neighbour_score();
     const sint16* com = get_com_neighbour_score();
     const sint16* res = get_res_neighbour_score();
+    // A square inside the map is read from its row; the rows are only looked up once each.
+    const bool inside =
+        welt->is_within_limits(pos - koord(2, 2)) && welt->is_within_limits(pos + koord(2, 2));
     for (sint16 y = -2; y <= 2; y++) {
+        const planquadrat_t* row = inside ? welt->access(pos + koord(-2, y)) : nullptr;
         for (sint16 x = -2; x <= 2; x++) {
-            const grund_t* gr = welt->lookup_kartenboden(pos + koord(x, y));
+            const grund_t* gr =
+                row ? row[x + 2].get_kartenboden() : welt->lookup_kartenboden(pos + koord(x, y));
             const obj_t* o = gr ? gr->first_obj() : nullptr;
             if (!o || o->get_typ() != obj_t::gebaeude) continue;
             const building_tile_desc_t* tile = static_cast<const gebaeude_t*>(o)->get_tile();

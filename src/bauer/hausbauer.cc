@@ -392,7 +392,9 @@ const building_desc_t* city_building_from_list(const vector_tpl<const building_d
                                                uint16 time, int cl, uint32 clusters, koord minsize,
                                                koord maxsize) {
     const building_desc_t* fallback = nullptr;
-    weighted_vector_tpl<const building_desc_t*> candidates(16);
+    // Kept between calls: a growing town asks this for nearly every house it builds or renews.
+    static thread_local weighted_vector_tpl<const building_desc_t*> candidates(16);
+    candidates.clear();
     for (const building_desc_t* d : list) {
         const bool ok_time = available(d, time, false);
         if (cl >= 0 && cl < MAX_CLIMATES && d->is_allowed_climate(cl) && d->get_distribution_weight() > 0 &&

@@ -41,11 +41,15 @@ void init_twister(uint32 seed) {
 void regenerate_twister() {
     static const uint32 mag01[2] = {0, 0x9908B0DFu};
     if (mersenne_twister_index == MT_N + 1) init_twister(5489);
-    for (int k = 0; k < MT_N; k++) {
-        const uint32 y =
-            (mersenne_twister[k] & 0x80000000u) | (mersenne_twister[(k + 1) % MT_N] & 0x7FFFFFFFu);
-        mersenne_twister[k] = mersenne_twister[(k + MT_M) % MT_N] ^ (y >> 1) ^ mag01[y & 1];
-    }
+    // Three runs without wrapping indices: the values are those of one loop over k modulo MT_N.
+    auto twist = [](int k, int next, int far) {
+        const uint32 y = (mersenne_twister[k] & 0x80000000u) | (mersenne_twister[next] & 0x7FFFFFFFu);
+        mersenne_twister[k] = mersenne_twister[far] ^ (y >> 1) ^ mag01[y & 1];
+    };
+    int k = 0;
+    for (; k < MT_N - MT_M; k++) twist(k, k + 1, k + MT_M);
+    for (; k < MT_N - 1; k++) twist(k, k + 1, k + MT_M - MT_N);
+    twist(MT_N - 1, 0, MT_M - 1);
     mersenne_twister_index = 0;
 }
 
