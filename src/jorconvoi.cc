@@ -523,7 +523,7 @@ void convoi_t::suche_neue_route() {
 void convoi_t::end_overtaking_on_two_way_road() {
     if (lead()->get_typ() != obj_t::road_vehicle || !world()) return;
     const grund_t* gr = world()->lookup(get_pos());
-    const strasse_t* str = gr ? dynamic_cast<const strasse_t*>(gr->get_weg(road_wt)) : nullptr;
+    const strasse_t* str = gr ? static_cast<const strasse_t*>(gr->get_weg(road_wt)) : nullptr;
     if (str && str->get_overtaking_mode() > oneway_mode && str->get_overtaking_mode() != inverted_mode)
         set_tiles_overtaking(0);
 }
@@ -601,7 +601,7 @@ void convoi_t::step() {
         laden();
         if (w) {
             const grund_t* gr = w->lookup(get_pos());
-            const strasse_t* str = gr ? dynamic_cast<const strasse_t*>(gr->get_weg(road_wt)) : nullptr;
+            const strasse_t* str = gr ? static_cast<const strasse_t*>(gr->get_weg(road_wt)) : nullptr;
             if (str && str->get_overtaking_mode() != inverted_mode && str->get_overtaking_mode() != halt_mode)
                 set_tiles_overtaking(0);
         }
@@ -892,6 +892,7 @@ sync_result convoi_t::sync_step(uint32 delta_t) {
             for (uint8 i = 0; i < c->anz_vehikel; i++) c->fahr[i]->do_drive(driven);
         }
         sp_soll = (sint32)(((uint32)sp_soll - driven) & 4095u);
+        lead()->prefetch_next_tile(driven >> 12);
         // The front vehicle the next frame drives first, asked for ahead by the frame clock.
         sync_prefetch = lead();
         next_wolke += delta_t;
