@@ -892,7 +892,14 @@ sync_result convoi_t::sync_step(uint32 delta_t) {
             for (uint8 i = 0; i < c->anz_vehikel; i++) c->fahr[i]->do_drive(driven);
         }
         sp_soll = (sint32)(((uint32)sp_soll - driven) & 4095u);
-        lead()->prefetch_next_tile(driven >> 12);
+        if (lead()->prefetch_next_tile(driven >> 12) == 1) {
+            // What the hop books lies beyond the frame's lines: the accounts and the schedule.
+            __builtin_prefetch(&jahresgewinn);
+            __builtin_prefetch(&financial_history[0][0]);
+            __builtin_prefetch(&financial_history[0][MAX_CONVOI_COST - 1]);
+            __builtin_prefetch(&total_distance_traveled);
+            __builtin_prefetch(schedule);
+        }
         // The front vehicle the next frame drives first, asked for ahead by the frame clock.
         sync_prefetch = lead();
         next_wolke += delta_t;
@@ -1025,7 +1032,7 @@ void convoi_t::calc_acceleration(uint32 delta_t) {
             const sint64 R =
                 std::clamp<sint64>(P - (W * 64 / 1000 + (F * v / 3125 + 1) * v / 2048),
                                    std::numeric_limits<sint32>::min(), std::numeric_limits<sint32>::max());
-            const sint64 delta = (sint64)delta_t * R * 1000 / W + previous_delta_v;
+            const sint64 delta = weight_divisor.divide((sint64)delta_t * R * 1000, W) + previous_delta_v;
             previous_delta_v = (sint32)(delta & 4095);
             v = std::clamp<sint64>(v + (delta >> 12), std::numeric_limits<sint32>::min(),
                                    std::numeric_limits<sint32>::max());

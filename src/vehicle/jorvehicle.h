@@ -59,8 +59,9 @@ public:
     // Called after each frame's drive with that frame's steps: when the end of the tile is at most
     // four such frames away, asks the cache for one level of the next tile a frame (square,
     // grounds, object arrays, objects), each once the level above has come in, so the hop
-    // finds them there. Only reads; nothing changes.
-    void prefetch_next_tile(uint32 steps_per_frame) const;
+    // finds them there. Only reads; nothing changes. Returns the whole frames left before the
+    // hop (0 to 3), 4 when farther or unknown.
+    uint32 prefetch_next_tile(uint32 steps_per_frame) const;
 
     // The direction from start to ende; sets dx, dy and steps_next for it.
     ribi_t::ribi calc_set_direction(const koord3d& start, const koord3d& ende);
