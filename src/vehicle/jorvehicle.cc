@@ -166,10 +166,9 @@ uint32 vehicle_base_t::do_drive(uint32 distance) {
     return (uint32)(moved * 4096);
 }
 
-uint32 vehicle_base_t::prefetch_next_tile(uint32 steps_per_frame) const {
-    if (steps_per_frame == 0 || steps >= steps_next || !welt) return 4;
+uint32 vehicle_base_t::prefetch_near_tiles(uint32 steps_per_frame) const {
+    if (!welt) return 4;
     const uint32 left = (uint32)(steps_next - steps);
-    if (left >= 4 * steps_per_frame) return 4;
     const koord k = pos_next.get_2d(), here = get_pos().get_2d();
     if (!welt->is_within_limits(k) || !welt->is_within_limits(here)) return 4;
     // The tile left at the hop is read again too (its object list loses the mover).
