@@ -523,7 +523,7 @@ void convoi_t::suche_neue_route() {
 void convoi_t::end_overtaking_on_two_way_road() {
     if (lead()->get_typ() != obj_t::road_vehicle || !world()) return;
     const grund_t* gr = world()->lookup(get_pos());
-    const strasse_t* str = gr ? dynamic_cast<const strasse_t*>(gr->get_weg(road_wt)) : nullptr;
+    const strasse_t* str = gr ? static_cast<const strasse_t*>(gr->get_weg(road_wt)) : nullptr;
     if (str && str->get_overtaking_mode() > oneway_mode && str->get_overtaking_mode() != inverted_mode)
         set_tiles_overtaking(0);
 }
@@ -601,7 +601,7 @@ void convoi_t::step() {
         laden();
         if (w) {
             const grund_t* gr = w->lookup(get_pos());
-            const strasse_t* str = gr ? dynamic_cast<const strasse_t*>(gr->get_weg(road_wt)) : nullptr;
+            const strasse_t* str = gr ? static_cast<const strasse_t*>(gr->get_weg(road_wt)) : nullptr;
             if (str && str->get_overtaking_mode() != inverted_mode && str->get_overtaking_mode() != halt_mode)
                 set_tiles_overtaking(0);
         }
@@ -892,6 +892,14 @@ sync_result convoi_t::sync_step(uint32 delta_t) {
             for (uint8 i = 0; i < c->anz_vehikel; i++) c->fahr[i]->do_drive(driven);
         }
         sp_soll = (sint32)(((uint32)sp_soll - driven) & 4095u);
+        if (lead()->prefetch_next_tile(driven >> 12) == 1) {
+            // What the hop books lies beyond the frame's lines: the accounts and the schedule.
+            __builtin_prefetch(&jahresgewinn);
+            __builtin_prefetch(&financial_history[0][0]);
+            __builtin_prefetch(&financial_history[0][MAX_CONVOI_COST - 1]);
+            __builtin_prefetch(&total_distance_traveled);
+            __builtin_prefetch(schedule);
+        }
         // The front vehicle the next frame drives first, asked for ahead by the frame clock.
         sync_prefetch = lead();
         next_wolke += delta_t;
@@ -1024,7 +1032,7 @@ void convoi_t::calc_acceleration(uint32 delta_t) {
             const sint64 R =
                 std::clamp<sint64>(P - (W * 64 / 1000 + (F * v / 3125 + 1) * v / 2048),
                                    std::numeric_limits<sint32>::min(), std::numeric_limits<sint32>::max());
-            const sint64 delta = (sint64)delta_t * R * 1000 / W + previous_delta_v;
+            const sint64 delta = weight_divisor.divide((sint64)delta_t * R * 1000, W) + previous_delta_v;
             previous_delta_v = (sint32)(delta & 4095);
             v = std::clamp<sint64>(v + (delta >> 12), std::numeric_limits<sint32>::min(),
                                    std::numeric_limits<sint32>::max());

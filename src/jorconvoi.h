@@ -12,6 +12,7 @@
 #include "dataobj/route.h"
 #include "dataobj/schedule.h"
 #include "halthandle_t.h"
+#include "jorconvoi_divisor.h"
 #include "jorconvoi_slots.h"
 #include "jortypes.h"
 #include "linehandle_t.h"
@@ -498,6 +499,8 @@ private:
     sint64 sum_gear_and_power = 0;
     sint32 min_top_speed = SPEED_UNLIMITED;
     uint16 next_stop_index = 65535;
+    // The accelerating frame's division by the weight.
+    convoi_divisor_t weight_divisor;
 
     route_t route;
     uint8 name_offset = 0;

@@ -41,11 +41,14 @@ void convoi_t::init_financial_history() {
 
 void convoi_t::add_running_cost(const weg_t* way) {
     jahresgewinn += sum_running_costs;
-    const waytype_t wt =
-        schedule ? schedule->get_waytype() : (anz_vehikel ? fahr[0]->get_waytype() : road_wt);
+    // Asked only when someone books it: the schedule lies far from what the hop reads.
+    auto waytype = [this]() {
+        return schedule ? schedule->get_waytype() : (anz_vehikel ? fahr[0]->get_waytype() : road_wt);
+    };
     const karte_t* welt = karte_t::world;
     player_t* way_owner = way ? way->get_owner() : nullptr;
     if (way_owner && way_owner != owner && welt) {
+        const waytype_t wt = waytype();
         const settings_t& st = welt->get_settings();
         sint64 toll = -((sint64)sum_running_costs * st.get_way_toll_runningcost_percentage()) / 100;
         const sint32 waycost = st.get_way_toll_waycost_percentage();
@@ -70,7 +73,7 @@ void convoi_t::add_running_cost(const weg_t* way) {
         book(-toll, CONVOI_WAYTOLL);
         book(-toll, CONVOI_PROFIT);
     }
-    if (owner) owner->book_running_costs(sum_running_costs, wt);
+    if (owner) owner->book_running_costs(sum_running_costs, waytype());
     book(sum_running_costs, CONVOI_OPERATIONS);
     book(sum_running_costs, CONVOI_PROFIT);
     total_distance_traveled++;

@@ -120,16 +120,19 @@ void karte_t::sync_list_t::sync_step(uint32 delta_t) {
     sync_step_running = true;
     currently_deleting = nullptr;
     for (uint32 i = 0; i < list.get_count(); i++) {
-        // The objects lie scattered over the heap: each is asked for four places ahead, and
-        // what it reads through its first pointer (its hint) two places ahead.
-        if (i + 4 < list.get_count()) {
-            const char* ahead = reinterpret_cast<const char*>(list[i + 4]);
+        // The objects lie scattered over the heap: the first three lines of each (a convoy's
+        // frame and world step fields) are asked for twelve places ahead, and what it reads
+        // through its first pointer (its hint) six places ahead, once its own line is in.
+        constexpr uint32 ahead_objects = 12, ahead_hints = 6;
+        if (i + ahead_objects < list.get_count()) {
+            const char* ahead = reinterpret_cast<const char*>(list[i + ahead_objects]);
             __builtin_prefetch(ahead - 64);
             __builtin_prefetch(ahead);
             __builtin_prefetch(ahead + 64);
+            __builtin_prefetch(ahead + 128);
         }
-        if (i + 2 < list.get_count()) {
-            if (const char* hint = static_cast<const char*>(list[i + 2]->get_sync_prefetch())) {
+        if (i + ahead_hints < list.get_count()) {
+            if (const char* hint = static_cast<const char*>(list[i + ahead_hints]->get_sync_prefetch())) {
                 __builtin_prefetch(hint);
                 __builtin_prefetch(hint + 64);
             }
@@ -854,9 +857,15 @@ void karte_t::step() {
     interrupt_check("karte_t::step 4");
 
     for (sint32 i = (sint32)convoi_array.get_count() - 1; i >= 0; i--) {
-        // The convoys lie scattered over the heap: the one stepped two turns later is asked for.
-        if (i >= 2 && i < (sint32)convoi_array.get_count()) {
-            if (const convoi_t* ahead = convoi_array[(uint32)i - 2].get_rep()) __builtin_prefetch(ahead);
+        // The convoys lie scattered over the heap: the first three lines of the one stepped
+        // four turns later (state, line, long block request) are asked for.
+        if (i >= 4 && i < (sint32)convoi_array.get_count()) {
+            if (const convoi_t* ahead = convoi_array[(uint32)i - 4].get_rep()) {
+                const char* p = reinterpret_cast<const char*>(ahead);
+                __builtin_prefetch(p);
+                __builtin_prefetch(p + 64);
+                __builtin_prefetch(p + 128);
+            }
         }
         if (i < (sint32)convoi_array.get_count()) {
             convoihandle_t cnv = convoi_array[(uint32)i];

@@ -166,6 +166,33 @@ uint32 vehicle_base_t::do_drive(uint32 distance) {
     return (uint32)(moved * 4096);
 }
 
+uint32 vehicle_base_t::prefetch_near_tiles(uint32 steps_per_frame) const {
+    if (!welt) return 4;
+    const uint32 left = (uint32)(steps_next - steps);
+    const koord k = pos_next.get_2d(), here = get_pos().get_2d();
+    if (!welt->is_within_limits(k) || !welt->is_within_limits(here)) return 4;
+    // The tile left at the hop is read again too (its object list loses the mover).
+    const planquadrat_t* pl = welt->access_nocheck(k);
+    const planquadrat_t* old = welt->access_nocheck(here);
+    if (left >= 3 * steps_per_frame) {
+        __builtin_prefetch(pl);
+        __builtin_prefetch(old);
+        return 3;
+    }
+    if (left >= 2 * steps_per_frame) {
+        pl->prefetch(0);
+        old->prefetch(0);
+        return 2;
+    }
+    if (left >= steps_per_frame) {
+        pl->prefetch(1);
+        old->prefetch(1);
+        return 1;
+    }
+    pl->prefetch(2);
+    return 0;
+}
+
 void vehicle_base_t::calc_height(grund_t* gr) {
     use_calc_height = false;
     zoff_start = zoff_end = 0;

@@ -56,6 +56,18 @@ public:
     // searched on its square, then on the whole map (logged and counted).
     virtual void leave_tile();
 
+    // Called after each frame's drive with that frame's steps: when the end of the tile is at most
+    // four such frames away, asks the cache for one level of the next tile a frame (square,
+    // grounds, object arrays, objects), each once the level above has come in, so the hop
+    // finds them there. Only reads; nothing changes. Returns the whole frames left before the
+    // hop (0 to 3), 4 when farther or unknown.
+    uint32 prefetch_next_tile(uint32 steps_per_frame) const {
+        if (steps_per_frame == 0 || steps >= steps_next ||
+            (uint32)(steps_next - steps) >= 4 * steps_per_frame)
+            return 4;
+        return prefetch_near_tiles(steps_per_frame);
+    }
+
     // The direction from start to ende; sets dx, dy and steps_next for it.
     ribi_t::ribi calc_set_direction(const koord3d& start, const koord3d& ende);
     // Recomputes the height offsets on gr (null: the ground at pos).
@@ -118,6 +130,9 @@ public:
     image_id image = IMG_EMPTY;
 
 private:
+    // prefetch_next_tile within four frames of the hop.
+    uint32 prefetch_near_tiles(uint32 steps_per_frame) const;
+
     static uint16 diagonal_multiplier;
     static uint16 old_diagonal_multiplier;
     static uint16 diagonal_vehicle_steps_per_tile;

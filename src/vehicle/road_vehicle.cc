@@ -27,9 +27,9 @@
 
 namespace {
 
-// The road on gr: the first way, or the second of a crossing.
+// The road on gr: the first way, or the second of a crossing (only roads carry road_wt).
 strasse_t* road_of(const grund_t* gr) {
-    return gr ? dynamic_cast<strasse_t*>(gr->get_weg(road_wt)) : nullptr;
+    return gr ? static_cast<strasse_t*>(gr->get_weg(road_wt)) : nullptr;
 }
 
 // The descriptor of the road vehicle read before, for matching a missing one behind it.
