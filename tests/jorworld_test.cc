@@ -11,6 +11,7 @@
 #include "dataobj/loadsave.h"
 #include "dataobj/scenario.h"
 #include "display/colors.h"
+#include "display/jorgraph.h"
 #include "display/zoom.h"
 #include "obj/zeiger.h"
 #include "bauer/vehikelbauer.h"
@@ -605,9 +606,11 @@ protected:
     sint16 saved_normal = env_t::simple_drawing_normal;
     sint16 saved_default = env_t::simple_drawing_default;
     sint16 saved_raster = tile_raster_width;
+    sint16 saved_base_raster = base_tile_raster_width;
     void TearDown() override {
         env_t::simple_drawing_normal = saved_normal;
         env_t::simple_drawing_default = saved_default;
+        display_set_base_raster_width(saved_base_raster);
         tile_raster_width = saved_raster;
         world_test_t::TearDown();
     }
@@ -637,6 +640,8 @@ TEST_F(frame_regulation_test, LongBlockedLoopZoomsInOnce) {
     make_map(4, 4);
     world.set_step_mode(karte_t::NORMAL);
     world.reset_timer();
+    // Small tiles whatever pak set an earlier test left: 32 pixels, 20 at this zoom.
+    display_set_base_raster_width(32);
     set_zoom_factor(ZOOM_NEUTRAL + 2);
     const int zoom = get_zoom_factor();
     // The loop last passed 6 s ago: the tiles are small, so the view zooms in one step.
