@@ -69,11 +69,16 @@ public:
     // whole bit array at once where that costs less than looking at each ground again.
     template <class ground_of_t>
     void unmark_these(uint32 count, ground_of_t&& ground_of) {
+        unmark_each(count, [&](uint32 i) { unmark(ground_of(i)); });
+    }
+    // The same for count marks that unmark_one(i) takes away one by one (grounds or squares).
+    template <class unmark_one_t>
+    void unmark_each(uint32 count, unmark_one_t&& unmark_one) {
         if ((uint64)count * 64 >= (uint64)bits_length) {
             unmark_all();
             return;
         }
-        for (uint32 i = 0; i < count; i++) unmark(ground_of(i));
+        for (uint32 i = 0; i < count; i++) unmark_one(i);
     }
 
     int get_bits_length() const { return bits_length; }

@@ -91,17 +91,13 @@ public:
         if (!pool) return;
         // A node without its ground stands for the cached surface ground of its square.
         marker_t& marker = pool->marker;
-        if ((uint64)used * 64 >= (uint64)marker.get_bits_length()) {
-            marker.unmark_all();
-        } else {
-            for (uint32 i = 0; i < used; i++) {
-                if (const grund_t* gr = pool->nodes[i].gr) {
-                    marker.unmark(gr);
-                } else {
-                    marker.unmark_square((long)pool->square_of[i] - 1);
-                }
+        marker.unmark_each(used, [&](uint32 i) {
+            if (const grund_t* gr = pool->nodes[i].gr) {
+                marker.unmark(gr);
+            } else {
+                marker.unmark_square((long)pool->square_of[i] - 1);
             }
-        }
+        });
         route_t::RELEASE_NODE(pool);
     }
     pool_guard_t(const pool_guard_t&) = delete;
