@@ -818,9 +818,10 @@ void karte_t::season_sweep() {
     while (tile_counter < end) {
         // Each square's grounds, their object arrays and the objects lie scattered: each level
         // is asked for some squares ahead, once the level above it has come in.
-        if (tile_counter + 24 < total) plan[tile_counter + 24].prefetch(0);
-        if (tile_counter + 16 < total) plan[tile_counter + 16].prefetch(1);
-        if (tile_counter + 8 < total) plan[tile_counter + 8].prefetch(2);
+        for (int stage = 0; stage < 3; stage++) {
+            const uint32 ahead = (uint32)planquadrat_t::PREFETCH_AHEAD[stage];
+            if (tile_counter + ahead < total) plan[tile_counter + ahead].prefetch(stage);
+        }
         plan[tile_counter].check_season_snowline(S, W);
         tile_counter++;
         if ((tile_counter & 1023) == 0) interrupt_check("karte_t::step 4a");
