@@ -2,8 +2,10 @@
 // speed bonuses loaded as at start, 1024 x 1024 with 432 towns and 880 factories (JOR_GENRE_SIZE
 // picks another side, the content scaled with the area), in binary and bzip2 on 1 and 8 threads.
 // Counters: "load_over_save" (a load over the save of the same world just before it, target
-// binary <= 1.5), "load_over_bare" (a load over the single-threaded bare decompressor, or plain
-// read, of the very file, target bzip2 on 8 threads <= 0.6), "cpu_load_over_save" (the same over
+// binary <= 1.5; "best_load_over_save" the fastest load over the fastest save), "load_over_bare"
+// (a load over the single-threaded bare decompressor, or plain read, of the very file, in wall
+// seconds; "load_over_bare_cpu" the fastest load over the decoding thread's CPU seconds, best of
+// a few runs, the steady form of the target bzip2 on 8 threads <= 0.6), "cpu_load_over_save" (the same over
 // the CPU seconds of the process), "load_own_cpu_s" (the CPU seconds of the loading thread
 // alone) and "threads". BM_genre_destroy times deleting the loaded world. BM_genre_memory gives
 // the generated world's heap and peak growth per tile and where the bytes of a tile go.
@@ -145,6 +147,21 @@ double bare_read(int mode) {
                               mode & loadsave_t::bzip2 ? loadsave_t::bzip2 : loadsave_t::zipped);
 }
 
+// The bare decompressor as a steady baseline: the CPU seconds of the decoding thread (this one),
+// the best of a few runs over the very file, so a busy machine neither stretches it by waiting
+// for a core nor swings it from run to run.
+constexpr int BARE_RUNS = 4;
+double bare_read_cpu(int mode) {
+    double best = -1;
+    for (int i = 0; i < BARE_RUNS; i++) {
+        const double start = thread_cpu_s();
+        bare_read(mode);
+        const double s = thread_cpu_s() - start;
+        if (best < 0 || s < best) best = s;
+    }
+    return best;
+}
+
 void BM_genre_save(benchmark::State& state) {
     const int mode = (int)state.range(0);
     if (!scene().ready) {
@@ -174,6 +191,7 @@ void BM_genre_load(benchmark::State& state) {
     }
     threads_t threads((int)state.range(1));
     double save_sum = 0, load_sum = 0, bare_sum = 0, save_cpu = 0, load_cpu = 0, load_own_cpu = 0;
+    double save_best = -1, load_best = -1;
     for (auto _ : state) {
         const double save_s = world_save(mode, &save_cpu);
         const double load_s = world_load(mode, &load_cpu, &load_own_cpu);
@@ -186,12 +204,19 @@ void BM_genre_load(benchmark::State& state) {
         save_sum += save_s;
         load_sum += load_s;
         bare_sum += bare_s;
+        if (save_best < 0 || save_s < save_best) save_best = save_s;
+        if (load_best < 0 || load_s < load_best) load_best = load_s;
     }
+    // Every save writes the same bytes, so the last file stands for all of them.
+    const double bare_cpu = bare_read_cpu(mode);
     state.counters["threads"] = (double)state.range(1);
     state.counters["save_s"] = save_sum / (double)state.iterations();
     state.counters["bare_s"] = bare_sum / (double)state.iterations();
+    state.counters["bare_cpu_s"] = bare_cpu;
     state.counters["load_over_save"] = load_sum / save_sum;
+    state.counters["best_load_over_save"] = load_best / save_best;
     state.counters["load_over_bare"] = load_sum / bare_sum;
+    state.counters["load_over_bare_cpu"] = load_best / bare_cpu;
     state.counters["load_cpu_s"] = load_cpu / (double)state.iterations();
     state.counters["load_own_cpu_s"] = load_own_cpu / (double)state.iterations();
     state.counters["cpu_load_over_save"] = load_cpu / save_cpu;
