@@ -47,6 +47,44 @@ struct bit_writer {
 
 } // namespace
 
+bool savegame_unpacker_t::find_magics(const std::string& data, std::vector<uint64>& starts, uint64& end_at) {
+    // A magic starting at bit k of byte b holds, in byte b + 1, its bits 8 - k to 15 - k: a table
+    // of those bytes by shift passes over nearly every byte at one look-up. The header's bytes
+    // count as zero, and magics end inside the data.
+    struct shift_table_t {
+        uint8 shifts[256] = {};
+        shift_table_t() {
+            for (int k = 0; k < 8; k++) {
+                shifts[(BLOCK_MAGIC >> (32 + k)) & 0xFF] |= (uint8)(1 << k);
+                shifts[(END_MAGIC >> (32 + k)) & 0xFF] |= (uint8)(1 << k);
+            }
+        }
+    };
+    static const shift_table_t table;
+    const size_t size = data.size();
+    const uint8* bytes = reinterpret_cast<const uint8*>(data.data());
+    const uint64 total = (uint64)size * 8;
+    for (size_t p = 4; p < size; p++) {
+        uint32 shifts = table.shifts[bytes[p]];
+        if (shifts == 0) continue;
+        // The 64 bits from byte p - 1 on.
+        uint64 v = 0;
+        for (size_t i = p - 1; i < p + 7; i++) v = (v << 8) | (i >= 4 && i < size ? bytes[i] : 0u);
+        for (int k = 0; shifts != 0; k++, shifts >>= 1) {
+            if (!(shifts & 1)) continue;
+            const uint64 start = (uint64)(p - 1) * 8 + (uint64)k;
+            if (start < 25 || start + 48 > total) continue;
+            const uint64 m = (v >> (16 - k)) & MASK48;
+            if (m == END_MAGIC) {
+                end_at = start;
+                return true;
+            }
+            if (m == BLOCK_MAGIC) starts.push_back(start);
+        }
+    }
+    return false;
+}
+
 savegame_unpacker_t::savegame_unpacker_t(FILE* fp_, int threads) : fp(fp_) {
     threads = std::max(threads, 1);
     look_ahead = (size_t)threads + 2;
@@ -56,29 +94,12 @@ savegame_unpacker_t::savegame_unpacker_t(FILE* fp_, int threads) : fp(fp_) {
     while ((n = fread(piece, 1, sizeof(piece), fp)) > 0) data.append(piece, n);
     fseek(fp, 0, SEEK_SET);
 
-    // Every 48-bit magic after the header, in order, up to the first end marker.
     const uint64 total = (uint64)data.size() * 8;
     bool valid = data.size() >= 4 && data.compare(0, 3, "BZh") == 0 && data[3] >= '1' && data[3] <= '9';
     if (valid) level = data[3];
     std::vector<uint64> starts;
     uint64 end_at = 0;
-    bool end_found = false;
-    uint64 window = 0;
-    for (size_t i = 4; valid && i < data.size() && !end_found; i++) {
-        window = (window << 8) | (uint8)data[i];
-        if (i < 9) continue;
-        for (int k = 7; k >= 0; k--) {
-            const uint64 m = (window >> k) & MASK48;
-            if (m != BLOCK_MAGIC && m != END_MAGIC) continue;
-            const uint64 start = (uint64)i * 8 + 8 - (uint64)k - 48;
-            if (m == END_MAGIC) {
-                end_at = start;
-                end_found = true;
-                break;
-            }
-            starts.push_back(start);
-        }
-    }
+    const bool end_found = valid && find_magics(data, starts, end_at);
     // The first block follows the header directly; a block holds at least its magic and checksum.
     if (valid && (starts.empty() ? !end_found || end_at != 32 : starts[0] != 32)) valid = false;
     uint32 combined = 0;

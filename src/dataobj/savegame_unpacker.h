@@ -30,6 +30,9 @@ public:
     int read(int* bse, void* buf, int len);
     // True once the sequential reader has taken over.
     bool is_sequential() const { return sequential; }
+    // The bit positions of every block magic of a bzip2 file's bytes after its four header bytes,
+    // in order, up to the first end magic; true with end_at set when there is one.
+    static bool find_magics(const std::string& data, std::vector<uint64>& starts, uint64& end_at);
 
 private:
     struct block_t {

@@ -2,6 +2,7 @@
 
 #include "dataobj/savegame_packer.h"
 
+#include <algorithm>
 #include <bzlib.h>
 #include <cstdio>
 #include <functional>
@@ -200,6 +201,106 @@ TEST(savegame_unpacker, gives_what_the_library_gives_for_sound_and_broken_stream
         }
     }
     remove(path.c_str());
+}
+
+// The magics bit by bit, as a window sliding over the bytes after the header.
+bool plain_magics(const std::string& data, std::vector<uint64>& starts, uint64& end_at) {
+    const uint64 block_magic = 0x314159265359ull, end_magic = 0x177245385090ull, mask = (1ull << 48) - 1;
+    uint64 window = 0;
+    for (size_t i = 4; i < data.size(); i++) {
+        window = (window << 8) | (uint8)data[i];
+        if (i < 9) continue;
+        for (int k = 7; k >= 0; k--) {
+            const uint64 m = (window >> k) & mask;
+            const uint64 start = (uint64)i * 8 + 8 - (uint64)k - 48;
+            if (m == end_magic) {
+                end_at = start;
+                return true;
+            }
+            if (m == block_magic) starts.push_back(start);
+        }
+    }
+    return false;
+}
+
+// Sets 48 bits at bit pos to the end magic.
+void put_end_magic(std::string& s, uint64 pos) {
+    const uint64 magic = 0x177245385090ull;
+    for (int i = 0; i < 48; i++, pos++) {
+        const uint8 bit = (uint8)((magic >> (47 - i)) & 1);
+        uint8& byte = reinterpret_cast<uint8&>(s[(size_t)(pos >> 3)]);
+        byte = (uint8)((byte & ~(0x80 >> (pos & 7))) | (bit << (7 - (pos & 7))));
+    }
+}
+
+TEST(savegame_unpacker, finds_the_magics_a_bitwise_scan_finds) {
+    const std::string ours = packed_on_threads(sample_bytes(3 * savegame_packer_t::BZIP2_CHUNK + 777));
+    std::string noise(4000, 0);
+    uint32 x = 5;
+    for (char& c : noise) c = (char)((x = x * 1103515245u + 12345u) >> 24);
+    struct scan_case {
+        const char* name;
+        std::function<std::string()> make;
+    } cases[] = {
+        {"a packed stream", [&] { return ours; }},
+        {"a stream cut inside its end marker", [&] { return ours.substr(0, ours.size() - 5); }},
+        {"magics at every shift, overlapping and touching",
+         [&] {
+             std::string s = noise;
+             for (uint64 k = 0; k < 8; k++) put_magic(s, 800 + 97 * k);
+             put_magic(s, 2000);
+             put_magic(s, 2001);
+             put_magic(s, 2049);
+             put_end_magic(s, 8 * s.size() - 600);
+             put_magic(s, 8 * s.size() - 100);
+             return s;
+         }},
+        {"magics reaching into the header and out of the end",
+         [&] {
+             std::string s = noise.substr(0, 64);
+             put_magic(s, 30);
+             put_magic(s, 31);
+             put_magic(s, 8 * s.size() - 48);
+             std::string t = s.substr(0, s.size() - 1);
+             return t;
+         }},
+        {"an end magic reaching into the header",
+         [&] {
+             std::string s = noise.substr(0, 64);
+             put_end_magic(s, 29);
+             return s;
+         }},
+        {"a magic ending at the last bit",
+         [&] {
+             std::string s = noise.substr(0, 64);
+             put_magic(s, 8 * s.size() - 48);
+             put_end_magic(s, 8 * s.size() - 53);
+             return s;
+         }},
+        {"short inputs", [&] { return noise.substr(0, 9); }},
+        {"nothing after the header", [] { return std::string("BZh9"); }},
+    };
+    for (const scan_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string data = c.make();
+        std::vector<uint64> want, got;
+        uint64 want_end = 0, got_end = 0;
+        const bool want_found = plain_magics(data, want, want_end);
+        const bool got_found = savegame_unpacker_t::find_magics(data, got, got_end);
+        EXPECT_EQ(got, want);
+        EXPECT_EQ(got_found, want_found);
+        if (want_found) {
+            EXPECT_EQ(got_end, want_end);
+        }
+    }
+    // The planted ones are really there, so the cases above compare more than empty lists.
+    std::string s = noise;
+    for (uint64 k = 0; k < 8; k++) put_magic(s, 800 + 97 * k);
+    std::vector<uint64> found;
+    uint64 end_at = 0;
+    savegame_unpacker_t::find_magics(s, found, end_at);
+    for (uint64 k = 0; k < 8; k++)
+        EXPECT_NE(std::find(found.begin(), found.end(), 800 + 97 * k), found.end()) << k;
 }
 
 } // namespace
