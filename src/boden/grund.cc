@@ -433,7 +433,8 @@ void grund_t::rdwr(loadsave_t* file) {
         // No way and no object, as on most grounds of a map: the way list's end and the object
         // count at once.
         file->skip(2);
-        set_flag(dirty);
+        // A ground being read is not shared yet: a plain write in place of a locked one.
+        flags = (uint8)(flags | dirty);
         if (loading) finish_loaded_objects(old_label);
         file->end_tag("grund_t");
         return;
@@ -441,7 +442,10 @@ void grund_t::rdwr(loadsave_t* file) {
         rdwr_ways(file, old_owner);
     }
 
-    set_flag(dirty);
+    if (loading)
+        flags = (uint8)(flags | dirty);
+    else
+        set_flag(dirty);
     if (!file->is_error()) objlist.rdwr(file, pos);
     if (loading && !file->is_error()) finish_loaded_objects(old_label);
     file->end_tag("grund_t");

@@ -10,6 +10,32 @@
 #include "jorplan.h"
 #include "jorworld.h"
 
+namespace {
+
+// The heights of a slope's four corners.
+struct corners_t {
+    sint8 sw, se, ne, nw;
+};
+
+// Every valid slope's corners, as the slope_t corner functions give them: the back image pass
+// decodes a dozen slopes a ground.
+struct corner_table_t {
+    corners_t of[81];
+    constexpr corner_table_t() : of() {
+        for (int s = 0; s < 81; s++)
+            of[s] = corners_t{(sint8)(s % 3), (sint8)((s / 3) % 3), (sint8)((s / 9) % 3), (sint8)(s / 27)};
+    }
+};
+constexpr corner_table_t corner_table;
+
+corners_t corners_of(slope_t::type s) {
+    if (s >= 0 && s < 81) return corner_table.of[s];
+    return corners_t{(sint8)slope_t::corner_sw(s), (sint8)slope_t::corner_se(s), (sint8)slope_t::corner_ne(s),
+                     (sint8)slope_t::corner_nw(s)};
+}
+
+} // namespace
+
 void grund_t::set_underground_mode(uint8 ugm, sint8 level) {
     underground_mode = ugm;
     switch (ugm) {
@@ -126,8 +152,8 @@ void grund_t::calc_back_image(sint8 hgt, slope_t::type slope_this) {
         return;
     }
     const int s = env_t::pak_tile_height_step;
-    const int sw = slope_t::corner_sw(slope_this), nw = slope_t::corner_nw(slope_this),
-              ne = slope_t::corner_ne(slope_this);
+    const corners_t own = corners_of(slope_this);
+    const int sw = own.sw, nw = own.nw, ne = own.ne;
     sint16 corners[BACK_CORNER_COUNT] = {(sint16)(s * (hgt + sw)), (sint16)(s * (hgt + nw)),
                                          (sint16)(s * (hgt + ne))};
     sint16 corners_add[BACK_CORNER_COUNT] = {0, 0, 0};
@@ -143,9 +169,12 @@ void grund_t::calc_back_image(sint8 hgt, slope_t::type slope_this) {
     }
 
     const koord k2 = pos.get_2d();
+    // West and north, which the first step of the hiding test below looks at again.
+    const grund_t* wall_neighbour[BACK_WALL_COUNT] = {nullptr, nullptr};
     for (int i = 0; i < BACK_WALL_COUNT; i++) {
         const koord dir = i == 0 ? koord::nsew[3] : koord::nsew[0];
         const grund_t* gr = welt ? welt->lookup_kartenboden(k2 + dir) : nullptr;
+        wall_neighbour[i] = gr;
         if (!gr) continue;
         const int a = i == 0 ? sw : nw;
         const int b = i == 0 ? nw : ne;
@@ -155,8 +184,9 @@ void grund_t::calc_back_image(sint8 hgt, slope_t::type slope_this) {
         const int H = gr->get_disp_height();
         const slope_t::type S = gr->get_disp_slope();
         // The neighbour's corners that touch corner a and corner b.
-        const int ta = i == 0 ? slope_t::corner_se(S) : slope_t::corner_sw(S);
-        const int tb = i == 0 ? slope_t::corner_ne(S) : slope_t::corner_se(S);
+        const corners_t c = corners_of(S);
+        const int ta = i == 0 ? c.se : c.sw;
+        const int tb = i == 0 ? c.ne : c.se;
         sint8 diff1 = (sint8)(H + ta - (hgt + back_height));
         sint8 diff2 = (sint8)(H + tb - (hgt + back_height));
 
@@ -208,8 +238,10 @@ void grund_t::calc_back_image(sint8 hgt, slope_t::type slope_this) {
         sint16 test[BACK_CORNER_COUNT];
         for (int j = 0; j < BACK_CORNER_COUNT; j++) test[j] = (sint16)(corners[j] + 1);
         for (int i = 0; i < BACK_CORNER_COUNT; i++) {
-            const grund_t* gr = welt->lookup_kartenboden((sint16)(pos.x - step + testdir[i].x),
-                                                         (sint16)(pos.y - step + testdir[i].y));
+            const grund_t* gr = step == 0 && i != 1
+                                    ? wall_neighbour[i == 0 ? 0 : 1]
+                                    : welt->lookup_kartenboden((sint16)(pos.x - step + testdir[i].x),
+                                                               (sint16)(pos.y - step + testdir[i].y));
             if (!gr) continue;
             const int h = s * gr->get_disp_height();
             slope_t::type S = gr->get_disp_slope();
@@ -217,8 +249,8 @@ void grund_t::calc_back_image(sint8 hgt, slope_t::type slope_this) {
                 ribi_t::reverse_single(ribi_type(S)) != ribi_type(testdir[i])) {
                 S = slope_t::flat;
             }
-            const int gsw = slope_t::corner_sw(S), gse = slope_t::corner_se(S), gne = slope_t::corner_ne(S),
-                      gnw = slope_t::corner_nw(S);
+            const corners_t c = corners_of(S);
+            const int gsw = c.sw, gse = c.se, gne = c.ne, gnw = c.nw;
             int lh = 2, rh = 2;
             const int gid = std::abs((int)gr->get_back_imageid());
             if (gid > 0 && gid <= 120) {
