@@ -10,6 +10,7 @@
 #include "bauer/hausbauer.h"
 #include "bauer/tunnelbauer.h"
 #include "bauer/vehikelbauer.h"
+#include "bauer/way_step_cache.h"
 #include "bauer/wegbauer.h"
 #include "boden/grund.h"
 #include "boden/wege/weg.h"
@@ -244,6 +245,8 @@ void karte_t::distribute_groundobjs_cities(sint32 new_city_count, sint32 new_mea
                 vehicle_builder_t::build(koord3d::invalid, get_public_player(), nullptr, &driver_desc);
             driver->set_flag(obj_t::not_on_map);
             route_t verbindung;
+            // The way builder's step rule as the shortcut searches read it, from phase 1 on.
+            way_step_cache_t way_steps;
             // The shortcut candidates: pairs within reach in one network, listed once phase 1
             // begins, as the network's components no longer change then.
             struct shortcut_t {
@@ -286,6 +289,7 @@ void karte_t::distribute_groundobjs_cities(sint32 new_city_count, sint32 new_mea
                                          tunnel_builder_t::get_tunnel_desc(road_wt, 15, time),
                                          bridge_builder_t::find_bridge(road_wt, 15, time));
                 a->builder->set_keep_existing_ways(true);
+                a->builder->set_step_cache(&way_steps);
                 return a;
             };
             auto drop_answer = [&](size_t k) {
@@ -406,8 +410,10 @@ void karte_t::distribute_groundobjs_cities(sint32 new_city_count, sint32 new_mea
                     for (sint32 x = 0; x < size.x; x += chunk) {
                         const koord k((sint16)x, (sint16)y);
                         // A square's record reads its neighbours too.
-                        if (changed.has(k))
+                        if (changed.has(k)) {
                             road_squares.refresh(k, k + koord((sint16)(chunk - 1), (sint16)(chunk - 1)), 1);
+                            way_steps.refresh(k, k + koord((sint16)(chunk - 1), (sint16)(chunk - 1)), 1);
+                        }
                     }
             };
             while (true) {
@@ -469,6 +475,8 @@ void karte_t::distribute_groundobjs_cities(sint32 new_city_count, sint32 new_mea
                         road_squares.fill(this, driver, driver_desc.get_topspeed());
                         verbindung.set_step_cache(&road_squares);
                         for (route_t& r : ahead_routes) r.set_step_cache(&road_squares);
+                        way_steps.fill(this, bauigel);
+                        bauigel.set_step_cache(&way_steps);
                     }
                     // The first pair in (distance, i, j) order still open and not passing a
                     // town joined to both: the one a scan of all pairs would pick. A pair found

@@ -21,6 +21,7 @@ class player_t;
 class tool_selector_t;
 class tool_t;
 class tunnel_desc_t;
+class way_step_cache_t;
 
 class way_builder_t {
 public:
@@ -57,6 +58,9 @@ public:
         const grund_t* gr;
         sint32 cost;
         uint8 flag;
+        // The tile search's copy of the ground's position and of whether it has the builder's way.
+        koord3d pos = koord3d::invalid;
+        bool has_way = false;
     };
 
     explicit way_builder_t(player_t* player);
@@ -86,6 +90,8 @@ public:
     void set_street_flag(uint8 f) { street_flag = f; }
     // Extra levels between the ground and an elevated way.
     void set_height_offset(uint8 h) { height_offset = h; }
+    // A snapshot of the step rule the tile search reads where it serves this builder; null: none.
+    void set_step_cache(const way_step_cache_t* cache) { step_cache = cache; }
 
     uint32 get_bautyp() const { return bautyp; }
     bool is_keep_existing_ways() const { return keep_existing_ways; }
@@ -183,6 +189,7 @@ public:
     static void clear_descs();
 
 private:
+    friend class way_step_cache_t;
     // The search; the route's cost or -1.
     sint32 intern_calc_route(const vector_tpl<koord3d>& start, const vector_tpl<koord3d>& ziel);
     sint32 intern_calc_route_elevated(koord3d start, koord3d ziel);
@@ -231,6 +238,7 @@ private:
     bool route_reversed = false;
     uint32 search_nodes = 0;
     uint32 search_examined = 0;
+    const way_step_cache_t* step_cache = nullptr;
     // Stand-ins for the elevated level above tiles that have none yet; each builder has its
     // own, so a search nested in another cannot move the other's.
     mutable std::unique_ptr<monorailboden_t> placeholder[2];

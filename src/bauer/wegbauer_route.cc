@@ -6,6 +6,7 @@
 
 #include "bauer/brueckenbauer.h"
 #include "bauer/tunnelbauer.h"
+#include "bauer/way_step_cache.h"
 #include "bauer/wegbauer.h"
 #include "bauer/wegbauer_search_context.h"
 #include "boden/grund.h"
@@ -70,17 +71,48 @@ void way_builder_t::check_for_bridge(const grund_t* parent_from, const grund_t* 
         return desc->get_maintenance() <= 0 ? 16 : (maintenance * 4 + 3) / desc->get_maintenance();
     };
     search_reads_t* const reads = search_reads_t::recording();
+    // The end search looks at most one square past the longest bridge it may take.
+    auto note_bridge_reads = [&]() {
+        if (!reads) return;
+        const sint32 reach = (sint32)std::min<uint32>(s.get_way_max_bridge_len() + 2, 0x7FFF);
+        const koord k = from->get_pos().get_2d();
+        reads->add_rect(k,
+                        koord((sint16)std::clamp<sint32>(k.x + zv.x * reach, -1, 0x7FFF),
+                              (sint16)std::clamp<sint32>(k.y + zv.y * reach, -1, 0x7FFF)),
+                        2);
+    };
+    // The end search may run to the map's edge and reshape a few squares around the exit.
+    auto note_tunnel_reads = [&]() {
+        if (!reads) return;
+        const koord k = from->get_pos().get_2d();
+        const koord size = welt->get_size();
+        reads->add_rect(k,
+                        koord(zv.x > 0   ? size.x
+                              : zv.x < 0 ? -1
+                                         : k.x,
+                              zv.y > 0   ? size.y
+                              : zv.y < 0 ? -1
+                                         : k.y),
+                        8);
+    };
+    if (step_cache && step_cache->serves(*this)) {
+        // The ends found before without a target, cut where the plain walk meets a target.
+        thread_local way_step_cache_t::jumps_t jumps;
+        if (!step_cache->find_jumps(from, dir, jumps)) {
+            way_step_cache_t::read_jumps(*this, from, dir, jumps);
+            step_cache->keep_jumps(from, dir, jumps);
+        }
+        if (jumps.kind == way_step_cache_t::jumps_t::bridge) note_bridge_reads();
+        if (jumps.kind == way_step_cache_t::jumps_t::tunnel) note_tunnel_reads();
+        for (const way_step_cache_t::jump_t& j : jumps.ends) {
+            if (ziel.is_contained(j.pos)) break;
+            next_gr.append({j.gr, j.cost, (uint8)(build_straight | build_tunnel_bridge), j.pos, j.has_way});
+        }
+        return;
+    }
     if (bridge_desc && (from_slope == slope_t::flat || ribi_type(from_slope) == ribi_t::backward(dir)) &&
         bridge_builder_t::can_place_ramp(player_builder, from, wt, ribi_t::backward(dir))) {
-        // The end search looks at most one square past the longest bridge it may take.
-        if (reads) {
-            const sint32 reach = (sint32)std::min<uint32>(s.get_way_max_bridge_len() + 2, 0x7FFF);
-            const koord k = from->get_pos().get_2d();
-            reads->add_rect(k,
-                            koord((sint16)std::clamp<sint32>(k.x + zv.x * reach, -1, 0x7FFF),
-                                  (sint16)std::clamp<sint32>(k.y + zv.y * reach, -1, 0x7FFF)),
-                            2);
-        }
+        note_bridge_reads();
         const sint32 weight = weight_of(bridge_desc->get_maintenance());
         uint32 min_length = 1;
         for (int tries = 0; tries < 8 && min_length <= s.get_way_max_bridge_len(); tries++) {
@@ -99,32 +131,22 @@ void way_builder_t::check_for_bridge(const grund_t* parent_from, const grund_t* 
             const sint32 n =
                 (from_slope == slope_t::flat ? 1 : -1) + (end_gr->get_grund_hang() == slope_t::flat ? 1 : 0);
             next_gr.append({end_gr, length * weight + n * s.get_way_count_slope(),
-                            (uint8)(build_straight | build_tunnel_bridge)});
+                            (uint8)(build_straight | build_tunnel_bridge), end_gr->get_pos(),
+                            end_gr->hat_weg(wt)});
             min_length = (uint32)length + 1;
         }
         return;
     }
     if (tunnel_desc && ribi_type(from_slope) == dir) {
-        // The end search may run to the map's edge and reshape a few squares around the exit.
-        if (reads) {
-            const koord k = from->get_pos().get_2d();
-            const koord size = welt->get_size();
-            reads->add_rect(k,
-                            koord(zv.x > 0   ? size.x
-                                  : zv.x < 0 ? -1
-                                             : k.x,
-                                  zv.y > 0   ? size.y
-                                  : zv.y < 0 ? -1
-                                             : k.y),
-                            8);
-        }
+        note_tunnel_reads();
         const koord3d end =
             tunnel_builder_t::find_end_pos(player_builder, from->get_pos(), zv, tunnel_desc, true);
         if (end == koord3d::invalid || ziel.is_contained(end)) return;
         if (const grund_t* end_gr = welt->lookup(end)) {
             const sint32 length = koord_distance(from->get_pos().get_2d(), end.get_2d());
             next_gr.append({end_gr, length * weight_of(tunnel_desc->get_maintenance()),
-                            (uint8)(build_straight | build_tunnel_bridge)});
+                            (uint8)(build_straight | build_tunnel_bridge), end_gr->get_pos(),
+                            end_gr->hat_weg(wt)});
         }
     }
 }
@@ -175,6 +197,8 @@ sint32 way_builder_t::intern_calc_route(const vector_tpl<koord3d>& start, const 
                  leaving = (uint32)s.get_way_count_leaving_road();
     const waytype_t wt = (waytype_t)desc->get_wtyp();
     const uint32 kind = bautyp & bautyp_mask;
+    const way_step_cache_t* const cache = step_cache && step_cache->serves(*this) ? step_cache : nullptr;
+    const sint32 cache_width = cache ? cache->get_width() : 0;
 
     uint32 step = 0;
     for (const grund_t* gr : starts) {
@@ -195,6 +219,8 @@ sint32 way_builder_t::intern_calc_route(const vector_tpl<koord3d>& start, const 
     const route_t::ANode* found = nullptr;
     while (!open.empty() && step < max_step) {
         route_t::ANode* tmp = open.pop().node;
+        // Most popped nodes are visited already, and that test reads the ground: fetch the next one's.
+        if (!open.empty()) __builtin_prefetch(open.front().node->gr);
         if (marker.test_and_mark(tmp->gr)) continue;
         const grund_t* gr = tmp->gr;
         if (ctx->is_target(gr->get_pos())) {
@@ -208,19 +234,47 @@ sint32 way_builder_t::intern_calc_route(const vector_tpl<koord3d>& start, const 
         next_gr.clear();
         const ribi_t::ribi straight_dir =
             tmp->parent ? ribi_type(tmp->parent->gr->get_pos(), gr->get_pos()) : (ribi_t::ribi)ribi_t::all;
-        const slope_t::type ws = gr->get_weg_hang();
+        uint32 index = 0;
+        const way_step_cache_t::square_t* sq = cache ? cache->square_of(gr, *this, index) : nullptr;
+        if (sq) cache->prefetch_grounds_around(index);
         ribi_t::ribi slope_dirs = 0;
-        if (ws == slope_t::flat || slope_t::is_way_ns(ws)) slope_dirs |= ribi_t::northsouth;
-        if (ws == slope_t::flat || slope_t::is_way_ew(ws)) slope_dirs |= ribi_t::eastwest;
+        if (sq) {
+            slope_dirs = sq->slope_dirs;
+        } else {
+            const slope_t::type ws = gr->get_weg_hang();
+            if (ws == slope_t::flat || slope_t::is_way_ns(ws)) slope_dirs |= ribi_t::northsouth;
+            if (ws == slope_t::flat || slope_t::is_way_ew(ws)) slope_dirs |= ribi_t::eastwest;
+        }
         const ribi_t::ribi back = tmp->parent ? ribi_t::backward(straight_dir) : (ribi_t::ribi)0;
         const ribi_t::ribi dirs =
             (tmp->count & build_straight) ? straight_dir : (ribi_t::ribi)(slope_dirs & ~back);
 
         // The neighbours' squares, grounds and objects are fetched together, level by level.
-        planquadrat_t::prefetch_neighbours(welt, gr->get_pos().get_2d(), dirs);
+        if (!sq) planquadrat_t::prefetch_neighbours(welt, gr->get_pos().get_2d(), dirs);
         for (ribi_t::ribi d : ribi_t::nsew) {
             if (!(dirs & d)) continue;
             search_examined++;
+            if (sq && !(sq->other & d)) {
+                // The same answers as below, read from the snapshot.
+                if (!((sq->plain | sq->reshape) & d)) continue;
+                const bool by_reshaping = !(sq->plain & d);
+                if (by_reshaping && !(sq->flags & way_step_cache_t::square_t::ground_flat) &&
+                    !(tmp->parent && tmp->parent->parent && d == straight_dir))
+                    continue;
+                const koord dk(d);
+                const uint32 next = (uint32)((sint32)index + dk.x + dk.y * cache_width);
+                if (marker.is_marked_square((long)next)) continue;
+                if (sq->allowed & d) {
+                    const int n = d == ribi_t::north ? 0 : d == ribi_t::east ? 1 : d == ribi_t::south ? 2 : 3;
+                    const koord3d at(gr->get_pos().get_2d() + dk, sq->to_z[n]);
+                    next_gr.append({cache->ground(next), (sint32)sq->cost[n],
+                                    (uint8)(by_reshaping ? build_straight | terraform : 0), at,
+                                    (sq->to_way & d) != 0});
+                } else if (d == straight_dir && tmp->parent && !(tmp->count & build_tunnel_bridge)) {
+                    check_for_bridge(tmp->parent->gr, gr, ziel);
+                }
+                continue;
+            }
             grund_t* to = nullptr;
             bool reshape = false;
             if (!gr->get_neighbour(to, invalid_wt, d) || !check_slope(gr, to)) {
@@ -236,7 +290,8 @@ sint32 way_builder_t::intern_calc_route(const vector_tpl<koord3d>& start, const 
             if (marker.is_marked(to)) continue;
             sint32 cost = 0;
             if (is_allowed_step(gr, to, &cost, false)) {
-                next_gr.append({to, cost, (uint8)(reshape ? build_straight | terraform : 0)});
+                next_gr.append({to, cost, (uint8)(reshape ? build_straight | terraform : 0), to->get_pos(),
+                                to->hat_weg(wt)});
             } else if (d == straight_dir && tmp->parent && !(tmp->count & build_tunnel_bridge)) {
                 check_for_bridge(tmp->parent->gr, gr, ziel);
             }
@@ -250,7 +305,7 @@ sint32 way_builder_t::intern_calc_route(const vector_tpl<koord3d>& start, const 
             uint32 new_g = tmp->g + (uint32)c.cost;
             uint8 new_dir;
             if (tmp->parent) {
-                new_dir = ribi_type(tmp->parent->gr->get_pos(), c.gr->get_pos());
+                new_dir = ribi_type(tmp->parent->gr->get_pos(), c.pos);
                 if (new_dir != tmp->dir) {
                     new_g += curve;
                     if (tmp->parent->dir == tmp->dir)
@@ -258,11 +313,11 @@ sint32 way_builder_t::intern_calc_route(const vector_tpl<koord3d>& start, const 
                 } else if (bautyp == leitung && ribi_t::is_bend(new_dir)) {
                     new_g += double_curve;
                 }
-                if (leaves_way && c.gr->hat_weg(wt)) new_g += leaving;
+                if (leaves_way && c.has_way) new_g += leaving;
             } else {
-                new_dir = ribi_type(gr->get_pos(), c.gr->get_pos());
+                new_dir = ribi_type(gr->get_pos(), c.pos);
             }
-            const uint32 estimate = calc_distance(c.gr->get_pos(), mini, maxi);
+            const uint32 estimate = calc_distance(c.pos, mini, maxi);
             if (estimate == 0) {
                 if (new_dir != tmp->dir) new_g += double_curve;
                 if (c.flag & terraform) continue;
@@ -286,6 +341,7 @@ sint32 way_builder_t::intern_calc_route(const vector_tpl<koord3d>& start, const 
             k->jps_ribi = ribi_t::all;
             open.insert({k->f, k->g, k});
         }
+        if (!open.empty()) __builtin_prefetch(open.front().node->gr);
     }
 
     interrupt_check("way_builder_t::intern_calc_route()");
