@@ -5,9 +5,13 @@
 // open water). Counters: "nodes_per_s" (neighbours examined per second), "ratio" (plain nodes/s over route_t
 // nodes/s, target at most 3), "ns_per_node", and "allocs_per_search" of warm searches (target 0). Compare
 // ns_per_node of the 100k network with the 10k one (target at most 1.5 times).
+// BM_route_town_roads: the searches over roads between the towns of a generated world of the
+// genre's content (512 x 512, 108 towns, through the road snapshot as the road building between
+// towns runs them): "ns_per_search", "route_tiles" and "ns_per_route_tile".
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <queue>
 #include <vector>
@@ -16,11 +20,20 @@
 #include "boden/grund.h"
 #include "boden/wasser.h"
 #include "boden/wege/weg.h"
+#include "bauer/vehikelbauer.h"
+#include "dataobj/environment.h"
+#include "dataobj/koord.h"
 #include "dataobj/route.h"
+#include "dataobj/route_step_cache.h"
 #include "dataobj/test_driver.h"
+#include "descriptor/vehicle_desc.h"
+#include "genre_world.h"
+#include "jorcity.h"
 #include "jorplan.h"
 #include "jorworld.h"
 #include "plain_astar.h"
+#include "utils/jorrandom.h"
+#include "vehicle/vehicle.h"
 
 // Counts the calls of the C allocator on this thread (new[] and malloc both end there). Under
 // the address sanitizer its allocation hook counts; otherwise malloc is wrapped.
@@ -180,6 +193,70 @@ void BM_route_ships_200(benchmark::State& state) {
         {{koord(0, 0), koord(199, 199)}, {koord(10, 190), koord(190, 10)}, {koord(0, 100), koord(199, 90)}});
 }
 
+double thread_seconds() {
+    timespec t;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return (double)t.tv_sec + 1e-9 * (double)t.tv_nsec;
+}
+
+void BM_route_town_roads(benchmark::State& state) {
+    if (!genre_world::load_rules()) {
+        state.SkipWithError("demo pak set not found");
+        return;
+    }
+    bench_world::generated_world_settings_t program_settings;
+    env_t::num_threads = 1;
+    const sint16 n = 512;
+    karte_t world;
+    settings_t s = genre_world::settings(n);
+    s.set_city_count(0);
+    s.set_factory_count(0);
+    s.set_tourist_attractions(0);
+    s.set_no_trees(true);
+    setjorrand(4711, 0xFFFFFFFFu);
+    world.init(&s, nullptr);
+    world.distribute_groundobjs_cities(108, world.get_settings().get_mean_citizen_count(), 0, 0);
+    // The driver of the road building between towns: fast, so that every road costs the same.
+    const vehicle_desc_t driver_desc(road_wt, 500, vehicle_desc_t::diesel);
+    vehicle_t* driver =
+        vehicle_builder_t::build(koord3d::invalid, world.get_public_player(), nullptr, &driver_desc);
+    driver->set_flag(obj_t::not_on_map);
+    route_step_cache_t squares;
+    squares.fill(&world, driver, driver_desc.get_topspeed());
+    std::vector<koord3d> ends;
+    for (const stadt_t* c : world.get_cities()) {
+        const grund_t* gr = world.lookup_kartenboden(c->get_townhall_road());
+        if (gr && gr->hat_weg(road_wt)) ends.push_back(gr->get_pos());
+    }
+    std::vector<std::pair<koord3d, koord3d>> pairs;
+    for (size_t i = 0; i < ends.size(); i++)
+        for (size_t j = i + 1; j < ends.size(); j++)
+            if ((sint32)koord_distance(ends[i], ends[j]) < env_t::intercity_road_length)
+                pairs.push_back({ends[i], ends[j]});
+    route_t route;
+    route.set_step_cache(&squares);
+    uint64_t searches = 0, tiles = 0;
+    double seconds = 0;
+    for (auto _ : state) {
+        for (const auto& p : pairs) {
+            // The thread's own time: on a busy machine the wall clock counts the others' work.
+            const double t0 = thread_seconds();
+            const route_t::route_result_t r =
+                route.calc_route(&world, p.first, p.second, driver, driver_desc.get_topspeed(), 0);
+            seconds += thread_seconds() - t0;
+            searches++;
+            if (r != route_t::no_route) tiles += route.get_count();
+        }
+    }
+    delete driver;
+    stadt_t::cityrules_reset();
+    state.counters["pairs"] = (double)pairs.size();
+    state.counters["ns_per_search"] = 1e9 * seconds / (double)std::max<uint64_t>(searches, 1);
+    state.counters["route_tiles"] = (double)tiles / (double)std::max<uint64_t>(searches, 1);
+    state.counters["ns_per_route_tile"] = 1e9 * seconds / (double)std::max<uint64_t>(tiles, 1);
+}
+
+BENCHMARK(BM_route_town_roads)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_route_roads_10k)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_route_roads_100k)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_route_ships_200)->Unit(benchmark::kMillisecond)->MinTime(1.0);

@@ -405,16 +405,12 @@ void karte_t::distribute_groundobjs_cities(sint32 new_city_count, sint32 new_mea
             // shortcuts and read again wherever a built shortcut changed the map.
             route_step_cache_t road_squares;
             auto refresh_road_squares = [&]() {
-                const sint32 chunk = 1 << search_reads_t::CHUNK_SHIFT;
-                for (sint32 y = 0; y < size.y; y += chunk)
-                    for (sint32 x = 0; x < size.x; x += chunk) {
-                        const koord k((sint16)x, (sint16)y);
-                        // A square's record reads its neighbours too.
-                        if (changed.has(k)) {
-                            road_squares.refresh(k, k + koord((sint16)(chunk - 1), (sint16)(chunk - 1)), 1);
-                            way_steps.refresh(k, k + koord((sint16)(chunk - 1), (sint16)(chunk - 1)), 1);
-                        }
-                    }
+                const sint16 chunk = 1 << search_reads_t::CHUNK_SHIFT;
+                // A square's record reads its neighbours too.
+                changed.for_each_chunk([&](koord k) {
+                    road_squares.refresh(k, k + koord((sint16)(chunk - 1), (sint16)(chunk - 1)), 1);
+                    way_steps.refresh(k, k + koord((sint16)(chunk - 1), (sint16)(chunk - 1)), 1);
+                });
             };
             while (true) {
                 sint32 ci = -1, cj = -1;

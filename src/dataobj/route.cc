@@ -27,6 +27,18 @@ struct route_t::node_pool_t {
     uint32 capacity = 0;
     bool in_use = false;
     binary_heap_tpl<ANode*> heap;
+    // An entry of the A* open list: the node's f and g in one key that orders as the node does,
+    // its index and the position of its square when the node is a cached one (x none_x when
+    // not), so that the list's moves and a pop of a node closed already touch no node, and a
+    // pop needs no division to find its square.
+    struct open_entry_t {
+        static constexpr uint16 none_x = 0xFFFF;
+        uint64 key;
+        uint32 node;
+        uint16 x, y;
+        bool operator<=(const open_entry_t& o) const { return key <= o.key; }
+    };
+    binary_heap_tpl<open_entry_t> open;
     // Per node of a search with a step cache: 1 + the index of its square when its ground is the
     // cached surface ground there, else 0.
     std::vector<uint32> square_of;
@@ -61,7 +73,7 @@ uint32 manhattan(koord a, koord b) {
 }
 
 // The eighth of the compass (north 0, clockwise) of a single or diagonal direction.
-int octant(ribi_t::ribi r) {
+constexpr int octant(ribi_t::ribi r) {
     switch (r) {
     case ribi_t::north:
         return 0;
@@ -80,6 +92,42 @@ int octant(ribi_t::ribi r) {
     default:
         return 7; // northwest
     }
+}
+
+// The turns the search's estimate counts from a step in direction a (single or diagonal) towards
+// a goal in direction b, by their direction bits: none for the same direction or no direction.
+struct turn_table_t {
+    uint8 turns[16][16] = {};
+    constexpr turn_table_t() {
+        for (int a = 0; a < 16; a++)
+            for (int b = 1; b < 16; b++) {
+                if (a == b) continue;
+                int t = (octant((ribi_t::ribi)a) - octant((ribi_t::ribi)b) + 8) % 8;
+                turns[a][b] = (uint8)(t > 4 ? 8 - t : t);
+            }
+    }
+};
+constexpr turn_table_t turn_table;
+
+// The direction from a square towards one dx, dy away, as ribi_type gives it.
+inline ribi_t::ribi direction_towards(sint16 dx, sint16 dy) {
+    return (ribi_t::ribi)((dx < 0   ? ribi_t::west
+                           : dx > 0 ? ribi_t::east
+                                    : 0) |
+                          (dy < 0   ? ribi_t::north
+                           : dy > 0 ? ribi_t::south
+                                    : 0));
+}
+
+// The four directions in the order the search tries them from pos towards target.
+inline void next_dirs_towards(const koord3d& pos, const koord3d& target, ribi_t::ribi* dirs) {
+    const ribi_t::ribi x = target.x > pos.x ? ribi_t::east : ribi_t::west;
+    const ribi_t::ribi y = target.y > pos.y ? ribi_t::south : ribi_t::north;
+    const bool x_first = std::abs(pos.x - target.x) > std::abs(pos.y - target.y);
+    dirs[0] = x_first ? x : y;
+    dirs[1] = x_first ? y : x;
+    dirs[2] = ribi_t::reverse_single(dirs[1]);
+    dirs[3] = ribi_t::reverse_single(dirs[0]);
 }
 
 // Gives the pool back on every way out of a search, unmarking the grounds of the first used
@@ -154,13 +202,7 @@ uint32 route_t::get_pools_in_use() {
 
 const ribi_t::ribi* get_next_dirs(const koord3d& pos, const koord3d& target) {
     static thread_local ribi_t::ribi dirs[4];
-    const ribi_t::ribi x = target.x > pos.x ? ribi_t::east : ribi_t::west;
-    const ribi_t::ribi y = target.y > pos.y ? ribi_t::south : ribi_t::north;
-    const bool x_first = std::abs(pos.x - target.x) > std::abs(pos.y - target.y);
-    dirs[0] = x_first ? x : y;
-    dirs[1] = x_first ? y : x;
-    dirs[2] = ribi_t::reverse_single(dirs[1]);
-    dirs[3] = ribi_t::reverse_single(dirs[0]);
+    next_dirs_towards(pos, target, dirs);
     return dirs;
 }
 
@@ -275,7 +317,7 @@ bool route_t::intern_calc_route(karte_t* welt, koord3d ziel, koord3d start, test
     pool_guard_t guard(pool, step);
     ANode* const nodes = pool->nodes;
     const uint32 capacity = pool->capacity;
-    binary_heap_tpl<ANode*>& open = pool->heap;
+    binary_heap_tpl<node_pool_t::open_entry_t>& open = pool->open;
     marker_t& marker = pool->clean_marker(welt);
     uint32* square_of = nullptr;
     if (cache) {
@@ -302,9 +344,17 @@ bool route_t::intern_calc_route(karte_t* welt, koord3d ziel, koord3d start, test
     if (square_of) square_of[0] = (uint32)(cached_index(start_gr) + 1);
     step = 1;
 
+    auto entry_of = [&](const ANode* n, long square, koord3d p) {
+        return node_pool_t::open_entry_t{(uint64)n->f << 32 | n->g, (uint32)(n - nodes),
+                                         square >= 0 ? (uint16)p.x : node_pool_t::open_entry_t::none_x,
+                                         (uint16)p.y};
+    };
     open.clear();
-    open.insert(tmp);
-    ANode* held = nullptr;
+    open.insert(entry_of(tmp, square_of ? (long)square_of[0] - 1 : -1, start_gr->get_pos()));
+    // The best node of the last expansion, taken next without passing the open list.
+    node_pool_t::open_entry_t held{};
+    bool has_held = false;
+    uint32 g_now = 0; // tmp's cost so far
     bool found = false;
     uint32 pass = 0;
 
@@ -313,37 +363,45 @@ bool route_t::intern_calc_route(karte_t* welt, koord3d ziel, koord3d start, test
         if (pass > 1 && pass % 4096 == 0) interrupt_check("route_t::intern_calc_route()");
         // The square of a cached node, whose ground the expansion then need not read.
         long index;
-        if (held) {
-            tmp = held;
-            held = nullptr;
-            index = square_of ? (long)square_of[tmp - nodes] - 1 : -1;
+        node_pool_t::open_entry_t e;
+        if (has_held) {
+            has_held = false;
+            e = held;
+            tmp = nodes + e.node;
+            g_now = (uint32)e.key;
+            index = e.x == node_pool_t::open_entry_t::none_x ? -1 : e.x + (long)e.y * width;
             if (index >= 0) {
                 marker.mark_square(index);
             } else {
                 marker.mark(tmp->gr);
             }
         } else {
-            tmp = open.pop();
-            index = square_of ? (long)square_of[tmp - nodes] - 1 : -1;
+            e = open.pop();
+            tmp = nodes + e.node;
+            g_now = (uint32)e.key;
+            index = e.x == node_pool_t::open_entry_t::none_x ? -1 : e.x + (long)e.y * width;
             if (index >= 0 ? marker.test_and_mark_square(index) : marker.test_and_mark(tmp->gr)) continue;
         }
         const route_step_cache_t::square_t* here = index >= 0 ? &cache->at((uint32)index) : nullptr;
         // Null for a cached node until a step the cache does not know needs it.
         const grund_t* gr = tmp->gr;
-        const koord3d pos =
-            here ? koord3d((sint16)(index % width), (sint16)(index / width), here->z) : gr->get_pos();
+        const koord3d pos = here ? koord3d((sint16)e.x, (sint16)e.y, here->z) : gr->get_pos();
         if (pos == ziel) {
             found = true;
             break;
         }
         // An expansion reads the square and its four neighbours.
         if (reads) reads->add(pos.get_2d(), 1);
-        uint32 topnode_f = open.empty() ? max_cost : open.front()->f;
+        uint32 topnode_f = open.empty() ? max_cost : (uint32)(open.front().key >> 32);
         const ribi_t::ribi ribi_here = here ? (ribi_t::ribi)here->ribi : tdriver->get_ribi(gr);
         // Only the half-turn of the step that entered is barred; the start bars nothing.
         const ribi_t::ribi permitted =
             ribi_here & (ribi_t::ribi)~ribi_t::reverse_single(tmp->ribi_from) & tmp->jps_ribi;
-        const ribi_t::ribi* next_dirs = get_next_dirs(pos, ziel);
+        ribi_t::ribi next_dirs[4];
+        next_dirs_towards(pos, ziel, next_dirs);
+        // What turn_cost reads of the node and its parent, the same for every step out of it.
+        const bool tmp_started = tmp->parent != nullptr;
+        const bool tmp_turned = tmp_started && tmp->dir != tmp->parent->dir && tmp->parent->parent;
         if (here) {
             cache->prefetch_around((uint32)index);
         } else {
@@ -362,6 +420,9 @@ bool route_t::intern_calc_route(karte_t* welt, koord3d ziel, koord3d start, test
                 if (here->neighbour & d) {
                     const koord dk(d);
                     there_index = index + dk.x + (long)dk.y * width;
+                    // A closed neighbour is passed over whether the cache keeps it or not, so
+                    // its record need not be read.
+                    if (marker.is_marked_square(there_index)) continue;
                     there = &cache->at((uint32)there_index);
                     if (!(there->flags & route_step_cache_t::square_t::kept)) {
                         there = nullptr;
@@ -384,9 +445,7 @@ bool route_t::intern_calc_route(karte_t* welt, koord3d ziel, koord3d start, test
             const weg_t* w = nullptr;
             uint32 step_cost;
             if (there) {
-                if (!(there->flags & route_step_cache_t::square_t::passable) ||
-                    marker.is_marked_square(there_index))
-                    continue;
+                if (!(there->flags & route_step_cache_t::square_t::passable)) continue;
                 // A sign lets the way go on only back where we came from.
                 if (there->sign_bars & d) continue;
                 step_cost = there->cost_in[di];
@@ -399,7 +458,8 @@ bool route_t::intern_calc_route(karte_t* welt, koord3d ziel, koord3d start, test
 
             const uint8 new_dir = tmp->parent ? (uint8)(d | tmp->ribi_from) : d;
             uint32 new_g = tmp->g + step_cost;
-            new_g += turn_cost(tmp, new_dir);
+            if (tmp_started && new_dir != tmp->dir)
+                new_g += tmp_turned ? 13 : ribi_t::is_perpendicular(tmp->dir, new_dir) ? 28 : 3;
 
             const koord3d to_pos =
                 there ? koord3d((sint16)(pos.x + koord(d).x), (sint16)(pos.y + koord(d).y), there->z)
@@ -407,12 +467,9 @@ bool route_t::intern_calc_route(karte_t* welt, koord3d ziel, koord3d start, test
             const uint32 dist = manhattan(to_pos.get_2d(), ziel.get_2d());
             uint32 estimate = dist;
             if (dist > 1) {
-                const ribi_t::ribi ziel_dir = ribi_type(to_pos, ziel);
-                if (ziel_dir != ribi_t::none && ziel_dir != new_dir) {
-                    int turns = (octant(new_dir) - octant(ziel_dir) + 8) % 8;
-                    if (turns > 4) turns = 8 - turns;
-                    estimate += 3 * (uint32)turns;
-                }
+                const ribi_t::ribi ziel_dir =
+                    direction_towards((sint16)(ziel.x - to_pos.x), (sint16)(ziel.y - to_pos.y));
+                estimate += 3 * (uint32)turn_table.turns[new_dir & 15][ziel_dir];
             }
             if (cost_upslope) {
                 const sint32 climb = (sint32)ziel.z - (there ? there->vmove_in[di] : to->get_vmove(d));
@@ -441,15 +498,17 @@ bool route_t::intern_calc_route(karte_t* welt, koord3d ziel, koord3d start, test
                 if (gr->is_water()) jps |= static_cast<const wasser_t*>(gr)->get_canal_ribi();
                 k->jps_ribi = jps;
             }
+            const node_pool_t::open_entry_t entry = entry_of(k, there_index, to_pos);
             if (k->f <= topnode_f) {
-                if (held) open.insert(held);
-                held = k;
+                if (has_held) open.insert(held);
+                held = entry;
+                has_held = true;
                 topnode_f = k->f;
             } else {
-                open.insert(k);
+                open.insert(entry);
             }
         }
-    } while ((!open.empty() || held) && step < MAX_STEP && tmp->g < max_cost);
+    } while ((!open.empty() || has_held) && step < MAX_STEP && g_now < max_cost);
 
     interrupt_check("route_t::intern_calc_route()");
     if (step >= MAX_STEP) {

@@ -1,15 +1,30 @@
 #include "dataobj/route_step_cache.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <sys/mman.h>
 
 #include "boden/grund.h"
 #include "boden/wege/weg.h"
 #include "dataobj/test_driver.h"
 #include "jorworld.h"
 
+namespace {
+
+constexpr size_t large_page = (size_t)1 << 21;
+
+} // namespace
+
+route_step_cache_t::~route_step_cache_t() {
+    clear();
+}
+
 void route_step_cache_t::clear() {
-    squares.clear();
-    squares.shrink_to_fit();
+    free(squares);
+    squares = nullptr;
+    square_count = square_bytes = 0;
     grounds.clear();
     grounds.shrink_to_fit();
     world = nullptr;
@@ -26,8 +41,16 @@ void route_step_cache_t::fill(karte_t* welt, test_driver_t* driver, sint32 max_s
     width = welt->get_size().x;
     height = welt->get_size().y;
     if (width <= 0 || height <= 0) return;
-    squares.resize((size_t)width * (size_t)height);
-    grounds.resize(squares.size());
+    square_count = (size_t)width * (size_t)height;
+    // Whole large pages, so that the system may back the records with them.
+    square_bytes = (square_count * sizeof(square_t) + large_page - 1) / large_page * large_page;
+    squares = static_cast<square_t*>(aligned_alloc(large_page, square_bytes));
+    if (!squares) throw std::bad_alloc();
+#ifdef MADV_HUGEPAGE
+    madvise(squares, square_bytes, MADV_HUGEPAGE);
+#endif
+    memset(static_cast<void*>(squares), 0, square_bytes);
+    grounds.resize(square_count);
     const waytype_t wt = driver->get_waytype();
     for (const weg_t* w : weg_t::get_alle_wege()) {
         if (w->get_waytype() != wt) continue;
@@ -37,12 +60,12 @@ void route_step_cache_t::fill(karte_t* welt, test_driver_t* driver, sint32 max_s
 }
 
 bool route_step_cache_t::serves(const karte_t* welt, const test_driver_t* driver, sint32 max_speed) const {
-    return welt == world && driver == tdriver && max_speed == speed && !squares.empty() &&
+    return welt == world && driver == tdriver && max_speed == speed && square_count > 0 &&
            welt->get_size().x == width && welt->get_size().y == height;
 }
 
 void route_step_cache_t::refresh(koord a, koord b, sint16 margin) {
-    if (squares.empty()) return;
+    if (!squares) return;
     const sint32 x0 = std::max<sint32>(0, std::min(a.x, b.x) - margin);
     const sint32 y0 = std::max<sint32>(0, std::min(a.y, b.y) - margin);
     const sint32 x1 = std::min<sint32>(width - 1, std::max(a.x, b.x) + margin);

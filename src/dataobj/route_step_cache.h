@@ -2,7 +2,8 @@
 // directions, neighbours, entry costs and heights, one small record a square in one array, so an
 // expansion reads a few adjacent records in place of grounds, object lists and ways. Filling it
 // asks the driver once per road square; it answers for one driver, speed and state of the map
-// and must be refreshed wherever the map changes.
+// and must be refreshed wherever the map changes. The records lie on large pages where the system
+// gives them: a search's steps north and south would otherwise each need a page of their own.
 #pragma once
 
 #include <vector>
@@ -33,6 +34,11 @@ public:
     };
     static_assert(sizeof(square_t) == 16);
 
+    route_step_cache_t() = default;
+    ~route_step_cache_t();
+    route_step_cache_t(const route_step_cache_t&) = delete;
+    route_step_cache_t& operator=(const route_step_cache_t&) = delete;
+
     // Keeps every surface square of the driver's ways on the map, for searches at max_speed.
     void fill(karte_t* welt, test_driver_t* driver, sint32 max_speed);
     // Reads the squares of the rectangle spanned by a and b, grown by margin, again.
@@ -49,7 +55,7 @@ public:
     void prefetch_around(uint32 index) const {
         const size_t w = (size_t)width;
         if (index >= w) __builtin_prefetch(&squares[index - w]);
-        if (index + w < squares.size()) __builtin_prefetch(&squares[index + w]);
+        if (index + w < square_count) __builtin_prefetch(&squares[index + w]);
     }
     // The surface ground of a kept square.
     const grund_t* ground(uint32 index) const { return grounds[index]; }
@@ -57,7 +63,9 @@ public:
 private:
     void read_square(sint32 x, sint32 y);
 
-    std::vector<square_t> squares;
+    square_t* squares = nullptr; // square_count records, x + y * width
+    size_t square_count = 0;
+    size_t square_bytes = 0;             // as allocated
     std::vector<const grund_t*> grounds; // per square, the ground of a kept one
     karte_t* world = nullptr;
     test_driver_t* tdriver = nullptr;

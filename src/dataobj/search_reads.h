@@ -31,6 +31,17 @@ public:
     bool has(koord k) const;
     // Whether the two sets, made for the same map size, share a chunk.
     bool meets(const search_reads_t& other) const;
+    // Calls f with the first square of each chunk in the set, row by row; costs the set's words
+    // and its chunks, not the map's chunks.
+    template <class chunk_fn_t>
+    void for_each_chunk(chunk_fn_t&& f) const {
+        for (size_t w = 0; w < bits.size(); w++)
+            for (uint64 word = bits[w]; word; word &= word - 1) {
+                const size_t i = w * 64 + (size_t)__builtin_ctzll(word);
+                f(koord((sint16)((i % (size_t)chunks_x) << CHUNK_SHIFT),
+                        (sint16)((i / (size_t)chunks_x) << CHUNK_SHIFT)));
+            }
+    }
 
     // The set the searches of this thread add to, or null when none records.
     static search_reads_t* recording() { return current; }

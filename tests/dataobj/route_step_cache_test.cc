@@ -21,6 +21,12 @@ std::vector<std::string> tangle(int w, int h, uint32 seed) {
     return rows;
 }
 
+// FNV-1a of the text, chained onto v.
+uint64 fnv(uint64 v, const std::string& text) {
+    for (const char c : text) v = (v ^ (uint8)c) * 1099511628211ull;
+    return (v ^ 0xFF) * 1099511628211ull;
+}
+
 } // namespace
 
 class route_step_cache : public route_search_world {
@@ -81,6 +87,51 @@ TEST_F(route_step_cache, cached_searches_take_the_plain_routes) {
         expect_same_searches(rows, cache, c.what);
     }
     driver.blocked.clear();
+}
+
+// Which of equal candidates a search takes first decides the route, and the routes decide the
+// roads a world builds: the searches over these tangles, plain and through the cache, must give
+// to the tile the routes they always gave (digests of all routes, recorded from the searches as
+// they were first written).
+TEST_F(route_step_cache, searches_keep_the_routes_they_always_took) {
+    struct {
+        const char* what;
+        int w, h;
+        uint32 seed;
+        uint64 digest;
+    } cases[] = {
+        {"a tangle of roads", 24, 16, 7, 0x7775d5fd004adddfull},
+        {"another tangle", 31, 9, 4711, 0x8a895568b5b4fd56ull},
+        {"a wide tangle", 32, 20, 12345, 0x729fdf7d7b398383ull},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> rows = tangle(c.w, c.h, c.seed);
+        // Mostly one cost above the estimate's: ties between paths everywhere.
+        for (std::string& row : rows)
+            for (char& ch : row)
+                if (ch == '#') ch = '4';
+        draw(rows);
+        route_step_cache_t cache;
+        cache.fill(world.get(), &driver, 100);
+        std::vector<koord3d> roads;
+        for (sint16 y = 0; y < c.h; y++)
+            for (sint16 x = 0; x < c.w; x++)
+                if (is_road(rows[(size_t)y][(size_t)x])) roads.push_back(at(x, y));
+        uint64 plain_digest = 1469598103934665603ull, cached_digest = plain_digest;
+        for (size_t a = 0; a < roads.size(); a += 7)
+            for (size_t b = 1; b < roads.size(); b += 11) {
+                route_t plain, cached;
+                cached.set_step_cache(&cache);
+                const bool p =
+                    plain.intern_calc_route(world.get(), roads[b], roads[a], &driver, 100, 0xFFFFFFFFu);
+                const bool q =
+                    cached.intern_calc_route(world.get(), roads[b], roads[a], &driver, 100, 0xFFFFFFFFu);
+                plain_digest = fnv(plain_digest, (p ? "+" : "-") + text(plain));
+                cached_digest = fnv(cached_digest, (q ? "+" : "-") + text(cached));
+            }
+        EXPECT_EQ(plain_digest, c.digest) << c.what << ": 0x" << std::hex << plain_digest;
+        EXPECT_EQ(cached_digest, c.digest) << c.what << ": 0x" << std::hex << cached_digest;
+    }
 }
 
 TEST_F(route_step_cache, a_refreshed_square_follows_the_map) {

@@ -1,6 +1,7 @@
 // The record of what tile searches read: chunks of squares grown by a margin and cut at the
 // map's edge, and a road search recording every square it asked about.
 #include <gtest/gtest.h>
+#include <vector>
 
 #include "dataobj/search_reads.h"
 #include "route_search_world.h"
@@ -62,6 +63,30 @@ TEST(search_reads, sets_meet_only_where_they_share_a_chunk) {
     EXPECT_FALSE(row.meets(column));
     column.add_rect(koord(50, 31), koord(50, 63), 0);
     EXPECT_TRUE(row.meets(column));
+}
+
+// The chunks walked are exactly those a scan of every chunk's first square finds, in its order,
+// on a map whose side is no multiple of the chunk and whose chunks straddle the words.
+TEST(search_reads, the_chunk_walk_visits_the_chunks_a_full_scan_finds) {
+    const koord map(83, 45);
+    search_reads_t r;
+    r.reset(map);
+    r.add(koord(0, 0), 0);
+    r.add(koord(82, 44), 0);
+    r.add_rect(koord(30, 3), koord(60, 3), 8);
+    r.add_rect(koord(17, 0), koord(17, 44), 0);
+    std::vector<koord> scanned, walked;
+    for (sint16 y = 0; y < map.y; y += 8)
+        for (sint16 x = 0; x < map.x; x += 8)
+            if (r.has(koord(x, y))) scanned.push_back(koord(x, y));
+    r.for_each_chunk([&](koord k) { walked.push_back(k); });
+    EXPECT_EQ(walked, scanned);
+    EXPECT_GT(scanned.size(), 10u);
+    search_reads_t none;
+    none.reset(map);
+    int calls = 0;
+    none.for_each_chunk([&](koord) { calls++; });
+    EXPECT_EQ(calls, 0);
 }
 
 TEST(search_reads, a_reset_forgets_every_chunk_and_the_last_one_added) {
