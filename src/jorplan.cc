@@ -169,6 +169,17 @@ grund_t* planquadrat_t::get_boden_von_obj(obj_t* obj) const {
     return nullptr;
 }
 
+bool planquadrat_t::needs_water_correction() const {
+    const grund_t* gr = get_kartenboden();
+    if (!gr) return false;
+    const koord k = gr->get_pos().get_2d();
+    const sint8 max_height = (sint8)(gr->get_hoehe() + slope_t::max_diff(gr->get_grund_hang()));
+    const sint8 water_hgt = welt->get_water_hgt(k);
+    if (gr->is_water()) return max_height > water_hgt || gr->get_hoehe() != water_hgt;
+    if (max_height <= water_hgt) return true;
+    return gr->get_disp_height() < water_hgt && welt->max_hgt(k) > water_hgt;
+}
+
 void planquadrat_t::correct_water() {
     grund_t* gr = get_kartenboden();
     if (!gr) return;

@@ -78,6 +78,8 @@ public:
     // After a terrain change: the surface becomes water or land as its height meets the water,
     // and land reaching below the water is raised to it where the square's grid rises above.
     void correct_water();
+    // False when correct_water would change nothing here; reads only this square and its grid.
+    bool needs_water_correction() const;
     // After the surface was lowered: its objects behind the ways go; at or below the water it
     // becomes water. The slope is kept.
     void abgesenkt();

@@ -3,6 +3,7 @@
 // towns, decorations, trees and factories) and the import of height maps.
 #include <cstring>
 #include <memory>
+#include <mutex>
 
 #include "bauer/fabrikbauer.h"
 #include "bauer/goods_manager.h"
@@ -317,10 +318,31 @@ void karte_t::enlarge_map(const settings_t* sets, const sint8* h_field) {
         world_xy_loop(&karte_t::create_grounds_loop, 0);
         ls->set_progress(10);
     }
-    for (sint16 y = 0; y < new_y; y++) {
-        for (sint16 x = (y < old_y ? old_x : (sint16)0); x < new_x; x++) {
-            note_ground_height(lookup_kartenboden(x, y)->get_hoehe());
+    if (enlarging) {
+        for (sint16 y = 0; y < new_y; y++) {
+            for (sint16 x = (y < old_y ? old_x : (sint16)0); x < new_x; x++) {
+                note_ground_height(lookup_kartenboden(x, y)->get_hoehe());
+            }
         }
+    } else {
+        // The lowest and highest ground do not depend on the order the squares are read in.
+        std::mutex merge;
+        world_xy_loop(
+            [&](sint16 x_min, sint16 x_max, sint16 y_min, sint16 y_max) {
+                sint8 lo = 127, hi = -128;
+                for (sint16 y = y_min; y < y_max; y++) {
+                    for (sint16 x = x_min; x < x_max; x++) {
+                        const sint8 h = lookup_kartenboden(x, y)->get_hoehe();
+                        lo = h < lo ? h : lo;
+                        hi = h > hi ? h : hi;
+                    }
+                }
+                if (lo > hi) return;
+                const std::lock_guard<std::mutex> hold(merge);
+                note_ground_height(lo);
+                note_ground_height(hi);
+            },
+            0);
     }
 
     if (!enlarging) ls->set_progress(11);

@@ -239,8 +239,22 @@ void karte_t::create_lakes(int xoff, int yoff) {
             }
         }
     }
+    // Most squares need no correction, and telling so reads only the square itself: judge them on
+    // all threads, then correct the few in map order.
+    std::vector<uint8> needs((size_t)w * (size_t)hgt_rows);
+    world_xy_loop(
+        [&](sint16 x_min, sint16 x_max, sint16 y_min, sint16 y_max) {
+            for (sint16 y = y_min; y < y_max; y++) {
+                for (sint16 x = x_min; x < x_max; x++)
+                    needs[(size_t)x + (size_t)y * (size_t)w] =
+                        access_nocheck(koord(x, y))->needs_water_correction();
+            }
+        },
+        0);
     for (sint16 y = 0; y < hgt_rows; y++) {
-        for (sint16 x = 0; x < w; x++) access_nocheck(koord(x, y))->correct_water();
+        for (sint16 x = 0; x < w; x++) {
+            if (needs[(size_t)x + (size_t)y * (size_t)w]) access_nocheck(koord(x, y))->correct_water();
+        }
     }
 }
 

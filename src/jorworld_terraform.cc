@@ -472,9 +472,13 @@ void karte_t::raise_grid_to(sint16 x, sint16 y, sint8 h) {
     grid_hgts[offset] = h;
     // Computed wide: near the lowest height the neighbours' target would wrap to the top.
     const sint8 hh = (sint8)std::max<int>(h - max_hdiff(), -128);
+    // A neighbour off the grid or already high enough would return at once: no call for it.
+    const sint32 row = cached_grid_size.x + 1;
     for (sint16 j = -1; j <= 1; j++) {
         for (sint16 i = -1; i <= 1; i++) {
-            if (i != 0 || j != 0) raise_grid_to((sint16)(x + i), (sint16)(y + j), hh);
+            const sint16 nx = (sint16)(x + i), ny = (sint16)(y + j);
+            if ((i != 0 || j != 0) && is_within_grid_limits(nx, ny) && grid_hgts[nx + ny * row] < hh)
+                raise_grid_to(nx, ny, hh);
         }
     }
 }
@@ -486,9 +490,13 @@ void karte_t::lower_grid_to(sint16 x, sint16 y, sint8 h) {
     grid_hgts[offset] = h;
     // Computed wide: near the highest height the neighbours' target would wrap to the bottom.
     const sint8 hh = (sint8)std::min<int>(h + 2, 127);
+    // A neighbour off the grid or already low enough would return at once: no call for it.
+    const sint32 row = cached_grid_size.x + 1;
     for (sint16 j = -1; j <= 1; j++) {
         for (sint16 i = -1; i <= 1; i++) {
-            if (i != 0 || j != 0) lower_grid_to((sint16)(x + i), (sint16)(y + j), hh);
+            const sint16 nx = (sint16)(x + i), ny = (sint16)(y + j);
+            if ((i != 0 || j != 0) && is_within_grid_limits(nx, ny) && grid_hgts[nx + ny * row] > hh)
+                lower_grid_to(nx, ny, hh);
         }
     }
 }

@@ -28,6 +28,17 @@ int slope_corner(slope_t::type s, int c) {
     return (s / weight[c]) % 3;
 }
 
+// The four corner steps of every slope of four base-3 digits, read in place of four divisions.
+struct slope_corners_t {
+    sint8 step[81][4] = {};
+    constexpr slope_corners_t() {
+        for (int s = 0; s < 81; s++) {
+            for (int c = 0, w = 1; c < 4; c++, w *= 3) step[s][c] = (sint8)((s / w) % 3);
+        }
+    }
+};
+constexpr slope_corners_t slope_corners;
+
 // The workers of the map-wide loops; made on the first loop with more than one thread.
 thread_team_t world_team;
 
@@ -105,8 +116,14 @@ void karte_t::get_neighbour_heights(koord k, sint8 neighbour_height[8][4]) const
     for (int i = 0; i < 8; i++) {
         const koord pos = k + koord::neighbours[i];
         if (const grund_t* gr = lookup_kartenboden(pos)) {
-            for (int c = 0; c < 4; c++) {
-                neighbour_height[i][c] = (sint8)(gr->get_hoehe() + slope_corner(gr->get_grund_hang(), c));
+            const slope_t::type s = gr->get_grund_hang();
+            const sint8 h = gr->get_hoehe();
+            // Slopes stored as signed bytes: anything outside the table takes the division.
+            if ((uint8)s < 81) {
+                for (int c = 0; c < 4; c++)
+                    neighbour_height[i][c] = (sint8)(h + slope_corners.step[(uint8)s][c]);
+            } else {
+                for (int c = 0; c < 4; c++) neighbour_height[i][c] = (sint8)(h + slope_corner(s, c));
             }
             continue;
         }

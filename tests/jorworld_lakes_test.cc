@@ -202,6 +202,37 @@ TEST_F(lakes_test, basins_that_drain_or_lie_too_high_stay_dry) {
     EXPECT_FALSE(world.lookup_kartenboden(2, 1)->is_water());
 }
 
+TEST_F(lakes_test, water_correction_is_needed_exactly_where_it_changes_the_square) {
+    // Sloped land and sea from the clean-up, then water heights scattered around the grounds:
+    // every branch of the correction (land drowned, sea drained, sea level moved, shore land
+    // lifted to the water) occurs somewhere.
+    for (const bool doubles : {false, true}) {
+        SCOPED_TRACE(doubles ? "double slopes" : "single slopes");
+        raw_map(
+            12, 12, [](int x, int y) { return (x * 7 + y * 13 + x * y) % 6 - 2; }, doubles);
+        world.cleanup_karte(0, 0);
+        int needed = 0, kept = 0;
+        for (sint16 y = 0; y < 12; y++)
+            for (sint16 x = 0; x < 12; x++) {
+                const koord k(x, y);
+                world.set_water_hgt(k, (sint8)(gw + (x * 5 + y * 3) % 7 - 3));
+                planquadrat_t* pl = world.access(k);
+                const grund_t* before = pl->get_kartenboden();
+                const sint8 h = before->get_hoehe();
+                const slope_t::type slope = before->get_grund_hang();
+                const bool needs = pl->needs_water_correction();
+                pl->correct_water();
+                const grund_t* after = pl->get_kartenboden();
+                const bool changed =
+                    after != before || after->get_hoehe() != h || after->get_grund_hang() != slope;
+                EXPECT_EQ(needs, changed) << x << "," << y;
+                (needs ? needed : kept)++;
+            }
+        EXPECT_GT(needed, 10);
+        EXPECT_GT(kept, 10);
+    }
+}
+
 TEST_F(lakes_test, basin_search_marks_what_it_reached) {
     raw_map(10, 10, [](int x, int y) { return basin(x, y, 4, false); });
     world.cleanup_karte(0, 0);

@@ -362,6 +362,51 @@ TEST_F(terraform_test, plain_grid_spreading_stays_within_the_height_range) {
     }
 }
 
+// The spreading as its rule reads: every point raised (lowered) asks all eight neighbours.
+void reference_spread(std::vector<sint8>& grid, int w, int h, int x, int y, int to, bool raise, int step) {
+    if (x < 0 || y < 0 || x > w || y > h) return;
+    sint8& here = grid[(size_t)(x + y * (w + 1))];
+    if (raise ? here >= to : here <= to) return;
+    here = (sint8)to;
+    const int next = raise ? std::max(to - step, -128) : std::min(to + 2, 127);
+    for (int j = -1; j <= 1; j++)
+        for (int i = -1; i <= 1; i++)
+            if (i != 0 || j != 0) reference_spread(grid, w, h, x + i, y + j, next, raise, step);
+}
+
+TEST_F(terraform_test, plain_grid_spreading_matches_its_rule_on_rough_grids) {
+    for (const bool doubles : {false, true}) {
+        ground_desc_t::double_grounds = doubles;
+        const int w = 9, h = 7;
+        make_map(w, h);
+        std::vector<sint8> grid((size_t)((w + 1) * (h + 1)));
+        for (int y = 0; y <= h; y++)
+            for (int x = 0; x <= w; x++) {
+                grid[(size_t)(x + y * (w + 1))] = (sint8)((x * 7 + y * 11 + x * y) % 9 - 4);
+                world.set_grid_hgt(koord((sint16)x, (sint16)y), grid[(size_t)(x + y * (w + 1))]);
+            }
+        // A run of raises and lowers at corners, edges and inside, each on what the last left.
+        const struct {
+            int x, y, to;
+            bool raise;
+        } steps[] = {{4, 3, 6, true}, {0, 0, 5, true},   {9, 7, -6, false}, {5, 0, -3, false},
+                     {2, 6, 8, true}, {4, 3, -8, false}, {9, 0, 7, true}};
+        for (const auto& st : steps) {
+            SCOPED_TRACE(testing::Message() << (doubles ? "double " : "single ") << st.x << "," << st.y);
+            reference_spread(grid, w, h, st.x, st.y, st.to, st.raise, doubles ? 2 : 1);
+            if (st.raise) {
+                world.raise_grid_to((sint16)st.x, (sint16)st.y, (sint8)st.to);
+            } else {
+                world.lower_grid_to((sint16)st.x, (sint16)st.y, (sint8)st.to);
+            }
+            for (int y = 0; y <= h; y++)
+                for (int x = 0; x <= w; x++)
+                    ASSERT_EQ(world.lookup_hgt(koord((sint16)x, (sint16)y)), grid[(size_t)(x + y * (w + 1))])
+                        << x << "," << y;
+        }
+    }
+}
+
 } // namespace
 
 namespace {

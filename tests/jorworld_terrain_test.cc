@@ -118,6 +118,25 @@ TEST_F(terrain_test, neighbour_heights_at_the_map_edge) {
     for (int c = 0; c < 4; c++) EXPECT_EQ(h[3][c], 1);
 }
 
+TEST_F(terrain_test, neighbour_heights_give_each_corner_of_every_slope) {
+    // Every slope of four base-3 digits on the eight neighbours in turn, and a slope byte beyond
+    // them (as a corrupt ground might hold) read digit by digit.
+    land(3, 3, 2);
+    static const int weight[4] = {1, 3, 9, 27};
+    for (const int slope : {0, 1, 2, 3, 8, 26, 27, 40, 53, 72, 80, 81, 100, 127, -1, -128}) {
+        for (int n = 0; n < 8; n++) {
+            SCOPED_TRACE(testing::Message() << "slope " << slope << ", neighbour " << n);
+            grund_t* gr = world.lookup_kartenboden(koord(1, 1) + koord::neighbours[n]);
+            gr->set_grund_hang((slope_t::type)slope);
+            sint8 h[8][4];
+            world.get_neighbour_heights(koord(1, 1), h);
+            for (int c = 0; c < 4; c++)
+                EXPECT_EQ(h[n][c], (sint8)(2 + ((slope_t::type)slope / weight[c]) % 3)) << "corner " << c;
+            gr->set_grund_hang(slope_t::flat);
+        }
+    }
+}
+
 TEST_F(terrain_test, natural_slope_from_neighbours) {
     land(3, 3, 0);
     // Raise the east neighbour's ground by one: the centre's east corners follow halfway.

@@ -176,6 +176,15 @@ baum_t::baum_t(koord3d pos) : obj_t(pos), season(0), zoff(0) {
     calc_image();
 }
 
+baum_t::baum_t(const grund_t* surface) : obj_t(surface->get_pos()), season(0), zoff(0) {
+    const planquadrat_t* plan = welt ? welt->access(get_pos().get_2d()) : nullptr;
+    const sint32 t = random_tree_for_climate_intern(plan ? plan->get_climate() : temperate_climate);
+    tree_id = t < 0 ? 0 : uint8(t);
+    geburt = uint16((welt ? welt->get_current_month() : 0) - jorrand(OLDEST_AGE));
+    calc_off_on(surface, surface->get_grund_hang(), -128, -128);
+    calc_image();
+}
+
 baum_t::baum_t(koord3d pos, uint8 type, sint32 age, uint8 slope) : obj_t(pos), season(0), zoff(0) {
     tree_id = type;
     geburt = uint16((welt ? welt->get_current_month() : 0) - uint32(age));
@@ -205,10 +214,10 @@ uint8 baum_t::ground_slope() const {
     return gr ? gr->get_grund_hang() : 0;
 }
 
-uint32 baum_t::scatter(uint8 slope) const {
+uint32 baum_t::scatter_on(const grund_t* gr, uint8 slope) const {
     const koord3d p = get_pos();
     uint32 slot = 0;
-    if (const grund_t* gr = welt ? welt->lookup(p) : nullptr) {
+    if (gr) {
         slot = gr->get_top();
         for (uint8 i = 0; i < gr->get_top(); i++) {
             if (gr->obj_bei(i) == this) slot = i;
@@ -219,7 +228,11 @@ uint32 baum_t::scatter(uint8 slope) const {
 }
 
 void baum_t::calc_off(uint8 slope, sint8 x, sint8 y) {
-    const uint32 a = scatter(slope);
+    calc_off_on(welt ? welt->lookup(get_pos()) : nullptr, slope, x, y);
+}
+
+void baum_t::calc_off_on(const grund_t* gr, uint8 slope, sint8 x, sint8 y) {
+    const uint32 a = scatter_on(gr, slope);
     sint32 lx = x;
     sint32 ly = y;
     if (x == -128) lx = sint32((a + tree_id) % 32);
@@ -370,7 +383,7 @@ uint8 baum_t::plant_tree_on_coordinate(koord pos, uint8 maximum_count, uint8 cou
     const uint8 n = std::min<uint8>(count, uint8(maximum_count - gr->obj_count()));
     uint8 planted = 0;
     for (uint8 i = 0; i < n; i++) {
-        baum_t* tree = new baum_t(gr->get_pos());
+        baum_t* tree = new baum_t(gr);
         if (!gr->obj_add(tree)) {
             tree->set_flag(not_on_map);
             delete tree;

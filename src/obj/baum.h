@@ -72,6 +72,9 @@ public:
 
     // A random kind for the square's climate and a random age.
     explicit baum_t(koord3d pos);
+    // The same for a tree on the surface ground the world holds at the tree's place, which
+    // spares the lookups of that ground.
+    explicit baum_t(const grund_t* surface);
     // A stored kind and age on a ground of that slope.
     baum_t(koord3d pos, uint8 type, sint32 age, uint8 slope);
     // A new tree of age 0.
@@ -124,8 +127,10 @@ private:
     // The ground slope at the tree's height.
     uint8 ground_slope() const;
     // A value that differs between trees, the same on every machine: the place and the slot
-    // the tree takes (or has) in its ground's list.
-    uint32 scatter(uint8 slope) const;
+    // the tree takes (or has) in gr's list, gr being the ground at the tree's place.
+    uint32 scatter_on(const grund_t* gr, uint8 slope) const;
+    // calc_off with gr the ground at the tree's place (null off the map).
+    void calc_off_on(const grund_t* gr, uint8 slope, sint8 x, sint8 y);
     void mark_dirty() const { mark_image_dirty(get_image(), 0); }
 
     uint16 geburt = 0;

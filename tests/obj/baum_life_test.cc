@@ -175,6 +175,34 @@ TEST_F(baum_life_test, forests_and_single_trees) {
     EXPECT_EQ(trees_on_map(), planted + empty) << "density below 2 plants on every empty square";
 }
 
+TEST_F(baum_life_test, a_tree_made_on_its_ground_equals_one_made_at_its_place) {
+    add_kind("Oak", 0xFF, 3);
+    add_kind("Palm", 0xFF, 2);
+    add_kind("Fir", 0xFF, 1);
+    baum_t::successfully_loaded();
+    set_month(1900, 5);
+    // Slopes and earlier trees on the ground change the place within the tile.
+    for (const uint8 slope : {0, 1, 3, 27, 40, 80}) {
+        grund_t* gr = set_ground(2, 3, 1, (slope_t::type)slope);
+        for (int on_ground = 0; on_ground < 3; on_ground++) {
+            SCOPED_TRACE(testing::Message() << "slope " << int(slope) << ", trees " << on_ground);
+            setjorrand(77 + on_ground, 0);
+            baum_t at_place(gr->get_pos());
+            setjorrand(77 + on_ground, 0);
+            baum_t on_ground_made(gr);
+            at_place.set_flag(obj_t::not_on_map);
+            on_ground_made.set_flag(obj_t::not_on_map);
+            EXPECT_EQ(on_ground_made.get_tree_id(), at_place.get_tree_id());
+            EXPECT_EQ(on_ground_made.get_age(), at_place.get_age());
+            EXPECT_EQ(on_ground_made.get_xoff(), at_place.get_xoff());
+            EXPECT_EQ(on_ground_made.get_yoff(), at_place.get_yoff());
+            EXPECT_EQ(on_ground_made.get_zoff(), at_place.get_zoff());
+            EXPECT_EQ(on_ground_made.get_season(), at_place.get_season());
+            ASSERT_TRUE(gr->obj_add(new baum_t(gr->get_pos())));
+        }
+    }
+}
+
 TEST_F(baum_life_test, record_round_trips_and_old_games_place_trees_afresh) {
     const tree_desc_t* oak = add_kind("Oak", 0xFF, 1);
     baum_t::successfully_loaded();
