@@ -1,6 +1,7 @@
 #include "script/script.h"
 
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <algorithm>
 #include <cstring>
@@ -286,6 +287,8 @@ void script_vm_t::remember_plain_class(const char* classname, std::vector<const 
             sq_addref(vm, &c.klass);
             sq_addref(vm, &c.constructor);
             plain_classes.push_back(std::move(c));
+            for (size_t k = 0; k < plain_classes.size(); k++)
+                sq_setclasshostmark(&plain_classes[k].klass, (const void*)(uintptr_t)(k + 1));
         }
     }
     sq_settop(vm, top + 1);
@@ -336,13 +339,13 @@ bool script_vm_t::push_plain_instance(HSQUIRRELVM v, const char* classname, cons
 
 bool script_vm_t::read_plain_coords(HSQUIRRELVM v, SQInteger idx, SQInteger* out, int n) {
     const auto* host = static_cast<const script_vm_t*>(sq_getforeignptr(v));
-    if (!host || sq_gettype(v, idx) != OT_INSTANCE) return false;
-    for (const plain_class_t& c : host->plain_classes) {
-        // a script's subclass has members of its own: it is read by name
-        if (c.coords < n) continue;
-        if (sq_peekintfields(v, idx, &c.klass, c.members.data(), out, n)) return true;
-    }
-    return false;
+    if (!host) return false;
+    // the mark is the record's place plus one; a script's subclass has none and is read by name
+    const size_t at = (size_t)(uintptr_t)sq_peekinstancehostmark(v, idx);
+    if (at == 0 || at > host->plain_classes.size()) return false;
+    const plain_class_t& c = host->plain_classes[at - 1];
+    // sq_peekintfields checks the class is the record's
+    return c.coords >= n && sq_peekintfields(v, idx, &c.klass, c.members.data(), out, n);
 }
 
 bool script_vm_t::is_call_suspended(const char* err) {

@@ -783,6 +783,15 @@ SQBool sq_peekintfields(HSQUIRRELVM v, SQInteger idx, const HSQOBJECT* cls, cons
     return SQTrue;
 }
 
+void sq_setclasshostmark(const HSQOBJECT* cls, const void* mark) {
+    if (cls->_type == OT_CLASS) cls->_unVal.pClass->hostmark = mark;
+}
+
+const void* sq_peekinstancehostmark(HSQUIRRELVM v, SQInteger idx) {
+    const SQObjectPtr& o = stk(v, idx);
+    return o._type == OT_INSTANCE ? _instance(o)->cls->hostmark : nullptr;
+}
+
 SQBool sq_peekrootslot(HSQUIRRELVM v, const HSQOBJECT* key, HSQOBJECT* out) {
     if (v->roottable._type != OT_TABLE) return SQFalse;
     const SQTable::Node* n = _table(v->roottable)->find_node(*key);
@@ -801,13 +810,13 @@ SQRESULT sq_pushintinstance(HSQUIRRELVM v, const HSQOBJECT* cls, const HSQMEMBER
                             const SQInteger* values, SQInteger n) {
     if (cls->_type != OT_CLASS) return SQ_ERROR;
     SQObjectPtr inst = obj(cls->_unVal.pClass->create_instance());
-    std::vector<SQObjectPtr>& slots = _instance(inst)->values;
+    SQInstanceFields& slots = _instance(inst)->values;
     for (SQInteger i = 0; i < n; i++) {
         const size_t slot = (size_t)fields[i]._index;
         if (fields[i]._static || slot >= slots.size()) return SQ_ERROR;
-        slots[slot] = SQObjectPtr(values[i]);
+        slots[slot].set_int(values[i]);
     }
-    v->push(inst);
+    v->push(std::move(inst));
     return SQ_OK;
 }
 

@@ -28,6 +28,8 @@ struct SQClass : SQCollectable {
     SQUserPointer typetag = nullptr;
     SQRELEASEHOOK hook = nullptr;
     SQInteger udsize = 0;
+    // the host's own mark for finding its record of this class at once; subclasses start without
+    const void* hostmark = nullptr;
     bool locked = false;
     SQClass(SQSharedState* ss, SQClass* base);
     ~SQClass();
@@ -44,14 +46,37 @@ struct SQClass : SQCollectable {
     void release_contents();
 };
 
+// The fields of one instance, stored in the instance's own block (the class is locked when its
+// first instance is made, so their count never changes); clear() empties them for good.
+struct SQInstanceFields {
+    SQObjectPtr* first = nullptr;
+    size_t count = 0;
+    size_t size() const { return count; }
+    bool empty() const { return count == 0; }
+    SQObjectPtr& operator[](size_t i) { return first[i]; }
+    const SQObjectPtr& operator[](size_t i) const { return first[i]; }
+    SQObjectPtr* begin() { return first; }
+    SQObjectPtr* end() { return first + count; }
+    const SQObjectPtr* begin() const { return first; }
+    const SQObjectPtr* end() const { return first + count; }
+    // Drops every value; the slots stay allocated until the instance goes.
+    void clear() {
+        for (size_t i = 0; i < count; i++) first[i].null();
+        count = 0;
+    }
+};
+
 struct SQInstance : SQCollectable {
     SQClass* cls;
     SQUserPointer up = nullptr;
     SQRELEASEHOOK hook = nullptr;
     unsigned char* udblock = nullptr; // the class's user-data block, owned
-    std::vector<SQObjectPtr> values;
-    SQInstance(SQSharedState* ss, SQClass* c);
+    SQInstanceFields values;
+    // A new instance of c with its default values: one allocation for the object and its fields.
+    static SQInstance* make(SQSharedState* ss, SQClass* c);
     ~SQInstance();
+    // Blocks come from make(): the fields follow the object in the same block.
+    static void operator delete(void* p) { ::operator delete(p); }
     bool get(const SQObject& key, SQObjectPtr& val) const {
         SQTable::Node* n = cls->members->find_node(key);
         if (!n) return false;
@@ -76,4 +101,7 @@ struct SQInstance : SQCollectable {
         return false;
     }
     SQInstance* clone() const;
+
+private:
+    SQInstance(SQSharedState* ss, SQClass* c, SQObjectPtr* fields);
 };

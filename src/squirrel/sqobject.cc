@@ -557,24 +557,48 @@ bool SQClass::set_attributes(const SQObject& key, const SQObjectPtr& val) {
 
 SQInstance* SQClass::create_instance() {
     lock();
-    return new SQInstance(ss, this);
+    return SQInstance::make(ss, this);
 }
 
-SQInstance::SQInstance(SQSharedState* s, SQClass* c) : SQCollectable(OT_INSTANCE, s), cls(c) {
-    values.reserve(c->defaultvalues.size());
-    for (auto& d : c->defaultvalues) values.push_back(d.val);
+SQInstance* SQInstance::make(SQSharedState* s, SQClass* c) {
+    const size_t n = c->defaultvalues.size();
+    void* block = ::operator new(sizeof(SQInstance) + n * sizeof(SQObjectPtr));
+    try {
+        return new (block)
+            SQInstance(s, c, reinterpret_cast<SQObjectPtr*>(static_cast<SQInstance*>(block) + 1));
+    } catch (...) {
+        ::operator delete(block);
+        throw;
+    }
+}
+
+SQInstance::SQInstance(SQSharedState* s, SQClass* c, SQObjectPtr* fields)
+    : SQCollectable(OT_INSTANCE, s), cls(c) {
     if (c->udsize > 0) up = udblock = new unsigned char[(size_t)c->udsize];
-    c->refs++; // last: an allocation refused above leaves no reference behind
+    // after the last step that can fail: the destructor owns what is made here
+    const size_t n = c->defaultvalues.size();
+    for (size_t i = 0; i < n; i++) new (fields + i) SQObjectPtr(c->defaultvalues[i].val);
+    values.first = fields;
+    values.count = n;
+    c->refs++;
 }
 
 SQInstance::~SQInstance() {
     if (hook) hook(up, 0);
     delete[] udblock;
     if (cls && --cls->refs == 0) sq_free_object(cls);
+    values.clear();
 }
 
 SQInstance* SQInstance::clone() const {
-    SQInstance* i = new SQInstance(ss, cls);
-    i->values = values;
+    SQInstance* i = make(ss, cls);
+    // a collected original has no fields left, and neither has its copy
+    for (size_t k = 0; k < i->values.size(); k++) {
+        if (k < values.size())
+            i->values[k] = values[k];
+        else
+            i->values[k].null();
+    }
+    if (values.size() < i->values.size()) i->values.count = values.size();
     return i;
 }

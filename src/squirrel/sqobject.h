@@ -251,18 +251,11 @@ struct SQObjectPtr : SQObject {
 #define _rawval(o) ((o)._unVal.raw)
 
 inline bool sq_isfalse(const SQObject& o) {
-    switch (o._type) {
-    case OT_NULL:
-        return true;
-    case OT_INTEGER:
-        return o._unVal.nInteger == 0;
-    case OT_FLOAT:
-        return o._unVal.fFloat == 0.0f;
-    case OT_BOOL:
-        return o._unVal.nInteger == 0;
-    default:
-        return false;
-    }
+    // tested at every branch: only null, zero numbers and false carry the can-be-false bit
+    if (!(o._type & SQOBJECT_CANBEFALSE)) return false;
+    if (o._type == OT_INTEGER || o._type == OT_BOOL) return o._unVal.nInteger == 0;
+    if (o._type == OT_FLOAT) return o._unVal.fFloat == 0.0f;
+    return o._type == OT_NULL;
 }
 
 // x86-64 semantics of a float to integer cast: out of range and NaN give INT64_MIN.

@@ -342,6 +342,10 @@ SQBool sq_peekfield(HSQUIRRELVM v, SQInteger idx, SQUserPointer typetag, SQInteg
 // itself (not one derived from it); false, out unspecified, for any other value or member.
 SQBool sq_peekintfields(HSQUIRRELVM v, SQInteger idx, const HSQOBJECT* cls, const HSQMEMBERHANDLE* fields,
                         SQInteger* out, SQInteger n);
+// A mark the host keeps on a class (never read by the VM) and the mark of the class of the
+// instance at idx: null for other values and for classes without one.
+void sq_setclasshostmark(const HSQOBJECT* cls, const void* mark);
+const void* sq_peekinstancehostmark(HSQUIRRELVM v, SQInteger idx);
 // The raw slot named key of v's root table.
 SQBool sq_peekrootslot(HSQUIRRELVM v, const HSQOBJECT* key, HSQOBJECT* out);
 // The constructor of the class cls (null when it has none).

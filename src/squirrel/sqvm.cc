@@ -110,8 +110,7 @@ void SQVM::finalize() {
     set_debug_hook(SQObjectPtr(), nullptr);
 }
 
-void SQVM::ensure_stack(SQInteger size) {
-    if (size <= (SQInteger)stack.size()) return;
+void SQVM::grow_stack(SQInteger size) {
     size_t n = stack.size() * 2;
     while ((SQInteger)n < size) n *= 2;
     stack.resize(n);
@@ -143,18 +142,13 @@ void SQVM::close_outers(SQInteger level) {
     }
 }
 
-void SQVM::leave_frame() {
-    SQCallInfo& c = callinfos.back();
+void SQVM::leave_frame_rare(SQCallInfo& c) {
     if (c.generator && c.generator->state == SQGenerator::RUNNING) {
         c.generator->state = SQGenerator::DEAD;
         c.generator->regs.clear();
         c.generator->traps.clear();
     }
     if (openouters && openouters->idx >= c.stackbase) close_outers(c.stackbase);
-    if (c.ntraps) traps.resize(traps.size() - (size_t)c.ntraps);
-    top = c.prevtop;
-    callinfos.pop_back();
-    stackbase = callinfos.empty() ? 0 : callinfos.back().stackbase;
 }
 
 // ---- errors ----
@@ -352,14 +346,14 @@ bool SQVM::call_native(SQNativeClosure* nc, SQInteger nargs, SQInteger base, SQO
         return false;
     }
     if (!nc->typecheck.empty() && !check_typemask(this, nc, nargs, base)) return false;
-    SQObjectPtr hold(static_cast<SQRefCounted*>(nc));
     SQInteger nouters = (SQInteger)nc->outervalues.size();
     ensure_stack(base + nargs + nouters + 32);
     if (nc->env._type == OT_WEAKREF) stack[(size_t)base] = _weakref(nc->env)->target;
     for (SQInteger i = 0; i < nouters; i++) stack[(size_t)(base + nargs + i)] = nc->outervalues[(size_t)i];
     callinfos.emplace_back();
     SQCallInfo& ci = callinfos.back();
-    ci.closure = hold;
+    // the frame holds the closure alive until the call is over
+    ci.closure = SQObjectPtr(static_cast<SQRefCounted*>(nc));
     ci.stackbase = base;
     ci.prevtop = top;
     stackbase = base;
@@ -855,12 +849,6 @@ bool SQVM::negate(SQObjectPtr& dest, const SQObjectPtr& o) {
         return false;
     }
     }
-}
-
-bool SQVM::is_equal(const SQObject& a, const SQObject& b) {
-    if (a._type == b._type) return a._unVal.raw == b._unVal.raw;
-    if ((a._type & SQOBJECT_NUMERIC) && (b._type & SQOBJECT_NUMERIC)) return sq_tofloat(a) == sq_tofloat(b);
-    return false;
 }
 
 bool SQVM::compare(const SQObjectPtr& a, const SQObjectPtr& b, SQInteger& res) {
@@ -1570,8 +1558,16 @@ bool SQVM::execute(const SQObjectPtr& closure, SQInteger nargs, SQInteger base, 
                         tmp = sq_deref_weak(n->val);
                         found = true;
                     }
-                } else if (i.op == OP_PREPCALLK && self._type == OT_INSTANCE) {
-                    found = _instance(self)->get(K[i.arg1], tmp);
+                } else if (i.op == OP_PREPCALLK && self._type == OT_INSTANCE &&
+                           K[i.arg1]._type == OT_STRING) {
+                    SQInstance* in = _instance(self);
+                    if (SQTable::Node* n = in->cls->members->find_string(_string(K[i.arg1]))) {
+                        const SQInteger m = _integer(n->val);
+                        tmp = sq_deref_weak((m & SQ_MEMBER_FIELD)
+                                                ? in->values[(size_t)SQ_MEMBER_IDX(m)]
+                                                : in->cls->methods[(size_t)SQ_MEMBER_IDX(m)].val);
+                        found = true;
+                    }
                 }
                 if (!found) {
                     SQObjectPtr key = i.op == OP_PREPCALLK ? K[i.arg1] : R[i.c];

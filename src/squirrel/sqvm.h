@@ -88,7 +88,12 @@ struct SQVM : SQCollectable {
     bool create_class(SQObjectPtr& dest, const SQObjectPtr& base, const SQObjectPtr& attrs);
     bool class_newmember(SQClass* c, const SQObjectPtr& key, const SQObjectPtr& val, const SQObjectPtr& attrs,
                          bool bstatic, bool raw);
-    bool is_equal(const SQObject& a, const SQObject& b);
+    bool is_equal(const SQObject& a, const SQObject& b) {
+        if (a._type == b._type) return a._unVal.raw == b._unVal.raw;
+        if ((a._type & SQOBJECT_NUMERIC) && (b._type & SQOBJECT_NUMERIC))
+            return sq_tofloat(a) == sq_tofloat(b);
+        return false;
+    }
     bool closure_from_proto(SQObjectPtr& dest, SQFunctionProto* p, SQInteger stackbase);
 
     void raise_error(const char* fmt, ...) __attribute__((format(printf, 2, 3)));
@@ -108,10 +113,17 @@ struct SQVM : SQCollectable {
     }
     std::string print_key(const SQObject& o, int width50);
 
-    void ensure_stack(SQInteger size);
+    void ensure_stack(SQInteger size) {
+        if (size > (SQInteger)stack.size()) grow_stack(size);
+    }
+    void grow_stack(SQInteger size);
     void push(const SQObjectPtr& o) {
         if (top >= (SQInteger)stack.size()) ensure_stack(top + 1);
         stack[(size_t)top++] = o;
+    }
+    void push(SQObjectPtr&& o) {
+        if (top >= (SQInteger)stack.size()) ensure_stack(top + 1);
+        stack[(size_t)top++] = std::move(o);
     }
     void pop(SQInteger n = 1) {
         while (n-- > 0) stack[(size_t)--top].null();
@@ -121,7 +133,18 @@ struct SQVM : SQCollectable {
     }
     void close_outers(SQInteger stackidx);
     SQOuter* find_outer(SQInteger stackidx);
-    void leave_frame();
+    // Pops the current frame: its traps, open outers and a generator it ran go with it.
+    void leave_frame() {
+        SQCallInfo& c = callinfos.back();
+        if ((c.generator && c.generator->state == SQGenerator::RUNNING) ||
+            (openouters && openouters->idx >= c.stackbase))
+            leave_frame_rare(c);
+        if (c.ntraps) traps.resize(traps.size() - (size_t)c.ntraps);
+        top = c.prevtop;
+        callinfos.pop_back();
+        stackbase = callinfos.empty() ? 0 : callinfos.back().stackbase;
+    }
+    void leave_frame_rare(SQCallInfo& c);
 
     SQValueVector stack;
     SQInteger top = 0;

@@ -808,3 +808,38 @@ TEST_F(SquirrelApi, MemoryLimitRaisesCatchableErrors) {
     EXPECT_EQ(sq_getsize(v, -1), 1 << 20);
     sq_pop(v, 1);
 }
+
+// Fields are stored in the instance's own block: copies stay apart, a subclass carries its base's
+// fields after them, and an instance caught in a cycle frees its fields with it.
+TEST_F(SquirrelApi, InstanceFieldsStayWithTheirInstance) {
+    run("class P { x = 1; s = \"a\"; t = null; constructor(n) { x = n; t = {} } }\n"
+        "class Q extends P { u = 9; w = [1, 2] }\n"
+        "local a = P(5), b = clone a; b.x = 7; b.s += \"b\"; b.t = null\n"
+        "local q = Q(3), r = clone q; r.w = [4]; r.u++\n"
+        "print(a.x + a.s + (a.t != null) + \" \" + b.x + b.s + (b.t != null) + \" \"\n"
+        "      + q.x + q.u + q.w.len() + \" \" + r.x + r.u + r.w.len() + \"\\n\")\n"
+        "collectgarbage()\n"
+        "for (local i = 0; i < 50; i++) { local c = Q(i); c.t = c; c.w = [c] }\n"
+        "print((collectgarbage() >= 50) + \"\\n\")\n");
+    EXPECT_EQ(g_out, "5atrue 7abfalse 392 3101\ntrue\n");
+    // an instance made by the host with no constructor call holds its defaults, then the handed values
+    sq_pushroottable(v);
+    sq_pushstring(v, "P", -1);
+    ASSERT_TRUE(SQ_SUCCEEDED(sq_get(v, -2)));
+    HSQOBJECT cls;
+    sq_getstackobj(v, -1, &cls);
+    HSQMEMBERHANDLE x;
+    sq_pushstring(v, "x", -1);
+    ASSERT_TRUE(SQ_SUCCEEDED(sq_getmemberhandle(v, -2, &x)));
+    const SQInteger value = 42;
+    ASSERT_TRUE(SQ_SUCCEEDED(sq_pushintinstance(v, &cls, &x, &value, 1)));
+    SQInteger read = 0;
+    ASSERT_TRUE(sq_peekintfields(v, -1, &cls, &x, &read, 1));
+    EXPECT_EQ(read, 42);
+    sq_pushstring(v, "s", -1);
+    ASSERT_TRUE(SQ_SUCCEEDED(sq_get(v, -2)));
+    const SQChar* s = nullptr;
+    sq_getstring(v, -1, &s);
+    EXPECT_STREQ(s, "a");
+    sq_pop(v, 4);
+}
