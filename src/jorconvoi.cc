@@ -882,7 +882,7 @@ sync_result convoi_t::sync_step(uint32 delta_t) {
         return SYNC_REMOVE;
 
     case DRIVING: {
-        calc_acceleration(delta_t);
+        frame_speed(delta_t);
         add_distance(delta_t);
         const uint32 driven = lead()->do_drive((uint32)sp_soll);
         if (state == INITIAL) return SYNC_REMOVE;
@@ -938,6 +938,15 @@ sync_result convoi_t::sync_step(uint32 delta_t) {
 
     default:
         return SYNC_OK;
+    }
+}
+
+void convoi_t::frame_speed(uint32 delta_t) {
+    if (!(recalc_data_front | recalc_data | recalc_speed_limit | recalc_min_top_speed) &&
+        !coupling_convoi.is_bound()) {
+        if (!holds_speed()) step_speed(delta_t, false);
+    } else {
+        calc_acceleration(delta_t);
     }
 }
 
@@ -1001,15 +1010,20 @@ void convoi_t::calc_acceleration(uint32 delta_t) {
         akt_speed_soll = std::min(speed_limit, brake_speed_soll);
         recalc_data_front = false;
     }
-    if (!rsl && !rmt && !had_data && !had_front) {
-        if (sum_friction_weight == sum_gesamtweight && akt_speed_soll <= akt_speed &&
-            (sint64)akt_speed <= (sint64)akt_speed_soll + 24) {
-            akt_speed = akt_speed_soll;
-            return;
-        }
-        if (sum_friction_weight > sum_gesamtweight && akt_speed == akt_speed_soll) return;
-    }
+    if (!rsl && !rmt && !had_data && !had_front && holds_speed()) return;
+    step_speed(delta_t, chained);
+}
 
+bool convoi_t::holds_speed() {
+    if (sum_friction_weight == sum_gesamtweight && akt_speed_soll <= akt_speed &&
+        (sint64)akt_speed <= (sint64)akt_speed_soll + 24) {
+        akt_speed = akt_speed_soll;
+        return true;
+    }
+    return sum_friction_weight > sum_gesamtweight && akt_speed == akt_speed_soll;
+}
+
+void convoi_t::step_speed(uint32 delta_t, bool chained) {
     const sint64 W = sum_gesamtweight;
     const sint64 F = sum_friction_weight;
     sint64 v = akt_speed;
@@ -1037,14 +1051,7 @@ void convoi_t::calc_acceleration(uint32 delta_t) {
             v = std::clamp<sint64>(v + (delta >> 12), std::numeric_limits<sint32>::min(),
                                    std::numeric_limits<sint32>::max());
         } else {
-            const __int128 res =
-                (__int128)P - ((__int128)W * 64 / 1000 + ((__int128)F * v / 3125 + 1) * v / 2048);
-            const sint32 R = clamp32(res);
-            __int128 delta = (__int128)delta_t * R * 1000 / W + previous_delta_v;
-            previous_delta_v = (sint32)(delta & 4095);
-            const __int128 nv = (__int128)v + (delta >> 12);
-            v = (sint64)std::clamp<__int128>(nv, std::numeric_limits<sint32>::min(),
-                                             std::numeric_limits<sint32>::max());
+            v = step_speed_wide(delta_t, W, F, v, P);
         }
         v = std::max<sint64>(v, akt_speed_soll >> 4);
     }
@@ -1057,6 +1064,16 @@ void convoi_t::calc_acceleration(uint32 delta_t) {
     if (!chained) return;
     convoihandle_t c = coupling_convoi;
     for (uint32 n = 0; c.is_bound() && n < 65535; n++, c = c->coupling_convoi) c->akt_speed = akt_speed;
+}
+
+[[gnu::cold]] sint64 convoi_t::step_speed_wide(uint32 delta_t, sint64 W, sint64 F, sint64 v, sint64 P) {
+    const __int128 res = (__int128)P - ((__int128)W * 64 / 1000 + ((__int128)F * v / 3125 + 1) * v / 2048);
+    const sint32 R = clamp32(res);
+    __int128 delta = (__int128)delta_t * R * 1000 / W + previous_delta_v;
+    previous_delta_v = (sint32)(delta & 4095);
+    const __int128 nv = (__int128)v + (delta >> 12);
+    return (sint64)std::clamp<__int128>(nv, std::numeric_limits<sint32>::min(),
+                                        std::numeric_limits<sint32>::max());
 }
 
 sint32 convoi_t::calc_max_speed(uint64 total_power, uint64 total_weight, sint32 speed_limit) {

@@ -181,6 +181,9 @@ public:
     sync_result sync_step(uint32 delta_t) override;
     // The new speed for this convoy and its coupled chain.
     void calc_acceleration(uint32 delta_t);
+    // What the driving frame runs: calc_acceleration, with a lone convoy that has nothing to
+    // recompute taken straight to its force step (the same speeds, fewer checks).
+    void frame_speed(uint32 delta_t);
     // The highest steady speed not above speed_limit for that power and weight.
     static sint32 calc_max_speed(uint64 total_power, uint64 total_weight, sint32 speed_limit);
     // A force-step result v brought towards the target soll: within 24 above it becomes soll,
@@ -461,6 +464,14 @@ public:
 private:
     // The front vehicle (fatal without vehicles, as every driving state has one).
     vehicle_t* lead() const { return fahr[0]; }
+    // With nothing to recompute: whether the speed stays as it is (snapped to the target when
+    // within reach); then no force step is taken.
+    bool holds_speed();
+    // One force step of the speed towards the target, for this convoy and a chained one.
+    void step_speed(uint32 delta_t, bool chained);
+    // The force step with 128-bit intermediates, for chains beyond the 64-bit bounds; the new
+    // speed before the lower bound and the target.
+    sint64 step_speed_wide(uint32 delta_t, sint64 W, sint64 F, sint64 v, sint64 P);
     // Every vehicle of the chain in order: this convoy's, then those coupled behind.
     template <class F>
     void for_each_chain_vehicle(F f) const;

@@ -336,6 +336,45 @@ TEST_F(convoy_test, speeds_are_brought_to_the_target) {
     EXPECT_EQ(c->get_akt_speed(), 128);
 }
 
+TEST_F(convoy_test, the_frame_speed_step_gives_the_speeds_of_the_full_acceleration) {
+    // Twins drive the same trip over a slow stretch to a stop; at every frame one takes the
+    // frame's speed step and the other the full acceleration: they must stay equal through
+    // starting, cruising, the speed limits and braking.
+    struct row_t {
+        const char* what;
+        vehicle_spec_t spec;
+        int vehicles;
+    } rows[] = {
+        {"a bus", {}, 1},
+        {"a weak heavy row of three", {.speed_kmh = 160, .power = 150, .weight = 30000}, 3},
+        {"weightless", {.speed_kmh = 60, .weight = 0}, 1},
+        {"beyond the 64-bit bounds", {.power = 4000000000u, .weight = 4000000000u, .gear = 60000}, 2},
+    };
+    for (const row_t& r : rows) {
+        draw({"D#####55####A", ".............", "D#####55####B"});
+        convoihandle_t a = convoy(at(0, 0), r.spec, r.vehicles, {at(12, 0)});
+        convoihandle_t b = convoy(at(0, 2), r.spec, r.vehicles, {at(12, 2)});
+        a->start();
+        b->start();
+        int compared = 0;
+        for (int i = 0; i < 8000 && a->get_state() != convoi_t::LOADING; i++) {
+            world->sync_step(20, true, false);
+            a->step();
+            b->step();
+            ASSERT_EQ(a->get_state(), b->get_state()) << r.what << " frame " << i;
+            if (a->get_state() != convoi_t::DRIVING) continue;
+            a->frame_speed(20);
+            b->calc_acceleration(20);
+            ASSERT_EQ(a->get_akt_speed(), b->get_akt_speed()) << r.what << " frame " << i;
+            ASSERT_EQ(a->get_akt_speed_soll(), b->get_akt_speed_soll()) << r.what << " frame " << i;
+            ASSERT_EQ(a->get_speed_limit(), b->get_speed_limit()) << r.what << " frame " << i;
+            compared++;
+        }
+        EXPECT_EQ(a->get_state(), convoi_t::LOADING) << r.what;
+        EXPECT_GT(compared, 20) << r.what;
+    }
+}
+
 TEST_F(convoy_test, top_speed_estimate) {
     // Power 1000, weight 10000: R(v) = 1000 - (640 + (32 v + 1) v / 2048) falls through 0
     // near v = 152.
