@@ -170,7 +170,18 @@ void savegame_unpacker_t::decode(block_t& block) const {
     if (shift == 0) {
         mini.out.append(data, (size_t)(block.begin / 8), (size_t)whole);
     } else {
-        for (uint64 i = 0; i < whole; i++) mini.put(byte_at(data, block.begin + 8 * i), 8);
+        // Byte by byte as byte_at gives them, with the successor read in place while it lies in
+        // the data; the bit writer stays empty, so they are appended directly.
+        const size_t first = (size_t)(block.begin / 8);
+        const size_t old = mini.out.size();
+        mini.out.resize(old + (size_t)whole);
+        char* out = mini.out.data() + old;
+        const uint8* in = reinterpret_cast<const uint8*>(data.data()) + first;
+        const size_t inside = std::min<size_t>((size_t)whole, data.size() - first - 1);
+        const int back = 8 - shift;
+        size_t i = 0;
+        for (; i < inside; i++) out[i] = (char)(uint8)((in[i] << shift) | (in[i + 1] >> back));
+        for (; i < whole; i++) out[i] = (char)byte_at(data, block.begin + 8 * i);
     }
     if (int rest = (int)(bits % 8))
         mini.put((uint32)byte_at(data, block.begin + 8 * whole) >> (8 - rest), rest);
