@@ -21,7 +21,16 @@ public:
     // vehicle), or null; the list asks the cache for it ahead. Only a hint: a stale one costs time,
     // never a fault, as nothing reads through it.
     const void* get_sync_prefetch() const { return sync_prefetch; }
+    // Milliseconds of game time the list may leave the object unstepped after its last step
+    // (0: every frame); the object then makes up the skipped frames itself.
+    uint32 get_sync_sleep() const { return sync_sleep; }
+    // Brings a sleeping object up to the list's clock and makes it step every frame again.
+    virtual void sync_wake() {}
+    // A sleeping object misses the frame of delta_t ms (it moved into a place already stepped),
+    // as an awake one would.
+    virtual void sync_skip(uint32 delta_t) { (void)delta_t; }
 
 protected:
     const void* sync_prefetch = nullptr;
+    uint32 sync_sleep = 0;
 };
