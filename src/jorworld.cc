@@ -142,6 +142,7 @@ void karte_t::sync_list_t::sync_step(uint32 delta_t, bool may_sleep) {
     const uint32 end = clock + delta_t;
     // Whether the object at i steps in this frame.
     const auto due = [&](uint32 i) { return (sint32)(wake[i] - end) <= 0; };
+    bool fell_asleep = false;
     for (uint32 i = 0; i < list.get_count(); i++) {
         // The objects lie scattered over the heap: the first three lines of each (a convoy's
         // frame and world step fields) are asked for twelve places ahead, and what it reads
@@ -166,7 +167,7 @@ void karte_t::sync_list_t::sync_step(uint32 delta_t, bool may_sleep) {
         if (r != SYNC_DELETE && r != SYNC_REMOVE) {
             const uint32 sleep = ss->get_sync_sleep();
             wake[i] = end + sleep;
-            any_asleep |= sleep != 0;
+            fell_asleep |= sleep != 0;
             continue;
         }
         if (r == SYNC_DELETE) {
@@ -184,6 +185,7 @@ void karte_t::sync_list_t::sync_step(uint32 delta_t, bool may_sleep) {
             if (!due(i)) wake[i] = last_wake + delta_t;
         }
     }
+    any_asleep |= fell_asleep;
     clock = end;
     frame_delta = 0;
     sync_step_running = false;
