@@ -164,10 +164,17 @@ void karte_t::sync_list_t::sync_step(uint32 delta_t, bool may_sleep) {
         if (!due(i)) continue;
         sync_steppable* ss = list[i];
         const sync_result r = ss->sync_step(delta_t);
+        if (r == SYNC_OK) {
+            wake[i] = end;
+            continue;
+        }
+        if (r == SYNC_SLEEP) {
+            wake[i] = end + ss->get_sync_sleep();
+            fell_asleep = true;
+            continue;
+        }
         if (r != SYNC_DELETE && r != SYNC_REMOVE) {
-            const uint32 sleep = ss->get_sync_sleep();
-            wake[i] = end + sleep;
-            fell_asleep |= sleep != 0;
+            wake[i] = end;
             continue;
         }
         if (r == SYNC_DELETE) {

@@ -240,23 +240,23 @@ sync_result pedestrian_t::sync_step(uint32 delta_t) {
     }
     if (time_to_life <= 0) return SYNC_DELETE;
     ask_ahead(delta_t);
-    plan_sleep();
-    return SYNC_OK;
+    return plan_sleep() ? SYNC_SLEEP : SYNC_OK;
 }
 
-void pedestrian_t::plan_sleep() {
-    if (!welt) return;
+bool pedestrian_t::plan_sleep() {
+    if (!welt) return false;
     const karte_t::sync_list_t& clock = welt->get_sync_list();
     // Only the frames that take the short way above can be made up later.
-    if (!clock.may_sleep_now() || use_calc_height || !get_flag(dirty) || steps > steps_next) return;
+    if (!clock.may_sleep_now() || use_calc_height || !get_flag(dirty) || steps > steps_next) return false;
     const uint32 hop_at = ((uint32)steps_next - steps + 1) << 12;
-    if (weg_next >= hop_at) return;
+    if (weg_next >= hop_at) return false;
     const uint32 hop_ms = (hop_at - weg_next + WALK_SPEED - 1) / WALK_SPEED;
     sync_sleep = std::min(hop_ms, (uint32)time_to_life);
     // The frame it wakes in looks up the next tile first (or its own, to leave it).
     sync_prefetch = hop_ms <= (uint32)time_to_life ? ground_next : ground_here;
     asleep_since = clock.get_clock() + clock.get_frame_delta();
     asleep = true;
+    return true;
 }
 
 void pedestrian_t::catch_up() {
