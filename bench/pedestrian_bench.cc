@@ -2,7 +2,8 @@
 // way, so walkers meet junctions, straight tiles and the map's dead ends), against the bare
 // do_drive of the same walkers over the same distance, in the same run. Counters:
 // "ns_per_walker" of one sync step, "ns_per_bare_drive", "ratio" (walker over bare, target at
-// most 3), "allocs_per_frame" in steady walking (target 0) and "p99_frame_us".
+// most 3), "allocs_per_frame" in steady walking (target 0) and "p99_frame_us"; and the walkers
+// on the frame clock, asleep between hops, against the same walkers stepped every frame.
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -147,5 +148,38 @@ void BM_pedestrian_sync_step(benchmark::State& state) {
     state.counters["walkers"] = (double)ww.walkers.size();
 }
 BENCHMARK(BM_pedestrian_sync_step)->Unit(benchmark::kMillisecond)->Iterations(500);
+
+// The same walkers on the world's frame clock, where they sleep between hops, against the same
+// walkers stepped one by one every frame (the first such step wakes them), alternating in one run.
+// Counters: "ns_per_walker_asleep", "ns_per_walker_awake", "ratio" (asleep over awake) and
+// "allocs_per_frame".
+void BM_pedestrian_frame_clock(benchmark::State& state) {
+    walk_world_t ww;
+    double ns[2] = {0, 0};
+    uint64_t frames[2] = {0, 0}, allocs = 0;
+    for (auto _ : state) {
+        for (int awake = 0; awake < 2; awake++) {
+            const uint64_t news_before = bench_allocation_count();
+            const auto t0 = clock_type::now();
+            for (int f = 0; f < 64; f++) {
+                if (awake) {
+                    for (pedestrian_t* p : ww.walkers) p->sync_step(20);
+                } else {
+                    ww.world->sync_step(20, true, false);
+                }
+            }
+            const auto t1 = clock_type::now();
+            allocs += bench_allocation_count() - news_before;
+            ns[awake] += std::chrono::duration<double, std::nano>(t1 - t0).count();
+            frames[awake] += 64;
+        }
+    }
+    const double walkers = (double)ww.walkers.size();
+    state.counters["ns_per_walker_asleep"] = ns[0] / (double)frames[0] / walkers;
+    state.counters["ns_per_walker_awake"] = ns[1] / (double)frames[1] / walkers;
+    state.counters["ratio"] = ns[0] / ns[1];
+    state.counters["allocs_per_frame"] = (double)allocs / (double)(frames[0] + frames[1]);
+}
+BENCHMARK(BM_pedestrian_frame_clock)->Unit(benchmark::kMillisecond)->Iterations(40);
 
 } // namespace

@@ -100,6 +100,7 @@ karte_t* karte_ptr_t::operator->() const {
 void karte_t::sync_list_t::add(sync_steppable* obj) {
     if (sync_step_running) dbg->fatal("karte_t::sync_list_t::add()", "!sync_step_running");
     list.append(obj);
+    wake.append(clock);
 }
 
 void karte_t::sync_list_t::remove(sync_steppable* obj) {
@@ -107,47 +108,93 @@ void karte_t::sync_list_t::remove(sync_steppable* obj) {
         if (obj == currently_deleting) return;
         dbg->fatal("karte_t::sync_list_t::remove()", "removing another object during its step");
     }
-    list.remove(obj);
+    for (uint32 i = 0; i < list.get_count(); i++) {
+        if (list[i] == obj) {
+            list.remove_at(i);
+            wake.remove_at(i);
+            return;
+        }
+    }
 }
 
 void karte_t::sync_list_t::clear() {
     list.clear();
+    wake.clear();
     currently_deleting = nullptr;
     sync_step_running = false;
+    any_asleep = false;
 }
 
-void karte_t::sync_list_t::sync_step(uint32 delta_t) {
+void karte_t::sync_list_t::wake_all() {
+    if (!any_asleep || sync_step_running) return;
+    for (uint32 i = 0; i < list.get_count(); i++) {
+        if ((sint32)(wake[i] - clock) > 0) list[i]->sync_wake();
+        wake[i] = clock;
+    }
+    any_asleep = false;
+}
+
+void karte_t::sync_list_t::sync_step(uint32 delta_t, bool may_sleep) {
     sync_step_running = true;
+    sleep_allowed = may_sleep;
+    frame_delta = delta_t;
     currently_deleting = nullptr;
+    const uint32 end = clock + delta_t;
+    // Whether the object at i steps in this frame.
+    const auto due = [&](uint32 i) { return (sint32)(wake[i] - end) <= 0; };
+    bool fell_asleep = false;
     for (uint32 i = 0; i < list.get_count(); i++) {
         // The objects lie scattered over the heap: the first three lines of each (a convoy's
         // frame and world step fields) are asked for twelve places ahead, and what it reads
         // through its first pointer (its hint) six places ahead, once its own line is in.
         constexpr uint32 ahead_objects = 12, ahead_hints = 6;
-        if (i + ahead_objects < list.get_count()) {
+        if (i + ahead_objects < list.get_count() && due(i + ahead_objects)) {
             const char* ahead = reinterpret_cast<const char*>(list[i + ahead_objects]);
             __builtin_prefetch(ahead - 64);
             __builtin_prefetch(ahead);
             __builtin_prefetch(ahead + 64);
             __builtin_prefetch(ahead + 128);
         }
-        if (i + ahead_hints < list.get_count()) {
+        if (i + ahead_hints < list.get_count() && due(i + ahead_hints)) {
             if (const char* hint = static_cast<const char*>(list[i + ahead_hints]->get_sync_prefetch())) {
                 __builtin_prefetch(hint);
                 __builtin_prefetch(hint + 64);
             }
         }
+        if (!due(i)) continue;
         sync_steppable* ss = list[i];
         const sync_result r = ss->sync_step(delta_t);
-        if (r != SYNC_DELETE && r != SYNC_REMOVE) continue;
+        if (r == SYNC_OK) {
+            wake[i] = end;
+            continue;
+        }
+        if (r == SYNC_SLEEP) {
+            wake[i] = end + ss->get_sync_sleep();
+            fell_asleep = true;
+            continue;
+        }
+        if (r != SYNC_DELETE && r != SYNC_REMOVE) {
+            wake[i] = end;
+            continue;
+        }
         if (r == SYNC_DELETE) {
             currently_deleting = ss;
             delete ss;
             currently_deleting = nullptr;
         }
         sync_steppable* last = list.pop_back();
-        if (i < list.get_count()) list[i] = last;
+        const uint32 last_wake = wake.pop_back();
+        if (i < list.get_count()) {
+            list[i] = last;
+            wake[i] = last_wake;
+            // The moved object misses this frame (a sleeping one as well, even if it was due).
+            last->sync_skip(delta_t);
+            if (!due(i)) wake[i] = last_wake + delta_t;
+        }
     }
+    any_asleep |= fell_asleep;
+    clock = end;
+    frame_delta = 0;
     sync_step_running = false;
 }
 
@@ -561,6 +608,8 @@ bool karte_t::play_sound_area_clipped(koord pos, sint16 id) const {
 
 void karte_t::sync_step(uint32 delta_t, bool do_sync_step, bool display) {
     set_random_mode(SYNC_STEP_RANDOM);
+    // What is drawn must be whole: nothing sleeps through a frame that is drawn.
+    if (display) sync.wake_all();
     if (do_sync_step) {
         if (delta_t > 10000) {
             dbg->error("karte_t::sync_step()", "delta_t too large: %li", (long)delta_t);
@@ -571,7 +620,7 @@ void karte_t::sync_step(uint32 delta_t, bool do_sync_step, bool display) {
         sync_eyecandy.sync_step(delta_t);
         sync_way_eyecandy.sync_step(delta_t);
         clear_random_mode(INTERACTIVE_RANDOM);
-        sync.sync_step(delta_t);
+        sync.sync_step(delta_t, !display);
         ticker::update();
     }
     if (display) {

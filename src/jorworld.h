@@ -93,16 +93,32 @@ public:
         void remove(sync_steppable* obj);
         // Forgets all objects without touching them.
         void clear();
-        // Steps every object; a leaving object's place is taken by the last one, which is then
-        // first stepped in the next call.
-        void sync_step(uint32 delta_t);
+        // Steps every object that is due (a sleeping one skips frames while its sleep lasts); a
+        // leaving object's place is taken by the last one, which is then first stepped in the
+        // next call. Objects may fall asleep only if may_sleep.
+        void sync_step(uint32 delta_t, bool may_sleep = true);
+        // Wakes every sleeping object (before anything reads or draws them whole).
+        void wake_all();
         uint32 get_count() const { return list.get_count(); }
         sync_steppable* operator[](uint32 i) const { return list[i]; }
+        // Milliseconds stepped so far (wrapping): during a step the time at its start.
+        uint32 get_clock() const { return clock; }
+        // Length of the frame being stepped, 0 outside a step.
+        uint32 get_frame_delta() const { return frame_delta; }
+        bool is_stepping() const { return sync_step_running; }
+        // Whether objects stepped now may fall asleep.
+        bool may_sleep_now() const { return sync_step_running && sleep_allowed; }
 
     private:
         vector_tpl<sync_steppable*> list;
+        // Clock time at which each object of list must step next (compared wrapping).
+        vector_tpl<uint32> wake;
         sync_steppable* currently_deleting = nullptr;
+        uint32 clock = 0;
+        uint32 frame_delta = 0;
         bool sync_step_running = false;
+        bool sleep_allowed = false;
+        bool any_asleep = false;
     };
 
     // The single world, null before it is created.
@@ -132,6 +148,8 @@ public:
     void sync_step(uint32 delta_t, bool do_sync_step, bool display);
     void sync_add(sync_steppable* obj) { sync.add(obj); }
     void sync_remove(sync_steppable* obj) { sync.remove(obj); }
+    // Wakes the sleeping objects of the frame clock (see sync_list_t::wake_all).
+    void sync_wake_all() { sync.wake_all(); }
     void sync_eyecandy_add(sync_steppable* obj) { sync_eyecandy.add(obj); }
     void sync_eyecandy_remove(sync_steppable* obj) { sync_eyecandy.remove(obj); }
     void sync_way_eyecandy_add(sync_steppable* obj) { sync_way_eyecandy.add(obj); }

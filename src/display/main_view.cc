@@ -96,6 +96,8 @@ sint8 main_view_t::night_shift_of(uint32 ticks, uint32 shift, sint32 month) {
 }
 
 void main_view_t::display(bool force_dirty) {
+    // The movers drawn must stand where they are, not where they last stepped.
+    welt->sync_wake_all();
     // World drawing uses the zoomed routines; small views in windows switch to the base ones.
     display_normal = display_img_aux;
     display_color = display_color_img;

@@ -202,6 +202,7 @@ void pedestrian_t::calc_disp_lane() {
 }
 
 void pedestrian_t::rotate90() {
+    catch_up();
     road_user_t::rotate90();
     calc_disp_lane();
 }
@@ -213,6 +214,17 @@ void pedestrian_t::info(cbuffer_t& buf) const {
 }
 
 sync_result pedestrian_t::sync_step(uint32 delta_t) {
+    sync_sleep = 0;
+    sync_prefetch = nullptr;
+    if (asleep) {
+        // Stepped from outside the frame clock, the clock's plan for it no longer holds.
+        if (welt && !welt->get_sync_list().is_stepping()) {
+            welt->sync_wake_all();
+        } else {
+            catch_up();
+        }
+        asleep = false;
+    }
     time_to_life = (sint32)std::max<sint64>((sint64)time_to_life - delta_t, INT32_MIN);
     if (time_to_life <= 0) return SYNC_DELETE;
     weg_next += WALK_SPEED * delta_t;
@@ -228,7 +240,43 @@ sync_result pedestrian_t::sync_step(uint32 delta_t) {
     }
     if (time_to_life <= 0) return SYNC_DELETE;
     ask_ahead(delta_t);
-    return SYNC_OK;
+    return plan_sleep() ? SYNC_SLEEP : SYNC_OK;
+}
+
+bool pedestrian_t::plan_sleep() {
+    if (!welt) return false;
+    const karte_t::sync_list_t& clock = welt->get_sync_list();
+    // Only the frames that take the short way above can be made up later.
+    if (!clock.may_sleep_now() || use_calc_height || !get_flag(dirty) || steps > steps_next) return false;
+    const uint32 hop_at = ((uint32)steps_next - steps + 1) << 12;
+    if (weg_next >= hop_at) return false;
+    const uint32 hop_ms = (hop_at - weg_next + WALK_SPEED - 1) / WALK_SPEED;
+    sync_sleep = std::min(hop_ms, (uint32)time_to_life);
+    // The frame it wakes in looks up the next tile first (or its own, to leave it).
+    sync_prefetch = hop_ms <= (uint32)time_to_life ? ground_next : ground_here;
+    asleep_since = clock.get_clock() + clock.get_frame_delta();
+    asleep = true;
+    return true;
+}
+
+void pedestrian_t::catch_up() {
+    if (!asleep || !welt) return;
+    // The frames slept all took the short way: their sums.
+    const uint32 slept = welt->get_sync_list().get_clock() - asleep_since;
+    asleep_since += slept;
+    time_to_life -= (sint32)slept;
+    const uint32 walked = weg_next + WALK_SPEED * slept;
+    steps = (uint8)(steps + (walked >> 12));
+    weg_next = walked & 4095;
+}
+
+void pedestrian_t::sync_wake() {
+    catch_up();
+    asleep = false;
+}
+
+void pedestrian_t::sync_skip(uint32 delta_t) {
+    if (asleep) asleep_since += delta_t;
 }
 
 void pedestrian_t::ask_ahead(uint32 delta_t) {
@@ -367,6 +415,7 @@ void pedestrian_t::add_screen_offset(int& x, int& y, int raster_width) const {
 }
 
 void pedestrian_t::rdwr(loadsave_t* file) {
+    if (!file->is_loading()) catch_up();
     file->start_tag("fussgaenger_t");
     road_user_t::rdwr(file);
     const bool loading = file->is_loading();

@@ -65,7 +65,15 @@ public:
     void hop(grund_t* gr) override;
     // Places the figure on its side of the road.
     void add_screen_offset(int& x, int& y, int raster_width) const override;
+    // Steps the walk; between hops, with nothing to redraw, it asks the frame clock to leave it
+    // asleep until the next hop or its end, and makes up the frames it slept at its next step.
     sync_result sync_step(uint32 delta_t) override;
+    void sync_wake() override;
+    uint32 get_sync_sleep() const override { return sync_sleep; }
+    void sync_skip(uint32 delta_t) override;
+    // Brings the walk up to the frame clock (while asleep, the fields lag behind it).
+    void catch_up();
+    bool is_asleep() const { return asleep; }
     // Lane 0 or 4 by the direction and the side the figure walks on.
     void calc_disp_lane();
 
@@ -91,6 +99,15 @@ private:
     const void* ground_here = nullptr;
     const void* ground_next = nullptr;
 
+    // The time the last step asked the frame clock to leave it unstepped.
+    uint32 sync_sleep = 0;
+    // The frame clock's time the fields are as of while asleep.
+    uint32 asleep_since = 0;
+    // Left unstepped by the frame clock until the time it was told.
+    bool asleep = false;
+
+    // Falls asleep until the next hop or the end of its life if this frame allows it (true).
+    bool plan_sleep();
     // Asks the cache for the map squares, grounds and objects a frame soon will look up, if
     // it hops or vanishes then.
     void ask_ahead(uint32 delta_t);

@@ -204,6 +204,9 @@ protected:
                 for (uint8 i = 0; gr && i < gr->get_top(); i++) {
                     const obj_t* obj = gr->obj_bei(i);
                     if (obj->get_typ() != obj_t::road_user && obj->get_typ() != obj_t::pedestrian) continue;
+                    // A walker between hops reads as of the clock once caught up.
+                    if (obj->get_typ() == obj_t::pedestrian)
+                        const_cast<pedestrian_t*>(static_cast<const pedestrian_t*>(obj))->catch_up();
                     const road_user_t* user = static_cast<const road_user_t*>(obj);
                     out << (obj->get_typ() == obj_t::road_user ? "car " : "walker ")
                         << obj->get_pos().get_str() << " off=" << (int)obj->get_xoff() << ","

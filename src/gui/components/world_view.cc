@@ -73,6 +73,8 @@ void world_view_t::calc_offsets(scr_size size, sint16 dy_off) {
 void world_view_t::internal_draw(scr_coord offset, const obj_t* obj) {
     karte_t* welt = karte_t::world;
     if (!welt) return;
+    // The movers drawn must stand where they are, not where they last stepped.
+    welt->sync_wake_all();
     // Small views always draw at the pak's base size; the main view switches back next frame.
     display_normal = display_base_img;
     display_color = display_base_img;
