@@ -14,7 +14,6 @@
 #include "jorcity.h"
 #include "jordepot.h"
 #include "jorobj.h"
-#include "utils/jorrandom.h"
 #include "utils/log_capture.h"
 #include "world_save_helper.h"
 
@@ -45,20 +44,7 @@ protected:
     }
 
     // A 96 x 96 world with towns, factories, roads and trees from one seed.
-    void generate() {
-        settings_t s;
-        s.set_default_climates();
-        s.set_size_x(96);
-        s.set_size_y(96);
-        s.set_map_number(4711);
-        s.set_city_count(4);
-        s.set_factory_count(6);
-        s.set_tourist_attractions(1);
-        s.set_use_timeline(0);
-        setjorrand(4711, 0xFFFFFFFFu);
-        log_capture_t log;
-        world.init(&s, nullptr);
-    }
+    void generate() { generate_seeded({96, 96, 4711, 4, 6, 1}); }
 
     std::vector<char> saved(const char* name) {
         const std::string path = folder + name;

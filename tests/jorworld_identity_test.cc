@@ -11,7 +11,6 @@
 #include "jorfab.h"
 #include "jorobj.h"
 #include "utils/jorrandom.h"
-#include "utils/log_capture.h"
 #include "world_save_helper.h"
 
 namespace {
@@ -66,20 +65,7 @@ protected:
         world_save_test_base_t::TearDown();
     }
 
-    void generate() {
-        settings_t s;
-        s.set_default_climates();
-        s.set_size_x(256);
-        s.set_size_y(256);
-        s.set_map_number(4711);
-        s.set_city_count(27);
-        s.set_factory_count(55);
-        s.set_tourist_attractions(3);
-        s.set_use_timeline(0);
-        setjorrand(4711, 0xFFFFFFFFu);
-        log_capture_t log;
-        world.init(&s, nullptr);
-    }
+    void generate() { generate_seeded({256, 256, 4711, 27, 55, 3}); }
 
     // Heights, grounds with their objects, towns and factories, and the generator's state.
     uint64 world_digest() const {

@@ -10,9 +10,12 @@
 #include <vector>
 
 #include "demo_pakset.h"
+#include "dataobj/settings.h"
 #include "descriptor/ground_desc.h"
 #include "descriptor/reader/obj_reader.h"
 #include "gui/jorwin.h"
+#include "utils/jorrandom.h"
+#include "utils/log_capture.h"
 #include "world_fixture.h"
 
 inline std::vector<char> bytes_of(const std::string& path) {
@@ -43,6 +46,29 @@ protected:
         destroy_all_win(true);
         std::filesystem::remove_all(folder);
         world_test_t::TearDown();
+    }
+
+    // What a new world is generated from: size, map number (also the random seed) and content.
+    struct seeded_world_t {
+        sint16 width, height;
+        uint32 seed;
+        sint32 towns, factories, attractions;
+    };
+    // Generates the world without a timeline, from the generator seeded as at a new game; its
+    // log is kept out of the test's output.
+    void generate_seeded(const seeded_world_t& w) {
+        settings_t s;
+        s.set_default_climates();
+        s.set_size_x(w.width);
+        s.set_size_y(w.height);
+        s.set_map_number(w.seed);
+        s.set_city_count(w.towns);
+        s.set_factory_count(w.factories);
+        s.set_tourist_attractions(w.attractions);
+        s.set_use_timeline(0);
+        setjorrand(w.seed, 0xFFFFFFFFu);
+        log_capture_t log;
+        world.init(&s, nullptr);
     }
 
 private:

@@ -10,8 +10,6 @@
 #include "boden/wege/weg.h"
 #include "dataobj/environment.h"
 #include "descriptor/way_desc.h"
-#include "utils/jorrandom.h"
-#include "utils/log_capture.h"
 #include "world_save_helper.h"
 
 namespace {
@@ -148,19 +146,7 @@ protected:
 };
 
 TEST_F(back_image_plain, every_ground_in_every_view_mode_matches_the_plain_rules) {
-    settings_t s;
-    s.set_default_climates();
-    s.set_size_x(96);
-    s.set_size_y(80);
-    s.set_map_number(77);
-    s.set_city_count(3);
-    s.set_factory_count(4);
-    s.set_use_timeline(0);
-    setjorrand(77, 0xFFFFFFFFu);
-    {
-        log_capture_t log;
-        world.init(&s, nullptr);
-    }
+    generate_seeded({96, 80, 77, 3, 4, 16});
     const koord size = world.get_size();
     int walls = 0, hidden = 0, grounds = 0;
     const struct {
