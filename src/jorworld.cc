@@ -301,6 +301,9 @@ void karte_t::destroy() {
     // them once the lists of ways, depots, queued way objects and ground texts are emptied: a
     // worker frees them while the next world is made.
     if (plan && win_get_open_count() == 0 && !obj_t::on_delete) {
+        // A factory's feeder or transformer goes with the squares: deleting the factory below
+        // must not reach it.
+        for (fabrik_t* fab : fab_list) fab->set_transformer(nullptr);
         weg_t::get_alle_wege().clear();
         depot_t::forget_all();
         wayobj_t::forget_orphans();

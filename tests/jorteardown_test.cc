@@ -13,7 +13,9 @@
 #include "gui/gui_frame.h"
 #include "jorcity.h"
 #include "jordepot.h"
+#include "jorfab.h"
 #include "jorobj.h"
+#include "obj/leitung2_pumpe.h"
 #include "utils/log_capture.h"
 #include "world_save_helper.h"
 
@@ -111,6 +113,32 @@ TEST_F(world_teardown_test, a_view_or_a_window_keeps_the_freeing_in_the_call) {
 
 // A map made and dropped while the one before is still freed waits for that one; the last is
 // left to the world's owner, which waits for it as the program may end next.
+TEST_F(world_teardown_test, a_factory_whose_feeder_goes_with_the_squares_leaves_it_alone) {
+    generate();
+    ASSERT_FALSE(world.get_fab_list().empty());
+    fabrik_t* fab = world.get_fab_list().front();
+    // A feeder with power on a net, linked to the factory: the net goes before the factory.
+    grund_t* gr = nullptr;
+    for (sint16 y = 0; y < world.get_size().y && !gr; y++)
+        for (sint16 x = 0; x < world.get_size().x && !gr; x++) {
+            grund_t* g = world.lookup_kartenboden(koord(x, y));
+            if (g && g->get_typ() == grund_t::boden && !g->hat_wege() && !g->suche_obj(obj_t::gebaeude) &&
+                !g->suche_obj(obj_t::field))
+                gr = g;
+        }
+    ASSERT_NE(gr, nullptr);
+    pumpe_t* feeder = new pumpe_t(gr->get_pos(), world.get_public_player());
+    gr->obj_add(feeder);
+    feeder->finish_rd();
+    feeder->set_factory(fab);
+    fab->set_transformer(feeder);
+    feeder->set_power_supply(100);
+    ASSERT_EQ(win_get_open_count(), 0);
+    // Freed on the worker: deleting the factory must not reach the feeder or its net.
+    world.destroy();
+    EXPECT_TRUE(world.get_fab_list().empty());
+}
+
 TEST_F(world_teardown_test, worlds_dropped_in_a_row_are_freed_in_turn) {
     generate();
     world.destroy();
