@@ -4,6 +4,9 @@
 #include <cstdlib>
 #include <unistd.h>
 
+#include <benchmark/benchmark.h>
+
+#include "bauer/wegbauer.h"
 #include "dataobj/environment.h"
 #include "descriptor/ground_desc.h"
 #include "descriptor/reader/obj_reader.h"
@@ -54,6 +57,16 @@ bool load_demo_pakset() {
     const std::string pak = pak_folder();
     obj_reader_t::read_file(theme_pak().c_str());
     return obj_reader_t::load(pak.c_str(), "Loading the demo set") && obj_reader_t::finish_loading();
+}
+
+const way_desc_t* demo_road(benchmark::State& state) {
+    if (!load_demo_pakset()) {
+        state.SkipWithError("no demo pak set");
+        return nullptr;
+    }
+    const way_desc_t* desc = way_builder_t::weg_search(road_wt, 100, 0, type_flat);
+    if (!desc) state.SkipWithError("no road in the demo set");
+    return desc;
 }
 
 } // namespace bench_screen

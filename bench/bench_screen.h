@@ -7,6 +7,11 @@
 
 #include "display/jorgraph.h"
 
+namespace benchmark {
+class State;
+}
+class way_desc_t;
+
 namespace bench_screen {
 
 constexpr int W = 1920, H = 1080;
@@ -31,5 +36,9 @@ inline std::string theme_pak() {
 // Loads the demo pak set unless another benchmark of this program already has; false when it
 // cannot be read.
 bool load_demo_pakset();
+
+// The demo set with its flat road of 100 km/h, for the way benchmarks; null after marking the
+// benchmark skipped when either is missing.
+const way_desc_t* demo_road(benchmark::State& state);
 
 } // namespace bench_screen

@@ -39,15 +39,8 @@ std::unique_ptr<karte_t> make_flat(sint16 size) {
 }
 
 void BM_way_search_200_with_scenario(benchmark::State& state) {
-    if (!bench_screen::load_demo_pakset()) {
-        state.SkipWithError("no demo pak set");
-        return;
-    }
-    const way_desc_t* desc = way_builder_t::weg_search(road_wt, 100, 0, type_flat);
-    if (!desc) {
-        state.SkipWithError("no road in the demo set");
-        return;
-    }
+    const way_desc_t* desc = bench_screen::demo_road(state);
+    if (!desc) return;
     auto world = make_flat(128);
     world->init_new_player(0, player_t::HUMAN);
     way_builder_t builder(world->get_player(0));

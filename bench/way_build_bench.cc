@@ -44,15 +44,8 @@ double seconds_since(clock_type::time_point t0) {
 }
 
 void BM_way_build_road_400(benchmark::State& state) {
-    if (!bench_screen::load_demo_pakset()) {
-        state.SkipWithError("no demo pak set");
-        return;
-    }
-    const way_desc_t* desc = way_builder_t::weg_search(road_wt, 100, 0, type_flat);
-    if (!desc) {
-        state.SkipWithError("no road in the demo set");
-        return;
-    }
+    const way_desc_t* desc = bench_screen::demo_road(state);
+    if (!desc) return;
     double search_s = 0, costs_s = 0, build_s = 0;
     uint64_t tiles = 0;
     sint64 sum = 0;
@@ -120,15 +113,8 @@ std::unique_ptr<karte_t> make_hills() {
 }
 
 void BM_way_search_snapshot(benchmark::State& state) {
-    if (!bench_screen::load_demo_pakset()) {
-        state.SkipWithError("no demo pak set");
-        return;
-    }
-    const way_desc_t* desc = way_builder_t::weg_search(road_wt, 100, 0, type_flat);
-    if (!desc) {
-        state.SkipWithError("no road in the demo set");
-        return;
-    }
+    const way_desc_t* desc = bench_screen::demo_road(state);
+    if (!desc) return;
     auto world = make_hills();
     auto set_up = [&](way_builder_t& b) {
         b.init_builder(way_builder_t::strasse | way_builder_t::terraform_flag, desc,
