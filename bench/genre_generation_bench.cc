@@ -6,7 +6,10 @@
 // (founding, growth and the roads between them), trees, factories, attractions; "total_ms" and
 // "over_land" (the whole over the land alone: content cost against map cost); "digest_hi" and
 // "digest_lo" are the two halves of a digest of the world made, equal between builds that must
-// make the same world.
+// make the same world. The towns phase in parts: "town_found_ms", "town_grow_ms", "town_join_ms"
+// (roads joining the towns), "town_short_ms" (the shortcut pass), and of the two road parts
+// "search_busy" (the share of the search rounds' thread time spent searching), the searches run
+// ahead, alone on the main thread and dropped, and the rounds.
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdlib>
@@ -22,6 +25,7 @@
 #include "jorfab.h"
 #include "jorobj.h"
 #include "jorworld.h"
+#include "jorworld_town_times.h"
 #include "obj/baum.h"
 #include "utils/jorrandom.h"
 
@@ -136,6 +140,20 @@ void BM_genre_generation(benchmark::State& state) {
     state.counters["attractions_ms"] = attractions;
     state.counters["total_ms"] = total;
     state.counters["over_land"] = total / land;
+    const town_phase_times_t& tt = town_phase_times_t::last();
+    state.counters["town_found_ms"] = tt.founding_ms;
+    state.counters["town_grow_ms"] = tt.growth_ms;
+    state.counters["town_join_ms"] = tt.connect_ms;
+    state.counters["town_short_ms"] = tt.shortcut_ms;
+    state.counters["rounds_ms"] = tt.rounds_ms;
+    state.counters["search_busy"] =
+        tt.rounds_ms > 0 ? tt.busy_ms / (tt.rounds_ms * (double)state.range(0)) : 0;
+    state.counters["rounds"] = tt.rounds;
+    state.counters["searched_ahead"] = tt.searches_ahead;
+    state.counters["searched_main"] = tt.searches_main;
+    state.counters["dropped"] = tt.answers_dropped;
+    state.counters["dropped_between"] = tt.dropped_between;
+    state.counters["roads_built"] = tt.roads_built;
     state.counters["towns"] = town_count;
     state.counters["factories"] = factory_count;
     state.counters["threads"] = (double)state.range(0);

@@ -3,6 +3,7 @@
 // the game generator, so the same settings give the same world.
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -30,6 +31,7 @@
 #include "jorloadingscreen.h"
 #include "jorsys_s2.h"
 #include "jorworld.h"
+#include "jorworld_town_times.h"
 #include "obj/gebaeude.h"
 #include "obj/groundobj.h"
 #include "utils/jorrandom.h"
@@ -94,6 +96,11 @@ koord3d city_road_end(const karte_t* welt, const stadt_t* city) {
     return koord3d::invalid;
 }
 
+double clock_ms() {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
 } // namespace
 
 void karte_t::distribute_groundobjs_cities(sint32 new_city_count, sint32 new_mean_citizen_count, sint16 old_x,
@@ -104,6 +111,9 @@ void karte_t::distribute_groundobjs_cities(sint32 new_city_count, sint32 new_mea
     if (env_t::river_types > 0 && settings.get_river_number() > 0) create_rivers(settings.get_river_number());
 
     dbg->message("karte_t::distribute_groundobjs_cities()", "prepare cities");
+    town_phase_times_t& times = town_phase_times_t::last();
+    times = town_phase_times_t();
+    double part_start = clock_ms();
     std::unique_ptr<vector_tpl<koord>> pos(stadt_t::random_place(new_city_count, old_x, old_y));
 
     if (pos->empty()) {
@@ -132,6 +142,8 @@ void karte_t::distribute_groundobjs_cities(sint32 new_city_count, sint32 new_mea
         dbg->message("karte_t::distribute_groundobjs_cities()", "took %lu ms for all towns",
                      (unsigned long)(dr_time() - started));
 
+        times.founding_ms = clock_ms() - part_start;
+        part_start = clock_ms();
         // Grow the new cities as if they had grown since the earliest possible date.
         uint32 game_start = (uint32)current_month;
         if (const auto* halls = hausbauer_t::get_list(building_desc_t::townhall)) {
@@ -178,6 +190,8 @@ void karte_t::distribute_groundobjs_cities(sint32 new_city_count, sint32 new_mea
             (sint64)stadt.get_count();
         finance_history_year[0][WORLD_CITICENS] = finance_history_month[0][WORLD_CITICENS] = last_month_bev;
 
+        times.growth_ms = clock_ms() - part_start;
+        part_start = clock_ms();
         // Roads between the cities.
         const sint32 count = (sint32)stadt.get_count();
         const sint32 old = (sint32)old_count;
@@ -295,6 +309,11 @@ void karte_t::distribute_groundobjs_cities(sint32 new_city_count, sint32 new_mea
             auto drop_answer = [&](size_t k) {
                 if (answers[k]) spare_answers.push_back(std::move(answers[k]));
             };
+            // Drops an answer that the walk has not taken.
+            auto drop_unused = [&](size_t k) {
+                if (answers[k]) times.answers_dropped++;
+                drop_answer(k);
+            };
             std::vector<size_t> ahead_batch;
             std::vector<std::unique_ptr<answer_t>> batch_answers;
             std::vector<uint8> batch_ran; // per batch entry, whether its search ran
@@ -327,7 +346,8 @@ void karte_t::distribute_groundobjs_cities(sint32 new_city_count, sint32 new_mea
             // that the walk would take while no shortcut is built, up to 16 for each thread. The
             // first way found ends the batch, as the walk builds it before any answer behind it
             // counts; a search already running then still keeps its answer unless the new road
-            // meets what it read.
+            // meets what it read. (Searching on past it wastes work: nearly every answer behind
+            // a built shortcut meets what it changed.)
             auto search_ahead = [&](size_t at) {
                 if (answers.size() != shortcuts.size()) answers.resize(shortcuts.size());
                 ahead_batch.clear();
@@ -346,7 +366,10 @@ void karte_t::distribute_groundobjs_cities(sint32 new_city_count, sint32 new_mea
                 const bool interrupts = intr_is_enabled();
                 // The frame check steps the world: not while other threads search it.
                 intr_disable();
+                std::atomic<uint64> busy_us{0};
+                const double round_start = clock_ms();
                 team.run([&](int t) {
+                    const double busy_start = clock_ms();
                     // Taken in order: every search in front of a found one has been taken before it.
                     for (size_t n; !found_one.load() && (n = next.fetch_add(1)) < ahead_batch.size();) {
                         const shortcut_t& c = shortcuts[ahead_batch[n]];
@@ -358,10 +381,15 @@ void karte_t::distribute_groundobjs_cities(sint32 new_city_count, sint32 new_mea
                         batch_ran[n] = 1;
                         if (a.found) found_one.store(true);
                     }
+                    busy_us.fetch_add((uint64)((clock_ms() - busy_start) * 1000.0));
                 });
+                times.rounds_ms += clock_ms() - round_start;
+                times.busy_ms += (double)busy_us.load() / 1000.0;
+                times.rounds++;
                 if (interrupts) intr_enable();
                 for (size_t n = 0; n < ahead_batch.size(); n++) {
                     if (batch_ran[n]) {
+                        times.searches_ahead++;
                         answers[ahead_batch[n]] = std::move(batch_answers[n]);
                         answers_end = std::max(answers_end, ahead_batch[n] + 1);
                     } else {
@@ -399,7 +427,7 @@ void karte_t::distribute_groundobjs_cities(sint32 new_city_count, sint32 new_mea
             // Drops the answers ahead of the walk whose searches read what changed.
             auto drop_answers_met_by = [&](size_t at) {
                 for (size_t k = at + 1; k < answers_end; k++)
-                    if (answers[k] && answers[k]->reads.meets(changed)) drop_answer(k);
+                    if (answers[k] && answers[k]->reads.meets(changed)) drop_unused(k);
             };
             // The road squares as the searches over roads read them, kept from the start of the
             // shortcuts and read again wherever a built shortcut changed the map.
@@ -486,7 +514,10 @@ void karte_t::distribute_groundobjs_cities(sint32 new_city_count, sint32 new_mea
                         }
                         const bool between = passes_town(i, j);
                         // An answer found ahead for a pair the walk now passes is not needed.
-                        if (between && answers.size() == shortcuts.size()) drop_answer(next_shortcut);
+                        if (between && answers.size() == shortcuts.size()) {
+                            if (answers[next_shortcut]) times.dropped_between++;
+                            drop_unused(next_shortcut);
+                        }
                         next_shortcut++;
                         if (between) {
                             city_dist(i, j) = city_dist(j, i) = L + 1;
@@ -506,6 +537,7 @@ void karte_t::distribute_groundobjs_cities(sint32 new_city_count, sint32 new_mea
                 if (ahead) {
                     if (answers.size() != shortcuts.size() || !answers[at]) search_ahead(at);
                     known_failure = !answers[at]->found;
+                    times.answers_used++;
                     if (!known_failure) builder = answers[at]->builder.get();
                 }
                 if (known_failure) {
@@ -521,9 +553,11 @@ void karte_t::distribute_groundobjs_cities(sint32 new_city_count, sint32 new_mea
                             maximum = (sint32)verbindung.get_count() / 2;
                         bauigel.set_maximum(maximum);
                         bauigel.calc_route(ends[(uint32)ci], ends[(uint32)cj]);
+                        times.searches_main++;
                     }
                     if (builder->get_count() > 1) {
                         builder->build();
+                        times.roads_built++;
                         if (phase == 1) {
                             note_changes_of(*builder);
                             if (ahead) drop_answers_met_by(at);
@@ -555,9 +589,12 @@ void karte_t::distribute_groundobjs_cities(sint32 new_city_count, sint32 new_mea
                 if (ready) {
                     if (phase == 1) break;
                     phase = 1;
+                    times.connect_ms = clock_ms() - part_start;
+                    part_start = clock_ms();
                 }
             }
             delete driver;
+            times.shortcut_ms = clock_ms() - part_start;
         }
     }
 

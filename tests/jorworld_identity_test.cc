@@ -2,6 +2,7 @@
 // rules must stay the very world the code made when the digest below was recorded: work that
 // makes generation cheaper must not change what it builds.
 #include <gtest/gtest.h>
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "jorcity.h"
 #include "jorfab.h"
 #include "jorobj.h"
+#include "jorworld_town_times.h"
 #include "utils/jorrandom.h"
 #include "world_save_helper.h"
 
@@ -124,6 +126,31 @@ TEST_F(world_identity_test, one_thread_gives_the_same_world) {
     generate();
     const uint64 world_now = world_digest();
     EXPECT_EQ(world_now, WORLD_DIGEST) << std::hex << "world digest on one thread 0x" << world_now;
+    EXPECT_EQ(town_phase_times_t::last().rounds, 0u);
+    EXPECT_EQ(town_phase_times_t::last().searches_ahead, 0u);
+}
+
+// The figures of the towns phase add up: on four threads the shortcuts the walk takes were
+// searched ahead, the joining roads alone, and the parts lie within the whole.
+TEST_F(world_identity_test, the_towns_phase_accounts_for_its_parts_and_searches) {
+    const auto start = std::chrono::steady_clock::now();
+    generate();
+    const double whole =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    const town_phase_times_t& t = town_phase_times_t::last();
+    EXPECT_GT(t.roads_built, 0u);
+    EXPECT_GT(t.rounds, 0u);
+    EXPECT_GT(t.answers_used, 0u);
+    EXPECT_GE(t.searches_ahead, t.answers_used + t.answers_dropped);
+    EXPECT_LE(t.dropped_between, t.answers_dropped);
+    // The joining roads are searched one by one on the main thread.
+    EXPECT_GT(t.searches_main, 0u);
+    EXPECT_LE(t.roads_built, t.searches_main + t.answers_used);
+    const double parts = t.founding_ms + t.growth_ms + t.connect_ms + t.shortcut_ms;
+    for (double part : {t.founding_ms, t.growth_ms, t.connect_ms, t.shortcut_ms}) EXPECT_GE(part, 0.0);
+    EXPECT_LE(parts, whole);
+    EXPECT_LE(t.rounds_ms, t.shortcut_ms);
+    EXPECT_LE(t.busy_ms, t.rounds_ms * 4 + 1.0);
 }
 
 // Other team sizes cut the searches ahead into other batches: the world stays the same.

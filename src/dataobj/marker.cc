@@ -40,13 +40,3 @@ void marker_t::unmark_all() {
     if (bits) memset(bits, 0, bits_length);
     more.clear();
 }
-
-void marker_t::unmark(const grund_t* gr) {
-    if (!gr) return;
-    if (gr->ist_karten_boden()) {
-        const long i = bit_index(gr);
-        if (i >= 0) bits[i / 8] &= (unsigned char)~(1 << (i % 8));
-    } else {
-        more.remove(gr);
-    }
-}

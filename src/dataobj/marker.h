@@ -30,7 +30,15 @@ public:
             more.set(gr, true);
         }
     }
-    void unmark(const grund_t* gr);
+    void unmark(const grund_t* gr) {
+        if (!gr) return;
+        if (gr->ist_karten_boden()) {
+            const long i = bit_index(gr);
+            if (i >= 0) bits[i >> 3] &= (unsigned char)~(1 << (i & 7));
+        } else {
+            more.remove(gr);
+        }
+    }
     bool is_marked(const grund_t* gr) const {
         if (!gr) return false;
         if (gr->ist_karten_boden()) {

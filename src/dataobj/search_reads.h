@@ -22,8 +22,18 @@ public:
         const uint64 box = (uint64)(uint16)cx0 | (uint64)(uint16)cx1 << 16 | (uint64)(uint16)cy0 << 32 |
                            (uint64)(uint16)cy1 << 48;
         if (box == last_box) return;
-        add_rect(k, k, margin);
         last_box = box;
+        // add_rect(k, k, margin) in place, as searches add a square at nearly every expansion.
+        const sint32 x0 = k.x - margin > 0 ? k.x - margin : 0;
+        const sint32 y0 = k.y - margin > 0 ? k.y - margin : 0;
+        const sint32 x1 = k.x + margin < size_x - 1 ? k.x + margin : size_x - 1;
+        const sint32 y1 = k.y + margin < size_y - 1 ? k.y + margin : size_y - 1;
+        if (x0 > x1 || y0 > y1) return;
+        for (sint32 cy = y0 >> CHUNK_SHIFT; cy <= y1 >> CHUNK_SHIFT; cy++)
+            for (sint32 cx = x0 >> CHUNK_SHIFT; cx <= x1 >> CHUNK_SHIFT; cx++) {
+                const size_t i = (size_t)cy * (size_t)chunks_x + (size_t)cx;
+                bits[i >> 6] |= 1ull << (i & 63);
+            }
     }
     // Adds the squares of the rectangle spanned by a and b, grown by margin, clamped to the map.
     void add_rect(koord a, koord b, sint16 margin);

@@ -89,6 +89,28 @@ TEST(search_reads, the_chunk_walk_visits_the_chunks_a_full_scan_finds) {
     EXPECT_EQ(calls, 0);
 }
 
+// A search's add of one square records what add_rect of that square records, in and around a
+// map whose sides are no multiple of the chunk.
+TEST(search_reads, adding_a_square_records_what_its_rectangle_records) {
+    const koord map(37, 21);
+    std::vector<koord> squares;
+    for (sint16 y = -4; y < map.y + 4; y++)
+        for (sint16 x = -4; x < map.x + 4; x++) squares.push_back(koord(x, y));
+    for (sint16 margin = 0; margin <= 3; margin++) {
+        for (const koord k : squares) {
+            search_reads_t one, rect;
+            one.reset(map);
+            rect.reset(map);
+            one.add(k, margin);
+            rect.add_rect(k, k, margin);
+            for (sint16 y = 0; y < map.y; y += 8)
+                for (sint16 x = 0; x < map.x; x += 8)
+                    ASSERT_EQ(one.has(koord(x, y)), rect.has(koord(x, y)))
+                        << k.x << "," << k.y << " margin " << margin << " chunk " << x << "," << y;
+        }
+    }
+}
+
 TEST(search_reads, a_reset_forgets_every_chunk_and_the_last_one_added) {
     search_reads_t r;
     r.reset(koord(32, 32));
