@@ -31,15 +31,15 @@ uint64 fnv(uint64 v, const std::string& text) {
 
 class route_step_cache : public route_search_world {
 protected:
-    // Every search between the road squares of the world, plain and through the cache, as text.
-    void expect_same_searches(const std::vector<std::string>& rows, const route_step_cache_t& cache,
-                              const char* what) {
+    // Runs the searches between every 7th and every 11th road square of the world, plain and
+    // through the cache, and hands each pair of answers to check; stops at a fatal failure.
+    template <typename Check>
+    void for_each_search(const std::vector<std::string>& rows, const route_step_cache_t& cache, Check check) {
         const int h = (int)rows.size(), w = (int)rows[0].size();
         std::vector<koord3d> roads;
         for (sint16 y = 0; y < h; y++)
             for (sint16 x = 0; x < w; x++)
                 if (is_road(rows[(size_t)y][(size_t)x])) roads.push_back(at(x, y));
-        int compared = 0;
         for (size_t a = 0; a < roads.size(); a += 7)
             for (size_t b = 1; b < roads.size(); b += 11) {
                 route_t plain, cached;
@@ -48,11 +48,22 @@ protected:
                     plain.intern_calc_route(world.get(), roads[b], roads[a], &driver, 100, 0xFFFFFFFFu);
                 const bool c =
                     cached.intern_calc_route(world.get(), roads[b], roads[a], &driver, 100, 0xFFFFFFFFu);
-                ASSERT_EQ(p, c) << what << " from " << roads[a].get_str() << " to " << roads[b].get_str();
-                ASSERT_EQ(text(plain), text(cached))
-                    << what << " from " << roads[a].get_str() << " to " << roads[b].get_str();
-                compared++;
+                check(roads[a], roads[b], p, plain, c, cached);
+                if (HasFatalFailure()) return;
             }
+    }
+
+    // Every search between the road squares of the world, plain and through the cache, as text.
+    void expect_same_searches(const std::vector<std::string>& rows, const route_step_cache_t& cache,
+                              const char* what) {
+        int compared = 0;
+        for_each_search(rows, cache,
+                        [&](koord3d from, koord3d to, bool p, route_t& plain, bool c, route_t& cached) {
+                            ASSERT_EQ(p, c) << what << " from " << from.get_str() << " to " << to.get_str();
+                            ASSERT_EQ(text(plain), text(cached))
+                                << what << " from " << from.get_str() << " to " << to.get_str();
+                            compared++;
+                        });
         EXPECT_GT(compared, 100) << what;
     }
 };
@@ -113,22 +124,11 @@ TEST_F(route_step_cache, searches_keep_the_routes_they_always_took) {
         draw(rows);
         route_step_cache_t cache;
         cache.fill(world.get(), &driver, 100);
-        std::vector<koord3d> roads;
-        for (sint16 y = 0; y < c.h; y++)
-            for (sint16 x = 0; x < c.w; x++)
-                if (is_road(rows[(size_t)y][(size_t)x])) roads.push_back(at(x, y));
         uint64 plain_digest = 1469598103934665603ull, cached_digest = plain_digest;
-        for (size_t a = 0; a < roads.size(); a += 7)
-            for (size_t b = 1; b < roads.size(); b += 11) {
-                route_t plain, cached;
-                cached.set_step_cache(&cache);
-                const bool p =
-                    plain.intern_calc_route(world.get(), roads[b], roads[a], &driver, 100, 0xFFFFFFFFu);
-                const bool q =
-                    cached.intern_calc_route(world.get(), roads[b], roads[a], &driver, 100, 0xFFFFFFFFu);
-                plain_digest = fnv(plain_digest, (p ? "+" : "-") + text(plain));
-                cached_digest = fnv(cached_digest, (q ? "+" : "-") + text(cached));
-            }
+        for_each_search(rows, cache, [&](koord3d, koord3d, bool p, route_t& plain, bool q, route_t& cached) {
+            plain_digest = fnv(plain_digest, (p ? "+" : "-") + text(plain));
+            cached_digest = fnv(cached_digest, (q ? "+" : "-") + text(cached));
+        });
         EXPECT_EQ(plain_digest, c.digest) << c.what << ": 0x" << std::hex << plain_digest;
         EXPECT_EQ(cached_digest, c.digest) << c.what << ": 0x" << std::hex << cached_digest;
     }
