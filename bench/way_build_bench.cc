@@ -5,7 +5,8 @@
 // BM_way_search_snapshot: the towns' shortcut searches (a road that may reshape, bridge and
 // tunnel) between fixed pairs on hilly 256 x 256 land with lakes, each pair searched asking the
 // map and then reading the step snapshot, once freshly made and once already made. Counters:
-// "plain_ms", "cold_over_plain", "warm_over_plain" and "same_routes" (1 when all agree).
+// "plain_ms", "cold_over_plain", "warm_over_plain", "same_routes" (1 when all agree) and
+// "nodes_per_pass" (the nodes the 24 searches make, for instructions per node under callgrind).
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cmath>
@@ -137,6 +138,7 @@ void BM_way_search_snapshot(benchmark::State& state) {
     cached.set_step_cache(&cache);
     double plain_s = 0, cold_s = 0, warm_s = 0;
     bool same = true;
+    uint64 nodes = 0;
     for (auto _ : state) {
         cache.fill(world.get(), cached);
         for (int pass = 0; pass < 3; pass++) {
@@ -145,6 +147,7 @@ void BM_way_search_snapshot(benchmark::State& state) {
             for (const auto& [from, to] : pairs) {
                 b.calc_route(from, to);
                 benchmark::DoNotOptimize(b.get_count());
+                if (pass == 0) nodes += b.get_search_nodes();
             }
             (pass == 0 ? plain_s : pass == 1 ? cold_s : warm_s) += seconds_since(t0);
         }
@@ -158,6 +161,7 @@ void BM_way_search_snapshot(benchmark::State& state) {
     state.counters["cold_over_plain"] = cold_s / plain_s;
     state.counters["warm_over_plain"] = warm_s / plain_s;
     state.counters["same_routes"] = same ? 1 : 0;
+    state.counters["nodes_per_pass"] = (double)nodes / (double)state.iterations();
 }
 
 } // namespace

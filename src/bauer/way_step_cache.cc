@@ -143,14 +143,19 @@ const way_step_cache_t::square_t* way_step_cache_t::square_of(const grund_t* gr,
     if (p.x < 0 || p.y < 0 || p.x >= width || p.y >= height) return nullptr;
     index = (uint32)p.y * (uint32)width + (uint32)p.x;
     if (grounds[index] != gr) return nullptr;
+    return square_at(p.x, p.y, index, builder);
+}
+
+const way_step_cache_t::square_t* way_step_cache_t::make_square(sint32 x, sint32 y, uint32 index,
+                                                                const way_builder_t& builder) const {
     std::atomic<uint8>& block =
-        blocks[(size_t)(p.y >> BLOCK_SHIFT) * (size_t)blocks_x + (size_t)(p.x >> BLOCK_SHIFT)];
+        blocks[(size_t)(y >> BLOCK_SHIFT) * (size_t)blocks_x + (size_t)(x >> BLOCK_SHIFT)];
     uint8 state = block.load(std::memory_order_acquire);
     if (state != block_ready) {
         if (state != block_empty ||
             !block.compare_exchange_strong(state, block_making, std::memory_order_acquire))
             return nullptr;
-        make_block(p.x >> BLOCK_SHIFT, p.y >> BLOCK_SHIFT, builder);
+        make_block(x >> BLOCK_SHIFT, y >> BLOCK_SHIFT, builder);
         blocks_made.fetch_add(1, std::memory_order_relaxed);
         block.store(block_ready, std::memory_order_release);
     }

@@ -81,13 +81,21 @@ public:
     // is not the surface ground kept for its square or another thread is making its block.
     // index gets the square's index.
     const square_t* square_of(const grund_t* gr, const way_builder_t& builder, uint32& index) const;
+    // The same for the square at x, y of index, whose surface ground the search took from
+    // ground(index), so neither the ground nor the index is looked at again.
+    const square_t* square_at(sint32 x, sint32 y, uint32 index, const way_builder_t& builder) const {
+        const std::atomic<uint8>& block =
+            blocks[(size_t)(y >> BLOCK_SHIFT) * (size_t)blocks_x + (size_t)(x >> BLOCK_SHIFT)];
+        if (block.load(std::memory_order_acquire) != block_ready) return make_square(x, y, index, builder);
+        const square_t& r = squares[index];
+        return (r.flags & square_t::kept) ? &r : nullptr;
+    }
+    // Starts fetching the record of the square at index.
+    void prefetch_square(uint32 index) const { __builtin_prefetch(&squares[index]); }
+    // Starts fetching the entry of the surface ground of the square at index.
+    void prefetch_ground(uint32 index) const { __builtin_prefetch(&grounds[index]); }
     // The surface ground of the square at index.
     const grund_t* ground(uint32 index) const { return grounds[index]; }
-    // Starts fetching the surface grounds' entries north and south of the square at index.
-    void prefetch_grounds_around(uint32 index) const {
-        if (index >= (uint32)width) __builtin_prefetch(&grounds[index - (uint32)width]);
-        if (index + (uint32)width < grounds.size()) __builtin_prefetch(&grounds[index + (uint32)width]);
-    }
     sint32 get_width() const { return width; }
     // How many blocks have been made since the last fill (for tests and profiling).
     uint32 get_blocks_made() const { return blocks_made.load(std::memory_order_relaxed); }
@@ -110,6 +118,8 @@ public:
 private:
     enum : uint8 { block_empty = 0, block_making = 1, block_ready = 2 };
     void make_block(sint32 bx, sint32 by, const way_builder_t& builder) const;
+    // square_at for a square whose block is not made yet: makes it unless another thread does.
+    const square_t* make_square(sint32 x, sint32 y, uint32 index, const way_builder_t& builder) const;
     // The key of the jumps of gr in direction dir; false when gr is not a kept surface ground.
     bool jump_key(const grund_t* gr, ribi_t::ribi dir, uint32& key) const;
 

@@ -61,6 +61,8 @@ public:
         // The tile search's copy of the ground's position and of whether it has the builder's way.
         koord3d pos = koord3d::invalid;
         bool has_way = false;
+        // The square index when gr is the step snapshot's surface ground there, else all ones.
+        uint32 square = 0xFFFFFFFFu;
     };
 
     explicit way_builder_t(player_t* player);

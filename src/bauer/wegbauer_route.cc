@@ -20,6 +20,17 @@
 #include "jorworld.h"
 #include "utils/log.h"
 
+namespace {
+
+// ribi_type of the step between two positions, inline: the tile search asks it per candidate.
+inline ribi_t::ribi step_ribi(const koord3d& from, const koord3d& to) {
+    const sint16 dx = (sint16)(to.x - from.x), dy = (sint16)(to.y - from.y);
+    return (ribi_t::ribi)((dx < 0 ? ribi_t::west : 0) | (dx > 0 ? ribi_t::east : 0) |
+                          (dy < 0 ? ribi_t::north : 0) | (dy > 0 ? ribi_t::south : 0));
+}
+
+} // namespace
+
 uint32 way_builder_t::step_limit(uint32 starts) {
     const karte_t* welt = karte_t::world;
     route_t::set_max_step(welt);
@@ -186,57 +197,84 @@ sint32 way_builder_t::intern_calc_route(const vector_tpl<koord3d>& start, const 
     }
     route_t::ANode* const nodes = route_t::get_nodes(pool);
     const uint32 capacity = route_t::get_node_capacity(pool);
-    binary_heap_tpl<way_search_context_t::open_entry_t>& open = ctx->open;
+    way_open_list_t<way_search_context_t::open_entry_t>& open = ctx->open;
     marker_t& marker = ctx->marker[0];
+    way_search_context_t::node_extra_t* const extras = ctx->extras_for(capacity);
+    constexpr uint32 no_square = way_search_context_t::no_square;
     ctx->set_targets(ziel);
 
     const settings_t& s = welt->get_settings();
     const uint32 curve = (uint32)s.get_way_count_curve(),
                  double_curve = (uint32)s.get_way_count_double_curve(),
                  curve90 = (uint32)s.get_way_count_90_curve(),
-                 leaving = (uint32)s.get_way_count_leaving_road();
+                 leaving = (uint32)s.get_way_count_leaving_road(),
+                 straight_cost = (uint32)s.get_way_count_straight(),
+                 slope_cost = (uint32)s.get_way_count_slope();
     const waytype_t wt = (waytype_t)desc->get_wtyp();
     const uint32 kind = bautyp & bautyp_mask;
     const way_step_cache_t* const cache = step_cache && step_cache->serves(*this) ? step_cache : nullptr;
     const sint32 cache_width = cache ? cache->get_width() : 0;
+    // calc_distance with the settings read once.
+    auto estimate_of = [&](const koord3d& pos) -> uint32 {
+        auto dist = [](sint32 v, sint32 lo, sint32 hi) -> uint32 {
+            return v < lo ? (uint32)(lo - v) : v > hi ? (uint32)(v - hi) : 0u;
+        };
+        return (dist(pos.x, mini.x, maxi.x) + dist(pos.y, mini.y, maxi.y)) * straight_cost +
+               dist(pos.z, mini.z, maxi.z) * slope_cost;
+    };
 
     uint32 step = 0;
     for (const grund_t* gr : starts) {
         if (step >= capacity) break;
-        route_t::ANode* k = &nodes[step++];
+        route_t::ANode* k = &nodes[step];
         k->parent = nullptr;
         k->gr = gr;
         k->g = 0;
-        k->f = calc_distance(gr->get_pos(), mini, maxi);
+        k->f = estimate_of(gr->get_pos());
         k->dir = 0;
         k->ribi_from = 0;
         k->count = 0;
         k->jps_ribi = ribi_t::all;
-        open.insert({k->f, k->g, k});
+        extras[step] = {gr->get_pos(), gr->hat_weg(wt), no_square};
+        open.insert({k->f, k->g, step});
+        step++;
     }
 
     uint32 min_dist = 99999999;
     const route_t::ANode* found = nullptr;
     while (!open.empty() && step < max_step) {
-        route_t::ANode* tmp = open.pop().node;
-        // Most popped nodes are visited already, and that test reads the ground: fetch the next one's.
-        if (!open.empty()) __builtin_prefetch(open.front().node->gr);
-        if (marker.test_and_mark(tmp->gr)) continue;
+        const way_search_context_t::open_entry_t e = open.pop();
+        // Most popped nodes are visited already: a snapshot square says so from the marker alone.
+        if (e.square != no_square) {
+            if (marker.test_and_mark_square((long)e.square)) continue;
+        } else if (marker.test_and_mark(nodes[e.node].gr)) {
+            continue;
+        }
+        route_t::ANode* const tmp = &nodes[e.node];
+        const way_search_context_t::node_extra_t& here = extras[e.node];
+        const koord3d pos = here.pos;
+        // A snapshot step leaves its node's ground to be read here, once, when it is expanded.
+        if (!tmp->gr) tmp->gr = cache->ground(e.square);
         const grund_t* gr = tmp->gr;
-        if (ctx->is_target(gr->get_pos())) {
+        assert(gr->get_pos() == pos);
+        if (ctx->is_target(pos)) {
             found = tmp;
             break;
         }
         if (tmp->g > maximum) break;
         // An expansion reads the square, its four neighbours and the levels above and below.
-        if (reads) reads->add(gr->get_pos().get_2d(), 2);
+        if (reads) reads->add(pos.get_2d(), 2);
 
         next_gr.clear();
-        const ribi_t::ribi straight_dir =
-            tmp->parent ? ribi_type(tmp->parent->gr->get_pos(), gr->get_pos()) : (ribi_t::ribi)ribi_t::all;
-        uint32 index = 0;
-        const way_step_cache_t::square_t* sq = cache ? cache->square_of(gr, *this, index) : nullptr;
-        if (sq) cache->prefetch_grounds_around(index);
+        const way_search_context_t::node_extra_t* const parent =
+            tmp->parent ? &extras[tmp->parent - nodes] : nullptr;
+        const ribi_t::ribi straight_dir = parent ? step_ribi(parent->pos, pos) : (ribi_t::ribi)ribi_t::all;
+        uint32 index = e.square;
+        const way_step_cache_t::square_t* sq = nullptr;
+        if (cache) {
+            sq = index != no_square ? cache->square_at(pos.x, pos.y, index, *this)
+                                    : cache->square_of(gr, *this, index);
+        }
         ribi_t::ribi slope_dirs = 0;
         if (sq) {
             slope_dirs = sq->slope_dirs;
@@ -245,12 +283,12 @@ sint32 way_builder_t::intern_calc_route(const vector_tpl<koord3d>& start, const 
             if (ws == slope_t::flat || slope_t::is_way_ns(ws)) slope_dirs |= ribi_t::northsouth;
             if (ws == slope_t::flat || slope_t::is_way_ew(ws)) slope_dirs |= ribi_t::eastwest;
         }
-        const ribi_t::ribi back = tmp->parent ? ribi_t::backward(straight_dir) : (ribi_t::ribi)0;
+        const ribi_t::ribi back = parent ? ribi_t::backward(straight_dir) : (ribi_t::ribi)0;
         const ribi_t::ribi dirs =
             (tmp->count & build_straight) ? straight_dir : (ribi_t::ribi)(slope_dirs & ~back);
 
         // The neighbours' squares, grounds and objects are fetched together, level by level.
-        if (!sq) planquadrat_t::prefetch_neighbours(welt, gr->get_pos().get_2d(), dirs);
+        if (!sq) planquadrat_t::prefetch_neighbours(welt, pos.get_2d(), dirs);
         for (ribi_t::ribi d : ribi_t::nsew) {
             if (!(dirs & d)) continue;
             search_examined++;
@@ -266,10 +304,10 @@ sint32 way_builder_t::intern_calc_route(const vector_tpl<koord3d>& start, const 
                 if (marker.is_marked_square((long)next)) continue;
                 if (sq->allowed & d) {
                     const int n = d == ribi_t::north ? 0 : d == ribi_t::east ? 1 : d == ribi_t::south ? 2 : 3;
-                    const koord3d at(gr->get_pos().get_2d() + dk, sq->to_z[n]);
-                    next_gr.append({cache->ground(next), (sint32)sq->cost[n],
+                    const koord3d at(pos.get_2d() + dk, sq->to_z[n]);
+                    next_gr.append({nullptr, (sint32)sq->cost[n],
                                     (uint8)(by_reshaping ? build_straight | terraform : 0), at,
-                                    (sq->to_way & d) != 0});
+                                    (sq->to_way & d) != 0, next});
                 } else if (d == straight_dir && tmp->parent && !(tmp->count & build_tunnel_bridge)) {
                     check_for_bridge(tmp->parent->gr, gr, ziel);
                 }
@@ -282,7 +320,7 @@ sint32 way_builder_t::intern_calc_route(const vector_tpl<koord3d>& start, const 
                 if (gr->get_grund_hang() != slope_t::flat &&
                     !(tmp->parent && tmp->parent->parent && d == straight_dir))
                     continue;
-                to = welt->lookup_kartenboden(gr->get_pos().get_2d() + koord(d));
+                to = welt->lookup_kartenboden(pos.get_2d() + koord(d));
                 if (!to) continue;
                 if (check_slope(gr, to) && gr->get_vmove(d) != to->get_vmove(ribi_t::backward(d))) continue;
                 reshape = true;
@@ -298,14 +336,13 @@ sint32 way_builder_t::intern_calc_route(const vector_tpl<koord3d>& start, const 
         }
 
         // Turning off a way onto open land and back onto the way costs extra.
-        const bool leaves_way =
-            tmp->parent && tmp->parent->gr->hat_weg(wt) && !gr->hat_weg(wt) && !ribi_t::is_straight(tmp->dir);
+        const bool leaves_way = parent && parent->has_way && !here.has_way && !ribi_t::is_straight(tmp->dir);
         for (const next_gr_t& c : next_gr) {
-            if (!c.gr) continue;
+            if (!c.gr && c.square == no_square) continue;
             uint32 new_g = tmp->g + (uint32)c.cost;
             uint8 new_dir;
-            if (tmp->parent) {
-                new_dir = ribi_type(tmp->parent->gr->get_pos(), c.pos);
+            if (parent) {
+                new_dir = step_ribi(parent->pos, c.pos);
                 if (new_dir != tmp->dir) {
                     new_g += curve;
                     if (tmp->parent->dir == tmp->dir)
@@ -315,9 +352,9 @@ sint32 way_builder_t::intern_calc_route(const vector_tpl<koord3d>& start, const 
                 }
                 if (leaves_way && c.has_way) new_g += leaving;
             } else {
-                new_dir = ribi_type(gr->get_pos(), c.pos);
+                new_dir = step_ribi(pos, c.pos);
             }
-            const uint32 estimate = calc_distance(c.pos, mini, maxi);
+            const uint32 estimate = estimate_of(c.pos);
             if (estimate == 0) {
                 if (new_dir != tmp->dir) new_g += double_curve;
                 if (c.flag & terraform) continue;
@@ -330,7 +367,7 @@ sint32 way_builder_t::intern_calc_route(const vector_tpl<koord3d>& start, const 
             // The pool holds MAX_STEP plus a full expansion; this only guards its end.
             if (step >= capacity) break;
             if (step % 4 == 0) interrupt_check("way_builder_t::intern_calc_route()");
-            route_t::ANode* k = &nodes[step++];
+            route_t::ANode* k = &nodes[step];
             k->parent = tmp;
             k->gr = c.gr;
             k->g = new_g;
@@ -339,13 +376,26 @@ sint32 way_builder_t::intern_calc_route(const vector_tpl<koord3d>& start, const 
             k->ribi_from = 0;
             k->count = c.flag;
             k->jps_ribi = ribi_t::all;
-            open.insert({k->f, k->g, k});
+            extras[step] = {c.pos, c.has_way, c.square};
+            open.insert({k->f, k->g, step, c.square});
+            step++;
         }
-        if (!open.empty()) __builtin_prefetch(open.front().node->gr);
+        if (cache && !open.empty()) {
+            // The next pop reads the marker, then the node's extras and its square's record.
+            const way_search_context_t::open_entry_t& next = open.front();
+            __builtin_prefetch(&extras[next.node]);
+            if (next.square != no_square) {
+                cache->prefetch_square(next.square);
+                cache->prefetch_ground(next.square);
+            }
+        } else if (!open.empty()) {
+            // Without the snapshot the marker test reads the next node's ground.
+            __builtin_prefetch(nodes[open.front().node].gr);
+        }
     }
 
     interrupt_check("way_builder_t::intern_calc_route()");
-    ctx->release(nodes, step, false);
+    ctx->release_squares(nodes, extras, step);
     search_nodes += step;
     route_t::RELEASE_NODE(pool);
 
@@ -355,7 +405,7 @@ sint32 way_builder_t::intern_calc_route(const vector_tpl<koord3d>& start, const 
     }
     if (!found || step >= max_step || !found->parent || found->g > maximum) return -1;
     for (const route_t::ANode* n = found; n; n = n->parent) {
-        route.append(n->gr->get_pos());
+        route.append(extras[n - nodes].pos);
         if (n->count & terraform) terraform_index.append(route.get_count() - 1);
     }
     return (sint32)found->g;
@@ -398,7 +448,7 @@ sint32 way_builder_t::intern_calc_route_elevated(koord3d start, koord3d ziel) {
     }
     route_t::ANode* const nodes = route_t::get_nodes(pool);
     const uint32 capacity = route_t::get_node_capacity(pool);
-    binary_heap_tpl<way_search_context_t::open_entry_t>& open = ctx->open;
+    way_open_list_t<way_search_context_t::open_entry_t>& open = ctx->open;
 
     const uint32 straight = (uint32)s.get_way_count_straight(), slope_cost = (uint32)s.get_way_count_slope(),
                  curve = (uint32)s.get_way_count_curve(),
@@ -427,13 +477,13 @@ sint32 way_builder_t::intern_calc_route_elevated(koord3d start, koord3d ziel) {
         k->ribi_from = 0;
         k->count = level ? is_upperlayer : 0;
         k->jps_ribi = ribi_t::all;
-        open.insert({k->f, k->g, k});
+        open.insert({k->f, k->g, (uint32)(k - nodes)});
     }
 
     uint32 min_dist = 99999999;
     const route_t::ANode* found = nullptr;
     while (!open.empty() && step < max_step) {
-        route_t::ANode* tmp = open.pop().node;
+        route_t::ANode* tmp = &nodes[open.pop().node];
         const bool upper = (tmp->count & is_upperlayer) != 0;
         if (ctx->marker[upper ? 1 : 0].test_and_mark(tmp->gr)) continue;
         const koord3d here = ground_pos(tmp);
@@ -506,7 +556,7 @@ sint32 way_builder_t::intern_calc_route_elevated(koord3d start, koord3d ziel) {
             k->ribi_from = 0;
             k->count = c.flag;
             k->jps_ribi = ribi_t::all;
-            open.insert({k->f, k->g, k});
+            open.insert({k->f, k->g, (uint32)(k - nodes)});
         }
     }
 

@@ -34,6 +34,19 @@ way_search_context_t* way_search_context_t::acquire(const karte_t* welt) {
     return nullptr;
 }
 
+void way_search_context_t::release_squares(const route_t::ANode* nodes, const node_extra_t* extra,
+                                           uint32 count) {
+    marker[0].unmark_each(count, [&](uint32 i) {
+        if (extra[i].square != no_square) {
+            marker[0].unmark_square((long)extra[i].square);
+        } else {
+            marker[0].unmark(nodes[i].gr);
+        }
+    });
+    open.clear();
+    in_use = false;
+}
+
 void way_search_context_t::release(const route_t::ANode* nodes, uint32 count, bool two_levels) {
     // Unmarking what the search touched keeps the cost of a search independent of the map.
     if (two_levels) {
