@@ -8,6 +8,7 @@
 #include "boden/grund.h"
 #include "dataobj/scenario.h"
 #include "dataobj/settings.h"
+#include "dataobj/tile_span.h"
 #include "descriptor/bridge_desc.h"
 #include "descriptor/tunnel_desc.h"
 #include "jorworld.h"
@@ -74,11 +75,9 @@ void way_step_cache_t::fill(karte_t* welt, const way_builder_t& like) {
 
 void way_step_cache_t::refresh(koord a, koord b, sint16 margin) {
     if (!world) return;
-    const sint32 x0 = std::max<sint32>(0, std::min(a.x, b.x) - margin);
-    const sint32 y0 = std::max<sint32>(0, std::min(a.y, b.y) - margin);
-    const sint32 x1 = std::min<sint32>(width - 1, std::max(a.x, b.x) + margin);
-    const sint32 y1 = std::min<sint32>(height - 1, std::max(a.y, b.y) + margin);
-    if (x0 > x1 || y0 > y1) return;
+    const tile_span_t span = tile_span_t::around(a, b, margin, width, height);
+    if (span.empty()) return;
+    const auto [x0, y0, x1, y1] = span;
     for (sint32 y = y0; y <= y1; y++)
         for (sint32 x = x0; x <= x1; x++)
             grounds[(size_t)y * (size_t)width + (size_t)x] =

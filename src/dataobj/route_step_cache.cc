@@ -9,6 +9,7 @@
 #include "boden/grund.h"
 #include "boden/wege/weg.h"
 #include "dataobj/test_driver.h"
+#include "dataobj/tile_span.h"
 #include "jorworld.h"
 
 namespace {
@@ -66,10 +67,7 @@ bool route_step_cache_t::serves(const karte_t* welt, const test_driver_t* driver
 
 void route_step_cache_t::refresh(koord a, koord b, sint16 margin) {
     if (!squares) return;
-    const sint32 x0 = std::max<sint32>(0, std::min(a.x, b.x) - margin);
-    const sint32 y0 = std::max<sint32>(0, std::min(a.y, b.y) - margin);
-    const sint32 x1 = std::min<sint32>(width - 1, std::max(a.x, b.x) + margin);
-    const sint32 y1 = std::min<sint32>(height - 1, std::max(a.y, b.y) + margin);
+    const auto [x0, y0, x1, y1] = tile_span_t::around(a, b, margin, width, height);
     for (sint32 y = y0; y <= y1; y++)
         for (sint32 x = x0; x <= x1; x++) read_square(x, y);
 }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "dataobj/tile_span.h"
+
 constinit thread_local search_reads_t* search_reads_t::current = nullptr;
 
 void search_reads_t::reset(koord map_size) {
@@ -14,11 +16,9 @@ void search_reads_t::reset(koord map_size) {
 }
 
 void search_reads_t::add_rect(koord a, koord b, sint16 margin) {
-    const sint32 x0 = std::max<sint32>(0, std::min(a.x, b.x) - margin);
-    const sint32 y0 = std::max<sint32>(0, std::min(a.y, b.y) - margin);
-    const sint32 x1 = std::min<sint32>(size_x - 1, std::max(a.x, b.x) + margin);
-    const sint32 y1 = std::min<sint32>(size_y - 1, std::max(a.y, b.y) + margin);
-    if (x0 > x1 || y0 > y1) return;
+    const tile_span_t span = tile_span_t::around(a, b, margin, size_x, size_y);
+    if (span.empty()) return;
+    const auto [x0, y0, x1, y1] = span;
     const sint32 cx1 = x1 >> CHUNK_SHIFT, cy1 = y1 >> CHUNK_SHIFT;
     for (sint32 cy = y0 >> CHUNK_SHIFT; cy <= cy1; cy++) {
         for (sint32 cx = x0 >> CHUNK_SHIFT; cx <= cx1; cx++) {
