@@ -225,6 +225,11 @@ TEST(savegame_unpacker, reused_decoder_memory_and_output_areas_give_what_a_fresh
         bool break_a_block;
     } cases[] = {{1, false}, {5, false}, {1, true}};
     const std::string path = temp_file("reuse");
+    // Gone however the test ends, a failed assertion included.
+    struct remover_t {
+        const std::string& path;
+        ~remover_t() { remove(path.c_str()); }
+    } remover{path};
     for (const level_case& c : cases) {
         std::string file = packed_by_library(data, c.level);
         if (c.break_a_block) {
@@ -252,7 +257,6 @@ TEST(savegame_unpacker, reused_decoder_memory_and_output_areas_give_what_a_fresh
             }
         }
     }
-    remove(path.c_str());
 }
 
 // The magics bit by bit, as a window sliding over the bytes after the header.
