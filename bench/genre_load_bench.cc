@@ -18,6 +18,7 @@
 #include <malloc.h>
 #include <memory>
 #include <string>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include "bauer/vehikelbauer.h"
@@ -258,8 +259,18 @@ void BM_genre_destroy(benchmark::State& state) {
     remove(path_of(loadsave_t::binary).c_str());
 }
 
+// Minor page faults of the process so far: fresh pages the decoders touch.
+double page_faults() {
+    rusage u;
+    getrusage(RUSAGE_SELF, &u);
+    return (double)u.ru_minflt;
+}
+
 // The bzip2 file through the savegame's block decoder alone on that many threads, beside the bare
-// single-threaded decompressor: the part of a load that threads can take.
+// single-threaded decompressor: the part of a load that threads can take. "unpack_cpu_s" is the
+// CPU seconds of the process (all workers) per pass, "cpu_over_bare_cpu" that over the bare
+// decoder's CPU seconds (best of the passes, "bare_cpu_s"), "unpack_over_bare_cpu" the fastest
+// pass's wall seconds over them, and "faults" the minor page faults per pass.
 void BM_genre_unpack(benchmark::State& state) {
     const int threads = (int)state.range(0);
     if (!scene().ready) {
@@ -267,8 +278,9 @@ void BM_genre_unpack(benchmark::State& state) {
         return;
     }
     if (access(path_of(loadsave_t::bzip2).c_str(), F_OK) != 0) world_save(loadsave_t::bzip2);
-    double unpack_sum = 0, bare_sum = 0;
+    double unpack_sum = 0, bare_sum = 0, cpu_sum = 0, fault_sum = 0, best = -1, bare_cpu = -1;
     for (auto _ : state) {
+        const double cpu_start = process_cpu_s(), faults_start = page_faults();
         auto start = clock_type::now();
         FILE* fp = fopen(path_of(loadsave_t::bzip2).c_str(), "rb");
         if (!fp) {
@@ -285,14 +297,26 @@ void BM_genre_unpack(benchmark::State& state) {
         }
         fclose(fp);
         const double s = seconds_since(start);
+        cpu_sum += process_cpu_s() - cpu_start;
+        fault_sum += page_faults() - faults_start;
         benchmark::DoNotOptimize(total);
         state.SetIterationTime(s);
         unpack_sum += s;
+        if (best < 0 || s < best) best = s;
+        const double bare_start = thread_cpu_s();
         bare_sum += bare_read(loadsave_t::bzip2);
+        const double bare_cpu_s = thread_cpu_s() - bare_start;
+        if (bare_cpu < 0 || bare_cpu_s < bare_cpu) bare_cpu = bare_cpu_s;
     }
+    const double passes = (double)state.iterations();
     state.counters["threads"] = (double)threads;
-    state.counters["bare_s"] = bare_sum / (double)state.iterations();
+    state.counters["bare_s"] = bare_sum / passes;
+    state.counters["bare_cpu_s"] = bare_cpu;
     state.counters["unpack_over_bare"] = unpack_sum / bare_sum;
+    state.counters["unpack_cpu_s"] = cpu_sum / passes;
+    state.counters["cpu_over_bare_cpu"] = cpu_sum / passes / bare_cpu;
+    state.counters["unpack_over_bare_cpu"] = best / bare_cpu;
+    state.counters["faults"] = fault_sum / passes;
     remove(path_of(loadsave_t::bzip2).c_str());
 }
 

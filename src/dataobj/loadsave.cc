@@ -112,13 +112,17 @@ struct loadsave_io_t {
         int bse = fd->bse;
         // The library decompresses into a small staging area that stays in this core's cache;
         // writing the 1 MiB buffers directly would miss the cache on every line.
+        // The unpacker's blocks are decoded already: one copy straight into the buffer.
         static thread_local char stage[STAGE_SIZE];
+        const bool direct = fd->unpacker != nullptr;
         while (got + r < (int)loadsave_t::LS_BUF_SIZE) {
-            int want = std::min((int)loadsave_t::LS_BUF_SIZE - got - r, STAGE_SIZE);
+            int want = (int)loadsave_t::LS_BUF_SIZE - got - r;
+            if (!direct) want = std::min(want, STAGE_SIZE);
+            char* into = direct ? dst + got + r : stage;
             int n;
             if (ls->is_bzip2()) {
                 if (bse != BZ_OK) break;
-                n = fd->bz_read(&bse, stage, want);
+                n = fd->bz_read(&bse, into, want);
                 if (bse != BZ_OK && bse != BZ_STREAM_END) {
                     r = -1;
                     break;
@@ -130,7 +134,7 @@ struct loadsave_io_t {
                     break;
                 }
             }
-            memcpy(dst + got + r, stage, (size_t)n);
+            if (!direct) memcpy(dst + got + r, stage, (size_t)n);
             r += n;
             if (n < want) break;
         }

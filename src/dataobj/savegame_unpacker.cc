@@ -1,7 +1,9 @@
 #include "dataobj/savegame_unpacker.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <sys/mman.h>
 
 #include "dataobj/savegame_packer.h"
 
@@ -42,6 +44,62 @@ struct bit_writer {
             out.push_back((char)(uint8)(acc >> count));
         }
         acc &= (1ull << count) - 1;
+    }
+};
+
+// A worker's decoder memory: the library asks for its state and its tables on every block's
+// start and frees them at the block's end; kept here, they stay mapped and their pages warm, so
+// no block pays page faults and the kernel's zeroing again.
+struct decoder_arena_t {
+    struct chunk_t {
+        void* p;
+        size_t size;
+        bool used;
+    };
+    std::vector<chunk_t> chunks;
+
+    decoder_arena_t() = default;
+    decoder_arena_t(const decoder_arena_t&) = delete;
+    decoder_arena_t& operator=(const decoder_arena_t&) = delete;
+    ~decoder_arena_t() {
+        for (chunk_t& c : chunks) free(c.p);
+    }
+
+    // The tables, from a megabyte on, aligned for huge pages and asking for them: the decoder
+    // walks them at random, a step a byte, and small pages miss the address cache on nearly
+    // every step. The system may say no; the memory serves all the same. Null for small ones.
+    static void* big_chunk(size_t want) {
+        constexpr size_t HUGE_PAGE = 2u << 20;
+        if (want < (1u << 20)) return nullptr;
+        const size_t size = (want + HUGE_PAGE - 1) / HUGE_PAGE * HUGE_PAGE;
+        void* p = nullptr;
+        if (posix_memalign(&p, HUGE_PAGE, size) != 0) return nullptr;
+        madvise(p, size, MADV_HUGEPAGE);
+        return p;
+    }
+
+    static void* alloc(void* opaque, int items, int size) {
+        decoder_arena_t& arena = *static_cast<decoder_arena_t*>(opaque);
+        if (items < 0 || size < 0) return nullptr;
+        const size_t want = (size_t)items * (size_t)size;
+        // The smallest free chunk that fits: the state and the tables each find their own again.
+        chunk_t* best = nullptr;
+        for (chunk_t& c : arena.chunks)
+            if (!c.used && c.size >= want && (!best || c.size < best->size)) best = &c;
+        if (!best) {
+            void* p = big_chunk(want);
+            if (!p) p = malloc(want ? want : 1);
+            if (!p) return nullptr;
+            arena.chunks.push_back({p, want, false});
+            best = &arena.chunks.back();
+        }
+        best->used = true;
+        return best->p;
+    }
+
+    static void release(void* opaque, void* p) {
+        for (chunk_t& c : static_cast<decoder_arena_t*>(opaque)->chunks)
+            if (c.p == p) c.used = false;
     }
 };
 
@@ -88,6 +146,11 @@ bool savegame_unpacker_t::find_magics(const std::string& data, std::vector<uint6
 savegame_unpacker_t::savegame_unpacker_t(FILE* fp_, int threads) : fp(fp_) {
     threads = std::max(threads, 1);
     look_ahead = (size_t)threads + 2;
+    // The size is only a hint: the file is read to its end whatever it says.
+    if (fseek(fp, 0, SEEK_END) == 0) {
+        const long size = ftell(fp);
+        if (size > 0) data.reserve((size_t)size + 1);
+    }
     fseek(fp, 0, SEEK_SET);
     char piece[1 << 16];
     size_t n;
@@ -139,6 +202,12 @@ savegame_unpacker_t::~savegame_unpacker_t() {
 }
 
 void savegame_unpacker_t::worker() {
+    decoder_arena_t arena;
+    bz_stream z = {};
+    z.bzalloc = decoder_arena_t::alloc;
+    z.bzfree = decoder_arena_t::release;
+    z.opaque = &arena;
+    buffer_t mini;
     for (;;) {
         std::shared_ptr<block_t> block;
         {
@@ -147,8 +216,13 @@ void savegame_unpacker_t::worker() {
             if (stopping) return;
             block = queue.front();
             queue.pop_front();
+            if (!spare.empty()) {
+                block->out = std::move(spare.back());
+                spare.pop_back();
+            }
         }
-        decode(*block);
+        if (!block->out.bytes) block->out = new_buffer();
+        decode(*block, z, mini);
         {
             std::lock_guard<std::mutex> lock(mutex);
             block->done = true;
@@ -157,63 +231,92 @@ void savegame_unpacker_t::worker() {
     }
 }
 
-void savegame_unpacker_t::decode(block_t& block) const {
+void savegame_unpacker_t::decode(block_t& block, bz_stream& z, buffer_t& mini) const {
     // The block alone as a stream of its own: header, the block's bits, an end marker whose
     // checksum is the block's. The library checks the block against its checksum.
-    bit_writer mini;
-    mini.out.reserve((size_t)((block.end - block.begin) / 8) + 32);
-    mini.out = "BZh";
-    mini.out.push_back(level);
     const uint64 bits = block.end - block.begin;
-    const int shift = (int)(block.begin & 7);
     const uint64 whole = bits / 8;
+    // Header, the whole bytes, the rest with end magic and checksum (at most 87 bits).
+    const size_t need = 4 + (size_t)whole + 16;
+    if (mini.capacity < need) {
+        // With room to spare, as the next block is rarely the same size.
+        mini.capacity = need + need / 4;
+        mini.bytes.reset(new char[mini.capacity]);
+    }
+    char* out = mini.bytes.get();
+    out[0] = 'B';
+    out[1] = 'Z';
+    out[2] = 'h';
+    out[3] = level;
+    const int shift = (int)(block.begin & 7);
+    const size_t first = (size_t)(block.begin / 8);
+    const uint8* in = reinterpret_cast<const uint8*>(data.data()) + first;
     if (shift == 0) {
-        mini.out.append(data, (size_t)(block.begin / 8), (size_t)whole);
+        memcpy(out + 4, in, (size_t)whole);
     } else {
         // Byte by byte as byte_at gives them, with the successor read in place while it lies in
-        // the data; the bit writer stays empty, so they are appended directly.
-        const size_t first = (size_t)(block.begin / 8);
-        const size_t old = mini.out.size();
-        mini.out.resize(old + (size_t)whole);
-        char* out = mini.out.data() + old;
-        const uint8* in = reinterpret_cast<const uint8*>(data.data()) + first;
+        // the data.
         const size_t inside = std::min<size_t>((size_t)whole, data.size() - first - 1);
         const int back = 8 - shift;
+        char* o = out + 4;
         size_t i = 0;
-        for (; i < inside; i++) out[i] = (char)(uint8)((in[i] << shift) | (in[i + 1] >> back));
-        for (; i < whole; i++) out[i] = (char)byte_at(data, block.begin + 8 * i);
+        for (; i < inside; i++) o[i] = (char)(uint8)((in[i] << shift) | (in[i + 1] >> back));
+        for (; i < whole; i++) o[i] = (char)byte_at(data, block.begin + 8 * i);
     }
+    bit_writer tail;
     if (int rest = (int)(bits % 8))
-        mini.put((uint32)byte_at(data, block.begin + 8 * whole) >> (8 - rest), rest);
-    mini.put((uint32)(END_MAGIC >> 24), 24);
-    mini.put((uint32)(END_MAGIC & 0xFFFFFF), 24);
-    mini.put(block.crc, 32);
-    if (mini.count > 0) mini.put(0, 8 - mini.count);
+        tail.put((uint32)byte_at(data, block.begin + 8 * whole) >> (8 - rest), rest);
+    tail.put((uint32)(END_MAGIC >> 24), 24);
+    tail.put((uint32)(END_MAGIC & 0xFFFFFF), 24);
+    tail.put(block.crc, 32);
+    if (tail.count > 0) tail.put(0, 8 - tail.count);
+    memcpy(out + 4 + whole, tail.out.data(), tail.out.size());
+    const size_t mini_size = 4 + (size_t)whole + tail.out.size();
 
-    bz_stream z = {};
     if (BZ2_bzDecompressInit(&z, 0, 0) != BZ_OK) return;
-    block.out.resize(1 << 20);
-    z.next_in = mini.out.data();
-    z.avail_in = (unsigned)mini.out.size();
+    z.next_in = out;
+    z.avail_in = (unsigned)mini_size;
     size_t produced = 0;
     int r = BZ_OK;
     for (;;) {
-        z.next_out = block.out.data() + produced;
-        z.avail_out = (unsigned)(block.out.size() - produced);
+        z.next_out = block.out.bytes.get() + produced;
+        z.avail_out = (unsigned)(block.out.capacity - produced);
         r = BZ2_bzDecompress(&z);
-        produced = block.out.size() - z.avail_out;
+        produced = block.out.capacity - z.avail_out;
         if (r != BZ_OK) break;
         if (z.avail_out == 0) {
-            if (block.out.size() >= MAX_BLOCK_OUTPUT) break;
-            block.out.resize(block.out.size() * 2);
+            if (block.out.capacity >= MAX_BLOCK_OUTPUT) break;
+            // Grown without the zeroing a resize would do: every byte kept is written first.
+            const size_t grown = std::min(block.out.capacity * 2, MAX_BLOCK_OUTPUT);
+            std::unique_ptr<char[]> bigger(new char[grown]);
+            memcpy(bigger.get(), block.out.bytes.get(), produced);
+            block.out.bytes = std::move(bigger);
+            block.out.capacity = grown;
         } else if (z.avail_in == 0) {
             break;
         }
     }
+    const bool in_all = z.avail_in == 0;
     BZ2_bzDecompressEnd(&z);
-    block.out.resize(produced);
-    block.ok = r == BZ_STREAM_END && z.avail_in == 0 && produced > 0;
-    if (!block.ok) block.out = std::string();
+    block.out_size = produced;
+    block.ok = r == BZ_STREAM_END && in_all && produced > 0;
+    if (!block.ok) block.out_size = 0;
+}
+
+savegame_unpacker_t::buffer_t savegame_unpacker_t::new_buffer() const {
+    // A block's input holds at most the level's hundred thousands; runs make the output larger.
+    buffer_t b;
+    b.capacity = (size_t)(level - '0') * 100000 + (1 << 16);
+    b.bytes.reset(new char[b.capacity]);
+    return b;
+}
+
+void savegame_unpacker_t::release_block(size_t i) {
+    block_t& b = *blocks[i];
+    std::lock_guard<std::mutex> lock(mutex);
+    b.out_size = 0;
+    if (b.out.bytes) spare.push_back(std::move(b.out));
+    b.out = buffer_t();
 }
 
 void savegame_unpacker_t::submit_ahead(size_t at_least) {
@@ -284,7 +387,7 @@ int savegame_unpacker_t::read(int* bse, void* buf, int len) {
         go_sequential();
         return read_sequential(bse, buf, len);
     }
-    uint64 avail = blocks[j]->out.size() - current_offset;
+    uint64 avail = blocks[j]->out_size - current_offset;
     bool reaches_end = false;
     while (avail <= (uint64)len) {
         if (j + 1 == blocks.size()) {
@@ -300,19 +403,19 @@ int savegame_unpacker_t::read(int* bse, void* buf, int len) {
             go_sequential();
             return read_sequential(bse, buf, len);
         }
-        avail += blocks[j]->out.size();
+        avail += blocks[j]->out_size;
     }
 
     char* dst = static_cast<char*>(buf);
     int done = 0;
     while (done < len && current < blocks.size()) {
         block_t& b = *blocks[current];
-        const size_t n = std::min<size_t>(b.out.size() - current_offset, (size_t)(len - done));
-        memcpy(dst + done, b.out.data() + current_offset, n);
+        const size_t n = std::min<size_t>(b.out_size - current_offset, (size_t)(len - done));
+        memcpy(dst + done, b.out.bytes.get() + current_offset, n);
         done += (int)n;
         current_offset += n;
-        if (current_offset == b.out.size()) {
-            b.out = std::string();
+        if (current_offset == b.out_size) {
+            release_block(current);
             current++;
             current_offset = 0;
             submit_ahead(0);

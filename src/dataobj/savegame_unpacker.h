@@ -1,5 +1,6 @@
 // Decodes a bzip2 savegame's blocks, found by their magic, on several threads ahead of the reader; anything
-// unusual hands over to the library's reader, so data and errors are BZ2_bzRead's. Cost: the file in memory.
+// unusual hands over to the library's reader, so data and errors are BZ2_bzRead's. Cost: the file in memory,
+// and per worker one decoder's tables, allocated once and reused for every block it decodes.
 #pragma once
 
 #include <bzlib.h>
@@ -35,16 +36,30 @@ public:
     static bool find_magics(const std::string& data, std::vector<uint64>& starts, uint64& end_at);
 
 private:
+    // Bytes left uninitialised until written: an output area goes from the reader back to the
+    // workers, a worker keeps its area for a block's own stream.
+    struct buffer_t {
+        std::unique_ptr<char[]> bytes;
+        size_t capacity = 0;
+    };
+
     struct block_t {
         uint64 begin = 0, end = 0;
         uint32 crc = 0;
-        std::string out;
+        buffer_t out;
+        size_t out_size = 0;
         bool done = false;
         bool ok = false;
     };
 
     void worker();
-    void decode(block_t& block) const;
+    // Decodes block with the worker's decoder memory (a bzalloc/bzfree pair over opaque) and its
+    // reused area for the block's own stream.
+    void decode(block_t& block, bz_stream& z, buffer_t& mini) const;
+    // An output area for a block when no spare one is left.
+    buffer_t new_buffer() const;
+    // Gives block i's output area back to the spares.
+    void release_block(size_t i);
     // Queues blocks up to the look-ahead beyond the current one, and at least up to block at_least.
     void submit_ahead(size_t at_least);
     // Waits for block i; true when it decoded cleanly.
@@ -75,6 +90,7 @@ private:
     std::condition_variable work_ready;
     std::condition_variable block_done;
     std::deque<std::shared_ptr<block_t>> queue;
+    std::vector<buffer_t> spare;
     bool stopping = false;
     std::vector<std::thread> workers;
 };

@@ -66,11 +66,11 @@ std::string packed_on_threads(const std::string& data) {
     return s;
 }
 
-std::string packed_by_library(const std::string& data) {
+std::string packed_by_library(const std::string& data, int level = 9) {
     std::vector<char> out(data.size() + data.size() / 100 + 1024);
     unsigned int len = (unsigned)out.size();
     EXPECT_EQ(BZ2_bzBuffToBuffCompress(out.data(), &len, const_cast<char*>(data.data()),
-                                       (unsigned)data.size(), 9, 0, 30),
+                                       (unsigned)data.size(), level, 0, 30),
               BZ_OK);
     return std::string(out.data(), len);
 }
@@ -107,11 +107,12 @@ transcript_t sequential(const std::string& path, const std::vector<int>& pieces)
     return t;
 }
 
-transcript_t parallel(const std::string& path, const std::vector<int>& pieces, bool* fell_back) {
+transcript_t parallel(const std::string& path, const std::vector<int>& pieces, bool* fell_back,
+                      int threads = 8) {
     FILE* fp = fopen(path.c_str(), "rb");
     transcript_t t;
     {
-        savegame_unpacker_t u(fp, 8);
+        savegame_unpacker_t u(fp, threads);
         t = transcript([&u](int* s, void* b, int n) { return u.read(s, b, n); }, pieces);
         *fell_back = u.is_sequential();
     }
@@ -185,22 +186,77 @@ TEST(savegame_unpacker, gives_what_the_library_gives_for_sound_and_broken_stream
     // Reads that end inside blocks, and ones that end exactly at a block's end.
     const std::vector<std::vector<int>> patterns = {
         {65536}, {(int)savegame_packer_t::BZIP2_CHUNK}, {1, 1000000, 7}};
+    // One thread decodes every block with the same decoder memory, eight mostly one block each.
     for (const stream_case& c : cases) {
         write_all(path, c.make());
         for (const std::vector<int>& pieces : patterns) {
-            SCOPED_TRACE(::testing::Message() << c.name << ", reads of " << pieces[0]);
-            bool fell_back = false;
             const transcript_t want = sequential(path, pieces);
-            const transcript_t got = parallel(path, pieces, &fell_back);
-            EXPECT_EQ(got.reads, want.reads);
-            EXPECT_TRUE(got.bytes == want.bytes);
-            if (c.sound) {
-                EXPECT_TRUE(got.bytes == data);
-                EXPECT_FALSE(fell_back) << "sound streams decode in parallel";
+            for (int threads : {1, 8}) {
+                SCOPED_TRACE(::testing::Message()
+                             << c.name << ", reads of " << pieces[0] << ", " << threads << " threads");
+                bool fell_back = false;
+                const transcript_t got = parallel(path, pieces, &fell_back, threads);
+                EXPECT_EQ(got.reads, want.reads);
+                EXPECT_TRUE(got.bytes == want.bytes);
+                if (c.sound) {
+                    EXPECT_TRUE(got.bytes == data);
+                    EXPECT_FALSE(fell_back) << "sound streams decode in parallel";
+                }
             }
         }
     }
     remove(path.c_str());
+}
+
+TEST(savegame_unpacker, reused_decoder_memory_and_output_areas_give_what_a_fresh_decoder_gives) {
+    // Blocks of very different sizes one after the other: long runs give blocks several times the
+    // level's size, which grow their output area; the areas and the tables then go to the next
+    // blocks, large and small, and a bad block between sound ones must not spoil what follows.
+    // (The level 9 tables are reused by the one-thread reads of the test above.)
+    std::string data;
+    uint32 x = 17;
+    for (int i = 0; i < 6; i++) {
+        for (size_t n = 0; n < 100000 + 40000 * (size_t)i; n++)
+            data.push_back((char)((x = x * 1103515245u + 12345u) >> 24));
+        data.append((size_t)(1 + i % 3) * 400000, (char)('a' + i));
+    }
+    struct level_case {
+        int level;
+        bool break_a_block;
+    } cases[] = {{1, false}, {5, false}, {1, true}};
+    const std::string path = temp_file("reuse");
+    // Gone however the test ends, a failed assertion included.
+    struct remover_t {
+        const std::string& path;
+        ~remover_t() { remove(path.c_str()); }
+    } remover{path};
+    for (const level_case& c : cases) {
+        std::string file = packed_by_library(data, c.level);
+        if (c.break_a_block) {
+            std::vector<uint64> starts;
+            uint64 end_at = 0;
+            ASSERT_TRUE(savegame_unpacker_t::find_magics(file, starts, end_at));
+            ASSERT_GT(starts.size(), 4u);
+            file[(size_t)(starts[2] / 8) + 40] ^= 0x20;
+        }
+        write_all(path, file);
+        for (const std::vector<int>& pieces : std::vector<std::vector<int>>{{65536}, {1 << 20, 3}}) {
+            const transcript_t want = sequential(path, pieces);
+            if (!c.break_a_block) {
+                ASSERT_TRUE(want.bytes == data);
+            }
+            for (int threads : {1, 3}) {
+                SCOPED_TRACE(::testing::Message()
+                             << "level " << c.level << (c.break_a_block ? ", broken" : "") << ", reads of "
+                             << pieces[0] << ", " << threads << " threads");
+                bool fell_back = false;
+                const transcript_t got = parallel(path, pieces, &fell_back, threads);
+                EXPECT_EQ(got.reads, want.reads);
+                EXPECT_TRUE(got.bytes == want.bytes);
+                EXPECT_EQ(fell_back, c.break_a_block);
+            }
+        }
+    }
 }
 
 // The magics bit by bit, as a window sliding over the bytes after the header.
