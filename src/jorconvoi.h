@@ -183,7 +183,13 @@ public:
     void calc_acceleration(uint32 delta_t);
     // What the driving frame runs: calc_acceleration, with a lone convoy that has nothing to
     // recompute taken straight to its force step (the same speeds, fewer checks).
-    void frame_speed(uint32 delta_t);
+    void frame_speed(uint32 delta_t) {
+        if (!(recalc_data_front | recalc_data | recalc_speed_limit | recalc_min_top_speed) && !is_chained()) {
+            if (!holds_speed()) step_speed(delta_t, false);
+        } else {
+            calc_acceleration(delta_t);
+        }
+    }
     // The highest steady speed not above speed_limit for that power and weight.
     static sint32 calc_max_speed(uint64 total_power, uint64 total_weight, sint32 speed_limit);
     // A force-step result v brought towards the target soll: within 24 above it becomes soll,
@@ -466,7 +472,16 @@ private:
     vehicle_t* lead() const { return fahr[0]; }
     // With nothing to recompute: whether the speed stays as it is (snapped to the target when
     // within reach); then no force step is taken.
-    bool holds_speed();
+    bool holds_speed() {
+        if (sum_friction_weight == sum_gesamtweight && akt_speed_soll <= akt_speed &&
+            (sint64)akt_speed <= (sint64)akt_speed_soll + 24) {
+            akt_speed = akt_speed_soll;
+            return true;
+        }
+        return sum_friction_weight > sum_gesamtweight && akt_speed == akt_speed_soll;
+    }
+    // Whether a convoy is coupled behind; the null handle (id 0) answers without the handle table.
+    bool is_chained() const { return coupling_convoi.get_id() != 0 && coupling_convoi.is_bound(); }
     // One force step of the speed towards the target, for this convoy and a chained one.
     void step_speed(uint32 delta_t, bool chained);
     // The force step with 128-bit intermediates, for chains beyond the 64-bit bounds; the new
