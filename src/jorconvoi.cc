@@ -882,7 +882,7 @@ sync_result convoi_t::sync_step(uint32 delta_t) {
         return SYNC_REMOVE;
 
     case DRIVING: {
-        frame_speed(delta_t);
+        drive_speed(delta_t);
         add_distance(delta_t);
         const uint32 driven = lead()->do_drive((uint32)sp_soll);
         if (state == INITIAL) return SYNC_REMOVE;
@@ -1008,6 +1008,22 @@ void convoi_t::calc_acceleration(uint32 delta_t) {
 }
 
 void convoi_t::step_speed(uint32 delta_t, bool chained) {
+    force_step(delta_t, chained);
+}
+
+void convoi_t::frame_speed(uint32 delta_t) {
+    drive_speed(delta_t);
+}
+
+[[gnu::always_inline]] inline void convoi_t::drive_speed(uint32 delta_t) {
+    if (!(recalc_data_front | recalc_data | recalc_speed_limit | recalc_min_top_speed) && !is_chained()) {
+        if (!holds_speed()) force_step(delta_t, false);
+    } else {
+        calc_acceleration(delta_t);
+    }
+}
+
+[[gnu::always_inline]] inline void convoi_t::force_step(uint32 delta_t, bool chained) {
     const sint64 W = sum_gesamtweight;
     const sint64 F = sum_friction_weight;
     sint64 v = akt_speed;

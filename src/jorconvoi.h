@@ -183,13 +183,7 @@ public:
     void calc_acceleration(uint32 delta_t);
     // What the driving frame runs: calc_acceleration, with a lone convoy that has nothing to
     // recompute taken straight to its force step (the same speeds, fewer checks).
-    void frame_speed(uint32 delta_t) {
-        if (!(recalc_data_front | recalc_data | recalc_speed_limit | recalc_min_top_speed) && !is_chained()) {
-            if (!holds_speed()) step_speed(delta_t, false);
-        } else {
-            calc_acceleration(delta_t);
-        }
-    }
+    void frame_speed(uint32 delta_t);
     // The highest steady speed not above speed_limit for that power and weight.
     static sint32 calc_max_speed(uint64 total_power, uint64 total_weight, sint32 speed_limit);
     // A force-step result v brought towards the target soll: within 24 above it becomes soll,
@@ -484,6 +478,10 @@ private:
     bool is_chained() const { return coupling_convoi.get_id() != 0 && coupling_convoi.is_bound(); }
     // One force step of the speed towards the target, for this convoy and a chained one.
     void step_speed(uint32 delta_t, bool chained);
+    // frame_speed and step_speed as the frame clock's drive takes them, built into it; defined
+    // and used in the convoy's own file only.
+    inline void drive_speed(uint32 delta_t);
+    inline void force_step(uint32 delta_t, bool chained);
     // The force step with 128-bit intermediates, for chains beyond the 64-bit bounds; the new
     // speed before the lower bound and the target.
     sint64 step_speed_wide(uint32 delta_t, sint64 W, sint64 F, sint64 v, sint64 P);
