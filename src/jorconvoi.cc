@@ -882,14 +882,16 @@ sync_result convoi_t::sync_step(uint32 delta_t) {
         return SYNC_REMOVE;
 
     case DRIVING: {
-        frame_speed(delta_t);
+        drive_speed(delta_t);
         add_distance(delta_t);
         const uint32 driven = lead()->do_drive((uint32)sp_soll);
         if (state == INITIAL) return SYNC_REMOVE;
         for (uint8 i = 1; i < anz_vehikel; i++) fahr[i]->do_drive(driven);
-        convoihandle_t c = coupling_convoi;
-        for (uint32 n = 0; c.is_bound() && n < 65535; n++, c = c->coupling_convoi) {
-            for (uint8 i = 0; i < c->anz_vehikel; i++) c->fahr[i]->do_drive(driven);
+        if (is_chained()) {
+            convoihandle_t c = coupling_convoi;
+            for (uint32 n = 0; c.is_bound() && n < 65535; n++, c = c->coupling_convoi) {
+                for (uint8 i = 0; i < c->anz_vehikel; i++) c->fahr[i]->do_drive(driven);
+            }
         }
         sp_soll = (sint32)(((uint32)sp_soll - driven) & 4095u);
         if (lead()->prefetch_next_tile(driven >> 12) == 1) {
@@ -941,15 +943,6 @@ sync_result convoi_t::sync_step(uint32 delta_t) {
     }
 }
 
-void convoi_t::frame_speed(uint32 delta_t) {
-    if (!(recalc_data_front | recalc_data | recalc_speed_limit | recalc_min_top_speed) &&
-        !coupling_convoi.is_bound()) {
-        if (!holds_speed()) step_speed(delta_t, false);
-    } else {
-        calc_acceleration(delta_t);
-    }
-}
-
 sint32 convoi_t::limit_to_target(sint64 v, sint32 soll) {
     if (v > soll) {
         v = v <= (sint64)soll + 24 ? soll : std::min<sint64>(v - 24, (sint64)soll + 256);
@@ -964,7 +957,7 @@ void convoi_t::calc_acceleration(uint32 delta_t) {
     bool rsl = recalc_speed_limit;
     bool rmt = recalc_min_top_speed;
     // Nearly every convoy drives alone: its chain walks are skipped (nothing here couples).
-    const bool chained = coupling_convoi.is_bound();
+    const bool chained = is_chained();
     if (chained) {
         convoihandle_t c = coupling_convoi;
         for (uint32 n = 0; !rsl && c.is_bound() && n < 65535; n++, c = c->coupling_convoi) {
@@ -1014,16 +1007,23 @@ void convoi_t::calc_acceleration(uint32 delta_t) {
     step_speed(delta_t, chained);
 }
 
-bool convoi_t::holds_speed() {
-    if (sum_friction_weight == sum_gesamtweight && akt_speed_soll <= akt_speed &&
-        (sint64)akt_speed <= (sint64)akt_speed_soll + 24) {
-        akt_speed = akt_speed_soll;
-        return true;
-    }
-    return sum_friction_weight > sum_gesamtweight && akt_speed == akt_speed_soll;
+void convoi_t::step_speed(uint32 delta_t, bool chained) {
+    force_step(delta_t, chained);
 }
 
-void convoi_t::step_speed(uint32 delta_t, bool chained) {
+void convoi_t::frame_speed(uint32 delta_t) {
+    drive_speed(delta_t);
+}
+
+[[gnu::always_inline]] inline void convoi_t::drive_speed(uint32 delta_t) {
+    if (!(recalc_data_front | recalc_data | recalc_speed_limit | recalc_min_top_speed) && !is_chained()) {
+        if (!holds_speed()) force_step(delta_t, false);
+    } else {
+        calc_acceleration(delta_t);
+    }
+}
+
+[[gnu::always_inline]] inline void convoi_t::force_step(uint32 delta_t, bool chained) {
     const sint64 W = sum_gesamtweight;
     const sint64 F = sum_friction_weight;
     sint64 v = akt_speed;

@@ -466,9 +466,22 @@ private:
     vehicle_t* lead() const { return fahr[0]; }
     // With nothing to recompute: whether the speed stays as it is (snapped to the target when
     // within reach); then no force step is taken.
-    bool holds_speed();
+    bool holds_speed() {
+        if (sum_friction_weight == sum_gesamtweight && akt_speed_soll <= akt_speed &&
+            (sint64)akt_speed <= (sint64)akt_speed_soll + 24) {
+            akt_speed = akt_speed_soll;
+            return true;
+        }
+        return sum_friction_weight > sum_gesamtweight && akt_speed == akt_speed_soll;
+    }
+    // Whether a convoy is coupled behind; the null handle (id 0) answers without the handle table.
+    bool is_chained() const { return coupling_convoi.get_id() != 0 && coupling_convoi.is_bound(); }
     // One force step of the speed towards the target, for this convoy and a chained one.
     void step_speed(uint32 delta_t, bool chained);
+    // frame_speed and step_speed as the frame clock's drive takes them, built into it; defined
+    // and used in the convoy's own file only.
+    inline void drive_speed(uint32 delta_t);
+    inline void force_step(uint32 delta_t, bool chained);
     // The force step with 128-bit intermediates, for chains beyond the 64-bit bounds; the new
     // speed before the lower bound and the target.
     sint64 step_speed_wide(uint32 delta_t, sint64 W, sint64 F, sint64 v, sint64 P);

@@ -140,41 +140,46 @@ void karte_t::sync_list_t::sync_step(uint32 delta_t, bool may_sleep) {
     frame_delta = delta_t;
     currently_deleting = nullptr;
     const uint32 end = clock + delta_t;
+    // Nothing is added during the step and only a pop takes one away, so the storage stays put
+    // and the count changes only where an object leaves: plain arrays spare the index checks.
+    sync_steppable** const objs = list.begin();
+    uint32* const wakes = wake.begin();
+    uint32 count = list.get_count();
     // Whether the object at i steps in this frame.
-    const auto due = [&](uint32 i) { return (sint32)(wake[i] - end) <= 0; };
+    const auto due = [&](uint32 i) { return (sint32)(wakes[i] - end) <= 0; };
     bool fell_asleep = false;
-    for (uint32 i = 0; i < list.get_count(); i++) {
+    for (uint32 i = 0; i < count; i++) {
         // The objects lie scattered over the heap: the first three lines of each (a convoy's
         // frame and world step fields) are asked for twelve places ahead, and what it reads
         // through its first pointer (its hint) six places ahead, once its own line is in.
         constexpr uint32 ahead_objects = 12, ahead_hints = 6;
-        if (i + ahead_objects < list.get_count() && due(i + ahead_objects)) {
-            const char* ahead = reinterpret_cast<const char*>(list[i + ahead_objects]);
+        if (i + ahead_objects < count && due(i + ahead_objects)) {
+            const char* ahead = reinterpret_cast<const char*>(objs[i + ahead_objects]);
             __builtin_prefetch(ahead - 64);
             __builtin_prefetch(ahead);
             __builtin_prefetch(ahead + 64);
             __builtin_prefetch(ahead + 128);
         }
-        if (i + ahead_hints < list.get_count() && due(i + ahead_hints)) {
-            if (const char* hint = static_cast<const char*>(list[i + ahead_hints]->get_sync_prefetch())) {
+        if (i + ahead_hints < count && due(i + ahead_hints)) {
+            if (const char* hint = static_cast<const char*>(objs[i + ahead_hints]->get_sync_prefetch())) {
                 __builtin_prefetch(hint);
                 __builtin_prefetch(hint + 64);
             }
         }
         if (!due(i)) continue;
-        sync_steppable* ss = list[i];
+        sync_steppable* ss = objs[i];
         const sync_result r = ss->sync_step(delta_t);
         if (r == SYNC_OK) {
-            wake[i] = end;
+            wakes[i] = end;
             continue;
         }
         if (r == SYNC_SLEEP) {
-            wake[i] = end + ss->get_sync_sleep();
+            wakes[i] = end + ss->get_sync_sleep();
             fell_asleep = true;
             continue;
         }
         if (r != SYNC_DELETE && r != SYNC_REMOVE) {
-            wake[i] = end;
+            wakes[i] = end;
             continue;
         }
         if (r == SYNC_DELETE) {
@@ -184,12 +189,13 @@ void karte_t::sync_list_t::sync_step(uint32 delta_t, bool may_sleep) {
         }
         sync_steppable* last = list.pop_back();
         const uint32 last_wake = wake.pop_back();
-        if (i < list.get_count()) {
-            list[i] = last;
-            wake[i] = last_wake;
+        count = list.get_count();
+        if (i < count) {
+            objs[i] = last;
+            wakes[i] = last_wake;
             // The moved object misses this frame (a sleeping one as well, even if it was due).
             last->sync_skip(delta_t);
-            if (!due(i)) wake[i] = last_wake + delta_t;
+            if (!due(i)) wakes[i] = last_wake + delta_t;
         }
     }
     any_asleep |= fell_asleep;

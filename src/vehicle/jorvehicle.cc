@@ -113,7 +113,7 @@ void vehicle_base_t::hop(grund_t* gr) {
     enter_tile(gr);
 }
 
-uint32 vehicle_base_t::do_drive(uint32 distance) {
+uint32 vehicle_base_t::do_drive_hops(uint32 distance) {
     const uint32 n = distance >> 12;
     if (n == 0) return 0;
     if (!get_flag(dirty)) {

@@ -46,8 +46,17 @@ public:
     // the next tile and direction.
     virtual void hop(grund_t* gr);
     // Drives distance (1/4096 steps) on, hopping tiles while hop_check allows; returns the
-    // distance really driven, a multiple of 4096.
-    virtual uint32 do_drive(uint32 distance);
+    // distance really driven, a multiple of 4096. Inline for the frames that stay on the tile.
+    uint32 do_drive(uint32 distance) {
+        const uint32 n = distance >> 12;
+        const uint32 target = steps + n;
+        if (n != 0 && target <= steps_next && get_flag(dirty)) {
+            steps = (uint8)target;
+            if (use_calc_height) calc_height(nullptr);
+            return distance & ~4095u;
+        }
+        return do_drive_hops(distance);
+    }
     // True: vehicles of convoys answer from their convoy.
     virtual bool is_stuck() { return true; }
     // Adds the mover to gr's objects; with no ground, to the top ground of its square (logged).
@@ -130,6 +139,8 @@ public:
     image_id image = IMG_EMPTY;
 
 private:
+    // do_drive in full: marks the image, hops and sets the offsets at each tile's entry edge.
+    uint32 do_drive_hops(uint32 distance);
     // prefetch_next_tile within four frames of the hop.
     uint32 prefetch_near_tiles(uint32 steps_per_frame) const;
 

@@ -123,6 +123,24 @@ TEST_F(mover_test, driving_turns_distances_into_steps_and_hops) {
     EXPECT_EQ(vehicle_base_t::get_leave_tile_searches(), searches_before) << "normal driving never searches";
 }
 
+TEST_F(mover_test, a_drive_that_stays_on_the_tile_marks_the_image_once_and_stops_at_the_edge) {
+    // The frames within the tile take a short way: they must give what the full drive gives,
+    // also for a mover whose image is not yet marked and for a drive ending on the last step.
+    test_mover_t& mover = fresh();
+    mover.place(east_row(), 200);
+    mover.clear_flag(obj_t::dirty);
+    EXPECT_EQ(mover.do_drive(10 * 4096 + 17), 10u * 4096);
+    EXPECT_TRUE(mover.get_flag(obj_t::dirty));
+    EXPECT_EQ(mover.steps, 210);
+    EXPECT_EQ(mover.do_drive(45 * 4096), 45u * 4096);
+    EXPECT_EQ(mover.steps, 255);
+    EXPECT_EQ(mover.get_pos(), koord3d(0, 3, 0));
+    EXPECT_EQ(mover.do_drive(4095), 0u);
+    EXPECT_EQ(mover.do_drive(4096), 4096u);
+    EXPECT_EQ(mover.steps, 0);
+    EXPECT_EQ(mover.get_pos(), koord3d(1, 3, 0));
+}
+
 TEST_F(mover_test, directions_and_step_ranges) {
     test_mover_t& mover = *mover_storage;
     struct {
