@@ -10,7 +10,10 @@
 #include <memory>
 #include <string>
 
+#include "bauer/fabrikbauer.h"
+#include "bench_world.h"
 #include "dataobj/environment.h"
+#include "genre_world.h"
 #include "descriptor/ground_desc.h"
 #include "descriptor/reader/obj_reader.h"
 #include "boden/grund.h"
@@ -167,5 +170,44 @@ BENCHMARK(BM_world_create)
     ->Args({2048, 8})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
+
+// The genre world's land alone as karte_t::init makes it (heights to transitions, no towns, trees
+// or factories), then its trees and attractions on the bare land: the phases outside the towns,
+// quick to profile. JOR_GENRE_SIZE picks the side; the argument is the thread count.
+void BM_genre_land(benchmark::State& state) {
+    if (!genre_world::load_rules()) {
+        state.SkipWithError("demo pak set not found");
+        return;
+    }
+    bench_world::generated_world_settings_t program_settings;
+    env_t::num_threads = (uint8)state.range(0);
+    const sint16 n = genre_world::side();
+    double land = 0, trees = 0, attractions = 0;
+    auto phase = [](double& into, auto&& f) {
+        const auto start = clock_type::now();
+        f();
+        into = std::chrono::duration<double, std::milli>(clock_type::now() - start).count();
+    };
+    for (auto _ : state) {
+        karte_t world;
+        settings_t s = genre_world::settings(n);
+        s.set_city_count(0);
+        s.set_factory_count(0);
+        s.set_tourist_attractions(0);
+        s.set_no_trees(true);
+        setjorrand(4711, 0xFFFFFFFFu);
+        phase(land, [&] { world.init(&s, nullptr); });
+        phase(trees, [&] { baum_t::distribute_trees(3); });
+        phase(attractions, [&] {
+            factory_builder_t::new_world();
+            factory_builder_t::distribute_attractions(std::max(1, (int)(40.0 * n * n / (1024.0 * 1024.0))));
+        });
+    }
+    factory_builder_t::new_world();
+    state.counters["land_ms"] = land;
+    state.counters["trees_ms"] = trees;
+    state.counters["attractions_ms"] = attractions;
+}
+BENCHMARK(BM_genre_land)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "boden/wasser.h"
 #include "descriptor/ground_desc.h"
 #include "jorworld.h"
+#include "jorworld_lake_search.h"
 
 namespace {
 
@@ -138,72 +139,121 @@ void karte_t::flood_to_depth(sint8 new_water_height, const sint8* stage) {
     }
 }
 
+bool lake_search_t::by_spans = true;
+
 void karte_t::create_lakes(int xoff, int yoff) {
+    const bool span_fill = lake_search_t::by_spans;
     if (xoff > 0 || yoff > 0) return;
     const sint16 w = cached_grid_size.x, hgt_rows = cached_grid_size.y;
     const sint8 max_lake = (sint8)(get_groundwater() + 8);
     // The basin searches run on flat arrays with a one-square frame around the map, so that a
     // step needs no bounds check and no square lookup. A square can be entered at height h when
-    // both its water and its ground lie below h: level holds the larger of the two.
+    // both its water and its ground lie below h: level holds the larger of the two, and the
+    // frame lies above every height.
     const sint32 pw = w + 2;
     const size_t pn = (size_t)pw * (size_t)(hgt_rows + 2);
-    enum : uint8 { free_square = 0, seen = 1, frame = 2 };
-    std::vector<sint8> level(pn, 0);
-    std::vector<uint8> mark(pn, frame);
+    // A square's state in one level's searches: one byte to read per step.
+    enum : uint8 { blocked = 0, open = 1, seen = 2, frame = 3 };
+    std::vector<sint8> level(pn, 127);
     world_xy_loop(
         [&](sint16 x_min, sint16 x_max, sint16 y_min, sint16 y_max) {
             for (sint16 y = y_min; y < y_max; y++) {
                 for (sint16 x = x_min; x < x_max; x++) {
                     const size_t p = (size_t)(x + 1) + (size_t)(y + 1) * (size_t)pw;
                     level[p] = std::max(get_water_hgt(koord(x, y)), lookup_kartenboden(x, y)->get_hoehe());
-                    mark[p] = free_square;
                 }
             }
         },
         0);
+    std::vector<uint8> state(pn);
+    // Enterable at h, or not; the frame apart, as touching it opens a basin.
+    auto prepare_level = [&](sint8 h) {
+        for (size_t p = 0; p < pn; p++) state[p] = level[p] < h ? open : blocked;
+        for (sint32 x = 0; x < pw; x++) {
+            state[(size_t)x] = frame;
+            state[pn - 1 - (size_t)x] = frame;
+        }
+        for (sint32 y = 1; y <= hgt_rows; y++) {
+            state[(size_t)y * (size_t)pw] = frame;
+            state[(size_t)y * (size_t)pw + (size_t)(pw - 1)] = frame;
+        }
+    };
     sint32 step[8];
     for (int d = 0; d < 8; d++) step[d] = koord::neighbours[d].x + koord::neighbours[d].y * pw;
 
     std::vector<uint8> max_water_hgt(pn, 1);
     std::vector<uint8> stage(pn);
     std::vector<sint32> visited, todo;
-    // The basin of start s at height h: s and everything reachable from its first enterable
-    // neighbour without passing s again (the depth-first search this replaces stopped when it
-    // came back to its start). False when the basin touches the map edge.
-    auto search = [&](sint32 s, sint8 h) {
+    uint8 start_state = blocked;
+    // Everything reachable from n, square by square; false when it touches the frame.
+    auto search_squares = [&](sint32 n) {
         bool closed = true;
-        mark[(size_t)s] = seen;
-        visited.push_back(s);
-        for (int d = 0; d < 8; d++) {
-            const sint32 n = s + step[d];
-            if (mark[(size_t)n] == frame) {
-                closed = false;
-            } else if (mark[(size_t)n] == free_square && level[(size_t)n] < h) {
-                mark[(size_t)n] = seen;
-                visited.push_back(n);
-                todo.push_back(n);
-                break;
-            }
-        }
+        state[(size_t)n] = seen;
+        visited.push_back(n);
+        todo.push_back(n);
         while (!todo.empty()) {
             const sint32 here = todo.back();
             todo.pop_back();
             for (int d = 0; d < 8; d++) {
-                const sint32 n = here + step[d];
-                const uint8 m = mark[(size_t)n];
-                if (m == frame) {
+                const sint32 m = here + step[d];
+                const uint8 v = state[(size_t)m];
+                if (v == frame) {
                     closed = false;
-                } else if (m == free_square && level[(size_t)n] < h) {
-                    mark[(size_t)n] = seen;
-                    visited.push_back(n);
-                    todo.push_back(n);
+                } else if (v == open) {
+                    state[(size_t)m] = seen;
+                    visited.push_back(m);
+                    todo.push_back(m);
                 }
             }
         }
         return closed;
     };
+    // The same set by runs along rows: a run's neighbours in the rows beside it lie from one
+    // before its start to one after its end, and a run in the first or last row or column
+    // touches the frame.
+    auto search_spans = [&](sint32 n) {
+        bool closed = true;
+        todo.push_back(n);
+        while (!todo.empty()) {
+            const sint32 p = todo.back();
+            todo.pop_back();
+            if (state[(size_t)p] != open) continue;
+            sint32 l = p, r = p;
+            while (state[(size_t)(l - 1)] == open) l--;
+            while (state[(size_t)(r + 1)] == open) r++;
+            for (sint32 q = l; q <= r; q++) {
+                state[(size_t)q] = seen;
+                visited.push_back(q);
+            }
+            const sint32 row = p / pw;
+            if (row == 1 || row == hgt_rows || l % pw == 1 || r % pw == w) closed = false;
+            for (const sint32 side : {-pw, pw}) {
+                for (sint32 q = l - 1 + side, end = r + 1 + side; q <= end; q++) {
+                    if (state[(size_t)q] != open) continue;
+                    todo.push_back(q);
+                    while (q < end && state[(size_t)(q + 1)] == open) q++;
+                }
+            }
+        }
+        return closed;
+    };
+    // The basin of start s at height h: s and everything reachable from its first enterable
+    // neighbour without passing s again (the depth-first search this replaces stopped when it
+    // came back to its start). False when the basin touches the map edge. A start lies inside
+    // the map's outer ring, so its own neighbours never are the frame.
+    auto search = [&](sint32 s) {
+        start_state = state[(size_t)s];
+        state[(size_t)s] = seen;
+        visited.push_back(s);
+        for (int d = 0; d < 8; d++) {
+            const sint32 n = s + step[d];
+            if (state[(size_t)n] == open) return span_fill ? search_spans(n) : search_squares(n);
+        }
+        return true;
+    };
     for (sint8 h = (sint8)(get_groundwater() + 1); h < max_lake; h++) {
         std::fill(stage.begin(), stage.end(), (uint8)0);
+        prepare_level(h);
         bool need_to_flood = false;
         for (sint16 y = 1; y < hgt_rows - 1; y++) {
             for (sint16 x = 1; x < w - 1; x++) {
@@ -216,15 +266,16 @@ void karte_t::create_lakes(int xoff, int yoff) {
                 } else if (here < h) {
                     // An open basin stays dry at every height; a closed one is flooded.
                     visited.clear();
-                    const bool closed = search(i, h);
+                    const bool closed = search(i);
                     for (const sint32 v : visited) {
                         if (closed) {
                             stage[(size_t)v] = 1;
                         } else {
                             max_water_hgt[(size_t)v] = 0;
                         }
-                        mark[(size_t)v] = free_square;
+                        state[(size_t)v] = open;
                     }
+                    state[(size_t)i] = start_state;
                     need_to_flood |= closed;
                 }
             }

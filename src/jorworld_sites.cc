@@ -1,5 +1,6 @@
 // Site search: whether a rectangle of flat, natural, clearable land of some climates is free,
 // and the list of all such rectangles in the new part of a map.
+#include <algorithm>
 #include <vector>
 
 #include "boden/grund.h"
@@ -67,7 +68,7 @@ slist_tpl<koord>* karte_t::find_squares(sint16 w, sint16 h, climate_bits cl, sin
     const size_t n = (size_t)sx * (size_t)sy;
     // The wanted climates may hold more bits than the enumeration names.
     const uint32 climates = (uint32)cl;
-    std::vector<sint16> top(n);
+    std::vector<sint16> top(n), platz(n);
     std::vector<uint8> usable(n);
     // Only reads the map: the squares are judged on all threads.
     // The loop lifts the interactive guard when it ends: keep a caller's.
@@ -81,35 +82,56 @@ slist_tpl<koord>* karte_t::find_squares(sint16 w, sint16 h, climate_bits cl, sin
                     const bool ok = site_square_usable(*this, koord(x, y), climates, t);
                     top[i] = t;
                     usable[i] = ok ? 1 : 0;
+                    // The height a site starting here must have throughout.
+                    if (ok) {
+                        const grund_t* first = lookup_kartenboden(x, y);
+                        platz[i] = first->get_grund_hang() == slope_t::flat ? first->get_hoehe()
+                                                                            : max_hgt(koord(x, y));
+                    }
+                }
+            }
+        },
+        0);
+    std::vector<uint16> run(n);
+    // Rows are independent: each band does its own whole rows, once, in its first column chunk.
+    const_cast<karte_t*>(this)->world_xy_loop(
+        [&](sint16 x_min, sint16, sint16 y_min, sint16 y_max) {
+            if (x_min != 0) return;
+            for (sint32 y = y_min; y < y_max; y++) {
+                for (sint32 x = sx - 1; x >= 0; x--) {
+                    const size_t i = (size_t)x + (size_t)y * (size_t)sx;
+                    if (!usable[i]) {
+                        run[i] = 0;
+                        continue;
+                    }
+                    const bool joins = x + 1 < sx && run[i + 1] > 0 && top[i + 1] == top[i];
+                    run[i] = (uint16)(joins ? run[i + 1] + 1 : 1);
+                }
+            }
+        },
+        0);
+    // A site fits at a square when each of its h rows holds w usable squares from the site's
+    // column at the site's height. Written column by column, the order the sites are listed in.
+    std::vector<uint8> fits(n);
+    const_cast<karte_t*>(this)->world_xy_loop(
+        [&](sint16 x_min, sint16 x_max, sint16 y_min, sint16 y_max) {
+            for (sint32 y = y_min; y < y_max && y < sy - h; y++) {
+                for (sint32 x = x_min; x < x_max && x < sx - w; x++) {
+                    const size_t i = (size_t)x + (size_t)y * (size_t)sx;
+                    bool free = usable[i] && top[i] == platz[i];
+                    for (sint32 r = 0; r < h && free; r++) {
+                        const size_t j = i + (size_t)r * (size_t)sx;
+                        free = run[j] >= (uint16)w && top[j] == platz[i];
+                    }
+                    fits[(size_t)x * (size_t)sy + (size_t)y] = free ? 1 : 0;
                 }
             }
         },
         0);
     if (interactive) set_random_mode(INTERACTIVE_RANDOM);
-    std::vector<uint16> run(n);
-    for (sint32 y = 0; y < sy; y++) {
-        for (sint32 x = sx - 1; x >= 0; x--) {
-            const size_t i = (size_t)x + (size_t)y * (size_t)sx;
-            if (!usable[i]) {
-                run[i] = 0;
-                continue;
-            }
-            const bool joins = x + 1 < sx && run[i + 1] > 0 && top[i + 1] == top[i];
-            run[i] = (uint16)(joins ? run[i + 1] + 1 : 1);
-        }
-    }
     for (sint16 x = 0; x < sx - w; x++) {
         for (sint16 y = (x < old_x ? old_y : (sint16)0); y < sy - h; y++) {
-            const grund_t* first = lookup_kartenboden(x, y);
-            if (!first) continue;
-            const sint16 platz_h =
-                first->get_grund_hang() == slope_t::flat ? first->get_hoehe() : max_hgt(koord(x, y));
-            bool free = true;
-            for (sint16 r = 0; r < h && free; r++) {
-                const size_t i = (size_t)x + (size_t)(y + r) * (size_t)sx;
-                free = run[i] >= (uint16)w && top[i] == platz_h;
-            }
-            if (free) list->insert(koord(x, y));
+            if (fits[(size_t)x * (size_t)sy + (size_t)y]) list->insert(koord(x, y));
         }
     }
     return list;

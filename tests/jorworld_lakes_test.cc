@@ -1,12 +1,15 @@
 // The final shaping of new terrain on small hand-written height grids: the clean-up of grid
 // steps and grounds, lakes in closed basins, and beaches.
 #include <cstdlib>
+#include <algorithm>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "boden/boden.h"
 #include "boden/wasser.h"
 #include "descriptor/ground_desc.h"
+#include "jorworld_lake_search.h"
 #include "world_fixture.h"
 
 namespace {
@@ -172,6 +175,118 @@ TEST_F(lakes_test, closed_basins_fill_up_to_their_rim) {
     world.cleanup_karte(0, 0);
     world.create_lakes(5, 0);
     EXPECT_FALSE(world.lookup_kartenboden(4, 4)->is_water());
+}
+
+TEST_F(lakes_test, runs_along_rows_flood_what_the_square_search_floods) {
+    // Rough terrain full of pits, passes one square wide, diagonal links and basins that join
+    // or reach the edge at higher levels: both searches must leave the same water and grounds.
+    struct state_t {
+        std::vector<sint8> water, ground;
+        int lakes = 0, levels = 0;
+    };
+    auto lakes = [&](sint16 w, sint16 h, uint32 seed, int scale, bool by_spans) {
+        raw_map(w, h, [&](int x, int y) {
+            uint32 v = (uint32)x * 73856093u ^ (uint32)y * 19349663u ^ seed;
+            v = (v ^ (v >> 13)) * 0x5bd1e995u;
+            // Bowls of a side of cell squares with saddles between them, and noise on top.
+            const int cell = 6 + (int)(seed % 3) * 2, off = (int)(seed % 7);
+            const int bowl =
+                std::max(std::abs((x + off) % cell - cell / 2), std::abs((y + off) % cell - cell / 2));
+            return bowl + (int)((v >> 16) % (uint32)scale) - scale / 2;
+        });
+        world.cleanup_karte(0, 0);
+        lake_search_t::by_spans = by_spans;
+        world.create_lakes(0, 0);
+        lake_search_t::by_spans = true;
+        state_t st;
+        std::vector<bool> level_seen(16);
+        for (sint16 y = 0; y < h; y++)
+            for (sint16 x = 0; x < w; x++) {
+                const grund_t* gr = world.lookup_kartenboden(x, y);
+                const sint8 water = world.get_water_hgt(koord(x, y));
+                st.water.push_back(water);
+                st.ground.push_back((sint8)(gr->get_hoehe() * 4 + gr->is_water()));
+                if (water > gw && water - gw < 16) {
+                    st.lakes++;
+                    level_seen[(size_t)(water - gw)] = true;
+                }
+            }
+        for (const bool b : level_seen) st.levels += b;
+        return st;
+    };
+    int lakes_seen = 0, most_levels = 0;
+    for (const uint32 seed : {1u, 7u, 42u, 1234u, 99991u}) {
+        for (const int scale : {1, 2, 3}) {
+            SCOPED_TRACE(testing::Message() << "seed " << seed << " scale " << scale);
+            const sint16 w = (sint16)(24 + seed % 29), h = (sint16)(20 + seed % 17);
+            const state_t plain = lakes(w, h, seed, scale, false);
+            const state_t runs = lakes(w, h, seed, scale, true);
+            EXPECT_EQ(plain.water, runs.water);
+            EXPECT_EQ(plain.ground, runs.ground);
+            lakes_seen += plain.lakes;
+            most_levels = std::max(most_levels, plain.levels);
+        }
+    }
+    // The terrain is rough enough to flood many squares at several levels.
+    EXPECT_GT(lakes_seen, 200);
+    EXPECT_GE(most_levels, 3);
+}
+
+TEST_F(lakes_test, runs_along_rows_follow_diagonal_links_and_cut_squares_as_the_square_search) {
+    // Low squares ('o', at groundwater) in a plateau three above, set square by square: pits
+    // drained by chains of diagonal steps, and a first low square whose neighbours split into a
+    // pocket and a channel to the edge. Each layout also turned over left to right and top to
+    // bottom, so that every diagonal and every order of the split occurs.
+    const std::vector<std::vector<std::string>> layouts = {
+        {"............", ".oo.........", ".oo.........", "...o........", "....o.......", ".....o......",
+         "......o.....", ".......o....", "........oooo", "............"},
+        {"............", ".oo.........", ".oo.........", "...o........", "....o.......", ".....o......",
+         "......o.....", ".......o....", "............", "............"},
+        {"............", "............", "...o........", "..o.o.......", ".o...o......", "......oooooo",
+         "............", "............"},
+    };
+    auto run = [&](const std::vector<std::string>& rows, bool by_spans) {
+        const sint16 w = (sint16)rows[0].size(), h = (sint16)rows.size();
+        ground_desc_t::double_grounds = false;
+        make_map(w, h);
+        gw = world.get_groundwater();
+        world.init_height_to_climate();
+        ground_desc_t::world = &world;
+        for (sint16 y = 0; y <= h; y++)
+            for (sint16 x = 0; x <= w; x++) world.set_grid_hgt(koord(x, y), (sint8)(gw + 3));
+        for (sint16 y = 0; y < h; y++)
+            for (sint16 x = 0; x < w; x++) {
+                const koord k(x, y);
+                const bool low = rows[(size_t)y][(size_t)x] == 'o';
+                if (low) world.set_grid_hgt(k, gw);
+                world.set_water_hgt(k, (sint8)(gw - 4));
+                world.access(k)->kartenboden_setzen(new boden_t(koord3d(k, low ? gw : gw + 3), slope_t::flat),
+                                                    true);
+            }
+        lake_search_t::by_spans = by_spans;
+        world.create_lakes(0, 0);
+        lake_search_t::by_spans = true;
+        std::vector<sint8> water;
+        for (sint16 y = 0; y < h; y++)
+            for (sint16 x = 0; x < w; x++) water.push_back(world.get_water_hgt(koord(x, y)));
+        return water;
+    };
+    int flooded = 0, dry = 0;
+    for (size_t i = 0; i < layouts.size(); i++)
+        for (int turn = 0; turn < 4; turn++) {
+            SCOPED_TRACE(testing::Message() << "layout " << i << " turned " << turn);
+            std::vector<std::string> rows = layouts[i];
+            if (turn & 1)
+                for (std::string& r : rows) std::reverse(r.begin(), r.end());
+            if (turn & 2) std::reverse(rows.begin(), rows.end());
+            const std::vector<sint8> plain = run(rows, false);
+            EXPECT_EQ(run(rows, true), plain);
+            for (size_t k = 0; k < plain.size(); k++)
+                if (rows[k / rows[0].size()][k % rows[0].size()] == 'o') (plain[k] > gw ? flooded : dry)++;
+        }
+    // The drained pits stay dry, the closed ones and the pocket hold water.
+    EXPECT_GT(flooded, 20);
+    EXPECT_GT(dry, 40);
 }
 
 TEST_F(lakes_test, basins_that_drain_or_lie_too_high_stay_dry) {

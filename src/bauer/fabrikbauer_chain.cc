@@ -131,14 +131,18 @@ fabrik_t* factory_builder_t::build_factory(koord3d* parent, const factory_desc_t
 
     if (info->get_pax_level() != 0) {
         const settings_t& s = welt->get_settings();
-        // The towns by distance, equal distances in the list's order: sorted once, as an
-        // insertion into a sorted list per town cost towns squared for every factory.
+        // The towns by distance, equal distances in the list's order. The towns taken are the
+        // nearest ones and never more than the maximum: only that many need sorting.
         const weighted_vector_tpl<stadt_t*>& all = welt->get_cities();
         std::vector<std::pair<uint32, uint32>> by_distance; // distance, index in the list
         by_distance.reserve(all.get_count());
         for (uint32 i = 0; i < all.get_count(); i++)
             by_distance.emplace_back(koord_distance(all[i]->get_pos(), origin), i);
-        std::sort(by_distance.begin(), by_distance.end());
+        const size_t wanted =
+            (size_t)std::clamp<sint64>(s.get_factory_worker_maximum_towns(), 0, (sint64)by_distance.size());
+        std::partial_sort(by_distance.begin(), by_distance.begin() + (std::ptrdiff_t)wanted,
+                          by_distance.end());
+        by_distance.resize(wanted);
         for (const auto& [distance, index] : by_distance) {
             const sint32 have = (sint32)fab->get_target_cities().get_count();
             if (have >= s.get_factory_worker_maximum_towns()) break;

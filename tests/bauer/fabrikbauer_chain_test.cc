@@ -1,6 +1,12 @@
 // Factory chains on a small flat map: suppliers built, reused, cross-connected, the supply
-// cycle guard, the turning of an unsaveable world, city factories, and seeded repeatability.
+// cycle guard, the turning of an unsaveable world, city factories, the towns workers come from,
+// and seeded repeatability.
 #include "factory_kit.h"
+
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "jorcity.h"
 #include "jorfab.h"
@@ -298,4 +304,45 @@ TEST_F(factory_chain_test, a_factory_on_water_gets_a_public_stop_on_its_tiles) {
     EXPECT_EQ(halt->get_owner(), world.get_public_player());
     EXPECT_STREQ(halt->get_name(), "Rig");
     EXPECT_EQ(fab->get_size(), koord(1, 2));
+}
+
+TEST_F(factory_chain_test, workers_come_from_the_nearest_towns_as_a_full_sort_by_distance_picks_them) {
+    // Towns on a coarse grid, so that many lie at equal distances: ties go by the list's order.
+    factory_def_t shop;
+    shop.name = "Shop";
+    shop.pax_level = 5;
+    add_factory(shop);
+    int n = 0;
+    for (sint16 y = 1; y < 32; y += 5)
+        for (sint16 x = 2; x < 32; x += 6)
+            world.add_city(new stadt_t(koord(x, y), ("T" + std::to_string(n++)).c_str()));
+    const weighted_vector_tpl<stadt_t*>& towns = world.get_cities();
+    const struct {
+        sint32 min, max, radius;
+    } cases[] = {{1, 3, 10}, {0, 6, 0},   {4, 4, 100}, {2, 30, 5},
+                 {0, 0, 50}, {3, 100, 8}, {5, 2, 0},   {0, -1, 9}};
+    sint16 x = 1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.min << "-" << c.max << " within " << c.radius);
+        world.get_settings().set_factory_worker_minimum_towns(c.min);
+        world.get_settings().set_factory_worker_maximum_towns(c.max);
+        world.get_settings().set_factory_worker_radius((sint16)c.radius);
+        const koord at(x, (sint16)(x * 7 % 29));
+        x = (sint16)(x + 3);
+        std::vector<std::pair<uint32, uint32>> order;
+        for (uint32 i = 0; i < towns.get_count(); i++)
+            order.emplace_back(koord_distance(towns[i]->get_pos(), at), i);
+        std::sort(order.begin(), order.end());
+        std::vector<const stadt_t*> expected;
+        for (const auto& [distance, index] : order) {
+            if ((sint32)expected.size() >= c.max) break;
+            if ((sint32)expected.size() < c.min || distance < (uint32)std::max(0, c.radius))
+                expected.push_back(towns[index]);
+        }
+        const fabrik_t* fab = put("Shop", at);
+        ASSERT_NE(fab, nullptr);
+        const std::vector<const stadt_t*> got(fab->get_target_cities().begin(),
+                                              fab->get_target_cities().end());
+        EXPECT_EQ(got, expected);
+    }
 }
