@@ -139,23 +139,11 @@ void stadt_t::renovate_city_building(gebaeude_t* gb) {
     const koord k = gb->get_pos().get_2d() - old_tile->get_offset();
     const koord size = old->get_size(old_tile->get_layout());
     const sint16 site_height = gb->get_pos().z;
-
-    int ind = 0, com = 0, res = 0;
-    bewerte_res_com_ind(k, ind, com, res);
-    const sint64 sum_industrial = ind + ((sint64)bev - arb) / 4;
-    const sint64 sum_commercial = com + ((sint64)bev - arb) / 4;
-    const sint64 sum_residential = res + ((sint64)bev - won) / 4;
-
+    const int want_com = old_type == building_desc_t::city_com ? level + 1 : level;
+    const int want_ind = old_type == building_desc_t::city_ind ? level + 1 : level;
+    const int want_res = old_type == building_desc_t::city_res ? level + 1 : level;
     const uint16 month = welt->get_timeline_year_month();
     const int climate = welt->get_climate(gb->get_pos().get_2d());
-
-    uint32 clusters = 0;
-    const koord corner = k + size - koord(1, 1);
-    for (int i = 0; i < 4; i++) {
-        const gebaeude_t* nb = building_on_foundation(corner + neighbors[i]);
-        if (nb && nb->get_tile()->get_desc()->is_city_building())
-            clusters |= nb->get_tile()->get_desc()->get_extra();
-    }
 
     // A tile the new building may cover: this building's own, or a small city building at
     // the same height.
@@ -174,12 +162,36 @@ void stadt_t::renovate_city_building(gebaeude_t* gb) {
             maxsize = e + koord(1, 1);
         }
     }
+    // Where no kind offers a building of the level asked of it, every choice below gives none
+    // and draws nothing: nothing is renovated, whatever the neighbourhood scores.
+    if (!hausbauer_t::offers_city_building(building_desc_t::city_com, want_com, month, climate, size,
+                                           maxsize) &&
+        !hausbauer_t::offers_city_building(building_desc_t::city_ind, want_ind, month, climate, size,
+                                           maxsize) &&
+        !hausbauer_t::offers_city_building(building_desc_t::city_res, want_res, month, climate, size,
+                                           maxsize)) {
+        return;
+    }
+
+    uint32 clusters = 0;
+    const koord corner = k + size - koord(1, 1);
+    for (int i = 0; i < 4; i++) {
+        const gebaeude_t* nb = building_on_foundation(corner + neighbors[i]);
+        if (nb && nb->get_tile()->get_desc()->is_city_building())
+            clusters |= nb->get_tile()->get_desc()->get_extra();
+    }
+
+    int ind = 0, com = 0, res = 0;
+    bewerte_res_com_ind(k, ind, com, res);
+    const sint64 sum_industrial = ind + ((sint64)bev - arb) / 4;
+    const sint64 sum_commercial = com + ((sint64)bev - arb) / 4;
+    const sint64 sum_residential = res + ((sint64)bev - won) / 4;
 
     // The new building never has fewer tiles than the old one.
     const building_desc_t* h = nullptr;
     sint64 sum = 0;
     if (sum_commercial > sum_industrial && sum_commercial > sum_residential) {
-        const int want = old_type == building_desc_t::city_com ? level + 1 : level;
+        const int want = want_com;
         const building_desc_t* c = hausbauer_t::get_commercial(want, month, climate, clusters, size, maxsize);
         if (c && c->get_level() >= want) {
             h = c;
@@ -188,7 +200,7 @@ void stadt_t::renovate_city_building(gebaeude_t* gb) {
     }
     if (!h &&
         (sum_industrial > std::max(sum_commercial, sum_residential) || sum_commercial > sum_residential)) {
-        const int want = old_type == building_desc_t::city_ind ? level + 1 : level;
+        const int want = want_ind;
         const building_desc_t* c = hausbauer_t::get_industrial(want, month, climate, clusters, size, maxsize);
         if (c && c->get_level() >= want) {
             h = c;
@@ -196,7 +208,7 @@ void stadt_t::renovate_city_building(gebaeude_t* gb) {
         }
     }
     if (!h) {
-        const int want = old_type == building_desc_t::city_res ? level + 1 : level;
+        const int want = want_res;
         const building_desc_t* c =
             hausbauer_t::get_residential(want, month, climate, clusters, size, maxsize);
         if (!c || c->get_level() < want) return;

@@ -424,6 +424,24 @@ const building_desc_t* city_building_from_list(const vector_tpl<const building_d
 
 } // namespace
 
+bool hausbauer_t::offers_city_building(building_desc_t::btype type, int level, uint16 time, int cl,
+                                       koord minsize, koord maxsize) {
+    const vector_tpl<const building_desc_t*>& list =
+        type == building_desc_t::city_res
+            ? city_residential
+            : (type == building_desc_t::city_com ? city_commercial : city_industry);
+    // A candidate of city_building_from_list, or its fallback, of that level; the list is ordered
+    // by level, so the search runs down from the top and ends below the level.
+    for (uint32 i = list.get_count(); i-- > 0;) {
+        const building_desc_t* d = list[i];
+        if (d->get_level() < level) break;
+        if (d->get_distribution_weight() == 0 || !available(d, time, false) || !fits(d, minsize, maxsize))
+            continue;
+        if (climate_ok(d, cl) || (cl >= 0 && cl < MAX_CLIMATES && d->is_allowed_climate(cl))) return true;
+    }
+    return false;
+}
+
 const building_desc_t* hausbauer_t::get_residential(int level, uint16 time, int cl, uint32 clusters,
                                                     koord minsize, koord maxsize) {
     return city_building_from_list(city_residential, level, time, cl, clusters, minsize, maxsize);

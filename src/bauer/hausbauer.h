@@ -100,6 +100,11 @@ public:
     static const building_desc_t* elevated_foundation_desc;
     // Tile count of the largest city building.
     static sint16 largest_city_building_area;
+    // Whether get_residential, get_commercial or get_industrial (by type) of these arguments may
+    // give a building of at least level, whatever the clusters; when not, it gives none such and
+    // draws no random number.
+    static bool offers_city_building(building_desc_t::btype type, int level, uint16 time, int cl,
+                                     koord minsize, koord maxsize);
 
 private:
     static stringhashtable_tpl<building_desc_t*> desc_table;
