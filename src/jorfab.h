@@ -172,9 +172,15 @@ public:
 
     // The power plant's feeder or the consumer's transformer; set and cleared by the transformer.
     leitung_t* get_transformer() const { return transformer; }
-    void set_transformer(leitung_t* t) { transformer = t; }
+    void set_transformer(leitung_t* t) {
+        wake();
+        transformer = t;
+    }
     sint32 get_prodfactor_electric() const { return prodfactor_electric; }
-    void set_prodfactor_electric(sint32 f) { prodfactor_electric = f; }
+    void set_prodfactor_electric(sint32 f) {
+        wake();
+        prodfactor_electric = f;
+    }
     sint32 get_prodfactor_pax() const { return prodfactor_pax; }
     sint32 get_prodfactor_mail() const { return prodfactor_mail; }
     // 256 + the three boosts.
@@ -204,8 +210,14 @@ public:
     // ---- slots, statistics and state
     const array_tpl<ware_production_t>& get_input() const { return input; }
     const array_tpl<ware_production_t>& get_output() const { return output; }
-    array_tpl<ware_production_t>& access_input() { return input; }
-    array_tpl<ware_production_t>& access_output() { return output; }
+    array_tpl<ware_production_t>& access_input() {
+        wake();
+        return input;
+    }
+    array_tpl<ware_production_t>& access_output() {
+        wake();
+        return output;
+    }
     CL_TYPE get_control_type() const { return control_type; }
     DL_TYPE get_demand_type() const { return demand_type; }
     BL_TYPE get_boost_type() const { return boost_type; }
@@ -373,6 +385,13 @@ public:
     // Advances the factory by delta_t ms: boosts, production by control type, demand, statistics,
     // power, and every 1024 ms distribution, orders, status and growth. Allocates nothing.
     void step(uint32 delta_t);
+    // Whether the factory rests: its steps only add time until its distribution period ends or
+    // something wakes it (see wake()). Off, every step runs in full (the plain step to compare).
+    bool is_resting() const { return resting; }
+    static bool rest_when_idle;
+    // Books the steps a resting factory has put off, exactly as they would have been booked one
+    // by one, and ends the rest. Called before anything changes what those steps book.
+    void wake();
     // Asks the cache for the record's lines a step reads (the goods arrays need these first);
     // reads nothing itself, changes nothing. The world calls it a few factories ahead.
     void prefetch_step() const;
@@ -403,6 +422,13 @@ private:
     bool place_field(koord k, uint16 cls);
     // The production value the statistics book: (prodbase x factor) >> 8 scaled to the month.
     sint64 production_for_stats() const;
+    // The same for a month of 2^shift ms.
+    sint64 production_for_stats(uint32 month_shift) const;
+    // Whether the state after a full step lets the next steps rest: an empty consumer without
+    // power, demand buffers or sums near their limits, whose steps then only add time.
+    bool may_rest() const;
+    // Puts off a step of delta_t ms of a resting factory when it ends no period; false if it must run.
+    bool rest_step(uint32 delta_t);
 
     // What a step reads and writes lies together from here through this month's statistics row.
     sint64 weighted_sum_production = 0;
@@ -432,6 +458,10 @@ private:
     sint32 delta_slot = 0;
     uint32 delta_menge = 0;
     uint32 menge_remainder = 0;
+    // The time a resting factory has put off, and the month length its rest began with.
+    uint32 rest_deferred = 0;
+    uint32 rest_shift = 0;
+    bool resting = false;
     uint8 activity_count = 0;
     leitung_t* transformer = nullptr;
     bool currently_producing = false;

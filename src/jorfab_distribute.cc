@@ -345,6 +345,7 @@ void fabrik_t::update_transit_intern(const ware_t* ware, bool add) {
 }
 
 sint32 fabrik_t::liefere_an(const goods_desc_t* goods, sint32 menge) {
+    wake();
     if (goods && goods->get_index() == goods_manager_t::INDEX_PAS) {
         book_stat(menge, FACTORY_STAT_PAX_ARRIVED);
         arrival_stats_pax.book_arrival((uint16)(menge < 0 ? 0 : menge > 65535 ? 65535 : menge));

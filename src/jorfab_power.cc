@@ -109,6 +109,7 @@ sint32 fabrik_t::get_jit2_power_boost() const {
 // ---- demands and boosts
 
 void fabrik_t::update_scaled_electric_demand() {
+    wake();
     if (!desc) return;
     const uint16 demand = desc->get_electric_demand();
     if (demand == 65535) {
@@ -145,16 +146,19 @@ void fabrik_t::update_scaled_mail_demand() {
 }
 
 void fabrik_t::update_prodfactor_pax() {
+    wake();
     prodfactor_pax = arrival_boost(arrival_stats_pax, desc ? desc->get_pax_boost() : 0);
     set_stat(prodfactor_pax, FACTORY_STAT_BOOST_PAX);
 }
 
 void fabrik_t::update_prodfactor_mail() {
+    wake();
     prodfactor_mail = arrival_boost(arrival_stats_mail, desc ? desc->get_mail_boost() : 0);
     set_stat(prodfactor_mail, FACTORY_STAT_BOOST_MAIL);
 }
 
 void fabrik_t::set_base_production(sint32 p) {
+    wake();
     prodbase = p;
     recalc_storage_capacities();
     update_scaled_electric_demand();

@@ -194,6 +194,8 @@ static bool rdwr_slots(loadsave_t* file, const factory_desc_t* desc, array_tpl<w
 
 void fabrik_t::rdwr(loadsave_t* file) {
     karte_t* welt = karte_t::world;
+    // The record holds the sums of every step, put off or not.
+    wake();
     const uint32 v = file->get_version_int();
     bool broken = false;
     file->start_tag("fabrik_t");

@@ -86,13 +86,18 @@ void fabrik_t::init_stats() {
 }
 
 sint64 fabrik_t::production_for_stats() const {
+    return production_for_stats(karte_t::world ? karte_t::world->get_ticks_per_world_month_shift() : 18u);
+}
+
+sint64 fabrik_t::production_for_stats(uint32 month_shift) const {
     sint64 p = ((sint64)prodbase * get_prodfactor()) >> 8;
-    const sint32 shift = karte_t::world ? (sint32)karte_t::world->get_ticks_per_world_month_shift() - 18 : 0;
+    const sint32 shift = (sint32)month_shift - 18;
     if (shift >= 0) return p << shift;
     return p >> -shift;
 }
 
 void fabrik_t::book_weighted_sums(sint64 delta_time) {
+    wake();
     aggregate_weight = add_saturated(aggregate_weight, delta_time);
     for (uint32 i = 0; i < input.get_count(); i++)
         input[i].book_weighted_sum_storage(get_input_factor(i), delta_time);
@@ -115,6 +120,7 @@ void fabrik_t::book_weighted_sums(sint64 delta_time) {
 }
 
 void fabrik_t::new_month() {
+    wake();
     if (aggregate_weight > 0) {
         statistics[0][FACTORY_STAT_PRODUCTION] = weighted_sum_production / aggregate_weight;
         statistics[0][FACTORY_STAT_BOOST_ELECTRIC] = weighted_sum_boost_electric / aggregate_weight;

@@ -63,11 +63,14 @@ void fabrik_t::prefetch_step() const {
 }
 
 void fabrik_t::prefetch_step_goods() const {
+    // A resting step reads none of it; the step that ends its period runs in full.
+    const bool period_near = (sint64)delta_sum + rest_deferred > 1024 - 128;
+    if (resting && !period_near) return;
     if (desc) __builtin_prefetch(desc);
     // The status check of a distribution period reads the factory's map square: once a second,
     // a miss nearly every time. Asked for only in the steps just before a period ends: each
     // request costs a walk of the page table as well, the square array being large.
-    if (delta_sum > 1024 - 128 && karte_t::world && pos != koord3d::invalid) {
+    if (period_near && karte_t::world && pos != koord3d::invalid) {
         if (const planquadrat_t* pl = static_cast<const karte_t*>(karte_t::world)->access(pos.get_2d()))
             __builtin_prefetch(pl);
     }
@@ -81,8 +84,84 @@ void fabrik_t::prefetch_step_goods() const {
     }
 }
 
+bool fabrik_t::rest_when_idle = true;
+
+namespace {
+// Sums stay below this and the values booked into them below REST_VALUE_LIMIT while a factory
+// rests, so that neither a step nor the deferred booking can saturate: one product of the summed
+// time (at most REST_TIME_LIMIT ms) and a value is then the sum of the steps' products.
+constexpr sint64 REST_SUM_LIMIT = 1LL << 60;
+constexpr sint64 REST_VALUE_LIMIT = 1LL << 40;
+constexpr sint64 REST_TIME_LIMIT = 4096;
+
+bool within(sint64 v, sint64 limit) {
+    return v < limit && v > -limit;
+}
+} // namespace
+
+bool fabrik_t::may_rest() const {
+    const karte_t* welt = karte_t::world;
+    // An empty consumer without demand buffers books nothing but time; a transformer or the
+    // power boost would read the power net, which changes on its own.
+    if (!rest_when_idle || !welt || !desc || control_type != CL_CONS_CLASSIC) return false;
+    if (demand_type != DL_NONE && demand_type != DL_OLD) return false;
+    if (boost_type == BL_POWER || transformer || desc->is_electricity_producer()) return false;
+    // Without a transformer the classic boost is 0 whatever the demand; one not yet 0 would change.
+    if (boost_type == BL_CLASSIC && prodfactor_electric != 0) return false;
+    for (const ware_production_t& in : input) {
+        if (in.menge != 0) return false;
+    }
+    if (welt->get_ticks_per_world_month_shift() > 40) return false;
+    for (sint64 sum : {aggregate_weight, weighted_sum_production, weighted_sum_boost_electric,
+                       weighted_sum_boost_pax, weighted_sum_boost_mail, weighted_sum_power}) {
+        if (!within(sum, REST_SUM_LIMIT)) return false;
+    }
+    for (sint64 v : {(sint64)prodfactor_electric, (sint64)prodfactor_pax, (sint64)prodfactor_mail,
+                     production_for_stats(), get_power()}) {
+        if (!within(v, REST_VALUE_LIMIT)) return false;
+    }
+    // The production remainder must not reach the clamp of a step's product.
+    return prodbase >= 0 && get_prodfactor() <= (1 << 20);
+}
+
+bool fabrik_t::rest_step(uint32 delta_t) {
+    const karte_t* welt = karte_t::world;
+    if (!welt || welt->get_ticks_per_world_month_shift() != rest_shift) return false;
+    const uint16 periods = welt->get_settings().get_factory_arrival_periods();
+    const sint64 ring = (sint64)std::max<uint16>(periods, 1) * 4096;
+    const sint64 t = (sint64)rest_deferred + delta_t;
+    // A step that ends a distribution period or an arrival slot runs in full.
+    if (t > REST_TIME_LIMIT || (sint64)delta_sum + t > 1024 || (sint64)delta_slot + t > ring) return false;
+    rest_deferred = (uint32)t;
+    return true;
+}
+
+void fabrik_t::wake() {
+    if (!resting) return;
+    resting = false;
+    const sint64 t = rest_deferred;
+    rest_deferred = 0;
+    if (t == 0) return;
+    // What each put-off step would have added, all values unchanged since the rest began.
+    const uint64 base = (uint64)t * (uint64)std::max<sint32>(0, prodbase);
+    menge_remainder =
+        (uint32)((menge_remainder + base * (uint64)std::max<sint32>(0, get_prodfactor())) & 0xFFFF);
+    aggregate_weight += t;
+    weighted_sum_production += t * production_for_stats(rest_shift);
+    weighted_sum_boost_electric += t * prodfactor_electric;
+    weighted_sum_boost_pax += t * prodfactor_pax;
+    weighted_sum_boost_mail += t * prodfactor_mail;
+    weighted_sum_power += t * get_power();
+    delta_sum = (sint32)(delta_sum + t);
+    delta_slot = (sint32)(delta_slot + t);
+}
+
 void fabrik_t::step(uint32 delta_t) {
     if (delta_t == 0 || being_stepped == this) return;
+    if (resting) {
+        if (rest_step(delta_t)) return;
+        wake();
+    }
     const fabrik_t* outer = being_stepped;
     being_stepped = this;
     karte_t* welt = karte_t::world;
@@ -399,6 +478,11 @@ void fabrik_t::step(uint32 delta_t) {
                 }
             }
         }
+    }
+    if (may_rest()) {
+        resting = true;
+        rest_deferred = 0;
+        rest_shift = welt->get_ticks_per_world_month_shift();
     }
     being_stepped = outer;
 }

@@ -948,15 +948,15 @@ void karte_t::step() {
     // ---- factories: each steps with the time since the last step
     // The list's nodes and the factories are scattered: each is asked for a few places ahead so
     // that the step finds it in the cache (same order, same list walk as a plain loop). A step
-    // is short beside a miss: the node is asked for six places ahead, the factory's own fields
-    // four, what they point to two.
+    // is short beside a miss, a resting one shorter still: the node is asked for twelve places
+    // ahead, the factory's own fields eight, what they point to four.
     {
         const auto end = fab_list.end();
         auto goods = fab_list.begin(), own = goods, node = goods;
-        for (int k = 0; k < 2 && goods != end; k++) ++goods;
-        for (int k = 0; k < 4 && own != end; k++) ++own;
+        for (int k = 0; k < 4 && goods != end; k++) ++goods;
+        for (int k = 0; k < 8 && own != end; k++) ++own;
         // Kept one place short of its distance: stepping it on reads the node asked for last.
-        for (int k = 0; k < 5 && node != end; k++) ++node;
+        for (int k = 0; k < 11 && node != end; k++) ++node;
         for (auto it = fab_list.begin(); it != end; ++it) {
             if (node != end && ++node != end) __builtin_prefetch(&*node);
             if (own != end) {

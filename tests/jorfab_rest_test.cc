@@ -1,0 +1,139 @@
+// Resting factories: an empty consumer puts its steps off and books them at once, and the record
+// it leaves is byte for byte the one of a factory stepped in full, whatever wakes it (goods, base
+// production, the month change, the arrival periods, the month length, direct slot access).
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "dataobj/environment.h"
+#include "dataobj/loadsave.h"
+#include "fab_kit.h"
+#include "jorworld.h"
+#include "test_objects.h"
+
+namespace {
+
+class fab_rest_test : public fab_test {
+protected:
+    const factory_desc_t* sink = nullptr;
+    uint32 saved_shift = 18;
+
+    void SetUp() override {
+        fab_test::SetUp();
+        fab_kind_t k;
+        k.name = "Sink";
+        k.inputs = {coal};
+        sink = add_kind(k);
+        saved_shift = world.get_ticks_per_world_month_shift();
+    }
+    void TearDown() override {
+        fabrik_t::rest_when_idle = true;
+        world.set_ticks_per_world_month_shift(saved_shift);
+        fab_test::TearDown();
+    }
+
+    // The factories' records as the savegame writes them.
+    std::string records(const std::vector<fabrik_t*>& fabs, const char* tag) {
+        temp_save_t file(tag);
+        {
+            loadsave_t f;
+            EXPECT_TRUE(
+                f.wr_open(file.path.c_str(), loadsave_t::binary, "pak/", env_t::savegame_version_str));
+            for (fabrik_t* fab : fabs) fab->rdwr(&f);
+            EXPECT_EQ(f.close(), nullptr);
+        }
+        std::ifstream in(file.path, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
+
+    // Steps a store and a sink through steps of varied length with events between them; the
+    // records at the end (and whether the store rested at all).
+    std::string run(bool rest, const std::function<void(fabrik_t*, uint32)>& event, bool* rested) {
+        fabrik_t::rest_when_idle = rest;
+        flat(32, 32);
+        scheme(1);
+        world.get_settings().set_factory_arrival_periods(4);
+        world.set_ticks_per_world_month_shift(saved_shift);
+        fabrik_t* store_fab = found(store, 4, 4, 100);
+        fabrik_t* sink_fab = found(sink, 12, 12, 100);
+        const uint32 lengths[] = {80, 7, 333, 80, 1, 500, 80, 80, 41};
+        for (uint32 i = 0; i < 600; i++) {
+            event(store_fab, i);
+            store_fab->step(lengths[i % 9]);
+            sink_fab->step(lengths[(i + 4) % 9]);
+            if (rested && store_fab->is_resting()) *rested = true;
+        }
+        return records({store_fab, sink_fab}, rest ? "rest" : "plain");
+    }
+};
+
+TEST_F(fab_rest_test, an_empty_consumer_rests_and_goods_wake_it) {
+    flat(32, 32);
+    scheme(1);
+    fabrik_t* f = found(sink, 4, 4, 100);
+    f->step(80);
+    EXPECT_TRUE(f->is_resting());
+    ASSERT_GE(f->liefere_an(coal, 5000), 0);
+    EXPECT_FALSE(f->is_resting());
+    const sint32 delivered = f->get_input()[0].menge;
+    ASSERT_GT(delivered, 0);
+    f->step(80);
+    // Stock left: the consumer is busy, not resting.
+    EXPECT_FALSE(f->is_resting());
+    EXPECT_LT(f->get_input()[0].menge, delivered);
+    // The second scheme books demand buffers every step: no rest there.
+    scheme(2);
+    fabrik_t* g = found(sink, 12, 12, 100);
+    g->step(80);
+    EXPECT_FALSE(g->is_resting());
+}
+
+TEST_F(fab_rest_test, a_resting_factory_leaves_the_record_of_the_full_steps) {
+    const struct {
+        const char* name;
+        std::function<void(fabrik_t*, uint32)> event;
+    } cases[] = {
+        {"nothing", [](fabrik_t*, uint32) {}},
+        {"goods arrive",
+         [&](fabrik_t* f, uint32 i) {
+             if (i == 57 || i == 301) f->liefere_an(grain, 1 << 12);
+         }},
+        {"base production changes",
+         [](fabrik_t* f, uint32 i) {
+             if (i == 111 || i == 112) f->set_base_production(170 + (sint32)i);
+         }},
+        {"month changes",
+         [](fabrik_t* f, uint32 i) {
+             // The month's averages mix two base productions: time booked in the wrong month shows.
+             if (i == 150 || i == 380) f->set_base_production(150 + (sint32)i);
+             if (i == 203 || i == 407 || i == 408) f->new_month();
+         }},
+        {"arrival periods change",
+         [&](fabrik_t*, uint32 i) {
+             if (i == 150) world.get_settings().set_factory_arrival_periods(1);
+         }},
+        {"month length changes",
+         [&](fabrik_t*, uint32 i) {
+             if (i == 250) world.set_ticks_per_world_month_shift(saved_shift + 2);
+         }},
+        {"slots written directly",
+         [](fabrik_t* f, uint32 i) {
+             if (i == 77) f->access_input()[0].menge = 3000;
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        bool rested = false;
+        const std::string resting = run(true, c.event, &rested);
+        const std::string plain = run(false, c.event, nullptr);
+        EXPECT_TRUE(rested);
+        ASSERT_FALSE(plain.empty());
+        EXPECT_TRUE(resting == plain);
+    }
+}
+
+} // namespace
