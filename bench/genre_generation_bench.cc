@@ -95,16 +95,7 @@ void BM_genre_generation(benchmark::State& state) {
     };
     for (auto _ : state) {
         karte_t world;
-        settings_t s;
-        s.set_default_climates();
-        s.set_size_x(n);
-        s.set_size_y(n);
-        s.set_map_number(4711);
-        s.set_city_count(0);
-        s.set_factory_count(0);
-        s.set_tourist_attractions(0);
-        s.set_no_trees(true);
-        s.set_use_timeline(0);
+        settings_t s = genre_world::bare_land_settings(n);
         const sint32 wanted = std::max(2, (int)(880 * area));
         setjorrand(4711, 0xFFFFFFFFu);
         // The land as a new world has it, with its date, companies and settings.

@@ -48,4 +48,15 @@ inline settings_t settings(sint16 n) {
     return s;
 }
 
+// The same world's land alone: no towns, factories, attractions or trees, which the benchmarks then
+// place phase by phase.
+inline settings_t bare_land_settings(sint16 n) {
+    settings_t s = settings(n);
+    s.set_city_count(0);
+    s.set_factory_count(0);
+    s.set_tourist_attractions(0);
+    s.set_no_trees(true);
+    return s;
+}
+
 } // namespace genre_world

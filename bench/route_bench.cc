@@ -208,11 +208,7 @@ void BM_route_town_roads(benchmark::State& state) {
     env_t::num_threads = 1;
     const sint16 n = 512;
     karte_t world;
-    settings_t s = genre_world::settings(n);
-    s.set_city_count(0);
-    s.set_factory_count(0);
-    s.set_tourist_attractions(0);
-    s.set_no_trees(true);
+    settings_t s = genre_world::bare_land_settings(n);
     setjorrand(4711, 0xFFFFFFFFu);
     world.init(&s, nullptr);
     world.distribute_groundobjs_cities(108, world.get_settings().get_mean_citizen_count(), 0, 0);

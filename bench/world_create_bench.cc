@@ -190,11 +190,7 @@ void BM_genre_land(benchmark::State& state) {
     };
     for (auto _ : state) {
         karte_t world;
-        settings_t s = genre_world::settings(n);
-        s.set_city_count(0);
-        s.set_factory_count(0);
-        s.set_tourist_attractions(0);
-        s.set_no_trees(true);
+        settings_t s = genre_world::bare_land_settings(n);
         setjorrand(4711, 0xFFFFFFFFu);
         phase(land, [&] { world.init(&s, nullptr); });
         phase(trees, [&] { baum_t::distribute_trees(3); });
