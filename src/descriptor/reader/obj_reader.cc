@@ -28,6 +28,7 @@
 #include "jorloadingscreen.h"
 #include "jormem.h"
 #include "jorsys.h"
+#include "jortool_build_wayobj.h"
 #include "network/pakset_info.h"
 #include "obj/baum.h"
 #include "obj/groundobj.h"
@@ -492,6 +493,8 @@ void obj_reader_t::unload_all() {
     movingobj_t::clear_descs();
     private_car_t::clear_descs();
     pedestrian_t::clear_descs();
+    // The wire tool remembers the last wire built, for the next electric choice.
+    tool_build_wayobj_t::default_electric = nullptr;
     pakset_info_t::clear();
 
     for (auto& by_type : unresolved()) {
