@@ -89,6 +89,11 @@ tool_dummy_t separator;
 }
 tool_t* tool_t::dummy = &separator;
 sint16 tool_t::failure_sound = -1;
+
+tool_t::~tool_t() {
+    if (karte_t::world) karte_t::world->forget_tool(this);
+}
+
 char tool_t::toolstr[1024];
 
 namespace {

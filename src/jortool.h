@@ -91,7 +91,8 @@ public:
     };
 
     explicit tool_t(uint16 id = 0) : id(id) {}
-    virtual ~tool_t() = default;
+    // Leaves the world's selection: a tool freed with its object set must not be exited later.
+    virtual ~tool_t();
     tool_t(const tool_t&) = delete;
     tool_t& operator=(const tool_t&) = delete;
 

@@ -356,6 +356,11 @@ public:
     // Applies a tool at pos: at once, or in a network game as a command for a later sync step
     // (suspended is then true and the result null).
     const char* call_work(tool_t* tool, player_t* player, koord3d pos, bool& suspended);
+    // Drops a tool that is being deleted from every slot's selection.
+    void forget_tool(const tool_t* tool) {
+        for (tool_t*& t : selected_tool)
+            if (t == tool) t = nullptr;
+    }
     // The tool a slot has selected.
     tool_t* get_tool(uint8 player_nr) const { return player_nr < 16 ? selected_tool[player_nr] : nullptr; }
     // Queues a command by its sync step behind those of the same step; the queue owns it.

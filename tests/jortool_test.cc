@@ -85,6 +85,30 @@ TEST_F(message_tool_test, ServerAnnouncesItsClientCount) {
 // ---- the general tool table
 namespace {
 
+// A tool freed while a company has it selected (its object set was unloaded) leaves the
+// selection, so selecting the next tool does not exit the freed one.
+TEST_F(message_tool_test, a_deleted_tool_leaves_the_selection) {
+    struct counting_tool_t : tool_t {
+        counting_tool_t() : tool_t(uint16(GENERAL_TOOL | 91)) {}
+        bool exit(player_t*) override {
+            exits++;
+            return true;
+        }
+        int exits = 0;
+    };
+    player_t* company = world.get_player(3);
+    auto* freed = new counting_tool_t;
+    world.set_tool(freed, company);
+    ASSERT_EQ(world.get_tool(3), freed);
+    delete freed;
+    EXPECT_EQ(world.get_tool(3), nullptr);
+    counting_tool_t next, after;
+    world.set_tool(&next, company);
+    EXPECT_EQ(world.get_tool(3), &next);
+    world.set_tool(&after, company);
+    EXPECT_EQ(next.exits, 1);
+}
+
 TEST(general_tool_table, every_number_gets_its_object_in_front_of_the_builder_tools) {
     // Builder tools and a table other tests left behind are set aside and put back at the end.
     tool_t::exit_menu();
