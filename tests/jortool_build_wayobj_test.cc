@@ -6,6 +6,7 @@
 
 #include "gui/jorwin.h"
 #include "gui/simple_number_input.h"
+#include "descriptor/reader/obj_reader.h"
 #include "jordepot_kinds.h"
 #include "jortool_build_wayobj.h"
 #include "jortool_remove_wayobj.h"
@@ -115,6 +116,15 @@ TEST_F(wayobj_tool_test, a_route_from_a_tram_depot_is_searched_with_a_tram_and_w
     remover.set_default_param("2");
     EXPECT_EQ(two_clicks(remover, company, at(6, 4), at(1, 4)), nullptr);
     for (sint16 x = 1; x <= 6; x++) EXPECT_FALSE(wired(x, 4)) << x;
+}
+
+// The wire tool remembers the last wire built for its next electric choice; that wire belongs to
+// the object set, so unloading the set must forget it.
+TEST(wayobj_tool_default, the_remembered_wire_goes_with_the_set) {
+    static way_obj_desc_t remembered;
+    tool_build_wayobj_t::default_electric = &remembered;
+    obj_reader_t::unload_all();
+    EXPECT_EQ(tool_build_wayobj_t::default_electric, nullptr);
 }
 
 } // namespace
