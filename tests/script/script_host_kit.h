@@ -18,6 +18,15 @@
 #include "script/api/api_control.h"
 #include "script/script.h"
 
+// The running test's name as one folder name: a parameterised test's "name/0" would make a
+// subfolder that removing the test's folder leaves behind.
+inline std::string test_folder_name() {
+    std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    for (char& c : name)
+        if (c == '/') c = '_';
+    return name;
+}
+
 class script_host_kit : public ::testing::Test {
 protected:
     std::filesystem::path dir;
@@ -28,8 +37,7 @@ protected:
     void SetUp() override {
         font = gui_kit::start_screen(640, 480, "script");
         dir = std::filesystem::temp_directory_path() /
-              ("jor_script_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+              ("jor_script_" + std::to_string(::getpid()) + "_" + test_folder_name());
         std::filesystem::create_directories(dir);
         host =
             std::make_unique<script_vm_t>(dir.string().c_str(), (dir / "script-ai-3.log").string().c_str());

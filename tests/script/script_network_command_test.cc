@@ -14,6 +14,7 @@
 #include "../gui/gui_test_kit.h"
 #include "../two_click_probe.h"
 #include "../world_fixture.h"
+#include "script_host_kit.h"
 #include "boden/boden.h"
 #include "network/network_socket_list.h"
 #include "network/nwc_tool.h"
@@ -73,8 +74,7 @@ protected:
 
         font = gui_kit::start_screen(640, 480, "script_net");
         dir = std::filesystem::temp_directory_path() /
-              ("jor_script_net_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+              ("jor_script_net_" + std::to_string(::getpid()) + "_" + test_folder_name());
         std::filesystem::create_directories(dir);
         host =
             std::make_unique<script_vm_t>(dir.string().c_str(), (dir / "script-ai-3.log").string().c_str());
