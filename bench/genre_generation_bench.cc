@@ -9,7 +9,7 @@
 // make the same world. The towns phase in parts: "town_found_ms", "town_grow_ms", "town_join_ms"
 // (roads joining the towns), "town_short_ms" (the shortcut pass), and of the two road parts
 // "search_busy" (the share of the search rounds' thread time spent searching), the searches run
-// ahead, alone on the main thread and dropped, and the rounds.
+// ahead, alone on the main thread, dropped and used by the walk, and the rounds.
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdlib>
@@ -144,6 +144,7 @@ void BM_genre_generation(benchmark::State& state) {
     state.counters["searched_main"] = tt.searches_main;
     state.counters["dropped"] = tt.answers_dropped;
     state.counters["dropped_between"] = tt.dropped_between;
+    state.counters["answers_used"] = tt.answers_used;
     state.counters["roads_built"] = tt.roads_built;
     state.counters["towns"] = town_count;
     state.counters["factories"] = factory_count;
