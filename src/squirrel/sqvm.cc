@@ -1547,39 +1547,76 @@ bool SQVM::execute(const SQObjectPtr& closure, SQInteger nargs, SQInteger base, 
             case OP_JNZ:
                 if (!sq_isfalse(R[i.a])) ci->ip += i.arg1;
                 continue;
-            case OP_PREPCALL:
             case OP_PREPCALLK: {
-                SQObjectPtr self = R[i.b];
-                SQObjectPtr tmp;
-                bool found = false;
-                if (i.op == OP_PREPCALLK && self._type == OT_TABLE) {
-                    SQTable::Node* n = _table(self)->find_string(_string(K[i.arg1]));
-                    if (n) {
-                        tmp = sq_deref_weak(n->val);
-                        found = true;
-                    }
-                } else if (i.op == OP_PREPCALLK && self._type == OT_INSTANCE &&
-                           K[i.arg1]._type == OT_STRING) {
-                    SQInstance* in = _instance(self);
-                    if (SQTable::Node* n = in->cls->members->find_string(_string(K[i.arg1]))) {
+                // the key is always a name: look it up by its interned string
+                SQString* const name = _string(K[i.arg1]);
+                const SQObjectPtr& obj = R[i.b];
+                const SQObjectPtr* member = nullptr;
+                switch (obj._type) {
+                case OT_TABLE:
+                    if (SQTable::Node* n = _table(obj)->find_string(name)) member = &n->val;
+                    break;
+                case OT_INSTANCE: {
+                    SQInstance* in = _instance(obj);
+                    if (SQTable::Node* n = in->cls->members->find_string(name)) {
                         const SQInteger m = _integer(n->val);
-                        tmp = sq_deref_weak((m & SQ_MEMBER_FIELD)
-                                                ? in->values[(size_t)SQ_MEMBER_IDX(m)]
-                                                : in->cls->methods[(size_t)SQ_MEMBER_IDX(m)].val);
-                        found = true;
+                        member = (m & SQ_MEMBER_FIELD) ? &in->values[(size_t)SQ_MEMBER_IDX(m)]
+                                                       : &in->cls->methods[(size_t)SQ_MEMBER_IDX(m)].val;
                     }
+                    break;
                 }
-                if (!found) {
-                    SQObjectPtr key = i.op == OP_PREPCALLK ? K[i.arg1] : R[i.c];
-                    if (!get(self, key, tmp, i.b == 0)) goto exception;
-                    RELOAD();
+                case OT_ARRAY:
+                case OT_STRING:
+                case OT_INTEGER:
+                case OT_FLOAT:
+                case OT_BOOL:
+                    // only numbers index these, so a name is a method of their default delegate
+                    if (SQTable* dd = default_delegate(ss, obj))
+                        if (SQTable::Node* n = dd->find_string(name)) member = &n->val;
+                    break;
+                default:
+                    break;
                 }
+                if (member) {
+                    SQObjectPtr fn = sq_deref_weak(*member);
+                    // `this` first: the function's slot may be the object's
+                    R[i.a + 1] = obj;
+                    R[i.a] = std::move(fn);
+                    continue;
+                }
+            }
+                [[fallthrough]];
+            case OP_PREPCALL: {
+                SQObjectPtr self = R[i.b], tmp;
+                SQObjectPtr key = i.op == OP_PREPCALLK ? K[i.arg1] : R[i.c];
+                if (!get(self, key, tmp, i.b == 0)) goto exception;
+                RELOAD();
                 R[i.a] = std::move(tmp);
                 R[i.a + 1] = std::move(self);
                 continue;
             }
             case OP_CALL:
             case OP_TAILCALL: {
+                if (R[i.b]._type == OT_NATIVECLOSURE) {
+                    // the native's frame holds it from the start: no copy of the function slot
+                    const SQInteger target = i.a == 255 ? -1 : i.a;
+                    SQObjectPtr ret;
+                    bool susp;
+                    if (!call_native(_nativeclosure(R[i.b]), i.c, ci->stackbase + i.b + 1, ret, susp))
+                        goto exception;
+                    RELOAD();
+                    if (susp) {
+                        // the native suspended the VM: its result arrives with the wake-up
+                        suspended = true;
+                        pending_result_slot = true;
+                        suspended_target = target == -1 ? -1 : ci->stackbase + target;
+                        outres = std::move(ret);
+                        nnativecalls--;
+                        return true;
+                    }
+                    if (target != -1) R[target] = std::move(ret);
+                    continue;
+                }
                 SQObjectPtr f = R[i.b];
                 SQInteger nargs = i.c;
                 SQInteger newbase = ci->stackbase + i.b + 1;
