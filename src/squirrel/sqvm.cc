@@ -1681,8 +1681,8 @@ bool SQVM::execute(const SQObjectPtr& closure, SQInteger nargs, SQInteger base, 
                 }
             }
                 [[fallthrough]];
-            op_PREPCALL:
-            case OP_PREPCALL: {
+            case OP_PREPCALL:
+            op_PREPCALL : {
                 SQObjectPtr self = R[i.b], tmp;
                 SQObjectPtr key = i.op == OP_PREPCALLK ? K[i.arg1] : R[i.c];
                 if (!get(self, key, tmp, i.b == 0)) goto exception;
