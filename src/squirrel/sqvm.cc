@@ -268,7 +268,8 @@ bool SQVM::start_call(SQClosure* closure, SQInteger target, SQInteger nargs, SQI
             return false;
         }
     }
-    for (SQInteger i = nargs; i < p->stacksize; i++) stack[(size_t)(base + i)].null();
+    SQObjectPtr* const frame = stack.data() + base;
+    for (SQInteger i = nargs; i < p->stacksize; i++) frame[i].null();
     if (closure->env._type == OT_WEAKREF) stack[(size_t)base] = _weakref(closure->env)->target;
     callinfos.emplace_back();
     SQCallInfo& ci = callinfos.back();
@@ -312,11 +313,13 @@ static bool check_typemask(SQVM* v, SQNativeClosure* nc, SQInteger nargs, SQInte
         OT_NULL,   OT_INTEGER,   OT_FLOAT,   OT_BOOL,          OT_STRING,    OT_TABLE,
         OT_ARRAY,  OT_USERDATA,  OT_CLOSURE, OT_NATIVECLOSURE, OT_GENERATOR, OT_USERPOINTER,
         OT_THREAD, OT_FUNCPROTO, OT_CLASS,   OT_INSTANCE,      OT_WEAKREF};
-    SQInteger n = std::min<SQInteger>(nargs, (SQInteger)nc->typecheck.size());
+    const SQInteger n = std::min<SQInteger>(nargs, (SQInteger)nc->typecheck.size());
+    const SQInteger* masks = nc->typecheck.data();
+    const SQObjectPtr* args = v->stack.data() + base;
     for (SQInteger i = 0; i < n; i++) {
-        SQInteger mask = nc->typecheck[(size_t)i];
-        if (mask == -1) continue;
-        const SQObjectPtr& o = v->stack[(size_t)(base + i)];
+        // any type (-1) has every bit, so it needs no test of its own
+        const SQInteger mask = masks[i];
+        const SQObjectPtr& o = args[i];
         if (!(_RAW_TYPE(o._type) & mask)) {
             std::string expected;
             for (SQObjectType t : order)
@@ -346,10 +349,12 @@ bool SQVM::call_native(SQNativeClosure* nc, SQInteger nargs, SQInteger base, SQO
         return false;
     }
     if (!nc->typecheck.empty() && !check_typemask(this, nc, nargs, base)) return false;
-    SQInteger nouters = (SQInteger)nc->outervalues.size();
+    const SQInteger nouters = (SQInteger)nc->outervalues.size();
     ensure_stack(base + nargs + nouters + 32);
-    if (nc->env._type == OT_WEAKREF) stack[(size_t)base] = _weakref(nc->env)->target;
-    for (SQInteger i = 0; i < nouters; i++) stack[(size_t)(base + nargs + i)] = nc->outervalues[(size_t)i];
+    SQObjectPtr* const frame = stack.data() + base;
+    if (nc->env._type == OT_WEAKREF) frame[0] = _weakref(nc->env)->target;
+    const SQObjectPtr* const outers = nc->outervalues.data();
+    for (SQInteger i = 0; i < nouters; i++) frame[nargs + i] = outers[i];
     callinfos.emplace_back();
     SQCallInfo& ci = callinfos.back();
     // the frame holds the closure alive until the call is over
@@ -388,9 +393,10 @@ bool SQVM::call_native(SQNativeClosure* nc, SQInteger nargs, SQInteger base, SQO
     else
         retval.null();
     // drop what the native pushed, so no stale reference outlives the call
-    SQInteger t = top;
+    const SQInteger t = top;
     leave_frame();
-    for (SQInteger i = base + nargs; i < t; i++) stack[(size_t)i].null();
+    SQObjectPtr* const s = stack.data();
+    for (SQInteger i = base + nargs; i < t; i++) s[i].null();
     return true;
 }
 
@@ -1271,25 +1277,88 @@ bool SQVM::execute(const SQObjectPtr& closure, SQInteger nargs, SQInteger base, 
         }
         try {
             const SQInstruction i = *ci->ip++;
+            // one jump per instruction through a table of the handlers, with no range test:
+            // every byte value has an entry
+            static const void* const dispatch[256] = {
+                &&op_LOADNULL,  &&op_LOADINT,   &&op_LOADK,    &&op_LOADFLOAT,  &&op_LOADBOOL,
+                &&op_LOADROOT,  &&op_MOVE,      &&op_GETK,     &&op_GET,        &&op_SET,
+                &&op_NEWSLOT,   &&op_DELETE,    &&op_GETOUTER, &&op_SETOUTER,   &&op_ADD,
+                &&op_SUB,       &&op_MUL,       &&op_DIV,      &&op_MOD,        &&op_ADDI,
+                &&op_BITW,      &&op_EQ,        &&op_NE,       &&op_CMP,        &&op_JCMP,
+                &&op_NOT,       &&op_NEG,       &&op_BNOT,     &&op_JMP,        &&op_JZ,
+                &&op_JNZ,       &&op_CALL,      &&op_TAILCALL, &&op_PREPCALL,   &&op_PREPCALLK,
+                &&op_RETURN,    &&op_CLOSURE,   &&op_NEWTABLE, &&op_NEWARRAY,   &&op_APPEND,
+                &&op_NEWCLASS,  &&op_NEWMEMBER, &&op_FOREACH,  &&op_PUSHTRAP,   &&op_POPTRAP,
+                &&op_THROW,     &&op_CLONE,     &&op_TYPEOF,   &&op_INSTANCEOF, &&op_IN,
+                &&op_RESUME,    &&op_YIELD,     &&op_INCL,     &&op_INC,        &&op_INCO,
+                &&op_COMPARITH, &&op_CLOSE,     &&op_GETBASE,  &&op_LINE,       &&op_invalid,
+                &&op_invalid,   &&op_invalid,   &&op_invalid,  &&op_invalid,    &&op_invalid,
+                &&op_invalid,   &&op_invalid,   &&op_invalid,  &&op_invalid,    &&op_invalid,
+                &&op_invalid,   &&op_invalid,   &&op_invalid,  &&op_invalid,    &&op_invalid,
+                &&op_invalid,   &&op_invalid,   &&op_invalid,  &&op_invalid,    &&op_invalid,
+                &&op_invalid,   &&op_invalid,   &&op_invalid,  &&op_invalid,    &&op_invalid,
+                &&op_invalid,   &&op_invalid,   &&op_invalid,  &&op_invalid,    &&op_invalid,
+                &&op_invalid,   &&op_invalid,   &&op_invalid,  &&op_invalid,    &&op_invalid,
+                &&op_invalid,   &&op_invalid,   &&op_invalid,  &&op_invalid,    &&op_invalid,
+                &&op_invalid,   &&op_invalid,   &&op_invalid,  &&op_invalid,    &&op_invalid,
+                &&op_invalid,   &&op_invalid,   &&op_invalid,  &&op_invalid,    &&op_invalid,
+                &&op_invalid,   &&op_invalid,   &&op_invalid,  &&op_invalid,    &&op_invalid,
+                &&op_invalid,   &&op_invalid,   &&op_invalid,  &&op_invalid,    &&op_invalid,
+                &&op_invalid,   &&op_invalid,   &&op_invalid,  &&op_invalid,    &&op_invalid,
+                &&op_invalid,   &&op_invalid,   &&op_invalid,  &&op_invalid,    &&op_invalid,
+                &&op_invalid,   &&op_invalid,   &&op_invalid,  &&op_invalid,    &&op_invalid,
+                &&op_invalid,   &&op_invalid,   &&op_invalid,  &&op_invalid,    &&op_invalid,
+                &&op_invalid,   &&op_invalid,   &&op_invalid,  &&op_invalid,    &&op_invalid,
+                &&op_invalid,   &&op_invalid,   &&op_invalid,  &&op_invalid,    &&op_invalid,
+                &&op_invalid,   &&op_invalid,   &&op_invalid,  &&op_invalid,    &&op_invalid,
+                &&op_invalid,   &&op_invalid,   &&op_invalid,  &&op_invalid,    &&op_invalid,
+                &&op_invalid,   &&op_invalid,   &&op_invalid,  &&op_invalid,    &&op_invalid,
+                &&op_invalid,   &&op_invalid,   &&op_invalid,  &&op_invalid,    &&op_invalid,
+                &&op_invalid,   &&op_invalid,   &&op_invalid,  &&op_invalid,    &&op_invalid,
+                &&op_invalid,   &&op_invalid,   &&op_invalid,  &&op_invalid,    &&op_invalid,
+                &&op_invalid,   &&op_invalid,   &&op_invalid,  &&op_invalid,    &&op_invalid,
+                &&op_invalid,   &&op_invalid,   &&op_invalid,  &&op_invalid,    &&op_invalid,
+                &&op_invalid,   &&op_invalid,   &&op_invalid,  &&op_invalid,    &&op_invalid,
+                &&op_invalid,   &&op_invalid,   &&op_invalid,  &&op_invalid,    &&op_invalid,
+                &&op_invalid,   &&op_invalid,   &&op_invalid,  &&op_invalid,    &&op_invalid,
+                &&op_invalid,   &&op_invalid,   &&op_invalid,  &&op_invalid,    &&op_invalid,
+                &&op_invalid,   &&op_invalid,   &&op_invalid,  &&op_invalid,    &&op_invalid,
+                &&op_invalid,   &&op_invalid,   &&op_invalid,  &&op_invalid,    &&op_invalid,
+                &&op_invalid,   &&op_invalid,   &&op_invalid,  &&op_invalid,    &&op_invalid,
+                &&op_invalid,   &&op_invalid,   &&op_invalid,  &&op_invalid,    &&op_invalid,
+                &&op_invalid,   &&op_invalid,   &&op_invalid,  &&op_invalid,    &&op_invalid,
+                &&op_invalid,   &&op_invalid,   &&op_invalid,  &&op_invalid,    &&op_invalid,
+                &&op_invalid,   &&op_invalid,   &&op_invalid,  &&op_invalid,    &&op_invalid,
+                &&op_invalid,   &&op_invalid,   &&op_invalid,  &&op_invalid,    &&op_invalid,
+                &&op_invalid,   &&op_invalid,   &&op_invalid,  &&op_invalid,    &&op_invalid,
+                &&op_invalid};
+            static_assert(OP_LAST == 59, "the dispatch table lists every instruction in order");
+            goto* dispatch[i.op];
             switch (i.op) {
+            op_LOADNULL:
             case OP_LOADNULL:
                 for (int n = 0; n < i.arg1; n++) R[i.a + n].null();
                 continue;
+            op_LOADINT:
             case OP_LOADINT:
                 R[i.a].set_int(i.arg1);
                 continue;
+            op_LOADK:
             case OP_LOADK:
                 R[i.a] = K[i.arg1];
                 continue;
+            op_LOADFLOAT:
             case OP_LOADFLOAT: {
                 float f;
                 memcpy(&f, &i.arg1, 4);
                 R[i.a].set_float(f);
                 continue;
             }
+            op_LOADBOOL:
             case OP_LOADBOOL:
                 R[i.a].set_bool(i.arg1 != 0);
                 continue;
+            op_LOADROOT:
             case OP_LOADROOT: {
                 const SQObjectPtr& r = CL->root;
                 if (r._type == OT_WEAKREF && _weakref(r)->target._type == OT_TABLE)
@@ -1298,9 +1367,11 @@ bool SQVM::execute(const SQObjectPtr& closure, SQInteger nargs, SQInteger base, 
                     R[i.a] = roottable;
                 continue;
             }
+            op_MOVE:
             case OP_MOVE:
                 R[i.a] = R[i.b];
                 continue;
+            op_GETK:
             case OP_GETK: {
                 const SQObjectPtr& o = R[i.b];
                 if (o._type == OT_TABLE) {
@@ -1327,6 +1398,7 @@ bool SQVM::execute(const SQObjectPtr& closure, SQInteger nargs, SQInteger base, 
                 R[i.a] = std::move(tmp);
                 continue;
             }
+            op_GET:
             case OP_GET: {
                 const SQObjectPtr& o = R[i.b];
                 const SQObjectPtr& k = R[i.c];
@@ -1350,6 +1422,7 @@ bool SQVM::execute(const SQObjectPtr& closure, SQInteger nargs, SQInteger base, 
                 R[i.a] = std::move(tmp);
                 continue;
             }
+            op_SET:
             case OP_SET: {
                 const SQObjectPtr& o = R[i.b];
                 const SQObjectPtr& k = R[i.c];
@@ -1373,6 +1446,7 @@ bool SQVM::execute(const SQObjectPtr& closure, SQInteger nargs, SQInteger base, 
                 if (i.a != 255) R[i.a] = std::move(val);
                 continue;
             }
+            op_NEWSLOT:
             case OP_NEWSLOT: {
                 SQObjectPtr self = R[i.b], key = R[i.c], val = R[i.arg1];
                 if (self._type == OT_TABLE && key._type != OT_NULL && !_table(self)->delegate) {
@@ -1384,6 +1458,7 @@ bool SQVM::execute(const SQObjectPtr& closure, SQInteger nargs, SQInteger base, 
                 if (i.a != 255) R[i.a] = std::move(val);
                 continue;
             }
+            op_DELETE:
             case OP_DELETE: {
                 SQObjectPtr self = R[i.b], key = R[i.c], res;
                 if (!delete_slot(self, key, res)) goto exception;
@@ -1391,19 +1466,26 @@ bool SQVM::execute(const SQObjectPtr& closure, SQInteger nargs, SQInteger base, 
                 R[i.a] = std::move(res);
                 continue;
             }
+            op_GETOUTER:
             case OP_GETOUTER:
                 R[i.a] = *_outer(CL->outervalues[(size_t)i.arg1])->valptr;
                 continue;
+            op_SETOUTER:
             case OP_SETOUTER: {
                 SQObjectPtr v = R[i.b];
                 *_outer(CL->outervalues[(size_t)i.arg1])->valptr = v;
                 if (i.a != 255) R[i.a] = std::move(v);
                 continue;
             }
+            op_ADD:
             case OP_ADD:
+            op_SUB:
             case OP_SUB:
+            op_MUL:
             case OP_MUL:
+            op_DIV:
             case OP_DIV:
+            op_MOD:
             case OP_MOD: {
                 const SQObjectPtr& x = R[i.b];
                 const SQObjectPtr& y = R[i.c];
@@ -1453,6 +1535,7 @@ bool SQVM::execute(const SQObjectPtr& closure, SQInteger nargs, SQInteger base, 
                 R[i.a] = std::move(tmp);
                 continue;
             }
+            op_ADDI:
             case OP_ADDI: {
                 const SQObjectPtr& x = R[i.b];
                 if (x._type == OT_INTEGER) {
@@ -1465,6 +1548,7 @@ bool SQVM::execute(const SQObjectPtr& closure, SQInteger nargs, SQInteger base, 
                 R[i.a] = std::move(tmp);
                 continue;
             }
+            op_BITW:
             case OP_BITW: {
                 const SQObjectPtr& x = R[i.b];
                 const SQObjectPtr& y = R[i.c];
@@ -1477,13 +1561,17 @@ bool SQVM::execute(const SQObjectPtr& closure, SQInteger nargs, SQInteger base, 
                 R[i.a] = std::move(tmp);
                 continue;
             }
+            op_EQ:
             case OP_EQ:
                 R[i.a].set_bool(is_equal(R[i.b], R[i.c]));
                 continue;
+            op_NE:
             case OP_NE:
                 R[i.a].set_bool(!is_equal(R[i.b], R[i.c]));
                 continue;
+            op_CMP:
             case OP_CMP:
+            op_JCMP:
             case OP_JCMP: {
                 const SQObjectPtr& x = R[i.b];
                 const SQObjectPtr& y = R[i.c];
@@ -1521,9 +1609,11 @@ bool SQVM::execute(const SQObjectPtr& closure, SQInteger nargs, SQInteger base, 
                     ci->ip += i.arg1;
                 continue;
             }
+            op_NOT:
             case OP_NOT:
                 R[i.a].set_bool(sq_isfalse(R[i.b]));
                 continue;
+            op_NEG:
             case OP_NEG: {
                 SQObjectPtr o = R[i.b], tmp;
                 if (!negate(tmp, o)) goto exception;
@@ -1531,6 +1621,7 @@ bool SQVM::execute(const SQObjectPtr& closure, SQInteger nargs, SQInteger base, 
                 R[i.a] = std::move(tmp);
                 continue;
             }
+            op_BNOT:
             case OP_BNOT:
                 if (R[i.b]._type != OT_INTEGER) {
                     raise_error("attempt to perform a bitwise op on a %s", type_name(R[i.b]));
@@ -1538,48 +1629,92 @@ bool SQVM::execute(const SQObjectPtr& closure, SQInteger nargs, SQInteger base, 
                 }
                 R[i.a].set_int(~_integer(R[i.b]));
                 continue;
+            op_JMP:
             case OP_JMP:
                 ci->ip += i.arg1;
                 continue;
+            op_JZ:
             case OP_JZ:
                 if (sq_isfalse(R[i.a])) ci->ip += i.arg1;
                 continue;
+            op_JNZ:
             case OP_JNZ:
                 if (!sq_isfalse(R[i.a])) ci->ip += i.arg1;
                 continue;
-            case OP_PREPCALL:
+            op_PREPCALLK:
             case OP_PREPCALLK: {
-                SQObjectPtr self = R[i.b];
-                SQObjectPtr tmp;
-                bool found = false;
-                if (i.op == OP_PREPCALLK && self._type == OT_TABLE) {
-                    SQTable::Node* n = _table(self)->find_string(_string(K[i.arg1]));
-                    if (n) {
-                        tmp = sq_deref_weak(n->val);
-                        found = true;
-                    }
-                } else if (i.op == OP_PREPCALLK && self._type == OT_INSTANCE &&
-                           K[i.arg1]._type == OT_STRING) {
-                    SQInstance* in = _instance(self);
-                    if (SQTable::Node* n = in->cls->members->find_string(_string(K[i.arg1]))) {
+                // the key is always a name: look it up by its interned string
+                SQString* const name = _string(K[i.arg1]);
+                const SQObjectPtr& obj = R[i.b];
+                const SQObjectPtr* member = nullptr;
+                switch (obj._type) {
+                case OT_TABLE:
+                    if (SQTable::Node* n = _table(obj)->find_string(name)) member = &n->val;
+                    break;
+                case OT_INSTANCE: {
+                    SQInstance* in = _instance(obj);
+                    if (SQTable::Node* n = in->cls->members->find_string(name)) {
                         const SQInteger m = _integer(n->val);
-                        tmp = sq_deref_weak((m & SQ_MEMBER_FIELD)
-                                                ? in->values[(size_t)SQ_MEMBER_IDX(m)]
-                                                : in->cls->methods[(size_t)SQ_MEMBER_IDX(m)].val);
-                        found = true;
+                        member = (m & SQ_MEMBER_FIELD) ? &in->values[(size_t)SQ_MEMBER_IDX(m)]
+                                                       : &in->cls->methods[(size_t)SQ_MEMBER_IDX(m)].val;
                     }
+                    break;
                 }
-                if (!found) {
-                    SQObjectPtr key = i.op == OP_PREPCALLK ? K[i.arg1] : R[i.c];
-                    if (!get(self, key, tmp, i.b == 0)) goto exception;
-                    RELOAD();
+                case OT_ARRAY:
+                case OT_STRING:
+                case OT_INTEGER:
+                case OT_FLOAT:
+                case OT_BOOL:
+                    // only numbers index these, so a name is a method of their default delegate
+                    if (SQTable* dd = default_delegate(ss, obj))
+                        if (SQTable::Node* n = dd->find_string(name)) member = &n->val;
+                    break;
+                default:
+                    break;
                 }
+                if (member) {
+                    SQObjectPtr fn = sq_deref_weak(*member);
+                    // `this` first: the function's slot may be the object's
+                    R[i.a + 1] = obj;
+                    R[i.a] = std::move(fn);
+                    continue;
+                }
+            }
+                [[fallthrough]];
+            case OP_PREPCALL:
+            op_PREPCALL : {
+                SQObjectPtr self = R[i.b], tmp;
+                SQObjectPtr key = i.op == OP_PREPCALLK ? K[i.arg1] : R[i.c];
+                if (!get(self, key, tmp, i.b == 0)) goto exception;
+                RELOAD();
                 R[i.a] = std::move(tmp);
                 R[i.a + 1] = std::move(self);
                 continue;
             }
+            op_CALL:
             case OP_CALL:
+            op_TAILCALL:
             case OP_TAILCALL: {
+                if (R[i.b]._type == OT_NATIVECLOSURE) {
+                    // the native's frame holds it from the start: no copy of the function slot
+                    const SQInteger target = i.a == 255 ? -1 : i.a;
+                    SQObjectPtr ret;
+                    bool susp;
+                    if (!call_native(_nativeclosure(R[i.b]), i.c, ci->stackbase + i.b + 1, ret, susp))
+                        goto exception;
+                    RELOAD();
+                    if (susp) {
+                        // the native suspended the VM: its result arrives with the wake-up
+                        suspended = true;
+                        pending_result_slot = true;
+                        suspended_target = target == -1 ? -1 : ci->stackbase + target;
+                        outres = std::move(ret);
+                        nnativecalls--;
+                        return true;
+                    }
+                    if (target != -1) R[target] = std::move(ret);
+                    continue;
+                }
                 SQObjectPtr f = R[i.b];
                 SQInteger nargs = i.c;
                 SQInteger newbase = ci->stackbase + i.b + 1;
@@ -1684,6 +1819,7 @@ bool SQVM::execute(const SQObjectPtr& closure, SQInteger nargs, SQInteger base, 
                 raise_error("attempt to call '%s'", type_name(f));
                 goto exception;
             }
+            op_RETURN:
             case OP_RETURN: {
                 if (debug_hook_set) {
                     call_debug_hook('r', CL->proto->line_of(ci->ip - CL->proto->code.data() - 1));
@@ -1706,30 +1842,36 @@ bool SQVM::execute(const SQObjectPtr& closure, SQInteger nargs, SQInteger base, 
                 if (target != -1) R[target] = std::move(ret);
                 continue;
             }
+            op_LINE:
             case OP_LINE:
                 if (debug_hook_set) {
                     call_debug_hook('l', i.arg1);
                     RELOAD();
                 }
                 continue;
+            op_CLOSURE:
             case OP_CLOSURE: {
                 SQObjectPtr c;
                 closure_from_proto(c, _funcproto(CL->proto->functions[(size_t)i.arg1]), ci->stackbase);
                 R[i.a] = std::move(c);
                 continue;
             }
+            op_NEWTABLE:
             case OP_NEWTABLE:
                 R[i.a] = SQObjectPtr(static_cast<SQRefCounted*>(new SQTable(ss, i.arg1)));
                 continue;
+            op_NEWARRAY:
             case OP_NEWARRAY: {
                 SQArray* a = new SQArray(ss);
                 a->values.reserve((size_t)i.arg1);
                 R[i.a] = SQObjectPtr(static_cast<SQRefCounted*>(a));
                 continue;
             }
+            op_APPEND:
             case OP_APPEND:
                 _array(R[i.a])->values.push_back(R[i.b]);
                 continue;
+            op_NEWCLASS:
             case OP_NEWCLASS: {
                 SQObjectPtr base_cls = i.b == 255 ? SQObjectPtr() : R[i.b];
                 SQObjectPtr attrs = i.c == 255 ? SQObjectPtr() : R[i.c];
@@ -1739,6 +1881,7 @@ bool SQVM::execute(const SQObjectPtr& closure, SQInteger nargs, SQInteger base, 
                 R[i.a] = std::move(c);
                 continue;
             }
+            op_NEWMEMBER:
             case OP_NEWMEMBER: {
                 SQObjectPtr c = R[i.a], key = R[i.b], val = R[i.c];
                 SQObjectPtr attrs = (i.arg1 & 0x100) ? R[i.arg1 & 0xff] : SQObjectPtr();
@@ -1747,6 +1890,7 @@ bool SQVM::execute(const SQObjectPtr& closure, SQInteger nargs, SQInteger base, 
                 RELOAD();
                 continue;
             }
+            op_FOREACH:
             case OP_FOREACH: {
                 const SQObjectPtr& o = R[i.a];
                 if (o._type == OT_ARRAY) {
@@ -1774,18 +1918,22 @@ bool SQVM::execute(const SQObjectPtr& closure, SQInteger nargs, SQInteger base, 
                 R[i.b + 2] = std::move(v);
                 continue;
             }
+            op_PUSHTRAP:
             case OP_PUSHTRAP:
                 traps.push_back(
                     SQExceptionTrap{ci->stackbase, ci->ip + i.arg1, i.a, (SQInteger)callinfos.size() - 1});
                 ci->ntraps++;
                 continue;
+            op_POPTRAP:
             case OP_POPTRAP:
                 traps.resize(traps.size() - (size_t)i.arg1);
                 ci->ntraps -= i.arg1;
                 continue;
+            op_THROW:
             case OP_THROW:
                 raise_error_obj(R[i.a]);
                 goto exception;
+            op_CLONE:
             case OP_CLONE: {
                 SQObjectPtr o = R[i.b], tmp;
                 if (!clone(o, tmp)) goto exception;
@@ -1793,6 +1941,7 @@ bool SQVM::execute(const SQObjectPtr& closure, SQInteger nargs, SQInteger base, 
                 R[i.a] = std::move(tmp);
                 continue;
             }
+            op_TYPEOF:
             case OP_TYPEOF: {
                 SQObjectPtr o = R[i.b], tmp;
                 if (!type_of(o, tmp)) goto exception;
@@ -1800,6 +1949,7 @@ bool SQVM::execute(const SQObjectPtr& closure, SQInteger nargs, SQInteger base, 
                 R[i.a] = std::move(tmp);
                 continue;
             }
+            op_INSTANCEOF:
             case OP_INSTANCEOF: {
                 const SQObjectPtr& c = R[i.c];
                 if (c._type != OT_CLASS) {
@@ -1811,6 +1961,7 @@ bool SQVM::execute(const SQObjectPtr& closure, SQInteger nargs, SQInteger base, 
                 R[i.a].set_bool(x._type == OT_INSTANCE && _instance(x)->instance_of(_class(c)));
                 continue;
             }
+            op_IN:
             case OP_IN: {
                 const SQObjectPtr& k = R[i.b];
                 const SQObjectPtr& o = R[i.c];
@@ -1844,6 +1995,7 @@ bool SQVM::execute(const SQObjectPtr& closure, SQInteger nargs, SQInteger base, 
                 R[i.a].set_bool(r);
                 continue;
             }
+            op_RESUME:
             case OP_RESUME: {
                 if (R[i.b]._type != OT_GENERATOR) {
                     raise_error("trying to resume a '%s',only genenerator can be resumed", type_name(R[i.b]));
@@ -1855,6 +2007,7 @@ bool SQVM::execute(const SQObjectPtr& closure, SQInteger nargs, SQInteger base, 
                 R[i.a] = std::move(out);
                 continue;
             }
+            op_YIELD:
             case OP_YIELD: {
                 SQGenerator* g = ci->generator;
                 SQObjectPtr val;
@@ -1878,6 +2031,7 @@ bool SQVM::execute(const SQObjectPtr& closure, SQInteger nargs, SQInteger base, 
                 nnativecalls--;
                 return true;
             }
+            op_INCL:
             case OP_INCL: {
                 SQObjectPtr& x = R[i.b];
                 if (x._type == OT_INTEGER) {
@@ -1898,6 +2052,7 @@ bool SQVM::execute(const SQObjectPtr& closure, SQInteger nargs, SQInteger base, 
                 if (i.a != 255) R[i.a] = i.c ? old : tmp;
                 continue;
             }
+            op_INC:
             case OP_INC: {
                 if (SQObjectPtr* slot = fast_slot(R[i.b], R[i.c])) {
                     if (slot->_type == OT_INTEGER) {
@@ -1917,6 +2072,7 @@ bool SQVM::execute(const SQObjectPtr& closure, SQInteger nargs, SQInteger base, 
                 R[i.a] = (i.arg1 & 1) ? old : nv;
                 continue;
             }
+            op_INCO:
             case OP_INCO: {
                 SQObjectPtr* cell = _outer(CL->outervalues[(size_t)i.arg1])->valptr;
                 if (cell->_type == OT_INTEGER) {
@@ -1933,6 +2089,7 @@ bool SQVM::execute(const SQObjectPtr& closure, SQInteger nargs, SQInteger base, 
                 R[i.a] = i.c ? old : nv;
                 continue;
             }
+            op_COMPARITH:
             case OP_COMPARITH: {
                 if (SQObjectPtr* slot = fast_slot(R[i.b], R[i.c])) {
                     const SQObjectPtr& y = R[i.arg1 >> 8];
@@ -1955,15 +2112,18 @@ bool SQVM::execute(const SQObjectPtr& closure, SQInteger nargs, SQInteger base, 
                 R[i.a] = std::move(nv);
                 continue;
             }
+            op_CLOSE:
             case OP_CLOSE:
                 close_outers(ci->stackbase + i.a);
                 continue;
+            op_GETBASE:
             case OP_GETBASE:
                 if (CL->base)
                     R[i.a] = SQObjectPtr(static_cast<SQRefCounted*>(CL->base));
                 else
                     R[i.a].null();
                 continue;
+            op_invalid:
             default:
                 raise_error("invalid instruction");
                 goto exception;

@@ -121,6 +121,15 @@ TEST(SquirrelConformance, OwnCases) {
         // non-tail recursion, default parameters through calls, varargs forwarding
         {"function d(n) { return n == 0 ? 0 : 1 + d(n - 1) }\nprint(d(5000) + \"\\n\")", "5000\n"},
         {"function f(a, ...) { return vargv.len() + a }\nprint(f.acall([this, 1, 2, 3]) + \"\\n\")", "3\n"},
+        // methods by name on values that are no table or instance, the value in a temporary whose
+        // slot the method takes, and a name none of them has
+        {"print([3, 1, 2].len() + \" \" + \"abcd\".len() + \" \" + (12).tostring().len() + \" \" + "
+         "(2.5).tointeger() + \" \" + true.tostring() + \" \" + [1].top() + \"\\n\")",
+         "3 4 2 2 true 1\n"},
+        {"print(({g = 5, f = function() { return this.g }}).f() + \"\\n\")", "5\n"},
+        {"try { [1].nosuch() } catch (e) print(e + \"\\n\")\n"
+         "try { (1).nosuch() } catch (e) print(e + \"\\n\")",
+         "the index 'nosuch' does not exist\nthe index 'nosuch' does not exist\n"},
         // an error thrown from a sort comparator passes through the native call
         {"try { [3, 1, 2].sort(function(a, b) { throw \"cmp\" }) } catch (e) print(e + \"\\n\")", "cmp\n"},
         // compile errors with their exact texts

@@ -13,6 +13,7 @@
 #include "script/api_class.h"
 #include "script/api_function.h"
 #include "script/api_param.h"
+#include "script/script.h"
 
 namespace {
 
@@ -124,8 +125,13 @@ SQInteger simple_heap_pop(HSQUIRRELVM vm) {
     if (heap->is_empty()) return sq_raise_error(vm, "Called pop() on empty heap");
     const script_heap_t::node_t node = heap->pop();
     sq_newtable(vm);
-    script_api::create_slot<sint32>(vm, "weight", node.weight);
-    script_api::create_slot<sint32>(vm, "value", node.value);
+    // popped once per node of a search: the keys are names the host holds, not texts interned anew
+    script_vm_t::push_name_of(vm, "weight");
+    sq_pushinteger(vm, node.weight);
+    sq_newslot(vm, -3, SQFalse);
+    script_vm_t::push_name_of(vm, "value");
+    sq_pushinteger(vm, node.value);
+    sq_newslot(vm, -3, SQFalse);
     return 1;
 }
 
