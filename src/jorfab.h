@@ -10,6 +10,7 @@
 #include "dataobj/koord3d.h"
 #include "dataobj/ware_production.h"
 #include "halthandle_t.h"
+#include "jorfab_rest_slot.h"
 #include "jorware.h"
 #include "jortypes.h"
 #include "tpl/array_tpl.h"
@@ -392,6 +393,9 @@ public:
     // Books the steps a resting factory has put off, exactly as they would have been booked one
     // by one, and ends the rest. Called before anything changes what those steps book.
     void wake();
+    using rest_slot_t = fab_rest_slot_t;
+    // Ties the factory to its note in the world's array (null: none); what it skipped is taken over.
+    void attach_rest_slot(rest_slot_t* slot);
     // Asks the cache for the record's lines a step reads (the goods arrays need these first);
     // reads nothing itself, changes nothing. The world calls it a few factories ahead.
     void prefetch_step() const;
@@ -477,6 +481,12 @@ private:
     uint32 rest_shift = 0;
     bool resting = false;
     rest_kind_t rest_kind = REST_NONE;
+    rest_slot_t* rest_slot = nullptr;
+    // Takes the time the world skipped into rest_deferred.
+    void take_skipped();
+    // The time a resting factory surely puts off beyond rest_deferred, given the world's month
+    // length and arrival periods as now; told to its note.
+    void tell_slack();
     uint8 activity_count = 0;
     leitung_t* transformer = nullptr;
     bool currently_producing = false;

@@ -196,8 +196,48 @@ bool fabrik_t::rest_step(uint32 delta_t) {
     return true;
 }
 
+void fabrik_t::attach_rest_slot(rest_slot_t* slot) {
+    take_skipped();
+    rest_slot = slot;
+    if (slot) {
+        slot->fab = this;
+        slot->skipped = 0;
+        slot->slack = 0;
+        tell_slack();
+    }
+}
+
+void fabrik_t::take_skipped() {
+    if (!rest_slot) return;
+    rest_deferred += rest_slot->skipped;
+    rest_slot->skipped = 0;
+    rest_slot->slack = 0;
+}
+
+void fabrik_t::tell_slack() {
+    if (!rest_slot) return;
+    rest_slot->slack = 0;
+    const karte_t* welt = karte_t::world;
+    if (!resting || !welt || welt->get_ticks_per_world_month_shift() != rest_shift) return;
+    // The bounds rest_step() checks, for the total put off.
+    const uint16 periods = welt->get_settings().get_factory_arrival_periods();
+    const sint64 ring = (sint64)std::max<uint16>(periods, 1) * 4096;
+    sint64 limit = std::min<sint64>({REST_TIME_LIMIT, 1024 - (sint64)delta_sum, ring - (sint64)delta_slot});
+    if (rest_kind == REST_IF_IDLE) {
+        // Sure only while the production stays below a whole unit (later steps ask idle_with()).
+        const uint64 unit =
+            (uint64)std::max<sint32>(0, prodbase) * (uint64)std::max<sint32>(0, get_prodfactor());
+        if (unit != 0) {
+            const uint64 room = menge_remainder < 0xFFFF ? 0xFFFF - menge_remainder : 0;
+            limit = std::min<sint64>(limit, (sint64)std::min<uint64>(room / unit, REST_TIME_LIMIT));
+        }
+    }
+    if (limit > (sint64)rest_deferred) rest_slot->slack = (uint32)(limit - (sint64)rest_deferred);
+}
+
 void fabrik_t::wake() {
     if (!resting) return;
+    take_skipped();
     resting = false;
     const sint64 t = rest_deferred;
     rest_deferred = 0;
@@ -222,7 +262,11 @@ void fabrik_t::wake() {
 void fabrik_t::step(uint32 delta_t) {
     if (delta_t == 0 || being_stepped == this) return;
     if (resting) {
-        if (rest_step(delta_t)) return;
+        take_skipped();
+        if (rest_step(delta_t)) {
+            tell_slack();
+            return;
+        }
         wake();
     }
     const fabrik_t* outer = being_stepped;
@@ -547,6 +591,7 @@ void fabrik_t::step(uint32 delta_t) {
         resting = true;
         rest_deferred = 0;
         rest_shift = welt->get_ticks_per_world_month_shift();
+        tell_slack();
     }
     being_stepped = outer;
 }

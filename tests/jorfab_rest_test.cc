@@ -53,8 +53,9 @@ protected:
 
     // Steps a store, a sink, a small mine, a mill and a power plant through steps of varied
     // length with events between them; the records at the end (and whether each of them rested).
-    std::string run(bool rest, const std::function<void(fabrik_t*, uint32)>& event,
-                    std::vector<bool>* rested) {
+    // through_world: all of them step through the world's factory loop with the same lengths.
+    std::string run(bool rest, const std::function<void(fabrik_t*, uint32)>& event, std::vector<bool>* rested,
+                    bool through_world = false) {
         fabrik_t::rest_when_idle = rest;
         flat(32, 32);
         scheme(1);
@@ -69,7 +70,10 @@ protected:
         for (uint32 i = 0; i < 600; i++) {
             for (size_t k = 0; k < fabs.size(); k++) {
                 event(fabs[k], i);
-                fabs[k]->step(lengths[(i + 4 * k) % 9]);
+                if (!through_world) fabs[k]->step(lengths[(i + 4 * k) % 9]);
+            }
+            if (through_world) world.step_factories(lengths[i % 9]);
+            for (size_t k = 0; k < fabs.size(); k++) {
                 if (rested && fabs[k]->is_resting()) (*rested)[k] = true;
             }
         }
@@ -150,12 +154,16 @@ TEST_F(fab_rest_test, a_resting_factory_leaves_the_record_of_the_full_steps) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        std::vector<bool> rested;
-        const std::string resting = run(true, c.event, &rested);
-        const std::string plain = run(false, c.event, nullptr);
-        for (size_t k = 0; k < rested.size(); k++) EXPECT_TRUE(rested[k]) << "factory " << k;
-        ASSERT_FALSE(plain.empty());
-        EXPECT_TRUE(resting == plain);
+        // Stepped one by one, and by the world's loop, which passes over resting factories.
+        for (bool through_world : {false, true}) {
+            SCOPED_TRACE(through_world ? "world loop" : "one by one");
+            std::vector<bool> rested;
+            const std::string resting = run(true, c.event, &rested, through_world);
+            const std::string plain = run(false, c.event, nullptr, through_world);
+            for (size_t k = 0; k < rested.size(); k++) EXPECT_TRUE(rested[k]) << "factory " << k;
+            ASSERT_FALSE(plain.empty());
+            EXPECT_TRUE(resting == plain);
+        }
     }
 }
 
