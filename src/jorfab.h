@@ -10,6 +10,7 @@
 #include "dataobj/koord3d.h"
 #include "dataobj/ware_production.h"
 #include "halthandle_t.h"
+#include "jorfab_rest_slot.h"
 #include "jorware.h"
 #include "jortypes.h"
 #include "tpl/array_tpl.h"
@@ -392,6 +393,9 @@ public:
     // Books the steps a resting factory has put off, exactly as they would have been booked one
     // by one, and ends the rest. Called before anything changes what those steps book.
     void wake();
+    using rest_slot_t = fab_rest_slot_t;
+    // Ties the factory to its note in the world's array (null: none); what it skipped is taken over.
+    void attach_rest_slot(rest_slot_t* slot);
     // Asks the cache for the record's lines a step reads (the goods arrays need these first);
     // reads nothing itself, changes nothing. The world calls it a few factories ahead.
     void prefetch_step() const;
@@ -424,9 +428,23 @@ private:
     sint64 production_for_stats() const;
     // The same for a month of 2^shift ms.
     sint64 production_for_stats(uint32 month_shift) const;
-    // Whether the state after a full step lets the next steps rest: an empty consumer without
-    // power, demand buffers or sums near their limits, whose steps then only add time.
-    bool may_rest() const;
+    // How the next steps would book nothing but time.
+    enum rest_kind_t : uint8 {
+        REST_NONE = 0,
+        // Whatever they produce (nothing to consume or no room to store).
+        REST_ANY = 1,
+        // As long as what they produce does nothing (see idle_with()).
+        REST_IF_IDLE = 2
+    };
+    // Whether the state after a full step lets the next steps rest: a classic consumer, producer
+    // or manufacturer without power or sums near their limits whose steps would only add time.
+    // delta_t: the step just run, taken for the length of the next.
+    rest_kind_t may_rest(uint32 delta_t) const;
+    // The slot units a step of delta_t ms makes after done ms of put-off steps.
+    uint32 step_production(uint32 done, uint32 delta_t) const;
+    // Whether a step making prod slot units books nothing but time, in the state that let the
+    // factory rest: a consumer with stock consumes nothing, the outputs take nothing.
+    bool idle_with(uint32 prod) const;
     // Puts off a step of delta_t ms of a resting factory when it ends no period; false if it must run.
     bool rest_step(uint32 delta_t);
 
@@ -462,6 +480,13 @@ private:
     uint32 rest_deferred = 0;
     uint32 rest_shift = 0;
     bool resting = false;
+    rest_kind_t rest_kind = REST_NONE;
+    rest_slot_t* rest_slot = nullptr;
+    // Takes the time the world skipped into rest_deferred.
+    void take_skipped();
+    // The time a resting factory surely puts off beyond rest_deferred, given the world's month
+    // length and arrival periods as now; told to its note.
+    void tell_slack();
     uint8 activity_count = 0;
     leitung_t* transformer = nullptr;
     bool currently_producing = false;

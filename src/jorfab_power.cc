@@ -172,6 +172,8 @@ void fabrik_t::set_base_production(sint32 p) {
 // ---- capacities
 
 void fabrik_t::recalc_storage_capacities() {
+    // A resting factory's put-off steps saw the old capacities.
+    wake();
     if (!desc) return;
     const field_group_desc_t* group = desc->get_fields() ? desc->get_field_group() : nullptr;
     // Fields add their storage, shared equally by all slots, to the kind's own capacities.

@@ -99,29 +99,87 @@ bool within(sint64 v, sint64 limit) {
 }
 } // namespace
 
-bool fabrik_t::may_rest() const {
+fabrik_t::rest_kind_t fabrik_t::may_rest(uint32 delta_t) const {
     const karte_t* welt = karte_t::world;
-    // An empty consumer without demand buffers books nothing but time; a transformer or the
-    // power boost would read the power net, which changes on its own.
-    if (!rest_when_idle || !welt || !desc || control_type != CL_CONS_CLASSIC) return false;
-    if (demand_type != DL_NONE && demand_type != DL_OLD) return false;
-    if (boost_type == BL_POWER || transformer || desc->is_electricity_producer()) return false;
+    // Only the classic kinds, whose idle steps are known to book nothing but time; a transformer
+    // or the power boost would read the power net, which changes on its own. A power plant
+    // without its transformer feeds nothing and reads nothing of the net.
+    if (!rest_when_idle || !welt || !desc) return REST_NONE;
+    if (control_type != CL_CONS_CLASSIC && control_type != CL_PROD_CLASSIC && control_type != CL_FACT_CLASSIC)
+        return REST_NONE;
+    if (boost_type == BL_POWER || transformer) return REST_NONE;
     // Without a transformer the classic boost is 0 whatever the demand; one not yet 0 would change.
-    if (boost_type == BL_CLASSIC && prodfactor_electric != 0) return false;
-    for (const ware_production_t& in : input) {
-        if (in.menge != 0) return false;
-    }
-    if (welt->get_ticks_per_world_month_shift() > 40) return false;
+    if (boost_type == BL_CLASSIC && prodfactor_electric != 0) return REST_NONE;
+    if (welt->get_ticks_per_world_month_shift() > 40) return REST_NONE;
     for (sint64 sum : {aggregate_weight, weighted_sum_production, weighted_sum_boost_electric,
                        weighted_sum_boost_pax, weighted_sum_boost_mail, weighted_sum_power}) {
-        if (!within(sum, REST_SUM_LIMIT)) return false;
+        if (!within(sum, REST_SUM_LIMIT)) return REST_NONE;
     }
     for (sint64 v : {(sint64)prodfactor_electric, (sint64)prodfactor_pax, (sint64)prodfactor_mail,
                      production_for_stats(), get_power()}) {
-        if (!within(v, REST_VALUE_LIMIT)) return false;
+        if (!within(v, REST_VALUE_LIMIT)) return REST_NONE;
     }
     // The production remainder must not reach the clamp of a step's product.
-    return prodbase >= 0 && get_prodfactor() <= (1 << 20);
+    if (prodbase < 0 || get_prodfactor() > (1 << 20)) return REST_NONE;
+
+    // The stocks stay as they are; their storage sums grow by stock x time.
+    const uint32 n_in = input.get_count(), n_out = output.get_count();
+    bool any_in_empty = n_in == 0, any_in_stock = false, all_out_full = true;
+    for (uint32 i = 0; i < n_in; i++) {
+        const ware_production_t& in = input[i];
+        // A stock of 1 would be emptied by a step of no production, a negative one set to 0.
+        if (in.menge < 0 || in.menge == 1) return REST_NONE;
+        if (!within(in.get_weighted_sum_storage(), REST_SUM_LIMIT) ||
+            !within((sint64)in.menge * get_input_factor(i), REST_VALUE_LIMIT))
+            return REST_NONE;
+        if (in.menge == 0) any_in_empty = true;
+        if (in.menge > 1) any_in_stock = true;
+    }
+    for (uint32 j = 0; j < n_out; j++) {
+        const ware_production_t& out = output[j];
+        if (out.menge < 0) return REST_NONE;
+        if (!within(out.get_weighted_sum_storage(), REST_SUM_LIMIT) ||
+            !within((sint64)out.menge * get_output_factor(j), REST_VALUE_LIMIT))
+            return REST_NONE;
+        if ((uint32)out.max > (uint32)out.menge) all_out_full = false;
+    }
+    switch (control_type) {
+    case CL_CONS_CLASSIC:
+        // A step produces while an input holds more than it consumes.
+        if (currently_producing != any_in_stock) return REST_NONE;
+        // Empty, it consumes nothing whatever it would; its demand buffers would grow by that.
+        if (!any_in_stock && (demand_type == DL_NONE || demand_type == DL_OLD)) return REST_ANY;
+        break;
+    case CL_PROD_CLASSIC:
+        if (currently_producing) return REST_NONE;
+        // Full stores take nothing whatever it makes.
+        if (all_out_full) return REST_ANY;
+        break;
+    default:
+        // CL_FACT_CLASSIC: a missing input or full stores stop it whatever it would make.
+        if (currently_producing) return REST_NONE;
+        if (any_in_empty || all_out_full) return REST_ANY;
+        break;
+    }
+    // Else only while its production does nothing: judged for a step as long as the last one,
+    // so that a busy factory does not start a rest its next step ends.
+    return idle_with(step_production(0, delta_t)) ? REST_IF_IDLE : REST_NONE;
+}
+
+uint32 fabrik_t::step_production(uint32 done, uint32 delta_t) const {
+    // The remainder after done ms of put-off steps: their products add up below the clamp.
+    const uint64 unit = (uint64)std::max<sint32>(0, prodbase) * (uint64)std::max<sint32>(0, get_prodfactor());
+    const uint64 p = (((uint64)menge_remainder + (uint64)done * unit) & 0xFFFF) + (uint64)delta_t * unit;
+    return to_u32(std::min<uint64>(p >> 16, INT32_MAX));
+}
+
+bool fabrik_t::idle_with(uint32 prod) const {
+    if (control_type == CL_CONS_CLASSIC) return prod == 0;
+    // The producer and the manufacturer (with every input in stock) book what their outputs take.
+    for (uint32 j = 0; j < output.get_count(); j++) {
+        if (scale_output_production(j, prod) != 0) return false;
+    }
+    return true;
 }
 
 bool fabrik_t::rest_step(uint32 delta_t) {
@@ -132,12 +190,54 @@ bool fabrik_t::rest_step(uint32 delta_t) {
     const sint64 t = (sint64)rest_deferred + delta_t;
     // A step that ends a distribution period or an arrival slot runs in full.
     if (t > REST_TIME_LIMIT || (sint64)delta_sum + t > 1024 || (sint64)delta_slot + t > ring) return false;
+    // So does one whose production would do something.
+    if (rest_kind == REST_IF_IDLE && !idle_with(step_production(rest_deferred, delta_t))) return false;
     rest_deferred = (uint32)t;
     return true;
 }
 
+void fabrik_t::attach_rest_slot(rest_slot_t* slot) {
+    take_skipped();
+    rest_slot = slot;
+    if (slot) {
+        slot->fab = this;
+        slot->skipped = 0;
+        slot->slack = 0;
+        tell_slack();
+    }
+}
+
+void fabrik_t::take_skipped() {
+    if (!rest_slot) return;
+    rest_deferred += rest_slot->skipped;
+    rest_slot->skipped = 0;
+    rest_slot->slack = 0;
+}
+
+void fabrik_t::tell_slack() {
+    if (!rest_slot) return;
+    rest_slot->slack = 0;
+    const karte_t* welt = karte_t::world;
+    if (!resting || !welt || welt->get_ticks_per_world_month_shift() != rest_shift) return;
+    // The bounds rest_step() checks, for the total put off.
+    const uint16 periods = welt->get_settings().get_factory_arrival_periods();
+    const sint64 ring = (sint64)std::max<uint16>(periods, 1) * 4096;
+    sint64 limit = std::min<sint64>({REST_TIME_LIMIT, 1024 - (sint64)delta_sum, ring - (sint64)delta_slot});
+    if (rest_kind == REST_IF_IDLE) {
+        // Sure only while the production stays below a whole unit (later steps ask idle_with()).
+        const uint64 unit =
+            (uint64)std::max<sint32>(0, prodbase) * (uint64)std::max<sint32>(0, get_prodfactor());
+        if (unit != 0) {
+            const uint64 room = menge_remainder < 0xFFFF ? 0xFFFF - menge_remainder : 0;
+            limit = std::min<sint64>(limit, (sint64)std::min<uint64>(room / unit, REST_TIME_LIMIT));
+        }
+    }
+    if (limit > (sint64)rest_deferred) rest_slot->slack = (uint32)(limit - (sint64)rest_deferred);
+}
+
 void fabrik_t::wake() {
     if (!resting) return;
+    take_skipped();
     resting = false;
     const sint64 t = rest_deferred;
     rest_deferred = 0;
@@ -147,6 +247,9 @@ void fabrik_t::wake() {
     menge_remainder =
         (uint32)((menge_remainder + base * (uint64)std::max<sint32>(0, get_prodfactor())) & 0xFFFF);
     aggregate_weight += t;
+    for (uint32 i = 0; i < input.get_count(); i++) input[i].book_weighted_sum_storage(get_input_factor(i), t);
+    for (uint32 j = 0; j < output.get_count(); j++)
+        output[j].book_weighted_sum_storage(get_output_factor(j), t);
     weighted_sum_production += t * production_for_stats(rest_shift);
     weighted_sum_boost_electric += t * prodfactor_electric;
     weighted_sum_boost_pax += t * prodfactor_pax;
@@ -159,7 +262,11 @@ void fabrik_t::wake() {
 void fabrik_t::step(uint32 delta_t) {
     if (delta_t == 0 || being_stepped == this) return;
     if (resting) {
-        if (rest_step(delta_t)) return;
+        take_skipped();
+        if (rest_step(delta_t)) {
+            tell_slack();
+            return;
+        }
         wake();
     }
     const fabrik_t* outer = being_stepped;
@@ -479,10 +586,12 @@ void fabrik_t::step(uint32 delta_t) {
             }
         }
     }
-    if (may_rest()) {
+    rest_kind = may_rest(delta_t);
+    if (rest_kind != REST_NONE) {
         resting = true;
         rest_deferred = 0;
         rest_shift = welt->get_ticks_per_world_month_shift();
+        tell_slack();
     }
     being_stepped = outer;
 }

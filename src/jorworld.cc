@@ -891,6 +891,47 @@ void karte_t::season_sweep() {
     }
 }
 
+void karte_t::step_factories(uint32 delta_t) {
+    const uint32 version = fab_list_version;
+    if (version != fab_slots_version || fab_slots.size() != fab_list.get_count()) {
+        for (fabrik_t* fab : fab_list) fab->attach_rest_slot(nullptr);
+        fab_slots.assign(fab_list.get_count(), fab_rest_slot_t());
+        size_t n = 0;
+        for (fabrik_t* fab : fab_list) fab->attach_rest_slot(&fab_slots[n++]);
+        fab_slots_version = version;
+    }
+    // The slack a resting factory told holds for the month length and arrival periods it saw.
+    const uint32 shift = get_ticks_per_world_month_shift();
+    const uint16 periods = settings.get_factory_arrival_periods();
+    const bool slack_holds = shift == fab_slots_shift && periods == fab_slots_periods;
+    fab_slots_shift = shift;
+    fab_slots_periods = periods;
+    // A resting factory whose step fits into its slack is left untouched: the step would only
+    // add time, which its note keeps. The others lie scattered: the record of one stepped eight
+    // places later is asked for, its goods four places later.
+    const size_t count = fab_slots.size();
+    for (size_t i = 0; i < count; i++) {
+        if (i + 8 < count && fab_slots[i + 8].slack < delta_t) fab_slots[i + 8].fab->prefetch_step();
+        if (i + 4 < count && fab_slots[i + 4].slack < delta_t) fab_slots[i + 4].fab->prefetch_step_goods();
+        fab_rest_slot_t& slot = fab_slots[i];
+        if (slack_holds && slot.slack >= delta_t) {
+            slot.slack -= delta_t;
+            slot.skipped += delta_t;
+            continue;
+        }
+        fabrik_t* fab = slot.fab;
+        fab->step(delta_t);
+        if (fab_list_version != version) {
+            // The list changed under the step: the factories after this one step as listed now.
+            auto it = fab_list.begin();
+            while (it != fab_list.end() && *it != fab) ++it;
+            if (it == fab_list.end()) return;
+            for (++it; it != fab_list.end(); ++it) (*it)->step(delta_t);
+            return;
+        }
+    }
+}
+
 void karte_t::step() {
     const uint32 now = dr_time();
     const uint32 delta_t = ticks - last_step_ticks;
@@ -946,30 +987,7 @@ void karte_t::step() {
         (sint64)fab_list.get_count();
 
     // ---- factories: each steps with the time since the last step
-    // The list's nodes and the factories are scattered: each is asked for a few places ahead so
-    // that the step finds it in the cache (same order, same list walk as a plain loop). A step
-    // is short beside a miss, a resting one shorter still: the node is asked for twelve places
-    // ahead, the factory's own fields eight, what they point to four.
-    {
-        const auto end = fab_list.end();
-        auto goods = fab_list.begin(), own = goods, node = goods;
-        for (int k = 0; k < 4 && goods != end; k++) ++goods;
-        for (int k = 0; k < 8 && own != end; k++) ++own;
-        // Kept one place short of its distance: stepping it on reads the node asked for last.
-        for (int k = 0; k < 11 && node != end; k++) ++node;
-        for (auto it = fab_list.begin(); it != end; ++it) {
-            if (node != end && ++node != end) __builtin_prefetch(&*node);
-            if (own != end) {
-                (*own)->prefetch_step();
-                ++own;
-            }
-            if (goods != end) {
-                (*goods)->prefetch_step_goods();
-                ++goods;
-            }
-            (*it)->step(delta_t);
-        }
-    }
+    step_factories(delta_t);
     interrupt_check("karte_t::step 6");
 
     powernet_t::step_all(delta_t);

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "convoihandle_t.h"
 #include "dataobj/koord.h"
@@ -18,6 +19,7 @@
 #include "dataobj/ribi.h"
 #include "dataobj/settings.h"
 #include "descriptor/ground_desc_world.h"
+#include "jorfab_rest_slot.h"
 #include "jormesg.h"
 #include "jorplan.h"
 #include "jortypes.h"
@@ -439,6 +441,9 @@ public:
     // it (false, and nothing deleted, when it is not listed).
     bool rem_fab(fabrik_t* fab);
     const slist_tpl<fabrik_t*>& get_fab_list() const { return fab_list; }
+    // Steps every factory in list order by delta_t ms, passing over the resting ones whose rest
+    // the step would not end (the world's step does this once a step).
+    void step_factories(uint32 delta_t);
     // Raised at every change of any world's factory list, so that views can tell when to look
     // at it again.
     static uint32 get_fab_list_version() { return fab_list_version; }
@@ -807,6 +812,12 @@ private:
     weighted_vector_tpl<gebaeude_t*> attractions;
     slist_tpl<koord> labels;
     static inline uint32 fab_list_version = 0;
+    // The factories' rest notes in list order, as of fab_slots_version; the month length and
+    // arrival periods their slack was told for.
+    std::vector<fab_rest_slot_t> fab_slots;
+    uint32 fab_slots_version = UINT32_MAX;
+    uint32 fab_slots_shift = 0;
+    uint16 fab_slots_periods = 0;
     weighted_vector_tpl<stadt_t*> stadt;
     sint64 last_month_bev = 0;
     sint64 finance_history_year[MAX_WORLD_HISTORY_YEARS][MAX_WORLD_COST] = {};

@@ -1,6 +1,7 @@
-// Resting factories: an empty consumer puts its steps off and books them at once, and the record
-// it leaves is byte for byte the one of a factory stepped in full, whatever wakes it (goods, base
-// production, the month change, the arrival periods, the month length, direct slot access).
+// Resting factories: an idle consumer, producer or manufacturer puts its steps off and books them
+// at once, and the record it leaves is byte for byte the one of a factory stepped in full,
+// whatever wakes it (goods, base production, the month change, the arrival periods, the month
+// length, direct slot access, a production that would do something again).
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -50,24 +51,33 @@ protected:
         return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     }
 
-    // Steps a store and a sink through steps of varied length with events between them; the
-    // records at the end (and whether the store rested at all).
-    std::string run(bool rest, const std::function<void(fabrik_t*, uint32)>& event, bool* rested) {
+    // Steps a store, a sink, a small mine, a mill and a power plant through steps of varied
+    // length with events between them; the records at the end (and whether each of them rested).
+    // through_world: all of them step through the world's factory loop with the same lengths.
+    std::string run(bool rest, const std::function<void(fabrik_t*, uint32)>& event, std::vector<bool>* rested,
+                    bool through_world = false) {
         fabrik_t::rest_when_idle = rest;
         flat(32, 32);
         scheme(1);
         world.get_settings().set_factory_arrival_periods(4);
         world.set_ticks_per_world_month_shift(saved_shift);
-        fabrik_t* store_fab = found(store, 4, 4, 100);
-        fabrik_t* sink_fab = found(sink, 12, 12, 100);
+        // The mine makes less than a slot unit in most steps and fills its store on its own.
+        const std::vector<fabrik_t*> fabs = {found(store, 4, 4, 100), found(sink, 12, 12, 100),
+                                             found(mine, 20, 4, 2), found(mill, 4, 20, 3),
+                                             found(power_plant, 20, 20, 100)};
+        if (rested) rested->assign(fabs.size(), false);
         const uint32 lengths[] = {80, 7, 333, 80, 1, 500, 80, 80, 41};
         for (uint32 i = 0; i < 600; i++) {
-            event(store_fab, i);
-            store_fab->step(lengths[i % 9]);
-            sink_fab->step(lengths[(i + 4) % 9]);
-            if (rested && store_fab->is_resting()) *rested = true;
+            for (size_t k = 0; k < fabs.size(); k++) {
+                event(fabs[k], i);
+                if (!through_world) fabs[k]->step(lengths[(i + 4 * k) % 9]);
+            }
+            if (through_world) world.step_factories(lengths[i % 9]);
+            for (size_t k = 0; k < fabs.size(); k++) {
+                if (rested && fabs[k]->is_resting()) (*rested)[k] = true;
+            }
         }
-        return records({store_fab, sink_fab}, rest ? "rest" : "plain");
+        return records(fabs, rest ? "rest" : "plain");
     }
 };
 
@@ -85,6 +95,15 @@ TEST_F(fab_rest_test, an_empty_consumer_rests_and_goods_wake_it) {
     // Stock left: the consumer is busy, not resting.
     EXPECT_FALSE(f->is_resting());
     EXPECT_LT(f->get_input()[0].menge, delivered);
+    // A small consumer with stock rests while its steps consume nothing, and runs the step that
+    // would consume.
+    fabrik_t* small = found(sink, 20, 20, 1);
+    ASSERT_GE(small->liefere_an(coal, 5000), 0);
+    const sint32 stock = small->get_input()[0].menge;
+    small->step(20);
+    EXPECT_TRUE(small->is_resting());
+    for (int i = 0; i < 40 && small->get_input()[0].menge == stock; i++) small->step(20);
+    EXPECT_LT(small->get_input()[0].menge, stock);
     // The second scheme books demand buffers every step: no rest there.
     scheme(2);
     fabrik_t* g = found(sink, 12, 12, 100);
@@ -100,16 +119,22 @@ TEST_F(fab_rest_test, a_resting_factory_leaves_the_record_of_the_full_steps) {
         {"nothing", [](fabrik_t*, uint32) {}},
         {"goods arrive",
          [&](fabrik_t* f, uint32 i) {
+             // Stock the mill keeps while a small production makes nothing of it, the power
+             // plant and the sink burn.
              if (i == 57 || i == 301) f->liefere_an(grain, 1 << 12);
+             if (i == 90 || i == 95 || i == 420) {
+                 f->liefere_an(coal, 1 << 14);
+                 f->liefere_an(wood, 1 << 14);
+             }
          }},
         {"base production changes",
          [](fabrik_t* f, uint32 i) {
-             if (i == 111 || i == 112) f->set_base_production(170 + (sint32)i);
+             if (i == 111 || i == 112) f->set_base_production(f->get_base_production() + 1 + (sint32)i % 3);
          }},
         {"month changes",
          [](fabrik_t* f, uint32 i) {
              // The month's averages mix two base productions: time booked in the wrong month shows.
-             if (i == 150 || i == 380) f->set_base_production(150 + (sint32)i);
+             if (i == 150 || i == 380) f->set_base_production(f->get_base_production() + 1);
              if (i == 203 || i == 407 || i == 408) f->new_month();
          }},
         {"arrival periods change",
@@ -122,17 +147,23 @@ TEST_F(fab_rest_test, a_resting_factory_leaves_the_record_of_the_full_steps) {
          }},
         {"slots written directly",
          [](fabrik_t* f, uint32 i) {
-             if (i == 77) f->access_input()[0].menge = 3000;
+             if (i == 77 && f->get_input().get_count() > 0) f->access_input()[0].menge = 3000;
+             // A full store emptied: the mine makes goods again.
+             if (i == 333 && f->get_input().get_count() == 0) f->access_output()[0].menge = 0;
          }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        bool rested = false;
-        const std::string resting = run(true, c.event, &rested);
-        const std::string plain = run(false, c.event, nullptr);
-        EXPECT_TRUE(rested);
-        ASSERT_FALSE(plain.empty());
-        EXPECT_TRUE(resting == plain);
+        // Stepped one by one, and by the world's loop, which passes over resting factories.
+        for (bool through_world : {false, true}) {
+            SCOPED_TRACE(through_world ? "world loop" : "one by one");
+            std::vector<bool> rested;
+            const std::string resting = run(true, c.event, &rested, through_world);
+            const std::string plain = run(false, c.event, nullptr, through_world);
+            for (size_t k = 0; k < rested.size(); k++) EXPECT_TRUE(rested[k]) << "factory " << k;
+            ASSERT_FALSE(plain.empty());
+            EXPECT_TRUE(resting == plain);
+        }
     }
 }
 

@@ -40,6 +40,7 @@ public:
 
     // Books the current stock (times factor) as this month's storage, weighted by delta_time.
     void book_weighted_sum_storage(uint32 factor, sint64 delta_time);
+    sint64 get_weighted_sum_storage() const { return weighted_sum_storage; }
     // The month change: average storage, shift the table, start the new month.
     void roll_stats(uint32 factor, sint64 aggregate_weight);
 
