@@ -31,8 +31,6 @@
 
 namespace {
 
-using clock_type = std::chrono::steady_clock;
-
 // Heights, grounds with their objects, towns, factories and the generator's state, as FNV-1a.
 uint64 world_digest(const karte_t& world) {
     uint64 v = 1469598103934665603ull;
@@ -88,24 +86,19 @@ void BM_genre_generation(benchmark::State& state) {
     double land = 0, towns = 0, trees = 0, factories = 0, attractions = 0;
     uint32 town_count = 0, factory_count = 0;
     uint64 digest = 0;
-    auto phase = [](double& into, auto&& f) {
-        const auto start = clock_type::now();
-        f();
-        into = std::chrono::duration<double, std::milli>(clock_type::now() - start).count();
-    };
     for (auto _ : state) {
         karte_t world;
         settings_t s = genre_world::bare_land_settings(n);
         const sint32 wanted = std::max(2, (int)(880 * area));
         setjorrand(4711, 0xFFFFFFFFu);
         // The land as a new world has it, with its date, companies and settings.
-        phase(land, [&] { world.init(&s, nullptr); });
-        phase(towns, [&] {
+        genre_world::time_phase(land, [&] { world.init(&s, nullptr); });
+        genre_world::time_phase(towns, [&] {
             world.distribute_groundobjs_cities(std::max(2, (int)(432 * area)),
                                                world.get_settings().get_mean_citizen_count(), 0, 0);
         });
-        phase(trees, [&] { baum_t::distribute_trees(3); });
-        phase(factories, [&] {
+        genre_world::time_phase(trees, [&] { baum_t::distribute_trees(3); });
+        genre_world::time_phase(factories, [&] {
             factory_builder_t::new_world();
             int failures = 0;
             while ((sint32)world.get_fab_list().get_count() < wanted) {
@@ -116,7 +109,8 @@ void BM_genre_generation(benchmark::State& state) {
                 }
             }
         });
-        phase(attractions, [&] { factory_builder_t::distribute_attractions(std::max(1, (int)(40 * area))); });
+        genre_world::time_phase(
+            attractions, [&] { factory_builder_t::distribute_attractions(std::max(1, (int)(40 * area))); });
         town_count = world.get_cities().get_count();
         factory_count = world.get_fab_list().get_count();
         digest = world_digest(world);

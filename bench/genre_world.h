@@ -1,8 +1,9 @@
-// The world of the genre's scale the genre benches share: its side, its settings and the rules a
-// game loads at start. Loading the rules reads the demo set once; settings are cheap.
+// The world of the genre's scale the genre benches share: its side, its settings, the rules a game
+// loads at start and the phase timer. Loading the rules reads the demo set once; settings are cheap.
 #pragma once
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <string>
 
@@ -57,6 +58,14 @@ inline settings_t bare_land_settings(sint16 n) {
     s.set_tourist_attractions(0);
     s.set_no_trees(true);
     return s;
+}
+
+// Runs f and stores its wall time in milliseconds into into_ms: the genre benches' phase timer.
+template <typename F>
+void time_phase(double& into_ms, F&& f) {
+    const auto start = std::chrono::steady_clock::now();
+    f();
+    into_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
 } // namespace genre_world

@@ -183,18 +183,13 @@ void BM_genre_land(benchmark::State& state) {
     env_t::num_threads = (uint8)state.range(0);
     const sint16 n = genre_world::side();
     double land = 0, trees = 0, attractions = 0;
-    auto phase = [](double& into, auto&& f) {
-        const auto start = clock_type::now();
-        f();
-        into = std::chrono::duration<double, std::milli>(clock_type::now() - start).count();
-    };
     for (auto _ : state) {
         karte_t world;
         settings_t s = genre_world::bare_land_settings(n);
         setjorrand(4711, 0xFFFFFFFFu);
-        phase(land, [&] { world.init(&s, nullptr); });
-        phase(trees, [&] { baum_t::distribute_trees(3); });
-        phase(attractions, [&] {
+        genre_world::time_phase(land, [&] { world.init(&s, nullptr); });
+        genre_world::time_phase(trees, [&] { baum_t::distribute_trees(3); });
+        genre_world::time_phase(attractions, [&] {
             factory_builder_t::new_world();
             factory_builder_t::distribute_attractions(std::max(1, (int)(40.0 * n * n / (1024.0 * 1024.0))));
         });

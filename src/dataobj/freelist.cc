@@ -120,15 +120,15 @@ cache_owner_t::~cache_owner_t() {
     }
 }
 
-// Carves a new chunk into the cache and the shared lists; the lock is held. The highest
-// block comes first and each block points to the one below it: the cache takes the top
+// Carves a new chunk into the cache and the shared lists. The chunk is made and linked without
+// the lock, as its blocks are nobody else's yet: only publishing it takes the lock, so that
+// threads filling fresh memory (and taking its page faults) do not queue on each other. The
+// highest block comes first and each block points to the one below it: the cache takes the top
 // batch, the shared batches follow in address order, a short rest comes last.
 void carve_chunk(size_t index, size_t block_size) {
     const size_t count = CHUNK_PAYLOAD / block_size;
     char* chunk = static_cast<char*>(xmalloc(sizeof(nodelist_node_t) + block_size * count));
     nodelist_node_t* header = reinterpret_cast<nodelist_node_t*>(chunk);
-    header->next = chunk_list;
-    chunk_list = header;
     char* const base = chunk + sizeof(nodelist_node_t);
     auto block = [&](size_t i) { return base + i * block_size; };
     // Batch k holds blocks count-1-B*k down to count-B*(k+1), each null-ended.
@@ -139,10 +139,15 @@ void carve_chunk(size_t index, size_t block_size) {
         const bool batch_end = i >= rest && (i - rest) % BATCH == 0;
         set_next(block(i), i == 0 || batch_end ? nullptr : block(i - 1));
     }
-    if (rest) splice_to_shared(index, block(rest - 1), block(0));
-    // Pushed from the lowest full batch up, so that the second highest is on top.
-    for (size_t k = full; k-- > 1;) {
-        push_batch(index, block(count - 1 - BATCH * k));
+    {
+        std::lock_guard<std::mutex> lock(freelist_mutex);
+        header->next = chunk_list;
+        chunk_list = header;
+        if (rest) splice_to_shared(index, block(rest - 1), block(0));
+        // Pushed from the lowest full batch up, so that the second highest is on top.
+        for (size_t k = full; k-- > 1;) {
+            push_batch(index, block(count - 1 - BATCH * k));
+        }
     }
     cache.head[index] = block(count - 1);
     cache.count[index] = (uint32_t)BATCH;
@@ -152,26 +157,28 @@ void carve_chunk(size_t index, size_t block_size) {
 // their order; a new chunk is carved only when the shared lists of the class are empty.
 void refill(size_t index, size_t block_size) {
     cache_owner.touch();
-    std::lock_guard<std::mutex> lock(freelist_mutex);
-    check_generation();
-    if (batch_count[index] > 0) {
-        cache.head[index] = batch_heads[index][--batch_count[index]];
-        cache.count[index] = batch_of(index);
-        return;
+    {
+        std::lock_guard<std::mutex> lock(freelist_mutex);
+        check_generation();
+        if (batch_count[index] > 0) {
+            cache.head[index] = batch_heads[index][--batch_count[index]];
+            cache.count[index] = batch_of(index);
+            return;
+        }
+        void*& list = all_lists[index];
+        if (list != nullptr) {
+            void* first = list;
+            void* last = first;
+            uint32_t n = 1;
+            for (void* next; n < batch_of(index) && (next = next_of(last)) != nullptr; n++) last = next;
+            list = next_of(last);
+            set_next(last, nullptr);
+            cache.head[index] = first;
+            cache.count[index] = n;
+            return;
+        }
     }
-    void*& list = all_lists[index];
-    if (list == nullptr) {
-        carve_chunk(index, block_size);
-        return;
-    }
-    void* first = list;
-    void* last = first;
-    uint32_t n = 1;
-    for (void* next; n < batch_of(index) && (next = next_of(last)) != nullptr; n++) last = next;
-    list = next_of(last);
-    set_next(last, nullptr);
-    cache.head[index] = first;
-    cache.count[index] = n;
+    carve_chunk(index, block_size);
 }
 
 // Makes room on a full head: it becomes the spare, and an older spare goes to the shared

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
 
 #include "boden/grund.h"
 #include "dataobj/environment.h"
@@ -17,6 +18,7 @@
 #include "jorplan.h"
 #include "jorworld.h"
 #include "obj/groundobj.h"
+#include "obj/tree_plan.h"
 #include "player/jorplay.h"
 #include "utils/cbuffer.h"
 #include "utils/jorrandom.h"
@@ -181,6 +183,12 @@ baum_t::baum_t(const grund_t* surface) : obj_t(surface->get_pos()), season(0), z
     const sint32 t = random_tree_for_climate_intern(plan ? plan->get_climate() : temperate_climate);
     tree_id = t < 0 ? 0 : uint8(t);
     geburt = uint16((welt ? welt->get_current_month() : 0) - jorrand(OLDEST_AGE));
+    calc_off_on(surface, surface->get_grund_hang(), -128, -128);
+    calc_image();
+}
+
+baum_t::baum_t(const grund_t* surface, uint8 type, uint16 birth)
+    : obj_t(surface->get_pos()), geburt(birth), tree_id(type), season(0), zoff(0) {
     calc_off_on(surface, surface->get_grund_hang(), -128, -128);
     calc_image();
 }
@@ -462,13 +470,30 @@ void baum_t::distribute_trees(int dichte) {
                s.get_forest_base_size() * sint64(std::floor(std::pow(double(W * H), 0.25))) / 11);
     const uint8 forest_count = uint8(sint64(std::floor(std::sqrt(double(W * H)))) / count_div);
     dbg->message("verteile_baeume()", "creating %i forest", int(forest_count));
+    // Planned when other threads can build the trees (on one the plan only adds its own work) and
+    // no square may take more trees than a plan holds; without kinds only the forests' places and
+    // sizes are drawn.
+    const bool planned =
+        !desc_table.empty() && tree_plan_t::in_use && env_t::num_threads > 1 && tree_plan_t::fits(w);
+    std::unique_ptr<tree_plan_t> plan(planned ? new tree_plan_t(w) : nullptr);
     for (uint8 i = 0; i < forest_count; i++) {
         const koord centre = koord::koord_random(uint16(W), uint16(H));
         const koord size =
             koord(sint16(forest_size), sint16(forest_size)) + koord::koord_random(forest_size, forest_size);
-        create_forest(centre, size);
+        if (plan) {
+            plan->add_forest(centre, size);
+        } else {
+            create_forest(centre, size);
+        }
     }
-    if (!desc_table.empty()) fill_trees(dichte);
+    if (desc_table.empty()) return;
+    if (!plan) {
+        fill_trees(dichte);
+        return;
+    }
+    dbg->message("verteile_baeume()", "distributing single trees");
+    plan->add_single_trees(dichte);
+    plan->plant();
 }
 
 void baum_t::rdwr(loadsave_t* file) {

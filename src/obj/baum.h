@@ -65,7 +65,7 @@ public:
     static uint32 create_forest(koord centre, koord size);
     // Single trees on empty plain squares by climate.
     static void fill_trees(int dichte);
-    // Forests and single trees of a new world.
+    // Forests and single trees of a new world, planned on this thread and built on all.
     static void distribute_trees(int dichte);
     // True when a tree may be planted on gr while it holds fewer than limit objects.
     static bool can_plant_on(const grund_t* gr, uint8 limit);
@@ -75,6 +75,9 @@ public:
     // The same for a tree on the surface ground the world holds at the tree's place, which
     // spares the lookups of that ground.
     explicit baum_t(const grund_t* surface);
+    // A drawn kind and birth month on the surface ground at the tree's place: the same tree as
+    // baum_t(surface) after those draws, made without drawing.
+    baum_t(const grund_t* surface, uint8 type, uint16 birth);
     // A stored kind and age on a ground of that slope.
     baum_t(koord3d pos, uint8 type, sint32 age, uint8 slope);
     // A new tree of age 0.

@@ -1,12 +1,15 @@
 // Trees on the map: ageing through the image sizes to death, sowing once, seasons and snow,
-// the site rule of planting, forests and single trees, and the savegame record.
+// the site rule of planting, forests and single trees, a new world's planned trees against
+// planting one by one, and the savegame record.
 #include <gtest/gtest.h>
 
 #include "../descriptor/desc_fixture.h"
 #include "dataobj/environment.h"
 #include "descriptor/tree_desc.h"
 #include "map_obj_fixture.h"
+#include "boden/wasser.h"
 #include "obj/baum.h"
+#include "obj/tree_plan.h"
 #include "pakwriter/pak_bytes.h"
 #include "utils/jorrandom.h"
 #include "utils/log_capture.h"
@@ -462,4 +465,96 @@ TEST_F(baum_life_test, rotation_turns_the_place_within_the_tile) {
     EXPECT_EQ(tree->get_pos(), koord3d(SIZE - 1 - 5, 2, 0));
     EXPECT_EQ(tree->get_xoff(), sint8(-2 * (y + z)));
     EXPECT_EQ(tree->get_yoff(), sint8(x / 2 - z));
+}
+
+TEST_F(baum_life_test, a_planned_new_world_gets_the_trees_and_draws_of_planting_one_by_one) {
+    add_kind("Oak", (1 << temperate_climate) | (1 << arctic_climate), 3);
+    add_kind("Palm", 1 << tropic_climate, 2);
+    add_kind("Fir", (1 << temperate_climate) | (1 << arctic_climate), 1);
+    baum_t::successfully_loaded();
+    const sint16 w = 48, h = 40;
+    // Climates with and without kinds, water, slopes, buildings and old trees: every rule that
+    // decides whether a square takes a tree.
+    auto make = [&] {
+        world.init_tiles(w, h);
+        for (sint16 y = 0; y < h; y++)
+            for (sint16 x = 0; x < w; x++) {
+                const koord k(x, y);
+                world.set_water_hgt(k, world.get_groundwater());
+                planquadrat_t* pl = world.access(k);
+                if ((x * 7 + y * 3) % 23 == 0) {
+                    pl->kartenboden_setzen(new wasser_t(koord3d(k, world.get_groundwater())), true);
+                    continue;
+                }
+                pl->kartenboden_setzen(new boden_t(koord3d(k, 0), (slope_t::type)((x + y) % 5 == 0 ? 4 : 0)),
+                                       true);
+                const climate cl[4] = {temperate_climate, tropic_climate, arctic_climate, desert_climate};
+                pl->set_climate(cl[(x / 9 + y / 7) % 4]);
+                grund_t* gr = ground(x, y);
+                if ((x + 2 * y) % 17 == 0) {
+                    test_obj_t* building = new test_obj_t(obj_t::gebaeude);
+                    building->set_pos(gr->get_pos());
+                    gr->obj_add(building);
+                } else if ((3 * x + y) % 13 == 0) {
+                    for (int n = 0; n < 1 + (x % 2); n++)
+                        gr->obj_add(new baum_t(gr->get_pos(), uint8(0), 20, 0));
+                }
+            }
+    };
+    struct tree_t {
+        uint8 kind, xoff, yoff, zoff, season;
+        uint32 age;
+        bool operator==(const tree_t&) const = default;
+    };
+    // Each square's objects in list order, and the generator's next number.
+    auto plant = [&](bool planned, uint32 seed) {
+        make();
+        tree_plan_t::in_use = planned;
+        setjorrand(seed, 0);
+        baum_t::distribute_trees(3);
+        tree_plan_t::in_use = true;
+        std::vector<std::vector<tree_t>> squares;
+        for (sint16 y = 0; y < h; y++)
+            for (sint16 x = 0; x < w; x++) {
+                squares.emplace_back();
+                const grund_t* gr = ground(x, y);
+                for (uint8 i = 0; i < gr->get_top(); i++) {
+                    const obj_t* o = gr->obj_bei(i);
+                    if (o->get_typ() != obj_t::baum) {
+                        squares.back().push_back({0xFF, 0, 0, 0, 0, (uint32)o->get_typ()});
+                        continue;
+                    }
+                    const baum_t* t = static_cast<const baum_t*>(o);
+                    squares.back().push_back({t->get_tree_id(), (uint8)t->get_xoff(), (uint8)t->get_yoff(),
+                                              t->get_zoff(), t->get_season(), t->get_age()});
+                }
+            }
+        return std::make_pair(squares, jorrand_plain());
+    };
+    const uint8 saved_threads = env_t::num_threads;
+    world.get_settings().set_forest_count_divisor(4);
+    struct variant_t {
+        uint8 max_trees, threads;
+        uint16 tree_climates, no_tree_climates;
+    };
+    for (const variant_t v :
+         {variant_t{3, 4, 0, 0}, variant_t{1, 2, 0, 0}, variant_t{2, 3, 1 << desert_climate, 0},
+          variant_t{3, 2, 0, 1 << tropic_climate}}) {
+        SCOPED_TRACE(testing::Message()
+                     << "at most " << int(v.max_trees) << " on " << int(v.threads) << " threads");
+        world.get_settings().set_max_no_of_trees_on_square(v.max_trees);
+        world.get_settings().set_tree_climates(v.tree_climates);
+        world.get_settings().set_no_tree_climates(v.no_tree_climates);
+        env_t::num_threads = v.threads;
+        const auto by_one = plant(false, 7 + v.max_trees);
+        const auto by_plan = plant(true, 7 + v.max_trees);
+        size_t crowded = 0;
+        for (const auto& sq : by_one.first) crowded += sq.size() >= 2;
+        EXPECT_GT(crowded, 20u) << "forests overlap the old trees and each other";
+        EXPECT_EQ(by_plan.second, by_one.second) << "the same draws";
+        for (size_t i = 0; i < by_one.first.size(); i++) {
+            ASSERT_EQ(by_plan.first[i], by_one.first[i]) << "square " << i % w << "," << i / w;
+        }
+    }
+    env_t::num_threads = saved_threads;
 }
