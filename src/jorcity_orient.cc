@@ -191,27 +191,26 @@ void stadt_t::renovate_city_building(gebaeude_t* gb) {
     const building_desc_t* h = nullptr;
     sint64 sum = 0;
     if (sum_commercial > sum_industrial && sum_commercial > sum_residential) {
-        const int want = want_com;
-        const building_desc_t* c = hausbauer_t::get_commercial(want, month, climate, clusters, size, maxsize);
-        if (c && c->get_level() >= want) {
+        const building_desc_t* c =
+            hausbauer_t::get_commercial(want_com, month, climate, clusters, size, maxsize);
+        if (c && c->get_level() >= want_com) {
             h = c;
             sum = sum_commercial;
         }
     }
     if (!h &&
         (sum_industrial > std::max(sum_commercial, sum_residential) || sum_commercial > sum_residential)) {
-        const int want = want_ind;
-        const building_desc_t* c = hausbauer_t::get_industrial(want, month, climate, clusters, size, maxsize);
-        if (c && c->get_level() >= want) {
+        const building_desc_t* c =
+            hausbauer_t::get_industrial(want_ind, month, climate, clusters, size, maxsize);
+        if (c && c->get_level() >= want_ind) {
             h = c;
             sum = sum_industrial;
         }
     }
     if (!h) {
-        const int want = want_res;
         const building_desc_t* c =
-            hausbauer_t::get_residential(want, month, climate, clusters, size, maxsize);
-        if (!c || c->get_level() < want) return;
+            hausbauer_t::get_residential(want_res, month, climate, clusters, size, maxsize);
+        if (!c || c->get_level() < want_res) return;
         h = c;
         sum = sum_residential;
     }
