@@ -136,8 +136,10 @@ void stadt_t::renovate_city_building(gebaeude_t* gb) {
     if (!old->is_city_building()) return;
     const building_desc_t::btype old_type = old->get_type();
     const int level = old->get_level();
-    const koord k = gb->get_pos().get_2d() - old_tile->get_offset();
-    const koord size = old->get_size(old_tile->get_layout());
+    // A single tile lies at its building's origin in every layout.
+    const bool single = old->get_size() == koord(1, 1);
+    const koord k = single ? gb->get_pos().get_2d() : gb->get_pos().get_2d() - old_tile->get_offset();
+    const koord size = single ? koord(1, 1) : old->get_size(old_tile->get_layout());
     const sint16 site_height = gb->get_pos().z;
     const int want_com = old_type == building_desc_t::city_com ? level + 1 : level;
     const int want_ind = old_type == building_desc_t::city_ind ? level + 1 : level;
