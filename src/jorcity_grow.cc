@@ -50,8 +50,9 @@ gebaeude_t* stadt_t::building_on_foundation(koord k) {
     if (!gr || gr->get_typ() != grund_t::fundament) return nullptr;
     const obj_t* first = gr->obj_bei(0);
     if (!first || first->get_typ() != obj_t::gebaeude) return nullptr;
+    // Without ways the first object behind them is that one, already tested.
     obj_t* o = gr->first_obj();
-    if (!o || o->get_typ() != obj_t::gebaeude) return nullptr;
+    if (o != first && (!o || o->get_typ() != obj_t::gebaeude)) return nullptr;
     gebaeude_t* gb = static_cast<gebaeude_t*>(o);
     return gb->get_tile() ? gb : nullptr;
 }

@@ -136,8 +136,10 @@ void stadt_t::renovate_city_building(gebaeude_t* gb) {
     if (!old->is_city_building()) return;
     const building_desc_t::btype old_type = old->get_type();
     const int level = old->get_level();
-    const koord k = gb->get_pos().get_2d() - old_tile->get_offset();
-    const koord size = old->get_size(old_tile->get_layout());
+    // A single tile lies at its building's origin in every layout.
+    const bool single = old->get_size() == koord(1, 1);
+    const koord k = single ? gb->get_pos().get_2d() : gb->get_pos().get_2d() - old_tile->get_offset();
+    const koord size = single ? koord(1, 1) : old->get_size(old_tile->get_layout());
     const sint16 site_height = gb->get_pos().z;
     const int want_com = old_type == building_desc_t::city_com ? level + 1 : level;
     const int want_ind = old_type == building_desc_t::city_ind ? level + 1 : level;
@@ -191,27 +193,26 @@ void stadt_t::renovate_city_building(gebaeude_t* gb) {
     const building_desc_t* h = nullptr;
     sint64 sum = 0;
     if (sum_commercial > sum_industrial && sum_commercial > sum_residential) {
-        const int want = want_com;
-        const building_desc_t* c = hausbauer_t::get_commercial(want, month, climate, clusters, size, maxsize);
-        if (c && c->get_level() >= want) {
+        const building_desc_t* c =
+            hausbauer_t::get_commercial(want_com, month, climate, clusters, size, maxsize);
+        if (c && c->get_level() >= want_com) {
             h = c;
             sum = sum_commercial;
         }
     }
     if (!h &&
         (sum_industrial > std::max(sum_commercial, sum_residential) || sum_commercial > sum_residential)) {
-        const int want = want_ind;
-        const building_desc_t* c = hausbauer_t::get_industrial(want, month, climate, clusters, size, maxsize);
-        if (c && c->get_level() >= want) {
+        const building_desc_t* c =
+            hausbauer_t::get_industrial(want_ind, month, climate, clusters, size, maxsize);
+        if (c && c->get_level() >= want_ind) {
             h = c;
             sum = sum_industrial;
         }
     }
     if (!h) {
-        const int want = want_res;
         const building_desc_t* c =
-            hausbauer_t::get_residential(want, month, climate, clusters, size, maxsize);
-        if (!c || c->get_level() < want) return;
+            hausbauer_t::get_residential(want_res, month, climate, clusters, size, maxsize);
+        if (!c || c->get_level() < want_res) return;
         h = c;
         sum = sum_residential;
     }

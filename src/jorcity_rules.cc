@@ -1,8 +1,10 @@
 // The city rules: the numbers that weigh the kinds of city building, the house and road rules
 // read from cityrules.tab or a savegame, and matching a rule at a map position.
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "boden/grund.h"
 #include "dataobj/environment.h"
@@ -24,6 +26,87 @@ bool is_rule_letter(char c) {
     return c != 0 && strchr(RULE_LETTERS, c) != nullptr;
 }
 
+// A rule's entries as square offsets from the site in each of the four rotations, ordered so
+// that the letters that most often fail are tested first. A rule holds in a rotation when all
+// its tests pass, and the tests only read: their order cannot change the outcome, only how soon
+// a failing rotation is left.
+struct compiled_rule_t {
+    struct entry_t {
+        sint8 dx;
+        sint8 dy;
+        char flag;
+    };
+    const stadt_t::rule_t* source = nullptr;
+    // The source's entry count when compiled: a rule changed since is matched from its text.
+    uint32 count = 0;
+    // count entries of rotation 0, then of 90, 180 and 270.
+    std::vector<entry_t> entries;
+};
+
+// How soon a letter is tested: in growing towns a house beside a site is rarest, a stop
+// rarer still but seldom asked for, natural ground and a road about one square in three or
+// in two; the slope letters and the negations mostly hold.
+int test_rank(char flag) {
+    switch (flag) {
+    case 'h':
+        return 0;
+    case 't':
+        return 1;
+    case 'n':
+        return 2;
+    case 's':
+        return 3;
+    case 'S':
+        return 4;
+    case 'u':
+        return 5;
+    default:
+        return 6;
+    }
+}
+
+// The square of a rule entry (x, y in the 7 x 7 frame) in a rotation; any other rotation is 0.
+void rotate_entry(uint8 ex, uint8 ey, int rotation, sint16& x, sint16& y) {
+    x = ex;
+    y = ey;
+    switch (rotation) {
+    case 90:
+        x = ey;
+        y = (sint16)(6 - ex);
+        break;
+    case 180:
+        x = (sint16)(6 - ex);
+        y = (sint16)(6 - ey);
+        break;
+    case 270:
+        x = (sint16)(6 - ey);
+        y = ex;
+        break;
+    default:
+        break;
+    }
+}
+
+compiled_rule_t compile_rule(const stadt_t::rule_t& r) {
+    compiled_rule_t c;
+    c.source = &r;
+    c.count = r.rule.get_count();
+    std::vector<stadt_t::rule_entry_t> order(r.rule.begin(), r.rule.end());
+    std::stable_sort(order.begin(), order.end(),
+                     [](const stadt_t::rule_entry_t& a, const stadt_t::rule_entry_t& b) {
+                         return test_rank(a.flag) < test_rank(b.flag);
+                     });
+    c.entries.reserve(4 * order.size());
+    for (int rotation : {0, 90, 180, 270}) {
+        for (const stadt_t::rule_entry_t& e : order) {
+            sint16 x, y;
+            rotate_entry(e.x, e.y, rotation, x, y);
+            c.entries.push_back(compiled_rule_t::entry_t{(sint8)(x - 3), (sint8)(y - 3), e.flag});
+        }
+    }
+    return c;
+}
+
 // A whole rule set; the live one changes only by swapping in a complete new one.
 struct rule_set_t {
     uint32 cluster_factor = 10;
@@ -37,6 +120,8 @@ struct rule_set_t {
     sint16 res_neighbour_score[3] = {8, 0, -8};
     vector_tpl<stadt_t::rule_t*> house_rules;
     vector_tpl<stadt_t::rule_t*> road_rules;
+    // Of every house and road rule, made when the set goes live.
+    std::vector<compiled_rule_t> compiled;
 
     rule_set_t() = default;
     rule_set_t(const rule_set_t&) = delete;
@@ -48,6 +133,18 @@ struct rule_set_t {
         for (stadt_t::rule_t* r : road_rules) delete r;
         house_rules.clear();
         road_rules.clear();
+        compiled.clear();
+    }
+    void compile() {
+        compiled.clear();
+        for (const stadt_t::rule_t* r : house_rules) compiled.push_back(compile_rule(*r));
+        for (const stadt_t::rule_t* r : road_rules) compiled.push_back(compile_rule(*r));
+    }
+    // The compiled form of r when r is one of this set's rules unchanged since, else null.
+    const compiled_rule_t* compiled_of(const stadt_t::rule_t& r) const {
+        for (const compiled_rule_t& c : compiled)
+            if (c.source == &r) return c.count == r.rule.get_count() ? &c : nullptr;
+        return nullptr;
     }
     void swap(rule_set_t& o) {
         std::swap(cluster_factor, o.cluster_factor);
@@ -61,6 +158,7 @@ struct rule_set_t {
         std::swap(res_neighbour_score, o.res_neighbour_score);
         house_rules.swap(o.house_rules);
         road_rules.swap(o.road_rules);
+        compiled.swap(o.compiled);
     }
 };
 
@@ -72,6 +170,7 @@ rule_set_t& live_rules() {
 // Makes next the live set; the cluster factor and the density have statics of their own
 // that their users read.
 void install(rule_set_t& next) {
+    next.compile();
     live_rules().swap(next);
     stadt_t::cluster_factor = live_rules().cluster_factor;
     stadt_t::set_min_building_density(live_rules().min_building_density);
@@ -183,8 +282,9 @@ bool rdwr_rules(loadsave_t* file, vector_tpl<stadt_t::rule_t*>& rules) {
     return true;
 }
 
-// Whether the top ground at k satisfies the condition letter.
-bool holds(const grund_t* gr, char flag) {
+// Whether the ground satisfies the condition letter; inlined, as the matcher tests a few
+// squares in each of its many calls.
+[[gnu::always_inline]] inline bool holds(const grund_t* gr, char flag) {
     switch (flag) {
     case 's':
         return gr->hat_weg(road_wt);
@@ -312,23 +412,8 @@ void stadt_t::cityrules_rdwr(loadsave_t* file) {
 bool stadt_t::bewerte_loc(koord pos, const rule_t& regel, int rotation) {
     const karte_t* welt = karte_t::world;
     for (const rule_entry_t& e : regel.rule) {
-        sint16 x = e.x, y = e.y;
-        switch (rotation) {
-        case 90:
-            x = e.y;
-            y = (sint16)(6 - e.x);
-            break;
-        case 180:
-            x = (sint16)(6 - e.x);
-            y = (sint16)(6 - e.y);
-            break;
-        case 270:
-            x = (sint16)(6 - e.y);
-            y = e.x;
-            break;
-        default:
-            break;
-        }
+        sint16 x, y;
+        rotate_entry(e.x, e.y, rotation, x, y);
         const grund_t* gr =
             welt ? welt->lookup_kartenboden(pos + koord((sint16)(x - 3), (sint16)(y - 3))) : nullptr;
         if (!gr || !holds(gr, e.flag)) return false;
@@ -337,8 +422,37 @@ bool stadt_t::bewerte_loc(koord pos, const rule_t& regel, int rotation) {
 }
 
 sint32 stadt_t::bewerte_pos(koord pos, const rule_t& regel) {
-    for (int rotation : {0, 90, 180, 270})
-        if (bewerte_loc(pos, regel, rotation)) return 1;
+    const compiled_rule_t* c = live_rules().compiled_of(regel);
+    const karte_t* welt = karte_t::world;
+    if (!c || c->count == 0 || !welt) {
+        for (int rotation : {0, 90, 180, 270})
+            if (bewerte_loc(pos, regel, rotation)) return 1;
+        return 0;
+    }
+    const uint32 n = c->count;
+    const compiled_rule_t::entry_t* e = c->entries.data();
+    // Where the whole 7 x 7 frame lies on the map its squares are read without bounds checks.
+    if (welt->is_within_limits(pos - koord(3, 3)) && welt->is_within_limits(pos + koord(3, 3))) {
+        const planquadrat_t* site = welt->access(pos);
+        const sint32 stride = welt->get_size().x;
+        for (int rotation = 0; rotation < 4; rotation++, e += n) {
+            uint32 i = 0;
+            for (; i < n; i++) {
+                const grund_t* gr = site[e[i].dx + e[i].dy * stride].get_kartenboden();
+                if (!gr || !holds(gr, e[i].flag)) break;
+            }
+            if (i == n) return 1;
+        }
+        return 0;
+    }
+    for (int rotation = 0; rotation < 4; rotation++, e += n) {
+        uint32 i = 0;
+        for (; i < n; i++) {
+            const grund_t* gr = welt->lookup_kartenboden(pos + koord(e[i].dx, e[i].dy));
+            if (!gr || !holds(gr, e[i].flag)) break;
+        }
+        if (i == n) return 1;
+    }
     return 0;
 }
 

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 #include "boden/boden.h"
 #include "boden/wege/weg.h"
@@ -494,6 +495,57 @@ TEST_F(city_rules_match_test, every_letter_tests_its_square) {
         EXPECT_EQ(stadt_t::bewerte_loc(c.square + koord(0, 1), r, 0), c.holds)
             << c.letter << c.square.get_str();
     }
+}
+
+TEST_F(city_rules_match_test, live_rules_match_as_their_text_reads_at_every_square) {
+    // Roads and stops scattered so that each rule holds at some squares and fails at others.
+    for (sint16 y = 0; y < N; y++)
+        for (sint16 x = 0; x < N; x++) {
+            grund_t* gr = world.lookup_kartenboden(koord(x, y));
+            if ((x * 3 + y * 5) % 7 == 0 && !gr->hat_weg(road_wt))
+                gr->neuen_weg_bauen(weg_t::alloc(road_wt), ribi_t::none, nullptr);
+            if ((x + 2 * y) % 9 == 4) gr->set_flag(grund_t::is_halt_flag);
+        }
+    // Live rules are matched from their compiled form (tests reordered, frame read unchecked
+    // inside the map); a copy is matched from its text, entry by entry in text order.
+    const char* texts[] = {
+        ".s. S.S ...",
+        "..... ..S.. SU.US ..s.. .....",
+        "...S... ...n... ..n.n.. ..U.U.. ...s... ....... .......",
+        "s...... ....... ....... ....... ....... ....... ......t",
+        ".u. ... n.S",
+        "..... .tS.. ..... ..s.. .....",
+        "... ... ...",
+    };
+    tabfileobj_t c;
+    std::vector<std::string> keys;
+    for (size_t i = 0; i < std::size(texts); i++) keys.push_back("road_" + std::to_string(i + 1));
+    for (size_t i = 0; i < std::size(texts); i++) c.put(keys[i].c_str(), texts[i]);
+    std::string error;
+    ASSERT_TRUE(stadt_t::cityrules_read(c, error)) << error;
+    ASSERT_EQ(stadt_t::get_road_rules().get_count(), std::size(texts));
+    // Each rule holds at some squares and fails at others: where it did either everywhere, a
+    // broken matcher could agree with it.
+    std::vector<int> holds_at;
+    for (size_t i = 0; i < std::size(texts); i++) {
+        const rule_t& live = *stadt_t::get_road_rules()[i];
+        const rule_t copy = live;
+        int held = 0;
+        for (sint16 y = -1; y <= N; y++)
+            for (sint16 x = -1; x <= N; x++) {
+                const koord pos(x, y);
+                const sint32 want = stadt_t::bewerte_pos(pos, copy);
+                EXPECT_EQ(stadt_t::bewerte_pos(pos, live), want) << texts[i] << " at " << pos.get_str();
+                held += want;
+            }
+        holds_at.push_back(held);
+    }
+    const int all = (N + 2) * (N + 2);
+    for (size_t i = 0; i + 1 < std::size(texts); i++) {
+        EXPECT_GT(holds_at[i], 0) << texts[i];
+        EXPECT_LT(holds_at[i], all) << texts[i];
+    }
+    EXPECT_EQ(holds_at.back(), all) << "the rule of dots holds everywhere, off the map too";
 }
 
 TEST_F(city_rules_match_test, scoring_keeps_the_first_of_equal_scores) {

@@ -173,11 +173,7 @@ bool hausbauer_t::successfully_loaded() {
                            size.y);
             }
             if (area > largest_city_building_area) largest_city_building_area = sint16(area);
-            vector_tpl<const building_desc_t*>& list =
-                desc->get_type() == building_desc_t::city_res
-                    ? city_residential
-                    : (desc->get_type() == building_desc_t::city_com ? city_commercial : city_industry);
-            list.insert_ordered(desc, by_level);
+            city_list(desc->get_type()).insert_ordered(desc, by_level);
             break;
         }
         case building_desc_t::factory:
@@ -245,16 +241,15 @@ const vector_tpl<const building_desc_t*>* hausbauer_t::get_list(building_desc_t:
 }
 
 const vector_tpl<const building_desc_t*>* hausbauer_t::get_citybuilding_list(building_desc_t::btype type) {
-    switch (type) {
-    case building_desc_t::city_res:
-        return &city_residential;
-    case building_desc_t::city_com:
-        return &city_commercial;
-    case building_desc_t::city_ind:
-        return &city_industry;
-    default:
-        return nullptr;
-    }
+    const bool city = type == building_desc_t::city_res || type == building_desc_t::city_com ||
+                      type == building_desc_t::city_ind;
+    return city ? &city_list(type) : nullptr;
+}
+
+vector_tpl<const building_desc_t*>& hausbauer_t::city_list(building_desc_t::btype type) {
+    return type == building_desc_t::city_res
+               ? city_residential
+               : (type == building_desc_t::city_com ? city_commercial : city_industry);
 }
 
 const building_desc_t* hausbauer_t::get_headquarters(int level, uint16 time) {
@@ -388,6 +383,13 @@ bool fits(const building_desc_t* d, koord minsize, koord maxsize) {
     return within(s, minsize, maxsize) || within(koord(s.y, s.x), minsize, maxsize);
 }
 
+// Whether d may be chosen as a city building for the month, climate and footprint limits,
+// whatever its level and the clusters.
+bool city_candidate(const building_desc_t* d, uint16 time, int cl, koord minsize, koord maxsize) {
+    return d->get_distribution_weight() > 0 && climate_ok(d, cl) && available(d, time, false) &&
+           fits(d, minsize, maxsize);
+}
+
 const building_desc_t* city_building_from_list(const vector_tpl<const building_desc_t*>& list, int level,
                                                uint16 time, int cl, uint32 clusters, koord minsize,
                                                koord maxsize) {
@@ -395,18 +397,16 @@ const building_desc_t* city_building_from_list(const vector_tpl<const building_d
     // Kept between calls: a growing town asks this for nearly every house it builds or renews.
     static thread_local weighted_vector_tpl<const building_desc_t*> candidates(16);
     candidates.clear();
+    // The fallback is a candidate of a real climate (not "any").
+    const bool real_climate = cl >= 0 && cl < MAX_CLIMATES;
     for (const building_desc_t* d : list) {
-        const bool ok_time = available(d, time, false);
-        if (cl >= 0 && cl < MAX_CLIMATES && d->is_allowed_climate(cl) && d->get_distribution_weight() > 0 &&
-            ok_time && fits(d, minsize, maxsize)) {
-            fallback = d;
-        }
+        const bool candidate = city_candidate(d, time, cl, minsize, maxsize);
+        if (candidate && real_climate) fallback = d;
         const int l = d->get_level();
         if (level > l) continue;
         if (level < l && !candidates.empty()) break;
         level = l;
-        if (d->get_distribution_weight() == 0 || !climate_ok(d, cl) || !ok_time || !fits(d, minsize, maxsize))
-            continue;
+        if (!candidate) continue;
         uint32 weight = d->get_distribution_weight();
         if (clusters) {
             const uint32 factor = stadt_t::cluster_factor ? stadt_t::cluster_factor : 1;
@@ -426,18 +426,13 @@ const building_desc_t* city_building_from_list(const vector_tpl<const building_d
 
 bool hausbauer_t::offers_city_building(building_desc_t::btype type, int level, uint16 time, int cl,
                                        koord minsize, koord maxsize) {
-    const vector_tpl<const building_desc_t*>& list =
-        type == building_desc_t::city_res
-            ? city_residential
-            : (type == building_desc_t::city_com ? city_commercial : city_industry);
-    // A candidate of city_building_from_list, or its fallback, of that level; the list is ordered
-    // by level, so the search runs down from the top and ends below the level.
+    const vector_tpl<const building_desc_t*>& list = city_list(type);
+    // A candidate of city_building_from_list (its fallback is one too) of that level; the list is
+    // ordered by level, so the search runs down from the top and ends below the level.
     for (uint32 i = list.get_count(); i-- > 0;) {
         const building_desc_t* d = list[i];
         if (d->get_level() < level) break;
-        if (d->get_distribution_weight() == 0 || !available(d, time, false) || !fits(d, minsize, maxsize))
-            continue;
-        if (climate_ok(d, cl) || (cl >= 0 && cl < MAX_CLIMATES && d->is_allowed_climate(cl))) return true;
+        if (city_candidate(d, time, cl, minsize, maxsize)) return true;
     }
     return false;
 }

@@ -113,4 +113,6 @@ private:
     static vector_tpl<const building_desc_t*> city_residential;
     static vector_tpl<const building_desc_t*> city_commercial;
     static vector_tpl<const building_desc_t*> city_industry;
+    // The list of city_res or city_com; of city_ind for any other type.
+    static vector_tpl<const building_desc_t*>& city_list(building_desc_t::btype type);
 };
