@@ -536,7 +536,6 @@ bool baum_t::take_kind_of_square() {
 
 void baum_t::finish_rd() {
     if (get_xoff() == -128) calc_off(ground_slope());
-    calc_image();
 }
 
 void baum_t::cleanup(player_t* player) {
