@@ -467,6 +467,29 @@ TEST_F(world_save_test, the_file_loader_sets_the_step_mode_of_local_and_server_g
 
 // A server leaves trees out of the object lists and writes them with their grounds instead:
 // every tree comes back with its kind and age, also after a second round.
+TEST_F(world_save_test, loaded_trees_show_the_season_of_the_saved_month) {
+    make_game();
+    // February: a season other than the one a tree is made with.
+    world.set_date(1962, 1, 0);
+    ASSERT_TRUE(save(file("a.sve")));
+    ASSERT_TRUE(world.load(file("a.sve").c_str()));
+    ASSERT_NE(world.get_season(), 0);
+    int trees = 0;
+    for (sint16 y = 0; y < world.get_size().y; y++)
+        for (sint16 x = 0; x < world.get_size().x; x++) {
+            grund_t* gr = world.lookup_kartenboden(koord(x, y));
+            for (uint8 i = 0; i < gr->get_top(); i++) {
+                baum_t* t = dynamic_cast<baum_t*>(gr->obj_bei(i));
+                if (!t) continue;
+                const uint8 loaded = t->get_season();
+                t->calc_image();
+                EXPECT_EQ(loaded, t->get_season()) << x << "," << y;
+                trees++;
+            }
+        }
+    EXPECT_GT(trees, 10);
+}
+
 TEST_F(world_save_test, a_server_savegame_keeps_the_trees) {
     make_game();
     auto trees = [this] {

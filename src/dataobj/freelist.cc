@@ -15,6 +15,9 @@ static const size_t MAX_LIST_BLOCK = 128;
 static const size_t CHUNK_PAYLOAD = 32764;
 // Class k serves blocks of 4 * k bytes; class 2 also serves everything below 8 bytes.
 static const size_t NUM_LISTS = MAX_LIST_BLOCK / 4 + 1;
+// A block handed out asks for the one this many places further down its batch, so that the
+// blocks of a torn-down world, scattered over the heap, are in the cache when their turn comes.
+static const uint32_t PREFETCH_AHEAD = 4;
 
 static_assert(sizeof(nodelist_node_t) == 8, "chunk header must stay 8 bytes");
 
@@ -27,28 +30,45 @@ static constexpr uint32_t batch_of(size_t index) {
     return n < 32 ? 32 : n > 512 ? 512 : (uint32_t)n;
 }
 
-// Shared free blocks per class: full batches of batch_of blocks (null-ended chains, the top
-// one handed out first), then loose blocks, all under the mutex.
-static void** batch_heads[NUM_LISTS];
-static uint32_t batch_count[NUM_LISTS];
-static uint32_t batch_capacity[NUM_LISTS];
-static void* all_lists[NUM_LISTS];
+namespace {
+
+// Free blocks as an array of their addresses, the last one handed out first: the next
+// block is known without reading the current one, and a free block itself is never written.
+// Every array of a class holds batch_of blocks.
+struct batch_t {
+    void** slots;
+    uint32_t count;
+};
+
+// A growing table of plain data, kept for the program's run (threads may end after the
+// static objects are gone); used under the mutex only.
+template <typename T>
+struct table_t {
+    T* items;
+    uint32_t count;
+    uint32_t capacity;
+
+    void push(const T& item) {
+        if (count == capacity) {
+            capacity = capacity ? 2 * capacity : 64;
+            items = static_cast<T*>(xrealloc(items, capacity * sizeof(T)));
+        }
+        items[count++] = item;
+    }
+    T pop() { return items[--count]; }
+};
+
+} // namespace
+
+// Shared free blocks per class: full and partial batches, the top one handed out first, and
+// empty arrays for the threads, all under the mutex.
+static constinit table_t<batch_t> shared_batches[NUM_LISTS];
+static constinit table_t<void**> empty_arrays[NUM_LISTS];
 static nodelist_node_t* chunk_list = nullptr;
 static constinit std::mutex freelist_mutex;
-// Advanced by free_all_nodes: a thread cache of an older generation points into freed chunks.
+// Advanced by free_all_nodes: the blocks a thread cache of an older generation holds lie in
+// freed chunks (its arrays stay valid).
 static constinit std::atomic<uint32_t> generation{0};
-
-// Blocks of 12, 20, ... bytes are only 4-byte aligned, so the link to the next free
-// block is read and written bytewise.
-static void* next_of(void* block) {
-    void* next;
-    memcpy(&next, block, sizeof(next));
-    return next;
-}
-
-static void set_next(void* block, void* next) {
-    memcpy(block, &next, sizeof(next));
-}
 
 static size_t list_index(size_t size) {
     return size < 8 ? 2 : (size + 3) / 4;
@@ -58,12 +78,14 @@ namespace {
 
 // Each thread's own free blocks per class, taken and given back without the lock. Plain
 // data, so that the fast path reads it without a guard.
-// The blocks form one stack per class: head (count blocks) on top of spare, a full batch
-// or null, so that the oldest batch leaves without walking the chain.
+// slots holds count blocks (capacity is batch_of once an array is there, else 0); spare is
+// a second array, full when spare_count says so, else empty and ready for reuse.
 struct thread_cache_t {
-    void* head[NUM_LISTS];
-    void* spare[NUM_LISTS];
+    void** slots[NUM_LISTS];
+    void** spare[NUM_LISTS];
     uint32_t count[NUM_LISTS];
+    uint32_t capacity[NUM_LISTS];
+    uint32_t spare_count[NUM_LISTS];
     uint32_t generation;
 };
 constinit thread_local thread_cache_t cache{};
@@ -76,122 +98,121 @@ struct cache_owner_t {
 };
 thread_local cache_owner_t cache_owner;
 
-// Drops the cache when free_all_nodes has run since it was filled.
+// Forgets the blocks of the cache when free_all_nodes has run since it was filled.
 inline void check_generation() {
     const uint32_t g = generation.load(std::memory_order_relaxed);
     if (cache.generation != g) {
-        for (size_t i = 0; i < NUM_LISTS; i++) {
-            cache.head[i] = cache.spare[i] = nullptr;
-            cache.count[i] = 0;
-        }
+        for (size_t i = 0; i < NUM_LISTS; i++) cache.count[i] = cache.spare_count[i] = 0;
         cache.generation = g;
     }
 }
 
-// Puts the chain first..last in front of the loose blocks of a class; the lock is held.
-void splice_to_shared(size_t index, void* first, void* last) {
-    set_next(last, all_lists[index]);
-    all_lists[index] = first;
+// An empty array for a class; the lock is held.
+void** take_array(size_t index) {
+    if (empty_arrays[index].count) return empty_arrays[index].pop();
+    return static_cast<void**>(xmalloc(batch_of(index) * sizeof(void*)));
 }
 
-// Hands a chain of exactly batch_of blocks to the shared lists; the lock is held. The
-// table of batches only grows, it is kept for the program's run.
-void push_batch(size_t index, void* first) {
-    if (batch_count[index] == batch_capacity[index]) {
-        const uint32_t capacity = batch_capacity[index] ? 2 * batch_capacity[index] : 64;
-        batch_heads[index] = static_cast<void**>(xrealloc(batch_heads[index], capacity * sizeof(void*)));
-        batch_capacity[index] = capacity;
-    }
-    batch_heads[index][batch_count[index]++] = first;
+// Hands count blocks in slots to the shared lists, or the array alone when it is empty; the
+// lock is held.
+void give_batch(size_t index, void** slots, uint32_t count) {
+    if (!slots) return;
+    if (count)
+        shared_batches[index].push(batch_t{slots, count});
+    else
+        empty_arrays[index].push(slots);
 }
 
 cache_owner_t::~cache_owner_t() {
     std::lock_guard<std::mutex> lock(freelist_mutex);
-    if (cache.generation != generation.load(std::memory_order_relaxed)) return;
+    check_generation();
     for (size_t i = 0; i < NUM_LISTS; i++) {
-        if (cache.spare[i]) push_batch(i, cache.spare[i]);
-        if (void* first = cache.head[i]) {
-            void* last = first;
-            while (void* next = next_of(last)) last = next;
-            splice_to_shared(i, first, last);
-        }
-        cache.head[i] = cache.spare[i] = nullptr;
-        cache.count[i] = 0;
+        give_batch(i, cache.slots[i], cache.count[i]);
+        give_batch(i, cache.spare[i], cache.spare_count[i]);
+        cache.slots[i] = cache.spare[i] = nullptr;
+        cache.count[i] = cache.capacity[i] = cache.spare_count[i] = 0;
     }
 }
 
-// Carves a new chunk into the cache and the shared lists. The chunk is made and linked without
-// the lock, as its blocks are nobody else's yet: only publishing it takes the lock, so that
-// threads filling fresh memory (and taking its page faults) do not queue on each other. The
-// highest block comes first and each block points to the one below it: the cache takes the top
-// batch, the shared batches follow in address order, a short rest comes last.
+// Carves a new chunk into the cache and the shared lists; the lock is held. The cache's
+// batch hands out the highest block first, each next one right below; the shared batches
+// follow from the top down, a short rest of the lowest blocks comes last.
 void carve_chunk(size_t index, size_t block_size) {
     const size_t count = CHUNK_PAYLOAD / block_size;
     char* chunk = static_cast<char*>(xmalloc(sizeof(nodelist_node_t) + block_size * count));
     nodelist_node_t* header = reinterpret_cast<nodelist_node_t*>(chunk);
+    header->next = chunk_list;
+    chunk_list = header;
     char* const base = chunk + sizeof(nodelist_node_t);
-    auto block = [&](size_t i) { return base + i * block_size; };
-    // Batch k holds blocks count-1-B*k down to count-B*(k+1), each null-ended.
-    const size_t BATCH = batch_of(index);
-    const size_t full = count / BATCH, rest = count % BATCH;
+    const uint32_t BATCH = batch_of(index);
     static_assert(CHUNK_PAYLOAD / MAX_LIST_BLOCK >= batch_of(NUM_LISTS - 1), "a chunk holds a batch");
-    for (size_t i = 0; i < count; i++) {
-        const bool batch_end = i >= rest && (i - rest) % BATCH == 0;
-        set_next(block(i), i == 0 || batch_end ? nullptr : block(i - 1));
+    // Blocks first..first+n-1 into slots, so that the highest is handed out first.
+    auto fill = [&](void** slots, size_t first, uint32_t n) {
+        for (uint32_t j = 0; j < n; j++) slots[j] = base + (first + j) * block_size;
+    };
+    const size_t full = count / BATCH, rest = count % BATCH;
+    if (rest) {
+        void** slots = take_array(index);
+        fill(slots, 0, (uint32_t)rest);
+        shared_batches[index].push(batch_t{slots, (uint32_t)rest});
     }
-    {
-        std::lock_guard<std::mutex> lock(freelist_mutex);
-        header->next = chunk_list;
-        chunk_list = header;
-        if (rest) splice_to_shared(index, block(rest - 1), block(0));
-        // Pushed from the lowest full batch up, so that the second highest is on top.
-        for (size_t k = full; k-- > 1;) {
-            push_batch(index, block(count - 1 - BATCH * k));
-        }
+    // Pushed from the lowest full batch up, so that the second highest is on top.
+    for (size_t k = 0; k + 1 < full; k++) {
+        void** slots = take_array(index);
+        fill(slots, rest + k * BATCH, BATCH);
+        shared_batches[index].push(batch_t{slots, BATCH});
     }
-    cache.head[index] = block(count - 1);
-    cache.count[index] = (uint32_t)BATCH;
+    if (!cache.slots[index]) cache.slots[index] = take_array(index);
+    fill(cache.slots[index], count - BATCH, BATCH);
+    cache.count[index] = BATCH;
+    cache.capacity[index] = BATCH;
 }
 
-// Fills an empty cache of a class: a shared batch, else up to a batch of loose blocks in
-// their order; a new chunk is carved only when the shared lists of the class are empty.
+// Fills an empty cache of a class: its full spare, else a shared batch, else a new chunk.
 void refill(size_t index, size_t block_size) {
+    if (cache.spare_count[index]) {
+        void** empty = cache.slots[index];
+        cache.slots[index] = cache.spare[index];
+        cache.count[index] = cache.spare_count[index];
+        cache.capacity[index] = batch_of(index);
+        cache.spare[index] = empty;
+        cache.spare_count[index] = 0;
+        return;
+    }
     cache_owner.touch();
-    {
-        std::lock_guard<std::mutex> lock(freelist_mutex);
-        check_generation();
-        if (batch_count[index] > 0) {
-            cache.head[index] = batch_heads[index][--batch_count[index]];
-            cache.count[index] = batch_of(index);
-            return;
-        }
-        void*& list = all_lists[index];
-        if (list != nullptr) {
-            void* first = list;
-            void* last = first;
-            uint32_t n = 1;
-            for (void* next; n < batch_of(index) && (next = next_of(last)) != nullptr; n++) last = next;
-            list = next_of(last);
-            set_next(last, nullptr);
-            cache.head[index] = first;
-            cache.count[index] = n;
-            return;
-        }
+    std::lock_guard<std::mutex> lock(freelist_mutex);
+    check_generation();
+    if (shared_batches[index].count) {
+        const batch_t b = shared_batches[index].pop();
+        give_batch(index, cache.slots[index], 0);
+        cache.slots[index] = b.slots;
+        cache.count[index] = b.count;
+        cache.capacity[index] = batch_of(index);
+        return;
     }
     carve_chunk(index, block_size);
 }
 
-// Makes room on a full head: it becomes the spare, and an older spare goes to the shared
-// lists.
+// Makes room for a block given back: a full array becomes the spare (an older full spare
+// goes to the shared lists), and an empty one takes its place.
 void make_room(size_t index) {
     cache_owner.touch();
-    if (void* old = cache.spare[index]) {
+    void** full = cache.slots[index];
+    const uint32_t full_count = cache.count[index];
+    void** empty = nullptr;
+    if (cache.spare[index] && cache.spare_count[index] == 0) {
+        empty = cache.spare[index];
+    } else {
         std::lock_guard<std::mutex> lock(freelist_mutex);
-        if (cache.generation == generation.load(std::memory_order_relaxed)) push_batch(index, old);
+        const bool current = cache.generation == generation.load(std::memory_order_relaxed);
+        if (cache.spare[index]) give_batch(index, cache.spare[index], current ? cache.spare_count[index] : 0);
+        empty = take_array(index);
     }
-    cache.spare[index] = cache.head[index];
-    cache.head[index] = nullptr;
+    cache.spare[index] = full;
+    cache.spare_count[index] = full ? full_count : 0;
+    cache.slots[index] = empty;
     cache.count[index] = 0;
+    cache.capacity[index] = batch_of(index);
 }
 
 } // namespace
@@ -205,22 +226,11 @@ void* freelist_t::gimme_node(size_t size) {
     }
     const size_t index = list_index(size);
     check_generation();
-    if (cache.head[index] == nullptr) {
-        if (cache.spare[index]) {
-            cache.head[index] = cache.spare[index];
-            cache.spare[index] = nullptr;
-            cache.count[index] = batch_of(index);
-        } else {
-            refill(index, size < 8 ? 8 : (size + 3) & ~(size_t)3);
-        }
-    }
-    void* p = cache.head[index];
-    cache.head[index] = next_of(p);
-    // The blocks of a torn-down world lie scattered: fetch the next one while the caller
-    // fills this one.
-    __builtin_prefetch(cache.head[index], 1);
-    cache.count[index]--;
-    return p;
+    if (cache.count[index] == 0) refill(index, size < 8 ? 8 : (size + 3) & ~(size_t)3);
+    void** const slots = cache.slots[index];
+    const uint32_t n = --cache.count[index];
+    if (n >= PREFETCH_AHEAD) __builtin_prefetch(slots[n - PREFETCH_AHEAD], 1);
+    return slots[n];
 }
 
 void freelist_t::putback_node(size_t size, void* p) {
@@ -231,11 +241,8 @@ void freelist_t::putback_node(size_t size, void* p) {
     }
     const size_t index = list_index(size);
     check_generation();
-    if (cache.count[index] == batch_of(index)) make_room(index);
-    set_next(p, cache.head[index]);
-    cache.head[index] = p;
-    // A thread that only gives back must still hand its blocks over when it ends.
-    if (++cache.count[index] == 1) cache_owner.touch();
+    if (cache.count[index] == cache.capacity[index]) make_room(index);
+    cache.slots[index][cache.count[index]++] = p;
 }
 
 void freelist_t::free_all_nodes() {
@@ -248,8 +255,10 @@ void freelist_t::free_all_nodes() {
         chunk_list = next;
     }
     printf("freelist_t::free_all_nodes(): zeroing\n");
-    for (void*& list : all_lists) list = nullptr;
-    for (uint32_t& n : batch_count) n = 0;
+    // The arrays stay for the next blocks.
+    for (size_t i = 0; i < NUM_LISTS; i++) {
+        while (shared_batches[i].count) empty_arrays[i].push(shared_batches[i].pop().slots);
+    }
     generation.fetch_add(1, std::memory_order_relaxed);
     printf("freelist_t::free_all_nodes(): ok\n");
 }

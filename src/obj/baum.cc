@@ -40,9 +40,9 @@ obj_t* load_baum(loadsave_t* file) {
     return new baum_t(file);
 }
 
-// The kinds of the trees read lately, newest first: a map's trees repeat a handful of names,
-// so most records skip the name lookup. Bumped whenever the list of kinds changes, which drops
-// the remembered kinds.
+// The kinds of the trees read lately: a map's trees repeat a handful of names, so most records
+// skip the name lookup. Bumped whenever the list of kinds changes, which drops the remembered
+// kinds.
 uint32 tree_list_generation = 0;
 struct read_kinds_t {
     static constexpr int SIZE = 16;
@@ -53,32 +53,41 @@ struct read_kinds_t {
     };
     uint32 generation = UINT32_MAX;
     int count = 0;
+    // The kind found last, tried first (neighbouring trees are mostly of one kind), and the
+    // slot the next new kind takes once all are used.
+    int last = 0, next_slot = 0;
     kind_t kinds[SIZE] = {};
 
-    // The id of a kind read under the len bytes of name since the list last changed, or -1;
-    // moves the kind to the front.
+    // The id of a kind read under the len bytes of name since the list last changed, or -1.
+    // Nothing moves on a hit: the kinds stay where they were added.
     int find(const char* name, size_t len) {
         if (generation != tree_list_generation) {
             generation = tree_list_generation;
-            count = 0;
+            count = last = next_slot = 0;
         }
+        if (last < count && matches(kinds[last], name, len)) return kinds[last].tree_id;
         for (int i = 0; i < count; i++) {
-            if (kinds[i].len != len || memcmp(kinds[i].name, name, len) != 0) continue;
-            const kind_t found = kinds[i];
-            memmove(kinds + 1, kinds, (size_t)i * sizeof(kind_t));
-            kinds[0] = found;
-            return found.tree_id;
+            if (i == last || !matches(kinds[i], name, len)) continue;
+            last = i;
+            return kinds[i].tree_id;
         }
         return -1;
     }
-    // Remembers a kind found under its own name (terminated, shorter than 128 bytes).
+    // Remembers a kind found under its own name (terminated, shorter than 128 bytes); beyond
+    // SIZE kinds the oldest slots are taken over in turn.
     void add(const char* name, uint8 tree_id) {
         const size_t len = strlen(name);
-        if (count < SIZE) count++;
-        memmove(kinds + 1, kinds, (size_t)(count - 1) * sizeof(kind_t));
-        kinds[0].len = (uint8)len;
-        kinds[0].tree_id = tree_id;
-        memcpy(kinds[0].name, name, len + 1);
+        const int slot = count < SIZE ? count++ : next_slot;
+        if (count == SIZE) next_slot = (slot + 1) % SIZE;
+        kinds[slot].len = (uint8)len;
+        kinds[slot].tree_id = tree_id;
+        memcpy(kinds[slot].name, name, len + 1);
+        last = slot;
+    }
+
+private:
+    static bool matches(const kind_t& k, const char* name, size_t len) {
+        return k.len == len && memcmp(k.name, name, len) == 0;
     }
 } read_kinds;
 
@@ -552,7 +561,6 @@ bool baum_t::take_kind_of_square() {
 
 void baum_t::finish_rd() {
     if (get_xoff() == -128) calc_off(ground_slope());
-    calc_image();
 }
 
 void baum_t::cleanup(player_t* player) {

@@ -116,6 +116,8 @@ public:
     uint32 get_outline_colour() const override { return outline_color; }
     image_id get_outline_image() const override;
     void rdwr(loadsave_t* file) override;
+    // Places a tree of an old game afresh; the image comes with its ground's calc_image, which
+    // the finishing of every loaded ground runs next.
     void finish_rd() override;
     void info(cbuffer_t& buf) const override;
     void show_info() override;
