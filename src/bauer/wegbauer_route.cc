@@ -223,6 +223,21 @@ sint32 way_builder_t::intern_calc_route(const vector_tpl<koord3d>& start, const 
                dist(pos.z, mini.z, maxi.z) * slope_cost;
     };
 
+    // Appends a candidate field by field in place: a whole entry built on the stack and copied
+    // stalls on reading back its narrow stores, so the copy is of one written long before.
+    const next_gr_t blank{};
+    auto add_candidate = [this, &blank](const grund_t* to, sint32 cost, uint8 flag, koord3d at, bool has_way,
+                                        uint32 square) {
+        next_gr.append(blank);
+        next_gr_t& c = next_gr.back();
+        c.gr = to;
+        c.cost = cost;
+        c.flag = flag;
+        c.pos = at;
+        c.has_way = has_way;
+        c.square = square;
+    };
+
     uint32 step = 0;
     for (const grund_t* gr : starts) {
         if (step >= capacity) break;
@@ -305,9 +320,9 @@ sint32 way_builder_t::intern_calc_route(const vector_tpl<koord3d>& start, const 
                 if (sq->allowed & d) {
                     const int n = d == ribi_t::north ? 0 : d == ribi_t::east ? 1 : d == ribi_t::south ? 2 : 3;
                     const koord3d at(pos.get_2d() + dk, sq->to_z[n]);
-                    next_gr.append({nullptr, (sint32)sq->cost[n],
-                                    (uint8)(by_reshaping ? build_straight | terraform : 0), at,
-                                    (sq->to_way & d) != 0, next});
+                    add_candidate(nullptr, (sint32)sq->cost[n],
+                                  (uint8)(by_reshaping ? build_straight | terraform : 0), at,
+                                  (sq->to_way & d) != 0, next);
                 } else if (d == straight_dir && tmp->parent && !(tmp->count & build_tunnel_bridge)) {
                     check_for_bridge(tmp->parent->gr, gr, ziel);
                 }
@@ -328,8 +343,8 @@ sint32 way_builder_t::intern_calc_route(const vector_tpl<koord3d>& start, const 
             if (marker.is_marked(to)) continue;
             sint32 cost = 0;
             if (is_allowed_step(gr, to, &cost, false)) {
-                next_gr.append({to, cost, (uint8)(reshape ? build_straight | terraform : 0), to->get_pos(),
-                                to->hat_weg(wt)});
+                add_candidate(to, cost, (uint8)(reshape ? build_straight | terraform : 0), to->get_pos(),
+                              to->hat_weg(wt), no_square);
             } else if (d == straight_dir && tmp->parent && !(tmp->count & build_tunnel_bridge)) {
                 check_for_bridge(tmp->parent->gr, gr, ziel);
             }
