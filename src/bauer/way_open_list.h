@@ -1,6 +1,7 @@
 // The way search's open list: a binary min-heap of 16-byte entries ordered by one 64-bit key,
-// moving and comparing exactly as binary_heap_tpl does, so that equal keys leave in the same
-// order, but choosing the smaller child without a branch. Storage doubles and never shrinks.
+// leaving its array after every insert and pop exactly as binary_heap_tpl does, so that equal
+// keys leave in the same order, but popping with fewer compares and branches. Storage doubles
+// and never shrinks.
 #pragma once
 
 #include <cstdlib>
@@ -40,7 +41,10 @@ public:
         nodes[slot] = e;
     }
 
-    // Removes and returns the root.
+    // Removes and returns the root. The hole left by the root walks down the smaller children
+    // to a leaf and the last entry then rises from there: the path is sorted, so it stops
+    // exactly where a plain sift-down would have stopped, leaving the same array, but the walk
+    // down compares only the two children.
     T pop() {
         TPL_ASSERT(!empty(), "!empty()");
         const T result = nodes[1];
@@ -51,9 +55,14 @@ public:
             // The right child is taken when it exists and is not above the left; the slot past
             // the last entry is always allocated, so reading it is safe.
             c += (uint32)((c + 1 <= count) & (nodes[c + 1].key <= nodes[c].key));
-            if (!(nodes[c].key <= last.key)) break;
             nodes[i] = nodes[c];
             i = c;
+        }
+        // A plain sift-down moves a child up while it is <= last; here the ones above last go
+        // back down.
+        while (i > 1 && !(nodes[i / 2].key <= last.key)) {
+            nodes[i] = nodes[i / 2];
+            i /= 2;
         }
         nodes[i] = last;
         return result;

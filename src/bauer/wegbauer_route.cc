@@ -223,6 +223,21 @@ sint32 way_builder_t::intern_calc_route(const vector_tpl<koord3d>& start, const 
                dist(pos.z, mini.z, maxi.z) * slope_cost;
     };
 
+    // Appends a candidate field by field in place: a whole entry built on the stack and copied
+    // stalls on reading back its narrow stores, so the copy is of one written long before.
+    const next_gr_t blank{};
+    auto add_candidate = [this, &blank](const grund_t* to, sint32 cost, uint8 flag, koord3d at, bool has_way,
+                                        uint32 square) {
+        next_gr.append(blank);
+        next_gr_t& c = next_gr.back();
+        c.gr = to;
+        c.cost = cost;
+        c.flag = flag;
+        c.pos = at;
+        c.has_way = has_way;
+        c.square = square;
+    };
+
     uint32 step = 0;
     for (const grund_t* gr : starts) {
         if (step >= capacity) break;
@@ -253,10 +268,14 @@ sint32 way_builder_t::intern_calc_route(const vector_tpl<koord3d>& start, const 
         route_t::ANode* const tmp = &nodes[e.node];
         const way_search_context_t::node_extra_t& here = extras[e.node];
         const koord3d pos = here.pos;
-        // A snapshot step leaves its node's ground to be read here, once, when it is expanded.
-        if (!tmp->gr) tmp->gr = cache->ground(e.square);
+        // A snapshot step leaves its node's ground unread; the expansion reads it only where it
+        // asks the map, which most expansions from the snapshot never do.
         const grund_t* gr = tmp->gr;
-        assert(gr->get_pos() == pos);
+        auto ground_of = [&](route_t::ANode* n) -> const grund_t* {
+            if (!n->gr) n->gr = cache->ground(extras[n - nodes].square);
+            assert(n->gr->get_pos() == extras[n - nodes].pos);
+            return n->gr;
+        };
         if (ctx->is_target(pos)) {
             found = tmp;
             break;
@@ -279,6 +298,7 @@ sint32 way_builder_t::intern_calc_route(const vector_tpl<koord3d>& start, const 
         if (sq) {
             slope_dirs = sq->slope_dirs;
         } else {
+            gr = ground_of(tmp);
             const slope_t::type ws = gr->get_weg_hang();
             if (ws == slope_t::flat || slope_t::is_way_ns(ws)) slope_dirs |= ribi_t::northsouth;
             if (ws == slope_t::flat || slope_t::is_way_ew(ws)) slope_dirs |= ribi_t::eastwest;
@@ -286,6 +306,7 @@ sint32 way_builder_t::intern_calc_route(const vector_tpl<koord3d>& start, const 
         const ribi_t::ribi back = parent ? ribi_t::backward(straight_dir) : (ribi_t::ribi)0;
         const ribi_t::ribi dirs =
             (tmp->count & build_straight) ? straight_dir : (ribi_t::ribi)(slope_dirs & ~back);
+        if (sq && (sq->other & dirs)) gr = ground_of(tmp);
 
         // The neighbours' squares, grounds and objects are fetched together, level by level.
         if (!sq) planquadrat_t::prefetch_neighbours(welt, pos.get_2d(), dirs);
@@ -305,11 +326,12 @@ sint32 way_builder_t::intern_calc_route(const vector_tpl<koord3d>& start, const 
                 if (sq->allowed & d) {
                     const int n = d == ribi_t::north ? 0 : d == ribi_t::east ? 1 : d == ribi_t::south ? 2 : 3;
                     const koord3d at(pos.get_2d() + dk, sq->to_z[n]);
-                    next_gr.append({nullptr, (sint32)sq->cost[n],
-                                    (uint8)(by_reshaping ? build_straight | terraform : 0), at,
-                                    (sq->to_way & d) != 0, next});
+                    add_candidate(nullptr, (sint32)sq->cost[n],
+                                  (uint8)(by_reshaping ? build_straight | terraform : 0), at,
+                                  (sq->to_way & d) != 0, next);
                 } else if (d == straight_dir && tmp->parent && !(tmp->count & build_tunnel_bridge)) {
-                    check_for_bridge(tmp->parent->gr, gr, ziel);
+                    gr = ground_of(tmp);
+                    check_for_bridge(ground_of(tmp->parent), gr, ziel);
                 }
                 continue;
             }
@@ -328,10 +350,10 @@ sint32 way_builder_t::intern_calc_route(const vector_tpl<koord3d>& start, const 
             if (marker.is_marked(to)) continue;
             sint32 cost = 0;
             if (is_allowed_step(gr, to, &cost, false)) {
-                next_gr.append({to, cost, (uint8)(reshape ? build_straight | terraform : 0), to->get_pos(),
-                                to->hat_weg(wt)});
+                add_candidate(to, cost, (uint8)(reshape ? build_straight | terraform : 0), to->get_pos(),
+                              to->hat_weg(wt), no_square);
             } else if (d == straight_dir && tmp->parent && !(tmp->count & build_tunnel_bridge)) {
-                check_for_bridge(tmp->parent->gr, gr, ziel);
+                check_for_bridge(ground_of(tmp->parent), gr, ziel);
             }
         }
 
@@ -384,10 +406,7 @@ sint32 way_builder_t::intern_calc_route(const vector_tpl<koord3d>& start, const 
             // The next pop reads the marker, then the node's extras and its square's record.
             const way_search_context_t::open_entry_t& next = open.front();
             __builtin_prefetch(&extras[next.node]);
-            if (next.square != no_square) {
-                cache->prefetch_square(next.square);
-                cache->prefetch_ground(next.square);
-            }
+            if (next.square != no_square) cache->prefetch_square(next.square);
         } else if (!open.empty()) {
             // Without the snapshot the marker test reads the next node's ground.
             __builtin_prefetch(nodes[open.front().node].gr);

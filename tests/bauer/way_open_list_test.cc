@@ -1,6 +1,7 @@
-// The way search's open list gives back entries in the order of the shared binary heap, equal
-// keys included, through growth, interleaved inserts and pops, and reuse after a clear: the
-// routes of the way search depend on which of equal nodes leaves first.
+// The way search's open list and the shared binary heap give back entries in the order of a
+// textbook binary heap (sift-up over equal keys, sift-down while a child is <= the last entry),
+// equal keys included, through growth, interleaved inserts and pops, and reuse after a clear:
+// the routes of the searches depend on which of equal nodes leaves first.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -18,47 +19,107 @@ struct entry_t {
     bool operator<=(const entry_t& o) const { return key <= o.key; }
 };
 
-// Runs the same operations on both lists; the pops in order as (key, id) from each.
-void run(uint32 key_range, int operations, uint32 seed, std::vector<uint64>& ours,
-         std::vector<uint64>& shared) {
-    way_open_list_t<entry_t> a(4);
-    binary_heap_tpl<entry_t> b(4);
+// The order both heaps must keep, written the plain way.
+class reference_heap_t {
+public:
+    void insert(const entry_t& e) {
+        nodes.push_back(e);
+        size_t slot = nodes.size() - 1;
+        while (slot > 1 && e <= nodes[slot / 2]) {
+            nodes[slot] = nodes[slot / 2];
+            slot /= 2;
+        }
+        nodes[slot] = e;
+    }
+    entry_t pop() {
+        const entry_t result = nodes[1];
+        const entry_t last = nodes.back();
+        nodes.pop_back();
+        const size_t count = nodes.size() - 1;
+        size_t i = 1;
+        while (2 * i <= count) {
+            size_t c = 2 * i;
+            if (c + 1 <= count && nodes[c + 1] <= nodes[c]) c++;
+            if (!(nodes[c] <= last)) break;
+            nodes[i] = nodes[c];
+            i = c;
+        }
+        if (count > 0) nodes[i] = last;
+        return result;
+    }
+    bool empty() const { return nodes.size() == 1; }
+    void clear() { nodes.resize(1); }
+
+private:
+    std::vector<entry_t> nodes = std::vector<entry_t>(1);
+};
+
+// Runs the same operations on the heap under test and the reference; the pops in order as
+// (key, id) from each. Pointer heaps get pointers into a pool that outlives the run.
+template <class heap_t>
+void run(uint32 key_range, int operations, uint32 seed, std::vector<uint64>& got, std::vector<uint64>& want) {
+    heap_t a(4);
+    reference_heap_t b;
+    std::vector<entry_t> pool;
+    pool.reserve(2 * (size_t)operations);
     std::mt19937 rng(seed);
     uint32 id = 0;
+    auto key_of = [](const auto& x) -> uint64 {
+        if constexpr (std::is_pointer_v<std::decay_t<decltype(x)>>) {
+            return x->key << 32 | x->id;
+        } else {
+            return x.key << 32 | x.id;
+        }
+    };
     for (int round = 0; round < 2; round++) {
         for (int op = 0; op < operations; op++) {
-            if (a.empty() || rng() % 3 != 0) {
-                const entry_t e{rng() % key_range, id++, 0};
-                a.insert(e);
-                b.insert(e);
+            if (b.empty() || rng() % 3 != 0) {
+                pool.push_back({rng() % key_range, id++, 0});
+                if constexpr (std::is_pointer_v<decltype(a.pop())>) {
+                    a.insert(&pool.back());
+                } else {
+                    a.insert(pool.back());
+                }
+                b.insert(pool.back());
             } else {
-                ASSERT_EQ(a.front().id, b.front().id);
-                const entry_t x = a.pop(), y = b.pop();
-                ours.push_back(x.key << 32 | x.id);
-                shared.push_back(y.key << 32 | y.id);
+                const uint64 front = key_of(a.front());
+                got.push_back(key_of(a.pop()));
+                ASSERT_EQ(front, got.back());
+                want.push_back(key_of(b.pop()));
             }
-            ASSERT_EQ(a.get_count(), b.get_count());
         }
-        while (!a.empty()) {
-            ours.push_back(a.front().key << 32 | a.pop().id);
-            shared.push_back(b.front().key << 32 | b.pop().id);
+        while (!b.empty()) {
+            ASSERT_FALSE(a.empty());
+            got.push_back(key_of(a.pop()));
+            want.push_back(key_of(b.pop()));
         }
-        ASSERT_TRUE(b.empty());
+        ASSERT_TRUE(a.empty());
         a.clear();
         b.clear();
     }
 }
 
-TEST(way_open_list_test, pops_in_the_shared_heaps_order_with_ties) {
+template <class heap_t>
+void expect_reference_order() {
     // Few keys make ties on almost every comparison; many keys make few.
     for (const uint32 range : {1u, 2u, 3u, 7u, 1000u, 1u << 30}) {
         for (uint32 seed : {1u, 62669u}) {
-            std::vector<uint64> ours, shared;
-            run(range, 5000, seed, ours, shared);
-            ASSERT_FALSE(ours.empty());
-            EXPECT_EQ(ours, shared) << "keys below " << range << ", seed " << seed;
+            std::vector<uint64> got, want;
+            run<heap_t>(range, 5000, seed, got, want);
+            ASSERT_FALSE(got.empty());
+            EXPECT_EQ(got, want) << "keys below " << range << ", seed " << seed;
         }
     }
+}
+
+TEST(way_open_list_test, pops_in_the_reference_order_with_ties) {
+    expect_reference_order<way_open_list_t<entry_t>>();
+}
+
+TEST(way_open_list_test, shared_heap_pops_in_the_reference_order_with_ties) {
+    expect_reference_order<binary_heap_tpl<entry_t>>();
+    // Pointers order by the entries they point to.
+    expect_reference_order<binary_heap_tpl<const entry_t*>>();
 }
 
 } // namespace
