@@ -147,8 +147,9 @@ public:
     koord3d get_pos() const;
     // Whether a schedule entry at ziel is passed through rather than stopped at.
     bool is_waypoint(koord3d ziel) const;
-    sint32 get_wait_lock() const { return wait_lock; }
-    void set_wait_lock(sint32 w) { wait_lock = w; }
+    // The wait left in ms, a sleeping convoy's counted down to the frame clock.
+    sint32 get_wait_lock() const;
+    void set_wait_lock(sint32 w) { set_wait(w); }
 
     // ---- routing
     // Searches the route to the current entry, chaining waypoints, and places the vehicles on
@@ -179,6 +180,9 @@ public:
     // ---- motion
     // Counts the wait down and drives in DRIVING and LEAVING_DEPOT.
     sync_result sync_step(uint32 delta_t) override;
+    uint32 get_sync_sleep() const override;
+    void sync_wake() override;
+    void sync_skip(uint32 delta_t) override;
     // The new speed for this convoy and its coupled chain.
     void calc_acceleration(uint32 delta_t);
     // What the driving frame runs: calc_acceleration, with a lone convoy that has nothing to
@@ -489,6 +493,18 @@ private:
     template <class F>
     void for_each_chain_vehicle(F f) const;
 
+    // Sets the wait; a sleeping convoy wakes first, so that the frame clock steps it again.
+    void set_wait(sint32 w) {
+        if (wait_asleep && wait_lock == 1) wake_from_wait();
+        wait_lock = w;
+    }
+    // The frame's count down of a wait that goes on (rest ms left): at a stop (LOADING, ROUTING_1),
+    // where only the world step changes the wait, the convoy sleeps through it when it may.
+    sync_result count_wait_down(sint32 rest);
+    void wake_from_wait();
+    // Whether the convoy sleeps through a wait; the flag alone is stale once wait_lock left 1.
+    bool wait_sleeps() const { return wait_asleep && wait_lock == 1; }
+
     // A waiting road convoy gives up overtaking where the road has oncoming traffic.
     void end_overtaking_on_two_way_road();
 
@@ -551,6 +567,10 @@ private:
     bool coupling_done = false;
     ribi_t::ribi next_initial_direction = ribi_t::none;
     uint32 arrived_time = 0;
+    // A sleeping wait: wait_lock holds 1 (the frame the clock wakes the convoy in ends the wait)
+    // and the wait ends at frame clock time wait_end.
+    bool wait_asleep = false;
+    uint32 wait_end = 0;
     koord record_pos = koord(0, 0);
     ribi_t::ribi alte_richtung = ribi_t::none;
     koord3d home_depot = koord3d::invalid;
