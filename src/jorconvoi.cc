@@ -859,57 +859,78 @@ void convoi_t::ziel_erreicht() {
 
 // ---------------------------------------------------------------- motion
 
-sync_result convoi_t::count_wait_down(sint32 rest) {
-    wait_lock = rest;
-    wait_asleep = false;
+bool convoi_t::count_wait_down(uint32 delta_t, sync_result& r) {
+    if (wait_asleep) {
+        // Stepped from outside the frame clock, the clock's plan for it no longer holds.
+        if (!world()->get_sync_list().is_stepping()) world()->sync_wake_all();
+        sync_wake();
+    }
+    const sint64 rest = (sint64)wait_lock - (sint64)delta_t;
+    if (rest <= 0) {
+        wait_lock = 0;
+        return false;
+    }
+    wait_lock = (sint32)rest;
+    r = SYNC_OK;
     const karte_t* w = world();
-    if ((state != ROUTING_1 && state != LOADING) || !w || !w->get_sync_list().may_sleep_now()) return SYNC_OK;
+    if (!w || !w->get_sync_list().may_sleep_now()) return true;
     const karte_t::sync_list_t& clock = w->get_sync_list();
-    // The clock steps the convoy again in the first frame that ends at or after wait_end: the
-    // frame in which the count would have reached 0.
+    // The clock steps the convoy again in the first frame that ends at or after wake_at: the
+    // frame in which the count would reach 0.
     wait_end = clock.get_clock() + clock.get_frame_delta() + (uint32)rest;
-    wait_lock = 1;
+    wake_at = wait_end;
     wait_asleep = true;
-    return SYNC_SLEEP;
+    r = SYNC_SLEEP;
+    return true;
 }
 
 uint32 convoi_t::get_sync_sleep() const {
-    if (!wait_sleeps()) return 0;
+    if (!wait_asleep) return 0;
     const karte_t::sync_list_t& clock = world()->get_sync_list();
-    return wait_end - (clock.get_clock() + clock.get_frame_delta());
+    return wake_at - (clock.get_clock() + clock.get_frame_delta());
 }
 
 sint32 convoi_t::get_wait_lock() const {
-    if (!wait_sleeps() || !world()) return wait_lock;
+    if (!wait_asleep) return wait_lock;
     return (sint32)(wait_end - world()->get_sync_list().get_clock());
 }
 
 void convoi_t::sync_wake() {
-    if (!wait_sleeps()) return;
+    if (!wait_asleep) return;
     wait_lock = get_wait_lock();
     wait_asleep = false;
 }
 
 void convoi_t::sync_skip(uint32 delta_t) {
-    // The missed frame counts nothing down, as for an awake convoy.
-    if (wait_sleeps()) wait_end += delta_t;
+    if (!wait_asleep) return;
+    // The missed frame counts nothing down, as for an awake convoy; the clock moves the wake
+    // on unless it was due.
+    const karte_t::sync_list_t& clock = world()->get_sync_list();
+    wait_end += delta_t;
+    if ((sint32)(wake_at - (clock.get_clock() + clock.get_frame_delta())) > 0) wake_at += delta_t;
 }
 
-void convoi_t::wake_from_wait() {
-    wait_asleep = false;
-    karte_t* w = world();
-    if (!w) return;
-    // Outside a frame only: while the clock steps, nothing sets the wait of a convoy at its stop.
-    if (w->get_sync_list().is_stepping()) {
-        dbg->error("convoi_t::wake_from_wait()", "convoy %d woken during a frame", (int)self.get_id());
+void convoi_t::rearm_wait(sint32 w) {
+    karte_t* welt = world();
+    const bool stepping = welt->get_sync_list().is_stepping();
+    const uint32 now = welt->get_sync_list().get_clock();
+    if (w > 0 && !stepping && (sint32)(now + (uint32)w - wake_at) >= 0) {
+        // The clock wakes the convoy before the new wait ends; it counts on from there.
+        wait_end = now + (uint32)w;
+        return;
     }
-    w->sync_wake_all();
+    wait_asleep = false;
+    wait_lock = w;
+    // Outside a frame only: in a frame only the convoy stepped (awake) sets its own wait.
+    if (stepping) dbg->error("convoi_t::rearm_wait()", "convoy %d woken during a frame", (int)self.get_id());
+    welt->sync_wake_all();
 }
 
 sync_result convoi_t::sync_step(uint32 delta_t) {
-    const sint64 rest = (sint64)wait_lock - (sint64)delta_t;
-    if (rest > 0) return count_wait_down((sint32)rest);
-    wait_lock = 0;
+    if (wait_lock != 0) {
+        sync_result r;
+        if (count_wait_down(delta_t, r)) return r;
+    }
     if ((uint32)state >= MAX_STATES) {
         dbg->fatal("convoi_t::sync_step()", "Wrong state %d!\n", (int)state);
     }

@@ -493,17 +493,19 @@ private:
     template <class F>
     void for_each_chain_vehicle(F f) const;
 
-    // Sets the wait; a sleeping convoy wakes first, so that the frame clock steps it again.
+    // Sets the wait; a sleeping convoy sleeps on when the clock wakes it before the wait ends,
+    // else it wakes now.
     void set_wait(sint32 w) {
-        if (wait_asleep && wait_lock == 1) wake_from_wait();
-        wait_lock = w;
+        if (wait_asleep)
+            rearm_wait(w);
+        else
+            wait_lock = w;
     }
-    // The frame's count down of a wait that goes on (rest ms left): at a stop (LOADING, ROUTING_1),
-    // where only the world step changes the wait, the convoy sleeps through it when it may.
-    sync_result count_wait_down(sint32 rest);
-    void wake_from_wait();
-    // Whether the convoy sleeps through a wait; the flag alone is stale once wait_lock left 1.
-    bool wait_sleeps() const { return wait_asleep && wait_lock == 1; }
+    void rearm_wait(sint32 w);
+    // The frame's count of a wait (wait_lock not 0): true when the frame ends in the wait, with
+    // r for the clock. The frames of a wait only count it down, and only the world step (or the
+    // convoy's own frame) sets it: the convoy sleeps through the rest when it may.
+    bool count_wait_down(uint32 delta_t, sync_result& r);
 
     // A waiting road convoy gives up overtaking where the road has oncoming traffic.
     void end_overtaking_on_two_way_road();
@@ -525,6 +527,8 @@ private:
     bool recalc_speed_limit = true;
     bool recalc_min_top_speed = true;
     uint8 anz_vehikel = 0;
+    // Whether the convoy sleeps through a wait on the frame clock (see wait_end).
+    bool wait_asleep = false;
     convoihandle_t coupling_convoi;
     sint64 sum_gesamtweight = 0;
     sint64 sum_friction_weight = 0;
@@ -567,10 +571,10 @@ private:
     bool coupling_done = false;
     ribi_t::ribi next_initial_direction = ribi_t::none;
     uint32 arrived_time = 0;
-    // A sleeping wait: wait_lock holds 1 (the frame the clock wakes the convoy in ends the wait)
-    // and the wait ends at frame clock time wait_end.
-    bool wait_asleep = false;
+    // A sleeping wait ends at frame clock time wait_end; the clock steps the convoy again at
+    // wake_at (not after wait_end). wait_lock stays positive, so the world step waits.
     uint32 wait_end = 0;
+    uint32 wake_at = 0;
     koord record_pos = koord(0, 0);
     ribi_t::ribi alte_richtung = ribi_t::none;
     koord3d home_depot = koord3d::invalid;

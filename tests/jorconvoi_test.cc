@@ -106,7 +106,7 @@ TEST_F(convoy_test, waits_count_down_only_on_the_frame_clock) {
 }
 
 TEST_F(convoy_test, a_stop_wait_slept_through_ends_in_the_frame_the_count_would_end) {
-    // A bus drives from A to B, frames of 33 and 20 ms, and waits there (LOADING) in waits that
+    // A bus drives from A to B, frames of 33 and 20 ms, and waits there (LOADING); its waits
     // sleep on the frame clock. The same trip with the clock woken after every frame counts them frame by
     // frame: every frame must show the same state, wait and place, also after the wait is cut
     // short in the middle of a sleep.
