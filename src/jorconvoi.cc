@@ -115,7 +115,7 @@ void convoi_t::init(player_t* player) {
     sum_running_costs = 0;
     sum_power = 0;
     sum_gear_and_power = sum_weight = sum_gesamtweight = 0;
-    wait_lock = 0;
+    set_wait(0);
     arrived_time = 0;
     yielding_quit_index = -1;
     alte_richtung = next_initial_direction = ribi_t::none;
@@ -510,14 +510,14 @@ bool convoi_t::is_waypoint(koord3d ziel) const {
 void convoi_t::warten_bis_weg_frei(sint32 restart_speed) {
     if (!is_waiting()) {
         state = WAITING_FOR_CLEARANCE;
-        wait_lock = 0;
+        set_wait(0);
     }
     if (restart_speed >= 0) akt_speed = restart_speed;
 }
 
 void convoi_t::suche_neue_route() {
     state = ROUTING_1;
-    wait_lock = 0;
+    set_wait(0);
 }
 
 void convoi_t::end_overtaking_on_two_way_road() {
@@ -645,36 +645,36 @@ void convoi_t::step() {
     switch (state) {
     case INITIAL:
         if (w) w->sync_remove(this);
-        wait_lock = std::max(wait_lock, 25000);
+        set_wait(std::max(wait_lock, 25000));
         break;
     case EDIT_SCHEDULE:
     case NO_ROUTE:
-        wait_lock = std::max(wait_lock, 25000);
+        set_wait(std::max(wait_lock, 25000));
         break;
     case ROUTING_1:
     case WAITING_FOR_CLEARANCE:
     case CAN_START:
-        wait_lock = std::max(wait_lock, 500);
+        set_wait(std::max(wait_lock, 500));
         break;
     case WAITING_FOR_CLEARANCE_ONE_MONTH:
     case CAN_START_ONE_MONTH:
     case WAITING_FOR_CLEARANCE_TWO_MONTHS:
     case CAN_START_TWO_MONTHS:
-        wait_lock = 2500;
+        set_wait(2500);
         break;
     case LOADING:
     case COUPLED:
     case COUPLED_LOADING:
         break;
     default:
-        wait_lock = 0;
+        set_wait(0);
         break;
     }
 }
 
 void convoi_t::laden() {
     if (state == EDIT_SCHEDULE) return;
-    wait_lock = (sint32)(self.get_id() & 1023) + 4000;
+    set_wait((sint32)(self.get_id() & 1023) + 4000);
     if (!schedule) return;
     const halthandle_t halt = haltestelle_t::get_halt(schedule->get_current_entry().pos, owner);
     if (!halt.is_bound()) return;
@@ -735,7 +735,7 @@ bool convoi_t::drive_to() {
             state = NO_ROUTE;
             if (owner) owner->report_vehicle_problem(self, ziel);
         }
-        wait_lock = 25000;
+        set_wait(25000);
         return false;
     }
 
@@ -762,7 +762,7 @@ bool convoi_t::drive_to() {
                         state = NO_ROUTE;
                         if (owner) owner->report_vehicle_problem(self, next);
                     }
-                    wait_lock = 25000;
+                    set_wait(25000);
                     ok = false;
                 }
                 break;
@@ -827,7 +827,7 @@ void convoi_t::ziel_erreicht() {
                                           IMG_EMPTY);
         }
         betrete_depot(gr->get_depot());
-        wait_lock = 0;
+        set_wait(0);
         return;
     }
 
@@ -854,18 +854,83 @@ void convoi_t::ziel_erreicht() {
         if (schedule) schedule->advance();
         state = ROUTING_1;
     }
-    wait_lock = 0;
+    set_wait(0);
 }
 
 // ---------------------------------------------------------------- motion
 
-sync_result convoi_t::sync_step(uint32 delta_t) {
-    const sint64 rest = (sint64)wait_lock - (sint64)delta_t;
-    if (rest > 0) {
-        wait_lock = (sint32)rest;
-        return SYNC_OK;
+bool convoi_t::count_wait_down(uint32 delta_t, sync_result& r) {
+    if (wait_asleep) {
+        // Stepped from outside the frame clock, the clock's plan for it no longer holds.
+        if (!world()->get_sync_list().is_stepping()) world()->sync_wake_all();
+        sync_wake();
     }
-    wait_lock = 0;
+    const sint64 rest = (sint64)wait_lock - (sint64)delta_t;
+    if (rest <= 0) {
+        wait_lock = 0;
+        return false;
+    }
+    wait_lock = (sint32)rest;
+    r = SYNC_OK;
+    const karte_t* w = world();
+    if (!w || !w->get_sync_list().may_sleep_now()) return true;
+    const karte_t::sync_list_t& clock = w->get_sync_list();
+    // The clock steps the convoy again in the first frame that ends at or after wake_at: the
+    // frame in which the count would reach 0.
+    wait_end = clock.get_clock() + clock.get_frame_delta() + (uint32)rest;
+    wake_at = wait_end;
+    wait_asleep = true;
+    r = SYNC_SLEEP;
+    return true;
+}
+
+uint32 convoi_t::get_sync_sleep() const {
+    if (!wait_asleep) return 0;
+    const karte_t::sync_list_t& clock = world()->get_sync_list();
+    return wake_at - (clock.get_clock() + clock.get_frame_delta());
+}
+
+sint32 convoi_t::get_wait_lock() const {
+    if (!wait_asleep) return wait_lock;
+    return (sint32)(wait_end - world()->get_sync_list().get_clock());
+}
+
+void convoi_t::sync_wake() {
+    if (!wait_asleep) return;
+    wait_lock = get_wait_lock();
+    wait_asleep = false;
+}
+
+void convoi_t::sync_skip(uint32 delta_t) {
+    if (!wait_asleep) return;
+    // The missed frame counts nothing down, as for an awake convoy; the clock moves the wake
+    // on unless it was due.
+    const karte_t::sync_list_t& clock = world()->get_sync_list();
+    wait_end += delta_t;
+    if ((sint32)(wake_at - (clock.get_clock() + clock.get_frame_delta())) > 0) wake_at += delta_t;
+}
+
+void convoi_t::rearm_wait(sint32 w) {
+    karte_t* welt = world();
+    const bool stepping = welt->get_sync_list().is_stepping();
+    const uint32 now = welt->get_sync_list().get_clock();
+    if (w > 0 && !stepping && (sint32)(now + (uint32)w - wake_at) >= 0) {
+        // The clock wakes the convoy before the new wait ends; it counts on from there.
+        wait_end = now + (uint32)w;
+        return;
+    }
+    wait_asleep = false;
+    wait_lock = w;
+    // Outside a frame only: in a frame only the convoy stepped (awake) sets its own wait.
+    if (stepping) dbg->error("convoi_t::rearm_wait()", "convoy %d woken during a frame", (int)self.get_id());
+    welt->sync_wake_all();
+}
+
+sync_result convoi_t::sync_step(uint32 delta_t) {
+    if (wait_lock != 0) {
+        sync_result r;
+        if (count_wait_down(delta_t, r)) return r;
+    }
     if ((uint32)state >= MAX_STATES) {
         dbg->fatal("convoi_t::sync_step()", "Wrong state %d!\n", (int)state);
     }
@@ -1169,7 +1234,7 @@ void convoi_t::start() {
     } else {
         w->set_schedule_counter();
     }
-    wait_lock = 0;
+    set_wait(0);
     dbg->message("convoi_t::start()", "Convoi %s wechselt von INITIAL nach ROUTING_1", get_name());
 }
 
@@ -1252,7 +1317,7 @@ void convoi_t::vorfahren() {
         }
         if (at_dest) {
             ziel_erreicht();
-            wait_lock = 0;
+            set_wait(0);
             interrupt_check("convoi_t::vorfahren");
             return;
         }
@@ -1272,7 +1337,7 @@ void convoi_t::vorfahren() {
         }
     }
     // Crossing reservation points come with the rail reservation.
-    wait_lock = 0;
+    set_wait(0);
     interrupt_check("convoi_t::vorfahren");
 }
 

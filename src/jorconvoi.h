@@ -147,8 +147,9 @@ public:
     koord3d get_pos() const;
     // Whether a schedule entry at ziel is passed through rather than stopped at.
     bool is_waypoint(koord3d ziel) const;
-    sint32 get_wait_lock() const { return wait_lock; }
-    void set_wait_lock(sint32 w) { wait_lock = w; }
+    // The wait left in ms, a sleeping convoy's counted down to the frame clock.
+    sint32 get_wait_lock() const;
+    void set_wait_lock(sint32 w) { set_wait(w); }
 
     // ---- routing
     // Searches the route to the current entry, chaining waypoints, and places the vehicles on
@@ -179,6 +180,9 @@ public:
     // ---- motion
     // Counts the wait down and drives in DRIVING and LEAVING_DEPOT.
     sync_result sync_step(uint32 delta_t) override;
+    uint32 get_sync_sleep() const override;
+    void sync_wake() override;
+    void sync_skip(uint32 delta_t) override;
     // The new speed for this convoy and its coupled chain.
     void calc_acceleration(uint32 delta_t);
     // What the driving frame runs: calc_acceleration, with a lone convoy that has nothing to
@@ -489,6 +493,20 @@ private:
     template <class F>
     void for_each_chain_vehicle(F f) const;
 
+    // Sets the wait; a sleeping convoy sleeps on when the clock wakes it before the wait ends,
+    // else it wakes now.
+    void set_wait(sint32 w) {
+        if (wait_asleep)
+            rearm_wait(w);
+        else
+            wait_lock = w;
+    }
+    void rearm_wait(sint32 w);
+    // The frame's count of a wait (wait_lock not 0): true when the frame ends in the wait, with
+    // r for the clock. The frames of a wait only count it down, and only the world step (or the
+    // convoy's own frame) sets it: the convoy sleeps through the rest when it may.
+    bool count_wait_down(uint32 delta_t, sync_result& r);
+
     // A waiting road convoy gives up overtaking where the road has oncoming traffic.
     void end_overtaking_on_two_way_road();
 
@@ -509,6 +527,8 @@ private:
     bool recalc_speed_limit = true;
     bool recalc_min_top_speed = true;
     uint8 anz_vehikel = 0;
+    // Whether the convoy sleeps through a wait on the frame clock (see wait_end).
+    bool wait_asleep = false;
     convoihandle_t coupling_convoi;
     sint64 sum_gesamtweight = 0;
     sint64 sum_friction_weight = 0;
@@ -551,6 +571,10 @@ private:
     bool coupling_done = false;
     ribi_t::ribi next_initial_direction = ribi_t::none;
     uint32 arrived_time = 0;
+    // A sleeping wait ends at frame clock time wait_end; the clock steps the convoy again at
+    // wake_at (not after wait_end). wait_lock stays positive, so the world step waits.
+    uint32 wait_end = 0;
+    uint32 wake_at = 0;
     koord record_pos = koord(0, 0);
     ribi_t::ribi alte_richtung = ribi_t::none;
     koord3d home_depot = koord3d::invalid;

@@ -111,7 +111,7 @@ bool convoi_t::couple_on_arrival(halthandle_t halt, const grund_t* gr) {
             if (halt.is_bound() && gr && gr->get_weg_ribi(pv->get_waytype()) != ribi_t::none) {
                 halt->book(1, haltestelle_t::HALT_STAT_CONVOYS);
             }
-            wait_lock = 0;
+            set_wait(0);
             next_coupling_index = INVALID_INDEX;
             next_coupling_steps = 0;
             coupling_done = true;

@@ -28,7 +28,7 @@ void convoi_t::betrete_depot(depot_t* dep) {
     maxspeed_average_count = 0;
     akt_speed = 0;
     state = INITIAL;
-    wait_lock = 0;
+    set_wait(0);
 }
 
 const char* convoi_t::send_to_depot(bool local) {
@@ -104,5 +104,5 @@ void convoi_t::self_destruct() {
         return;
     }
     state = SELF_DESTRUCT;
-    wait_lock = 0;
+    set_wait(0);
 }

@@ -174,10 +174,10 @@ void convoi_t::finish_rd() {
     if (!skip_repairs) {
         switch (state) {
         case LOADING:
-            wait_lock = 2000 - 20 * loading_level;
+            set_wait(2000 - 20 * loading_level);
             break;
         case EDIT_SCHEDULE:
-            if (env_t::networkmode) wait_lock = 30000;
+            if (env_t::networkmode) set_wait(30000);
             schedule->finish_editing();
             break;
         case COUPLED:

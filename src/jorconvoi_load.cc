@@ -219,7 +219,7 @@ void convoi_t::hat_gehalten(halthandle_t halt) {
 
     // 13. The stop lasts at least stop_time; routing starts after it.
     interrupt_check("convoi_t::hat_gehalten");
-    wait_lock = stop_time;
+    set_wait(stop_time);
 }
 
 void convoi_t::calc_gewinn() {

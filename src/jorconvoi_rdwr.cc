@@ -145,7 +145,13 @@ void convoi_t::rdwr(loadsave_t* file) {
         sint32 again = count;
         file->rdwr_long(again);
     }
-    file->rdwr_long(wait_lock);
+    if (file->is_saving()) {
+        sint32 wait = get_wait_lock();
+        file->rdwr_long(wait);
+    } else {
+        wait_asleep = false;
+        file->rdwr_long(wait_lock);
+    }
     if (loading && wait_lock > MAX_WAIT_LOCK) {
         dbg->warning("convoi_t::sync_prepre()",
                      "Convoi %d: wait lock out of bounds: wait_lock = %d, setting to 60000",

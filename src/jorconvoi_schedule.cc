@@ -92,7 +92,7 @@ bool convoi_t::set_schedule(schedule_t* f) {
     check_freight();
     if (state != INITIAL) state = EDIT_SCHEDULE;
     if (front()) alte_richtung = front()->direction;
-    wait_lock = 0;
+    set_wait(0);
     return true;
 }
 
@@ -192,9 +192,9 @@ void convoi_t::check_pending_updates() {
         check_freight();
         if (!same_destination && !depot_restored) {
             state = EDIT_SCHEDULE;
-            wait_lock = 0;
+            set_wait(0);
         } else if (state != LOADING) {
-            wait_lock = 0;
+            set_wait(0);
         }
     }
 }
@@ -239,7 +239,7 @@ void convoi_t::call_convoi_tool(char function, const char* extra) const {
 
 void convoi_t::open_schedule_window(bool show) {
     dbg->message("convoi_t::open_schedule_window()", "Id = %ld, State = %d, Lock = %d", (long)self.get_id(),
-                 (int)state, (int)wait_lock);
+                 (int)state, (int)get_wait_lock());
     karte_t* w = world();
     if (state == EDIT_SCHEDULE || line_update_pending.is_bound()) {
         if (show && w && owner == w->get_active_player()) {
@@ -253,7 +253,7 @@ void convoi_t::open_schedule_window(bool show) {
     if (state == DRIVING) calc_gewinn();
     akt_speed = 0;
     if (state != INITIAL) state = EDIT_SCHEDULE;
-    wait_lock = 25000;
+    set_wait(25000);
     if (front()) alte_richtung = front()->direction;
     if (show) create_win(new schedule_gui_t(schedule, owner, self), w_info, (ptrdiff_t)schedule);
     schedule->start_editing();
@@ -290,7 +290,7 @@ void convoi_t::dump() const {
         "\nanz_vehikel = %d\nwait_lock = %d\nowner_n = %d\nakt_speed = %d\nakt_speed_soll = %d\nsp_soll = "
         "%d\nstate = %d\nstatename = %s\nalte_richtung = %d\njahresgewinn = %ld\nname = '%s'\nline_id = "
         "'%d'\nschedule = '%p'",
-        (int)anz_vehikel, (int)wait_lock, owner ? (int)owner->get_player_nr() : -1, (int)akt_speed,
+        (int)anz_vehikel, (int)get_wait_lock(), owner ? (int)owner->get_player_nr() : -1, (int)akt_speed,
         (int)akt_speed_soll, (int)sp_soll, (int)state, state_names[state], (int)alte_richtung,
         (long)(jahresgewinn / 100), name_and_id, line.is_bound() ? (int)line.get_id() : 0, (void*)schedule);
 }

@@ -28,7 +28,23 @@ uint32 message_t::node::get_player_color(const karte_t* welt) const {
     return color_idx_to_rgb((PIXVAL)(player->get_player_color1() + 1)) | PLAYER_FLAG;
 }
 
-message_t::message_t() : ticker_flags(0xFF7F), win_flags(0x108), auto_win_flags(0x280), ignore_flags(0) {}
+message_t::message_t() : ticker_flags(0xFF7F), win_flags(0x108), auto_win_flags(0x280), ignore_flags(0) {
+    // The first block is there before play: news in a running game allocate nothing.
+    blocks.reserve(32);
+    blocks.emplace_back(new node[FIRST_BLOCK]);
+}
+
+message_t::node* message_t::new_node() {
+    const auto block_size = [](uint32 k) { return k == 0 ? FIRST_BLOCK : FIRST_BLOCK << (k - 1); };
+    if (cur_used == block_size(cur_block)) {
+        cur_block++;
+        cur_used = 0;
+        if (cur_block == blocks.size()) blocks.emplace_back(new node[block_size(cur_block)]);
+    }
+    node* n = &blocks[cur_block][cur_used++];
+    *n = node();
+    return n;
+}
 
 message_t::~message_t() {
     clear();
@@ -36,7 +52,9 @@ message_t::~message_t() {
 
 void message_t::clear() {
     clear_count++;
-    while (!list.empty()) delete list.remove_first();
+    list.clear();
+    cur_block = 0;
+    cur_used = 0;
     ticker::clear_messages();
 }
 
@@ -99,7 +117,7 @@ void message_t::add_message(const char* text, koord pos, uint16 what, uint32 col
 
     if (pos == koord::invalid) pos = get_coord_from_text(text);
 
-    node* n = new node();
+    node* n = new_node();
     tstrncpy(n->msg, text, sizeof(n->msg));
     n->type = what;
     n->pos = pos;
@@ -161,7 +179,7 @@ void message_t::rdwr(loadsave_t* file) {
     uint16 count = 0;
     file->rdwr_short(count);
     for (uint16 i = 0; i < count; i++) {
-        node* n = new node();
+        node* n = new_node();
         file->rdwr_str(n->msg, sizeof(n->msg));
         file->rdwr_long(n->type);
         file->rdwr_short(n->pos.x);

@@ -1,7 +1,11 @@
 // The world's news messages: what happened, where, in whose colour, and when. A new message is
 // routed by its type to the ticker, a news window or only the list, after the duplicate check
-// over the 20 newest messages. The list is unbounded while playing; savegames keep 2000.
+// over the 20 newest messages. The list is unbounded while playing; savegames keep 2000. The
+// nodes come from blocks the object keeps: a game allocates only when it holds more than ever.
 #pragma once
+
+#include <memory>
+#include <vector>
 
 #include "dataobj/koord.h"
 #include "display/image_id.h"
@@ -80,10 +84,19 @@ public:
     const slist_tpl<node*>& get_list() const { return list; }
 
 private:
+    // A zeroed node from the blocks, a new block (as large as all before) when they are used up.
+    node* new_node();
+
     sint32 ticker_flags;
     sint32 win_flags;
     sint32 auto_win_flags;
     sint32 ignore_flags;
     slist_tpl<node*> list;
     uint32 clear_count = 0;
+    // Node storage: block k holds FIRST_BLOCK << max(k - 1, 0) nodes; blocks before cur_block
+    // are full, cur_used nodes of cur_block are handed out. clear() hands them out anew.
+    static constexpr uint32 FIRST_BLOCK = 64;
+    std::vector<std::unique_ptr<node[]>> blocks;
+    uint32 cur_block = 0;
+    uint32 cur_used = 0;
 };

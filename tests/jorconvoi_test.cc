@@ -105,6 +105,48 @@ TEST_F(convoy_test, waits_count_down_only_on_the_frame_clock) {
     EXPECT_STREQ(convoi_t::state_names[convoi_t::DUMMY4], "");
 }
 
+TEST_F(convoy_test, a_stop_wait_slept_through_ends_in_the_frame_the_count_would_end) {
+    // A bus drives from A to B, frames of 33 and 20 ms, and waits there (LOADING); its waits
+    // sleep on the frame clock. The same trip with the clock woken after every frame counts them frame by
+    // frame: every frame must show the same state, wait and place, also after the wait is cut
+    // short or drawn out in the middle of a sleep.
+    auto trip = [&](bool wake_every_frame, int& slept) {
+        draw({"A##################B"});
+        convoihandle_t c = convoy(at(0, 0), {}, 1, {at(19, 0), at(0, 0)});
+        c->start();
+        std::vector<sint64> trace;
+        bool cut = false, drawn_out = false;
+        for (int f = 0; f < 4000; f++) {
+            world->sync_step(f % 3 == 0 ? 33 : 20, true, false);
+            if (c->get_sync_sleep() > 0) slept++;
+            if (wake_every_frame) world->sync_wake_all();
+            // Cut short once, then drawn out once, each in the middle of a sleep.
+            if (f > 1000 && c->get_state() == convoi_t::LOADING && c->get_wait_lock() > 500) {
+                if (!cut) {
+                    c->set_wait_lock(70);
+                    cut = true;
+                } else if (!drawn_out && f > 2000) {
+                    c->set_wait_lock(c->get_wait_lock() + 1500);
+                    drawn_out = true;
+                }
+            }
+            if (f % 4 == 0) c->step();
+            for (sint64 x :
+                 {(sint64)c->get_state(), (sint64)c->get_wait_lock(), (sint64)c->front()->get_pos().x,
+                  (sint64)c->front()->steps, (sint64)c->get_akt_speed()})
+                trace.push_back(x);
+        }
+        EXPECT_TRUE(cut && drawn_out);
+        return trace;
+    };
+    int slept = 0, slept_woken = 0;
+    const std::vector<sint64> sleeping = trip(false, slept);
+    const std::vector<sint64> counted = trip(true, slept_woken);
+    EXPECT_GT(slept, 100) << "the waits were slept through";
+    ASSERT_EQ(sleeping.size(), counted.size());
+    for (size_t i = 0; i < sleeping.size(); i++) ASSERT_EQ(sleeping[i], counted[i]) << "frame " << i / 5;
+}
+
 TEST_F(convoy_test, leaving_the_depot_releases_the_vehicles_one_length_apart) {
     straight_road();
     convoihandle_t c = convoy(at(0, 0), {}, 3, {at(19, 0)});

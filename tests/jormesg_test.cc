@@ -104,6 +104,24 @@ TEST_F(message_test, RotationTurnsPositionsButNotTheMissingOnes) {
     EXPECT_EQ(msg.get_message(0).pos, koord::invalid);
 }
 
+// The nodes come from blocks of 64, 64, 128, ... kept over clear(): across the block bounds and
+// after a clear every message keeps its own text and place, newest first.
+TEST_F(message_test, MessagesKeepTheirNodesAcrossBlocksAndClears) {
+    for (const int count : {300, 130}) {
+        msg.clear();
+        for (int i = 0; i < count; i++) {
+            const std::string text = std::to_string(count) + "-" + std::to_string(i);
+            add(text.c_str(), koord((sint16)(i % 64), (sint16)(i / 64)), message_t::city);
+        }
+        ASSERT_EQ(msg.get_count(), (uint32)count);
+        for (int i = 0; i < count; i++) {
+            const message_t::node& n = msg.get_message((uint32)(count - 1 - i));
+            EXPECT_EQ(std::string(n.msg), std::to_string(count) + "-" + std::to_string(i));
+            EXPECT_EQ(n.pos, koord((sint16)(i % 64), (sint16)(i / 64)));
+        }
+    }
+}
+
 TEST_F(message_test, ServerSavesOnlyItsSharedNewestMessages) {
     for (int i = 0; i < 2500; i++) {
         const uint16 type =
