@@ -93,12 +93,12 @@ void records_t::notify_record(convoihandle_t cnv, sint32 max_speed, koord k, uin
     r->pos = k;
     if (r->owner == nullptr && month != r->year_month) {
         r->owner = cnv->get_owner();
-        cbuffer_t buf;
+        text.clear();
         const double kmh = ((r->speed * 50 + 31) >> 6) / 10.0;
-        buf.printf(translator::translate(record_text(wt)), kmh, cnv->get_name());
+        text.printf(translator::translate(record_text(wt)), kmh, cnv->get_name());
         if (msg) {
             const uint32 colour = (r->owner ? r->owner->get_player_nr() : 0) | message_t::PLAYER_FLAG;
-            msg->add_message(buf, r->pos, message_t::new_vehicle, colour, IMG_EMPTY);
+            msg->add_message(text, r->pos, message_t::new_vehicle, colour, IMG_EMPTY);
         }
     }
 }

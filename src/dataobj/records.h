@@ -5,6 +5,7 @@
 #include "convoihandle_t.h"
 #include "dataobj/koord.h"
 #include "jortypes.h"
+#include "utils/cbuffer.h"
 
 class message_t;
 class player_t;
@@ -37,6 +38,9 @@ private:
     speed_record_t* access_record(waytype_t wt);
 
     message_t* msg;
+    // The news text of a new record, made with the world: announcing a record in a running game
+    // allocates nothing (texts past its first 256 bytes still grow it).
+    cbuffer_t text;
     speed_record_t max_rail_speed;
     speed_record_t max_monorail_speed;
     speed_record_t max_maglev_speed;
