@@ -48,12 +48,18 @@ public:
         const T result = nodes[1];
         const T last = nodes[node_count--];
         uint32 i = 1;
-        while (2 * i <= node_count) {
+        // While both children exist the choice between them is added, not branched on: it is
+        // a coin toss the branch predictor loses; only the last parent may have one child.
+        while (2 * i < node_count) {
             uint32 c = 2 * i;
-            if (c + 1 <= node_count && less_equal(nodes[c + 1], nodes[c])) c++;
+            c += (uint32)less_equal(nodes[c + 1], nodes[c]);
             if (!less_equal(nodes[c], last)) break;
             nodes[i] = nodes[c];
             i = c;
+        }
+        if (2 * i == node_count && less_equal(nodes[2 * i], last)) {
+            nodes[i] = nodes[2 * i];
+            i = 2 * i;
         }
         nodes[i] = last;
         return result;
