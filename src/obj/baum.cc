@@ -413,33 +413,11 @@ uint8 baum_t::plant_tree_on_coordinate(koord pos, uint8 maximum_count, uint8 cou
 
 uint32 baum_t::create_forest(koord centre, koord size) {
     if (desc_table.empty() || !welt || size.x < 1 || size.y < 1) return 0;
-    const sint64 w = size.x;
-    const sint64 h = size.y;
     const uint8 max_trees = welt->get_settings().get_max_no_of_trees_on_square();
     uint32 total = 0;
-    const sint64 area = 8 * (w * w + h * h);
-    // p = area / (1 + isqrt(q)) reaches 38 exactly when q < reach²: most squares of the
-    // bounding box are rejected without a square root.
-    const sint64 reach = area / 38;
-    const uint64 reach_sq = uint64(reach) * uint64(reach);
-    // 64-bit counters: a 16-bit one never reaches the end of a rectangle 32767 wide. Squares off
-    // the map still draw their numbers, so a forest stays the same wherever it is cut.
-    for (sint64 i = -(w / 2); i < -(w / 2) + w; i++) {
-        for (sint64 j = -(h / 2); j < -(h / 2) + h; j++) {
-            const uint64 q = uint64(i * i * h * h + j * j * w * w);
-            if (reach < 1 || q >= reach_sq) continue;
-            const sint64 distance = 1 + sint64(sqrt_i64(q));
-            const sint64 p = area / distance;
-            if (p < 38) continue;
-            const sint64 max_here = std::min<sint64>(max_trees, (p - 37) / 2);
-            uint8 number = 0;
-            for (sint64 c = 0; c < max_here; c++) {
-                if (sint64(jorrand(10)) + 38 + 2 * c < p) number++;
-            }
-            if (number > 0)
-                total += plant_tree_on_coordinate(centre + koord((sint16)i, (sint16)j), max_trees, number);
-        }
-    }
+    tree_plan_t::walk_forest(centre, size, max_trees, [&](koord pos, uint8 number) {
+        total += plant_tree_on_coordinate(pos, max_trees, number);
+    });
     return total;
 }
 

@@ -72,28 +72,8 @@ void tree_plan_t::plan_on(koord pos, uint8 maximum_count, uint8 count) {
 
 void tree_plan_t::add_forest(koord centre, koord size) {
     if (!welt || size.x < 1 || size.y < 1) return;
-    // The walk of baum_t::create_forest, square by square and draw by draw.
-    const sint64 w = size.x;
-    const sint64 h = size.y;
     const uint8 max_trees = welt->get_settings().get_max_no_of_trees_on_square();
-    const sint64 area = 8 * (w * w + h * h);
-    const sint64 reach = area / 38;
-    const uint64 reach_sq = uint64(reach) * uint64(reach);
-    for (sint64 i = -(w / 2); i < -(w / 2) + w; i++) {
-        for (sint64 j = -(h / 2); j < -(h / 2) + h; j++) {
-            const uint64 q = uint64(i * i * h * h + j * j * w * w);
-            if (reach < 1 || q >= reach_sq) continue;
-            const sint64 distance = 1 + sint64(sqrt_i64(q));
-            const sint64 p = area / distance;
-            if (p < 38) continue;
-            const sint64 max_here = std::min<sint64>(max_trees, (p - 37) / 2);
-            uint8 number = 0;
-            for (sint64 c = 0; c < max_here; c++) {
-                if (sint64(jorrand(10)) + 38 + 2 * c < p) number++;
-            }
-            if (number > 0) plan_on(centre + koord((sint16)i, (sint16)j), max_trees, number);
-        }
-    }
+    walk_forest(centre, size, max_trees, [&](koord pos, uint8 number) { plan_on(pos, max_trees, number); });
 }
 
 void tree_plan_t::add_single_trees(int dichte) {

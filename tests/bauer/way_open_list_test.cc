@@ -9,6 +9,7 @@
 
 #include "bauer/way_open_list.h"
 #include "tpl/binary_heap_tpl.h"
+#include "../tpl/textbook_heap.h"
 
 namespace {
 
@@ -19,47 +20,12 @@ struct entry_t {
     bool operator<=(const entry_t& o) const { return key <= o.key; }
 };
 
-// The order both heaps must keep, written the plain way.
-class reference_heap_t {
-public:
-    void insert(const entry_t& e) {
-        nodes.push_back(e);
-        size_t slot = nodes.size() - 1;
-        while (slot > 1 && e <= nodes[slot / 2]) {
-            nodes[slot] = nodes[slot / 2];
-            slot /= 2;
-        }
-        nodes[slot] = e;
-    }
-    entry_t pop() {
-        const entry_t result = nodes[1];
-        const entry_t last = nodes.back();
-        nodes.pop_back();
-        const size_t count = nodes.size() - 1;
-        size_t i = 1;
-        while (2 * i <= count) {
-            size_t c = 2 * i;
-            if (c + 1 <= count && nodes[c + 1] <= nodes[c]) c++;
-            if (!(nodes[c] <= last)) break;
-            nodes[i] = nodes[c];
-            i = c;
-        }
-        if (count > 0) nodes[i] = last;
-        return result;
-    }
-    bool empty() const { return nodes.size() == 1; }
-    void clear() { nodes.resize(1); }
-
-private:
-    std::vector<entry_t> nodes = std::vector<entry_t>(1);
-};
-
 // Runs the same operations on the heap under test and the reference; the pops in order as
 // (key, id) from each. Pointer heaps get pointers into a pool that outlives the run.
 template <class heap_t>
 void run(uint32 key_range, int operations, uint32 seed, std::vector<uint64>& got, std::vector<uint64>& want) {
     heap_t a(4);
-    reference_heap_t b;
+    textbook_heap_t<entry_t> b;
     std::vector<entry_t> pool;
     pool.reserve(2 * (size_t)operations);
     std::mt19937 rng(seed);

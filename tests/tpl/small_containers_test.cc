@@ -6,6 +6,7 @@
 #include "tpl/binary_heap_tpl.h"
 #include "utils/log_capture.h"
 #include "tpl/minivec_tpl.h"
+#include "textbook_heap.h"
 
 namespace {
 
@@ -159,45 +160,12 @@ TEST(binary_heap_tpl, pointers_order_by_the_objects_and_storage_doubles) {
 }
 
 // The searches' ties follow from where equal elements sit in the heap, so the heap must place
-// them exactly as the textbook sift-up and sift-down do; this is that heap, kept plain.
-class textbook_heap {
-public:
-    void insert(cost_node e) {
-        a.push_back(e);
-        size_t slot = a.size() - 1;
-        while (slot > 1 && e <= a[slot / 2]) {
-            a[slot] = a[slot / 2];
-            slot /= 2;
-        }
-        a[slot] = e;
-    }
-    cost_node pop() {
-        const cost_node result = a[1];
-        const cost_node last = a.back();
-        a.pop_back();
-        const size_t n = a.size() - 1;
-        size_t i = 1;
-        while (2 * i <= n) {
-            size_t c = 2 * i;
-            if (c + 1 <= n && a[c + 1] <= a[c]) c++;
-            if (!(a[c] <= last)) break;
-            a[i] = a[c];
-            i = c;
-        }
-        if (i <= n) a[i] = last;
-        return result;
-    }
-    bool empty() const { return a.size() == 1; }
-
-private:
-    std::vector<cost_node> a{cost_node{}};
-};
-
+// them exactly as the textbook sift-up and sift-down do.
 TEST(binary_heap_tpl, equal_elements_leave_in_the_textbook_order) {
     // Few distinct costs make many ties; mixed inserts and pops reach every heap shape,
     // including a last parent with a single child.
     binary_heap_tpl<cost_node> h(4);
-    textbook_heap ref;
+    textbook_heap_t<cost_node> ref;
     uint32 seed = 12345;
     auto next = [&] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7fff; };
     int id = 0;
