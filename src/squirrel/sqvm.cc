@@ -1757,23 +1757,7 @@ bool SQVM::execute(const SQObjectPtr& closure, SQInteger nargs, SQInteger base, 
                     RELOAD();
                     continue;
                 }
-                case OT_NATIVECLOSURE: {
-                    SQObjectPtr ret;
-                    bool susp;
-                    if (!call_native(_nativeclosure(f), nargs, newbase, ret, susp)) goto exception;
-                    RELOAD();
-                    if (susp) {
-                        // the native suspended the VM: its result arrives with the wake-up
-                        suspended = true;
-                        pending_result_slot = true;
-                        suspended_target = target == -1 ? -1 : ci->stackbase + target;
-                        outres = std::move(ret);
-                        nnativecalls--;
-                        return true;
-                    }
-                    if (target != -1) R[target] = std::move(ret);
-                    continue;
-                }
+                // (a native closure took the path above)
                 case OT_CLASS: {
                     SQClass* cls = _class(f);
                     SQObjectPtr inst(static_cast<SQRefCounted*>(cls->create_instance()));
