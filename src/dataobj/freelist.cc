@@ -44,9 +44,9 @@ struct batch_t {
 // static objects are gone); used under the mutex only.
 template <typename T>
 struct table_t {
-    T* items;
-    uint32_t count;
-    uint32_t capacity;
+    T* items = nullptr;
+    uint32_t count = 0;
+    uint32_t capacity = 0;
 
     void push(const T& item) {
         if (count == capacity) {
