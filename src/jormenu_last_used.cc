@@ -6,6 +6,10 @@
 
 toolbar_last_used_t* toolbar_last_used_t::last_used_tools = nullptr;
 
+toolbar_last_used_t::~toolbar_last_used_t() {
+    if (last_used_tools == this) last_used_tools = nullptr;
+}
+
 void toolbar_last_used_t::update(player_t* player) {
     tools.clear();
     if (player) tools = all_tools[player->get_player_nr() & 15];
@@ -42,4 +46,14 @@ void toolbar_last_used_t::clear() {
     for (vector_tpl<tool_t*>& list : all_tools) list.clear();
     tools.clear();
     if (tool_selector) tool_selector->reset_tools();
+}
+
+void toolbar_last_used_t::forget(const tool_t* tool) {
+    bool listed = false;
+    for (vector_tpl<tool_t*>& list : all_tools) listed |= list.remove(const_cast<tool_t*>(tool));
+    if (!listed) return;
+    tools.remove(const_cast<tool_t*>(tool));
+    // The shown bar holds the pointer too: fill it again from what is left.
+    const karte_t* world = karte_t::world;
+    if (tool_selector) update(world ? world->get_active_player() : nullptr);
 }

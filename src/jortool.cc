@@ -92,6 +92,8 @@ sint16 tool_t::failure_sound = -1;
 
 tool_t::~tool_t() {
     if (karte_t::world) karte_t::world->forget_tool(this);
+    toolbar_last_used_t* last_used = toolbar_last_used_t::last_used_tools;
+    if (last_used && last_used != this) last_used->forget(this);
 }
 
 char tool_t::toolstr[1024];

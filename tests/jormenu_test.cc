@@ -95,6 +95,30 @@ TEST_F(toolbar_test, the_last_used_list_keeps_ten_tools_most_recent_first) {
     EXPECT_TRUE(last->get_list(0).empty());
 }
 
+TEST_F(toolbar_test, a_deleted_tool_leaves_the_last_used_lists_and_the_shown_bar) {
+    tool_t::toolbar_tool.append(new toolbar_t(tool_t::TOOLBAR_TOOL, "", ""));
+    toolbar_last_used_t* last = new toolbar_last_used_t();
+    tool_t::toolbar_tool.append(last);
+    toolbar_last_used_t::last_used_tools = last;
+    player_t* player = world.get_player(0);
+    player_t* other = world.get_player(1);
+    tool_t* kept = icon_tool(uint16(tool_t::GENERAL_TOOL | 60));
+    tool_t* gone = new toolbar_kit::icon_tool_t(uint16(tool_t::GENERAL_TOOL | 61));
+    last->append(kept, player);
+    last->append(gone, player);
+    if (other) last->append(gone, other);
+    ASSERT_EQ(last->get_tool_selector()->get_tool_count(), 2u);
+    delete gone;
+    ASSERT_EQ(last->get_list(0).get_count(), 1u);
+    EXPECT_EQ(last->get_list(0)[0], kept);
+    if (other) {
+        EXPECT_TRUE(last->get_list(1).empty());
+    }
+    ASSERT_EQ(last->get_tool_selector()->get_tool_count(), 1u);
+    EXPECT_EQ(last->get_tool_selector()->get_tool(0), kept);
+    toolbar_last_used_t::last_used_tools = nullptr;
+}
+
 } // namespace
 
 namespace {
