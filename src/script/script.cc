@@ -221,9 +221,20 @@ script_vm_t::~script_vm_t() {
 }
 
 void script_vm_t::push_name(HSQUIRRELVM job, const char* name) {
-    for (const name_t& n : names) {
-        // the same pointer may hold another text by now
+    const uintptr_t p = (uintptr_t)name;
+    uint8& slot = name_at[(p ^ (p >> 6)) & 63];
+    // the same pointer may hold another text by now
+    if (slot != 0) {
+        const name_t& n = names[slot - 1u];
         if (n.from == name && strcmp(n.text.c_str(), name) == 0) {
+            sq_pushobject(job, n.string);
+            return;
+        }
+    }
+    for (size_t i = 0; i < names.size(); i++) {
+        const name_t& n = names[i];
+        if (n.from == name && strcmp(n.text.c_str(), name) == 0) {
+            slot = (uint8)(i + 1);
             sq_pushobject(job, n.string);
             return;
         }
@@ -235,6 +246,7 @@ void script_vm_t::push_name(HSQUIRRELVM job, const char* name) {
     sq_getstackobj(job, -1, &n.string);
     sq_addref(vm, &n.string);
     names.push_back(std::move(n));
+    slot = (uint8)names.size();
 }
 
 void script_vm_t::push_name_of(HSQUIRRELVM v, const char* name) {

@@ -148,6 +148,9 @@ private:
         HSQOBJECT string;
     };
     std::vector<name_t> names;
+    // A name's place in names plus one (0: none), at a slot picked by its caller's pointer: the
+    // pushes of a search find their name without walking the list.
+    uint8 name_at[64] = {};
     // The key "constructor", held for the check of plain classes.
     HSQOBJECT constructor_key{};
     struct plain_class_t {

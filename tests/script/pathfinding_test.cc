@@ -41,6 +41,11 @@ TEST_P(pathfinding_test, heap_orders_by_weight_and_takes_the_newest_of_a_tie) {
         {"return simple_heap_x.insert.call(simple_heap_x.instance(), 1, 1)",
          "raised: Expected instance of class simple_heap_x."},
         {"local h = simple_heap_x(); h.insert(1, 1); h.constructor(); return h.len()", "0"},
+        // a popped node is a plain table of its own: it takes new slots and walks its two keys
+        {"local h = simple_heap_x(); h.insert(6, 9); local n = h.pop(); n.mark <- 1; n.value = 8; "
+         "local k = 0; foreach (key, v in n) k += key.len(); return n.len() + \" \" + k + \" \" + n.value + "
+         "\" \" + (n.getdelegate() == null)",
+         "3 15 8 true"},
     };
     for (const auto& c : table) EXPECT_EQ(ev(c.code), c.result) << c.code;
 }

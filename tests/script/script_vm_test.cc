@@ -2,6 +2,7 @@
 // and callbacks, forced calls that try to suspend, the error window and waiting scripts.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -169,6 +170,27 @@ TEST_F(script_vm_test, result_texts_of_files_strings_and_calls) {
     EXPECT_TRUE(script_vm_t::is_call_suspended("suspended"));
     EXPECT_FALSE(script_vm_t::is_call_suspended(nullptr));
     EXPECT_EQ(sq_gettop(vm()), 0);
+}
+
+TEST_F(script_vm_test, a_call_by_name_goes_by_the_text_its_pointer_holds_now) {
+    // one buffer names another function at each call; forty buffers outgrow the held names
+    run("function f0(n) { return n }\nfor (local i = 1; i < 40; i++) getroottable()[\"f\" + i] <- "
+        "@(n) n + 1000\n");
+    char one[8];
+    std::vector<std::string> many(40);
+    for (int round = 0; round < 2; round++) {
+        for (int i = 0; i < 40; i++) {
+            snprintf(one, sizeof(one), "f%d", i % 2 == 0 ? 0 : i);
+            many[(size_t)i] = "f" + std::to_string(i);
+            sint32 a = -1, b = -1;
+            ASSERT_EQ(host->call_function(script_vm_t::FORCE, one, a, i), nullptr) << one;
+            ASSERT_EQ(host->call_function(script_vm_t::FORCE, many[(size_t)i].c_str(), b, i), nullptr);
+            EXPECT_EQ(a, i % 2 == 0 ? i : i + 1000) << one;
+            EXPECT_EQ(b, i == 0 ? 0 : i + 1000) << many[(size_t)i];
+        }
+    }
+    snprintf(one, sizeof(one), "absent");
+    EXPECT_STREQ(host->call_function(script_vm_t::FORCE, one), "Function not found");
 }
 
 TEST_F(script_vm_test, errors_of_one_host_share_one_window) {

@@ -125,13 +125,14 @@ SQInteger simple_heap_pop(HSQUIRRELVM vm) {
     if (heap->is_empty()) return sq_raise_error(vm, "Called pop() on empty heap");
     const script_heap_t::node_t node = heap->pop();
     sq_newtable(vm);
-    // popped once per node of a search: the keys are names the host holds, not texts interned anew
+    // popped once per node of a search: the keys are names the host holds, not texts interned
+    // anew, and a new table without delegate takes them raw, with no look-up for a _newslot
     script_vm_t::push_name_of(vm, "weight");
     sq_pushinteger(vm, node.weight);
-    sq_newslot(vm, -3, SQFalse);
+    sq_rawset(vm, -3);
     script_vm_t::push_name_of(vm, "value");
     sq_pushinteger(vm, node.value);
-    sq_newslot(vm, -3, SQFalse);
+    sq_rawset(vm, -3);
     return 1;
 }
 
