@@ -3,6 +3,7 @@
 
 #include <cinttypes>
 #include <cmath>
+#include <cstddef>
 #include <cstdarg>
 #include <cstdio>
 #include <stdexcept>
@@ -1212,6 +1213,10 @@ bool SQVM::resume_generator(SQGenerator* g, SQObjectPtr& out) {
 
 // ---- the interpreter loop ----
 
+// GCC would merge the handlers' identical dispatch tails back into one shared jump.
+#if defined(__GNUC__) && !defined(__clang__)
+__attribute__((optimize("no-crossjumping")))
+#endif
 bool SQVM::execute(const SQObjectPtr& closure, SQInteger nargs, SQInteger base, SQObjectPtr& outres,
                    bool raiseerror, bool can_suspend, ExecMode mode) {
     if (nnativecalls + 1 > SQ_NATIVE_NESTING_LIMIT) {
@@ -1255,7 +1260,78 @@ bool SQVM::execute(const SQObjectPtr& closure, SQInteger nargs, SQInteger base, 
         goto exception;
     }
 
+    // one jump per instruction through a table of the handlers, with no range test:
+    // every byte value has an entry
+    static const void* const dispatch[256] = {
+        &&op_LOADNULL,   &&op_LOADINT,   &&op_LOADK,    &&op_LOADFLOAT, &&op_LOADBOOL,  &&op_LOADROOT,
+        &&op_MOVE,       &&op_GETK,      &&op_GET,      &&op_SET,       &&op_NEWSLOT,   &&op_DELETE,
+        &&op_GETOUTER,   &&op_SETOUTER,  &&op_ADD,      &&op_SUB,       &&op_MUL,       &&op_DIV,
+        &&op_MOD,        &&op_ADDI,      &&op_BITW,     &&op_EQ,        &&op_NE,        &&op_CMP,
+        &&op_JCMP,       &&op_NOT,       &&op_NEG,      &&op_BNOT,      &&op_JMP,       &&op_JZ,
+        &&op_JNZ,        &&op_CALL,      &&op_TAILCALL, &&op_PREPCALL,  &&op_PREPCALLK, &&op_RETURN,
+        &&op_CLOSURE,    &&op_NEWTABLE,  &&op_NEWARRAY, &&op_APPEND,    &&op_NEWCLASS,  &&op_NEWMEMBER,
+        &&op_FOREACH,    &&op_PUSHTRAP,  &&op_POPTRAP,  &&op_THROW,     &&op_CLONE,     &&op_TYPEOF,
+        &&op_INSTANCEOF, &&op_IN,        &&op_RESUME,   &&op_YIELD,     &&op_INCL,      &&op_INC,
+        &&op_INCO,       &&op_COMPARITH, &&op_CLOSE,    &&op_GETBASE,   &&op_LINE,      &&op_invalid,
+        &&op_invalid,    &&op_invalid,   &&op_invalid,  &&op_invalid,   &&op_invalid,   &&op_invalid,
+        &&op_invalid,    &&op_invalid,   &&op_invalid,  &&op_invalid,   &&op_invalid,   &&op_invalid,
+        &&op_invalid,    &&op_invalid,   &&op_invalid,  &&op_invalid,   &&op_invalid,   &&op_invalid,
+        &&op_invalid,    &&op_invalid,   &&op_invalid,  &&op_invalid,   &&op_invalid,   &&op_invalid,
+        &&op_invalid,    &&op_invalid,   &&op_invalid,  &&op_invalid,   &&op_invalid,   &&op_invalid,
+        &&op_invalid,    &&op_invalid,   &&op_invalid,  &&op_invalid,   &&op_invalid,   &&op_invalid,
+        &&op_invalid,    &&op_invalid,   &&op_invalid,  &&op_invalid,   &&op_invalid,   &&op_invalid,
+        &&op_invalid,    &&op_invalid,   &&op_invalid,  &&op_invalid,   &&op_invalid,   &&op_invalid,
+        &&op_invalid,    &&op_invalid,   &&op_invalid,  &&op_invalid,   &&op_invalid,   &&op_invalid,
+        &&op_invalid,    &&op_invalid,   &&op_invalid,  &&op_invalid,   &&op_invalid,   &&op_invalid,
+        &&op_invalid,    &&op_invalid,   &&op_invalid,  &&op_invalid,   &&op_invalid,   &&op_invalid,
+        &&op_invalid,    &&op_invalid,   &&op_invalid,  &&op_invalid,   &&op_invalid,   &&op_invalid,
+        &&op_invalid,    &&op_invalid,   &&op_invalid,  &&op_invalid,   &&op_invalid,   &&op_invalid,
+        &&op_invalid,    &&op_invalid,   &&op_invalid,  &&op_invalid,   &&op_invalid,   &&op_invalid,
+        &&op_invalid,    &&op_invalid,   &&op_invalid,  &&op_invalid,   &&op_invalid,   &&op_invalid,
+        &&op_invalid,    &&op_invalid,   &&op_invalid,  &&op_invalid,   &&op_invalid,   &&op_invalid,
+        &&op_invalid,    &&op_invalid,   &&op_invalid,  &&op_invalid,   &&op_invalid,   &&op_invalid,
+        &&op_invalid,    &&op_invalid,   &&op_invalid,  &&op_invalid,   &&op_invalid,   &&op_invalid,
+        &&op_invalid,    &&op_invalid,   &&op_invalid,  &&op_invalid,   &&op_invalid,   &&op_invalid,
+        &&op_invalid,    &&op_invalid,   &&op_invalid,  &&op_invalid,   &&op_invalid,   &&op_invalid,
+        &&op_invalid,    &&op_invalid,   &&op_invalid,  &&op_invalid,   &&op_invalid,   &&op_invalid,
+        &&op_invalid,    &&op_invalid,   &&op_invalid,  &&op_invalid,   &&op_invalid,   &&op_invalid,
+        &&op_invalid,    &&op_invalid,   &&op_invalid,  &&op_invalid,   &&op_invalid,   &&op_invalid,
+        &&op_invalid,    &&op_invalid,   &&op_invalid,  &&op_invalid,   &&op_invalid,   &&op_invalid,
+        &&op_invalid,    &&op_invalid,   &&op_invalid,  &&op_invalid,   &&op_invalid,   &&op_invalid,
+        &&op_invalid,    &&op_invalid,   &&op_invalid,  &&op_invalid,   &&op_invalid,   &&op_invalid,
+        &&op_invalid,    &&op_invalid,   &&op_invalid,  &&op_invalid,   &&op_invalid,   &&op_invalid,
+        &&op_invalid,    &&op_invalid,   &&op_invalid,  &&op_invalid,   &&op_invalid,   &&op_invalid,
+        &&op_invalid,    &&op_invalid,   &&op_invalid,  &&op_invalid,   &&op_invalid,   &&op_invalid,
+        &&op_invalid,    &&op_invalid,   &&op_invalid,  &&op_invalid,   &&op_invalid,   &&op_invalid,
+        &&op_invalid,    &&op_invalid,   &&op_invalid,  &&op_invalid,   &&op_invalid,   &&op_invalid,
+        &&op_invalid,    &&op_invalid,   &&op_invalid,  &&op_invalid,   &&op_invalid,   &&op_invalid,
+        &&op_invalid,    &&op_invalid,   &&op_invalid,  &&op_invalid};
+    static_assert(OP_LAST == 59, "the dispatch table lists every instruction in order");
+    // The current instruction as one word: GCC would split a struct that lives across the
+    // handlers into its fields and keep them on the stack.
+    struct {
+        uint64_t w;
+        uint8_t op() const { return (uint8_t)w; }
+        uint8_t a() const { return (uint8_t)(w >> 8); }
+        uint8_t b() const { return (uint8_t)(w >> 16); }
+        uint8_t c() const { return (uint8_t)(w >> 24); }
+        int32_t arg1() const { return (int32_t)(uint32_t)(w >> 32); }
+    } i;
+    static_assert(sizeof(SQInstruction) == 8 && offsetof(SQInstruction, arg1) == 4 &&
+                  __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__);
+    // Each handler fetches and jumps to the next one itself (one indirect jump per handler, which
+    // predicts better than one shared jump); the budget's slow path is the loop's head. A jump
+    // through the table runs no destructors: where a handler's objects are still alive it
+    // continues the loop instead, whose head dispatches.
+#define NEXT()                                                                                               \
+    do {                                                                                                     \
+        if (__builtin_expect(ops_remaining <= 0, 0)) goto budget;                                            \
+        --ops_remaining;                                                                                     \
+        memcpy(&i.w, ci->ip++, 8);                                                                           \
+        goto* dispatch[i.op()];                                                                              \
+    } while (0)
     for (;;) {
+    budget:
         if (--ops_remaining < 0) {
             if (can_suspend) {
                 if (!throw_if_no_ops) {
@@ -1276,205 +1352,150 @@ bool SQVM::execute(const SQObjectPtr& closure, SQInteger nargs, SQInteger base, 
             }
         }
         try {
-            const SQInstruction i = *ci->ip++;
-            // one jump per instruction through a table of the handlers, with no range test:
-            // every byte value has an entry
-            static const void* const dispatch[256] = {
-                &&op_LOADNULL,  &&op_LOADINT,   &&op_LOADK,    &&op_LOADFLOAT,  &&op_LOADBOOL,
-                &&op_LOADROOT,  &&op_MOVE,      &&op_GETK,     &&op_GET,        &&op_SET,
-                &&op_NEWSLOT,   &&op_DELETE,    &&op_GETOUTER, &&op_SETOUTER,   &&op_ADD,
-                &&op_SUB,       &&op_MUL,       &&op_DIV,      &&op_MOD,        &&op_ADDI,
-                &&op_BITW,      &&op_EQ,        &&op_NE,       &&op_CMP,        &&op_JCMP,
-                &&op_NOT,       &&op_NEG,       &&op_BNOT,     &&op_JMP,        &&op_JZ,
-                &&op_JNZ,       &&op_CALL,      &&op_TAILCALL, &&op_PREPCALL,   &&op_PREPCALLK,
-                &&op_RETURN,    &&op_CLOSURE,   &&op_NEWTABLE, &&op_NEWARRAY,   &&op_APPEND,
-                &&op_NEWCLASS,  &&op_NEWMEMBER, &&op_FOREACH,  &&op_PUSHTRAP,   &&op_POPTRAP,
-                &&op_THROW,     &&op_CLONE,     &&op_TYPEOF,   &&op_INSTANCEOF, &&op_IN,
-                &&op_RESUME,    &&op_YIELD,     &&op_INCL,     &&op_INC,        &&op_INCO,
-                &&op_COMPARITH, &&op_CLOSE,     &&op_GETBASE,  &&op_LINE,       &&op_invalid,
-                &&op_invalid,   &&op_invalid,   &&op_invalid,  &&op_invalid,    &&op_invalid,
-                &&op_invalid,   &&op_invalid,   &&op_invalid,  &&op_invalid,    &&op_invalid,
-                &&op_invalid,   &&op_invalid,   &&op_invalid,  &&op_invalid,    &&op_invalid,
-                &&op_invalid,   &&op_invalid,   &&op_invalid,  &&op_invalid,    &&op_invalid,
-                &&op_invalid,   &&op_invalid,   &&op_invalid,  &&op_invalid,    &&op_invalid,
-                &&op_invalid,   &&op_invalid,   &&op_invalid,  &&op_invalid,    &&op_invalid,
-                &&op_invalid,   &&op_invalid,   &&op_invalid,  &&op_invalid,    &&op_invalid,
-                &&op_invalid,   &&op_invalid,   &&op_invalid,  &&op_invalid,    &&op_invalid,
-                &&op_invalid,   &&op_invalid,   &&op_invalid,  &&op_invalid,    &&op_invalid,
-                &&op_invalid,   &&op_invalid,   &&op_invalid,  &&op_invalid,    &&op_invalid,
-                &&op_invalid,   &&op_invalid,   &&op_invalid,  &&op_invalid,    &&op_invalid,
-                &&op_invalid,   &&op_invalid,   &&op_invalid,  &&op_invalid,    &&op_invalid,
-                &&op_invalid,   &&op_invalid,   &&op_invalid,  &&op_invalid,    &&op_invalid,
-                &&op_invalid,   &&op_invalid,   &&op_invalid,  &&op_invalid,    &&op_invalid,
-                &&op_invalid,   &&op_invalid,   &&op_invalid,  &&op_invalid,    &&op_invalid,
-                &&op_invalid,   &&op_invalid,   &&op_invalid,  &&op_invalid,    &&op_invalid,
-                &&op_invalid,   &&op_invalid,   &&op_invalid,  &&op_invalid,    &&op_invalid,
-                &&op_invalid,   &&op_invalid,   &&op_invalid,  &&op_invalid,    &&op_invalid,
-                &&op_invalid,   &&op_invalid,   &&op_invalid,  &&op_invalid,    &&op_invalid,
-                &&op_invalid,   &&op_invalid,   &&op_invalid,  &&op_invalid,    &&op_invalid,
-                &&op_invalid,   &&op_invalid,   &&op_invalid,  &&op_invalid,    &&op_invalid,
-                &&op_invalid,   &&op_invalid,   &&op_invalid,  &&op_invalid,    &&op_invalid,
-                &&op_invalid,   &&op_invalid,   &&op_invalid,  &&op_invalid,    &&op_invalid,
-                &&op_invalid,   &&op_invalid,   &&op_invalid,  &&op_invalid,    &&op_invalid,
-                &&op_invalid,   &&op_invalid,   &&op_invalid,  &&op_invalid,    &&op_invalid,
-                &&op_invalid,   &&op_invalid,   &&op_invalid,  &&op_invalid,    &&op_invalid,
-                &&op_invalid,   &&op_invalid,   &&op_invalid,  &&op_invalid,    &&op_invalid,
-                &&op_invalid,   &&op_invalid,   &&op_invalid,  &&op_invalid,    &&op_invalid,
-                &&op_invalid,   &&op_invalid,   &&op_invalid,  &&op_invalid,    &&op_invalid,
-                &&op_invalid,   &&op_invalid,   &&op_invalid,  &&op_invalid,    &&op_invalid,
-                &&op_invalid,   &&op_invalid,   &&op_invalid,  &&op_invalid,    &&op_invalid,
-                &&op_invalid,   &&op_invalid,   &&op_invalid,  &&op_invalid,    &&op_invalid,
-                &&op_invalid,   &&op_invalid,   &&op_invalid,  &&op_invalid,    &&op_invalid,
-                &&op_invalid,   &&op_invalid,   &&op_invalid,  &&op_invalid,    &&op_invalid,
-                &&op_invalid,   &&op_invalid,   &&op_invalid,  &&op_invalid,    &&op_invalid,
-                &&op_invalid,   &&op_invalid,   &&op_invalid,  &&op_invalid,    &&op_invalid,
-                &&op_invalid,   &&op_invalid,   &&op_invalid,  &&op_invalid,    &&op_invalid,
-                &&op_invalid,   &&op_invalid,   &&op_invalid,  &&op_invalid,    &&op_invalid,
-                &&op_invalid,   &&op_invalid,   &&op_invalid,  &&op_invalid,    &&op_invalid,
-                &&op_invalid};
-            static_assert(OP_LAST == 59, "the dispatch table lists every instruction in order");
-            goto* dispatch[i.op];
-            switch (i.op) {
+            memcpy(&i.w, ci->ip++, 8);
+            goto* dispatch[i.op()];
+            switch (i.op()) {
             op_LOADNULL:
             case OP_LOADNULL:
-                for (int n = 0; n < i.arg1; n++) R[i.a + n].null();
-                continue;
+                for (int n = 0; n < i.arg1(); n++) R[i.a() + n].null();
+                NEXT();
             op_LOADINT:
             case OP_LOADINT:
-                R[i.a].set_int(i.arg1);
-                continue;
+                R[i.a()].set_int(i.arg1());
+                NEXT();
             op_LOADK:
             case OP_LOADK:
-                R[i.a] = K[i.arg1];
-                continue;
+                R[i.a()] = K[i.arg1()];
+                NEXT();
             op_LOADFLOAT:
             case OP_LOADFLOAT: {
+                const int32_t bits = i.arg1();
                 float f;
-                memcpy(&f, &i.arg1, 4);
-                R[i.a].set_float(f);
-                continue;
+                memcpy(&f, &bits, 4);
+                R[i.a()].set_float(f);
+                NEXT();
             }
             op_LOADBOOL:
             case OP_LOADBOOL:
-                R[i.a].set_bool(i.arg1 != 0);
-                continue;
+                R[i.a()].set_bool(i.arg1() != 0);
+                NEXT();
             op_LOADROOT:
             case OP_LOADROOT: {
                 const SQObjectPtr& r = CL->root;
                 if (r._type == OT_WEAKREF && _weakref(r)->target._type == OT_TABLE)
-                    R[i.a] = _weakref(r)->target;
+                    R[i.a()] = _weakref(r)->target;
                 else
-                    R[i.a] = roottable;
-                continue;
+                    R[i.a()] = roottable;
+                NEXT();
             }
             op_MOVE:
             case OP_MOVE:
-                R[i.a] = R[i.b];
-                continue;
+                R[i.a()] = R[i.b()];
+                NEXT();
             op_GETK:
             case OP_GETK: {
-                const SQObjectPtr& o = R[i.b];
+                const SQObjectPtr& o = R[i.b()];
                 if (o._type == OT_TABLE) {
-                    SQTable::Node* n = _table(o)->find_string(_string(K[i.arg1]));
+                    SQTable::Node* n = _table(o)->find_string(_string(K[i.arg1()]));
                     if (n) {
-                        R[i.a] = sq_deref_weak(n->val);
-                        continue;
+                        R[i.a()] = sq_deref_weak(n->val);
+                        NEXT();
                     }
                 } else if (o._type == OT_INSTANCE) {
                     SQInstance* in = _instance(o);
-                    SQTable::Node* n = in->cls->members->find_string(_string(K[i.arg1]));
+                    SQTable::Node* n = in->cls->members->find_string(_string(K[i.arg1()]));
                     if (n) {
                         SQInteger m = _integer(n->val);
                         if (m & SQ_MEMBER_FIELD)
-                            R[i.a] = sq_deref_weak(in->values[(size_t)SQ_MEMBER_IDX(m)]);
+                            R[i.a()] = sq_deref_weak(in->values[(size_t)SQ_MEMBER_IDX(m)]);
                         else
-                            R[i.a] = sq_deref_weak(in->cls->methods[(size_t)SQ_MEMBER_IDX(m)].val);
-                        continue;
+                            R[i.a()] = sq_deref_weak(in->cls->methods[(size_t)SQ_MEMBER_IDX(m)].val);
+                        NEXT();
                     }
                 }
-                SQObjectPtr self = o, key = K[i.arg1], tmp;
-                if (!get(self, key, tmp, i.b == 0)) goto exception;
+                SQObjectPtr self = o, key = K[i.arg1()], tmp;
+                if (!get(self, key, tmp, i.b() == 0)) goto exception;
                 RELOAD();
-                R[i.a] = std::move(tmp);
+                R[i.a()] = std::move(tmp);
                 continue;
             }
             op_GET:
             case OP_GET: {
-                const SQObjectPtr& o = R[i.b];
-                const SQObjectPtr& k = R[i.c];
+                const SQObjectPtr& o = R[i.b()];
+                const SQObjectPtr& k = R[i.c()];
                 if (o._type == OT_ARRAY && k._type == OT_INTEGER) {
                     auto& v = _array(o)->values;
                     SQInteger idx = _integer(k);
                     if (idx >= 0 && idx < (SQInteger)v.size()) {
-                        R[i.a] = sq_deref_weak(v[(size_t)idx]);
-                        continue;
+                        R[i.a()] = sq_deref_weak(v[(size_t)idx]);
+                        NEXT();
                     }
                 } else if (o._type == OT_TABLE) {
                     SQTable::Node* n = _table(o)->find_node(k);
                     if (n) {
-                        R[i.a] = sq_deref_weak(n->val);
-                        continue;
+                        R[i.a()] = sq_deref_weak(n->val);
+                        NEXT();
                     }
                 }
                 SQObjectPtr self = o, key = k, tmp;
-                if (!get(self, key, tmp, i.b == 0)) goto exception;
+                if (!get(self, key, tmp, i.b() == 0)) goto exception;
                 RELOAD();
-                R[i.a] = std::move(tmp);
+                R[i.a()] = std::move(tmp);
                 continue;
             }
             op_SET:
             case OP_SET: {
-                const SQObjectPtr& o = R[i.b];
-                const SQObjectPtr& k = R[i.c];
+                const SQObjectPtr& o = R[i.b()];
+                const SQObjectPtr& k = R[i.c()];
                 if (o._type == OT_ARRAY && k._type == OT_INTEGER) {
                     auto& v = _array(o)->values;
                     SQInteger idx = _integer(k);
                     if (idx >= 0 && idx < (SQInteger)v.size()) {
-                        v[(size_t)idx] = R[i.arg1];
-                        if (i.a != 255) R[i.a] = R[i.arg1];
-                        continue;
+                        v[(size_t)idx] = R[i.arg1()];
+                        if (i.a() != 255) R[i.a()] = R[i.arg1()];
+                        NEXT();
                     }
                 }
                 if (SQObjectPtr* slot = fast_slot(o, k)) {
-                    *slot = R[i.arg1];
-                    if (i.a != 255) R[i.a] = R[i.arg1];
-                    continue;
+                    *slot = R[i.arg1()];
+                    if (i.a() != 255) R[i.a()] = R[i.arg1()];
+                    NEXT();
                 }
-                SQObjectPtr self = o, key = k, val = R[i.arg1];
-                if (!set(self, key, val, i.b == 0)) goto exception;
+                SQObjectPtr self = o, key = k, val = R[i.arg1()];
+                if (!set(self, key, val, i.b() == 0)) goto exception;
                 RELOAD();
-                if (i.a != 255) R[i.a] = std::move(val);
+                if (i.a() != 255) R[i.a()] = std::move(val);
                 continue;
             }
             op_NEWSLOT:
             case OP_NEWSLOT: {
-                SQObjectPtr self = R[i.b], key = R[i.c], val = R[i.arg1];
+                SQObjectPtr self = R[i.b()], key = R[i.c()], val = R[i.arg1()];
                 if (self._type == OT_TABLE && key._type != OT_NULL && !_table(self)->delegate) {
                     _table(self)->newslot(key, val);
                 } else {
                     if (!newslot(self, key, val, false)) goto exception;
                     RELOAD();
                 }
-                if (i.a != 255) R[i.a] = std::move(val);
+                if (i.a() != 255) R[i.a()] = std::move(val);
                 continue;
             }
             op_DELETE:
             case OP_DELETE: {
-                SQObjectPtr self = R[i.b], key = R[i.c], res;
+                SQObjectPtr self = R[i.b()], key = R[i.c()], res;
                 if (!delete_slot(self, key, res)) goto exception;
                 RELOAD();
-                R[i.a] = std::move(res);
+                R[i.a()] = std::move(res);
                 continue;
             }
             op_GETOUTER:
             case OP_GETOUTER:
-                R[i.a] = *_outer(CL->outervalues[(size_t)i.arg1])->valptr;
-                continue;
+                R[i.a()] = *_outer(CL->outervalues[(size_t)i.arg1()])->valptr;
+                NEXT();
             op_SETOUTER:
             case OP_SETOUTER: {
-                SQObjectPtr v = R[i.b];
-                *_outer(CL->outervalues[(size_t)i.arg1])->valptr = v;
-                if (i.a != 255) R[i.a] = std::move(v);
+                SQObjectPtr v = R[i.b()];
+                *_outer(CL->outervalues[(size_t)i.arg1()])->valptr = v;
+                if (i.a() != 255) R[i.a()] = std::move(v);
                 continue;
             }
             op_ADD:
@@ -1487,95 +1508,95 @@ bool SQVM::execute(const SQObjectPtr& closure, SQInteger nargs, SQInteger base, 
             case OP_DIV:
             op_MOD:
             case OP_MOD: {
-                const SQObjectPtr& x = R[i.b];
-                const SQObjectPtr& y = R[i.c];
+                const SQObjectPtr& x = R[i.b()];
+                const SQObjectPtr& y = R[i.c()];
                 if (x._type == OT_INTEGER && y._type == OT_INTEGER) {
                     uint64_t a = (uint64_t)_integer(x), b = (uint64_t)_integer(y);
-                    switch (i.op) {
+                    switch (i.op()) {
                     case OP_ADD:
-                        R[i.a].set_int((SQInteger)(a + b));
-                        continue;
+                        R[i.a()].set_int((SQInteger)(a + b));
+                        NEXT();
                     case OP_SUB:
-                        R[i.a].set_int((SQInteger)(a - b));
-                        continue;
+                        R[i.a()].set_int((SQInteger)(a - b));
+                        NEXT();
                     case OP_MUL:
-                        R[i.a].set_int((SQInteger)(a * b));
-                        continue;
+                        R[i.a()].set_int((SQInteger)(a * b));
+                        NEXT();
                     case OP_DIV:
                         if (b != 0 && (SQInteger)b != -1) {
-                            R[i.a].set_int(_integer(x) / _integer(y));
-                            continue;
+                            R[i.a()].set_int(_integer(x) / _integer(y));
+                            NEXT();
                         }
                         break;
                     default:
                         if (b != 0 && (SQInteger)b != -1) {
-                            R[i.a].set_int(_integer(x) % _integer(y));
-                            continue;
+                            R[i.a()].set_int(_integer(x) % _integer(y));
+                            NEXT();
                         }
                         break;
                     }
                 } else if (x._type == OT_FLOAT && y._type == OT_FLOAT) {
-                    switch (i.op) {
+                    switch (i.op()) {
                     case OP_ADD:
-                        R[i.a].set_float(_float(x) + _float(y));
-                        continue;
+                        R[i.a()].set_float(_float(x) + _float(y));
+                        NEXT();
                     case OP_SUB:
-                        R[i.a].set_float(_float(x) - _float(y));
-                        continue;
+                        R[i.a()].set_float(_float(x) - _float(y));
+                        NEXT();
                     case OP_MUL:
-                        R[i.a].set_float(_float(x) * _float(y));
-                        continue;
+                        R[i.a()].set_float(_float(x) * _float(y));
+                        NEXT();
                     default:
                         break;
                     }
                 }
                 SQObjectPtr a = x, b = y, tmp;
-                if (!arith(i.op - OP_ADD, tmp, a, b)) goto exception;
+                if (!arith(i.op() - OP_ADD, tmp, a, b)) goto exception;
                 RELOAD();
-                R[i.a] = std::move(tmp);
+                R[i.a()] = std::move(tmp);
                 continue;
             }
             op_ADDI:
             case OP_ADDI: {
-                const SQObjectPtr& x = R[i.b];
+                const SQObjectPtr& x = R[i.b()];
                 if (x._type == OT_INTEGER) {
-                    R[i.a].set_int((SQInteger)((uint64_t)_integer(x) + (uint64_t)(SQInteger)i.arg1));
-                    continue;
+                    R[i.a()].set_int((SQInteger)((uint64_t)_integer(x) + (uint64_t)(SQInteger)i.arg1()));
+                    NEXT();
                 }
-                SQObjectPtr a = x, b((SQInteger)i.arg1), tmp;
+                SQObjectPtr a = x, b((SQInteger)i.arg1()), tmp;
                 if (!arith(0, tmp, a, b)) goto exception;
                 RELOAD();
-                R[i.a] = std::move(tmp);
+                R[i.a()] = std::move(tmp);
                 continue;
             }
             op_BITW:
             case OP_BITW: {
-                const SQObjectPtr& x = R[i.b];
-                const SQObjectPtr& y = R[i.c];
+                const SQObjectPtr& x = R[i.b()];
+                const SQObjectPtr& y = R[i.c()];
                 if (x._type == OT_INTEGER && y._type == OT_INTEGER) {
-                    R[i.a].set_int(bitwise_result(i.arg1, _integer(x), _integer(y)));
-                    continue;
+                    R[i.a()].set_int(bitwise_result(i.arg1(), _integer(x), _integer(y)));
+                    NEXT();
                 }
                 SQObjectPtr tmp;
-                if (!bitwise(i.arg1, tmp, x, y)) goto exception;
-                R[i.a] = std::move(tmp);
+                if (!bitwise(i.arg1(), tmp, x, y)) goto exception;
+                R[i.a()] = std::move(tmp);
                 continue;
             }
             op_EQ:
             case OP_EQ:
-                R[i.a].set_bool(is_equal(R[i.b], R[i.c]));
-                continue;
+                R[i.a()].set_bool(is_equal(R[i.b()], R[i.c()]));
+                NEXT();
             op_NE:
             case OP_NE:
-                R[i.a].set_bool(!is_equal(R[i.b], R[i.c]));
-                continue;
+                R[i.a()].set_bool(!is_equal(R[i.b()], R[i.c()]));
+                NEXT();
             op_CMP:
             case OP_CMP:
             op_JCMP:
             case OP_JCMP: {
-                const SQObjectPtr& x = R[i.b];
-                const SQObjectPtr& y = R[i.c];
-                int cop = i.op == OP_CMP ? i.arg1 : i.a;
+                const SQObjectPtr& x = R[i.b()];
+                const SQObjectPtr& y = R[i.c()];
+                int cop = i.op() == OP_CMP ? i.arg1() : i.a();
                 SQInteger r;
                 if (x._type == OT_INTEGER && y._type == OT_INTEGER) {
                     SQInteger a = _integer(x), b = _integer(y);
@@ -1600,52 +1621,52 @@ bool SQVM::execute(const SQObjectPtr& closure, SQInteger nargs, SQInteger base, 
                     res = r >= 0;
                     break;
                 default:
-                    R[i.a].set_int(r);
-                    continue;
+                    R[i.a()].set_int(r);
+                    NEXT();
                 }
-                if (i.op == OP_CMP)
-                    R[i.a].set_bool(res);
+                if (i.op() == OP_CMP)
+                    R[i.a()].set_bool(res);
                 else if (!res)
-                    ci->ip += i.arg1;
-                continue;
+                    ci->ip += i.arg1();
+                NEXT();
             }
             op_NOT:
             case OP_NOT:
-                R[i.a].set_bool(sq_isfalse(R[i.b]));
-                continue;
+                R[i.a()].set_bool(sq_isfalse(R[i.b()]));
+                NEXT();
             op_NEG:
             case OP_NEG: {
-                SQObjectPtr o = R[i.b], tmp;
+                SQObjectPtr o = R[i.b()], tmp;
                 if (!negate(tmp, o)) goto exception;
                 RELOAD();
-                R[i.a] = std::move(tmp);
+                R[i.a()] = std::move(tmp);
                 continue;
             }
             op_BNOT:
             case OP_BNOT:
-                if (R[i.b]._type != OT_INTEGER) {
-                    raise_error("attempt to perform a bitwise op on a %s", type_name(R[i.b]));
+                if (R[i.b()]._type != OT_INTEGER) {
+                    raise_error("attempt to perform a bitwise op on a %s", type_name(R[i.b()]));
                     goto exception;
                 }
-                R[i.a].set_int(~_integer(R[i.b]));
-                continue;
+                R[i.a()].set_int(~_integer(R[i.b()]));
+                NEXT();
             op_JMP:
             case OP_JMP:
-                ci->ip += i.arg1;
-                continue;
+                ci->ip += i.arg1();
+                NEXT();
             op_JZ:
             case OP_JZ:
-                if (sq_isfalse(R[i.a])) ci->ip += i.arg1;
-                continue;
+                if (sq_isfalse(R[i.a()])) ci->ip += i.arg1();
+                NEXT();
             op_JNZ:
             case OP_JNZ:
-                if (!sq_isfalse(R[i.a])) ci->ip += i.arg1;
-                continue;
+                if (!sq_isfalse(R[i.a()])) ci->ip += i.arg1();
+                NEXT();
             op_PREPCALLK:
             case OP_PREPCALLK: {
                 // the key is always a name: look it up by its interned string
-                SQString* const name = _string(K[i.arg1]);
-                const SQObjectPtr& obj = R[i.b];
+                SQString* const name = _string(K[i.arg1()]);
+                const SQObjectPtr& obj = R[i.b()];
                 const SQObjectPtr* member = nullptr;
                 switch (obj._type) {
                 case OT_TABLE:
@@ -1673,52 +1694,57 @@ bool SQVM::execute(const SQObjectPtr& closure, SQInteger nargs, SQInteger base, 
                     break;
                 }
                 if (member) {
-                    SQObjectPtr fn = sq_deref_weak(*member);
-                    // `this` first: the function's slot may be the object's
-                    R[i.a + 1] = obj;
-                    R[i.a] = std::move(fn);
-                    continue;
+                    {
+                        SQObjectPtr fn = sq_deref_weak(*member);
+                        // `this` first: the function's slot may be the object's
+                        R[i.a() + 1] = obj;
+                        R[i.a()] = std::move(fn);
+                    }
+                    NEXT();
                 }
             }
                 [[fallthrough]];
             case OP_PREPCALL:
             op_PREPCALL : {
-                SQObjectPtr self = R[i.b], tmp;
-                SQObjectPtr key = i.op == OP_PREPCALLK ? K[i.arg1] : R[i.c];
-                if (!get(self, key, tmp, i.b == 0)) goto exception;
+                SQObjectPtr self = R[i.b()], tmp;
+                SQObjectPtr key = i.op() == OP_PREPCALLK ? K[i.arg1()] : R[i.c()];
+                if (!get(self, key, tmp, i.b() == 0)) goto exception;
                 RELOAD();
-                R[i.a] = std::move(tmp);
-                R[i.a + 1] = std::move(self);
+                R[i.a()] = std::move(tmp);
+                R[i.a() + 1] = std::move(self);
                 continue;
             }
             op_CALL:
             case OP_CALL:
             op_TAILCALL:
             case OP_TAILCALL: {
-                if (R[i.b]._type == OT_NATIVECLOSURE) {
-                    // the native's frame holds it from the start: no copy of the function slot
-                    const SQInteger target = i.a == 255 ? -1 : i.a;
-                    SQObjectPtr ret;
-                    bool susp;
-                    if (!call_native(_nativeclosure(R[i.b]), i.c, ci->stackbase + i.b + 1, ret, susp))
-                        goto exception;
-                    RELOAD();
-                    if (susp) {
-                        // the native suspended the VM: its result arrives with the wake-up
-                        suspended = true;
-                        pending_result_slot = true;
-                        suspended_target = target == -1 ? -1 : ci->stackbase + target;
-                        outres = std::move(ret);
-                        nnativecalls--;
-                        return true;
+                if (R[i.b()]._type == OT_NATIVECLOSURE) {
+                    {
+                        // the native's frame holds it from the start: no copy of the function slot
+                        const SQInteger target = i.a() == 255 ? -1 : i.a();
+                        SQObjectPtr ret;
+                        bool susp;
+                        if (!call_native(_nativeclosure(R[i.b()]), i.c(), ci->stackbase + i.b() + 1, ret,
+                                         susp))
+                            goto exception;
+                        RELOAD();
+                        if (susp) {
+                            // the native suspended the VM: its result arrives with the wake-up
+                            suspended = true;
+                            pending_result_slot = true;
+                            suspended_target = target == -1 ? -1 : ci->stackbase + target;
+                            outres = std::move(ret);
+                            nnativecalls--;
+                            return true;
+                        }
+                        if (target != -1) R[target] = std::move(ret);
                     }
-                    if (target != -1) R[target] = std::move(ret);
-                    continue;
+                    NEXT();
                 }
-                SQObjectPtr f = R[i.b];
-                SQInteger nargs = i.c;
-                SQInteger newbase = ci->stackbase + i.b + 1;
-                SQInteger target = i.a == 255 ? -1 : i.a;
+                SQObjectPtr f = R[i.b()];
+                SQInteger nargs = i.c();
+                SQInteger newbase = ci->stackbase + i.b() + 1;
+                SQInteger target = i.a() == 255 ? -1 : i.a();
                 switch (f._type) {
                 case OT_CLOSURE: {
                     SQClosure* cl = _closure(f);
@@ -1729,7 +1755,7 @@ bool SQVM::execute(const SQObjectPtr& closure, SQInteger nargs, SQInteger base, 
                         if (target != -1) R[target] = std::move(g);
                         continue;
                     }
-                    if (i.op == OP_TAILCALL && !ci->ctor && !ci->generator) {
+                    if (i.op() == OP_TAILCALL && !ci->ctor && !ci->generator) {
                         // reuse the frame: validate the argument count first so a failure keeps it
                         SQFunctionProto* p = cl->proto;
                         bool ok = p->varparams
@@ -1761,7 +1787,7 @@ bool SQVM::execute(const SQObjectPtr& closure, SQInteger nargs, SQInteger base, 
                 case OT_CLASS: {
                     SQClass* cls = _class(f);
                     SQObjectPtr inst(static_cast<SQRefCounted*>(cls->create_instance()));
-                    R[i.b + 1] = inst;
+                    R[i.b() + 1] = inst;
                     SQObjectPtr ctor = cls->constructor;
                     if (ctor._type == OT_CLOSURE) {
                         if (!start_call(_closure(ctor), target, nargs, newbase, false)) goto exception;
@@ -1809,146 +1835,148 @@ bool SQVM::execute(const SQObjectPtr& closure, SQInteger nargs, SQInteger base, 
                     call_debug_hook('r', CL->proto->line_of(ci->ip - CL->proto->code.data() - 1));
                     RELOAD();
                 }
-                SQObjectPtr ret;
-                if (ci->ctor)
-                    ret = R[0];
-                else if (i.a != 255)
-                    ret = R[i.a];
-                bool root = ci->root;
-                SQInteger target = ci->target;
-                leave_frame();
-                if (root) {
-                    outres = std::move(ret);
-                    nnativecalls--;
-                    return true;
+                {
+                    SQObjectPtr ret;
+                    if (ci->ctor)
+                        ret = R[0];
+                    else if (i.a() != 255)
+                        ret = R[i.a()];
+                    bool root = ci->root;
+                    SQInteger target = ci->target;
+                    leave_frame();
+                    if (root) {
+                        outres = std::move(ret);
+                        nnativecalls--;
+                        return true;
+                    }
+                    RELOAD();
+                    if (target != -1) R[target] = std::move(ret);
                 }
-                RELOAD();
-                if (target != -1) R[target] = std::move(ret);
-                continue;
+                NEXT();
             }
             op_LINE:
             case OP_LINE:
                 if (debug_hook_set) {
-                    call_debug_hook('l', i.arg1);
+                    call_debug_hook('l', i.arg1());
                     RELOAD();
                 }
-                continue;
+                NEXT();
             op_CLOSURE:
             case OP_CLOSURE: {
                 SQObjectPtr c;
-                closure_from_proto(c, _funcproto(CL->proto->functions[(size_t)i.arg1]), ci->stackbase);
-                R[i.a] = std::move(c);
+                closure_from_proto(c, _funcproto(CL->proto->functions[(size_t)i.arg1()]), ci->stackbase);
+                R[i.a()] = std::move(c);
                 continue;
             }
             op_NEWTABLE:
             case OP_NEWTABLE:
-                R[i.a] = SQObjectPtr(static_cast<SQRefCounted*>(new SQTable(ss, i.arg1)));
-                continue;
+                R[i.a()] = SQObjectPtr(static_cast<SQRefCounted*>(new SQTable(ss, i.arg1())));
+                NEXT();
             op_NEWARRAY:
             case OP_NEWARRAY: {
                 SQArray* a = new SQArray(ss);
-                a->values.reserve((size_t)i.arg1);
-                R[i.a] = SQObjectPtr(static_cast<SQRefCounted*>(a));
-                continue;
+                a->values.reserve((size_t)i.arg1());
+                R[i.a()] = SQObjectPtr(static_cast<SQRefCounted*>(a));
+                NEXT();
             }
             op_APPEND:
             case OP_APPEND:
-                _array(R[i.a])->values.push_back(R[i.b]);
-                continue;
+                _array(R[i.a()])->values.push_back(R[i.b()]);
+                NEXT();
             op_NEWCLASS:
             case OP_NEWCLASS: {
-                SQObjectPtr base_cls = i.b == 255 ? SQObjectPtr() : R[i.b];
-                SQObjectPtr attrs = i.c == 255 ? SQObjectPtr() : R[i.c];
+                SQObjectPtr base_cls = i.b() == 255 ? SQObjectPtr() : R[i.b()];
+                SQObjectPtr attrs = i.c() == 255 ? SQObjectPtr() : R[i.c()];
                 SQObjectPtr c;
                 if (!create_class(c, base_cls, attrs)) goto exception;
                 RELOAD();
-                R[i.a] = std::move(c);
+                R[i.a()] = std::move(c);
                 continue;
             }
             op_NEWMEMBER:
             case OP_NEWMEMBER: {
-                SQObjectPtr c = R[i.a], key = R[i.b], val = R[i.c];
-                SQObjectPtr attrs = (i.arg1 & 0x100) ? R[i.arg1 & 0xff] : SQObjectPtr();
-                if (!class_newmember(_class(c), key, val, attrs, (i.arg1 & 0x200) != 0, false))
+                SQObjectPtr c = R[i.a()], key = R[i.b()], val = R[i.c()];
+                SQObjectPtr attrs = (i.arg1() & 0x100) ? R[i.arg1() & 0xff] : SQObjectPtr();
+                if (!class_newmember(_class(c), key, val, attrs, (i.arg1() & 0x200) != 0, false))
                     goto exception;
                 RELOAD();
                 continue;
             }
             op_FOREACH:
             case OP_FOREACH: {
-                const SQObjectPtr& o = R[i.a];
+                const SQObjectPtr& o = R[i.a()];
                 if (o._type == OT_ARRAY) {
-                    SQInteger idx = R[i.b]._type == OT_INTEGER ? _integer(R[i.b]) : 0;
+                    SQInteger idx = R[i.b()]._type == OT_INTEGER ? _integer(R[i.b()]) : 0;
                     auto& vals = _array(o)->values;
                     if (idx >= (SQInteger)vals.size()) {
-                        ci->ip += i.arg1;
-                        continue;
+                        ci->ip += i.arg1();
+                        NEXT();
                     }
-                    R[i.b + 1].set_int(idx);
-                    R[i.b + 2] = sq_deref_weak(vals[(size_t)idx]);
-                    R[i.b].set_int(idx + 1);
-                    continue;
+                    R[i.b() + 1].set_int(idx);
+                    R[i.b() + 2] = sq_deref_weak(vals[(size_t)idx]);
+                    R[i.b()].set_int(idx + 1);
+                    NEXT();
                 }
-                SQObjectPtr cont = o, iter = R[i.b], k, v;
+                SQObjectPtr cont = o, iter = R[i.b()], k, v;
                 bool finished;
                 if (!foreach_step(cont, iter, k, v, finished)) goto exception;
                 RELOAD();
                 if (finished) {
-                    ci->ip += i.arg1;
+                    ci->ip += i.arg1();
                     continue;
                 }
-                R[i.b] = std::move(iter);
-                R[i.b + 1] = std::move(k);
-                R[i.b + 2] = std::move(v);
+                R[i.b()] = std::move(iter);
+                R[i.b() + 1] = std::move(k);
+                R[i.b() + 2] = std::move(v);
                 continue;
             }
             op_PUSHTRAP:
             case OP_PUSHTRAP:
-                traps.push_back(
-                    SQExceptionTrap{ci->stackbase, ci->ip + i.arg1, i.a, (SQInteger)callinfos.size() - 1});
+                traps.push_back(SQExceptionTrap{ci->stackbase, ci->ip + i.arg1(), i.a(),
+                                                (SQInteger)callinfos.size() - 1});
                 ci->ntraps++;
-                continue;
+                NEXT();
             op_POPTRAP:
             case OP_POPTRAP:
-                traps.resize(traps.size() - (size_t)i.arg1);
-                ci->ntraps -= i.arg1;
-                continue;
+                traps.resize(traps.size() - (size_t)i.arg1());
+                ci->ntraps -= i.arg1();
+                NEXT();
             op_THROW:
             case OP_THROW:
-                raise_error_obj(R[i.a]);
+                raise_error_obj(R[i.a()]);
                 goto exception;
             op_CLONE:
             case OP_CLONE: {
-                SQObjectPtr o = R[i.b], tmp;
+                SQObjectPtr o = R[i.b()], tmp;
                 if (!clone(o, tmp)) goto exception;
                 RELOAD();
-                R[i.a] = std::move(tmp);
+                R[i.a()] = std::move(tmp);
                 continue;
             }
             op_TYPEOF:
             case OP_TYPEOF: {
-                SQObjectPtr o = R[i.b], tmp;
+                SQObjectPtr o = R[i.b()], tmp;
                 if (!type_of(o, tmp)) goto exception;
                 RELOAD();
-                R[i.a] = std::move(tmp);
+                R[i.a()] = std::move(tmp);
                 continue;
             }
             op_INSTANCEOF:
             case OP_INSTANCEOF: {
-                const SQObjectPtr& c = R[i.c];
+                const SQObjectPtr& c = R[i.c()];
                 if (c._type != OT_CLASS) {
                     raise_error("cannot apply instanceof between a %s and a %s", type_name(c),
-                                type_name(R[i.b]));
+                                type_name(R[i.b()]));
                     goto exception;
                 }
-                const SQObjectPtr& x = R[i.b];
-                R[i.a].set_bool(x._type == OT_INSTANCE && _instance(x)->instance_of(_class(c)));
-                continue;
+                const SQObjectPtr& x = R[i.b()];
+                R[i.a()].set_bool(x._type == OT_INSTANCE && _instance(x)->instance_of(_class(c)));
+                NEXT();
             }
             op_IN:
             case OP_IN: {
-                const SQObjectPtr& k = R[i.b];
-                const SQObjectPtr& o = R[i.c];
+                const SQObjectPtr& k = R[i.b()];
+                const SQObjectPtr& o = R[i.c()];
                 bool r = false;
                 switch (o._type) {
                 case OT_TABLE:
@@ -1976,26 +2004,27 @@ bool SQVM::execute(const SQObjectPtr& closure, SQInteger nargs, SQInteger base, 
                 default:
                     break;
                 }
-                R[i.a].set_bool(r);
-                continue;
+                R[i.a()].set_bool(r);
+                NEXT();
             }
             op_RESUME:
             case OP_RESUME: {
-                if (R[i.b]._type != OT_GENERATOR) {
-                    raise_error("trying to resume a '%s',only genenerator can be resumed", type_name(R[i.b]));
+                if (R[i.b()]._type != OT_GENERATOR) {
+                    raise_error("trying to resume a '%s',only genenerator can be resumed",
+                                type_name(R[i.b()]));
                     goto exception;
                 }
-                SQObjectPtr g = R[i.b], out;
+                SQObjectPtr g = R[i.b()], out;
                 if (!resume_generator(_generator(g), out)) goto exception;
                 RELOAD();
-                R[i.a] = std::move(out);
+                R[i.a()] = std::move(out);
                 continue;
             }
             op_YIELD:
             case OP_YIELD: {
                 SQGenerator* g = ci->generator;
                 SQObjectPtr val;
-                if (i.a != 255) val = R[i.a];
+                if (i.a() != 255) val = R[i.a()];
                 if (!g) {
                     raise_error("internal error: yield outside a generator");
                     goto exception;
@@ -2017,96 +2046,96 @@ bool SQVM::execute(const SQObjectPtr& closure, SQInteger nargs, SQInteger base, 
             }
             op_INCL:
             case OP_INCL: {
-                SQObjectPtr& x = R[i.b];
+                SQObjectPtr& x = R[i.b()];
                 if (x._type == OT_INTEGER) {
                     SQInteger old = _integer(x);
-                    x.set_int((SQInteger)((uint64_t)old + (uint64_t)(SQInteger)i.arg1));
-                    if (i.a != 255 && i.a != i.b) {
-                        if (i.c)
-                            R[i.a].set_int(old);
+                    x.set_int((SQInteger)((uint64_t)old + (uint64_t)(SQInteger)i.arg1()));
+                    if (i.a() != 255 && i.a() != i.b()) {
+                        if (i.c())
+                            R[i.a()].set_int(old);
                         else
-                            R[i.a].set_int(_integer(x));
+                            R[i.a()].set_int(_integer(x));
                     }
-                    continue;
+                    NEXT();
                 }
-                SQObjectPtr old = x, d((SQInteger)i.arg1), tmp;
+                SQObjectPtr old = x, d((SQInteger)i.arg1()), tmp;
                 if (!arith(0, tmp, old, d)) goto exception;
                 RELOAD();
-                R[i.b] = tmp;
-                if (i.a != 255) R[i.a] = i.c ? old : tmp;
+                R[i.b()] = tmp;
+                if (i.a() != 255) R[i.a()] = i.c() ? old : tmp;
                 continue;
             }
             op_INC:
             case OP_INC: {
-                if (SQObjectPtr* slot = fast_slot(R[i.b], R[i.c])) {
+                if (SQObjectPtr* slot = fast_slot(R[i.b()], R[i.c()])) {
                     if (slot->_type == OT_INTEGER) {
                         SQInteger old = _integer(*slot);
-                        SQInteger nv = (SQInteger)((uint64_t)old + (uint64_t)(SQInteger)(i.arg1 >> 1));
+                        SQInteger nv = (SQInteger)((uint64_t)old + (uint64_t)(SQInteger)(i.arg1() >> 1));
                         slot->set_int(nv);
-                        R[i.a].set_int((i.arg1 & 1) ? old : nv);
-                        continue;
+                        R[i.a()].set_int((i.arg1() & 1) ? old : nv);
+                        NEXT();
                     }
                 }
-                SQObjectPtr self = R[i.b], key = R[i.c], old, nv;
-                SQObjectPtr d((SQInteger)(i.arg1 >> 1));
-                if (!get(self, key, old, i.b == 0)) goto exception;
+                SQObjectPtr self = R[i.b()], key = R[i.c()], old, nv;
+                SQObjectPtr d((SQInteger)(i.arg1() >> 1));
+                if (!get(self, key, old, i.b() == 0)) goto exception;
                 if (!arith(0, nv, old, d)) goto exception;
-                if (!set(self, key, nv, i.b == 0)) goto exception;
+                if (!set(self, key, nv, i.b() == 0)) goto exception;
                 RELOAD();
-                R[i.a] = (i.arg1 & 1) ? old : nv;
+                R[i.a()] = (i.arg1() & 1) ? old : nv;
                 continue;
             }
             op_INCO:
             case OP_INCO: {
-                SQObjectPtr* cell = _outer(CL->outervalues[(size_t)i.arg1])->valptr;
+                SQObjectPtr* cell = _outer(CL->outervalues[(size_t)i.arg1()])->valptr;
                 if (cell->_type == OT_INTEGER) {
                     SQInteger old = _integer(*cell);
-                    SQInteger nv = (SQInteger)((uint64_t)old + (uint64_t)(SQInteger)(int8_t)i.b);
+                    SQInteger nv = (SQInteger)((uint64_t)old + (uint64_t)(SQInteger)(int8_t)i.b());
                     cell->set_int(nv);
-                    R[i.a].set_int(i.c ? old : nv);
-                    continue;
+                    R[i.a()].set_int(i.c() ? old : nv);
+                    NEXT();
                 }
-                SQObjectPtr old = *cell, nv, d((SQInteger)(int8_t)i.b);
+                SQObjectPtr old = *cell, nv, d((SQInteger)(int8_t)i.b());
                 if (!arith(0, nv, old, d)) goto exception;
                 RELOAD();
-                *_outer(CL->outervalues[(size_t)i.arg1])->valptr = nv;
-                R[i.a] = i.c ? old : nv;
+                *_outer(CL->outervalues[(size_t)i.arg1()])->valptr = nv;
+                R[i.a()] = i.c() ? old : nv;
                 continue;
             }
             op_COMPARITH:
             case OP_COMPARITH: {
-                if (SQObjectPtr* slot = fast_slot(R[i.b], R[i.c])) {
-                    const SQObjectPtr& y = R[i.arg1 >> 8];
-                    int aop = i.arg1 & 0xff;
+                if (SQObjectPtr* slot = fast_slot(R[i.b()], R[i.c()])) {
+                    const SQObjectPtr& y = R[i.arg1() >> 8];
+                    int aop = i.arg1() & 0xff;
                     if (slot->_type == OT_INTEGER && y._type == OT_INTEGER && aop <= OP_MUL) {
                         uint64_t a = (uint64_t)_integer(*slot), b = (uint64_t)_integer(y);
                         SQInteger r = aop == OP_ADD
                                           ? (SQInteger)(a + b)
                                           : (aop == OP_SUB ? (SQInteger)(a - b) : (SQInteger)(a * b));
                         slot->set_int(r);
-                        R[i.a].set_int(r);
-                        continue;
+                        R[i.a()].set_int(r);
+                        NEXT();
                     }
                 }
-                SQObjectPtr self = R[i.b], key = R[i.c], val = R[i.arg1 >> 8], old, nv;
-                if (!get(self, key, old, i.b == 0)) goto exception;
-                if (!arith((i.arg1 & 0xff) - OP_ADD, nv, old, val)) goto exception;
-                if (!set(self, key, nv, i.b == 0)) goto exception;
+                SQObjectPtr self = R[i.b()], key = R[i.c()], val = R[i.arg1() >> 8], old, nv;
+                if (!get(self, key, old, i.b() == 0)) goto exception;
+                if (!arith((i.arg1() & 0xff) - OP_ADD, nv, old, val)) goto exception;
+                if (!set(self, key, nv, i.b() == 0)) goto exception;
                 RELOAD();
-                R[i.a] = std::move(nv);
+                R[i.a()] = std::move(nv);
                 continue;
             }
             op_CLOSE:
             case OP_CLOSE:
-                close_outers(ci->stackbase + i.a);
-                continue;
+                close_outers(ci->stackbase + i.a());
+                NEXT();
             op_GETBASE:
             case OP_GETBASE:
                 if (CL->base)
-                    R[i.a] = SQObjectPtr(static_cast<SQRefCounted*>(CL->base));
+                    R[i.a()] = SQObjectPtr(static_cast<SQRefCounted*>(CL->base));
                 else
-                    R[i.a].null();
-                continue;
+                    R[i.a()].null();
+                NEXT();
             op_invalid:
             default:
                 raise_error("invalid instruction");
@@ -2153,5 +2182,6 @@ bool SQVM::execute(const SQObjectPtr& closure, SQInteger nargs, SQInteger base, 
         return false;
     }
     }
+#undef NEXT
 #undef RELOAD
 }

@@ -245,6 +245,23 @@ TEST_F(SquirrelApi, TaggedClassesCheckTheirInstancesAndReleaseTheirPointers) {
     (void)released;
 }
 
+// What a call leaves behind goes when the loop moves on: a script call's and a native call's
+// dropped results, an instance made by calling its class, a called closure and its free variable.
+TEST_F(SquirrelApi, CallsDropWhatTheyHoldAtOnce) {
+    run("function make(n) { return A(n) }\n"
+        "for (local i = 0; i < 10; i++) {\n"
+        "  make(i);\n"
+        "  [A(i)].top();\n"
+        "  local c = A(i);\n"
+        "  local f = function() { return c };\n"
+        "  f();\n"
+        "}\n");
+    EXPECT_GE(g_released, 28); // stale stack slots may hold the last ones until close
+    sq_close(v);
+    v = nullptr;
+    EXPECT_EQ(g_released, 30);
+}
+
 TEST_F(SquirrelApi, UserDataBlocksAndHooks) {
     static int ud_hooks = 0;
     ud_hooks = 0;
