@@ -109,6 +109,19 @@ struct turn_table_t {
 };
 constexpr turn_table_t turn_table;
 
+// Per direction bits x, the directions y (bit y) that ribi_t::is_perpendicular(x, y) answers true
+// for: the searches ask it at every step that changes direction.
+struct perpendicular_table_t {
+    uint16 of[16] = {};
+    perpendicular_table_t() {
+        for (int x = 0; x < 16; x++)
+            for (int y = 0; y < 16; y++)
+                if (ribi_t::is_perpendicular((ribi_t::ribi)x, (ribi_t::ribi)y)) of[x] |= (uint16)(1u << y);
+    }
+    bool operator()(uint8 x, uint8 y) const { return (of[x & 15] >> (y & 15)) & 1; }
+};
+const perpendicular_table_t perpendicular;
+
 // The direction from a square towards one dx, dy away, as ribi_type gives it.
 inline ribi_t::ribi direction_towards(sint16 dx, sint16 dy) {
     return (ribi_t::ribi)((dx < 0   ? ribi_t::west
@@ -287,89 +300,96 @@ void route_t::rdwr(loadsave_t* file) {
 
 // ---------------------------------------------------------------- searches
 
-bool route_t::intern_calc_route(karte_t* welt, koord3d ziel, koord3d start, test_driver_t* tdriver,
-                                sint32 max_speed, uint32 max_cost) {
-    search_reads_t* const reads = search_reads_t::recording();
-    if (reads) {
-        reads->add(start.get_2d(), 0);
-        reads->add(ziel.get_2d(), 0);
-    }
-    const grund_t* start_gr = welt->lookup(start);
-    const grund_t* ziel_gr = welt->lookup(ziel);
-    if (!start_gr || !ziel_gr) return false;
-    route.clear();
-    if (!tdriver->check_next_tile(start_gr)) return false;
+namespace {
 
-    const waytype_t wegtyp = tdriver->get_waytype();
-    const bool is_airplane = wegtyp == air_wt;
-    const uint32 cost_upslope = tdriver->get_cost_upslope();
-    const bool is_ship = wegtyp == water_wt;
-    const route_step_cache_t* const cache =
-        step_cache && !is_airplane && !is_ship && step_cache->serves(welt, tdriver, max_speed) ? step_cache
-                                                                                               : nullptr;
-    const sint32 width = cache ? cache->get_width() : 0;
+using open_entry_t = route_t::node_pool_t::open_entry_t;
 
-    set_max_step(welt);
-    interrupt_check("route_t::intern_calc_route()");
-    node_pool_t* pool = GET_NODE();
-    if (!pool) return false;
-    uint32 step = 0;
-    pool_guard_t guard(pool, step);
-    ANode* const nodes = pool->nodes;
-    const uint32 capacity = pool->capacity;
-    binary_heap_tpl<node_pool_t::open_entry_t>& open = pool->open;
-    marker_t& marker = pool->clean_marker(welt);
-    uint32* square_of = nullptr;
-    if (cache) {
-        if (pool->square_of.size() < capacity) pool->square_of.resize(capacity);
-        square_of = pool->square_of.data();
-    }
-    // The cache's index of the square of a surface ground it keeps, or -1.
-    auto cached_index = [&](const grund_t* g) -> long {
-        if (!cache || !g->ist_karten_boden()) return -1;
-        const koord3d p = g->get_pos();
-        const long i = p.x + (long)p.y * width;
-        return cache->ground((uint32)i) == g ? i : -1;
-    };
+// What the A* loop of intern_calc_route reads, set up once a search.
+struct astar_t {
+    karte_t* welt;
+    test_driver_t* tdriver;
+    koord3d ziel;
+    sint32 max_speed;
+    uint32 max_cost;
+    waytype_t wegtyp;
+    bool is_airplane;
+    bool is_ship;
+    uint32 cost_upslope;
+    const route_step_cache_t* cache;
+    sint32 width;
+    route_t::ANode* nodes;
+    uint32 capacity;
+    binary_heap_tpl<open_entry_t>* open;
+    marker_t* marker;
+    uint32* square_of; // with a cache, per node 1 + its square, or 0
+    search_reads_t* reads;
+};
 
-    ANode* tmp = &nodes[0];
-    tmp->parent = nullptr;
-    tmp->gr = start_gr;
-    tmp->g = 0;
-    tmp->f = manhattan(start.get_2d(), ziel.get_2d());
-    tmp->dir = 0;
-    tmp->ribi_from = ribi_t::none;
-    tmp->count = 0;
-    tmp->jps_ribi = ribi_t::all;
-    if (square_of) square_of[0] = (uint32)(cached_index(start_gr) + 1);
-    step = 1;
+// The cache's index of the square of a surface ground it keeps, or -1.
+inline long cached_index(const route_step_cache_t* cache, sint32 width, const grund_t* g) {
+    if (!cache || !g->ist_karten_boden()) return -1;
+    const koord3d p = g->get_pos();
+    const long i = p.x + (long)p.y * width;
+    return cache->ground((uint32)i) == g ? i : -1;
+}
 
-    auto entry_of = [&](const ANode* n, long square, koord3d p) {
-        return node_pool_t::open_entry_t{(uint64)n->f << 32 | n->g, (uint32)(n - nodes),
-                                         square >= 0 ? (uint16)p.x : node_pool_t::open_entry_t::none_x,
-                                         (uint16)p.y};
-    };
-    open.clear();
-    open.insert(entry_of(tmp, square_of ? (long)square_of[0] - 1 : -1, start_gr->get_pos()));
+inline open_entry_t entry_of(const route_t::ANode* nodes, const route_t::ANode* n, long square, koord3d p) {
+    return open_entry_t{(uint64)n->f << 32 | n->g, (uint32)(n - nodes),
+                        square >= 0 ? (uint16)p.x : open_entry_t::none_x, (uint16)p.y};
+}
+
+// The A* loop from nodes[0], which the open list holds alone. CACHED: the search reads road
+// squares from a.cache (no aircraft, no ship). Each instance is a function of its own: inlined
+// into the setup, or serving both kinds of search, the loop loses its state from registers to the
+// stack. Answers the last node taken, the goal when found; step_io counts the nodes made.
+template <bool CACHED>
+__attribute__((noinline)) route_t::ANode* run_astar(const astar_t& a, uint32& step_io, bool& found) {
+    using ANode = route_t::ANode;
+    karte_t* const welt = a.welt;
+    test_driver_t* const tdriver = a.tdriver;
+    const koord3d ziel = a.ziel;
+    const sint32 max_speed = a.max_speed;
+    const uint32 max_cost = a.max_cost;
+    const waytype_t wegtyp = a.wegtyp;
+    const bool is_airplane = !CACHED && a.is_airplane;
+    const bool is_ship = !CACHED && a.is_ship;
+    const uint32 cost_upslope = a.cost_upslope;
+    // Null without CACHED: the paths that read it are then never taken.
+    const route_step_cache_t* const cache = a.cache;
+    const sint32 width = a.width;
+    ANode* const nodes = a.nodes;
+    const uint32 capacity = a.capacity;
+    binary_heap_tpl<open_entry_t>& open = *a.open;
+    marker_t& marker = *a.marker;
+    uint32* const square_of = a.square_of;
+    search_reads_t* const reads = a.reads;
+    // A search nested in the frame check sets the limit again: read after each check.
+    uint32 max_step = route_t::MAX_STEP;
+
+    uint32 step = step_io;
+    ANode* tmp = nodes;
     // The best node of the last expansion, taken next without passing the open list.
-    node_pool_t::open_entry_t held{};
+    open_entry_t held{};
     bool has_held = false;
     uint32 g_now = 0; // tmp's cost so far
-    bool found = false;
     uint32 pass = 0;
 
     do {
         pass++;
-        if (pass > 1 && pass % 4096 == 0) interrupt_check("route_t::intern_calc_route()");
+        if (pass > 1 && pass % 4096 == 0) {
+            step_io = step;
+            interrupt_check("route_t::intern_calc_route()");
+            max_step = route_t::MAX_STEP;
+        }
         // The square of a cached node, whose ground the expansion then need not read.
         long index;
-        node_pool_t::open_entry_t e;
+        open_entry_t e;
         if (has_held) {
             has_held = false;
             e = held;
             tmp = nodes + e.node;
             g_now = (uint32)e.key;
-            index = e.x == node_pool_t::open_entry_t::none_x ? -1 : e.x + (long)e.y * width;
+            index = !CACHED || e.x == open_entry_t::none_x ? -1 : e.x + (long)e.y * width;
             if (index >= 0) {
                 marker.mark_square(index);
             } else {
@@ -379,10 +399,10 @@ bool route_t::intern_calc_route(karte_t* welt, koord3d ziel, koord3d start, test
             e = open.pop();
             tmp = nodes + e.node;
             g_now = (uint32)e.key;
-            index = e.x == node_pool_t::open_entry_t::none_x ? -1 : e.x + (long)e.y * width;
+            index = !CACHED || e.x == open_entry_t::none_x ? -1 : e.x + (long)e.y * width;
             if (index >= 0 ? marker.test_and_mark_square(index) : marker.test_and_mark(tmp->gr)) continue;
         }
-        const route_step_cache_t::square_t* here = index >= 0 ? &cache->at((uint32)index) : nullptr;
+        const route_step_cache_t::square_t* here = CACHED && index >= 0 ? &cache->at((uint32)index) : nullptr;
         // Null for a cached node until a step the cache does not know needs it.
         const grund_t* gr = tmp->gr;
         const koord3d pos = here ? koord3d((sint16)e.x, (sint16)e.y, here->z) : gr->get_pos();
@@ -401,7 +421,11 @@ bool route_t::intern_calc_route(karte_t* welt, koord3d ziel, koord3d start, test
         next_dirs_towards(pos, ziel, next_dirs);
         // What turn_cost reads of the node and its parent, the same for every step out of it.
         const bool tmp_started = tmp->parent != nullptr;
-        const bool tmp_turned = tmp_started && tmp->dir != tmp->parent->dir && tmp->parent->parent;
+        const bool tmp_turned = tmp->turned;
+        const uint8 tmp_dir = tmp->dir;
+        const uint8 tmp_ribi_from = tmp->ribi_from;
+        const uint32 tmp_g = tmp->g;
+        const uint16 tmp_count = tmp->count;
         if (here) {
             cache->prefetch_around((uint32)index);
         } else {
@@ -435,14 +459,13 @@ bool route_t::intern_calc_route(karte_t* welt, koord3d ziel, koord3d start, test
                 if (welt->is_within_limits(p)) to = welt->lookup_kartenboden(p);
             }
             if (!to && !there) {
-                if (!gr) gr = cache->ground((uint32)index);
+                if (CACHED && !gr) gr = cache->ground((uint32)index);
                 grund_t* n = nullptr;
                 if (!gr->get_neighbour(n, wegtyp, d)) continue;
                 to = n;
-                there_index = cached_index(to);
+                there_index = CACHED ? cached_index(cache, width, to) : -1;
             }
             const int di = __builtin_ctz((unsigned)d);
-            const weg_t* w = nullptr;
             uint32 step_cost;
             if (there) {
                 if (!(there->flags & route_step_cache_t::square_t::passable)) continue;
@@ -451,15 +474,15 @@ bool route_t::intern_calc_route(karte_t* welt, koord3d ziel, koord3d start, test
                 step_cost = there->cost_in[di];
             } else {
                 if (!tdriver->check_next_tile(to) || marker.is_marked(to)) continue;
-                w = to->get_weg(wegtyp);
+                const weg_t* w = to->get_weg(wegtyp);
                 if (w && w->get_ribi_maske() && w->get_ribi() == ribi_t::reverse_single(d)) continue;
                 step_cost = w ? (uint32)tdriver->get_cost(to, w, max_speed, d) : 1u;
             }
 
-            const uint8 new_dir = tmp->parent ? (uint8)(d | tmp->ribi_from) : d;
-            uint32 new_g = tmp->g + step_cost;
-            if (tmp_started && new_dir != tmp->dir)
-                new_g += tmp_turned ? 13 : ribi_t::is_perpendicular(tmp->dir, new_dir) ? 28 : 3;
+            const uint8 new_dir = tmp_started ? (uint8)(d | tmp_ribi_from) : d;
+            uint32 new_g = tmp_g + step_cost;
+            const bool turns = tmp_started && new_dir != tmp_dir;
+            if (turns) new_g += tmp_turned ? 13 : perpendicular(tmp_dir, new_dir) ? 28 : 3;
 
             const koord3d to_pos =
                 there ? koord3d((sint16)(pos.x + koord(d).x), (sint16)(pos.y + koord(d).y), there->z)
@@ -484,21 +507,22 @@ bool route_t::intern_calc_route(karte_t* welt, koord3d ziel, koord3d start, test
             k->f = new_g + estimate;
             k->dir = new_dir;
             k->ribi_from = d;
-            k->count = (uint16)(tmp->count + 1);
+            k->count = (uint16)(tmp_count + 1);
             k->jps_ribi = ribi_t::all;
-            if (square_of) {
+            k->turned = turns;
+            if (CACHED) {
                 square_of[k - nodes] = (uint32)(there_index + 1);
                 // Most nodes are expanded soon after they are made: their neighbours come early.
                 if (there_index >= 0) cache->prefetch_around((uint32)there_index);
             }
-            if (is_ship && to->is_water() && tmp->parent) {
+            if (is_ship && to->is_water() && tmp_started) {
                 // Over open water go on straight, towards canals, or where the parent was closed.
                 uint8 jps = (uint8)((~ribi_here & ribi_t::all) |
                                     static_cast<const wasser_t*>(to)->get_canal_ribi() | new_dir);
                 if (gr->is_water()) jps |= static_cast<const wasser_t*>(gr)->get_canal_ribi();
                 k->jps_ribi = jps;
             }
-            const node_pool_t::open_entry_t entry = entry_of(k, there_index, to_pos);
+            const open_entry_t entry = entry_of(nodes, k, there_index, to_pos);
             if (k->f <= topnode_f) {
                 if (has_held) open.insert(held);
                 held = entry;
@@ -508,7 +532,71 @@ bool route_t::intern_calc_route(karte_t* welt, koord3d ziel, koord3d start, test
                 open.insert(entry);
             }
         }
-    } while ((!open.empty() || has_held) && step < MAX_STEP && g_now < max_cost);
+    } while ((!open.empty() || has_held) && step < max_step && g_now < max_cost);
+    step_io = step;
+    return tmp;
+}
+
+} // namespace
+
+bool route_t::intern_calc_route(karte_t* welt, koord3d ziel, koord3d start, test_driver_t* tdriver,
+                                sint32 max_speed, uint32 max_cost) {
+    search_reads_t* const reads = search_reads_t::recording();
+    if (reads) {
+        reads->add(start.get_2d(), 0);
+        reads->add(ziel.get_2d(), 0);
+    }
+    const grund_t* start_gr = welt->lookup(start);
+    const grund_t* ziel_gr = welt->lookup(ziel);
+    if (!start_gr || !ziel_gr) return false;
+    route.clear();
+    if (!tdriver->check_next_tile(start_gr)) return false;
+
+    const waytype_t wegtyp = tdriver->get_waytype();
+    const bool is_airplane = wegtyp == air_wt;
+    const bool is_ship = wegtyp == water_wt;
+    const route_step_cache_t* const cache =
+        step_cache && !is_airplane && !is_ship && step_cache->serves(welt, tdriver, max_speed) ? step_cache
+                                                                                               : nullptr;
+    const sint32 width = cache ? cache->get_width() : 0;
+
+    set_max_step(welt);
+    interrupt_check("route_t::intern_calc_route()");
+    node_pool_t* pool = GET_NODE();
+    if (!pool) return false;
+    uint32 step = 0;
+    pool_guard_t guard(pool, step);
+    ANode* const nodes = pool->nodes;
+    uint32* square_of = nullptr;
+    if (cache) {
+        if (pool->square_of.size() < pool->capacity) pool->square_of.resize(pool->capacity);
+        square_of = pool->square_of.data();
+    }
+
+    ANode* tmp = &nodes[0];
+    tmp->parent = nullptr;
+    tmp->gr = start_gr;
+    tmp->g = 0;
+    tmp->f = manhattan(start.get_2d(), ziel.get_2d());
+    tmp->dir = 0;
+    tmp->ribi_from = ribi_t::none;
+    tmp->count = 0;
+    tmp->jps_ribi = ribi_t::all;
+    tmp->turned = false;
+    const long start_square = cached_index(cache, width, start_gr);
+    if (square_of) square_of[0] = (uint32)(start_square + 1);
+    step = 1;
+    pool->open.clear();
+    pool->open.insert(entry_of(nodes, tmp, start_square, start_gr->get_pos()));
+
+    const astar_t a{welt,           tdriver,     ziel,
+                    max_speed,      max_cost,    wegtyp,
+                    is_airplane,    is_ship,     tdriver->get_cost_upslope(),
+                    cache,          width,       nodes,
+                    pool->capacity, &pool->open, &pool->clean_marker(welt),
+                    square_of,      reads};
+    bool found = false;
+    tmp = cache ? run_astar<true>(a, step, found) : run_astar<false>(a, step, found);
 
     interrupt_check("route_t::intern_calc_route()");
     if (step >= MAX_STEP) {

@@ -26,6 +26,9 @@ public:
         uint8 ribi_from; // the single direction of the step into this node
         uint16 count;    // steps from the start: the node's index in the route
         uint8 jps_ribi;  // directions in which this node may be expanded
+        // The step into this node changed direction after a first step (the vehicle search sets
+        // it): a change out of it finishes a corner, so its parent need not be read.
+        bool turned;
 
         bool operator<=(const ANode& k) const { return f < k.f || (f == k.f && g <= k.g); }
     };

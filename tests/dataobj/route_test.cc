@@ -179,7 +179,7 @@ uint32 turn_costs(const std::vector<ribi_t::ribi>& steps) {
         route_t::ANode& tmp = n[i];
         const uint8 dir = tmp.parent ? (uint8)(steps[i] | tmp.ribi_from) : steps[i];
         sum += route_t::turn_cost(&tmp, dir);
-        n[i + 1] = {&tmp, nullptr, 0, 0, dir, steps[i], (uint16)(i + 1), ribi_t::all};
+        n[i + 1] = {&tmp, nullptr, 0, 0, dir, steps[i], (uint16)(i + 1), ribi_t::all, false};
     }
     return sum;
 }
