@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "bauer/goods_manager.h"
+#include "bauer/vehikelbauer.h"
 #include "boden/boden.h"
 #include "boden/grund.h"
 #include "boden/wege/weg.h"
@@ -45,6 +46,7 @@
 #include "sim_clock.h"
 #include "obj/gebaeude.h"
 #include "pakwriter/pak_bytes.h"
+#include "vehicle/private_car.h"
 #include "vehicle/road_vehicle.h"
 
 // Counted in convoy_bench.cc, which replaces the allocation functions of the program.
@@ -63,13 +65,70 @@ using sim_clock::FRAMES_PER_STEP;
 using bench_descs::read_node;
 using bench_descs::text;
 
-// The special goods (reused when another benchmark made them), a bus stop building and a bus
-// of 40 seats, made once.
+// The month's own registries, whatever an earlier benchmark of the run registered (a loaded
+// pak set): passengers, mail and "None" as this benchmark makes them (the pak set's passengers
+// weigh and pay otherwise), and no vehicle kinds or city cars (the month change would average
+// the pak set's engines into the reference speed of the revenue, and list its city cars).
+// Restores what it found when it ends; with no goods registered before, its own stay for
+// later benchmarks.
+class registry_scope_t {
+public:
+    registry_scope_t() {
+        for (uint32 i = 0; i < goods_manager_t::get_count(); i++)
+            goods.push_back(const_cast<goods_desc_t*>(goods_manager_t::get_info((uint16)i)));
+        static const std::vector<goods_desc_t*> own = make_own_goods();
+        if (goods != own) {
+            goods_manager_t::clear();
+            for (goods_desc_t* g : own) goods_manager_t::register_desc(g);
+            goods_manager_t::successfully_loaded();
+        }
+        for (waytype_t wt :
+             {road_wt, track_wt, water_wt, air_wt, monorail_wt, maglev_wt, tram_wt, narrowgauge_wt})
+            for (const vehicle_desc_t* v : vehicle_builder_t::get_info(wt, vehicle_builder_t::sb_name))
+                if (std::find(vehicles.begin(), vehicles.end(), v) == vehicles.end()) vehicles.push_back(v);
+        vehicle_builder_t::clear_descs();
+        private_car_t::build_timeline_list(0);
+        const auto& cars = private_car_t::get_timeline_list();
+        for (uint32 i = 0; i < cars.get_count(); i++) citycars.push_back(cars[i]);
+        private_car_t::clear_descs();
+    }
+    registry_scope_t(const registry_scope_t&) = delete;
+    registry_scope_t& operator=(const registry_scope_t&) = delete;
+    ~registry_scope_t() {
+        for (const citycar_desc_t* c : citycars) private_car_t::register_desc(c);
+        for (const vehicle_desc_t* v : vehicles) vehicle_builder_t::register_desc(v);
+        vehicle_builder_t::successfully_loaded();
+        if (goods.empty()) return;
+        goods_manager_t::clear();
+        // The special goods first, as a pak set's loading registers them; the others sort by
+        // name again, so every index comes back as it was.
+        for (goods_desc_t* g : goods) goods_manager_t::register_desc(g);
+        goods_manager_t::successfully_loaded();
+    }
+
+private:
+    static std::vector<goods_desc_t*> make_own_goods() {
+        std::vector<goods_desc_t*> own;
+        for (const char* name : {"Passagiere", "Post", "None"}) {
+            obj_desc_t* g =
+                read_node(goods_reader_t::the_instance, obj_good,
+                          pak_bytes_t().version(3).u16(100).u8(0).u16(10).u16(10).u8(255).take(), 1);
+            g->children[0] = text(name);
+            own.push_back(static_cast<goods_desc_t*>(g));
+        }
+        return own;
+    }
+    std::vector<goods_desc_t*> goods;
+    std::vector<const vehicle_desc_t*> vehicles;
+    std::vector<const citycar_desc_t*> citycars;
+};
+
+// A bus stop building and a bus of 40 seats carrying the month's passengers, made once (inside
+// the goods scope).
 struct descs_t {
     const building_tile_desc_t* stop = nullptr;
     const vehicle_desc_t* bus = nullptr;
     descs_t() {
-        bench_descs::ensure_special_goods();
         stop = bench_descs::make_stop_tile("MonthBusStop");
         const std::vector<uint8> v = pak_bytes_t()
                                          .version(11)
@@ -121,6 +180,9 @@ struct month_world_t {
         world = std::make_unique<karte_t>();
         world->init_tiles(SIZE, SIZE);
         world->get_settings().set_station_coverage(0);
+        // No pedestrians leave the buses (only a loaded pak set has them): they would allocate
+        // and take frames of their own.
+        world->get_settings().set_show_pax(0);
         for (sint16 y = 0; y < SIZE; y++)
             for (sint16 x = 0; x < SIZE; x++) {
                 planquadrat_t* plan = world->access_nocheck(koord(x, y));
@@ -255,6 +317,7 @@ void BM_convoy_month(benchmark::State& state) {
     sint64 carried = 0, arrivals = 0, departed = 0;
     uint32 states[convoi_t::MAX_STATES] = {};
     uint64_t digest = 0;
+    const registry_scope_t registries;
     for (auto _ : state) {
         {
             month_world_t w(true);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <new>
 #include <limits>
 
 #include "convoihandle_t.h"
@@ -74,6 +75,13 @@ public:
     ~convoi_t() override;
     convoi_t(const convoi_t&) = delete;
     convoi_t& operator=(const convoi_t&) = delete;
+    // Convoys live side by side in large pages of their own (jorconvoi_arena.cc): the frame
+    // clock visits every driving convoy each frame, and scattered over small pages each visit
+    // missed the address cache.
+    static void* operator new(std::size_t size);
+    static void* operator new(std::size_t size, std::align_val_t align);
+    static void operator delete(void* p) noexcept;
+    static void operator delete(void* p, std::align_val_t align) noexcept;
 
     // Sets every field to its value for a new convoy.
     void init(player_t* player);
