@@ -297,6 +297,51 @@ TEST_F(mover_test, entering_without_a_ground_takes_the_top_ground) {
     EXPECT_NE(log.text().find("new position (3,3,7)!"), std::string::npos);
 }
 
+TEST_F(mover_test, the_prefetch_before_a_hop_reads_only_and_stays_on_the_map) {
+    test_mover_t& mover = *mover_storage;
+    // A square with two grounds, and a ground whose objects lie in an array.
+    planquadrat_t* stacked = world->access(koord(6, 3));
+    ASSERT_TRUE(stacked->boden_hinzufuegen(new tunnelboden_t(koord3d(6, 3, -2), slope_t::flat)));
+    test_mover_t others[2];
+    grund_t* busy = world->lookup_kartenboden(koord(1, 3));
+    for (test_mover_t& o : others) busy->obj_add(&o);
+    struct {
+        koord3d here, next;
+    } cases[] = {
+        {koord3d(0, 3, 0), koord3d(1, 3, 0)},  // the next tile holds other movers
+        {koord3d(5, 3, 0), koord3d(6, 3, 0)},  // into a square of two grounds
+        {koord3d(6, 3, 0), koord3d(7, 3, 0)},  // out of it
+        {koord3d(7, 3, 0), koord3d(8, 3, 0)},  // the next tile is off the map
+        {koord3d(0, 0, 0), koord3d(-1, 0, 0)}, // off the map at the other edge
+        {koord3d(-1, 3, 0), koord3d(0, 3, 0)}, // standing off the map
+    };
+    // With 10 steps a frame: 4 far away, then the frames left before the hop.
+    const struct {
+        uint8 steps;
+        uint32 stage;
+    } stages[] = {{200, 4}, {220, 3}, {230, 2}, {240, 1}, {250, 0}, {255, 4}};
+    for (const auto& c : cases) {
+        mover.set_pos(c.here);
+        mover.pos_next = c.next;
+        mover.steps_next = 255;
+        for (const auto& st : stages) {
+            mover.steps = st.steps;
+            const bool on_map =
+                world->is_within_limits(c.here.get_2d()) && world->is_within_limits(c.next.get_2d());
+            const uint32 want = on_map ? st.stage : 4;
+            EXPECT_EQ(mover.prefetch_next_tile(10), want) << c.here.get_str() << " " << (int)st.steps;
+        }
+        EXPECT_EQ(mover.get_pos(), c.here);
+        EXPECT_EQ(mover.pos_next, c.next);
+    }
+    EXPECT_EQ(busy->get_top(), 2);
+    EXPECT_EQ(stacked->get_boden_count(), 2);
+    for (test_mover_t& o : others) {
+        busy->obj_remove(&o);
+        o.set_flag(obj_t::not_on_map);
+    }
+}
+
 TEST_F(mover_test, lane_crossing_and_tile_edges) {
     const ribi_t::ribi N = ribi_t::north, E = ribi_t::east, W = ribi_t::west;
     struct {
