@@ -37,7 +37,9 @@ struct compiled_rule_t {
         char flag;
     };
     const stadt_t::rule_t* source = nullptr;
-    // The source's entry count when compiled: a rule changed since is matched from its text.
+    // The source's edit count when compiled: a rule changed since is compiled anew.
+    uint32 changes = 0;
+    // Entries of one rotation.
     uint32 count = 0;
     // count entries of rotation 0, then of 90, 180 and 270.
     std::vector<entry_t> entries;
@@ -90,8 +92,9 @@ void rotate_entry(uint8 ex, uint8 ey, int rotation, sint16& x, sint16& y) {
 compiled_rule_t compile_rule(const stadt_t::rule_t& r) {
     compiled_rule_t c;
     c.source = &r;
-    c.count = r.rule.get_count();
-    std::vector<stadt_t::rule_entry_t> order(r.rule.begin(), r.rule.end());
+    c.changes = r.get_changes();
+    c.count = r.entries().get_count();
+    std::vector<stadt_t::rule_entry_t> order(r.entries().begin(), r.entries().end());
     std::stable_sort(order.begin(), order.end(),
                      [](const stadt_t::rule_entry_t& a, const stadt_t::rule_entry_t& b) {
                          return test_rank(a.flag) < test_rank(b.flag);
@@ -140,10 +143,14 @@ struct rule_set_t {
         for (const stadt_t::rule_t* r : house_rules) compiled.push_back(compile_rule(*r));
         for (const stadt_t::rule_t* r : road_rules) compiled.push_back(compile_rule(*r));
     }
-    // The compiled form of r when r is one of this set's rules unchanged since, else null.
-    const compiled_rule_t* compiled_of(const stadt_t::rule_t& r) const {
-        for (const compiled_rule_t& c : compiled)
-            if (c.source == &r) return c.count == r.rule.get_count() ? &c : nullptr;
+    // The compiled form of r when r is one of this set's rules (compiled anew when it was
+    // edited since), else null.
+    const compiled_rule_t* compiled_of(const stadt_t::rule_t& r) {
+        for (compiled_rule_t& c : compiled) {
+            if (c.source != &r) continue;
+            if (c.changes != r.get_changes()) c = compile_rule(r);
+            return &c;
+        }
         return nullptr;
     }
     void swap(rule_set_t& o) {
@@ -195,7 +202,7 @@ bool parse_rule(const char* kind, int n, const char* text, stadt_t::rule_t& r, s
             const uint8 x = (uint8)(offset + col), y = (uint8)(offset + row);
             if (x == 3 && y == 3) continue;
             if (is_rule_letter(c)) {
-                r.rule.append(stadt_t::rule_entry_t{x, y, c});
+                r.append(stadt_t::rule_entry_t{x, y, c});
             } else if (c != '.') {
                 dbg->warning("stadt_t::cityrules_init()",
                              "%s rule %d entry (%d,%d) is '%c' and will be ignored", kind, n, (int)x, (int)y,
@@ -226,7 +233,7 @@ bool read_rules(tabfileobj_t& contents, const char* kind, vector_tpl<stadt_t::ru
 // One rule of a savegame record into r; false on a broken record (the error is on the file).
 bool rdwr_rule(loadsave_t* file, stadt_t::rule_t& r) {
     file->rdwr_short(r.chance);
-    uint32 count = r.rule.get_count();
+    uint32 count = r.entries().get_count();
     file->rdwr_long(count);
     if (file->is_loading()) {
         if (file->is_error()) return false;
@@ -247,10 +254,10 @@ bool rdwr_rule(loadsave_t* file, stadt_t::rule_t& r) {
                                 (unsigned)e.x, (unsigned)e.y, (int)flag);
                 return false;
             }
-            r.rule.append(e);
+            r.append(e);
         }
     } else {
-        for (stadt_t::rule_entry_t& e : r.rule) {
+        for (stadt_t::rule_entry_t e : r.entries()) {
             sint8 flag = (sint8)e.flag;
             file->rdwr_byte(e.x);
             file->rdwr_byte(e.y);
@@ -411,7 +418,7 @@ void stadt_t::cityrules_rdwr(loadsave_t* file) {
 
 bool stadt_t::bewerte_loc(koord pos, const rule_t& regel, int rotation) {
     const karte_t* welt = karte_t::world;
-    for (const rule_entry_t& e : regel.rule) {
+    for (const rule_entry_t& e : regel.entries()) {
         sint16 x, y;
         rotate_entry(e.x, e.y, rotation, x, y);
         const grund_t* gr =
