@@ -110,6 +110,11 @@ compiled_rule_t compile_rule(const stadt_t::rule_t& r) {
     return c;
 }
 
+// Kept out of the matcher's loop: a live rule is seldom edited in place.
+[[gnu::noinline, gnu::cold]] void recompile(compiled_rule_t& c, const stadt_t::rule_t& r) {
+    c = compile_rule(r);
+}
+
 // A whole rule set; the live one changes only by swapping in a complete new one.
 struct rule_set_t {
     uint32 cluster_factor = 10;
@@ -148,7 +153,8 @@ struct rule_set_t {
     const compiled_rule_t* compiled_of(const stadt_t::rule_t& r) {
         for (compiled_rule_t& c : compiled) {
             if (c.source != &r) continue;
-            if (c.changes != r.get_changes()) c = compile_rule(r);
+            if (c.changes != r.get_changes()) [[unlikely]]
+                recompile(c, r);
             return &c;
         }
         return nullptr;
