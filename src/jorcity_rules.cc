@@ -35,14 +35,24 @@ struct compiled_rule_t {
         sint8 dx;
         sint8 dy;
         char flag;
+        // The square's distance from the site in a map of row length map_width: dx + dy * width.
+        sint32 offset;
     };
     const stadt_t::rule_t* source = nullptr;
     // The source's edit count when compiled: a rule changed since is compiled anew.
     uint32 changes = 0;
     // Entries of one rotation.
     uint32 count = 0;
+    // The row length the offsets are for; 0 before the first match.
+    sint32 map_width = 0;
     // count entries of rotation 0, then of 90, 180 and 270.
     std::vector<entry_t> entries;
+
+    // The offsets for rows of width squares.
+    void set_width(sint32 width) {
+        map_width = width;
+        for (entry_t& e : entries) e.offset = e.dx + e.dy * width;
+    }
 };
 
 // How soon a letter is tested: in growing towns a house beside a site is rarest, a stop
@@ -104,7 +114,7 @@ compiled_rule_t compile_rule(const stadt_t::rule_t& r) {
         for (const stadt_t::rule_entry_t& e : order) {
             sint16 x, y;
             rotate_entry(e.x, e.y, rotation, x, y);
-            c.entries.push_back(compiled_rule_t::entry_t{(sint8)(x - 3), (sint8)(y - 3), e.flag});
+            c.entries.push_back(compiled_rule_t::entry_t{(sint8)(x - 3), (sint8)(y - 3), e.flag, 0});
         }
     }
     return c;
@@ -150,7 +160,7 @@ struct rule_set_t {
     }
     // The compiled form of r when r is one of this set's rules (compiled anew when it was
     // edited since), else null.
-    const compiled_rule_t* compiled_of(const stadt_t::rule_t& r) {
+    compiled_rule_t* compiled_of(const stadt_t::rule_t& r) {
         for (compiled_rule_t& c : compiled) {
             if (c.source != &r) continue;
             if (c.changes != r.get_changes()) [[unlikely]]
@@ -435,7 +445,7 @@ bool stadt_t::bewerte_loc(koord pos, const rule_t& regel, int rotation) {
 }
 
 sint32 stadt_t::bewerte_pos(koord pos, const rule_t& regel) {
-    const compiled_rule_t* c = live_rules().compiled_of(regel);
+    compiled_rule_t* c = live_rules().compiled_of(regel);
     const karte_t* welt = karte_t::world;
     if (!c || c->count == 0 || !welt) {
         for (int rotation : {0, 90, 180, 270})
@@ -447,11 +457,12 @@ sint32 stadt_t::bewerte_pos(koord pos, const rule_t& regel) {
     // Where the whole 7 x 7 frame lies on the map its squares are read without bounds checks.
     if (welt->is_within_limits(pos - koord(3, 3)) && welt->is_within_limits(pos + koord(3, 3))) {
         const planquadrat_t* site = welt->access(pos);
-        const sint32 stride = welt->get_size().x;
+        if (c->map_width != welt->get_size().x) [[unlikely]]
+            c->set_width(welt->get_size().x);
         for (int rotation = 0; rotation < 4; rotation++, e += n) {
             uint32 i = 0;
             for (; i < n; i++) {
-                const grund_t* gr = site[e[i].dx + e[i].dy * stride].get_kartenboden();
+                const grund_t* gr = site[e[i].offset].get_kartenboden();
                 if (!gr || !holds(gr, e[i].flag)) break;
             }
             if (i == n) return 1;
