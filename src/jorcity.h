@@ -255,10 +255,27 @@ public:
         uint8 y = 0;
         char flag = '.';
     };
-    // A rule: how seldom it is tried, and its conditions in the order of the rule text.
+    // A rule: how seldom it is tried, and its conditions in the order of the rule text. Its
+    // conditions change only through its methods, which count every edit: the matcher's
+    // compiled form of a rule is remade when that count moved.
     struct rule_t {
         sint16 chance = 0;
+        const vector_tpl<rule_entry_t>& entries() const { return rule; }
+        void append(const rule_entry_t& e) {
+            rule.append(e);
+            changes++;
+        }
+        // Replaces condition i (below the entry count).
+        void set_entry(uint32 i, const rule_entry_t& e) {
+            rule[i] = e;
+            changes++;
+        }
+        // How many edits the conditions had since the rule was made.
+        uint32 get_changes() const { return changes; }
+
+    private:
         vector_tpl<rule_entry_t> rule;
+        uint32 changes = 0;
     };
     // Reads cityrules.tab from the user folder, else pak_folder + "config/cityrules.tab", and
     // replaces the rule set; a missing or malformed file ends the program. Always true.

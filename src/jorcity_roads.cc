@@ -186,7 +186,8 @@ bool stadt_t::lay_city_road(koord k, player_t* player_, bool forced, koord& far_
             delete road;
             return false;
         }
-        bd->calc_image();
+        // Building the road computed its images and those of its neighbours.
+        bd->calc_image_but(road);
     }
     reliefkarte_t::get_karte()->calc_map_pixel(k);
 

@@ -35,12 +35,24 @@ struct compiled_rule_t {
         sint8 dx;
         sint8 dy;
         char flag;
+        // The square's distance from the site in a map of row length map_width: dx + dy * width.
+        sint32 offset;
     };
     const stadt_t::rule_t* source = nullptr;
-    // The source's entry count when compiled: a rule changed since is matched from its text.
+    // The source's edit count when compiled: a rule changed since is compiled anew.
+    uint32 changes = 0;
+    // Entries of one rotation.
     uint32 count = 0;
+    // The row length the offsets are for; 0 before the first match.
+    sint32 map_width = 0;
     // count entries of rotation 0, then of 90, 180 and 270.
     std::vector<entry_t> entries;
+
+    // The offsets for rows of width squares.
+    void set_width(sint32 width) {
+        map_width = width;
+        for (entry_t& e : entries) e.offset = e.dx + e.dy * width;
+    }
 };
 
 // How soon a letter is tested: in growing towns a house beside a site is rarest, a stop
@@ -90,8 +102,9 @@ void rotate_entry(uint8 ex, uint8 ey, int rotation, sint16& x, sint16& y) {
 compiled_rule_t compile_rule(const stadt_t::rule_t& r) {
     compiled_rule_t c;
     c.source = &r;
-    c.count = r.rule.get_count();
-    std::vector<stadt_t::rule_entry_t> order(r.rule.begin(), r.rule.end());
+    c.changes = r.get_changes();
+    c.count = r.entries().get_count();
+    std::vector<stadt_t::rule_entry_t> order(r.entries().begin(), r.entries().end());
     std::stable_sort(order.begin(), order.end(),
                      [](const stadt_t::rule_entry_t& a, const stadt_t::rule_entry_t& b) {
                          return test_rank(a.flag) < test_rank(b.flag);
@@ -101,10 +114,15 @@ compiled_rule_t compile_rule(const stadt_t::rule_t& r) {
         for (const stadt_t::rule_entry_t& e : order) {
             sint16 x, y;
             rotate_entry(e.x, e.y, rotation, x, y);
-            c.entries.push_back(compiled_rule_t::entry_t{(sint8)(x - 3), (sint8)(y - 3), e.flag});
+            c.entries.push_back(compiled_rule_t::entry_t{(sint8)(x - 3), (sint8)(y - 3), e.flag, 0});
         }
     }
     return c;
+}
+
+// Kept out of the matcher's loop: a live rule is seldom edited in place.
+[[gnu::noinline, gnu::cold]] void recompile(compiled_rule_t& c, const stadt_t::rule_t& r) {
+    c = compile_rule(r);
 }
 
 // A whole rule set; the live one changes only by swapping in a complete new one.
@@ -140,10 +158,15 @@ struct rule_set_t {
         for (const stadt_t::rule_t* r : house_rules) compiled.push_back(compile_rule(*r));
         for (const stadt_t::rule_t* r : road_rules) compiled.push_back(compile_rule(*r));
     }
-    // The compiled form of r when r is one of this set's rules unchanged since, else null.
-    const compiled_rule_t* compiled_of(const stadt_t::rule_t& r) const {
-        for (const compiled_rule_t& c : compiled)
-            if (c.source == &r) return c.count == r.rule.get_count() ? &c : nullptr;
+    // The compiled form of r when r is one of this set's rules (compiled anew when it was
+    // edited since), else null.
+    compiled_rule_t* compiled_of(const stadt_t::rule_t& r) {
+        for (compiled_rule_t& c : compiled) {
+            if (c.source != &r) continue;
+            if (c.changes != r.get_changes()) [[unlikely]]
+                recompile(c, r);
+            return &c;
+        }
         return nullptr;
     }
     void swap(rule_set_t& o) {
@@ -195,7 +218,7 @@ bool parse_rule(const char* kind, int n, const char* text, stadt_t::rule_t& r, s
             const uint8 x = (uint8)(offset + col), y = (uint8)(offset + row);
             if (x == 3 && y == 3) continue;
             if (is_rule_letter(c)) {
-                r.rule.append(stadt_t::rule_entry_t{x, y, c});
+                r.append(stadt_t::rule_entry_t{x, y, c});
             } else if (c != '.') {
                 dbg->warning("stadt_t::cityrules_init()",
                              "%s rule %d entry (%d,%d) is '%c' and will be ignored", kind, n, (int)x, (int)y,
@@ -226,7 +249,7 @@ bool read_rules(tabfileobj_t& contents, const char* kind, vector_tpl<stadt_t::ru
 // One rule of a savegame record into r; false on a broken record (the error is on the file).
 bool rdwr_rule(loadsave_t* file, stadt_t::rule_t& r) {
     file->rdwr_short(r.chance);
-    uint32 count = r.rule.get_count();
+    uint32 count = r.entries().get_count();
     file->rdwr_long(count);
     if (file->is_loading()) {
         if (file->is_error()) return false;
@@ -247,10 +270,10 @@ bool rdwr_rule(loadsave_t* file, stadt_t::rule_t& r) {
                                 (unsigned)e.x, (unsigned)e.y, (int)flag);
                 return false;
             }
-            r.rule.append(e);
+            r.append(e);
         }
     } else {
-        for (stadt_t::rule_entry_t& e : r.rule) {
+        for (stadt_t::rule_entry_t e : r.entries()) {
             sint8 flag = (sint8)e.flag;
             file->rdwr_byte(e.x);
             file->rdwr_byte(e.y);
@@ -411,7 +434,7 @@ void stadt_t::cityrules_rdwr(loadsave_t* file) {
 
 bool stadt_t::bewerte_loc(koord pos, const rule_t& regel, int rotation) {
     const karte_t* welt = karte_t::world;
-    for (const rule_entry_t& e : regel.rule) {
+    for (const rule_entry_t& e : regel.entries()) {
         sint16 x, y;
         rotate_entry(e.x, e.y, rotation, x, y);
         const grund_t* gr =
@@ -422,7 +445,7 @@ bool stadt_t::bewerte_loc(koord pos, const rule_t& regel, int rotation) {
 }
 
 sint32 stadt_t::bewerte_pos(koord pos, const rule_t& regel) {
-    const compiled_rule_t* c = live_rules().compiled_of(regel);
+    compiled_rule_t* c = live_rules().compiled_of(regel);
     const karte_t* welt = karte_t::world;
     if (!c || c->count == 0 || !welt) {
         for (int rotation : {0, 90, 180, 270})
@@ -434,11 +457,12 @@ sint32 stadt_t::bewerte_pos(koord pos, const rule_t& regel) {
     // Where the whole 7 x 7 frame lies on the map its squares are read without bounds checks.
     if (welt->is_within_limits(pos - koord(3, 3)) && welt->is_within_limits(pos + koord(3, 3))) {
         const planquadrat_t* site = welt->access(pos);
-        const sint32 stride = welt->get_size().x;
+        if (c->map_width != welt->get_size().x) [[unlikely]]
+            c->set_width(welt->get_size().x);
         for (int rotation = 0; rotation < 4; rotation++, e += n) {
             uint32 i = 0;
             for (; i < n; i++) {
-                const grund_t* gr = site[e[i].dx + e[i].dy * stride].get_kartenboden();
+                const grund_t* gr = site[e[i].offset].get_kartenboden();
                 if (!gr || !holds(gr, e[i].flag)) break;
             }
             if (i == n) return 1;

@@ -685,6 +685,10 @@ public:
         void add_lower_node(sint16 x, sint16 y, sint8 hsw, sint8 hse, sint8 hne, sint8 hnw);
         // Spreads the queued requests to neighbours until the set is consistent.
         void iterate(bool raise);
+        // iterate(true), testing each node as it spreads: false at the first that may not be
+        // raised, where can_raise_all would refuse as well (requests only grow, and a refusal
+        // stays one as they do); true when the set is consistent and every node may be raised.
+        bool iterate_raise_while_allowed(const player_t* player, bool keep_water);
         // Null when every node may be raised, else the first refusal.
         const char* can_raise_all(const player_t* player, bool keep_water = false) const;
         // Null when every node may be lowered, else the first refusal.

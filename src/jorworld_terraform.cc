@@ -90,6 +90,25 @@ void karte_t::terraformer_t::iterate(bool raise) {
     }
 }
 
+bool karte_t::terraformer_t::iterate_raise_while_allowed(const player_t* player, bool keep_water) {
+    // The walk of iterate: every node is spread again after its last change, so each is tested
+    // with its final requests.
+    while (!ready) {
+        actual_flag ^= 3;
+        for (node_t& n : list) n.changed &= actual_flag;
+        ready = true;
+        for (uint32 i = 0; i < list.get_count(); i++) {
+            if ((list[i].changed & actual_flag) == 0) continue;
+            list[i].changed &= (uint8)~actual_flag;
+            const node_t n = list[i];
+            if (welt->can_raise_to(player, n.x, n.y, keep_water, n.h[SW], n.h[SE], n.h[NE], n.h[NW]))
+                return false;
+            welt->prepare_raise(*this, n.x, n.y, n.h[SW], n.h[SE], n.h[NE], n.h[NW]);
+        }
+    }
+    return true;
+}
+
 const char* karte_t::terraformer_t::can_raise_all(const player_t* player, bool keep_water) const {
     for (const node_t& n : list) {
         if (const char* err =
@@ -597,8 +616,8 @@ bool karte_t::flatten_tile(player_t* player, koord k, sint8 hgt, bool keep_water
     if (ok && old_hgt < hgt) {
         terraformer_t digger(this);
         digger.add_raise_node(k.x, k.y, hgt, hgt, hgt, hgt);
-        digger.iterate(true);
-        ok = digger.can_raise_all(player, keep_water) == nullptr;
+        // Only whether all may be raised counts here, not the refusal's text.
+        ok = digger.iterate_raise_while_allowed(player, keep_water);
         if (ok && !justcheck) n += digger.raise_all();
     }
     if (n > 0)

@@ -34,7 +34,7 @@ tabfileobj_t contents_of(std::initializer_list<std::pair<const char*, const char
 
 std::string entries_of(const rule_t& r) {
     std::string s;
-    for (const stadt_t::rule_entry_t& e : r.rule)
+    for (const stadt_t::rule_entry_t& e : r.entries())
         s += std::to_string(e.x) + std::to_string(e.y) + e.flag + " ";
     return s;
 }
@@ -546,6 +546,24 @@ TEST_F(city_rules_match_test, live_rules_match_as_their_text_reads_at_every_squa
         EXPECT_LT(holds_at[i], all) << texts[i];
     }
     EXPECT_EQ(holds_at.back(), all) << "the rule of dots holds everywhere, off the map too";
+}
+
+TEST_F(city_rules_match_test, a_rule_edited_in_place_matches_as_it_reads_now) {
+    tabfileobj_t c;
+    c.put("road_1", ".s. ... ...");
+    std::string error;
+    ASSERT_TRUE(stadt_t::cityrules_read(c, error)) << error;
+    rule_t& live = *stadt_t::get_road_rules()[0];
+    // The road north of (3, 3); the stop at (1, 6) is north of (1, 7).
+    EXPECT_EQ(stadt_t::bewerte_pos(koord(3, 3), live), 1);
+    EXPECT_EQ(stadt_t::bewerte_pos(koord(1, 7), live), 0);
+    // Edits that keep the entry count, each after the rule was matched.
+    live.set_entry(0, stadt_t::rule_entry_t{3, 2, 't'});
+    EXPECT_EQ(stadt_t::bewerte_pos(koord(3, 3), live), 0);
+    EXPECT_EQ(stadt_t::bewerte_pos(koord(1, 7), live), 1);
+    live.set_entry(0, stadt_t::rule_entry_t{3, 2, 'h'});
+    EXPECT_EQ(stadt_t::bewerte_pos(koord(1, 7), live), 0);
+    EXPECT_EQ(stadt_t::bewerte_pos(koord(3, 3), live), 0);
 }
 
 TEST_F(city_rules_match_test, scoring_keeps_the_first_of_equal_scores) {

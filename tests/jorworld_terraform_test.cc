@@ -237,6 +237,50 @@ TEST_F(terraform_test, refusals_change_nothing) {
     EXPECT_TRUE(world.is_plan_height_changeable(-1, 3));
 }
 
+TEST_F(terraform_test, a_raise_tested_as_it_spreads_agrees_with_the_spread_tested_after) {
+    struct case_t {
+        koord obstacle; // a road there; off the map for none
+        sint8 target;
+        bool deck; // a bridge deck two above the obstacle square instead of the road
+    };
+    const case_t cases[] = {
+        {koord(-1, -1), 7, false}, {koord(3, 3), 6, false}, {koord(2, 3), 6, false},
+        {koord(5, 3), 7, false},   {koord(6, 6), 7, false}, {koord(6, 6), 6, false},
+        {koord(1, 3), 7, true},    {koord(1, 3), 6, true},  {koord(0, 0), 8, false},
+    };
+    auto nodes = [](const karte_t::terraformer_t& d) {
+        std::vector<int> v;
+        for (const auto& n : d.get_list()) v.insert(v.end(), {n.x, n.y, n.h[0], n.h[1], n.h[2], n.h[3]});
+        return v;
+    };
+    int refused = 0;
+    for (const case_t& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.obstacle.get_str() << " to " << int(c.target));
+        land(8, 8, 5);
+        if (world.is_within_limits(c.obstacle)) {
+            if (c.deck) {
+                world.access(c.obstacle)
+                    ->boden_hinzufuegen(new brueckenboden_t(koord3d(c.obstacle, 7), 0, 0));
+            } else {
+                world.lookup_kartenboden(c.obstacle)->set_flag(grund_t::has_way1);
+            }
+        }
+        karte_t::terraformer_t after(&world), while_spreading(&world);
+        after.add_raise_node(3, 3, c.target, c.target, c.target, c.target);
+        while_spreading.add_raise_node(3, 3, c.target, c.target, c.target, c.target);
+        after.iterate(true);
+        const bool ok = after.can_raise_all(nullptr) == nullptr;
+        EXPECT_EQ(while_spreading.iterate_raise_while_allowed(nullptr, false), ok);
+        if (ok) {
+            EXPECT_EQ(nodes(while_spreading), nodes(after));
+        }
+        refused += !ok;
+    }
+    // Both outcomes are among the cases.
+    EXPECT_GT(refused, 0);
+    EXPECT_LT(refused, (int)std::size(cases));
+}
+
 TEST_F(terraform_test, lowering_limits_and_water) {
     land(6, 6, 0);
     // Never below groundwater - 3.

@@ -129,6 +129,16 @@ void grund_t::calc_image() {
     calc_image_internal(false);
 }
 
+void grund_t::calc_image_but(const obj_t* current) {
+    // As the list's own pass: an object leaving the list moves the next into its place.
+    for (uint8 i = 0; i < objlist.get_top();) {
+        obj_t* o = objlist.bei(i);
+        if (o != current) o->calc_image();
+        if (i < objlist.get_top() && objlist.bei(i) == o) i++;
+    }
+    calc_image_internal(false);
+}
+
 // ---------------------------------------------------------------- texts
 
 void grund_t::set_text(const char* text) {

@@ -96,6 +96,9 @@ public:
     virtual void calc_image_internal(bool calc_only_snowline_change) = 0;
     // Recomputes the images of the ground's objects, then its own.
     void calc_image();
+    // The same but for current, an object whose images were just computed (a way as it is
+    // built): recomputed at once they come out the same.
+    void calc_image_but(const obj_t* current);
     // Walls, fences and draw_as_obj as if the ground were shown at hgt with slope_this.
     void calc_back_image(sint8 hgt, slope_t::type slope_this);
     // The west (leftback 0) or north wall picture; IMG_EMPTY without one.

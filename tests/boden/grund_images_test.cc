@@ -287,6 +287,32 @@ TEST_F(ground_images, sidewalk_pictures_follow_snow_and_arctic_climate) {
     }
 }
 
+TEST_F(ground_images, a_pass_but_one_object_keeps_that_objects_images_and_renews_the_rest) {
+    // Counts its image computations.
+    struct counted_obj_t : tagged_obj_t {
+        counted_obj_t() : tagged_obj_t(obj_t::zeiger, 2) {}
+        void calc_image() override { calcs++; }
+        int calcs = 0;
+    };
+    read_sidewalk(1);
+    world = std::make_unique<karte_t>();
+    world->init_tiles(4, 4);
+    grund_t* gr = land(1, 1, 0);
+    // A way without a type: a pass over it empties its picture.
+    tagged_way_t* road = new tagged_way_t(road_wt, ribi_t::north, 1);
+    road->set_gehweg(true);
+    add_way(gr, road);
+    auto* other = new counted_obj_t();
+    gr->obj_add(other);
+    gr->calc_image_but(road);
+    EXPECT_EQ(road->get_image(), OBJ_IMAGE + 1);
+    EXPECT_EQ(other->calcs, 1);
+    EXPECT_EQ(gr->get_image(), skinverwaltung_t::fussweg->get_image_id(0));
+    gr->calc_image();
+    EXPECT_EQ(road->get_image(), IMG_EMPTY);
+    EXPECT_EQ(other->calcs, 2);
+}
+
 TEST_F(ground_images, raised_bridge_heads_and_portals_cover_the_neighbour_they_rise_towards) {
     // A bridge head rising towards the east with a north wall makes its east neighbour drawn
     // with the objects.
