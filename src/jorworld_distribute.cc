@@ -367,6 +367,7 @@ void karte_t::distribute_groundobjs_cities(sint32 new_city_count, sint32 new_mea
                 // The frame check steps the world: not while other threads search it.
                 intr_disable();
                 std::atomic<uint64> busy_us{0};
+                std::atomic<double> first_out{1e300};
                 const double round_start = clock_ms();
                 team.run([&](int t) {
                     const double busy_start = clock_ms();
@@ -381,9 +382,13 @@ void karte_t::distribute_groundobjs_cities(sint32 new_city_count, sint32 new_mea
                         batch_ran[n] = 1;
                         if (a.found) found_one.store(true);
                     }
-                    busy_us.fetch_add((uint64)((clock_ms() - busy_start) * 1000.0));
+                    const double out = clock_ms();
+                    busy_us.fetch_add((uint64)((out - busy_start) * 1000.0));
+                    for (double f = first_out.load(); out < f && !first_out.compare_exchange_weak(f, out);) {}
                 });
-                times.rounds_ms += clock_ms() - round_start;
+                const double round_end = clock_ms();
+                times.rounds_ms += round_end - round_start;
+                times.tail_ms += round_end - first_out.load();
                 times.busy_ms += (double)busy_us.load() / 1000.0;
                 times.rounds++;
                 if (interrupts) intr_enable();
@@ -433,12 +438,14 @@ void karte_t::distribute_groundobjs_cities(sint32 new_city_count, sint32 new_mea
             // shortcuts and read again wherever a built shortcut changed the map.
             route_step_cache_t road_squares;
             auto refresh_road_squares = [&]() {
+                const double refresh_start = clock_ms();
                 const sint16 chunk = 1 << search_reads_t::CHUNK_SHIFT;
                 // A square's record reads its neighbours too.
                 changed.for_each_chunk([&](koord k) {
                     road_squares.refresh(k, k + koord((sint16)(chunk - 1), (sint16)(chunk - 1)), 1);
                     way_steps.refresh(k, k + koord((sint16)(chunk - 1), (sint16)(chunk - 1)), 1);
                 });
+                times.refresh_ms += clock_ms() - refresh_start;
             };
             while (true) {
                 sint32 ci = -1, cj = -1;
@@ -552,7 +559,9 @@ void karte_t::distribute_groundobjs_cities(sint32 new_city_count, sint32 new_mea
                                                   driver_desc.get_topspeed(), 0) != route_t::no_route)
                             maximum = (sint32)verbindung.get_count() / 2;
                         bauigel.set_maximum(maximum);
+                        const double search_start = clock_ms();
                         bauigel.calc_route(ends[(uint32)ci], ends[(uint32)cj]);
+                        if (phase == 0) times.join_search_ms += clock_ms() - search_start;
                         times.searches_main++;
                     }
                     if (builder->get_count() > 1) {
