@@ -343,16 +343,18 @@ void karte_t::distribute_groundobjs_cities(sint32 new_city_count, sint32 new_mea
                 return b.get_count() > 1;
             };
             // Searches the shortcut at index at and the candidates after it without an answer
-            // that the walk would take while no shortcut is built, up to 16 for each thread. The
+            // that the walk would take while no shortcut is built, up to 64 for each thread. The
             // first way found ends the batch, as the walk builds it before any answer behind it
             // counts; a search already running then still keeps its answer unless the new road
             // meets what it read. (Searching on past it wastes work: nearly every answer behind
-            // a built shortcut meets what it changed.)
+            // a built shortcut meets what it changed.) A batch run out without a way found ends
+            // the round all the same, with threads idle at its end: a long batch makes that rare,
+            // and costs nothing more, as the taking stops at the first way found.
             auto search_ahead = [&](size_t at) {
                 if (answers.size() != shortcuts.size()) answers.resize(shortcuts.size());
                 ahead_batch.clear();
                 ahead_batch.push_back(at);
-                const size_t wanted = 16 * (size_t)participants;
+                const size_t wanted = 64 * (size_t)participants;
                 for (size_t k = at + 1; k < shortcuts.size() && ahead_batch.size() < wanted; k++) {
                     const shortcut_t& c = shortcuts[k];
                     if (answers[k] || city_dist(c.i, c.j) != c.dist || passes_town(c.i, c.j)) continue;
