@@ -141,6 +141,7 @@ void BM_genre_generation(benchmark::State& state) {
     state.counters["rounds"] = tt.rounds;
     state.counters["searched_ahead"] = tt.searches_ahead;
     state.counters["searched_main"] = tt.searches_main;
+    state.counters["stopped"] = tt.searches_stopped;
     state.counters["dropped"] = tt.answers_dropped;
     state.counters["dropped_between"] = tt.dropped_between;
     state.counters["answers_used"] = tt.answers_used;
