@@ -8,8 +8,10 @@
 // "digest_lo" are the two halves of a digest of the world made, equal between builds that must
 // make the same world. The towns phase in parts: "town_found_ms", "town_grow_ms", "town_join_ms"
 // (roads joining the towns), "town_short_ms" (the shortcut pass), and of the two road parts
-// "search_busy" (the share of the search rounds' thread time spent searching), the searches run
-// ahead, alone on the main thread, dropped and used by the walk, and the rounds.
+// "search_busy" (the share of the search rounds' thread time spent searching), "tail_ms" (of the
+// rounds, the wall time after the first thread ran out of searches), "join_search_ms" (the
+// joining roads' searches), "refresh_ms" (re-reading what built shortcuts changed), the searches
+// run ahead, alone on the main thread, dropped and used by the walk, and the rounds.
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdlib>
@@ -131,11 +133,15 @@ void BM_genre_generation(benchmark::State& state) {
     state.counters["town_join_ms"] = tt.connect_ms;
     state.counters["town_short_ms"] = tt.shortcut_ms;
     state.counters["rounds_ms"] = tt.rounds_ms;
+    state.counters["tail_ms"] = tt.tail_ms;
+    state.counters["join_search_ms"] = tt.join_search_ms;
+    state.counters["refresh_ms"] = tt.refresh_ms;
     state.counters["search_busy"] =
         tt.rounds_ms > 0 ? tt.busy_ms / (tt.rounds_ms * (double)state.range(0)) : 0;
     state.counters["rounds"] = tt.rounds;
     state.counters["searched_ahead"] = tt.searches_ahead;
     state.counters["searched_main"] = tt.searches_main;
+    state.counters["stopped"] = tt.searches_stopped;
     state.counters["dropped"] = tt.answers_dropped;
     state.counters["dropped_between"] = tt.dropped_between;
     state.counters["answers_used"] = tt.answers_used;

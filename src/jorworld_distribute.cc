@@ -314,6 +314,38 @@ void karte_t::distribute_groundobjs_cities(sint32 new_city_count, sint32 new_mea
                 if (answers[k]) times.answers_dropped++;
                 drop_answer(k);
             };
+            // The state of a search round shared by its threads.
+            struct round_t {
+                // The batch position of the first way found so far, or SIZE_MAX.
+                std::atomic<size_t> first_found{SIZE_MAX};
+                // Per thread, the batch position of the search it runs, or SIZE_MAX.
+                std::unique_ptr<std::atomic<size_t>[]> running;
+                int threads = 0;
+                // Per thread, what its search's stop rule reads.
+                struct slot_t {
+                    const round_t* round = nullptr;
+                    size_t n = 0;
+                };
+                std::vector<slot_t> slots;
+                // Whether a way was found and no search in front of it runs any more.
+                bool front_done() const {
+                    const size_t f = first_found.load(std::memory_order_relaxed);
+                    if (f == SIZE_MAX) return false;
+                    for (int t = 0; t < threads; t++)
+                        if (running[(size_t)t].load(std::memory_order_relaxed) < f) return false;
+                    return true;
+                }
+                // The stop rule of the search at slot->n: behind a found way, with nothing in front
+                // running.
+                static bool stops(const void* context) {
+                    const slot_t& s = *static_cast<const slot_t*>(context);
+                    return s.round->first_found.load(std::memory_order_relaxed) < s.n &&
+                           s.round->front_done();
+                }
+            } round;
+            round.threads = participants;
+            round.running = std::make_unique<std::atomic<size_t>[]>((size_t)participants);
+            round.slots.assign((size_t)participants, round_t::slot_t{&round, 0});
             std::vector<size_t> ahead_batch;
             std::vector<std::unique_ptr<answer_t>> batch_answers;
             std::vector<uint8> batch_ran; // per batch entry, whether its search ran
@@ -343,16 +375,19 @@ void karte_t::distribute_groundobjs_cities(sint32 new_city_count, sint32 new_mea
                 return b.get_count() > 1;
             };
             // Searches the shortcut at index at and the candidates after it without an answer
-            // that the walk would take while no shortcut is built, up to 16 for each thread. The
-            // first way found ends the batch, as the walk builds it before any answer behind it
-            // counts; a search already running then still keeps its answer unless the new road
-            // meets what it read. (Searching on past it wastes work: nearly every answer behind
-            // a built shortcut meets what it changed.)
+            // that the walk would take while no shortcut is built, up to 64 for each thread. The
+            // first way found ends the batch once the searches in front of it are done, as the
+            // walk builds it before any answer behind it counts; until then the threads done with
+            // the front search on behind it, and an answer found so stays unless the new road
+            // meets what it read. (Searching on past the front wastes work: many answers behind
+            // a built shortcut meet what it changed.) A batch run out without a way found ends
+            // the round all the same, with threads idle at its end: a long batch makes that rare,
+            // and costs nothing more, as the taking ends with the front of the first way found.
             auto search_ahead = [&](size_t at) {
                 if (answers.size() != shortcuts.size()) answers.resize(shortcuts.size());
                 ahead_batch.clear();
                 ahead_batch.push_back(at);
-                const size_t wanted = 16 * (size_t)participants;
+                const size_t wanted = 64 * (size_t)participants;
                 for (size_t k = at + 1; k < shortcuts.size() && ahead_batch.size() < wanted; k++) {
                     const shortcut_t& c = shortcuts[k];
                     if (answers[k] || city_dist(c.i, c.j) != c.dist || passes_town(c.i, c.j)) continue;
@@ -362,29 +397,51 @@ void karte_t::distribute_groundobjs_cities(sint32 new_city_count, sint32 new_mea
                 for (size_t n = 0; n < ahead_batch.size(); n++) batch_answers.push_back(take_answer());
                 batch_ran.assign(ahead_batch.size(), 0);
                 std::atomic<size_t> next{0};
-                std::atomic<bool> found_one{false};
+                round.first_found.store(SIZE_MAX);
+                for (int t = 0; t < participants; t++) round.running[(size_t)t].store(SIZE_MAX);
+                std::atomic<uint32> stopped{0};
                 const bool interrupts = intr_is_enabled();
                 // The frame check steps the world: not while other threads search it.
                 intr_disable();
                 std::atomic<uint64> busy_us{0};
+                std::atomic<double> first_out{1e300};
                 const double round_start = clock_ms();
                 team.run([&](int t) {
                     const double busy_start = clock_ms();
                     // Taken in order: every search in front of a found one has been taken before it.
-                    for (size_t n; !found_one.load() && (n = next.fetch_add(1)) < ahead_batch.size();) {
+                    // Behind a found one, a thread keeps searching while one in front still runs,
+                    // as its answer stays unless the road built meets what it read; such a search
+                    // gives up once none in front runs, leaving no answer.
+                    round_t::slot_t& slot = round.slots[(size_t)t];
+                    for (size_t n; !round.front_done() && (n = next.fetch_add(1)) < ahead_batch.size();) {
+                        round.running[(size_t)t].store(n);
                         const shortcut_t& c = shortcuts[ahead_batch[n]];
                         answer_t& a = *batch_answers[n];
                         a.reads.reset(size);
+                        slot.n = n;
+                        a.reads.stop_when(&round_t::stops, &slot);
                         search_reads_t::record_into(&a.reads);
                         a.found = shortcut_found(t, *a.builder, c.i, c.j);
                         search_reads_t::record_into(nullptr);
+                        a.reads.stop_when(nullptr, nullptr);
+                        round.running[(size_t)t].store(SIZE_MAX);
+                        if (a.reads.was_stopped()) {
+                            stopped.fetch_add(1);
+                            continue;
+                        }
                         batch_ran[n] = 1;
-                        if (a.found) found_one.store(true);
+                        for (size_t f = round.first_found.load(); a.found && n < f;)
+                            round.first_found.compare_exchange_weak(f, n);
                     }
-                    busy_us.fetch_add((uint64)((clock_ms() - busy_start) * 1000.0));
+                    const double out = clock_ms();
+                    busy_us.fetch_add((uint64)((out - busy_start) * 1000.0));
+                    for (double f = first_out.load(); out < f && !first_out.compare_exchange_weak(f, out);) {}
                 });
-                times.rounds_ms += clock_ms() - round_start;
+                const double round_end = clock_ms();
+                times.rounds_ms += round_end - round_start;
+                times.tail_ms += round_end - first_out.load();
                 times.busy_ms += (double)busy_us.load() / 1000.0;
+                times.searches_stopped += stopped.load();
                 times.rounds++;
                 if (interrupts) intr_enable();
                 for (size_t n = 0; n < ahead_batch.size(); n++) {
@@ -433,12 +490,14 @@ void karte_t::distribute_groundobjs_cities(sint32 new_city_count, sint32 new_mea
             // shortcuts and read again wherever a built shortcut changed the map.
             route_step_cache_t road_squares;
             auto refresh_road_squares = [&]() {
+                const double refresh_start = clock_ms();
                 const sint16 chunk = 1 << search_reads_t::CHUNK_SHIFT;
                 // A square's record reads its neighbours too.
                 changed.for_each_chunk([&](koord k) {
                     road_squares.refresh(k, k + koord((sint16)(chunk - 1), (sint16)(chunk - 1)), 1);
                     way_steps.refresh(k, k + koord((sint16)(chunk - 1), (sint16)(chunk - 1)), 1);
                 });
+                times.refresh_ms += clock_ms() - refresh_start;
             };
             while (true) {
                 sint32 ci = -1, cj = -1;
@@ -552,7 +611,9 @@ void karte_t::distribute_groundobjs_cities(sint32 new_city_count, sint32 new_mea
                                                   driver_desc.get_topspeed(), 0) != route_t::no_route)
                             maximum = (sint32)verbindung.get_count() / 2;
                         bauigel.set_maximum(maximum);
+                        const double search_start = clock_ms();
                         bauigel.calc_route(ends[(uint32)ci], ends[(uint32)cj]);
+                        if (phase == 0) times.join_search_ms += clock_ms() - search_start;
                         times.searches_main++;
                     }
                     if (builder->get_count() > 1) {

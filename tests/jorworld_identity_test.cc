@@ -151,6 +151,12 @@ TEST_F(world_identity_test, the_towns_phase_accounts_for_its_parts_and_searches)
     EXPECT_LE(parts, whole);
     EXPECT_LE(t.rounds_ms, t.shortcut_ms);
     EXPECT_LE(t.busy_ms, t.rounds_ms * 4 + 1.0);
+    EXPECT_GE(t.tail_ms, 0.0);
+    EXPECT_LE(t.tail_ms, t.rounds_ms);
+    EXPECT_GT(t.join_search_ms, 0.0);
+    EXPECT_LE(t.join_search_ms, t.connect_ms);
+    EXPECT_GE(t.refresh_ms, 0.0);
+    EXPECT_LE(t.refresh_ms + t.rounds_ms, t.shortcut_ms);
 }
 
 // Other team sizes cut the searches ahead into other batches: the world stays the same.

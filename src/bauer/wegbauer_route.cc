@@ -282,7 +282,10 @@ sint32 way_builder_t::intern_calc_route(const vector_tpl<koord3d>& start, const 
         }
         if (tmp->g > maximum) break;
         // An expansion reads the square, its four neighbours and the levels above and below.
-        if (reads) reads->add(pos.get_2d(), 2);
+        if (reads) {
+            reads->add(pos.get_2d(), 2);
+            if (reads->should_stop()) break;
+        }
 
         next_gr.clear();
         const way_search_context_t::node_extra_t* const parent =

@@ -411,7 +411,10 @@ __attribute__((noinline)) route_t::ANode* run_astar(const astar_t& a, uint32& st
             break;
         }
         // An expansion reads the square and its four neighbours.
-        if (reads) reads->add(pos.get_2d(), 1);
+        if (reads) {
+            reads->add(pos.get_2d(), 1);
+            if (reads->should_stop()) break;
+        }
         uint32 topnode_f = open.empty() ? max_cost : (uint32)(open.front().key >> 32);
         const ribi_t::ribi ribi_here = here ? (ribi_t::ribi)here->ribi : tdriver->get_ribi(gr);
         // Only the half-turn of the step that entered is barred; the start bars nothing.

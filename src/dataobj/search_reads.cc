@@ -13,6 +13,8 @@ void search_reads_t::reset(koord map_size) {
     chunks_y = (size_y + (1 << CHUNK_SHIFT) - 1) >> CHUNK_SHIFT;
     bits.assign(((size_t)chunks_x * (size_t)chunks_y + 63) / 64, 0);
     last_box = ~0ull;
+    stopped = false;
+    questions = 0;
 }
 
 void search_reads_t::add_rect(koord a, koord b, sint16 margin) {

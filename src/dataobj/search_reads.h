@@ -2,7 +2,8 @@
 // square chunks of 8 x 8 tiles: an answer kept from a search is dropped only when a later change
 // of the map meets what the search read. The vehicle A* of route_t and the way builder's searches
 // (all but runways) add to it. Adding a square costs a few bit operations; with no recorder on
-// the thread a search pays one thread-local load.
+// the thread a search pays one thread-local load. A recorded search may also be told to give up
+// once its answer cannot count (should_stop), which costs it a counter per expansion.
 #pragma once
 
 #include <vector>
@@ -12,7 +13,7 @@
 
 class search_reads_t {
 public:
-    // Empties the set for a map of that size.
+    // Empties the set for a map of that size; forgets a stop (not the rule of stop_when).
     void reset(koord map_size);
     // Adds the squares within margin of k (in both axes), clamped to the map. Searches add the
     // squares they expand, mostly next to the last one: the chunks added last are skipped.
@@ -53,6 +54,24 @@ public:
             }
     }
 
+    // The rule a recorded search asks as it expands: true means its answer is no longer wanted.
+    using stop_rule_t = bool (*)(const void* context);
+    // Lets the search recording here give up when rule(context) says so; a null rule never does.
+    void stop_when(stop_rule_t rule, const void* context) {
+        stop_rule = rule;
+        stop_context = context;
+    }
+    // Asked by the searches at every expansion: true means return no way now. The rule is asked
+    // at the first question and every 16th after it; once it said stop, every answer is stop.
+    bool should_stop() {
+        if (stopped) return true;
+        if (!stop_rule || (questions++ & 15) != 0) return false;
+        stopped = stop_rule(stop_context);
+        return stopped;
+    }
+    // Whether a search gave up on should_stop since the last reset: its answer means nothing.
+    bool was_stopped() const { return stopped; }
+
     // The set the searches of this thread add to, or null when none records.
     static search_reads_t* recording() { return current; }
     // Makes r the recorder of this thread's searches; null stops recording.
@@ -70,4 +89,8 @@ private:
     sint32 size_x = 0;
     sint32 size_y = 0;
     uint64 last_box = ~0ull; // the chunks of the last add, packed as a key
+    stop_rule_t stop_rule = nullptr;
+    const void* stop_context = nullptr;
+    bool stopped = false;
+    uint32 questions = 0; // should_stop calls since the last reset
 };

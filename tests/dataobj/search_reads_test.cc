@@ -1,5 +1,5 @@
 // The record of what tile searches read: chunks of squares grown by a margin and cut at the
-// map's edge, and a road search recording every square it asked about.
+// map's edge, a road search recording every square it asked about, and giving up on its rule.
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -142,6 +142,47 @@ TEST_F(search_reads_route, a_road_search_records_every_square_it_asked_about_but
     ASSERT_FALSE(driver.asked.empty());
     for (const koord3d& k : driver.asked) EXPECT_TRUE(reads.has(k.get_2d())) << k.get_str();
     EXPECT_FALSE(reads.has(koord(31, 23)));
+}
+
+// A rule that says stop from its nth question on, counting the questions.
+struct stop_after_t {
+    int questions = 0;
+    int from = 0;
+    static bool rule(const void* context) {
+        auto& s = *const_cast<stop_after_t*>(static_cast<const stop_after_t*>(context));
+        return ++s.questions >= s.from;
+    }
+};
+
+TEST_F(search_reads_route, a_road_search_gives_up_when_its_rule_says_so_and_the_record_tells) {
+    std::vector<std::string> rows(8, std::string(48, '.'));
+    for (sint16 x = 0; x < 40; x++) rows[3][(size_t)x] = '#';
+    draw(rows);
+    // The rule is asked at the first expansion and every 16th after: the search of a road of
+    // forty squares stops at the first or the second question, or runs to its end when the rule
+    // says stop only from a question it never reaches.
+    for (const int from : {1, 2, 1000}) {
+        SCOPED_TRACE(from);
+        stop_after_t stop{0, from};
+        search_reads_t reads;
+        reads.reset(world->get_size());
+        reads.stop_when(&stop_after_t::rule, &stop);
+        search_reads_t::record_into(&reads);
+        route_t r;
+        const auto result = r.calc_route(world.get(), at(0, 3), at(39, 3), &driver, 100, 1);
+        search_reads_t::record_into(nullptr);
+        const bool stopped = from < 1000;
+        EXPECT_EQ(reads.was_stopped(), stopped);
+        EXPECT_EQ(result, stopped ? route_t::no_route : route_t::valid_route);
+        if (stopped) {
+            EXPECT_EQ(stop.questions, from);
+        } else {
+            EXPECT_EQ(r.get_count(), 40u);
+        }
+        // A reset forgets that the search gave up.
+        reads.reset(world->get_size());
+        EXPECT_FALSE(reads.was_stopped());
+    }
 }
 
 } // namespace
