@@ -74,9 +74,10 @@ struct SQInstance : SQCollectable {
     SQInstanceFields values;
     // A new instance of c with its default values: one allocation for the object and its fields.
     static SQInstance* make(SQSharedState* ss, SQClass* c);
+    size_t blockbytes = 0; // of the block from make(), which the fields follow
     ~SQInstance();
-    // Blocks come from make(): the fields follow the object in the same block.
-    static void operator delete(void* p) { ::operator delete(p); }
+    // Frees an instance from make(): its block goes back to its state's pool.
+    static void destroy(SQInstance* i);
     bool get(const SQObject& key, SQObjectPtr& val) const {
         SQTable::Node* n = cls->members->find_node(key);
         if (!n) return false;

@@ -65,7 +65,7 @@ static void destroy(SQRefCounted* o) {
         delete static_cast<SQClass*>(o);
         break;
     case OT_INSTANCE:
-        delete static_cast<SQInstance*>(o);
+        SQInstance::destroy(static_cast<SQInstance*>(o));
         break;
     case OT_OUTER:
         delete static_cast<SQOuter*>(o);
@@ -149,6 +149,18 @@ SQObjectPtr sq_get_weakref(const SQObject& o, bool of_weakref) {
         r->weak->target = o;
     }
     return SQObjectPtr(static_cast<SQRefCounted*>(r->weak));
+}
+
+SQBlockPool::~SQBlockPool() {
+    for (size_t c = 0; c < classes; c++) {
+        FreeBlock* h = heads[c];
+        while (h) {
+            SQ_POOL_UNPOISON(h, c * grain);
+            FreeBlock* n = h->next;
+            ::operator delete(h);
+            h = n;
+        }
+    }
 }
 
 // ---- strings ----
@@ -562,14 +574,24 @@ SQInstance* SQClass::create_instance() {
 
 SQInstance* SQInstance::make(SQSharedState* s, SQClass* c) {
     const size_t n = c->defaultvalues.size();
-    void* block = ::operator new(sizeof(SQInstance) + n * sizeof(SQObjectPtr));
+    const size_t bytes = sizeof(SQInstance) + n * sizeof(SQObjectPtr);
+    void* block = s->blocks.take(bytes);
     try {
-        return new (block)
-            SQInstance(s, c, reinterpret_cast<SQObjectPtr*>(static_cast<SQInstance*>(block) + 1));
+        SQInstance* i =
+            new (block) SQInstance(s, c, reinterpret_cast<SQObjectPtr*>(static_cast<SQInstance*>(block) + 1));
+        i->blockbytes = bytes;
+        return i;
     } catch (...) {
-        ::operator delete(block);
+        s->blocks.give(block, bytes);
         throw;
     }
+}
+
+void SQInstance::destroy(SQInstance* i) {
+    SQSharedState* s = i->ss;
+    const size_t bytes = i->blockbytes;
+    i->~SQInstance();
+    s->blocks.give(i, bytes);
 }
 
 SQInstance::SQInstance(SQSharedState* s, SQClass* c, SQObjectPtr* fields)

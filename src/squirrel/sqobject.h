@@ -9,6 +9,15 @@
 
 #include "squirrel/squirrel.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#define SQ_POOL_POISON(p, n) ASAN_POISON_MEMORY_REGION(p, n)
+#define SQ_POOL_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION(p, n)
+#else
+#define SQ_POOL_POISON(p, n) ((void)(p), (void)(n))
+#define SQ_POOL_UNPOISON(p, n) ((void)(p), (void)(n))
+#endif
+
 struct SQSharedState;
 struct SQString;
 struct SQTable;
@@ -56,6 +65,49 @@ inline void sq_mem_grow(SQMemBudget* m, size_t bytes) {
 inline void sq_mem_shrink(SQMemBudget* m, size_t bytes) {
     m->used -= bytes;
 }
+
+// Free lists of small blocks by 16-byte size class, one per shared state: freeing and making the
+// many small objects of a script (instances) costs a list push and pop instead of the heap's
+// work. A state runs on one thread at a time, so the lists need no lock; the blocks go back to
+// the system when the state closes. Larger blocks go to the heap directly.
+struct SQBlockPool {
+    static constexpr size_t grain = 16;
+    static constexpr size_t classes = 32; // pooled: up to 512 bytes
+    SQBlockPool() = default;
+    SQBlockPool(const SQBlockPool&) = delete;
+    SQBlockPool& operator=(const SQBlockPool&) = delete;
+    ~SQBlockPool();
+    // A block of at least bytes; throws std::bad_alloc when the heap has none.
+    void* take(size_t bytes) {
+        const size_t c = (bytes + grain - 1) / grain;
+        if (c < classes && heads[c]) {
+            FreeBlock* b = heads[c];
+            SQ_POOL_UNPOISON(b, c * grain);
+            heads[c] = b->next;
+            return b;
+        }
+        return ::operator new(c < classes ? c * grain : bytes);
+    }
+    // Takes back a block of take(bytes), bytes as given there.
+    void give(void* p, size_t bytes) noexcept {
+        const size_t c = (bytes + grain - 1) / grain;
+        if (c >= classes) {
+            ::operator delete(p);
+            return;
+        }
+        FreeBlock* b = static_cast<FreeBlock*>(p);
+        b->next = heads[c];
+        heads[c] = b;
+        // a pooled block is as dead as a freed one: the sanitizer still reports use after free
+        SQ_POOL_POISON(b, c * grain);
+    }
+
+private:
+    struct FreeBlock {
+        FreeBlock* next;
+    };
+    FreeBlock* heads[classes] = {};
+};
 
 // Allocator of the growable value vectors (arrays, VM stacks): every block is accounted.
 template <class T>

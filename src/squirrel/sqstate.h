@@ -28,7 +28,8 @@ struct SQSharedState {
     // The default delegate slot of a type, or null for types without one.
     const SQObjectPtr* default_delegate_of(SQObjectType t) const;
 
-    SQMemBudget mem; // first: everything below may allocate through it
+    SQMemBudget mem;    // first: everything below may allocate through it
+    SQBlockPool blocks; // early: members below may still hand blocks back while they go
     SQStringTable* strings;
     SQCollectable* gc_chain = nullptr;
     std::vector<SQObjectPtr> metamethodnames;

@@ -797,6 +797,29 @@ TEST_F(SquirrelApi, LongChainsAreFreed) {
     // TearDown closes the VM with the kept chain in it
 }
 
+// Instance blocks are reused by size: instances of classes of 1 to 12 fields and of one past the
+// pooled sizes are dropped and made again in each other's order, every field written and read
+// (a block handed to a class of another size overflows under the sanitizer).
+TEST_F(SquirrelApi, InstanceBlocksAreReusedBySize) {
+    std::string src = "local kinds = []\n";
+    for (int n : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 40}) {
+        src += "class K" + std::to_string(n) + " { ";
+        for (int i = 1; i < n; i++) src += "f" + std::to_string(i) + " = " + std::to_string(i) + "; ";
+        src += "last = 0 }\nkinds.append(K" + std::to_string(n) + ")\n";
+    }
+    src += "local sum = 0\n"
+           "for (local r = 0; r < 13; r++) {\n"
+           "  local xs = []\n"
+           "  for (local i = 0; i < 130; i++) { local x = kinds[(i * 7 + r) % 13](); x.last = i; "
+           "xs.append(x) }\n"
+           "  foreach (i, x in xs) sum += x.last - i + (\"f1\" in x ? x.f1 - 1 : 0)\n"
+           "  xs = null\n"
+           "}\n"
+           "print(sum + \"\\n\")\n";
+    run(src.c_str());
+    EXPECT_EQ(g_out, "0\n");
+}
+
 // Past the limit a script gets an error it can catch; the VM and its memory stay usable.
 TEST_F(SquirrelApi, MemoryLimitRaisesCatchableErrors) {
     sq_setmemorylimit(v, 8 << 20);
