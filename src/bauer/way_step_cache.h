@@ -36,7 +36,7 @@ public:
         uint8 allowed = 0;    // the step rule allows the step reached
         uint8 other = 0;      // the step must be asked of the map (another ground, a large cost)
         uint8 to_way = 0;     // the neighbour's surface ground carries the builder's way
-        uint8 spare = 0;
+        uint8 jump_start = 0; // a bridge or tunnel may start here, as far as the square says
         // Per direction index (north, east, south, west): the step's cost and the height of the
         // neighbour's surface ground, so a candidate is costed without reading its ground.
         uint8 cost[4] = {};
@@ -105,6 +105,13 @@ public:
     bool find_jumps(const grund_t* gr, ribi_t::ribi dir, jumps_t& out) const;
     // Keeps the jumps found for the surface ground gr in direction dir; any thread may call it.
     void keep_jumps(const grund_t* gr, ribi_t::ribi dir, const jumps_t& jumps) const;
+    // The same two for the surface ground of the square at index, which must lie on the map.
+    bool find_jumps_at(uint32 index, ribi_t::ribi dir, jumps_t& out) const;
+    void keep_jumps_at(uint32 index, ribi_t::ribi dir, const jumps_t& jumps) const;
+
+    // The directions a jump may start in from the ground from at all, as its way slope and
+    // ways allow.
+    static ribi_t::ribi jump_start_dirs(const way_builder_t& builder, const grund_t* from);
 
     // The jumps of the builder from ground gr in direction dir, asked of the map without target.
     static void read_jumps(const way_builder_t& builder, const grund_t* gr, ribi_t::ribi dir, jumps_t& out);
