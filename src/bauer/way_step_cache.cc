@@ -38,6 +38,7 @@ void way_step_cache_t::clear() {
     player = nullptr;
     width = height = blocks_x = blocks_y = 0;
     blocks_made.store(0, std::memory_order_relaxed);
+    squares_read.store(0, std::memory_order_relaxed);
 }
 
 void way_step_cache_t::fill(karte_t* welt, const way_builder_t& like) {
@@ -81,9 +82,11 @@ void way_step_cache_t::refresh(koord a, koord b, sint16 margin) {
     if (span.empty()) return;
     const auto [x0, y0, x1, y1] = span;
     for (sint32 y = y0; y <= y1; y++)
-        for (sint32 x = x0; x <= x1; x++)
-            grounds[(size_t)y * (size_t)width + (size_t)x] =
-                world->lookup_kartenboden(koord((sint16)x, (sint16)y));
+        for (sint32 x = x0; x <= x1; x++) {
+            const size_t i = (size_t)y * (size_t)width + (size_t)x;
+            grounds[i] = world->lookup_kartenboden(koord((sint16)x, (sint16)y));
+            squares[i].flags &= (uint8)~square_t::current;
+        }
     epoch++;
     for (sint32 by = y0 >> BLOCK_SHIFT; by <= y1 >> BLOCK_SHIFT; by++)
         for (sint32 bx = x0 >> BLOCK_SHIFT; bx <= x1 >> BLOCK_SHIFT; bx++) {
@@ -192,9 +195,17 @@ void way_step_cache_t::make_block(sint32 bx, sint32 by, const way_builder_t& bui
     const sint32 x0 = bx << BLOCK_SHIFT, y0 = by << BLOCK_SHIFT;
     const sint32 x1 = std::min(width, x0 + (1 << BLOCK_SHIFT)),
                  y1 = std::min(height, y0 + (1 << BLOCK_SHIFT));
+    // The squares of the block outside every refresh since their reading keep their records.
+    uint32 read = 0;
     for (sint32 y = y0; y < y1; y++)
-        for (sint32 x = x0; x < x1; x++)
-            read_square(x, y, builder, squares[(size_t)y * (size_t)width + (size_t)x]);
+        for (sint32 x = x0; x < x1; x++) {
+            square_t& r = squares[(size_t)y * (size_t)width + (size_t)x];
+            if (r.flags & square_t::current) continue;
+            read_square(x, y, builder, r);
+            r.flags |= square_t::current;
+            read++;
+        }
+    squares_read.fetch_add(read, std::memory_order_relaxed);
 }
 
 void way_step_cache_t::read_square(sint32 x, sint32 y, const way_builder_t& builder, square_t& r) const {
