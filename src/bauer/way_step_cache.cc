@@ -2,10 +2,12 @@
 
 #include <algorithm>
 
+#include "bauer/bridge_end_walk.h"
 #include "bauer/brueckenbauer.h"
 #include "bauer/tunnelbauer.h"
 #include "bauer/wegbauer.h"
 #include "boden/grund.h"
+#include "boden/wege/weg.h"
 #include "dataobj/scenario.h"
 #include "dataobj/settings.h"
 #include "dataobj/tile_span.h"
@@ -36,6 +38,7 @@ void way_step_cache_t::clear() {
     player = nullptr;
     width = height = blocks_x = blocks_y = 0;
     blocks_made.store(0, std::memory_order_relaxed);
+    squares_read.store(0, std::memory_order_relaxed);
 }
 
 void way_step_cache_t::fill(karte_t* welt, const way_builder_t& like) {
@@ -79,9 +82,11 @@ void way_step_cache_t::refresh(koord a, koord b, sint16 margin) {
     if (span.empty()) return;
     const auto [x0, y0, x1, y1] = span;
     for (sint32 y = y0; y <= y1; y++)
-        for (sint32 x = x0; x <= x1; x++)
-            grounds[(size_t)y * (size_t)width + (size_t)x] =
-                world->lookup_kartenboden(koord((sint16)x, (sint16)y));
+        for (sint32 x = x0; x <= x1; x++) {
+            const size_t i = (size_t)y * (size_t)width + (size_t)x;
+            grounds[i] = world->lookup_kartenboden(koord((sint16)x, (sint16)y));
+            squares[i].flags &= (uint8)~square_t::current;
+        }
     epoch++;
     for (sint32 by = y0 >> BLOCK_SHIFT; by <= y1 >> BLOCK_SHIFT; by++)
         for (sint32 bx = x0 >> BLOCK_SHIFT; bx <= x1 >> BLOCK_SHIFT; bx++) {
@@ -113,7 +118,13 @@ bool way_step_cache_t::jump_key(const grund_t* gr, ribi_t::ribi dir, uint32& key
 bool way_step_cache_t::find_jumps(const grund_t* gr, ribi_t::ribi dir, jumps_t& out) const {
     uint32 key = 0;
     if (!world || !jump_key(gr, dir, key)) return false;
-    jump_shard_t& shard = jump_shards[(key >> 2) % JUMP_SHARDS];
+    return find_jumps_at(key >> 2, dir, out);
+}
+
+bool way_step_cache_t::find_jumps_at(uint32 index, ribi_t::ribi dir, jumps_t& out) const {
+    if (!world) return false;
+    const uint32 key = index * 4 + (uint32)dir_index(dir);
+    jump_shard_t& shard = jump_shards[index % JUMP_SHARDS];
     std::lock_guard<std::mutex> guard(shard.lock);
     const auto it = shard.kept.find(key);
     if (it == shard.kept.end()) return false;
@@ -129,11 +140,29 @@ bool way_step_cache_t::find_jumps(const grund_t* gr, ribi_t::ribi dir, jumps_t& 
 void way_step_cache_t::keep_jumps(const grund_t* gr, ribi_t::ribi dir, const jumps_t& jumps) const {
     uint32 key = 0;
     if (!world || !jump_key(gr, dir, key)) return;
-    jump_shard_t& shard = jump_shards[(key >> 2) % JUMP_SHARDS];
+    keep_jumps_at(key >> 2, dir, jumps);
+}
+
+void way_step_cache_t::keep_jumps_at(uint32 index, ribi_t::ribi dir, const jumps_t& jumps) const {
+    if (!world) return;
+    const uint32 key = index * 4 + (uint32)dir_index(dir);
+    jump_shard_t& shard = jump_shards[index % JUMP_SHARDS];
     std::lock_guard<std::mutex> guard(shard.lock);
     jumps_t& kept = shard.kept[key];
     kept = jumps;
     kept.epoch = epoch;
+}
+
+ribi_t::ribi way_step_cache_t::jump_start_dirs(const way_builder_t& b, const grund_t* from) {
+    if (!slope_t::is_way(from->get_grund_hang()) || from->has_two_ways()) return ribi_t::none;
+    const weg_t* w = from->get_weg_nr(0);
+    if (!w) return ribi_t::all;
+    if (w->get_waytype() != (waytype_t)b.desc->get_wtyp()) return ribi_t::none;
+    // A way there must lead nowhere but along the jump.
+    const ribi_t::ribi r = w->get_ribi_unmasked();
+    return r == ribi_t::none      ? (ribi_t::ribi)ribi_t::all
+           : ribi_t::is_single(r) ? r
+                                  : (ribi_t::ribi)ribi_t::none;
 }
 
 const way_step_cache_t::square_t* way_step_cache_t::square_of(const grund_t* gr, const way_builder_t& builder,
@@ -166,9 +195,17 @@ void way_step_cache_t::make_block(sint32 bx, sint32 by, const way_builder_t& bui
     const sint32 x0 = bx << BLOCK_SHIFT, y0 = by << BLOCK_SHIFT;
     const sint32 x1 = std::min(width, x0 + (1 << BLOCK_SHIFT)),
                  y1 = std::min(height, y0 + (1 << BLOCK_SHIFT));
+    // The squares of the block outside every refresh since their reading keep their records.
+    uint32 read = 0;
     for (sint32 y = y0; y < y1; y++)
-        for (sint32 x = x0; x < x1; x++)
-            read_square(x, y, builder, squares[(size_t)y * (size_t)width + (size_t)x]);
+        for (sint32 x = x0; x < x1; x++) {
+            square_t& r = squares[(size_t)y * (size_t)width + (size_t)x];
+            if (r.flags & square_t::current) continue;
+            read_square(x, y, builder, r);
+            r.flags |= square_t::current;
+            read++;
+        }
+    squares_read.fetch_add(read, std::memory_order_relaxed);
 }
 
 void way_step_cache_t::read_square(sint32 x, sint32 y, const way_builder_t& builder, square_t& r) const {
@@ -182,6 +219,7 @@ void way_step_cache_t::read_square(sint32 x, sint32 y, const way_builder_t& buil
     if (ws == slope_t::flat || slope_t::is_way_ns(ws)) r.slope_dirs |= ribi_t::northsouth;
     if (ws == slope_t::flat || slope_t::is_way_ew(ws)) r.slope_dirs |= ribi_t::eastwest;
     const bool reshapes = builder.bautyp & way_builder_t::terraform_flag;
+    r.jump_start = jump_start_dirs(builder, gr);
     for (ribi_t::ribi d : ribi_t::nsew) {
         const koord nk = k + koord(d);
         const grund_t* surface = nk.x >= 0 && nk.y >= 0 && nk.x < width && nk.y < height
@@ -246,6 +284,7 @@ void way_step_cache_t::read_jumps(const way_builder_t& b, const grund_t* from, r
     };
     // Without an end search the ramp checks read the square and its neighbours.
     span(k, 2);
+    if (!(jump_start_dirs(b, from) & dir)) return;
     const slope_t::type from_slope = from->get_grund_hang();
     auto weight_of = [&](sint32 maintenance) -> sint32 {
         return b.desc->get_maintenance() <= 0 ? 16 : (maintenance * 4 + 3) / b.desc->get_maintenance();
@@ -258,12 +297,13 @@ void way_step_cache_t::read_jumps(const way_builder_t& b, const grund_t* from, r
                    (sint16)std::clamp<sint32>(k.y + zv.y * reach, -1, 0x7FFF)),
              2);
         const sint32 weight = weight_of(b.bridge_desc->get_maintenance());
+        // Each try asks for a longer bridge than the last: the walk goes on from the last end.
+        bridge_end_walk_t walk(b.player_builder, from->get_pos(), zv, b.bridge_desc, true, false);
         uint32 min_length = 1;
         for (int tries = 0; tries < 8 && min_length <= s.get_way_max_bridge_len(); tries++) {
             const char* error = nullptr;
             sint8 height = 0;
-            const koord3d end = bridge_builder_t::find_end_pos(
-                b.player_builder, from->get_pos(), zv, b.bridge_desc, error, height, true, min_length, false);
+            const koord3d end = walk.next(min_length, error, height);
             const grund_t* end_gr = welt->lookup(end);
             if (!end_gr) {
                 min_length++;

@@ -28,15 +28,16 @@ class way_step_cache_t {
 public:
     // The search's view of one surface ground, per direction bit.
     struct square_t {
-        enum { kept = 1, ground_flat = 2 };
-        uint8 flags = 0;      // kept: the square has a record
+        enum { kept = 1, ground_flat = 2, current = 4 };
+        uint8 flags = 0;      // kept: the square has a record; current: it is read since the
+                              // last refresh of the square
         uint8 slope_dirs = 0; // the axes the way slope lets a way leave by
         uint8 plain = 0;      // the step reaches the neighbour's surface ground as the land stands
         uint8 reshape = 0;    // the step reaches the neighbour's surface ground by reshaping
         uint8 allowed = 0;    // the step rule allows the step reached
         uint8 other = 0;      // the step must be asked of the map (another ground, a large cost)
         uint8 to_way = 0;     // the neighbour's surface ground carries the builder's way
-        uint8 spare = 0;
+        uint8 jump_start = 0; // a bridge or tunnel may start here, as far as the square says
         // Per direction index (north, east, south, west): the step's cost and the height of the
         // neighbour's surface ground, so a candidate is costed without reading its ground.
         uint8 cost[4] = {};
@@ -72,6 +73,7 @@ public:
     void fill(karte_t* welt, const way_builder_t& like);
     // Forgets the records of the rectangle spanned by a and b, grown by margin; a record reads
     // the square and its four neighbours, so a change wants a margin of one. No search may run.
+    // The blocks there are made again on first use, reading only the squares forgotten.
     void refresh(koord a, koord b, sint16 margin);
     void clear();
 
@@ -97,14 +99,23 @@ public:
     // The surface ground of the square at index.
     const grund_t* ground(uint32 index) const { return grounds[index]; }
     sint32 get_width() const { return width; }
-    // How many blocks have been made since the last fill (for tests and profiling).
+    // How many blocks have been made and how many squares read since the last fill (for tests
+    // and profiling).
     uint32 get_blocks_made() const { return blocks_made.load(std::memory_order_relaxed); }
+    uint32 get_squares_read() const { return squares_read.load(std::memory_order_relaxed); }
 
     // The jumps kept for the surface ground gr in direction dir (a single direction bit); false
     // when none are kept or gr is not the surface ground of its square.
     bool find_jumps(const grund_t* gr, ribi_t::ribi dir, jumps_t& out) const;
     // Keeps the jumps found for the surface ground gr in direction dir; any thread may call it.
     void keep_jumps(const grund_t* gr, ribi_t::ribi dir, const jumps_t& jumps) const;
+    // The same two for the surface ground of the square at index, which must lie on the map.
+    bool find_jumps_at(uint32 index, ribi_t::ribi dir, jumps_t& out) const;
+    void keep_jumps_at(uint32 index, ribi_t::ribi dir, const jumps_t& jumps) const;
+
+    // The directions a jump may start in from the ground from at all, as its way slope and
+    // ways allow.
+    static ribi_t::ribi jump_start_dirs(const way_builder_t& builder, const grund_t* from);
 
     // The jumps of the builder from ground gr in direction dir, asked of the map without target.
     static void read_jumps(const way_builder_t& builder, const grund_t* gr, ribi_t::ribi dir, jumps_t& out);
@@ -140,6 +151,7 @@ private:
     std::vector<const grund_t*> grounds;
     std::unique_ptr<std::atomic<uint8>[]> blocks;
     mutable std::atomic<uint32> blocks_made{0};
+    mutable std::atomic<uint32> squares_read{0};
     karte_t* world = nullptr;
     uint32 bautyp = 0;
     const way_desc_t* desc = nullptr;

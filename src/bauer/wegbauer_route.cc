@@ -29,6 +29,66 @@ inline ribi_t::ribi step_ribi(const koord3d& from, const koord3d& to) {
                           (dy < 0 ? ribi_t::north : 0) | (dy > 0 ? ribi_t::south : 0));
 }
 
+// ribi_t::is_perpendicular of every pair of directions, looked up: the tile search asks it of
+// every candidate that turns after a straight step.
+struct perpendicular_table_t {
+    bool of[16][16];
+    perpendicular_table_t() {
+        for (int x = 0; x < 16; x++)
+            for (int y = 0; y < 16; y++)
+                of[x][y] = ribi_t::is_perpendicular((ribi_t::ribi)x, (ribi_t::ribi)y);
+    }
+};
+const perpendicular_table_t& perpendicular_table() {
+    static const perpendicular_table_t table;
+    return table;
+}
+
+// Notes the squares a bridge end search from k towards zv may read: at most one past the
+// longest bridge it may take.
+void note_bridge_reads(search_reads_t* reads, const settings_t& s, koord k, koord zv) {
+    if (!reads) return;
+    const sint32 reach = (sint32)std::min<uint32>(s.get_way_max_bridge_len() + 2, 0x7FFF);
+    reads->add_rect(k,
+                    koord((sint16)std::clamp<sint32>(k.x + zv.x * reach, -1, 0x7FFF),
+                          (sint16)std::clamp<sint32>(k.y + zv.y * reach, -1, 0x7FFF)),
+                    2);
+}
+
+// The same for a tunnel end search, which may run to the map's edge and reshape a few squares
+// around the exit.
+void note_tunnel_reads(search_reads_t* reads, koord size, koord k, koord zv) {
+    if (!reads) return;
+    reads->add_rect(k,
+                    koord(zv.x > 0   ? size.x
+                          : zv.x < 0 ? -1
+                                     : k.x,
+                          zv.y > 0   ? size.y
+                          : zv.y < 0 ? -1
+                                     : k.y),
+                    8);
+}
+
+// Offers the kept jumps from the square k towards zv as candidates, up to the first that ends
+// on a target, noting the squares their end search read.
+void offer_kept_jumps(const way_step_cache_t::jumps_t& jumps, koord k, koord zv,
+                      const vector_tpl<koord3d>& ziel, vector_tpl<way_builder_t::next_gr_t>& next_gr) {
+    const karte_t* welt = karte_t::world;
+    search_reads_t* const reads = search_reads_t::recording();
+    if (jumps.kind == way_step_cache_t::jumps_t::bridge)
+        note_bridge_reads(reads, welt->get_settings(), k, zv);
+    if (jumps.kind == way_step_cache_t::jumps_t::tunnel) note_tunnel_reads(reads, welt->get_size(), k, zv);
+    for (const way_step_cache_t::jump_t& j : jumps.ends) {
+        if (ziel.is_contained(j.pos)) break;
+        next_gr.append({j.gr, j.cost,
+                        (uint8)(way_builder_t::build_straight | way_builder_t::build_tunnel_bridge), j.pos,
+                        j.has_way});
+    }
+}
+
+// The jumps a search thread looked up last; their ends are copied into it.
+thread_local way_step_cache_t::jumps_t kept_jumps;
+
 } // namespace
 
 uint32 way_builder_t::step_limit(uint32 starts) {
@@ -67,63 +127,30 @@ void way_builder_t::get_mini_maxi(const vector_tpl<koord3d>& ziel, koord3d& mini
 void way_builder_t::check_for_bridge(const grund_t* parent_from, const grund_t* from,
                                      const vector_tpl<koord3d>& ziel) {
     const ribi_t::ribi dir = ribi_type(parent_from->get_pos(), from->get_pos());
-    if (!ribi_t::is_single(dir) || !slope_t::is_way(from->get_grund_hang())) return;
-    const waytype_t wt = (waytype_t)desc->get_wtyp();
-    if (from->has_two_ways()) return;
-    if (const weg_t* w = from->get_weg_nr(0)) {
-        if (w->get_waytype() != wt || (w->get_ribi_unmasked() & ~dir) != 0) return;
+    if (!ribi_t::is_single(dir)) return;
+    const koord zv(dir);
+    if (step_cache && step_cache->serves(*this)) {
+        // The ends found before without a target, cut where the plain walk meets a target.
+        if (!step_cache->find_jumps(from, dir, kept_jumps)) {
+            way_step_cache_t::read_jumps(*this, from, dir, kept_jumps);
+            step_cache->keep_jumps(from, dir, kept_jumps);
+        }
+        offer_kept_jumps(kept_jumps, from->get_pos().get_2d(), zv, ziel, next_gr);
+        return;
     }
+    if (!(way_step_cache_t::jump_start_dirs(*this, from) & dir)) return;
     const karte_t* welt = karte_t::world;
     const settings_t& s = welt->get_settings();
-    const koord zv(dir);
+    const waytype_t wt = (waytype_t)desc->get_wtyp();
     const slope_t::type from_slope = from->get_grund_hang();
     // The price of a tile of the jump against one of the way, by their maintenance.
     auto weight_of = [&](sint32 maintenance) -> sint32 {
         return desc->get_maintenance() <= 0 ? 16 : (maintenance * 4 + 3) / desc->get_maintenance();
     };
     search_reads_t* const reads = search_reads_t::recording();
-    // The end search looks at most one square past the longest bridge it may take.
-    auto note_bridge_reads = [&]() {
-        if (!reads) return;
-        const sint32 reach = (sint32)std::min<uint32>(s.get_way_max_bridge_len() + 2, 0x7FFF);
-        const koord k = from->get_pos().get_2d();
-        reads->add_rect(k,
-                        koord((sint16)std::clamp<sint32>(k.x + zv.x * reach, -1, 0x7FFF),
-                              (sint16)std::clamp<sint32>(k.y + zv.y * reach, -1, 0x7FFF)),
-                        2);
-    };
-    // The end search may run to the map's edge and reshape a few squares around the exit.
-    auto note_tunnel_reads = [&]() {
-        if (!reads) return;
-        const koord k = from->get_pos().get_2d();
-        const koord size = welt->get_size();
-        reads->add_rect(k,
-                        koord(zv.x > 0   ? size.x
-                              : zv.x < 0 ? -1
-                                         : k.x,
-                              zv.y > 0   ? size.y
-                              : zv.y < 0 ? -1
-                                         : k.y),
-                        8);
-    };
-    if (step_cache && step_cache->serves(*this)) {
-        // The ends found before without a target, cut where the plain walk meets a target.
-        thread_local way_step_cache_t::jumps_t jumps;
-        if (!step_cache->find_jumps(from, dir, jumps)) {
-            way_step_cache_t::read_jumps(*this, from, dir, jumps);
-            step_cache->keep_jumps(from, dir, jumps);
-        }
-        if (jumps.kind == way_step_cache_t::jumps_t::bridge) note_bridge_reads();
-        if (jumps.kind == way_step_cache_t::jumps_t::tunnel) note_tunnel_reads();
-        for (const way_step_cache_t::jump_t& j : jumps.ends) {
-            if (ziel.is_contained(j.pos)) break;
-            next_gr.append({j.gr, j.cost, (uint8)(build_straight | build_tunnel_bridge), j.pos, j.has_way});
-        }
-        return;
-    }
     if (bridge_desc && (from_slope == slope_t::flat || ribi_type(from_slope) == ribi_t::backward(dir)) &&
         bridge_builder_t::can_place_ramp(player_builder, from, wt, ribi_t::backward(dir))) {
-        note_bridge_reads();
+        note_bridge_reads(reads, s, from->get_pos().get_2d(), zv);
         const sint32 weight = weight_of(bridge_desc->get_maintenance());
         uint32 min_length = 1;
         for (int tries = 0; tries < 8 && min_length <= s.get_way_max_bridge_len(); tries++) {
@@ -149,7 +176,7 @@ void way_builder_t::check_for_bridge(const grund_t* parent_from, const grund_t* 
         return;
     }
     if (tunnel_desc && ribi_type(from_slope) == dir) {
-        note_tunnel_reads();
+        note_tunnel_reads(reads, welt->get_size(), from->get_pos().get_2d(), zv);
         const koord3d end =
             tunnel_builder_t::find_end_pos(player_builder, from->get_pos(), zv, tunnel_desc, true);
         if (end == koord3d::invalid || ziel.is_contained(end)) return;
@@ -212,6 +239,7 @@ sint32 way_builder_t::intern_calc_route(const vector_tpl<koord3d>& start, const 
                  slope_cost = (uint32)s.get_way_count_slope();
     const waytype_t wt = (waytype_t)desc->get_wtyp();
     const uint32 kind = bautyp & bautyp_mask;
+    const perpendicular_table_t& perpendicular = perpendicular_table();
     const way_step_cache_t* const cache = step_cache && step_cache->serves(*this) ? step_cache : nullptr;
     const sint32 cache_width = cache ? cache->get_width() : 0;
     // calc_distance with the settings read once.
@@ -332,9 +360,15 @@ sint32 way_builder_t::intern_calc_route(const vector_tpl<koord3d>& start, const 
                     add_candidate(nullptr, (sint32)sq->cost[n],
                                   (uint8)(by_reshaping ? build_straight | terraform : 0), at,
                                   (sq->to_way & d) != 0, next);
-                } else if (d == straight_dir && tmp->parent && !(tmp->count & build_tunnel_bridge)) {
-                    gr = ground_of(tmp);
-                    check_for_bridge(ground_of(tmp->parent), gr, ziel);
+                } else if (d == straight_dir && tmp->parent && !(tmp->count & build_tunnel_bridge) &&
+                           (sq->jump_start & d)) {
+                    // The jumps kept for the square, found without reading a ground when kept.
+                    if (!cache->find_jumps_at(index, d, kept_jumps)) {
+                        gr = ground_of(tmp);
+                        way_step_cache_t::read_jumps(*this, gr, d, kept_jumps);
+                        cache->keep_jumps_at(index, d, kept_jumps);
+                    }
+                    offer_kept_jumps(kept_jumps, pos.get_2d(), koord(d), ziel, next_gr);
                 }
                 continue;
             }
@@ -371,7 +405,7 @@ sint32 way_builder_t::intern_calc_route(const vector_tpl<koord3d>& start, const 
                 if (new_dir != tmp->dir) {
                     new_g += curve;
                     if (tmp->parent->dir == tmp->dir)
-                        new_g += ribi_t::is_perpendicular(tmp->dir, new_dir) ? curve90 : double_curve;
+                        new_g += perpendicular.of[tmp->dir & 15][new_dir & 15] ? curve90 : double_curve;
                 } else if (bautyp == leitung && ribi_t::is_bend(new_dir)) {
                     new_g += double_curve;
                 }

@@ -5,6 +5,7 @@
 
 #include "../obj/infra_obj_fixture.h"
 #include "ascii_terrain.h"
+#include "bauer/bridge_end_walk.h"
 #include "boden/monorailboden.h"
 #include "boden/wege/runway.h"
 #include "obj/leitung2.h"
@@ -332,6 +333,83 @@ TEST_F(bridge_ends, ramps_and_bridge_starts) {
     EXPECT_FALSE(bridge_builder_t::is_start_of_bridge(mid));
     EXPECT_TRUE(bridge_builder_t::is_start_of_bridge(end));
     EXPECT_FALSE(bridge_builder_t::is_start_of_bridge(ground(0, 0)));
+}
+
+// A walk asked again answers as a new search from the start would, message and deck height
+// included: for the longer minimums the way search asks in turn (the last end's length and one,
+// or one more after no end), for the same minimum again and for a shorter one.
+TEST_F(bridge_ends, a_walk_asked_again_answers_as_a_new_search) {
+    struct layout_t {
+        std::vector<std::string> rows;
+        std::function<void()> prepare;
+        span_t span;
+    };
+    const std::vector<layout_t> layouts = {
+        // Valleys and hills one after another: ends at several lengths, decks taken away.
+        {{"2. 0. 2. 0. 2. 1W 0. 1E 2. 0. 0. 2. 3. 2. 2."}, {}, {}},
+        {{"2. 1W 0. 0. 1E 2. 2. 1W 0. 1E 2. 3. 2. 1W 0. 1E 2."}, {}, {}},
+        // Dead-end tracks leading away: the end next to the start that needs no bridge, ramps.
+        {{"2. 2. 2. 1. 1. 2. 2. 1. 2."},
+         [this] {
+             build(rail, 2, 0, ribi_t::east);
+             build(rail, 4, 0, ribi_t::east);
+         },
+         {.wt = track_wt}},
+        {{"2. 2. 2. 1. 1. 2. 2. 1. 2."},
+         [this] { build(rail, 2, 0, ribi_t::east); },
+         {.wt = track_wt, .doubles = true}},
+        // An obstacle after the first ends, and an elevated way of the bridge's own type.
+        {{"2. 0. 2. 0. 2. 0. 2. 2."}, [this] { ground(4, 0)->set_flag(grund_t::is_halt_flag); }, {}},
+        {{"2. 1W 0. 0. 1E 2. 0. 2."},
+         [this] {
+             grund_t* gr = new monorailboden_t(koord3d(3, 0, 2), slope_t::flat);
+             world->access(koord(3, 0))->boden_hinzufuegen(gr);
+             build_on(gr, monorail, ribi_t::eastwest, company);
+         },
+         {.wt = monorail_wt}},
+    };
+    // The minimums in the order the way search asks them, from what the last answer was.
+    const std::vector<std::vector<int>> fixed = {{0, 0, 3, 1, 5, 2, 9}, {4, 4, 6, 2, 2, 7}};
+    for (size_t l = 0; l < layouts.size(); l++) {
+        SCOPED_TRACE(l);
+        terrain(layouts[l].rows);
+        world->get_settings().set_way_max_bridge_len(6);
+        if (layouts[l].prepare) layouts[l].prepare();
+        const bridge_desc_t* desc = span(layouts[l].span);
+        for (const bool ai : {true, false})
+            for (const bool high : {false, true})
+                for (sint16 x = 0; x < 8; x++) {
+                    SCOPED_TRACE(testing::Message()
+                                 << "from " << x << (ai ? " ai" : "") << (high ? " high" : ""));
+                    const koord3d start = ground(x, 0)->get_pos();
+                    bridge_end_walk_t walk(company, start, koord(1, 0), desc, ai, high);
+                    auto compare = [&](uint32 min_length) {
+                        SCOPED_TRACE(min_length);
+                        const char* want_error = "unset";
+                        const char* got_error = "unset";
+                        sint8 want_height = -7, got_height = -7;
+                        const koord3d want = bridge_builder_t::find_end_pos(
+                            company, start, koord(1, 0), desc, want_error, want_height, ai, min_length, high);
+                        const koord3d got = walk.next(min_length, got_error, got_height);
+                        EXPECT_EQ(got, want);
+                        EXPECT_EQ(got_height, want_height);
+                        EXPECT_EQ(got_error == nullptr, want_error == nullptr);
+                        if (got_error && want_error) {
+                            EXPECT_STREQ(got_error, want_error);
+                        }
+                        return got;
+                    };
+                    uint32 min_length = 1;
+                    for (int tries = 0; tries < 8; tries++) {
+                        const koord3d end = compare(min_length);
+                        min_length = end == koord3d::invalid
+                                         ? min_length + 1
+                                         : (uint32)koord_distance(start.get_2d(), end.get_2d()) + 1;
+                    }
+                    for (const std::vector<int>& order : fixed)
+                        for (const int m : order) compare((uint32)m);
+                }
+    }
 }
 
 } // namespace

@@ -155,6 +155,31 @@ TEST_F(way_step_cache_test, a_build_between_searches_is_seen_after_the_refresh_o
     EXPECT_EQ(differences(cache, true), 0);
 }
 
+TEST_F(way_step_cache_test, a_refresh_reads_again_only_the_squares_it_forgot) {
+    way_builder_t like(public_player);
+    set_up(like);
+    way_step_cache_t cache;
+    cache.fill(world.get(), like);
+    const koord size = world->get_size();
+    // Asks for every square's record: the blocks not made yet are made.
+    auto ask_all = [&]() {
+        for (sint16 y = 0; y < size.y; y++)
+            for (sint16 x = 0; x < size.x; x++) {
+                uint32 index = 0;
+                ASSERT_NE(cache.square_of(ground(x, y), like, index), nullptr);
+            }
+    };
+    ask_all();
+    const uint32 first = cache.get_squares_read();
+    EXPECT_EQ(first, (uint32)(size.x * size.y));
+    // A square and its neighbours, across the border of two blocks.
+    cache.refresh(koord(8, 4), koord(8, 4), 1);
+    ask_all();
+    EXPECT_EQ(cache.get_squares_read() - first, 9u);
+    ask_all();
+    EXPECT_EQ(cache.get_squares_read() - first, 9u);
+}
+
 TEST_F(way_step_cache_test, other_builders_read_the_map_and_a_broken_record_shows) {
     way_builder_t like(public_player);
     set_up(like);
