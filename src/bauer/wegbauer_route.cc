@@ -29,21 +29,6 @@ inline ribi_t::ribi step_ribi(const koord3d& from, const koord3d& to) {
                           (dy < 0 ? ribi_t::north : 0) | (dy > 0 ? ribi_t::south : 0));
 }
 
-// ribi_t::is_perpendicular of every pair of directions, looked up: the tile search asks it of
-// every candidate that turns after a straight step.
-struct perpendicular_table_t {
-    bool of[16][16];
-    perpendicular_table_t() {
-        for (int x = 0; x < 16; x++)
-            for (int y = 0; y < 16; y++)
-                of[x][y] = ribi_t::is_perpendicular((ribi_t::ribi)x, (ribi_t::ribi)y);
-    }
-};
-const perpendicular_table_t& perpendicular_table() {
-    static const perpendicular_table_t table;
-    return table;
-}
-
 // Notes the squares a bridge end search from k towards zv may read: at most one past the
 // longest bridge it may take.
 void note_bridge_reads(search_reads_t* reads, const settings_t& s, koord k, koord zv) {
@@ -239,7 +224,6 @@ sint32 way_builder_t::intern_calc_route(const vector_tpl<koord3d>& start, const 
                  slope_cost = (uint32)s.get_way_count_slope();
     const waytype_t wt = (waytype_t)desc->get_wtyp();
     const uint32 kind = bautyp & bautyp_mask;
-    const perpendicular_table_t& perpendicular = perpendicular_table();
     const way_step_cache_t* const cache = step_cache && step_cache->serves(*this) ? step_cache : nullptr;
     const sint32 cache_width = cache ? cache->get_width() : 0;
     // calc_distance with the settings read once.
@@ -405,7 +389,7 @@ sint32 way_builder_t::intern_calc_route(const vector_tpl<koord3d>& start, const 
                 if (new_dir != tmp->dir) {
                     new_g += curve;
                     if (tmp->parent->dir == tmp->dir)
-                        new_g += perpendicular.of[tmp->dir & 15][new_dir & 15] ? curve90 : double_curve;
+                        new_g += ribi_t::is_perpendicular(tmp->dir, new_dir) ? curve90 : double_curve;
                 } else if (bautyp == leitung && ribi_t::is_bend(new_dir)) {
                     new_g += double_curve;
                 }

@@ -94,11 +94,10 @@ const ribi_t::ribi ribi_t::nsew[4] = {north, south, east, west};
 
 const ribi_t::ribi ribi_t::layout_to_ribi[4] = {south, east, north, west};
 
-bool ribi_t::is_perpendicular(ribi x, ribi y) {
-    if (is_single(x) || is_straight(x)) return (doppelr[x] | doppelr[y]) == all;
-    if (x == y) return false;
-    return ((int)x - (int)y) % 3 == 0;
-}
+// A single or straight x crosses y where their doubled directions cover all four; a curve or
+// more crosses the other curves whose bits differ from its own by a multiple of three.
+const uint16 ribi_t::perpendicular_to[16] = {0x9248, 0x0504, 0x0032, 0x9241, 0x0504, 0x0504, 0x9209, 0x2412,
+                                             0x0032, 0x9049, 0x0032, 0x4124, 0x8249, 0x0492, 0x0924, 0x1249};
 
 ribi_t::ribi ribi_typ_intern(sint16 dx, sint16 dy) {
     ribi_t::ribi r = ribi_t::none;

@@ -133,8 +133,13 @@ public:
     }
     // Every bit moved to the opposite side.
     static ribi reverse_single(ribi r) { return (ribi)(((r << 4 | r) >> 2) & 15); }
-    // Whether the directions x and y cross at a right angle.
-    static bool is_perpendicular(ribi x, ribi y);
+    // Whether the directions x and y cross at a right angle (looked up: the route searches ask
+    // it at every step that turns).
+    static bool is_perpendicular(ribi x, ribi y) { return (perpendicular_to[x & 15] >> (y & 15)) & 1; }
+
+private:
+    // Per direction x, bit y set where x and y cross at a right angle.
+    static const uint16 perpendicular_to[16];
 };
 
 // Direction bits by the signs of a step (height ignored).

@@ -109,19 +109,6 @@ struct turn_table_t {
 };
 constexpr turn_table_t turn_table;
 
-// Per direction bits x, the directions y (bit y) that ribi_t::is_perpendicular(x, y) answers true
-// for: the searches ask it at every step that changes direction.
-struct perpendicular_table_t {
-    uint16 of[16] = {};
-    perpendicular_table_t() {
-        for (int x = 0; x < 16; x++)
-            for (int y = 0; y < 16; y++)
-                if (ribi_t::is_perpendicular((ribi_t::ribi)x, (ribi_t::ribi)y)) of[x] |= (uint16)(1u << y);
-    }
-    bool operator()(uint8 x, uint8 y) const { return (of[x & 15] >> (y & 15)) & 1; }
-};
-const perpendicular_table_t perpendicular;
-
 // The direction from a square towards one dx, dy away, as ribi_type gives it.
 inline ribi_t::ribi direction_towards(sint16 dx, sint16 dy) {
     return (ribi_t::ribi)((dx < 0   ? ribi_t::west
@@ -485,7 +472,7 @@ __attribute__((noinline)) route_t::ANode* run_astar(const astar_t& a, uint32& st
             const uint8 new_dir = tmp_started ? (uint8)(d | tmp_ribi_from) : d;
             uint32 new_g = tmp_g + step_cost;
             const bool turns = tmp_started && new_dir != tmp_dir;
-            if (turns) new_g += tmp_turned ? 13 : perpendicular(tmp_dir, new_dir) ? 28 : 3;
+            if (turns) new_g += tmp_turned ? 13 : ribi_t::is_perpendicular(tmp_dir, new_dir) ? 28 : 3;
 
             const koord3d to_pos =
                 there ? koord3d((sint16)(pos.x + koord(d).x), (sint16)(pos.y + koord(d).y), there->z)

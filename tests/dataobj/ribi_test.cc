@@ -61,6 +61,16 @@ TEST(ribi, perpendicular) {
     EXPECT_TRUE(ribi_t::is_perpendicular(ribi_t::northsouth, ribi_t::west));
     EXPECT_TRUE(ribi_t::is_perpendicular(ribi_t::northeast, ribi_t::southeast));
     EXPECT_FALSE(ribi_t::is_perpendicular(ribi_t::northeast, ribi_t::northeast));
+    // Every pair, by the rule: a single or straight x crosses y where the two doubled cover all
+    // four directions; another x crosses the other bits differing from its own by three's multiple.
+    for (int x = 0; x < 16; x++)
+        for (int y = 0; y < 16; y++) {
+            const ribi_t::ribi rx = (ribi_t::ribi)x, ry = (ribi_t::ribi)y;
+            const bool crossing = ribi_t::is_single(rx) || ribi_t::is_straight(rx)
+                                      ? (ribi_t::doubles(rx) | ribi_t::doubles(ry)) == ribi_t::all
+                                      : x != y && (x - y) % 3 == 0;
+            EXPECT_EQ(ribi_t::is_perpendicular(rx, ry), crossing) << x << " " << y;
+        }
 }
 
 TEST(ribi, types_from_steps_and_slopes) {
