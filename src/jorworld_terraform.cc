@@ -71,42 +71,45 @@ void karte_t::terraformer_t::add_lower_node(sint16 x, sint16 y, sint8 hsw, sint8
     add_node(false, x, y, hsw, hse, hne, hnw);
 }
 
-void karte_t::terraformer_t::iterate(bool raise) {
+namespace {
+// The spreading walk: visits each node changed in the pass before until a pass changes none
+// (the list may grow during a pass: index, never iterators); false as soon as visit is.
+template <class visit_t>
+bool spread(vector_tpl<karte_t::terraformer_t::node_t>& list, uint8& actual_flag, bool& ready,
+            visit_t visit) {
     while (!ready) {
         actual_flag ^= 3;
-        for (node_t& n : list) n.changed &= actual_flag;
-        ready = true;
-        // The list may grow during the walk: index, never iterators.
-        for (uint32 i = 0; i < list.get_count(); i++) {
-            if ((list[i].changed & actual_flag) == 0) continue;
-            list[i].changed &= (uint8)~actual_flag;
-            const node_t n = list[i];
-            if (raise) {
-                welt->prepare_raise(*this, n.x, n.y, n.h[SW], n.h[SE], n.h[NE], n.h[NW]);
-            } else {
-                welt->prepare_lower(*this, n.x, n.y, n.h[SW], n.h[SE], n.h[NE], n.h[NW]);
-            }
-        }
-    }
-}
-
-bool karte_t::terraformer_t::iterate_raise_while_allowed(const player_t* player, bool keep_water) {
-    // The walk of iterate: every node is spread again after its last change, so each is tested
-    // with its final requests.
-    while (!ready) {
-        actual_flag ^= 3;
-        for (node_t& n : list) n.changed &= actual_flag;
+        for (karte_t::terraformer_t::node_t& n : list) n.changed &= actual_flag;
         ready = true;
         for (uint32 i = 0; i < list.get_count(); i++) {
             if ((list[i].changed & actual_flag) == 0) continue;
             list[i].changed &= (uint8)~actual_flag;
-            const node_t n = list[i];
-            if (welt->can_raise_to(player, n.x, n.y, keep_water, n.h[SW], n.h[SE], n.h[NE], n.h[NW]))
-                return false;
-            welt->prepare_raise(*this, n.x, n.y, n.h[SW], n.h[SE], n.h[NE], n.h[NW]);
+            if (!visit(karte_t::terraformer_t::node_t(list[i]))) return false;
         }
     }
     return true;
+}
+} // namespace
+
+void karte_t::terraformer_t::iterate(bool raise) {
+    spread(list, actual_flag, ready, [&](const node_t& n) {
+        if (raise) {
+            welt->prepare_raise(*this, n.x, n.y, n.h[SW], n.h[SE], n.h[NE], n.h[NW]);
+        } else {
+            welt->prepare_lower(*this, n.x, n.y, n.h[SW], n.h[SE], n.h[NE], n.h[NW]);
+        }
+        return true;
+    });
+}
+
+bool karte_t::terraformer_t::iterate_raise_while_allowed(const player_t* player, bool keep_water) {
+    // Every node is spread again after its last change, so each is tested with its final requests.
+    return spread(list, actual_flag, ready, [&](const node_t& n) {
+        if (welt->can_raise_to(player, n.x, n.y, keep_water, n.h[SW], n.h[SE], n.h[NE], n.h[NW]))
+            return false;
+        welt->prepare_raise(*this, n.x, n.y, n.h[SW], n.h[SE], n.h[NE], n.h[NW]);
+        return true;
+    });
 }
 
 const char* karte_t::terraformer_t::can_raise_all(const player_t* player, bool keep_water) const {
