@@ -1,6 +1,7 @@
 #include "vehicle/jorvehicle.h"
 
 #include <algorithm>
+#include <new>
 
 #include "boden/grund.h"
 #include "dataobj/environment.h"
@@ -8,9 +9,43 @@
 #include "jorplan.h"
 #include "jorworld.h"
 #include "obj/crossing.h"
+#include "utils/large_page_slots.h"
 #include "utils/log.h"
 #include "vehicle/private_car.h"
 #include "vehicle/vehicle.h"
+
+namespace {
+
+constexpr size_t POOL_STEP = 64;
+constexpr size_t POOL_LARGEST = 1024;
+constexpr size_t POOLS = POOL_LARGEST / POOL_STEP;
+
+// The pool for objects of this size, or null for the heap. Never destroyed: vehicles may still
+// be deleted while the program ends.
+large_page_slots_t* vehicle_pool(size_t size) {
+    if (size == 0 || size > POOL_LARGEST) return nullptr;
+    static large_page_slots_t** pools = [] {
+        large_page_slots_t** p = new large_page_slots_t*[POOLS];
+        for (size_t i = 0; i < POOLS; i++) p[i] = new large_page_slots_t((i + 1) * POOL_STEP, POOL_STEP);
+        return p;
+    }();
+    return pools[(size - 1) / POOL_STEP];
+}
+
+} // namespace
+
+void* vehicle_base_t::operator new(size_t size) {
+    if (large_page_slots_t* pool = vehicle_pool(size)) return pool->take();
+    return ::operator new(size);
+}
+
+void vehicle_base_t::operator delete(void* p, size_t size) noexcept {
+    if (!p) return;
+    if (large_page_slots_t* pool = vehicle_pool(size))
+        pool->give_back(p);
+    else
+        ::operator delete(p);
+}
 
 uint16 vehicle_base_t::diagonal_multiplier = 724;
 uint16 vehicle_base_t::old_diagonal_multiplier = 724;

@@ -16,6 +16,12 @@ public:
     vehicle_base_t();
     explicit vehicle_base_t(koord3d pos);
 
+    // Movers of a size up to 1 KiB live in large-page pools, one a 64-byte size step (the
+    // frame clock touches every driving vehicle each frame); larger ones on the heap. Both
+    // sides choose by size, so a class keeps its pool from new to delete.
+    static void* operator new(size_t size);
+    static void operator delete(void* p, size_t size) noexcept;
+
     // The lane (0 to 7) in which the object is drawn; 5 to 7 stand for no lane on the ground.
     virtual uint8 get_disp_lane() const { return disp_lane; }
     // An aircraft above the ground (flying or circling); ground vehicles never are.
