@@ -28,14 +28,15 @@ fi
 # terrain and world generation, savegame packing and unpacking, the free lists, the log, the
 # freeing of a gone world behind the next one, the way search's snapshot that searches fill and
 # the site search that judges sites on all threads, and a new world's trees built on all threads
-# from their plan.
+# from their plan, and the towns' road searches run ahead on all threads.
 # Only their files are compiled into this build's test binary (with the shared fixtures).
 files='/(threaded_drawing|main_view|jorworld_terrain|jorworld_create|loadsave|savegame_unpacker'
-files+='|freelist|grund_pixels|log|jorteardown|way_step_cache|jorworld_sites|baum_life)_test\.cc$'
+files+='|freelist|grund_pixels|log|jorteardown|way_step_cache|jorworld_sites|baum_life|jorworld_identity)_test\.cc$'
 filter='threaded_drawing_test.*:main_view_test.*:terrain_test.*:world_create_test.*'
 filter+=':loadsave_file.*:savegame_unpacker.*:freelist_test.*:ground_pixels.*:log_file_test.*'
 filter+=':world_teardown_test.*:way_step_cache_test.*:world_sites_generated_test.*'
 filter+=':baum_life_test.a_planned_new_world_gets_the_trees_and_draws_of_planting_one_by_one'
+filter+=':world_identity_test.eight_threads_give_the_same_world'
 # This one reads the I/O thread's buffer positions while it writes them, on purpose.
 filter+='-loadsave_file.only_one_stream_is_buffered'
 
