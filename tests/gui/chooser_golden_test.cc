@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "theme_images_aside.h"
 #include "dataobj/environment.h"
 #include "dataobj/loadsave.h"
 #include "gui/gui_theme.h"
@@ -48,6 +49,8 @@ uint64 golden(gui_frame_t* f, const std::string& name) {
 class chooser_golden_test : public ::testing::Test {
 protected:
     std::string font;
+    // Without a theme pak, whatever skin ids an earlier test installed.
+    theme_images_aside_t no_skins;
     fs::path root = fs::path(::testing::TempDir()) / ("chooser_golden_" + std::to_string(getpid()));
     fs::path old_dir = fs::current_path();
     const char* old_user = env_t::user_dir;

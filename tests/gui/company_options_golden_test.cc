@@ -10,6 +10,7 @@
 #include "gui/gui_test_kit.h"
 #include "gui/gui_theme.h"
 #include "gui/ki_kontroll.h"
+#include "theme_images_aside.h"
 #include "gui/optionen.h"
 #include "player/ai_goods.h"
 #include "player/finance.h"
@@ -41,6 +42,8 @@ uint64 golden(gui_frame_t* f, const std::string& name) {
 class company_options_golden_test : public world_test_t {
 protected:
     std::string font;
+    // Without a theme pak, whatever skin ids an earlier test installed.
+    theme_images_aside_t no_skins;
     void SetUp() override {
         world_test_t::SetUp();
         font = gui_kit::start_screen(W, H, "company golden");
