@@ -155,7 +155,7 @@ SQBlockPool::~SQBlockPool() {
     for (size_t c = 0; c < classes; c++) {
         FreeBlock* h = heads[c];
         while (h) {
-            SQ_POOL_UNPOISON(h, c * grain);
+            asan_unpoison(h, c * grain);
             FreeBlock* n = h->next;
             ::operator delete(h);
             h = n;

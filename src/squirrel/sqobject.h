@@ -9,14 +9,7 @@
 
 #include "squirrel/squirrel.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/asan_interface.h>
-#define SQ_POOL_POISON(p, n) ASAN_POISON_MEMORY_REGION(p, n)
-#define SQ_POOL_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION(p, n)
-#else
-#define SQ_POOL_POISON(p, n) ((void)(p), (void)(n))
-#define SQ_POOL_UNPOISON(p, n) ((void)(p), (void)(n))
-#endif
+#include "utils/asan_poison.h"
 
 struct SQSharedState;
 struct SQString;
@@ -82,7 +75,7 @@ struct SQBlockPool {
         const size_t c = (bytes + grain - 1) / grain;
         if (c < classes && heads[c]) {
             FreeBlock* b = heads[c];
-            SQ_POOL_UNPOISON(b, c * grain);
+            asan_unpoison(b, c * grain);
             heads[c] = b->next;
             return b;
         }
@@ -99,7 +92,7 @@ struct SQBlockPool {
         b->next = heads[c];
         heads[c] = b;
         // a pooled block is as dead as a freed one: the sanitizer still reports use after free
-        SQ_POOL_POISON(b, c * grain);
+        asan_poison(b, c * grain);
     }
 
 private:

@@ -6,36 +6,9 @@
 #include <new>
 #include <sys/mman.h>
 
-#if defined(__SANITIZE_ADDRESS__)
-#define JOR_SLOTS_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define JOR_SLOTS_ASAN 1
-#endif
-#endif
-#ifdef JOR_SLOTS_ASAN
-#include <sanitizer/asan_interface.h>
-#endif
+#include "utils/asan_poison.h"
 
 namespace {
-
-#ifdef JOR_SLOTS_ASAN
-void poison(void* p, std::size_t n) {
-    __asan_poison_memory_region(p, n);
-}
-void unpoison(void* p, std::size_t n) {
-    __asan_unpoison_memory_region(p, n);
-}
-bool is_poisoned(void* p) {
-    return __asan_address_is_poisoned(p);
-}
-#else
-void poison(void*, std::size_t) {}
-void unpoison(void*, std::size_t) {}
-bool is_poisoned(void*) {
-    return false;
-}
-#endif
 
 constexpr std::size_t BLOCK = std::size_t(2) << 20;
 
@@ -51,7 +24,7 @@ large_page_slots_t::large_page_slots_t(std::size_t slot_size, std::size_t align)
 
 large_page_slots_t::~large_page_slots_t() {
     for (void* block : blocks) {
-        unpoison(block, BLOCK);
+        asan_unpoison(block, BLOCK);
         std::free(block);
     }
 }
@@ -59,7 +32,7 @@ large_page_slots_t::~large_page_slots_t() {
 void* large_page_slots_t::take() {
     std::lock_guard<std::mutex> guard(lock);
     if (free_slot_t* f = free_slots) {
-        unpoison(f, slot);
+        asan_unpoison(f, slot);
         free_slots = f->next;
         return f;
     }
@@ -71,19 +44,19 @@ void* large_page_slots_t::take() {
         madvise(block, BLOCK, MADV_HUGEPAGE);
         next = static_cast<char*>(block);
         end = next + BLOCK;
-        poison(block, BLOCK);
+        asan_poison(block, BLOCK);
     }
     void* p = next;
     next += slot;
-    unpoison(p, slot);
+    asan_unpoison(p, slot);
     return p;
 }
 
 void large_page_slots_t::give_back(void* p) {
     std::lock_guard<std::mutex> guard(lock);
-    if (is_poisoned(p)) std::abort();
+    if (asan_is_poisoned(p)) std::abort();
     free_slot_t* f = static_cast<free_slot_t*>(p);
     f->next = free_slots;
     free_slots = f;
-    poison(f, slot);
+    asan_poison(f, slot);
 }
