@@ -23,6 +23,7 @@
 #include "../display/display_fixture.h"
 #include "../generated_world.h"
 #include "info_world.h"
+#include "theme_images_aside.h"
 
 namespace {
 
@@ -44,6 +45,7 @@ uint64 golden(gui_frame_t* f, const std::string& name) {
 
 class object_window_golden_test : public ::testing::Test {
 protected:
+    theme_images_aside_t no_skins;
     std::unique_ptr<karte_t> world;
 
     static void SetUpTestSuite() { demo_screen::open(W, H, "info"); }
@@ -85,6 +87,7 @@ TEST_F(object_window_golden_test, object_window_beside_its_view_by_tile_width) {
 
 class traffic_light_golden_test : public info_world_test {
 protected:
+    theme_images_aside_t no_skins;
     static std::string font;
     static void SetUpTestSuite() { font = gui_kit::start_screen(W, H, "light"); }
     static void TearDownTestSuite() { gui_kit::stop_screen(font); }
