@@ -201,9 +201,9 @@ void export_pathfinding(HSQUIRRELVM vm) {
     script_api::register_function(vm, &heap_constructor, "constructor", 1, "x");
     sq_settypetag(vm, -1, &heap_tag);
     script_api::register_method(vm, &simple_heap_clear, "clear", true);
-    script_api::register_method(vm, &script_heap_t::get_count, "len");
-    script_api::register_method(vm, &script_heap_t::is_empty, "is_empty");
-    script_api::register_method(vm, &simple_heap_insert, "insert", true);
+    script_api::register_method<&script_heap_t::get_count>(vm, "len");
+    script_api::register_method<&script_heap_t::is_empty>(vm, "is_empty");
+    script_api::register_method<&simple_heap_insert>(vm, "insert", true);
     script_api::register_function(vm, &simple_heap_pop, "pop", 1, "x");
     script_api::end_class(vm);
 
@@ -211,7 +211,7 @@ void export_pathfinding(HSQUIRRELVM vm) {
     script_api::register_function(vm, &way_builder_constructor, "constructor", 2, "xx");
     sq_settypetag(vm, -1, &planner_tag);
     script_api::register_method(vm, &way_builder_set_build_types, "set_build_types", true);
-    script_api::register_method(vm, &way_builder_is_allowed_step, "is_allowed_step", true);
+    script_api::register_method<&way_builder_is_allowed_step>(vm, "is_allowed_step", true);
     script_api::end_class(vm);
 
     script_api::create_class(vm, "bridge_planner_x");
