@@ -222,33 +222,38 @@ script_vm_t::~script_vm_t() {
     delete log;
 }
 
-void script_vm_t::push_name(HSQUIRRELVM job, const char* name) {
+const HSQOBJECT* script_vm_t::held_name(HSQUIRRELVM job, const char* name) {
     const uintptr_t p = (uintptr_t)name;
     uint8& slot = name_at[(p ^ (p >> 6)) & 63];
     // the same pointer may hold another text by now
     if (slot != 0) {
         const name_t& n = names[slot - 1u];
-        if (n.from == name && strcmp(n.text.c_str(), name) == 0) {
-            sq_pushobject(job, n.string);
-            return;
-        }
+        if (n.from == name && strcmp(n.text.c_str(), name) == 0) return &n.string;
     }
     for (size_t i = 0; i < names.size(); i++) {
         const name_t& n = names[i];
         if (n.from == name && strcmp(n.text.c_str(), name) == 0) {
             slot = (uint8)(i + 1);
-            sq_pushobject(job, n.string);
-            return;
+            return &n.string;
         }
     }
-    sq_pushstring(job, name, -1);
     // a few names cover every call; more are pushed as they come
-    if (names.size() >= 32) return;
+    if (names.size() >= 32) return nullptr;
     name_t n{name, name, {}};
+    sq_pushstring(job, name, -1);
     sq_getstackobj(job, -1, &n.string);
     sq_addref(vm, &n.string);
+    sq_poptop(job);
     names.push_back(std::move(n));
     slot = (uint8)names.size();
+    return &names.back().string;
+}
+
+void script_vm_t::push_name(HSQUIRRELVM job, const char* name) {
+    if (const HSQOBJECT* s = held_name(job, name))
+        sq_pushobject(job, *s);
+    else
+        sq_pushstring(job, name, -1);
 }
 
 void script_vm_t::push_name_of(HSQUIRRELVM v, const char* name) {
@@ -380,6 +385,22 @@ bool script_vm_t::read_plain_coords(HSQUIRRELVM v, SQInteger idx, SQInteger* out
         out[i] = value._unVal.nInteger;
     }
     return true;
+}
+
+void script_vm_t::push_int_table(HSQUIRRELVM v, const char* const* keys, const SQInteger* values, int n) {
+    SQTable* table = new SQTable(v->ss, 0);
+    v->push(SQObjectPtr(static_cast<SQRefCounted*>(table)));
+    auto* host = static_cast<script_vm_t*>(v->foreignptr);
+    for (int i = 0; i < n; i++) {
+        // what sq_rawset does with a held key, without the stack
+        if (const HSQOBJECT* key = host ? host->held_name(v, keys[i]) : nullptr) {
+            table->newslot(*key, SQObjectPtr(values[i]));
+            continue;
+        }
+        sq_pushstring(v, keys[i], -1);
+        sq_pushinteger(v, values[i]);
+        sq_rawset(v, -3);
+    }
 }
 
 bool script_vm_t::is_call_suspended(const char* err) {

@@ -124,15 +124,11 @@ SQInteger simple_heap_pop(HSQUIRRELVM vm) {
     script_heap_t* heap = static_cast<script_heap_t*>(up);
     if (heap->is_empty()) return sq_raise_error(vm, "Called pop() on empty heap");
     const script_heap_t::node_t node = heap->pop();
-    sq_newtable(vm);
     // popped once per node of a search: the keys are names the host holds, not texts interned
     // anew, and a new table without delegate takes them raw, with no look-up for a _newslot
-    script_vm_t::push_name_of(vm, "weight");
-    sq_pushinteger(vm, node.weight);
-    sq_rawset(vm, -3);
-    script_vm_t::push_name_of(vm, "value");
-    sq_pushinteger(vm, node.value);
-    sq_rawset(vm, -3);
+    static const char* const keys[] = {"weight", "value"};
+    const SQInteger values[] = {node.weight, node.value};
+    script_vm_t::push_int_table(vm, keys, values, 2);
     return 1;
 }
 
