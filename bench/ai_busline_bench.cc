@@ -10,11 +10,13 @@
 // heavy steps, two such sweeps in the run, so about 1% of the steps, just at the p99 rank: a few
 // slow steps of the company move p99 from an ordinary step onto a sweep step). "added_p99" is
 // the 99th percentile of the company's share of a step (step i with less step i without),
-// "over_p99_without" the count of steps with the company slower than p99_without.
+// "over_p99_without" the count of steps with the company slower than p99_without. JOR_OPS_LOG
+// writes the script's instruction count at each step's end to a file.
 #include <benchmark/benchmark.h>
 #include <algorithm>
 #include <ctime>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -27,6 +29,7 @@
 #include "player/ai_scripted.h"
 #include "player/jorplay.h"
 #include "script/script.h"
+#include "squirrel/sqvm.h"
 
 namespace {
 
@@ -52,15 +55,26 @@ double percentile99(const std::vector<double>& sorted) {
     return sorted[std::min(sorted.size() - 1, (size_t)((double)sorted.size() * 0.99))];
 }
 
+// With JOR_OPS_LOG naming a file, a line per world step of the scripted company: the step's
+// number, the instructions its thread and its main VM have run so far, and whether the thread is
+// suspended. A change that must keep the script's every step as it was compares these files.
+FILE* ops_log = nullptr;
+
 // Steps the world n times at normal speed; the worst and 99th percentile of step() in ms.
 step_times_t run(karte_t& world, int n) {
     std::vector<double> ms;
+    auto* ai = dynamic_cast<ai_scripted_t*>(world.get_player(3));
     ms.reserve((size_t)n);
     for (int i = 0; i < n; i++) {
         for (int f = 0; f < FRAMES_PER_STEP; f++) world.sync_step(FRAME_MS, true, false);
         const double t0 = thread_ms();
         world.step();
         ms.push_back(thread_ms() - t0);
+        if (ops_log && ai && ai->get_script()) {
+            script_vm_t* s = ai->get_script();
+            fprintf(ops_log, "%d %lld %lld %d\n", i, (long long)s->get_thread()->ops_total(),
+                    (long long)s->get_vm()->ops_total(), (int)s->get_thread()->suspended);
+        }
     }
     std::vector<double> sorted = ms;
     std::sort(sorted.begin(), sorted.end());
@@ -108,6 +122,7 @@ void BM_busline_world_step(benchmark::State& state) {
     const uint32 seed = (uint32)state.range(3);
     step_times_t without, with;
     bool started = false;
+    if (const char* f = getenv("JOR_OPS_LOG")) ops_log = fopen(f, "w");
     for (auto _ : state) {
         {
             karte_t world;
@@ -129,6 +144,8 @@ void BM_busline_world_step(benchmark::State& state) {
         with = run(world, STEPS);
         started = running(ai);
     }
+    if (ops_log) fclose(ops_log);
+    ops_log = nullptr;
     tool_t::exit_menu();
     env_t::user_dir = saved_user_dir;
     snprintf(env_t::program_dir, sizeof(env_t::program_dir), "%s", saved_program_dir.c_str());

@@ -166,54 +166,43 @@ SQInteger call_and_push(HSQUIRRELVM vm, Call&& call) {
 
 } // namespace detail
 
-// The native function behind every registration of F.
+namespace detail {
+
+// Converts the arguments, calls funcptr and pushes its result; -1 when the first argument is none.
 template <class F>
-SQInteger generic_squirrel_callback(HSQUIRRELVM vm) {
+inline __attribute__((always_inline)) SQInteger call_exported(HSQUIRRELVM vm, F funcptr, bool discard_first) {
     typedef func_signature_t<F> sig;
-    SQUserPointer up = nullptr;
-    sq_getuserdata(vm, -1, &up, nullptr);
-    const function_info_t<F>* info = static_cast<const function_info_t<F>*>(up);
     typename sig::args* tag = nullptr;
     if constexpr (sig::member) {
         typedef std::remove_const_t<typename sig::klass> C;
         C* self = param<C*>::get(vm, 1);
         if (!self) return -1;
-        auto args = detail::read_all(vm, 2, tag);
-        return detail::call_and_push<typename sig::result>(vm, [&]() -> decltype(auto) {
-            return std::apply([&](auto&&... a) -> decltype(auto) { return (self->*(info->funcptr))(a...); },
-                              args);
+        auto args = read_all(vm, 2, tag);
+        return call_and_push<typename sig::result>(vm, [&]() -> decltype(auto) {
+            return std::apply([&](auto&&... a) -> decltype(auto) { return (self->*funcptr)(a...); }, args);
         });
     } else {
-        auto args = detail::read_all(vm, info->discard_first ? 1 : 2, tag);
+        auto args = read_all(vm, discard_first ? 1 : 2, tag);
         if constexpr (sig::nparams > 0) {
             typedef std::remove_cv_t<std::remove_reference_t<std::tuple_element_t<0, typename sig::args>>> A0;
-            if (info->discard_first && !param_chk_t<A0>::is_valid(std::get<0>(args))) return -1;
+            if (discard_first && !param_chk_t<A0>::is_valid(std::get<0>(args))) return -1;
         }
-        return detail::call_and_push<typename sig::result>(vm, [&]() -> decltype(auto) {
-            return std::apply([&](auto&&... a) -> decltype(auto) { return info->funcptr(a...); }, args);
+        return call_and_push<typename sig::result>(vm, [&]() -> decltype(auto) {
+            return std::apply([&](auto&&... a) -> decltype(auto) { return funcptr(a...); }, args);
         });
     }
 }
 
-// Registration shared by register_method and register_method_fv.
-template <class F, class FV>
-void register_method_intern(HSQUIRRELVM vm, F funcptr, const char* name, const FV& fv, bool discard_first,
-                            bool staticmethod) {
+// The parameter check, slot and type log of the closure on top of vm, registered as name.
+template <class F>
+void finish_registration(HSQUIRRELVM vm, const char* name, size_t script_params, bool discard_first,
+                         bool staticmethod) {
     typedef func_signature_t<F> sig;
-    const size_t script_params = (size_t)(sig::nparams - FV::count);
-    sq_pushstring(vm, name, -1);
-    // the userdata is pushed first so that it arrives last, after the bound values
-    auto* info = static_cast<function_info_t<F>*>(sq_newuserdata(vm, sizeof(function_info_t<F>)));
-    info->funcptr = funcptr;
-    info->discard_first = discard_first;
-    fv.push(vm);
-    sq_newclosure(vm, &generic_squirrel_callback<F>, (SQUnsignedInteger)FV::count + 1);
     sq_setnativeclosurename(vm, -1, name);
-
     // the check counts `this`; with discard_first the first parameter stands for `this`
     const size_t first = (!sig::member && discard_first) ? 1 : 0;
     std::string mask = first ? "" : (sig::member ? "t|x|y" : ".");
-    mask += detail::param_masks<F>(0, script_params);
+    mask += param_masks<F>(0, script_params);
     sq_setparamscheck(vm, (SQInteger)(script_params + 1 - first), mask.c_str());
     sq_newslot(vm, -3, staticmethod);
 
@@ -221,10 +210,55 @@ void register_method_intern(HSQUIRRELVM vm, F funcptr, const char* name, const F
     if constexpr (sig::member)
         klass = param<std::remove_const_t<typename sig::klass>*>::squirrel_type();
     else if (discard_first)
-        klass = detail::first_param_name<F>();
+        klass = first_param_name<F>();
     std::string signature = param_t<typename sig::result>::squirrel_type();
-    signature += detail::param_names<F>(first, script_params);
+    signature += param_names<F>(first, script_params);
     log_squirrel_type(klass, name, signature.c_str());
+}
+
+} // namespace detail
+
+// The native function behind every registration of F.
+template <class F>
+SQInteger generic_squirrel_callback(HSQUIRRELVM vm) {
+    SQUserPointer up = nullptr;
+    sq_getuserdata(vm, -1, &up, nullptr);
+    const function_info_t<F>* info = static_cast<const function_info_t<F>*>(up);
+    return detail::call_exported(vm, info->funcptr, info->discard_first);
+}
+
+// The native function of a registration naming F itself: nothing bound to read at each call.
+template <auto F, bool discard_first>
+SQInteger fixed_squirrel_callback(HSQUIRRELVM vm) {
+    return detail::call_exported(vm, F, discard_first);
+}
+
+// Registration shared by register_method and register_method_fv.
+template <class F, class FV>
+void register_method_intern(HSQUIRRELVM vm, F funcptr, const char* name, const FV& fv, bool discard_first,
+                            bool staticmethod) {
+    typedef func_signature_t<F> sig;
+    sq_pushstring(vm, name, -1);
+    // the userdata is pushed first so that it arrives last, after the bound values
+    auto* info = static_cast<function_info_t<F>*>(sq_newuserdata(vm, sizeof(function_info_t<F>)));
+    info->funcptr = funcptr;
+    info->discard_first = discard_first;
+    fv.push(vm);
+    sq_newclosure(vm, &generic_squirrel_callback<F>, (SQUnsignedInteger)FV::count + 1);
+    detail::finish_registration<F>(vm, name, (size_t)(sig::nparams - FV::count), discard_first, staticmethod);
+}
+
+// register_method for a function called from scripts by the thousand: the closure holds no
+// value, so a call reads none and copies none onto the stack.
+template <auto F>
+void register_method(HSQUIRRELVM vm, const char* name, bool discard_first = false,
+                     bool staticmethod = false) {
+    typedef decltype(F) FT;
+    sq_pushstring(vm, name, -1);
+    sq_newclosure(vm, discard_first ? &fixed_squirrel_callback<F, true> : &fixed_squirrel_callback<F, false>,
+                  0);
+    detail::finish_registration<FT>(vm, name, (size_t)func_signature_t<FT>::nparams, discard_first,
+                                    staticmethod);
 }
 
 template <class F>

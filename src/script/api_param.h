@@ -90,7 +90,8 @@ template <class T, bool unsigned_wide>
 struct param_int {
     static T get(HSQUIRRELVM vm, SQInteger index) {
         SQInteger i = 0;
-        if (!(sq_gettype(vm, index) & SQOBJECT_NUMERIC) || SQ_FAILED(sq_getinteger(vm, index, &i))) return 0;
+        // sq_getinteger takes numbers only
+        if (SQ_FAILED(sq_getinteger(vm, index, &i))) return 0;
         if (unsigned_wide && i < 0) return 0;
         return (T)i;
     }

@@ -16,7 +16,7 @@ void coordinate_transform_t::rdwr(loadsave_t* file) {
     file->rdwr_byte(rotation);
 }
 
-void coordinate_transform_t::koord_w2sq(koord& k) {
+void coordinate_transform_t::turn_w2sq(koord& k) {
     if ((k.x == -1 && k.y == -1) || !karte_t::world) return;
     const koord size = karte_t::world->get_size();
     const sint16 x = k.x, y = k.y;
@@ -35,7 +35,7 @@ void coordinate_transform_t::koord_w2sq(koord& k) {
     }
 }
 
-void coordinate_transform_t::koord_sq2w(koord& k) {
+void coordinate_transform_t::turn_sq2w(koord& k) {
     if ((k.x == -1 && k.y == -1) || !karte_t::world) return;
     const koord size = karte_t::world->get_size();
     const sint16 x = k.x, y = k.y;

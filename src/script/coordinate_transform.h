@@ -19,14 +19,23 @@ public:
     static void initialize();
     static void rdwr(loadsave_t* file);
 
-    // (-1, -1) stays unchanged.
-    static void koord_w2sq(koord& k);
-    static void koord_sq2w(koord& k);
+    // (-1, -1) stays unchanged. Inline: a position crosses at nearly every call, mostly unturned.
+    static void koord_w2sq(koord& k) {
+        if (rotation & 3) turn_w2sq(k);
+    }
+    static void koord_sq2w(koord& k) {
+        if (rotation & 3) turn_sq2w(k);
+    }
     static ribi_t::ribi ribi_w2sq(ribi_t::ribi r);
     static ribi_t::ribi ribi_sq2w(ribi_t::ribi r);
     // Slopes of 80 and more are left unchanged.
     static slope_t::type slope_w2sq(slope_t::type s);
     static slope_t::type slope_sq2w(slope_t::type s);
+
+private:
+    // The translations under a quarter turn or more.
+    static void turn_w2sq(koord& k);
+    static void turn_sq2w(koord& k);
 };
 
 // The world turned by 90 degrees: scripts keep their orientation.

@@ -15,6 +15,8 @@
 #include "script/api/api_include.h"
 #include "script/coordinate_transform.h"
 #include "script/suspended_scripts.h"
+#include "squirrel/sqclass.h"
+#include "squirrel/sqvm.h"
 #include "squirrel/sqstdlib/sqstdlib.h"
 #include "utils/log.h"
 
@@ -220,33 +222,38 @@ script_vm_t::~script_vm_t() {
     delete log;
 }
 
-void script_vm_t::push_name(HSQUIRRELVM job, const char* name) {
+const HSQOBJECT* script_vm_t::held_name(HSQUIRRELVM job, const char* name) {
     const uintptr_t p = (uintptr_t)name;
     uint8& slot = name_at[(p ^ (p >> 6)) & 63];
     // the same pointer may hold another text by now
     if (slot != 0) {
         const name_t& n = names[slot - 1u];
-        if (n.from == name && strcmp(n.text.c_str(), name) == 0) {
-            sq_pushobject(job, n.string);
-            return;
-        }
+        if (n.from == name && strcmp(n.text.c_str(), name) == 0) return &n.string;
     }
     for (size_t i = 0; i < names.size(); i++) {
         const name_t& n = names[i];
         if (n.from == name && strcmp(n.text.c_str(), name) == 0) {
             slot = (uint8)(i + 1);
-            sq_pushobject(job, n.string);
-            return;
+            return &n.string;
         }
     }
-    sq_pushstring(job, name, -1);
     // a few names cover every call; more are pushed as they come
-    if (names.size() >= 32) return;
+    if (names.size() >= 32) return nullptr;
     name_t n{name, name, {}};
+    sq_pushstring(job, name, -1);
     sq_getstackobj(job, -1, &n.string);
     sq_addref(vm, &n.string);
+    sq_poptop(job);
     names.push_back(std::move(n));
     slot = (uint8)names.size();
+    return &names.back().string;
+}
+
+void script_vm_t::push_name(HSQUIRRELVM job, const char* name) {
+    if (const HSQOBJECT* s = held_name(job, name))
+        sq_pushobject(job, *s);
+    else
+        sq_pushstring(job, name, -1);
 }
 
 void script_vm_t::push_name_of(HSQUIRRELVM v, const char* name) {
@@ -332,32 +339,68 @@ const HSQMEMBERHANDLE* script_vm_t::plain_members_of(HSQUIRRELVM v, SQInteger id
 
 bool script_vm_t::push_plain_instance(HSQUIRRELVM v, const char* classname, const SQInteger* args,
                                       int nargs) {
-    // Made by the thousand: the checks of plain_members_of by reads that push nothing.
-    const auto* host = static_cast<const script_vm_t*>(sq_getforeignptr(v));
+    // Made by the thousand: the checks of plain_members_of read straight from the VM's objects.
+    const auto* host = static_cast<const script_vm_t*>(v->foreignptr);
     if (!host) return false;
     for (const plain_class_t& c : host->plain_classes) {
         if (c.name[0] != classname[0] || strcmp(c.name.c_str(), classname) != 0) continue;
-        HSQOBJECT now, ctor;
-        if (!sq_peekrootslot(v, &c.name_string, &now) || now._type != OT_CLASS ||
-            now._unVal.raw != c.klass._unVal.raw || (int)c.members.size() != nargs)
+        SQClass* const klass = c.klass._unVal.pClass;
+        if (v->roottable._type != OT_TABLE || (int)c.members.size() != nargs) return false;
+        const SQTable::Node* slot = _table(v->roottable)->find_node(c.name_string);
+        if (!slot) return false;
+        const SQObject& now = sq_deref_weak(slot->val);
+        if (now._type != OT_CLASS || now._unVal.pClass != klass) return false;
+        if (klass->constructor._type != c.constructor._type ||
+            klass->constructor._unVal.raw != c.constructor._unVal.raw)
             return false;
-        if (!sq_peekconstructor(&c.klass, &ctor) || ctor._type != c.constructor._type ||
-            ctor._unVal.raw != c.constructor._unVal.raw)
-            return false;
-        return SQ_SUCCEEDED(sq_pushintinstance(v, &c.klass, c.members.data(), args, nargs));
+        SQObjectPtr inst(static_cast<SQRefCounted*>(klass->create_instance()));
+        SQInstanceFields& fields = _instance(inst)->values;
+        for (int i = 0; i < nargs; i++) {
+            const size_t at = (size_t)c.members[(size_t)i]._index;
+            if (c.members[(size_t)i]._static || at >= fields.size()) return false;
+            fields[at].set_int(args[i]);
+        }
+        v->push(std::move(inst));
+        return true;
     }
     return false;
 }
 
 bool script_vm_t::read_plain_coords(HSQUIRRELVM v, SQInteger idx, SQInteger* out, int n) {
-    const auto* host = static_cast<const script_vm_t*>(sq_getforeignptr(v));
-    if (!host) return false;
+    // Read at every position handed to the program: straight from the instance's fields.
+    const SQObjectPtr& o = v->stack_get(idx);
+    if (o._type != OT_INSTANCE) return false;
+    const SQInstance* inst = _instance(o);
     // the mark is the record's place plus one; a script's subclass has none and is read by name
-    const size_t at = (size_t)(uintptr_t)sq_peekinstancehostmark(v, idx);
-    if (at == 0 || at > host->plain_classes.size()) return false;
+    const size_t at = (size_t)(uintptr_t)inst->cls->hostmark;
+    const auto* host = static_cast<const script_vm_t*>(v->foreignptr);
+    if (at == 0 || !host || at > host->plain_classes.size()) return false;
     const plain_class_t& c = host->plain_classes[at - 1];
-    // sq_peekintfields checks the class is the record's
-    return c.coords >= n && sq_peekintfields(v, idx, &c.klass, c.members.data(), out, n);
+    if (c.coords < n || c.klass._type != OT_CLASS || inst->cls != c.klass._unVal.pClass) return false;
+    for (int i = 0; i < n; i++) {
+        const HSQMEMBERHANDLE& m = c.members[(size_t)i];
+        if (m._static || (size_t)m._index >= inst->values.size()) return false;
+        const SQObjectPtr& value = inst->values[(size_t)m._index];
+        if (value._type != OT_INTEGER) return false;
+        out[i] = value._unVal.nInteger;
+    }
+    return true;
+}
+
+void script_vm_t::push_int_table(HSQUIRRELVM v, const char* const* keys, const SQInteger* values, int n) {
+    SQTable* table = new SQTable(v->ss, 0);
+    v->push(SQObjectPtr(static_cast<SQRefCounted*>(table)));
+    auto* host = static_cast<script_vm_t*>(v->foreignptr);
+    for (int i = 0; i < n; i++) {
+        // what sq_rawset does with a held key, without the stack
+        if (const HSQOBJECT* key = host ? host->held_name(v, keys[i]) : nullptr) {
+            table->newslot(*key, SQObjectPtr(values[i]));
+            continue;
+        }
+        sq_pushstring(v, keys[i], -1);
+        sq_pushinteger(v, values[i]);
+        sq_rawset(v, -3);
+    }
 }
 
 bool script_vm_t::is_call_suspended(const char* err) {

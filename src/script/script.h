@@ -86,6 +86,9 @@ public:
     void push_name(HSQUIRRELVM job, const char* name);
     // push_name for the host of v; a plain string push for a VM without host.
     static void push_name_of(HSQUIRRELVM v, const char* name);
+    // Pushes on v a new table (no delegate) whose slots keys[i] hold values[i], added in order;
+    // the keys are names the host holds. Made once per node of a script's search.
+    static void push_int_table(HSQUIRRELVM v, const char* const* keys, const SQInteger* values, int n);
 
     // Marks the root class classname, with the constructor it has now, as one whose constructor
     // only stores the values a push gives in the members named, in order; while the class keeps
@@ -129,6 +132,9 @@ private:
     bool intern_prepare_pending_callback(const char* function, int nret);
     void intern_store_pending_callback(SQInteger nargs, int nret);
     void set_error(const char* text);
+    // The held string of push_name (made on job, a VM of this host, when new); null once the
+    // list of held names is full.
+    const HSQOBJECT* held_name(HSQUIRRELVM job, const char* name);
 
     HSQUIRRELVM vm = nullptr;
     HSQUIRRELVM thread = nullptr;

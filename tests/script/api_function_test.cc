@@ -1,5 +1,6 @@
 // Exporting C++ functions to scripts: parameter checks and type masks derived from signatures,
-// `this` as the first argument, bound values, results, and instances made for values.
+// `this` as the first argument, bound values, results, and instances made for values. Functions
+// are registered both ways, by value and named at compile time; each must behave the same.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -34,7 +35,7 @@ SQInteger make_instance(HSQUIRRELVM vm) {
     return script_api::push_instance(vm, name, 3, 4) == 1 ? 1 : -1;
 }
 
-class api_function_test : public script_host_kit {
+class api_function_test : public script_host_kit, public testing::WithParamInterface<bool> {
 protected:
     std::unique_ptr<karte_t> world;
     void SetUp() override {
@@ -45,15 +46,27 @@ protected:
         called = 0;
         ASSERT_EQ(host->call_script(JOR_TEST_DATA_DIR "/script/script_base.nut"), nullptr);
         sq_pushroottable(vm());
-        script_api::register_method(vm(), &add, "add");
-        script_api::register_method(vm(), &add, "add_this", true);
+        const bool fixed = GetParam();
+        if (fixed) {
+            script_api::register_method<&add>(vm(), "add");
+            script_api::register_method<&add>(vm(), "add_this", true);
+            script_api::register_method<&nothing>(vm(), "nothing");
+        } else {
+            script_api::register_method(vm(), &add, "add");
+            script_api::register_method(vm(), &add, "add_this", true);
+            script_api::register_method(vm(), &nothing, "nothing");
+        }
         script_api::register_method_fv(vm(), &bound, "bound", script_api::freevariable<sint32>(21));
-        script_api::register_method(vm(), &nothing, "nothing");
         script_api::register_function(vm(), &make_instance, "make_instance", 2, ".s");
         sq_poptop(vm());
         script_api::begin_class(vm(), "player_x");
-        script_api::register_method(vm(), &number_of, "number", true);
-        script_api::register_method(vm(), &player_t::get_player_nr, "get_nr");
+        if (fixed) {
+            script_api::register_method<&number_of>(vm(), "number", true);
+            script_api::register_method<&player_t::get_player_nr>(vm(), "get_nr");
+        } else {
+            script_api::register_method(vm(), &number_of, "number", true);
+            script_api::register_method(vm(), &player_t::get_player_nr, "get_nr");
+        }
         script_api::end_class(vm());
         run("class looping { constructor(a, b) { while (true) {} } }\n"
             "function eval_text(text) { try { ::result <- compilestring(text)(); return \"\" } "
@@ -70,7 +83,7 @@ protected:
     }
 };
 
-TEST_F(api_function_test, checks_follow_the_signature) {
+TEST_P(api_function_test, checks_follow_the_signature) {
     const struct {
         const char* call;
         const char* error; // "" for success
@@ -99,14 +112,14 @@ TEST_F(api_function_test, checks_follow_the_signature) {
     }
 }
 
-TEST_F(api_function_test, a_this_that_finds_nothing_fails_before_the_call) {
+TEST_P(api_function_test, a_this_that_finds_nothing_fails_before_the_call) {
     EXPECT_EQ(eval_text("return player_x(15).number()"), "Invalid player index 15");
     EXPECT_NE(eval_text("return player_x(7).number()"), "") << "an empty slot gives no company either";
     EXPECT_EQ(eval_text("return player_x(15).get_nr()"), "Invalid player index 15");
     EXPECT_EQ(called, 0);
 }
 
-TEST_F(api_function_test, instances_for_values_are_built_within_their_budget) {
+TEST_P(api_function_test, instances_for_values_are_built_within_their_budget) {
     EXPECT_EQ(eval_text("return make_instance(\"coord\").y"), "");
     EXPECT_EQ(global("result"), 4);
     // the nested constructor runs into the grace amount and fails; no try may catch it, as the
@@ -119,5 +132,7 @@ TEST_F(api_function_test, instances_for_values_are_built_within_their_budget) {
         << host->get_error();
     EXPECT_EQ(eval_text("return make_instance(\"nowhere\")"), "class nowhere not found");
 }
+
+INSTANTIATE_TEST_SUITE_P(by_value_and_fixed, api_function_test, testing::Bool());
 
 } // namespace

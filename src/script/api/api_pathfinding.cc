@@ -124,15 +124,11 @@ SQInteger simple_heap_pop(HSQUIRRELVM vm) {
     script_heap_t* heap = static_cast<script_heap_t*>(up);
     if (heap->is_empty()) return sq_raise_error(vm, "Called pop() on empty heap");
     const script_heap_t::node_t node = heap->pop();
-    sq_newtable(vm);
     // popped once per node of a search: the keys are names the host holds, not texts interned
     // anew, and a new table without delegate takes them raw, with no look-up for a _newslot
-    script_vm_t::push_name_of(vm, "weight");
-    sq_pushinteger(vm, node.weight);
-    sq_rawset(vm, -3);
-    script_vm_t::push_name_of(vm, "value");
-    sq_pushinteger(vm, node.value);
-    sq_rawset(vm, -3);
+    static const char* const keys[] = {"weight", "value"};
+    const SQInteger values[] = {node.weight, node.value};
+    script_vm_t::push_int_table(vm, keys, values, 2);
     return 1;
 }
 
@@ -201,9 +197,9 @@ void export_pathfinding(HSQUIRRELVM vm) {
     script_api::register_function(vm, &heap_constructor, "constructor", 1, "x");
     sq_settypetag(vm, -1, &heap_tag);
     script_api::register_method(vm, &simple_heap_clear, "clear", true);
-    script_api::register_method(vm, &script_heap_t::get_count, "len");
-    script_api::register_method(vm, &script_heap_t::is_empty, "is_empty");
-    script_api::register_method(vm, &simple_heap_insert, "insert", true);
+    script_api::register_method<&script_heap_t::get_count>(vm, "len");
+    script_api::register_method<&script_heap_t::is_empty>(vm, "is_empty");
+    script_api::register_method<&simple_heap_insert>(vm, "insert", true);
     script_api::register_function(vm, &simple_heap_pop, "pop", 1, "x");
     script_api::end_class(vm);
 
@@ -211,7 +207,7 @@ void export_pathfinding(HSQUIRRELVM vm) {
     script_api::register_function(vm, &way_builder_constructor, "constructor", 2, "xx");
     sq_settypetag(vm, -1, &planner_tag);
     script_api::register_method(vm, &way_builder_set_build_types, "set_build_types", true);
-    script_api::register_method(vm, &way_builder_is_allowed_step, "is_allowed_step", true);
+    script_api::register_method<&way_builder_is_allowed_step>(vm, "is_allowed_step", true);
     script_api::end_class(vm);
 
     script_api::create_class(vm, "bridge_planner_x");
