@@ -164,7 +164,6 @@ void karte_t::cleanup_grounds_loop(sint16 x_min, sint16 x_max, sint16 y_min, sin
             const koord k(x, y);
             planquadrat_t* pl = access_nocheck(k);
             grund_t* gr = pl->get_kartenboden();
-            if (!gr) continue;
             sint8 h = min_hgt_nocheck(k);
             slope_t::type slope = calc_natural_slope(k);
             const sint8 w = get_water_hgt(k);
@@ -176,8 +175,18 @@ void karte_t::cleanup_grounds_loop(sint16 x_min, sint16 x_max, sint16 y_min, sin
                 slope = (slope_t::type)s;
                 h = w;
             }
-            gr->set_pos(koord3d(k, h));
             const sint8 top = max_hgt_nocheck(k);
+            if (!gr) {
+                // A new map's square without ground gets the one a flat ground would end as.
+                if (top <= w) {
+                    pl->kartenboden_setzen(new wasser_t(koord3d(k, h)), true);
+                } else {
+                    pl->kartenboden_setzen(new boden_t(koord3d(k, h), slope), true);
+                    set_water_hgt(k, (sint8)(get_groundwater() - 4));
+                }
+                continue;
+            }
+            gr->set_pos(koord3d(k, h));
             if (!gr->is_water() && top <= w) {
                 pl->kartenboden_setzen(new wasser_t(gr->get_pos()), true);
             } else if (gr->is_water() && top > w) {
