@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "boden/boden.h"
@@ -272,13 +273,15 @@ void karte_t::create_lakes(int xoff, int yoff) {
 
     std::vector<uint8> max_water_hgt(pn, 1);
     std::vector<uint8> stage(pn);
-    std::vector<sint32> visited, todo;
+    // The squares a search visited, as runs of first and last square of a row.
+    std::vector<std::pair<sint32, sint32>> visited;
+    std::vector<sint32> todo;
     uint8 start_state = blocked;
     // Everything reachable from n, square by square; false when it touches the frame.
     auto search_squares = [&](sint32 n) {
         bool closed = true;
         state[(size_t)n] = seen;
-        visited.push_back(n);
+        visited.emplace_back(n, n);
         todo.push_back(n);
         while (!todo.empty()) {
             const sint32 here = todo.back();
@@ -290,7 +293,7 @@ void karte_t::create_lakes(int xoff, int yoff) {
                     closed = false;
                 } else if (v == open) {
                     state[(size_t)m] = seen;
-                    visited.push_back(m);
+                    visited.emplace_back(m, m);
                     todo.push_back(m);
                 }
             }
@@ -310,10 +313,8 @@ void karte_t::create_lakes(int xoff, int yoff) {
             sint32 l = p, r = p;
             while (state[(size_t)(l - 1)] == open) l--;
             while (state[(size_t)(r + 1)] == open) r++;
-            for (sint32 q = l; q <= r; q++) {
-                state[(size_t)q] = seen;
-                visited.push_back(q);
-            }
+            std::fill(state.begin() + l, state.begin() + r + 1, (uint8)seen);
+            visited.emplace_back(l, r);
             const sint32 row = p / pw;
             if (row == 1 || row == hgt_rows || l % pw == 1 || r % pw == w) closed = false;
             for (const sint32 side : {-pw, pw}) {
@@ -333,7 +334,7 @@ void karte_t::create_lakes(int xoff, int yoff) {
     auto search = [&](sint32 s) {
         start_state = state[(size_t)s];
         state[(size_t)s] = seen;
-        visited.push_back(s);
+        visited.emplace_back(s, s);
         for (int d = 0; d < 8; d++) {
             const sint32 n = s + step[d];
             if (state[(size_t)n] == open) return span_fill ? search_spans(n) : search_squares(n);
@@ -359,13 +360,13 @@ void karte_t::create_lakes(int xoff, int yoff) {
                 // An open basin stays dry at every height; a closed one is flooded.
                 visited.clear();
                 const bool closed = search(i);
-                for (const sint32 v : visited) {
+                for (const auto& [first, last] : visited) {
                     if (closed) {
-                        stage[(size_t)v] = 1;
+                        std::fill(stage.begin() + first, stage.begin() + last + 1, (uint8)1);
                     } else {
-                        max_water_hgt[(size_t)v] = 0;
+                        std::fill(max_water_hgt.begin() + first, max_water_hgt.begin() + last + 1, (uint8)0);
                     }
-                    state[(size_t)v] = open;
+                    std::fill(state.begin() + first, state.begin() + last + 1, (uint8)open);
                 }
                 state[(size_t)i] = start_state;
                 need_to_flood |= closed;
