@@ -476,6 +476,18 @@ TEST_F(lakes_test, beaches_widen_bays_and_leave_straits_open) {
     EXPECT_EQ(world.min_hgt(koord(2, 3)), gw);
 }
 
+TEST_F(lakes_test, a_bay_made_beach_makes_the_water_behind_it_a_bay) {
+    // An inlet three squares long from the sea in the south: its head is a bay, and each square
+    // the beach takes leaves the next one a bay too, down to the sea.
+    std::vector<koord> water = {{3, 2}, {3, 3}, {3, 4}};
+    for (sint16 x = 0; x < 7; x++)
+        for (sint16 y = 5; y < 7; y++) water.push_back(koord(x, y));
+    shore_map(7, 7, water);
+    world.create_beaches(0, 0);
+    for (sint16 y = 2; y <= 4; y++) EXPECT_FALSE(world.lookup_kartenboden(3, y)->is_water()) << y;
+    EXPECT_TRUE(world.lookup_kartenboden(3, 5)->is_water());
+}
+
 TEST_F(lakes_test, lone_beaches_lose_their_sand) {
     shore_map(6, 6, {{0, 1}, {0, 2}, {0, 3}});
     // One desert square far from the sea, and the shore next to it, which keeps its beach.
