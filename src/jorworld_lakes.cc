@@ -134,8 +134,8 @@ void correct_water_imageless(karte_t& welt, planquadrat_t* pl) {
 void karte_t::cleanup_karte(int xoff, int yoff) {
     const sint32 gw = cached_grid_size.x + 1, gh = cached_grid_size.y + 1;
     const size_t points = (size_t)gw * (size_t)gh;
-    // The raise by one wraps at the top height, and that point then spreads nothing: the
-    // point by point spreading keeps such a grid, and the enlargement's own part of it.
+    // Point by point stays for an enlargement, which raises and lowers only its new points, and
+    // for a grid at the top height, where the raise by one wraps and that point spreads nothing.
     if (xoff == 0 && yoff == 0 &&
         std::find(grid_hgts.get(), grid_hgts.get() + points, (sint8)127) == grid_hgts.get() + points) {
         spread_grid_steps(grid_hgts.get(), gw, gh, ground_desc_t::double_grounds ? 2 : 1);
