@@ -6,6 +6,7 @@
 #include "descriptor/building_desc.h"
 #include "jordebug.h"
 #include "jorworld.h"
+#include "jorworld_site_search.h"
 #include "tpl/array2d_tpl.h"
 #include "tpl/slist_tpl.h"
 #include "tpl/weighted_vector_tpl.h"
@@ -14,7 +15,8 @@
 vector_tpl<koord>* stadt_t::random_place(sint32 count, sint16 old_x, sint16 old_y) {
     auto* result = new vector_tpl<koord>(count > 0 ? (uint32)count : 0u);
     karte_t* welt = karte_t::world;
-    if (!welt) return result;
+    // No city draws nothing: the map-wide search of sites would be thrown away.
+    if (!welt || count <= 0) return result;
 
     uint32 d = welt->get_settings().get_minimum_city_distance();
     // The grids are cut into cells of d: a distance of 0 leaves them without a size.
@@ -38,10 +40,10 @@ vector_tpl<koord>* stadt_t::random_place(sint32 count, sint16 old_x, sint16 old_
     array2d_tpl<vector_tpl<koord>> candidates(cw, ch);
     array2d_tpl<vector_tpl<koord>> chosen(rw, rh);
 
-    slist_tpl<koord>* places = welt->find_squares(5, 5, (climate_bits)climates, old_x, old_y);
-    dbg->message("karte_t::init()", "found %i places", (int)places->get_count());
-    for (const koord& k : *places) candidates.at(2 * k.x / d, 2 * k.y / d).append(k);
-    delete places;
+    std::vector<koord> places;
+    find_sites(*welt, 5, 5, (climate_bits)climates, old_x, old_y, places);
+    dbg->message("karte_t::init()", "found %i places", (int)places.size());
+    for (const koord& k : places) candidates.at(2 * k.x / d, 2 * k.y / d).append(k);
 
     weighted_vector_tpl<koord> cells;
     for (uint32 x = 0; x < cw; x++)

@@ -315,7 +315,8 @@ void karte_t::enlarge_map(const settings_t* sets, const sint8* h_field) {
             create_grounds_loop(y < old_y ? old_x : (sint16)0, new_x, y, (sint16)(y + 1));
         }
     } else {
-        world_xy_loop(&karte_t::create_grounds_loop, 0);
+        // A new map's grounds are made once by the clean-up, as what it would turn flat grounds
+        // into.
         ls->set_progress(10);
     }
     if (enlarging) {
@@ -325,14 +326,22 @@ void karte_t::enlarge_map(const settings_t* sets, const sint8* h_field) {
             }
         }
     } else {
-        // The lowest and highest ground do not depend on the order the squares are read in.
+        // The lowest and highest ground do not depend on the order the squares are read in. A flat
+        // ground would lie at its square's lowest grid point or its water, the higher.
         std::mutex merge;
         world_xy_loop(
             [&](sint16 x_min, sint16 x_max, sint16 y_min, sint16 y_max) {
                 sint8 lo = 127, hi = -128;
                 for (sint16 y = y_min; y < y_max; y++) {
                     for (sint16 x = x_min; x < x_max; x++) {
-                        const sint8 h = lookup_kartenboden(x, y)->get_hoehe();
+                        const koord k(x, y);
+                        sint8 h = lookup_hgt(k);
+                        for (const koord d : {koord(1, 0), koord(0, 1), koord(1, 1)}) {
+                            const sint8 g = lookup_hgt(k + d);
+                            if (g < h) h = g;
+                        }
+                        const sint8 water = get_water_hgt(k);
+                        if (water >= h) h = water;
                         lo = h < lo ? h : lo;
                         hi = h > hi ? h : hi;
                     }

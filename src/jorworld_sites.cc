@@ -5,6 +5,7 @@
 
 #include "boden/grund.h"
 #include "jorworld.h"
+#include "jorworld_site_search.h"
 #include "utils/jorrandom.h"
 #include "utils/log.h"
 
@@ -55,13 +56,13 @@ bool karte_t::square_is_free(koord k, sint16 w, sint16 h, sint32* last_y, climat
     return true;
 }
 
-slist_tpl<koord>* karte_t::find_squares(sint16 w, sint16 h, climate_bits cl, sint16 old_x,
-                                        sint16 old_y) const {
-    dbg->message("karte_t::finde_plaetze()", "for size (%i,%i) in map (%i,%i)", w, h, cached_grid_size.x,
-                 cached_grid_size.y);
-    auto* list = new slist_tpl<koord>();
-    const sint32 sx = cached_grid_size.x, sy = cached_grid_size.y;
-    if (w < 1 || h < 1 || sx - w <= 0 || sy - h <= 0) return list;
+namespace {
+
+// Whether a site of w x h squares fits at each square, column by column (the entry of (x, y) at
+// x * size.y + y); empty when none can.
+std::vector<uint8> site_fits(karte_t& world, sint16 w, sint16 h, climate_bits cl) {
+    const sint32 sx = world.get_size().x, sy = world.get_size().y;
+    if (w < 1 || h < 1 || sx - w <= 0 || sy - h <= 0) return {};
     // What square_is_free asks of every square of a site except the common height does not
     // depend on the site: judge each square once, then count for each square how many
     // squares from it eastwards are usable at the same top height.
@@ -73,20 +74,20 @@ slist_tpl<koord>* karte_t::find_squares(sint16 w, sint16 h, climate_bits cl, sin
     // Only reads the map: the squares are judged on all threads.
     // The loop lifts the interactive guard when it ends: keep a caller's.
     const bool interactive = (get_random_mode() & INTERACTIVE_RANDOM) != 0;
-    const_cast<karte_t*>(this)->world_xy_loop(
+    world.world_xy_loop(
         [&](sint16 x_min, sint16 x_max, sint16 y_min, sint16 y_max) {
             for (sint16 y = y_min; y < y_max; y++) {
                 for (sint16 x = x_min; x < x_max; x++) {
                     const size_t i = (size_t)x + (size_t)y * (size_t)sx;
                     sint16 t = 0;
-                    const bool ok = site_square_usable(*this, koord(x, y), climates, t);
+                    const bool ok = site_square_usable(world, koord(x, y), climates, t);
                     top[i] = t;
                     usable[i] = ok ? 1 : 0;
                     // The height a site starting here must have throughout.
                     if (ok) {
-                        const grund_t* first = lookup_kartenboden(x, y);
+                        const grund_t* first = world.lookup_kartenboden(x, y);
                         platz[i] = first->get_grund_hang() == slope_t::flat ? first->get_hoehe()
-                                                                            : max_hgt(koord(x, y));
+                                                                            : world.max_hgt(koord(x, y));
                     }
                 }
             }
@@ -94,7 +95,7 @@ slist_tpl<koord>* karte_t::find_squares(sint16 w, sint16 h, climate_bits cl, sin
         0);
     std::vector<uint16> run(n);
     // Rows are independent: each band does its own whole rows, once, in its first column chunk.
-    const_cast<karte_t*>(this)->world_xy_loop(
+    world.world_xy_loop(
         [&](sint16 x_min, sint16, sint16 y_min, sint16 y_max) {
             if (x_min != 0) return;
             for (sint32 y = y_min; y < y_max; y++) {
@@ -113,7 +114,7 @@ slist_tpl<koord>* karte_t::find_squares(sint16 w, sint16 h, climate_bits cl, sin
     // A site fits at a square when each of its h rows holds w usable squares from the site's
     // column at the site's height. Written column by column, the order the sites are listed in.
     std::vector<uint8> fits(n);
-    const_cast<karte_t*>(this)->world_xy_loop(
+    world.world_xy_loop(
         [&](sint16 x_min, sint16 x_max, sint16 y_min, sint16 y_max) {
             for (sint32 y = y_min; y < y_max && y < sy - h; y++) {
                 for (sint32 x = x_min; x < x_max && x < sx - w; x++) {
@@ -129,10 +130,36 @@ slist_tpl<koord>* karte_t::find_squares(sint16 w, sint16 h, climate_bits cl, sin
         },
         0);
     if (interactive) set_random_mode(INTERACTIVE_RANDOM);
+    return fits;
+}
+
+} // namespace
+
+slist_tpl<koord>* karte_t::find_squares(sint16 w, sint16 h, climate_bits cl, sint16 old_x,
+                                        sint16 old_y) const {
+    dbg->message("karte_t::finde_plaetze()", "for size (%i,%i) in map (%i,%i)", w, h, cached_grid_size.x,
+                 cached_grid_size.y);
+    auto* list = new slist_tpl<koord>();
+    const std::vector<uint8> fits = site_fits(*const_cast<karte_t*>(this), w, h, cl);
+    if (fits.empty()) return list;
+    const sint32 sx = cached_grid_size.x, sy = cached_grid_size.y;
     for (sint16 x = 0; x < sx - w; x++) {
         for (sint16 y = (x < old_x ? old_y : (sint16)0); y < sy - h; y++) {
             if (fits[(size_t)x * (size_t)sy + (size_t)y]) list->insert(koord(x, y));
         }
     }
     return list;
+}
+
+void find_sites(karte_t& world, sint16 w, sint16 h, climate_bits cl, sint16 old_x, sint16 old_y,
+                std::vector<koord>& out) {
+    const std::vector<uint8> fits = site_fits(world, w, h, cl);
+    if (fits.empty()) return;
+    const sint32 sx = world.get_size().x, sy = world.get_size().y;
+    // find_squares puts each site in front of the ones before: the columns and rows backwards.
+    for (sint32 x = sx - w - 1; x >= 0; x--) {
+        for (sint32 y = sy - h - 1; y >= (x < old_x ? old_y : 0); y--) {
+            if (fits[(size_t)x * (size_t)sy + (size_t)y]) out.push_back(koord((sint16)x, (sint16)y));
+        }
+    }
 }

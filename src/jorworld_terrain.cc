@@ -223,24 +223,52 @@ void karte_t::recalc_transitions(koord k) {
         gr->calc_image();
         return;
     }
-    sint8 nh[8][4];
-    get_neighbour_heights(k, nh);
-    uint8 neighbour_climate[8];
-    for (int i = 0; i < 8; i++) {
-        neighbour_climate[i] = (uint8)access(get_closest_coordinate(k + koord::neighbours[i]))->get_climate();
-    }
     const uint8 c0 = (uint8)pl->get_climate();
-    uint8 corners = 0;
-    for (int i = 0; i < 4; i++) {
-        const sint32 h = gr->get_hoehe() + slope_corner(gr->get_grund_hang(), i);
-        uint8 highest = water_climate, lowest = arctic_climate;
-        for (int j = 1; j <= 3; j++) {
-            const int n = (2 * i + j) % 8;
-            if (nh[n][(i + j) % 4] != h) continue;
-            if (neighbour_climate[n] > highest) highest = neighbour_climate[n];
-            if (neighbour_climate[n] < lowest) lowest = neighbour_climate[n];
+    // Corner i of k meets neighbour (2i + j) % 8 at that one's corner (i + j) % 4, j from 1 to 3;
+    // only the neighbours meeting it at its height count.
+    auto corners_from = [&](const auto& height, const auto& climate_of) {
+        uint8 corners = 0;
+        for (int i = 0; i < 4; i++) {
+            const sint32 h = gr->get_hoehe() + slope_corner(gr->get_grund_hang(), i);
+            uint8 highest = water_climate, lowest = arctic_climate;
+            for (int j = 1; j <= 3; j++) {
+                const int n = (2 * i + j) % 8;
+                if (height(n, (i + j) % 4) != h) continue;
+                const uint8 c = climate_of(n);
+                if (c > highest) highest = c;
+                if (c < lowest) lowest = c;
+            }
+            if (highest > c0 || lowest == water_climate) corners |= (uint8)(1 << i);
         }
-        if (highest > c0 || lowest == water_climate) corners |= (uint8)(1 << i);
+        return corners;
+    };
+    // Inside the map's outer ring every neighbour is a ground of the map: only the twelve corners
+    // and the climates asked for are read.
+    const grund_t* next[8] = {};
+    bool inside = k.x > 0 && k.y > 0 && k.x + 1 < cached_grid_size.x && k.y + 1 < cached_grid_size.y;
+    for (int i = 0; i < 8 && inside; i++) {
+        next[i] = access_nocheck(k + koord::neighbours[i])->get_kartenboden();
+        inside = next[i] != nullptr;
+    }
+    uint8 corners;
+    if (inside) {
+        corners = corners_from(
+            [&](int n, int c) {
+                const slope_t::type s = next[n]->get_grund_hang();
+                const sint8 h = next[n]->get_hoehe();
+                return (sint8)(h + ((uint8)s < 81 ? slope_corners.step[(uint8)s][c] : slope_corner(s, c)));
+            },
+            [&](int n) { return (uint8)access_nocheck(k + koord::neighbours[n])->get_climate(); });
+    } else {
+        sint8 nh[8][4];
+        get_neighbour_heights(k, nh);
+        uint8 neighbour_climate[8];
+        for (int i = 0; i < 8; i++) {
+            neighbour_climate[i] =
+                (uint8)access(get_closest_coordinate(k + koord::neighbours[i]))->get_climate();
+        }
+        corners =
+            corners_from([&](int n, int c) { return nh[n][c]; }, [&](int n) { return neighbour_climate[n]; });
     }
     pl->set_climate_transition_flag(corners != 0);
     pl->set_climate_corners(corners);

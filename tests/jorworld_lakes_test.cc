@@ -101,6 +101,48 @@ TEST_F(lakes_test, cleanup_limits_grid_steps_raising_the_low_side) {
     }
 }
 
+TEST_F(lakes_test, cleanup_spreads_grid_steps_as_raising_point_by_point_does) {
+    // Rough grids with cliffs both ways, spikes and pits, and one with a point at the top height:
+    // the heights must be those of raising each point by one in map order, the neighbours
+    // following, then lowering all by one.
+    struct grid_case_t {
+        uint32 seed;
+        int scale;
+        bool doubles;
+        bool top_point;
+    };
+    for (const grid_case_t& c : {grid_case_t{1, 9, false, false}, grid_case_t{2, 20, true, false},
+                                 grid_case_t{3, 40, false, false}, grid_case_t{4, 12, false, true}}) {
+        SCOPED_TRACE(c.seed);
+        const sint16 w = 23, h = 17;
+        auto f = [&](int x, int y) {
+            uint32 v = (uint32)x * 73856093u ^ (uint32)y * 19349663u ^ c.seed * 83492791u;
+            v = (v ^ (v >> 13)) * 0x5bd1e995u;
+            const int spike = (v >> 8) % 11 == 0 ? c.scale : 0;
+            return (x < 9 ? 6 : 0) + (int)((v >> 16) % (uint32)c.scale) - c.scale / 2 + spike;
+        };
+        raw_map(w, h, f, c.doubles);
+        if (c.top_point) world.set_grid_hgt(koord(5, 5), 127);
+        std::vector<sint8> expected;
+        for (sint16 y = 0; y <= h; y++)
+            for (sint16 x = 0; x <= w; x++) expected.push_back(world.lookup_hgt(koord(x, y)));
+        const std::vector<sint8> start = expected;
+        for (sint16 y = 0; y <= h; y++)
+            for (sint16 x = 0; x <= w; x++)
+                world.raise_grid_to(x, y, (sint8)(start[(size_t)(x + y * (w + 1))] + 1));
+        for (sint16 y = 0; y <= h; y++)
+            for (sint16 x = 0; x <= w; x++)
+                expected[(size_t)(x + y * (w + 1))] = (sint8)(world.lookup_hgt(koord(x, y)) - 1);
+        raw_map(w, h, f, c.doubles);
+        if (c.top_point) world.set_grid_hgt(koord(5, 5), 127);
+        world.cleanup_karte(0, 0);
+        for (sint16 y = 0; y <= h; y++)
+            for (sint16 x = 0; x <= w; x++)
+                ASSERT_EQ(world.lookup_hgt(koord(x, y)), expected[(size_t)(x + y * (w + 1))])
+                    << x << "," << y;
+    }
+}
+
 TEST_F(lakes_test, cleanup_of_an_enlargement_leaves_the_old_area_alone) {
     // The old 4 x 4 area at 5 with a hill point the clean-up would spread; new land at 1.
     raw_map(8, 6, [](int x, int y) { return x <= 4 && y <= 4 ? (x == 2 && y == 2 ? 7 : 5) : 1; });
@@ -432,6 +474,18 @@ TEST_F(lakes_test, beaches_widen_bays_and_leave_straits_open) {
     world.create_beaches(0, 0);
     EXPECT_EQ(world.get_water_hgt(koord(2, 3)), gw - 1);
     EXPECT_EQ(world.min_hgt(koord(2, 3)), gw);
+}
+
+TEST_F(lakes_test, a_bay_made_beach_makes_the_water_behind_it_a_bay) {
+    // An inlet three squares long from the sea in the south: its head is a bay, and each square
+    // the beach takes leaves the next one a bay too, down to the sea.
+    std::vector<koord> water = {{3, 2}, {3, 3}, {3, 4}};
+    for (sint16 x = 0; x < 7; x++)
+        for (sint16 y = 5; y < 7; y++) water.push_back(koord(x, y));
+    shore_map(7, 7, water);
+    world.create_beaches(0, 0);
+    for (sint16 y = 2; y <= 4; y++) EXPECT_FALSE(world.lookup_kartenboden(3, y)->is_water()) << y;
+    EXPECT_TRUE(world.lookup_kartenboden(3, 5)->is_water());
 }
 
 TEST_F(lakes_test, lone_beaches_lose_their_sand) {

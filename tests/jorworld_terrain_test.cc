@@ -220,6 +220,49 @@ TEST_F(terrain_test, transitions_blend_only_into_higher_climates_and_water) {
     world.recalc_transitions(koord(-5, 0)); // outside: nothing
 }
 
+TEST_F(terrain_test, transitions_of_rough_land_follow_each_corners_neighbours_at_its_height) {
+    // Grounds of random heights, slopes and climates: every square, inside the map and on its
+    // edge, blends a corner where a neighbour meeting it at the corner's height has a higher
+    // climate or water.
+    land(9, 7, 0);
+    uint32 v = 12345;
+    auto next = [&](uint32 n) {
+        v = v * 1103515245u + 12345u;
+        return (v >> 16) % n;
+    };
+    for (sint16 y = 0; y < 7; y++)
+        for (sint16 x = 0; x < 9; x++) {
+            grund_t* gr = world.lookup_kartenboden(x, y);
+            gr->set_pos(koord3d(x, y, (sint8)next(3)));
+            gr->set_grund_hang((slope_t::type)next(81));
+            world.access(koord(x, y))->set_climate((climate)next(MAX_CLIMATES));
+        }
+    static const int weight[4] = {1, 3, 9, 27};
+    for (sint16 y = 0; y < 7; y++)
+        for (sint16 x = 0; x < 9; x++) {
+            const koord k(x, y);
+            const planquadrat_t* pl = world.access(k);
+            const grund_t* gr = pl->get_kartenboden();
+            sint8 nh[8][4];
+            world.get_neighbour_heights(k, nh);
+            uint8 expected = 0;
+            for (int i = 0; i < 4; i++) {
+                const int h = gr->get_hoehe() + (gr->get_grund_hang() / weight[i]) % 3;
+                bool blend = false;
+                for (int j = 1; j <= 3; j++) {
+                    const int n = (2 * i + j) % 8;
+                    const climate c =
+                        world.access(world.get_closest_coordinate(k + koord::neighbours[n]))->get_climate();
+                    if (nh[n][(i + j) % 4] == h && (c > pl->get_climate() || c == water_climate))
+                        blend = true;
+                }
+                if (blend) expected |= (uint8)(1 << i);
+            }
+            world.recalc_transitions(k);
+            EXPECT_EQ(pl->get_climate_corners(), expected) << x << "," << y;
+        }
+}
+
 TEST_F(terrain_test, loops_split_rows_into_bands_and_columns_into_chunks) {
     const struct {
         int threads;
