@@ -389,14 +389,19 @@ bool SQVM::call_native(SQNativeClosure* nc, SQInteger nargs, SQInteger base, SQO
         for (SQInteger i = base + nargs; i < t; i++) stack[(size_t)i].null();
         return false;
     }
-    if (ret > 0 && top > base)
-        retval = stack[(size_t)(top - 1)];
+    // a native's frame has no traps and no generator: only outers over its slots can be open
+    const SQInteger t = top;
+    if (openouters && openouters->idx >= base) close_outers(base);
+    // the result slot is dropped below anyway: take it over instead of copying it
+    SQObjectPtr* const s = stack.data();
+    if (ret > 0 && t > base)
+        retval = std::move(s[t - 1]);
     else
         retval.null();
+    top = callinfos.back().prevtop;
+    callinfos.pop_back();
+    stackbase = callinfos.empty() ? 0 : callinfos.back().stackbase;
     // drop what the native pushed, so no stale reference outlives the call
-    const SQInteger t = top;
-    leave_frame();
-    SQObjectPtr* const s = stack.data();
     for (SQInteger i = base + nargs; i < t; i++) s[i].null();
     return true;
 }
@@ -1325,14 +1330,13 @@ bool SQVM::execute(const SQObjectPtr& closure, SQInteger nargs, SQInteger base, 
     // continues the loop instead, whose head dispatches.
 #define NEXT()                                                                                               \
     do {                                                                                                     \
-        if (__builtin_expect(ops_remaining <= 0, 0)) goto budget;                                            \
-        --ops_remaining;                                                                                     \
+        if (__builtin_expect(--ops_remaining < 0, 0)) goto out_of_ops;                                       \
         memcpy(&i.w, ci->ip++, 8);                                                                           \
         goto* dispatch[i.op()];                                                                              \
     } while (0)
     for (;;) {
-    budget:
         if (--ops_remaining < 0) {
+        out_of_ops:
             if (can_suspend) {
                 if (!throw_if_no_ops) {
                     suspended = true;
