@@ -309,27 +309,31 @@ void SQVM::call_debug_hook(SQInteger type, SQInteger line) {
     in_debug_hook = false;
 }
 
-static bool check_typemask(SQVM* v, SQNativeClosure* nc, SQInteger nargs, SQInteger base) {
+// Raises the error of argument i, whose type mask does not have its type.
+static __attribute__((noinline)) void raise_typemask_error(SQVM* v, SQInteger i, SQInteger mask,
+                                                           const SQObjectPtr& o) {
     static const SQObjectType order[] = {
         OT_NULL,   OT_INTEGER,   OT_FLOAT,   OT_BOOL,          OT_STRING,    OT_TABLE,
         OT_ARRAY,  OT_USERDATA,  OT_CLOSURE, OT_NATIVECLOSURE, OT_GENERATOR, OT_USERPOINTER,
         OT_THREAD, OT_FUNCPROTO, OT_CLASS,   OT_INSTANCE,      OT_WEAKREF};
+    std::string expected;
+    for (SQObjectType t : order)
+        if (_RAW_TYPE(t) & mask) {
+            if (!expected.empty()) expected += "|";
+            expected += t == OT_USERPOINTER ? "userdata" : sq_type_name(t);
+        }
+    v->raise_error("parameter %lld has an invalid type '%s' ; expected: '%s'", i, type_name(o),
+                   expected.c_str());
+}
+
+static inline bool check_typemask(SQVM* v, SQNativeClosure* nc, SQInteger nargs, SQInteger base) {
     const SQInteger n = std::min<SQInteger>(nargs, (SQInteger)nc->typecheck.size());
     const SQInteger* masks = nc->typecheck.data();
     const SQObjectPtr* args = v->stack.data() + base;
     for (SQInteger i = 0; i < n; i++) {
         // any type (-1) has every bit, so it needs no test of its own
-        const SQInteger mask = masks[i];
-        const SQObjectPtr& o = args[i];
-        if (!(_RAW_TYPE(o._type) & mask)) {
-            std::string expected;
-            for (SQObjectType t : order)
-                if (_RAW_TYPE(t) & mask) {
-                    if (!expected.empty()) expected += "|";
-                    expected += t == OT_USERPOINTER ? "userdata" : sq_type_name(t);
-                }
-            v->raise_error("parameter %lld has an invalid type '%s' ; expected: '%s'", i, type_name(o),
-                           expected.c_str());
+        if (__builtin_expect(!(_RAW_TYPE(args[i]._type) & masks[i]), 0)) {
+            raise_typemask_error(v, i, masks[i], args[i]);
             return false;
         }
     }
@@ -338,6 +342,12 @@ static bool check_typemask(SQVM* v, SQNativeClosure* nc, SQInteger nargs, SQInte
 
 bool SQVM::call_native(SQNativeClosure* nc, SQInteger nargs, SQInteger base, SQObjectPtr& retval,
                        bool& susp) {
+    return call_native_inline(nc, nargs, base, retval, susp);
+}
+
+__attribute__((always_inline)) inline bool SQVM::call_native_inline(SQNativeClosure* nc, SQInteger nargs,
+                                                                    SQInteger base, SQObjectPtr& retval,
+                                                                    bool& susp) {
     susp = false;
     if (nnativecalls + 1 > SQ_NATIVE_NESTING_LIMIT) {
         raise_error("Native stack overflow");
@@ -1728,8 +1738,8 @@ bool SQVM::execute(const SQObjectPtr& closure, SQInteger nargs, SQInteger base, 
                         const SQInteger target = i.a() == 255 ? -1 : i.a();
                         SQObjectPtr ret;
                         bool susp;
-                        if (!call_native(_nativeclosure(R[i.b()]), i.c(), ci->stackbase + i.b() + 1, ret,
-                                         susp))
+                        if (!call_native_inline(_nativeclosure(R[i.b()]), i.c(), ci->stackbase + i.b() + 1,
+                                                ret, susp))
                             goto exception;
                         RELOAD();
                         if (susp) {
