@@ -10,6 +10,8 @@ struct SQString : SQRefCounted {
     SQSharedState* ss = nullptr;
     SQInteger len = 0;
     SQHash hash = 0;
+    // the node index where a table lookup last found this key (in any table): a first guess
+    uint32_t slot_hint = 0;
     char val[1];
     SQString() : SQRefCounted(OT_STRING) {}
 };

@@ -49,11 +49,18 @@ struct SQTable : SQCollectable {
         } while (n);
         return nullptr;
     }
-    // Fast path for string keys (interned: pointer identity).
+    // Fast path for string keys (interned: pointer identity). The node where the string was last
+    // found is tried first: keys are unique, so a node holding it is the one the chain leads to.
     Node* find_string(SQString* s) const {
+        const uint32_t h = s->slot_hint;
+        if (h < (uint64_t)numnodes && nodes[h].key._type == OT_STRING && nodes[h].key._unVal.pString == s)
+            return &nodes[h];
         Node* n = &nodes[s->hash & (numnodes - 1)];
         do {
-            if (n->key._type == OT_STRING && n->key._unVal.pString == s) return n;
+            if (n->key._type == OT_STRING && n->key._unVal.pString == s) {
+                s->slot_hint = (uint32_t)(n - nodes);
+                return n;
+            }
             n = n->next;
         } while (n);
         return nullptr;

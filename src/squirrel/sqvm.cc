@@ -309,27 +309,31 @@ void SQVM::call_debug_hook(SQInteger type, SQInteger line) {
     in_debug_hook = false;
 }
 
-static bool check_typemask(SQVM* v, SQNativeClosure* nc, SQInteger nargs, SQInteger base) {
+// Raises the error of argument i, whose type mask does not have its type.
+static __attribute__((noinline)) void raise_typemask_error(SQVM* v, SQInteger i, SQInteger mask,
+                                                           const SQObjectPtr& o) {
     static const SQObjectType order[] = {
         OT_NULL,   OT_INTEGER,   OT_FLOAT,   OT_BOOL,          OT_STRING,    OT_TABLE,
         OT_ARRAY,  OT_USERDATA,  OT_CLOSURE, OT_NATIVECLOSURE, OT_GENERATOR, OT_USERPOINTER,
         OT_THREAD, OT_FUNCPROTO, OT_CLASS,   OT_INSTANCE,      OT_WEAKREF};
+    std::string expected;
+    for (SQObjectType t : order)
+        if (_RAW_TYPE(t) & mask) {
+            if (!expected.empty()) expected += "|";
+            expected += t == OT_USERPOINTER ? "userdata" : sq_type_name(t);
+        }
+    v->raise_error("parameter %lld has an invalid type '%s' ; expected: '%s'", i, type_name(o),
+                   expected.c_str());
+}
+
+static inline bool check_typemask(SQVM* v, SQNativeClosure* nc, SQInteger nargs, SQInteger base) {
     const SQInteger n = std::min<SQInteger>(nargs, (SQInteger)nc->typecheck.size());
     const SQInteger* masks = nc->typecheck.data();
     const SQObjectPtr* args = v->stack.data() + base;
     for (SQInteger i = 0; i < n; i++) {
         // any type (-1) has every bit, so it needs no test of its own
-        const SQInteger mask = masks[i];
-        const SQObjectPtr& o = args[i];
-        if (!(_RAW_TYPE(o._type) & mask)) {
-            std::string expected;
-            for (SQObjectType t : order)
-                if (_RAW_TYPE(t) & mask) {
-                    if (!expected.empty()) expected += "|";
-                    expected += t == OT_USERPOINTER ? "userdata" : sq_type_name(t);
-                }
-            v->raise_error("parameter %lld has an invalid type '%s' ; expected: '%s'", i, type_name(o),
-                           expected.c_str());
+        if (__builtin_expect(!(_RAW_TYPE(args[i]._type) & masks[i]), 0)) {
+            raise_typemask_error(v, i, masks[i], args[i]);
             return false;
         }
     }
@@ -338,6 +342,12 @@ static bool check_typemask(SQVM* v, SQNativeClosure* nc, SQInteger nargs, SQInte
 
 bool SQVM::call_native(SQNativeClosure* nc, SQInteger nargs, SQInteger base, SQObjectPtr& retval,
                        bool& susp) {
+    return call_native_inline(nc, nargs, base, retval, susp);
+}
+
+__attribute__((always_inline)) inline bool SQVM::call_native_inline(SQNativeClosure* nc, SQInteger nargs,
+                                                                    SQInteger base, SQObjectPtr& retval,
+                                                                    bool& susp) {
     susp = false;
     if (nnativecalls + 1 > SQ_NATIVE_NESTING_LIMIT) {
         raise_error("Native stack overflow");
@@ -389,14 +399,19 @@ bool SQVM::call_native(SQNativeClosure* nc, SQInteger nargs, SQInteger base, SQO
         for (SQInteger i = base + nargs; i < t; i++) stack[(size_t)i].null();
         return false;
     }
-    if (ret > 0 && top > base)
-        retval = stack[(size_t)(top - 1)];
+    // a native's frame has no traps and no generator: only outers over its slots can be open
+    const SQInteger t = top;
+    if (openouters && openouters->idx >= base) close_outers(base);
+    // the result slot is dropped below anyway: take it over instead of copying it
+    SQObjectPtr* const s = stack.data();
+    if (ret > 0 && t > base)
+        retval = std::move(s[t - 1]);
     else
         retval.null();
+    top = callinfos.back().prevtop;
+    callinfos.pop_back();
+    stackbase = callinfos.empty() ? 0 : callinfos.back().stackbase;
     // drop what the native pushed, so no stale reference outlives the call
-    const SQInteger t = top;
-    leave_frame();
-    SQObjectPtr* const s = stack.data();
     for (SQInteger i = base + nargs; i < t; i++) s[i].null();
     return true;
 }
@@ -1247,13 +1262,18 @@ bool SQVM::execute(const SQObjectPtr& closure, SQInteger nargs, SQInteger base, 
     SQObjectPtr* R;
     SQObjectPtr* K;
     SQClosure* CL;
+    const SQInstruction* ip;
 #define RELOAD()                                                                                             \
     do {                                                                                                     \
         ci = &callinfos.back();                                                                              \
         R = &stack[(size_t)ci->stackbase];                                                                   \
         K = ci->literals;                                                                                    \
         CL = _closure(ci->closure);                                                                          \
+        ip = ci->ip;                                                                                         \
     } while (0)
+    // The frame's ip lives in a local while handlers run; every path that leaves the handlers'
+    // own work (a call, an error, an allocation) stores it back first, and RELOAD reads it again.
+#define SAVE() (ci->ip = ip)
     RELOAD();
     if (mode == EXEC_RESUME_VM && resume_throw) {
         resume_throw = false;
@@ -1325,14 +1345,14 @@ bool SQVM::execute(const SQObjectPtr& closure, SQInteger nargs, SQInteger base, 
     // continues the loop instead, whose head dispatches.
 #define NEXT()                                                                                               \
     do {                                                                                                     \
-        if (__builtin_expect(ops_remaining <= 0, 0)) goto budget;                                            \
-        --ops_remaining;                                                                                     \
-        memcpy(&i.w, ci->ip++, 8);                                                                           \
+        if (__builtin_expect(--ops_remaining < 0, 0)) goto out_of_ops;                                       \
+        memcpy(&i.w, ip++, 8);                                                                               \
         goto* dispatch[i.op()];                                                                              \
     } while (0)
     for (;;) {
-    budget:
         if (--ops_remaining < 0) {
+        out_of_ops:
+            SAVE();
             if (can_suspend) {
                 if (!throw_if_no_ops) {
                     suspended = true;
@@ -1341,18 +1361,20 @@ bool SQVM::execute(const SQObjectPtr& closure, SQInteger nargs, SQInteger base, 
                     outres.null();
                     return true;
                 }
+                SAVE();
                 raise_error("script took too long: remain = %lld grac = %lld", ops_remaining,
                             ops_grace_amount);
                 goto exception;
             }
             if (throw_if_no_ops || ops_remaining + ops_grace_amount < 0) {
+                SAVE();
                 raise_error("script took too long: remain = %lld grac = %lld", ops_remaining,
                             ops_grace_amount);
                 goto exception;
             }
         }
         try {
-            memcpy(&i.w, ci->ip++, 8);
+            memcpy(&i.w, ip++, 8);
             goto* dispatch[i.op()];
             switch (i.op()) {
             op_LOADNULL:
@@ -1414,6 +1436,7 @@ bool SQVM::execute(const SQObjectPtr& closure, SQInteger nargs, SQInteger base, 
                     }
                 }
                 SQObjectPtr self = o, key = K[i.arg1()], tmp;
+                SAVE();
                 if (!get(self, key, tmp, i.b() == 0)) goto exception;
                 RELOAD();
                 R[i.a()] = std::move(tmp);
@@ -1438,6 +1461,7 @@ bool SQVM::execute(const SQObjectPtr& closure, SQInteger nargs, SQInteger base, 
                     }
                 }
                 SQObjectPtr self = o, key = k, tmp;
+                SAVE();
                 if (!get(self, key, tmp, i.b() == 0)) goto exception;
                 RELOAD();
                 R[i.a()] = std::move(tmp);
@@ -1462,6 +1486,7 @@ bool SQVM::execute(const SQObjectPtr& closure, SQInteger nargs, SQInteger base, 
                     NEXT();
                 }
                 SQObjectPtr self = o, key = k, val = R[i.arg1()];
+                SAVE();
                 if (!set(self, key, val, i.b() == 0)) goto exception;
                 RELOAD();
                 if (i.a() != 255) R[i.a()] = std::move(val);
@@ -1471,8 +1496,10 @@ bool SQVM::execute(const SQObjectPtr& closure, SQInteger nargs, SQInteger base, 
             case OP_NEWSLOT: {
                 SQObjectPtr self = R[i.b()], key = R[i.c()], val = R[i.arg1()];
                 if (self._type == OT_TABLE && key._type != OT_NULL && !_table(self)->delegate) {
+                    SAVE();
                     _table(self)->newslot(key, val);
                 } else {
+                    SAVE();
                     if (!newslot(self, key, val, false)) goto exception;
                     RELOAD();
                 }
@@ -1482,6 +1509,7 @@ bool SQVM::execute(const SQObjectPtr& closure, SQInteger nargs, SQInteger base, 
             op_DELETE:
             case OP_DELETE: {
                 SQObjectPtr self = R[i.b()], key = R[i.c()], res;
+                SAVE();
                 if (!delete_slot(self, key, res)) goto exception;
                 RELOAD();
                 R[i.a()] = std::move(res);
@@ -1551,6 +1579,7 @@ bool SQVM::execute(const SQObjectPtr& closure, SQInteger nargs, SQInteger base, 
                     }
                 }
                 SQObjectPtr a = x, b = y, tmp;
+                SAVE();
                 if (!arith(i.op() - OP_ADD, tmp, a, b)) goto exception;
                 RELOAD();
                 R[i.a()] = std::move(tmp);
@@ -1564,6 +1593,7 @@ bool SQVM::execute(const SQObjectPtr& closure, SQInteger nargs, SQInteger base, 
                     NEXT();
                 }
                 SQObjectPtr a = x, b((SQInteger)i.arg1()), tmp;
+                SAVE();
                 if (!arith(0, tmp, a, b)) goto exception;
                 RELOAD();
                 R[i.a()] = std::move(tmp);
@@ -1578,6 +1608,7 @@ bool SQVM::execute(const SQObjectPtr& closure, SQInteger nargs, SQInteger base, 
                     NEXT();
                 }
                 SQObjectPtr tmp;
+                SAVE();
                 if (!bitwise(i.arg1(), tmp, x, y)) goto exception;
                 R[i.a()] = std::move(tmp);
                 continue;
@@ -1603,6 +1634,7 @@ bool SQVM::execute(const SQObjectPtr& closure, SQInteger nargs, SQInteger base, 
                     r = a == b ? 0 : (a < b ? -1 : 1);
                 } else {
                     SQObjectPtr a = x, b = y;
+                    SAVE();
                     if (!compare(a, b, r)) goto exception;
                     RELOAD();
                 }
@@ -1627,7 +1659,7 @@ bool SQVM::execute(const SQObjectPtr& closure, SQInteger nargs, SQInteger base, 
                 if (i.op() == OP_CMP)
                     R[i.a()].set_bool(res);
                 else if (!res)
-                    ci->ip += i.arg1();
+                    ip += i.arg1();
                 NEXT();
             }
             op_NOT:
@@ -1637,6 +1669,7 @@ bool SQVM::execute(const SQObjectPtr& closure, SQInteger nargs, SQInteger base, 
             op_NEG:
             case OP_NEG: {
                 SQObjectPtr o = R[i.b()], tmp;
+                SAVE();
                 if (!negate(tmp, o)) goto exception;
                 RELOAD();
                 R[i.a()] = std::move(tmp);
@@ -1645,6 +1678,7 @@ bool SQVM::execute(const SQObjectPtr& closure, SQInteger nargs, SQInteger base, 
             op_BNOT:
             case OP_BNOT:
                 if (R[i.b()]._type != OT_INTEGER) {
+                    SAVE();
                     raise_error("attempt to perform a bitwise op on a %s", type_name(R[i.b()]));
                     goto exception;
                 }
@@ -1652,15 +1686,15 @@ bool SQVM::execute(const SQObjectPtr& closure, SQInteger nargs, SQInteger base, 
                 NEXT();
             op_JMP:
             case OP_JMP:
-                ci->ip += i.arg1();
+                ip += i.arg1();
                 NEXT();
             op_JZ:
             case OP_JZ:
-                if (sq_isfalse(R[i.a()])) ci->ip += i.arg1();
+                if (sq_isfalse(R[i.a()])) ip += i.arg1();
                 NEXT();
             op_JNZ:
             case OP_JNZ:
-                if (!sq_isfalse(R[i.a()])) ci->ip += i.arg1();
+                if (!sq_isfalse(R[i.a()])) ip += i.arg1();
                 NEXT();
             op_PREPCALLK:
             case OP_PREPCALLK: {
@@ -1708,6 +1742,7 @@ bool SQVM::execute(const SQObjectPtr& closure, SQInteger nargs, SQInteger base, 
             op_PREPCALL : {
                 SQObjectPtr self = R[i.b()], tmp;
                 SQObjectPtr key = i.op() == OP_PREPCALLK ? K[i.arg1()] : R[i.c()];
+                SAVE();
                 if (!get(self, key, tmp, i.b() == 0)) goto exception;
                 RELOAD();
                 R[i.a()] = std::move(tmp);
@@ -1724,8 +1759,9 @@ bool SQVM::execute(const SQObjectPtr& closure, SQInteger nargs, SQInteger base, 
                         const SQInteger target = i.a() == 255 ? -1 : i.a();
                         SQObjectPtr ret;
                         bool susp;
-                        if (!call_native(_nativeclosure(R[i.b()]), i.c(), ci->stackbase + i.b() + 1, ret,
-                                         susp))
+                        SAVE();
+                        if (!call_native_inline(_nativeclosure(R[i.b()]), i.c(), ci->stackbase + i.b() + 1,
+                                                ret, susp))
                             goto exception;
                         RELOAD();
                         if (susp) {
@@ -1741,6 +1777,7 @@ bool SQVM::execute(const SQObjectPtr& closure, SQInteger nargs, SQInteger base, 
                     }
                     NEXT();
                 }
+                SAVE();
                 SQObjectPtr f = R[i.b()];
                 SQInteger nargs = i.c();
                 SQInteger newbase = ci->stackbase + i.b() + 1;
@@ -1750,6 +1787,7 @@ bool SQVM::execute(const SQObjectPtr& closure, SQInteger nargs, SQInteger base, 
                     SQClosure* cl = _closure(f);
                     if (cl->proto->bgenerator) {
                         SQObjectPtr g;
+                        SAVE();
                         if (!make_generator(cl, nargs, newbase, g)) goto exception;
                         RELOAD();
                         if (target != -1) R[target] = std::move(g);
@@ -1779,6 +1817,7 @@ bool SQVM::execute(const SQObjectPtr& closure, SQInteger nargs, SQInteger base, 
                             continue;
                         }
                     }
+                    SAVE();
                     if (!start_call(cl, target, nargs, newbase, false)) goto exception;
                     RELOAD();
                     continue;
@@ -1790,6 +1829,7 @@ bool SQVM::execute(const SQObjectPtr& closure, SQInteger nargs, SQInteger base, 
                     R[i.b() + 1] = inst;
                     SQObjectPtr ctor = cls->constructor;
                     if (ctor._type == OT_CLOSURE) {
+                        SAVE();
                         if (!start_call(_closure(ctor), target, nargs, newbase, false)) goto exception;
                         callinfos.back().ctor = true;
                         RELOAD();
@@ -1798,6 +1838,7 @@ bool SQVM::execute(const SQObjectPtr& closure, SQInteger nargs, SQInteger base, 
                     if (ctor._type == OT_NATIVECLOSURE) {
                         SQObjectPtr ret;
                         bool susp;
+                        SAVE();
                         if (!call_native(_nativeclosure(ctor), nargs, newbase, ret, susp)) goto exception;
                         RELOAD();
                     }
@@ -1810,12 +1851,14 @@ bool SQVM::execute(const SQObjectPtr& closure, SQInteger nargs, SQInteger base, 
                     SQObjectPtr mm;
                     if (get_metamethod(f, MT_CALL, mm)) {
                         if (mm._type == OT_CLOSURE) {
+                            SAVE();
                             if (!start_call(_closure(mm), target, nargs + 1, newbase - 1, false))
                                 goto exception;
                             RELOAD();
                             continue;
                         }
                         SQObjectPtr ret;
+                        SAVE();
                         if (!call(mm, nargs + 1, newbase - 1, ret, false)) goto exception;
                         RELOAD();
                         if (target != -1) R[target] = std::move(ret);
@@ -1826,13 +1869,15 @@ bool SQVM::execute(const SQObjectPtr& closure, SQInteger nargs, SQInteger base, 
                 default:
                     break;
                 }
+                SAVE();
                 raise_error("attempt to call '%s'", type_name(f));
                 goto exception;
             }
             op_RETURN:
             case OP_RETURN: {
                 if (debug_hook_set) {
-                    call_debug_hook('r', CL->proto->line_of(ci->ip - CL->proto->code.data() - 1));
+                    SAVE();
+                    call_debug_hook('r', CL->proto->line_of(ip - CL->proto->code.data() - 1));
                     RELOAD();
                 }
                 {
@@ -1857,6 +1902,7 @@ bool SQVM::execute(const SQObjectPtr& closure, SQInteger nargs, SQInteger base, 
             op_LINE:
             case OP_LINE:
                 if (debug_hook_set) {
+                    SAVE();
                     call_debug_hook('l', i.arg1());
                     RELOAD();
                 }
@@ -1864,16 +1910,19 @@ bool SQVM::execute(const SQObjectPtr& closure, SQInteger nargs, SQInteger base, 
             op_CLOSURE:
             case OP_CLOSURE: {
                 SQObjectPtr c;
+                SAVE();
                 closure_from_proto(c, _funcproto(CL->proto->functions[(size_t)i.arg1()]), ci->stackbase);
                 R[i.a()] = std::move(c);
                 continue;
             }
             op_NEWTABLE:
             case OP_NEWTABLE:
+                SAVE();
                 R[i.a()] = SQObjectPtr(static_cast<SQRefCounted*>(new SQTable(ss, i.arg1())));
                 NEXT();
             op_NEWARRAY:
             case OP_NEWARRAY: {
+                SAVE();
                 SQArray* a = new SQArray(ss);
                 a->values.reserve((size_t)i.arg1());
                 R[i.a()] = SQObjectPtr(static_cast<SQRefCounted*>(a));
@@ -1881,6 +1930,7 @@ bool SQVM::execute(const SQObjectPtr& closure, SQInteger nargs, SQInteger base, 
             }
             op_APPEND:
             case OP_APPEND:
+                SAVE();
                 _array(R[i.a()])->values.push_back(R[i.b()]);
                 NEXT();
             op_NEWCLASS:
@@ -1888,6 +1938,7 @@ bool SQVM::execute(const SQObjectPtr& closure, SQInteger nargs, SQInteger base, 
                 SQObjectPtr base_cls = i.b() == 255 ? SQObjectPtr() : R[i.b()];
                 SQObjectPtr attrs = i.c() == 255 ? SQObjectPtr() : R[i.c()];
                 SQObjectPtr c;
+                SAVE();
                 if (!create_class(c, base_cls, attrs)) goto exception;
                 RELOAD();
                 R[i.a()] = std::move(c);
@@ -1897,6 +1948,7 @@ bool SQVM::execute(const SQObjectPtr& closure, SQInteger nargs, SQInteger base, 
             case OP_NEWMEMBER: {
                 SQObjectPtr c = R[i.a()], key = R[i.b()], val = R[i.c()];
                 SQObjectPtr attrs = (i.arg1() & 0x100) ? R[i.arg1() & 0xff] : SQObjectPtr();
+                SAVE();
                 if (!class_newmember(_class(c), key, val, attrs, (i.arg1() & 0x200) != 0, false))
                     goto exception;
                 RELOAD();
@@ -1909,7 +1961,7 @@ bool SQVM::execute(const SQObjectPtr& closure, SQInteger nargs, SQInteger base, 
                     SQInteger idx = R[i.b()]._type == OT_INTEGER ? _integer(R[i.b()]) : 0;
                     auto& vals = _array(o)->values;
                     if (idx >= (SQInteger)vals.size()) {
-                        ci->ip += i.arg1();
+                        ip += i.arg1();
                         NEXT();
                     }
                     R[i.b() + 1].set_int(idx);
@@ -1919,10 +1971,11 @@ bool SQVM::execute(const SQObjectPtr& closure, SQInteger nargs, SQInteger base, 
                 }
                 SQObjectPtr cont = o, iter = R[i.b()], k, v;
                 bool finished;
+                SAVE();
                 if (!foreach_step(cont, iter, k, v, finished)) goto exception;
                 RELOAD();
                 if (finished) {
-                    ci->ip += i.arg1();
+                    ip += i.arg1();
                     continue;
                 }
                 R[i.b()] = std::move(iter);
@@ -1932,8 +1985,9 @@ bool SQVM::execute(const SQObjectPtr& closure, SQInteger nargs, SQInteger base, 
             }
             op_PUSHTRAP:
             case OP_PUSHTRAP:
-                traps.push_back(SQExceptionTrap{ci->stackbase, ci->ip + i.arg1(), i.a(),
-                                                (SQInteger)callinfos.size() - 1});
+                SAVE();
+                traps.push_back(
+                    SQExceptionTrap{ci->stackbase, ip + i.arg1(), i.a(), (SQInteger)callinfos.size() - 1});
                 ci->ntraps++;
                 NEXT();
             op_POPTRAP:
@@ -1943,11 +1997,13 @@ bool SQVM::execute(const SQObjectPtr& closure, SQInteger nargs, SQInteger base, 
                 NEXT();
             op_THROW:
             case OP_THROW:
+                SAVE();
                 raise_error_obj(R[i.a()]);
                 goto exception;
             op_CLONE:
             case OP_CLONE: {
                 SQObjectPtr o = R[i.b()], tmp;
+                SAVE();
                 if (!clone(o, tmp)) goto exception;
                 RELOAD();
                 R[i.a()] = std::move(tmp);
@@ -1956,6 +2012,7 @@ bool SQVM::execute(const SQObjectPtr& closure, SQInteger nargs, SQInteger base, 
             op_TYPEOF:
             case OP_TYPEOF: {
                 SQObjectPtr o = R[i.b()], tmp;
+                SAVE();
                 if (!type_of(o, tmp)) goto exception;
                 RELOAD();
                 R[i.a()] = std::move(tmp);
@@ -1965,6 +2022,7 @@ bool SQVM::execute(const SQObjectPtr& closure, SQInteger nargs, SQInteger base, 
             case OP_INSTANCEOF: {
                 const SQObjectPtr& c = R[i.c()];
                 if (c._type != OT_CLASS) {
+                    SAVE();
                     raise_error("cannot apply instanceof between a %s and a %s", type_name(c),
                                 type_name(R[i.b()]));
                     goto exception;
@@ -2010,11 +2068,13 @@ bool SQVM::execute(const SQObjectPtr& closure, SQInteger nargs, SQInteger base, 
             op_RESUME:
             case OP_RESUME: {
                 if (R[i.b()]._type != OT_GENERATOR) {
+                    SAVE();
                     raise_error("trying to resume a '%s',only genenerator can be resumed",
                                 type_name(R[i.b()]));
                     goto exception;
                 }
                 SQObjectPtr g = R[i.b()], out;
+                SAVE();
                 if (!resume_generator(_generator(g), out)) goto exception;
                 RELOAD();
                 R[i.a()] = std::move(out);
@@ -2022,6 +2082,7 @@ bool SQVM::execute(const SQObjectPtr& closure, SQInteger nargs, SQInteger base, 
             }
             op_YIELD:
             case OP_YIELD: {
+                SAVE();
                 SQGenerator* g = ci->generator;
                 SQObjectPtr val;
                 if (i.a() != 255) val = R[i.a()];
@@ -2035,7 +2096,7 @@ bool SQVM::execute(const SQObjectPtr& closure, SQInteger nargs, SQInteger base, 
                 g->regs.resize((size_t)n);
                 for (SQInteger k = 0; k < n; k++) g->regs[(size_t)k] = std::move(stack[(size_t)(fb + k)]);
                 if (n > 0) g->regs[0] = sq_get_weakref(g->regs[0], true);
-                g->ip = ci->ip - _closure(ci->closure)->proto->code.data();
+                g->ip = ip - _closure(ci->closure)->proto->code.data();
                 g->traps.assign(traps.end() - ci->ntraps, traps.end());
                 for (auto& t : g->traps) t.stackbase = 0;
                 g->state = SQGenerator::SUSPENDED;
@@ -2059,6 +2120,7 @@ bool SQVM::execute(const SQObjectPtr& closure, SQInteger nargs, SQInteger base, 
                     NEXT();
                 }
                 SQObjectPtr old = x, d((SQInteger)i.arg1()), tmp;
+                SAVE();
                 if (!arith(0, tmp, old, d)) goto exception;
                 RELOAD();
                 R[i.b()] = tmp;
@@ -2078,8 +2140,11 @@ bool SQVM::execute(const SQObjectPtr& closure, SQInteger nargs, SQInteger base, 
                 }
                 SQObjectPtr self = R[i.b()], key = R[i.c()], old, nv;
                 SQObjectPtr d((SQInteger)(i.arg1() >> 1));
+                SAVE();
                 if (!get(self, key, old, i.b() == 0)) goto exception;
+                SAVE();
                 if (!arith(0, nv, old, d)) goto exception;
+                SAVE();
                 if (!set(self, key, nv, i.b() == 0)) goto exception;
                 RELOAD();
                 R[i.a()] = (i.arg1() & 1) ? old : nv;
@@ -2096,6 +2161,7 @@ bool SQVM::execute(const SQObjectPtr& closure, SQInteger nargs, SQInteger base, 
                     NEXT();
                 }
                 SQObjectPtr old = *cell, nv, d((SQInteger)(int8_t)i.b());
+                SAVE();
                 if (!arith(0, nv, old, d)) goto exception;
                 RELOAD();
                 *_outer(CL->outervalues[(size_t)i.arg1()])->valptr = nv;
@@ -2118,8 +2184,11 @@ bool SQVM::execute(const SQObjectPtr& closure, SQInteger nargs, SQInteger base, 
                     }
                 }
                 SQObjectPtr self = R[i.b()], key = R[i.c()], val = R[i.arg1() >> 8], old, nv;
+                SAVE();
                 if (!get(self, key, old, i.b() == 0)) goto exception;
+                SAVE();
                 if (!arith((i.arg1() & 0xff) - OP_ADD, nv, old, val)) goto exception;
+                SAVE();
                 if (!set(self, key, nv, i.b() == 0)) goto exception;
                 RELOAD();
                 R[i.a()] = std::move(nv);
@@ -2138,6 +2207,7 @@ bool SQVM::execute(const SQObjectPtr& closure, SQInteger nargs, SQInteger base, 
                 NEXT();
             op_invalid:
             default:
+                SAVE();
                 raise_error("invalid instruction");
                 goto exception;
             }
@@ -2184,4 +2254,5 @@ bool SQVM::execute(const SQObjectPtr& closure, SQInteger nargs, SQInteger base, 
     }
 #undef NEXT
 #undef RELOAD
+#undef SAVE
 }

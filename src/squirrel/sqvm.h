@@ -62,6 +62,9 @@ struct SQVM : SQCollectable {
     bool resume_generator(SQGenerator* g, SQObjectPtr& out);
     bool call_native(SQNativeClosure* nc, SQInteger nargs, SQInteger stackbase, SQObjectPtr& retval,
                      bool& suspend);
+    // call_native's body, for the interpreter's call instruction to take in without a call.
+    bool call_native_inline(SQNativeClosure* nc, SQInteger nargs, SQInteger stackbase, SQObjectPtr& retval,
+                            bool& suspend);
     // Pushes a script frame for a call made from the interpreter loop.
     bool start_call(SQClosure* closure, SQInteger target, SQInteger nargs, SQInteger stackbase,
                     bool tailcall);

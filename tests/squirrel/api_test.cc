@@ -883,3 +883,51 @@ TEST_F(SquirrelApi, InstanceFieldsStayWithTheirInstance) {
     EXPECT_STREQ(s, "a");
     sq_pop(v, 4);
 }
+
+// A name looked up by its literal takes the node where it was last found, in whatever table or
+// class that was, as a first guess: here every object holds the names at other nodes, some hold
+// other names there, tables grow, lose and regain them, so a guess taken unchecked reads wrong.
+TEST_F(SquirrelApi, NamesAreFoundWhereverTheirLastTableHeldThem) {
+    run("class P { a = 1; b = 2; function f() { return a + b } }\n"
+        "class Q { z = 0; y = 0; b = 20; a = 10; function f() { return a * b } }\n"
+        "local small = { b = 200, a = 100, f = @() 7 }, big = {}\n"
+        "for (local i = 0; i < 300; i++) big[\"k\" + i] <- i\n"
+        "big.a <- 1000; big.b <- 2000; big.f <- @() 9\n"
+        "local objs = [small, big, P(), Q(), { q = 1 }]\n"
+        "local ka = \"a\", kb = \"b\", kf = \"f\", wrong = 0, sum = 0\n"
+        "for (local round = 0; round < 3; round++) {\n"
+        "  foreach (o in objs) {\n"
+        "    if (!(ka in o)) { try { local z = o.a; wrong++ } catch (e) {} continue }\n"
+        "    if (o.a != o[ka] || o.b != o[kb] || o.f() != o[kf]()) wrong++\n"
+        "    sum += o.a + o.b + o.f()\n"
+        "  }\n"
+        "  delete big.a; big.a <- 1000 + round\n"
+        "  for (local i = 0; i < 40; i++) small[\"n\" + round + \"_\" + i] <- i\n"
+        "}\n"
+        "print(wrong + \" \" + sum + \"\\n\")\n");
+    EXPECT_EQ(g_out, "0 10657\n");
+}
+
+// Errors raised on every kind of path out of the interpreter's handlers (its own raise, a failed
+// lookup, arithmetic, a call of a non-function, a native's argument check, a throw) are reported
+// at the line of the instruction that raised them, after jumps and calls moved on in the frame.
+TEST_F(SquirrelApi, ErrorsAreReportedAtTheLineThatRaisedThem) {
+    sq_notifyallexceptions(v, SQTrue);
+    run("lines <- []\n"
+        "seterrorhandler(function(e) { ::lines.append(getstackinfos(2).line) })\n"
+        "function faults() {\n"
+        "  local t = {}, n = 0, s = \"s\", one = 1\n"
+        "  for (local i = 0; i < 3; i++) n += i\n"
+        "  try { n = null + n } catch (e) {}\n"
+        "  for (local i = 0; i < 3; i++) n += t.len()\n"
+        "  try { n = t.missing } catch (e) {}\n"
+        "  try { n = ~s } catch (e) {}\n"
+        "  try { n = one() } catch (e) {}\n"
+        "  try { n = value_of(1) } catch (e) {}\n"
+        "  try { throw \"x\" } catch (e) {}\n"
+        "  local r = \"\"\n"
+        "  foreach (l in ::lines) r += l + \" \"\n"
+        "  return r\n"
+        "}\n");
+    EXPECT_EQ(call("faults", {}), "6 8 9 10 11 12 ");
+}
