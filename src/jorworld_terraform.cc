@@ -328,6 +328,28 @@ const char* karte_t::can_lower_to(const player_t* player, sint16 x, sint16 y, si
     return can_lower_plan_to(player, x, y, hneu);
 }
 
+// Whether raising tile k to height h on all corners is refused by a tile beside it: each tile
+// sharing a corner that moves becomes a node of the raise as soon as k's own node spreads,
+// and a node on ground that may not change height refuses the whole raise. Most city road
+// sites have such a neighbour (the road they join), so this spares building the raise.
+static bool raise_refused_beside(const karte_t* welt, koord k, sint8 h) {
+    sint8 h0[4];
+    current_corners(welt, k.x, k.y, h0);
+    // By corner: the tiles that share it, as spread_to_neighbours queues them.
+    static const koord sharing[4][3] = {{koord(-1, 1), koord(0, 1), koord(-1, 0)},
+                                        {koord(0, 1), koord(1, 1), koord(1, 0)},
+                                        {koord(1, 0), koord(1, -1), koord(0, -1)},
+                                        {koord(0, -1), koord(-1, -1), koord(-1, 0)}};
+    for (int c = 0; c < 4; c++) {
+        if (h0[c] >= h) continue;
+        for (const koord& d : sharing[c]) {
+            const koord n = k + d;
+            if (welt->is_within_limits(n) && !welt->is_plan_height_changeable(n.x, n.y)) return true;
+        }
+    }
+    return false;
+}
+
 // ---------------------------------------------------------------- applying
 
 // After a tile changed: its image and those of the eastern and southern neighbours, which
@@ -616,6 +638,7 @@ bool karte_t::flatten_tile(player_t* player, koord k, sint8 hgt, bool keep_water
         ok = digger.can_lower_all(player) == nullptr;
         if (ok && !justcheck) n += digger.lower_all();
     }
+    if (ok && old_hgt < hgt && raise_refused_beside(this, k, hgt)) ok = false;
     if (ok && old_hgt < hgt) {
         terraformer_t digger(this);
         digger.add_raise_node(k.x, k.y, hgt, hgt, hgt, hgt);

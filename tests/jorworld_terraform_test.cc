@@ -281,6 +281,41 @@ TEST_F(terraform_test, a_raise_tested_as_it_spreads_agrees_with_the_spread_teste
     EXPECT_LT(refused, (int)std::size(cases));
 }
 
+TEST_F(terraform_test, flattening_a_slope_up_is_refused_by_exactly_the_tiles_the_raise_reaches) {
+    // The site (3, 3) rises to the north-west: raising it flat moves its other three corners,
+    // and every tile sharing one of those becomes part of the raise; the tile at the corner
+    // that stays, and tiles farther out, are never touched.
+    const struct {
+        koord obstacle; // a road there; off the map for none
+        bool ok;
+    } cases[] = {
+        {koord(-1, -1), true}, {koord(2, 2), true},  {koord(5, 3), true},  {koord(3, 1), true},
+        {koord(3, 2), false},  {koord(4, 2), false}, {koord(4, 3), false}, {koord(4, 4), false},
+        {koord(3, 4), false},  {koord(2, 4), false}, {koord(2, 3), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.obstacle.get_str());
+        land(8, 8, 5);
+        karte_t::terraformer_t hill(&world);
+        hill.add_raise_node(3, 3, 5, 5, 5, 6);
+        hill.iterate(true);
+        hill.raise_all();
+        ASSERT_EQ(world.lookup_kartenboden(3, 3)->get_grund_hang(), 27);
+        if (world.is_within_limits(c.obstacle))
+            world.lookup_kartenboden(c.obstacle)->set_flag(grund_t::has_way1);
+        const std::vector<sint8> before = grid();
+        // The whole raise spread first and tested after, as the reference.
+        karte_t::terraformer_t digger(&world);
+        digger.add_raise_node(3, 3, 6, 6, 6, 6);
+        digger.iterate(true);
+        EXPECT_EQ(digger.can_raise_all(nullptr) == nullptr, c.ok);
+        EXPECT_EQ(world.can_flatten_tile(nullptr, koord(3, 3), 6, true), c.ok);
+        EXPECT_EQ(grid(), before);
+        EXPECT_EQ(world.flatten_tile(nullptr, koord(3, 3), 6, true), c.ok);
+        EXPECT_EQ(world.lookup_kartenboden(3, 3)->get_grund_hang(), c.ok ? slope_t::flat : 27);
+    }
+}
+
 TEST_F(terraform_test, lowering_limits_and_water) {
     land(6, 6, 0);
     // Never below groundwater - 3.
