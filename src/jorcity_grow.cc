@@ -27,9 +27,9 @@ template <class SCORE>
 bool some_rule_holds(const vector_tpl<stadt_t::rule_t*>& rules, stadt_t::best_t& best, koord k, SCORE score) {
     best.reset(k);
     const uint32 n = rules.get_count();
-    const uint32 start = jorrand(n);
-    for (uint32 i = 0; i < n; i++) {
-        const stadt_t::rule_t* r = rules[(start + i) % n];
+    uint32 at = jorrand(n);
+    for (uint32 i = 0; i < n; i++, at = at + 1 == n ? 0 : at + 1) {
+        const stadt_t::rule_t* r = rules[at];
         // A chance below -8 wraps to a huge bound: such a rule is practically never tried.
         score(8 + r->chance, *r);
         if (best.best_wert > 0) return true;

@@ -328,6 +328,34 @@ const char* karte_t::can_lower_to(const player_t* player, sint16 x, sint16 y, si
     return can_lower_plan_to(player, x, y, hneu);
 }
 
+// Whether flattening tile k to height h is refused by a tile beside it. Each tile sharing a
+// corner that moves becomes a node as soon as k's own node spreads, asked to bring that corner
+// to h and none below. Raising, a node on ground that may not change height refuses the whole
+// raise; lowering, such a node refuses too unless it is flat at h or one below, which needs
+// no change. Most city road sites have such a neighbour (the road they join), so this spares
+// building and spreading the terraformer only to hear no.
+static bool flatten_refused_beside(const karte_t* welt, koord k, sint8 h, bool raise) {
+    sint8 h0[4];
+    current_corners(welt, k.x, k.y, h0);
+    // By corner: the tiles that share it, as spread_to_neighbours queues them.
+    static const koord sharing[4][3] = {{koord(-1, 1), koord(0, 1), koord(-1, 0)},
+                                        {koord(0, 1), koord(1, 1), koord(1, 0)},
+                                        {koord(1, 0), koord(1, -1), koord(0, -1)},
+                                        {koord(0, -1), koord(-1, -1), koord(-1, 0)}};
+    for (int c = 0; c < 4; c++) {
+        if (raise ? h0[c] >= h : h0[c] <= h) continue;
+        for (const koord& d : sharing[c]) {
+            const koord n = k + d;
+            if (!welt->is_within_limits(n) || welt->is_plan_height_changeable(n.x, n.y)) continue;
+            if (raise) return true;
+            const grund_t* gr = welt->lookup_kartenboden(n);
+            const sint8 hn = gr->get_hoehe();
+            if (!((hn == h || hn == h - 1) && gr->get_grund_hang() == slope_t::flat)) return true;
+        }
+    }
+    return false;
+}
+
 // ---------------------------------------------------------------- applying
 
 // After a tile changed: its image and those of the eastern and southern neighbours, which
@@ -609,13 +637,16 @@ bool karte_t::flatten_tile(player_t* player, koord k, sint8 hgt, bool keep_water
     const sint8 top_hgt = (sint8)(old_hgt + slope_t::max_diff(gr->get_grund_hang()));
     bool ok = true;
     int n = 0;
-    if (top_hgt > hgt) {
+    if (top_hgt > hgt && flatten_refused_beside(this, k, hgt, false)) {
+        ok = false;
+    } else if (top_hgt > hgt) {
         terraformer_t digger(this);
         digger.add_lower_node(k.x, k.y, hgt, hgt, hgt, hgt);
         digger.iterate(false);
         ok = digger.can_lower_all(player) == nullptr;
         if (ok && !justcheck) n += digger.lower_all();
     }
+    if (ok && old_hgt < hgt && flatten_refused_beside(this, k, hgt, true)) ok = false;
     if (ok && old_hgt < hgt) {
         terraformer_t digger(this);
         digger.add_raise_node(k.x, k.y, hgt, hgt, hgt, hgt);

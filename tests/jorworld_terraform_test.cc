@@ -281,6 +281,72 @@ TEST_F(terraform_test, a_raise_tested_as_it_spreads_agrees_with_the_spread_teste
     EXPECT_LT(refused, (int)std::size(cases));
 }
 
+TEST_F(terraform_test, flattening_a_slope_is_refused_by_exactly_the_tiles_it_reaches) {
+    // The site (3, 3) rises to the north-west. Raised flat to 6 its other three corners move,
+    // lowered flat to 5 the north-western one does, and every tile sharing a moving corner is
+    // changed with it; the tiles at the corners that stay, and tiles farther out, never are.
+    const struct {
+        koord obstacle; // a road there; off the map for none
+        sint8 target;
+        bool ok;
+        bool far_hill = false; // (4, 4) rises to the south-east too
+    } cases[] = {
+        {koord(-1, -1), 6, true}, {koord(2, 2), 6, true},  {koord(5, 3), 6, true},
+        {koord(3, 1), 6, true},   {koord(3, 2), 6, false}, {koord(4, 2), 6, false},
+        {koord(4, 3), 6, false},  {koord(4, 4), 6, false}, {koord(3, 4), 6, false},
+        {koord(2, 4), 6, false},  {koord(2, 3), 6, false}, {koord(-1, -1), 5, true},
+        {koord(4, 2), 5, true},   {koord(4, 3), 5, true},  {koord(3, 4), 5, true},
+        {koord(2, 4), 5, true},   {koord(1, 1), 5, true},  {koord(2, 2), 5, false},
+        {koord(3, 2), 5, false},  {koord(2, 3), 5, false}, {koord(4, 4), 5, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.obstacle.get_str() << " to " << int(c.target));
+        land(8, 8, 5);
+        karte_t::terraformer_t hill(&world);
+        hill.add_raise_node(3, 3, 5, 5, 5, 6);
+        if (c.far_hill) hill.add_raise_node(4, 4, 5, 6, 5, 5);
+        hill.iterate(true);
+        hill.raise_all();
+        ASSERT_EQ(world.lookup_kartenboden(3, 3)->get_grund_hang(), 27);
+        if (world.is_within_limits(c.obstacle))
+            world.lookup_kartenboden(c.obstacle)->set_flag(grund_t::has_way1);
+        const std::vector<sint8> before = grid();
+        // The whole change spread first and tested after, as the reference.
+        karte_t::terraformer_t digger(&world);
+        const sint8 t = c.target;
+        if (t > 5) {
+            digger.add_raise_node(3, 3, t, t, t, t);
+            digger.iterate(true);
+            EXPECT_EQ(digger.can_raise_all(nullptr) == nullptr, c.ok);
+        } else {
+            digger.add_lower_node(3, 3, t, t, t, t);
+            digger.iterate(false);
+            EXPECT_EQ(digger.can_lower_all(nullptr) == nullptr, c.ok);
+        }
+        EXPECT_EQ(world.can_flatten_tile(nullptr, koord(3, 3), t, true), c.ok);
+        EXPECT_EQ(grid(), before);
+        EXPECT_EQ(world.flatten_tile(nullptr, koord(3, 3), t, true), c.ok);
+        EXPECT_EQ(world.lookup_kartenboden(3, 3)->get_grund_hang(), c.ok ? slope_t::flat : 27);
+    }
+    // A tile flat at the height asked needs no lowering, whatever stands on it: here water
+    // with a building, at the corner that is lowered.
+    land(8, 8, 5);
+    karte_t::terraformer_t hill(&world);
+    hill.add_raise_node(3, 3, 5, 5, 5, 6);
+    hill.iterate(true);
+    hill.raise_all();
+    const koord wet(2, 2);
+    world.set_water_hgt(wet, 5);
+    world.access(wet)->kartenboden_setzen(new wasser_t(koord3d(wet, 5)), false);
+    world.lookup_kartenboden(wet)->obj_add(new test_obj_t(obj_t::gebaeude));
+    ASSERT_FALSE(world.is_plan_height_changeable(wet.x, wet.y));
+    karte_t::terraformer_t digger(&world);
+    digger.add_lower_node(3, 3, 5, 5, 5, 5);
+    digger.iterate(false);
+    EXPECT_EQ(digger.can_lower_all(nullptr), nullptr);
+    EXPECT_TRUE(world.can_flatten_tile(nullptr, koord(3, 3), 5, true));
+}
+
 TEST_F(terraform_test, lowering_limits_and_water) {
     land(6, 6, 0);
     // Never below groundwater - 3.

@@ -8,13 +8,8 @@
 
 namespace {
 
-// MT19937 state; index 625 marks a generator that was never seeded.
-const int MT_N = 624;
+using jorrand_state::N;
 const int MT_M = 397;
-uint32 mersenne_twister[MT_N];
-int mersenne_twister_index = MT_N + 1;
-
-uint8 random_origin = 0;
 
 uint32 async_rand_seed = dr_time() + 12345678;
 
@@ -28,40 +23,6 @@ sint32 map_h = 0;
 float* smooth_map = nullptr;
 sint32 smooth_w = 0;
 sint32 smooth_h = 0;
-
-void init_twister(uint32 seed) {
-    mersenne_twister[0] = seed;
-    for (int i = 1; i < MT_N; i++) {
-        const uint32 prev = mersenne_twister[i - 1];
-        mersenne_twister[i] = 1812433253u * (prev ^ (prev >> 30)) + (uint32)i;
-    }
-    mersenne_twister_index = MT_N;
-}
-
-void regenerate_twister() {
-    static const uint32 mag01[2] = {0, 0x9908B0DFu};
-    if (mersenne_twister_index == MT_N + 1) init_twister(5489);
-    // Three runs without wrapping indices: the values are those of one loop over k modulo MT_N.
-    auto twist = [](int k, int next, int far) {
-        const uint32 y = (mersenne_twister[k] & 0x80000000u) | (mersenne_twister[next] & 0x7FFFFFFFu);
-        mersenne_twister[k] = mersenne_twister[far] ^ (y >> 1) ^ mag01[y & 1];
-    };
-    int k = 0;
-    for (; k < MT_N - MT_M; k++) twist(k, k + 1, k + MT_M);
-    for (; k < MT_N - 1; k++) twist(k, k + 1, k + MT_M - MT_N);
-    twist(MT_N - 1, 0, MT_M - 1);
-    mersenne_twister_index = 0;
-}
-
-uint32 next_tempered() {
-    if (mersenne_twister_index >= MT_N) regenerate_twister();
-    uint32 y = mersenne_twister[mersenne_twister_index++];
-    y ^= y >> 11;
-    y ^= (y << 7) & 0x9D2C5680u;
-    y ^= (y << 15) & 0xEFC60000u;
-    y ^= y >> 18;
-    return y;
-}
 
 float int_noise(sint32 x, sint32 y) {
     uint32 n = (uint32)x + 101u * (uint32)y + noise_seed;
@@ -113,46 +74,70 @@ double interpolated_noise(double x, double y) {
     return i1 + (i2 - i1) * wy;
 }
 
+void init_twister(uint32 seed) {
+    jorrand_state::words[0] = seed;
+    for (int i = 1; i < N; i++) {
+        const uint32 prev = jorrand_state::words[i - 1];
+        jorrand_state::words[i] = 1812433253u * (prev ^ (prev >> 30)) + (uint32)i;
+    }
+    jorrand_state::index = N;
+}
+
 } // namespace
+
+namespace jorrand_state {
+
+uint32 words[N];
+int index = N + 1;
+uint8 origin = 0;
+
+void regenerate() {
+    if (index == N + 1) init_twister(5489);
+    // Three runs without wrapping indices: the values are those of one loop over k modulo N.
+    // The odd words' constant is masked in rather than looked up, so that the runs vectorise.
+    auto twist = [](int k, int next, int far) {
+        const uint32 y = (words[k] & 0x80000000u) | (words[next] & 0x7FFFFFFFu);
+        words[k] = words[far] ^ (y >> 1) ^ (0x9908B0DFu & (0u - (y & 1u)));
+    };
+    int k = 0;
+    for (; k < N - MT_M; k++) twist(k, k + 1, k + MT_M);
+    for (; k < N - 1; k++) twist(k, k + 1, k + MT_M - N);
+    twist(N - 1, 0, MT_M - 1);
+    index = 0;
+}
+
+void misuse() {
+    dbg->fatal("jorrand", "Assertion failed: %s", "(random_origin&INTERACTIVE_RANDOM) == 0");
+}
+
+} // namespace jorrand_state
 
 uint32 setjorrand(uint32 seed, uint32 new_noise_seed) {
     const uint32 old_noise_seed = noise_seed;
     if (seed != 0xFFFFFFFFu) {
         init_twister(seed);
-        random_origin = 0;
+        jorrand_state::origin = 0;
         async_rand_seed = seed + dr_time();
     }
     if (new_noise_seed != 0xFFFFFFFFu) noise_seed = new_noise_seed * 15731u;
     return old_noise_seed;
 }
 
-uint32 jorrand(uint32 max) {
-    if (random_origin & INTERACTIVE_RANDOM) {
-        dbg->fatal("jorrand", "Assertion failed: %s", "(random_origin&INTERACTIVE_RANDOM) == 0");
-    }
-    if (max < 2) return 0;
-    return next_tempered() % max;
-}
-
-uint32 jorrand_plain() {
-    return next_tempered();
-}
-
 uint32 get_random_seed() {
-    if (mersenne_twister_index >= MT_N) regenerate_twister();
-    return mersenne_twister[mersenne_twister_index];
+    if (jorrand_state::index >= N) jorrand_state::regenerate();
+    return jorrand_state::words[jorrand_state::index];
 }
 
 void set_random_mode(uint8 flags) {
-    random_origin |= flags;
+    jorrand_state::origin |= flags;
 }
 
 void clear_random_mode(uint8 flags) {
-    random_origin &= (uint8)~flags;
+    jorrand_state::origin &= (uint8)~flags;
 }
 
 uint8 get_random_mode() {
-    return random_origin;
+    return jorrand_state::origin;
 }
 
 uint32 jor_async_rand(uint32 max) {

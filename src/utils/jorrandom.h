@@ -18,11 +18,53 @@ enum {
 // 0xFFFFFFFF); seeding the generator clears the random modes. Returns the previous noise seed.
 uint32 setjorrand(uint32 seed, uint32 noise_seed);
 
+// The game generator's state (MT19937), inline so that a town's many draws cost no call;
+// only the functions below touch it.
+namespace jorrand_state {
+constexpr int N = 624;
+extern uint32 words[N];
+// The next word to temper; N + 1 marks a generator that was never seeded.
+extern int index;
+extern uint8 origin;
+// Twists all words anew (seeding with 5489 first when never seeded); index becomes 0.
+[[gnu::noinline]] void regenerate();
+// Stops the program: the game generator was called while INTERACTIVE_RANDOM is set.
+[[gnu::noinline, gnu::cold]] void misuse();
+
+inline uint32 temper(uint32 y) {
+    y ^= y >> 11;
+    y ^= (y << 7) & 0x9D2C5680u;
+    y ^= (y << 15) & 0xEFC60000u;
+    y ^= y >> 18;
+    return y;
+}
+inline uint32 next() {
+    if (index >= N) [[unlikely]]
+        regenerate();
+    return temper(words[index++]);
+}
+} // namespace jorrand_state
+
 // A game random number in [0, max); 0 without drawing for max < 2. Stops the program when
 // called while INTERACTIVE_RANDOM is set.
-uint32 jorrand(uint32 max);
+inline uint32 jorrand(uint32 max) {
+    if (jorrand_state::origin & INTERACTIVE_RANDOM) [[unlikely]]
+        jorrand_state::misuse();
+    if (max < 2) return 0;
+    return jorrand_state::next() % max;
+}
 // The next raw generator output, without the mode check.
-uint32 jorrand_plain();
+inline uint32 jorrand_plain() {
+    return jorrand_state::next();
+}
+// The raw output `ahead` draws from now (0: the next one) into out, without drawing; false
+// when the words must be twisted before then. For prefetching what a later draw will pick.
+inline bool jorrand_peek(uint32 ahead, uint32& out) {
+    const int i = jorrand_state::index + (int)ahead;
+    if (i >= jorrand_state::N) return false;
+    out = jorrand_state::temper(jorrand_state::words[i]);
+    return true;
+}
 // The generator's current state word, not consumed; machines compare it to detect desyncs.
 uint32 get_random_seed();
 

@@ -58,6 +58,28 @@ TEST(jorrandom, random_seed_peeks_without_advancing) {
     EXPECT_NE(get_random_seed(), a);
 }
 
+TEST(jorrandom, peeking_sees_the_coming_draws_until_the_words_are_twisted) {
+    setjorrand(11, 0xFFFFFFFF);
+    std::mt19937 reference(11);
+    int refused = 0;
+    for (int i = 0; i < 1500; i++) { // crosses two twists
+        const uint32 seed = get_random_seed();
+        std::mt19937 ahead = reference;
+        for (uint32 a = 0; a < 5; a++) {
+            uint32 seen = 0;
+            const uint32 v = ahead();
+            if (jorrand_peek(a, seen))
+                ASSERT_EQ(seen, v) << i << "+" << a;
+            else
+                refused++;
+        }
+        // Peeking drew nothing.
+        ASSERT_EQ(get_random_seed(), seed);
+        ASSERT_EQ(jorrand_plain(), reference()) << i;
+    }
+    EXPECT_GT(refused, 0);
+}
+
 TEST(jorrandom, modes_and_seeding) {
     mode_guard guard;
     set_random_mode(STEP_RANDOM | LOAD_RANDOM);
