@@ -320,6 +320,16 @@ inline long cached_index(const route_step_cache_t* cache, sint32 width, const gr
     return cache->ground((uint32)i) == g ? i : -1;
 }
 
+// Starts fetching the cache's records north and south of the square. A prefetch of an address
+// off the records is harmless, so the first and last rows need no test; the addresses are
+// reckoned as integers, as pointers off the records would not be valid.
+inline void prefetch_rows_around(const route_step_cache_t* cache, uint32 index, sint32 width) {
+    const uintptr_t at = (uintptr_t)&cache->at(index);
+    const uintptr_t row = (uintptr_t)width * sizeof(route_step_cache_t::square_t);
+    __builtin_prefetch((const void*)(at - row));
+    __builtin_prefetch((const void*)(at + row));
+}
+
 inline open_entry_t entry_of(const route_t::ANode* nodes, const route_t::ANode* n, long square, koord3d p) {
     return open_entry_t{(uint64)n->f << 32 | n->g, (uint32)(n - nodes),
                         square >= 0 ? (uint16)p.x : open_entry_t::none_x, (uint16)p.y};
@@ -417,7 +427,7 @@ __attribute__((noinline)) route_t::ANode* run_astar(const astar_t& a, uint32& st
         const uint32 tmp_g = tmp->g;
         const uint16 tmp_count = tmp->count;
         if (here) {
-            cache->prefetch_around((uint32)index);
+            prefetch_rows_around(cache, (uint32)index, width);
         } else {
             // The neighbours' squares, grounds and ways are fetched together, level by level.
             planquadrat_t::prefetch_neighbours(welt, pos.get_2d(), permitted);
@@ -503,7 +513,7 @@ __attribute__((noinline)) route_t::ANode* run_astar(const astar_t& a, uint32& st
             if (CACHED) {
                 square_of[k - nodes] = (uint32)(there_index + 1);
                 // Most nodes are expanded soon after they are made: their neighbours come early.
-                if (there_index >= 0) cache->prefetch_around((uint32)there_index);
+                if (there_index >= 0) prefetch_rows_around(cache, (uint32)there_index, width);
             }
             if (is_ship && to->is_water() && tmp_started) {
                 // Over open water go on straight, towards canals, or where the parent was closed.
