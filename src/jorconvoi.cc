@@ -960,16 +960,37 @@ constexpr sint64 B16 = sint64(1) << 16, B40 = sint64(1) << 40, B56 = sint64(1) <
 
 // The force step within 64-bit intermediates: the new speed before the lower bound and the
 // target; carry takes the part below a speed unit on.
+template <class Divisor>
 [[gnu::always_inline]] inline sint64 force_64(sint64 W, sint64 F, sint64 v, sint64 P, uint32 delta_t,
-                                              sint32& carry, convoi_divisor_t& divisor) {
-    const sint64 R =
-        std::clamp<sint64>(P - (W * 64 / 1000 + (F * v / 3125 + 1) * v / 2048),
-                           std::numeric_limits<sint32>::min(), std::numeric_limits<sint32>::max());
+                                              sint32& carry, Divisor& divisor) {
+    // The air drag; unsigned (the same quotients, shorter) for the usual friction and speed.
+    const sint64 drag = F >= 0 && v >= 0 ? (sint64)(((uint64)F * (uint64)v / 3125 + 1) * (uint64)v / 2048)
+                                         : (F * v / 3125 + 1) * v / 2048;
+    const sint64 R = std::clamp<sint64>(P - (W * 64 / 1000 + drag), std::numeric_limits<sint32>::min(),
+                                        std::numeric_limits<sint32>::max());
     const sint64 delta = divisor.divide((sint64)delta_t * R * 1000, W) + carry;
     carry = (sint32)(delta & 4095);
     return std::clamp<sint64>(v + (delta >> 12), std::numeric_limits<sint32>::min(),
                               std::numeric_limits<sint32>::max());
 }
+
+// Division by one weight d, rounded towards zero, for numerators below 2^61: the reciprocal
+// rounded up to 61 + ceil(log2 d) bits leaves an error that never reaches the next integer.
+// Plain fields, so a loop keeps them in registers.
+struct fixed_divisor_t {
+    uint64 multiplier;
+    uint8 shift;
+    explicit fixed_divisor_t(sint64 d) {
+        const int l = d > 1 ? 64 - __builtin_clzll((uint64)d - 1) : 0;
+        shift = (uint8)(61 + l);
+        multiplier = (uint64)((((unsigned __int128)1 << shift) - 1) / (uint64)d + 1);
+    }
+    sint64 divide(sint64 n, sint64) const {
+        const uint64 mag = n < 0 ? (uint64)0 - (uint64)n : (uint64)n;
+        const sint64 q = (sint64)(uint64)(((unsigned __int128)mag * multiplier) >> shift);
+        return n < 0 ? -q : q;
+    }
+};
 
 } // namespace
 
@@ -980,7 +1001,7 @@ uint32 convoi_t::steady_frames(const drive_state_t& from, uint32 delta_t, uint32
     const sint32 soll = akt_speed_soll;
     if (W <= 0 || W >= B56 || F <= -B40 || F >= B40 || P0 <= -B61 || P0 >= B61 || delta_t >= (1u << 20))
         return 0;
-    convoi_divisor_t& divisor = const_cast<convoi_divisor_t&>(weight_divisor);
+    const fixed_divisor_t divisor(W);
     const uint32 last_step = lead()->steps_next;
     // In locals: the state must not be read back through out, which may be a field.
     sint64 v = from.akt_speed;
