@@ -188,6 +188,8 @@ void convoi_t::open_info_window() {
 }
 
 convoi_t::~convoi_t() {
+    // Its drive is written out while the vehicles are there (the list may be cleared already).
+    wake_drive_if_asleep();
     if (owner && self.is_bound()) owner->book_convoi_number(-1);
     destroy_win((ptrdiff_t)magic_convoi_info + self.get_id());
     // A depot search this convoy waited for will never report.
@@ -227,6 +229,7 @@ convoi_t::~convoi_t() {
 }
 
 void convoi_t::destroy() {
+    wake_drive_if_asleep();
     if (anz_vehikel > 0 && fahr[0]) fahr[0]->set_convoi(nullptr);
     if (state == INITIAL) {
         for (uint8 i = 0; i < anz_vehikel; i++) fahr[i]->set_flag(obj_t::not_on_map);
@@ -270,6 +273,7 @@ void convoi_t::destroy() {
 // ---------------------------------------------------------------- composition
 
 bool convoi_t::add_vehikel(vehicle_t* v, bool infront) {
+    wake_drive_if_asleep();
     if (anz_vehikel >= MAX_VEHICLES) {
         dbg->warning("convoi_t::add_vehikel()", "convoy already holds %i vehicles", (int)anz_vehikel);
         return false;
@@ -320,6 +324,7 @@ void convoi_t::add_vehicle(vehicle_t* v) {
 }
 
 vehicle_t* convoi_t::remove_vehikel_bei(uint16 i) {
+    wake_drive_if_asleep();
     if (i >= anz_vehikel) return nullptr;
     vehicle_t* v = fahr[i];
     if (v) {
@@ -508,6 +513,7 @@ bool convoi_t::is_waypoint(koord3d ziel) const {
 }
 
 void convoi_t::warten_bis_weg_frei(sint32 restart_speed) {
+    wake_drive_if_asleep();
     if (!is_waiting()) {
         state = WAITING_FOR_CLEARANCE;
         set_wait(0);
@@ -516,6 +522,7 @@ void convoi_t::warten_bis_weg_frei(sint32 restart_speed) {
 }
 
 void convoi_t::suche_neue_route() {
+    wake_drive_if_asleep();
     state = ROUTING_1;
     set_wait(0);
 }
@@ -530,6 +537,8 @@ void convoi_t::end_overtaking_on_two_way_road() {
 
 void convoi_t::step() {
     if (wait_lock > 0) return;
+    // A steady sleeper's step reads nothing of its drive (a road convoy has no long blocks)
+    // unless a line update is taken.
     karte_t* w = world();
     // A changed line schedule is taken before acting on the old one.
     if (line.is_bound()) check_pending_updates();
@@ -687,6 +696,7 @@ void convoi_t::laden() {
 // ---------------------------------------------------------------- routing
 
 bool convoi_t::drive_to() {
+    wake_drive_if_asleep();
     if (anz_vehikel == 0 || !schedule || schedule->empty()) return false;
     vehicle_t* v = lead();
     karte_t* w = world();
@@ -806,6 +816,7 @@ void convoi_t::set_next_stop_index(uint16 n) {
 }
 
 void convoi_t::ziel_erreicht() {
+    wake_drive_if_asleep();
     vehicle_t* v = lead();
     karte_t* w = world();
     alte_richtung = v->direction;
@@ -885,7 +896,7 @@ bool convoi_t::count_wait_down(uint32 delta_t, sync_result& r) {
 }
 
 uint32 convoi_t::get_sync_sleep() const {
-    if (!wait_asleep) return 0;
+    if (!wait_asleep && !drive_asleep) return 0;
     const karte_t::sync_list_t& clock = world()->get_sync_list();
     return wake_at - (clock.get_clock() + clock.get_frame_delta());
 }
@@ -896,18 +907,223 @@ sint32 convoi_t::get_wait_lock() const {
 }
 
 void convoi_t::sync_wake() {
+    if (drive_asleep) {
+        drive_catch_up(world()->get_sync_list().get_clock());
+        drive_asleep = false;
+        return;
+    }
     if (!wait_asleep) return;
     wait_lock = get_wait_lock();
     wait_asleep = false;
 }
 
 void convoi_t::sync_skip(uint32 delta_t) {
+    if (drive_asleep) {
+        // Moved into a slot the clock passed: the frame is not driven, as for an awake convoy.
+        const karte_t::sync_list_t& clock = world()->get_sync_list();
+        drive_since += delta_t;
+        drive_slot = clock.get_stepping_index();
+        if ((sint32)(wake_at - (clock.get_clock() + clock.get_frame_delta())) > 0) {
+            wake_at += delta_t;
+        } else {
+            // Due in the frame it misses: it steps awake in the next one.
+            drive_catch_up(clock.get_clock() + clock.get_frame_delta());
+            drive_asleep = false;
+        }
+        return;
+    }
     if (!wait_asleep) return;
     // The missed frame counts nothing down, as for an awake convoy; the clock moves the wake
     // on unless it was due.
     const karte_t::sync_list_t& clock = world()->get_sync_list();
     wait_end += delta_t;
     if ((sint32)(wake_at - (clock.get_clock() + clock.get_frame_delta())) > 0) wake_at += delta_t;
+}
+
+convoi_t::drive_state_t convoi_t::get_drive_state() const {
+    return {akt_speed, sp_soll, previous_delta_v, max_record_speed, record_pos, next_wolke, lead()->steps};
+}
+
+void convoi_t::set_drive_state(const drive_state_t& d) {
+    akt_speed = d.akt_speed;
+    sp_soll = d.sp_soll;
+    previous_delta_v = d.previous_delta_v;
+    max_record_speed = d.max_record_speed;
+    record_pos = d.record_pos;
+    next_wolke = d.next_wolke;
+    lead()->steps = d.steps;
+}
+
+namespace {
+
+constexpr sint64 B16 = sint64(1) << 16, B40 = sint64(1) << 40, B56 = sint64(1) << 56, B61 = sint64(1) << 61;
+
+// The force step within 64-bit intermediates: the new speed before the lower bound and the
+// target; carry takes the part below a speed unit on.
+template <class Divisor>
+[[gnu::always_inline]] inline sint64 force_64(sint64 W, sint64 F, sint64 v, sint64 P, uint32 delta_t,
+                                              sint32& carry, Divisor& divisor) {
+    // The air drag; unsigned (the same quotients, shorter) for the usual friction and speed.
+    const sint64 drag = F >= 0 && v >= 0 ? (sint64)(((uint64)F * (uint64)v / 3125 + 1) * (uint64)v / 2048)
+                                         : (F * v / 3125 + 1) * v / 2048;
+    const sint64 R = std::clamp<sint64>(P - (W * 64 / 1000 + drag), std::numeric_limits<sint32>::min(),
+                                        std::numeric_limits<sint32>::max());
+    const sint64 delta = divisor.divide((sint64)delta_t * R * 1000, W) + carry;
+    carry = (sint32)(delta & 4095);
+    return std::clamp<sint64>(v + (delta >> 12), std::numeric_limits<sint32>::min(),
+                              std::numeric_limits<sint32>::max());
+}
+
+// Division by one weight d, rounded towards zero, for numerators below 2^61: the reciprocal
+// rounded up to 61 + ceil(log2 d) bits leaves an error that never reaches the next integer.
+// Plain fields, so a loop keeps them in registers.
+struct fixed_divisor_t {
+    uint64 multiplier;
+    uint8 shift;
+    explicit fixed_divisor_t(sint64 d) {
+        const int l = d > 1 ? 64 - __builtin_clzll((uint64)d - 1) : 0;
+        shift = (uint8)(61 + l);
+        multiplier = (uint64)((((unsigned __int128)1 << shift) - 1) / (uint64)d + 1);
+    }
+    sint64 divide(sint64 n, sint64) const {
+        const uint64 mag = n < 0 ? (uint64)0 - (uint64)n : (uint64)n;
+        const sint64 q = (sint64)(uint64)(((unsigned __int128)mag * multiplier) >> shift);
+        return n < 0 ? -q : q;
+    }
+};
+
+} // namespace
+
+uint32 convoi_t::steady_frames(const drive_state_t& from, uint32 delta_t, uint32 most,
+                               drive_state_t& out) const {
+    out = from;
+    const sint64 W = sum_gesamtweight, F = sum_friction_weight, P0 = sum_gear_and_power;
+    const sint32 soll = akt_speed_soll;
+    if (W <= 0 || W >= B56 || F <= -B40 || F >= B40 || P0 <= -B61 || P0 >= B61 || delta_t >= (1u << 20))
+        return 0;
+    const fixed_divisor_t divisor(W);
+    const uint32 last_step = lead()->steps_next;
+    // In locals: the state must not be read back through out, which may be a field.
+    sint64 v = from.akt_speed;
+    sint32 carry = from.previous_delta_v, sp = from.sp_soll, record = from.max_record_speed;
+    uint32 wolke = from.next_wolke, steps = from.steps;
+    bool new_record = false;
+    uint32 frames = 0;
+    for (; frames < most; frames++) {
+        // The frame's speed as drive_speed takes it: held (snapped to the target) or stepped.
+        sint64 nv = v;
+        sint32 next_carry = carry;
+        if (F == W && soll <= v && v <= (sint64)soll + 24) {
+            nv = soll;
+        } else if (!(F > W && v == soll)) {
+            if (v <= -B16 || v >= B16) break;
+            nv = force_64(W, F, v, soll >= v ? P0 : 0, delta_t, next_carry, divisor);
+            nv = limit_to_target(std::max<sint64>(nv, soll >> 4), soll);
+        }
+        // The distance as add_distance adds it; the front vehicle's drive stays on the tile (or
+        // drives no whole step) unless it would pass the tile's last step.
+        const sint64 d = (sint64)sp + std::max<sint64>(nv, 0) * (sint64)delta_t;
+        const sint32 next_sp = (sint32)std::min<sint64>(d, std::numeric_limits<sint32>::max());
+        const uint32 n = (uint32)next_sp >> 12;
+        if (steps + n > last_step) break;
+        v = nv;
+        carry = next_carry;
+        sp = next_sp & 4095;
+        steps += n;
+        wolke = wolke + delta_t > 500 ? 0 : wolke + delta_t;
+        if (nv > record) {
+            record = (sint32)nv;
+            new_record = true;
+        }
+    }
+    out.akt_speed = (sint32)v;
+    out.previous_delta_v = carry;
+    out.sp_soll = sp;
+    out.steps = (uint8)steps;
+    out.next_wolke = wolke;
+    out.max_record_speed = record;
+    if (new_record) out.record_pos = lead()->get_pos().get_2d();
+    return frames;
+}
+
+bool convoi_t::try_drive_sleep(uint32 delta_t) {
+    const karte_t* w = world();
+    if (!w || !w->get_sync_list().may_sleep_now() || delta_t == 0) return false;
+    if (state != DRIVING || wait_lock != 0 || anz_vehikel != 1 || is_chained()) return false;
+    if (recalc_data_front | recalc_data | recalc_speed_limit | recalc_min_top_speed) return false;
+    const vehicle_t* v = lead();
+    // The front vehicle's frames then only add steps: drawn as dirty already, no height to
+    // follow, no smoke to make.
+    if (v->get_typ() != obj_t::road_vehicle || !v->get_flag(obj_t::dirty) || v->use_calc_height ||
+        v->steps > v->steps_next)
+        return false;
+    if (v->get_smoke() && v->get_desc() && v->get_desc()->get_smoke()) return false;
+    // Bounded, so a crawling convoy does not work out a long sleep at once.
+    constexpr uint32 MAX_FRAMES = 250;
+    const drive_state_t start = get_drive_state();
+    const uint32 frames = steady_frames(start, delta_t, MAX_FRAMES, drive_end);
+    if (frames == 0) return false;
+    drive_seen = start;
+    drive_seen_frames = 0;
+    const karte_t::sync_list_t& clock = w->get_sync_list();
+    drive_since = clock.get_clock() + clock.get_frame_delta();
+    drive_delta = delta_t;
+    drive_slot = clock.get_stepping_index();
+    drive_frames = frames;
+    // Stepped again in the frame after the last one worked out.
+    wake_at = drive_since + (frames + 1) * delta_t;
+    drive_asleep = true;
+    return true;
+}
+
+convoi_t::drive_state_t convoi_t::drive_after(uint32 frames) const {
+    if (frames >= drive_frames) return drive_end;
+    if (frames == drive_seen_frames) return drive_seen;
+    // Worked out again (a read or a wake within the sleep), on from the last state read when
+    // that lies before.
+    const bool on = frames > drive_seen_frames;
+    drive_state_t d;
+    steady_frames(on ? drive_seen : get_drive_state(), drive_delta, on ? frames - drive_seen_frames : frames,
+                  d);
+    drive_seen = d;
+    drive_seen_frames = frames;
+    return d;
+}
+
+convoi_t::drive_state_t convoi_t::drive_now() const {
+    return drive_after((drive_time_now() - drive_since) / drive_delta);
+}
+
+uint32 convoi_t::drive_time_now() const {
+    const karte_t::sync_list_t& clock = world()->get_sync_list();
+    if (clock.is_stepping() && drive_slot <= clock.get_stepping_index())
+        return clock.get_clock() + clock.get_frame_delta();
+    return clock.get_clock();
+}
+
+void convoi_t::drive_catch_up(uint32 now) {
+    set_drive_state(drive_after((now - drive_since) / drive_delta));
+    drive_since = now;
+}
+
+void convoi_t::wake_drive() {
+    karte_t* w = world();
+    drive_catch_up(drive_time_now());
+    drive_asleep = false;
+    // Not when the list was cleared or refilled since.
+    const karte_t::sync_list_t& list = w->get_sync_list();
+    if (drive_slot < list.get_count() && list[drive_slot] == static_cast<const sync_steppable*>(this))
+        w->sync_wake_slot(drive_slot);
+}
+
+uint8 convoi_t::get_front_steps() const {
+    const vehicle_t* v = front();
+    if (!v) return 0;
+    return drive_asleep ? drive_now().steps : v->steps;
+}
+
+sint32 convoi_t::get_sp_soll() const {
+    return drive_asleep ? drive_now().sp_soll : sp_soll;
 }
 
 void convoi_t::rearm_wait(sint32 w) {
@@ -947,6 +1163,11 @@ sync_result convoi_t::sync_step(uint32 delta_t) {
         return SYNC_REMOVE;
 
     case DRIVING: {
+        if (drive_asleep) {
+            // The frames slept through, before this one.
+            drive_catch_up(world()->get_sync_list().get_clock());
+            drive_asleep = false;
+        }
         drive_speed(delta_t);
         add_distance(delta_t);
         const uint32 driven = lead()->do_drive((uint32)sp_soll);
@@ -974,7 +1195,7 @@ sync_result convoi_t::sync_step(uint32 delta_t) {
             next_wolke = 0;
             for_each_chain_vehicle([](vehicle_t* v) { v->make_smoke(); });
         }
-        return SYNC_OK;
+        return try_drive_sleep(delta_t) ? SYNC_SLEEP : SYNC_OK;
     }
 
     case LEAVING_DEPOT: {
@@ -1104,17 +1325,9 @@ void convoi_t::frame_speed(uint32 delta_t) {
         }
         // Every real chain fits 64-bit intermediates (the bounds keep each product below
         // 2^62); heavy, strong or very fast ones fall back to 128 bits with the same result.
-        constexpr sint64 B16 = sint64(1) << 16, B40 = sint64(1) << 40, B56 = sint64(1) << 56,
-                         B61 = sint64(1) << 61;
         if (W > 0 && W < B56 && F > -B40 && F < B40 && v > -B16 && v < B16 && P > -B61 && P < B61 &&
             delta_t < (1u << 20)) {
-            const sint64 R =
-                std::clamp<sint64>(P - (W * 64 / 1000 + (F * v / 3125 + 1) * v / 2048),
-                                   std::numeric_limits<sint32>::min(), std::numeric_limits<sint32>::max());
-            const sint64 delta = weight_divisor.divide((sint64)delta_t * R * 1000, W) + previous_delta_v;
-            previous_delta_v = (sint32)(delta & 4095);
-            v = std::clamp<sint64>(v + (delta >> 12), std::numeric_limits<sint32>::min(),
-                                   std::numeric_limits<sint32>::max());
+            v = force_64(W, F, v, P, delta_t, previous_delta_v, weight_divisor);
         } else {
             v = step_speed_wide(delta_t, W, F, v, P);
         }
@@ -1182,6 +1395,7 @@ bool convoi_t::check_electrification() {
 }
 
 void convoi_t::start() {
+    wake_drive_if_asleep();
     if (state != INITIAL && state != ROUTING_1) {
         dbg->warning("convoi_t::start()", "called with state=%s\n", state_names[state]);
         return;
@@ -1241,6 +1455,7 @@ void convoi_t::start() {
 // ---------------------------------------------------------------- departure and placement
 
 void convoi_t::vorfahren() {
+    wake_drive_if_asleep();
     karte_t* w = world();
     vehicle_t* v0 = lead();
     if (v0->get_waytype() == track_wt) calc_crossing_reservation();
@@ -1458,6 +1673,7 @@ bool convoi_t::can_go_alte_richtung() {
 }
 
 uint32 convoi_t::move_to(uint16 start_index) {
+    wake_drive_if_asleep();
     karte_t* w = world();
     steps_driven = -1;
     const koord3d k = route.at(start_index);

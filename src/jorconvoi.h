@@ -137,7 +137,10 @@ public:
     void new_month();
     void new_year() { jahresgewinn = 0; }
     states get_state() const { return state; }
-    void set_state(uint16 s) { state = (states)s; }
+    void set_state(uint16 s) {
+        wake_drive_if_asleep();
+        state = (states)s;
+    }
     bool is_waiting() const {
         return state >= WAITING_FOR_CLEARANCE && state <= CAN_START_TWO_MONTHS && state != SELF_DESTRUCT;
     }
@@ -145,7 +148,10 @@ public:
     bool is_loading() const { return state == LOADING || state == COUPLED_LOADING; }
     bool is_coupled() const { return state == COUPLED || state == COUPLED_LOADING; }
     // A road vehicle found the tile ahead taken.
-    void reset_waiting() { state = WAITING_FOR_CLEARANCE; }
+    void reset_waiting() {
+        wake_drive_if_asleep();
+        state = WAITING_FOR_CLEARANCE;
+    }
     // The path ahead is blocked: wait (keeping a waiting state already reached).
     void warten_bis_weg_frei(sint32 restart_speed);
     // Searches a new route at the next world step.
@@ -191,6 +197,9 @@ public:
     uint32 get_sync_sleep() const override;
     void sync_wake() override;
     void sync_skip(uint32 delta_t) override;
+    // The front vehicle's progress on its tile as the frame clock has it now (a convoy that
+    // sleeps through a steady stretch has not written it yet).
+    uint8 get_front_steps() const;
     // The new speed for this convoy and its coupled chain.
     void calc_acceleration(uint32 delta_t);
     // What the driving frame runs: calc_acceleration, with a lone convoy that has nothing to
@@ -207,30 +216,57 @@ public:
     bool check_electrification();
     // Takes the convoy from its depot into the world (state ROUTING_1).
     void start();
-    sint32 get_akt_speed() const { return akt_speed; }
-    void set_akt_speed(sint32 v) { akt_speed = v; }
+    sint32 get_akt_speed() const { return drive_asleep ? drive_now().akt_speed : akt_speed; }
+    void set_akt_speed(sint32 v) {
+        wake_drive_if_asleep();
+        akt_speed = v;
+    }
     sint32 get_akt_speed_soll() const { return akt_speed_soll; }
     sint32 get_min_top_speed() const { return min_top_speed; }
-    void set_min_top_speed(sint32 v) { min_top_speed = v; }
+    void set_min_top_speed(sint32 v) {
+        wake_drive_if_asleep();
+        min_top_speed = v;
+    }
     sint32 get_speed_limit() const { return speed_limit; }
-    void set_speed_limit(sint32 v) { speed_limit = v; }
+    void set_speed_limit(sint32 v) {
+        wake_drive_if_asleep();
+        speed_limit = v;
+    }
     sint32 get_brake_speed_soll() const { return brake_speed_soll; }
-    sint32 get_sp_soll() const { return sp_soll; }
+    // The distance credit below one step, as the frame clock has it now.
+    sint32 get_sp_soll() const;
     sint16 get_steps_driven() const { return steps_driven; }
     sint64 get_sum_friction_weight() const { return sum_friction_weight; }
     // A vehicle's friction changed by delta / its weight.
-    void update_friction_weight(sint64 delta) { sum_friction_weight += delta; }
-    void must_recalc_data() { recalc_data = true; }
-    void must_recalc_data_front() { recalc_data_front = true; }
-    void must_recalc_speed_limit() { recalc_speed_limit = true; }
-    void must_recalc_min_top_speed() { recalc_min_top_speed = true; }
+    void update_friction_weight(sint64 delta) {
+        wake_drive_if_asleep();
+        sum_friction_weight += delta;
+    }
+    void must_recalc_data() {
+        wake_drive_if_asleep();
+        recalc_data = true;
+    }
+    void must_recalc_data_front() {
+        wake_drive_if_asleep();
+        recalc_data_front = true;
+    }
+    void must_recalc_speed_limit() {
+        wake_drive_if_asleep();
+        recalc_speed_limit = true;
+    }
+    void must_recalc_min_top_speed() {
+        wake_drive_if_asleep();
+        recalc_min_top_speed = true;
+    }
     bool get_recalc_speed_limit() const { return recalc_speed_limit; }
     bool get_recalc_min_top_speed() const { return recalc_min_top_speed; }
     void reset_recalc_min_top_speed() { recalc_min_top_speed = false; }
     bool needs_electrification() const { return is_electric; }
     koord3d get_home_depot() const { return home_depot; }
     void set_home_depot(koord3d k) { home_depot = k; }
-    sint32 get_max_record_speed() const { return max_record_speed; }
+    sint32 get_max_record_speed() const {
+        return drive_asleep ? drive_now().max_record_speed : max_record_speed;
+    }
     sint32 get_yielding_quit_index() const { return yielding_quit_index; }
     void set_yielding_quit_index(sint32 i) { yielding_quit_index = i; }
 
@@ -504,12 +540,46 @@ private:
     // Sets the wait; a sleeping convoy sleeps on when the clock wakes it before the wait ends,
     // else it wakes now.
     void set_wait(sint32 w) {
+        if (w != 0) wake_drive_if_asleep();
         if (wait_asleep)
             rearm_wait(w);
         else
             wait_lock = w;
     }
     void rearm_wait(sint32 w);
+    // What the frames of a lone convoy on its tile change: its speed and distance credit, the
+    // force step's carry, the speed record, the smoke count and the front vehicle's steps.
+    struct drive_state_t {
+        sint32 akt_speed, sp_soll, previous_delta_v, max_record_speed;
+        koord record_pos;
+        uint32 next_wolke;
+        uint8 steps;
+    };
+    drive_state_t get_drive_state() const;
+    void set_drive_state(const drive_state_t& d);
+    // The driving frames of delta_t ms of a lone convoy with nothing to recompute, worked out
+    // from the state from (nothing else changes) up to most frames or the frame before its front
+    // vehicle hops: their count, with the state after them in out.
+    uint32 steady_frames(const drive_state_t& from, uint32 delta_t, uint32 most, drive_state_t& out) const;
+    // After a driving frame: whether the convoy may sleep until the frame in which its front
+    // vehicle hops (one road vehicle, nothing to recompute or draw), whose frames before it
+    // are worked out now; then it is asleep.
+    bool try_drive_sleep(uint32 delta_t);
+    // The sleeper's state after frames of its steady frames (at most drive_frames).
+    drive_state_t drive_after(uint32 frames) const;
+    // The sleeper's state as the frame clock has it now.
+    drive_state_t drive_now() const;
+    // Before anything else reads or changes a steady sleeper: it catches up and steps again
+    // from the clock's current place on. Does nothing to an awake convoy.
+    void wake_drive_if_asleep() {
+        if (drive_asleep) wake_drive();
+    }
+    void wake_drive();
+    // The frame clock time the sleeper's state must show now: a slot the clock passed in this
+    // frame has driven it.
+    uint32 drive_time_now() const;
+    // Writes the sleeper's drive state as of frame clock time now.
+    void drive_catch_up(uint32 now);
     // The frame's count of a wait (wait_lock not 0): true when the frame ends in the wait, with
     // r for the clock. The frames of a wait only count it down, and only the world step (or the
     // convoy's own frame) sets it: the convoy sleeps through the rest when it may.
@@ -537,6 +607,8 @@ private:
     uint8 anz_vehikel = 0;
     // Whether the convoy sleeps through a wait on the frame clock (see wait_end).
     bool wait_asleep = false;
+    // Whether the convoy sleeps through a steady stretch of its tile (see drive_since).
+    bool drive_asleep = false;
     convoihandle_t coupling_convoi;
     sint64 sum_gesamtweight = 0;
     sint64 sum_friction_weight = 0;
@@ -583,6 +655,18 @@ private:
     // wake_at (not after wait_end). wait_lock stays positive, so the world step waits.
     uint32 wait_end = 0;
     uint32 wake_at = 0;
+    // A steady sleeper's drive state is that of frame clock time drive_since; every frame since
+    // lasted drive_delta ms (a change of frame length wakes all), and it holds slot drive_slot
+    // of the clock's list. It is woken at wake_at, the frame its front vehicle would hop.
+    uint32 drive_since = 0;
+    uint32 drive_delta = 0;
+    uint32 drive_slot = 0;
+    // The frames it sleeps through and the state after them.
+    uint32 drive_frames = 0;
+    drive_state_t drive_end = {};
+    // The last state worked out for a read within the sleep, after so many of its frames.
+    mutable drive_state_t drive_seen = {};
+    mutable uint32 drive_seen_frames = 0;
     koord record_pos = koord(0, 0);
     ribi_t::ribi alte_richtung = ribi_t::none;
     koord3d home_depot = koord3d::invalid;

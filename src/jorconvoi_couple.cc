@@ -29,6 +29,7 @@ bool is_rail_type(obj_t::typ t) {
 } // namespace
 
 bool convoi_t::couple_convoi(convoihandle_t c) {
+    wake_drive_if_asleep();
     if (!c.is_bound()) {
         dbg->warning("convoi_t::couple_convoi()", "%s: no convoy to couple", get_name());
         return false;
@@ -55,6 +56,7 @@ bool convoi_t::couple_convoi(convoihandle_t c) {
 }
 
 convoihandle_t convoi_t::uncouple_convoi() {
+    wake_drive_if_asleep();
     if (!coupling_convoi.is_bound()) return convoihandle_t();
     convoi_t* partner = coupling_convoi.get_rep();
     partner->state = is_loading() ? LOADING : ROUTING_1;

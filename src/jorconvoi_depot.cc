@@ -13,6 +13,7 @@
 #include "vehicle/vehicle.h"
 
 void convoi_t::betrete_depot(depot_t* dep) {
+    wake_drive_if_asleep();
     unreserve_route();
     karte_t* w = karte_t::world;
     for (uint8 i = 0; i < anz_vehikel; i++) {
@@ -32,6 +33,7 @@ void convoi_t::betrete_depot(depot_t* dep) {
 }
 
 const char* convoi_t::send_to_depot(bool local) {
+    wake_drive_if_asleep();
     (void)local;
     // Whatever the search finds, the go-home buttons may be used again.
     struct end_search_t {
@@ -92,6 +94,7 @@ void convoi_t::set_withdraw(bool new_withdraw) {
 }
 
 void convoi_t::self_destruct() {
+    wake_drive_if_asleep();
     line_update_pending = linehandle_t();
     if (state == INITIAL) {
         // The depot it stands in lets it go first.

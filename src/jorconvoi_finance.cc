@@ -116,6 +116,7 @@ void convoi_t::calc_speedbonus_kmh() {
 }
 
 void convoi_t::new_month() {
+    wake_drive_if_asleep();
     if (anz_vehikel == 0) {
         dbg->message("convoi_t::new_month()", "no vehicles => self destruct!");
         self_destruct();

@@ -208,6 +208,7 @@ void convoi_t::refresh(sint8 prev, sint8 current) {
 }
 
 void convoi_t::yield_lane_space() {
+    wake_drive_if_asleep();
     if (anz_vehikel == 0) return;
     const uint32 ri = fahr[0]->route_index;
     if (speed_limit > 256 && ri + 4u < route.get_count()) {
@@ -217,6 +218,7 @@ void convoi_t::yield_lane_space() {
 }
 
 void convoi_t::quit_yielding_lane() {
+    wake_drive_if_asleep();
     yielding_quit_index = -1;
     recalc_speed_limit = true;
 }

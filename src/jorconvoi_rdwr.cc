@@ -110,6 +110,8 @@ void convoi_t::rdwr(loadsave_t* file) {
     file->start_tag("convoi_t");
 
     if (!loading) {
+        // The record shows the drive as the frame clock has it.
+        wake_drive_if_asleep();
         if (v < 101000) file->wr_obj_id("Convoi");
         check_pending_updates();
     }

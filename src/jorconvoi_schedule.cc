@@ -58,6 +58,7 @@ schedule_t* convoi_t::create_schedule() {
 }
 
 bool convoi_t::set_schedule(schedule_t* f) {
+    wake_drive_if_asleep();
     if (!f) {
         // Nothing to follow: the convoy keeps the schedule it has.
         dbg->error("convoi_t::set_schedule()", "convoy %d: no schedule given", (int)self.get_id());
@@ -97,6 +98,7 @@ bool convoi_t::set_schedule(schedule_t* f) {
 }
 
 void convoi_t::set_line(linehandle_t new_line) {
+    wake_drive_if_asleep();
     if (!new_line.is_bound()) return;
     if (line.is_bound()) {
         unset_line();
@@ -109,6 +111,7 @@ void convoi_t::set_line(linehandle_t new_line) {
 }
 
 void convoi_t::unset_line() {
+    wake_drive_if_asleep();
     if (!line.is_bound()) return;
     dbg->message("convoi_t::unset_line()", "removing old destinations from line=%d, schedule=%p",
                  (int)line.get_id(), (void*)schedule);
@@ -118,6 +121,7 @@ void convoi_t::unset_line() {
 
 void convoi_t::check_pending_updates() {
     if (!line_update_pending.is_bound()) return;
+    wake_drive_if_asleep();
     if (!create_schedule()) return;
     const schedule_t* target = line_update_pending->get_schedule();
     karte_t* w = world();
@@ -238,6 +242,7 @@ void convoi_t::call_convoi_tool(char function, const char* extra) const {
 }
 
 void convoi_t::open_schedule_window(bool show) {
+    wake_drive_if_asleep();
     dbg->message("convoi_t::open_schedule_window()", "Id = %ld, State = %d, Lock = %d", (long)self.get_id(),
                  (int)state, (int)get_wait_lock());
     karte_t* w = world();
@@ -260,6 +265,7 @@ void convoi_t::open_schedule_window(bool show) {
 }
 
 void convoi_t::remove_on_command() {
+    wake_drive_if_asleep();
     // In its depot the depot takes it apart and sells its vehicles; elsewhere it drives out of
     // service through the state machine.
     if (state == INITIAL && world()) {
@@ -274,6 +280,7 @@ void convoi_t::remove_on_command() {
 }
 
 void convoi_t::rotate90(sint16 y_size) {
+    wake_drive_if_asleep();
     record_pos.rotate90(y_size);
     // An invalid position must stay invalid, not turn into a tile.
     if (home_depot != koord3d::invalid) home_depot.rotate90(y_size);

@@ -108,6 +108,8 @@ void karte_t::sync_list_t::remove(sync_steppable* obj) {
         if (obj == currently_deleting) return;
         dbg->fatal("karte_t::sync_list_t::remove()", "removing another object during its step");
     }
+    // Sleepers remember their slot, which the removal moves.
+    wake_all();
     for (uint32 i = 0; i < list.get_count(); i++) {
         if (list[i] == obj) {
             list.remove_at(i);
@@ -135,6 +137,11 @@ void karte_t::sync_list_t::wake_all() {
 }
 
 void karte_t::sync_list_t::sync_step(uint32 delta_t, bool may_sleep) {
+    // Sleepers make up their skipped frames as frames of one length.
+    if (delta_t != last_delta) {
+        wake_all();
+        last_delta = delta_t;
+    }
     sync_step_running = true;
     sleep_allowed = may_sleep;
     frame_delta = delta_t;
@@ -168,6 +175,7 @@ void karte_t::sync_list_t::sync_step(uint32 delta_t, bool may_sleep) {
         }
         if (!due(i)) continue;
         sync_steppable* ss = objs[i];
+        stepping_index = i;
         const sync_result r = ss->sync_step(delta_t);
         if (r == SYNC_OK) {
             wakes[i] = end;

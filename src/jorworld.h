@@ -90,17 +90,24 @@ public:
     class sync_list_t {
     public:
         void add(sync_steppable* obj);
-        // Outside a step: removes the first occurrence keeping the order. During a step only the
-        // object being deleted may call this (and it does nothing).
+        // Outside a step: removes the first occurrence keeping the order (waking the sleepers, whose
+        // slots move). During a step only the object being deleted may call this (and it does
+        // nothing).
         void remove(sync_steppable* obj);
         // Forgets all objects without touching them.
         void clear();
         // Steps every object that is due (a sleeping one skips frames while its sleep lasts); a
         // leaving object's place is taken by the last one, which is then first stepped in the
-        // next call. Objects may fall asleep only if may_sleep.
+        // next call. Objects may fall asleep only if may_sleep; a frame of another length than
+        // the last wakes them all first.
         void sync_step(uint32 delta_t, bool may_sleep = true);
         // Wakes every sleeping object (before anything reads or draws them whole).
         void wake_all();
+        // The object at slot i steps again from the clock's current place on: in this frame if
+        // the step has not passed it yet, else in the next.
+        void wake_slot(uint32 i) { wake[i] = clock + frame_delta; }
+        // During a step the slot of the object being stepped (or just moved into its place).
+        uint32 get_stepping_index() const { return stepping_index; }
         uint32 get_count() const { return list.get_count(); }
         sync_steppable* operator[](uint32 i) const { return list[i]; }
         // Milliseconds stepped so far (wrapping): during a step the time at its start.
@@ -118,6 +125,9 @@ public:
         sync_steppable* currently_deleting = nullptr;
         uint32 clock = 0;
         uint32 frame_delta = 0;
+        // The length of the last frame stepped: sleepers count their frames by it.
+        uint32 last_delta = 0;
+        uint32 stepping_index = 0;
         bool sync_step_running = false;
         bool sleep_allowed = false;
         bool any_asleep = false;
@@ -152,6 +162,8 @@ public:
     void sync_remove(sync_steppable* obj) { sync.remove(obj); }
     // Wakes the sleeping objects of the frame clock (see sync_list_t::wake_all).
     void sync_wake_all() { sync.wake_all(); }
+    // The object at slot i of the frame clock's list steps again from the clock's place on.
+    void sync_wake_slot(uint32 i) { sync.wake_slot(i); }
     void sync_eyecandy_add(sync_steppable* obj) { sync_eyecandy.add(obj); }
     void sync_eyecandy_remove(sync_steppable* obj) { sync_eyecandy.remove(obj); }
     void sync_way_eyecandy_add(sync_steppable* obj) { sync_way_eyecandy.add(obj); }

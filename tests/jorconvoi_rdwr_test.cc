@@ -570,7 +570,7 @@ TEST_F(convoy_rdwr_test, a_short_drive_ends_in_the_pinned_state) {
         world->sync_step(f % 3 == 0 ? 33 : 20, true, false);
         for (convoihandle_t c : cnvs) {
             c->step();
-            const sint32 frame[3] = {c->get_akt_speed(), c->front()->get_pos().x, c->front()->steps};
+            const sint32 frame[3] = {c->get_akt_speed(), c->front()->get_pos().x, c->get_front_steps()};
             trace = digest_into(trace, reinterpret_cast<const char*>(frame), sizeof frame);
         }
     }

@@ -133,7 +133,7 @@ TEST_F(convoy_test, a_stop_wait_slept_through_ends_in_the_frame_the_count_would_
             if (f % 4 == 0) c->step();
             for (sint64 x :
                  {(sint64)c->get_state(), (sint64)c->get_wait_lock(), (sint64)c->front()->get_pos().x,
-                  (sint64)c->front()->steps, (sint64)c->get_akt_speed()})
+                  (sint64)c->get_front_steps(), (sint64)c->get_akt_speed()})
                 trace.push_back(x);
         }
         EXPECT_TRUE(cut && drawn_out);
@@ -145,6 +145,42 @@ TEST_F(convoy_test, a_stop_wait_slept_through_ends_in_the_frame_the_count_would_
     EXPECT_GT(slept, 100) << "the waits were slept through";
     ASSERT_EQ(sleeping.size(), counted.size());
     for (size_t i = 0; i < sleeping.size(); i++) ASSERT_EQ(sleeping[i], counted[i]) << "frame " << i / 5;
+}
+
+TEST_F(convoy_test, a_drive_slept_through_shows_and_ends_as_one_stepped_every_frame) {
+    // A bus drives A to B and back; between hops it sleeps on the frame clock. The same trips
+    // with the clock woken after every frame drive frame by frame: every frame must show the
+    // same state, place, steps, speed and distance credit, also across a stretch of longer
+    // frames and after the speed is cut in the middle of a sleep.
+    auto trip = [&](bool wake_every_frame, int& slept) {
+        draw({"A##################B"});
+        convoihandle_t c = convoy(at(0, 0), {}, 1, {at(19, 0), at(0, 0)});
+        c->start();
+        std::vector<sint64> trace;
+        bool cut = false;
+        for (int f = 0; f < 3000; f++) {
+            world->sync_step(f >= 700 && f < 760 ? 33 : 20, true, false);
+            if (c->get_state() == convoi_t::DRIVING && c->get_sync_sleep() > 0) slept++;
+            if (wake_every_frame) world->sync_wake_all();
+            if (!cut && f > 300 && c->get_state() == convoi_t::DRIVING && c->get_front_steps() > 100) {
+                c->set_akt_speed(c->get_akt_speed() / 2);
+                cut = true;
+            }
+            if (f % 4 == 0) c->step();
+            for (sint64 x :
+                 {(sint64)c->get_state(), (sint64)c->front()->get_pos().x, (sint64)c->get_front_steps(),
+                  (sint64)c->get_akt_speed(), (sint64)c->get_sp_soll()})
+                trace.push_back(x);
+        }
+        EXPECT_TRUE(cut);
+        return trace;
+    };
+    int slept = 0, slept_woken = 0;
+    const std::vector<sint64> sleeping = trip(false, slept);
+    const std::vector<sint64> stepped = trip(true, slept_woken);
+    EXPECT_GT(slept, 1000) << "the drive was slept through";
+    ASSERT_EQ(sleeping.size(), stepped.size());
+    for (size_t i = 0; i < sleeping.size(); i++) ASSERT_EQ(sleeping[i], stepped[i]) << "frame " << i / 5;
 }
 
 TEST_F(convoy_test, leaving_the_depot_releases_the_vehicles_one_length_apart) {

@@ -51,7 +51,7 @@ convoi_t* convoy_of(const vehicle_base_t* v) {
 // The steps a convoy occupies: its length in sixteenths of a tile plus its front vehicle's
 // progress, within a 16-bit count.
 sint16 steps_of(const convoi_t* cnv) {
-    const sint64 steps = (sint64)cnv->get_length() * 16 + (cnv->front() ? cnv->front()->steps : 0);
+    const sint64 steps = (sint64)cnv->get_length() * 16 + cnv->get_front_steps();
     return (sint16)std::min<sint64>(steps, 32767);
 }
 

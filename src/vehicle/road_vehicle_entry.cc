@@ -69,7 +69,7 @@ bool within_63(sint32 a, sint32 b) {
 // The steps a convoy occupies: its length in sixteenths of a tile times 16 plus the front
 // vehicle's progress, cut to the range of the overtaking interface.
 sint16 steps_of(const convoi_t* o) {
-    const sint64 steps = (sint64)o->get_length() * 16 + (o->front() ? o->front()->steps : 0);
+    const sint64 steps = (sint64)o->get_length() * 16 + o->get_front_steps();
     return (sint16)std::min<sint64>(steps, 32767);
 }
 
