@@ -52,7 +52,7 @@ build_old() {
     mv "$src/build/bench" "$old_dir"
 }
 
-[ "${JOR_OLD_REUSE:-0}" = 1 ] && [ -x "$old_bin" ] || (build_old)
+if [ "${JOR_OLD_REUSE:-0}" != 1 ] || [ ! -x "$old_bin" ]; then (build_old); fi
 [ "$pairs" -gt 0 ] || exit 0
 
 export JOR_PAK_DIR=$new_dir/pak JOR_THEME_PAK=$new_dir/themes/jorvalund-skins.pak
