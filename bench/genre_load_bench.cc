@@ -87,6 +87,7 @@ struct genre_scene_t {
         auto start = clock_type::now();
         world = std::make_unique<karte_t>();
         world->init(&s, nullptr);
+        genre_world::start_companies(*world);
         create_s = seconds_since(start);
         heap_growth = heap_bytes() - heap_before;
         peak_growth = status_bytes("VmHWM") - peak_before;

@@ -12,6 +12,8 @@
 #include "bauer/vehikelbauer.h"
 #include "dataobj/settings.h"
 #include "jorcity.h"
+#include "jorworld.h"
+#include "player/jorplay.h"
 
 namespace genre_world {
 
@@ -58,6 +60,18 @@ inline settings_t bare_land_settings(sint16 n) {
     s.set_tourist_attractions(0);
     s.set_no_trees(true);
     return s;
+}
+
+// Starts the companies the world's settings switch on that its init left out, as the init of a
+// build before the computer players started with the map did not start them; none today.
+inline void start_companies(karte_t& world) {
+    const settings_t& s = world.get_settings();
+    for (uint8 i = 2; i < 15; i++) {
+        if (world.get_player(i) || !s.get_player_active(i) || s.get_player_type(i) == player_t::EMPTY)
+            continue;
+        world.init_new_player(i, s.get_player_type(i));
+        world.get_player(i)->set_active(true);
+    }
 }
 
 // Runs f and stores its wall time in milliseconds into into_ms: the genre benches' phase timer.

@@ -73,6 +73,7 @@ void BM_genre_year(benchmark::State& state) {
         const auto start = std::chrono::steady_clock::now();
         karte_t world;
         world.init(&s, nullptr);
+        genre_world::start_companies(world);
         create_s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         ran_months = months();
         const uint64 frames = (uint64)ran_months * world.ticks_per_world_month() / FRAME_MS;
