@@ -958,6 +958,13 @@ namespace {
 
 constexpr sint64 B16 = sint64(1) << 16, B40 = sint64(1) << 40, B56 = sint64(1) << 56, B61 = sint64(1) << 61;
 
+// Every real chain fits 64-bit intermediates (the bounds keep each product below 2^62); heavy,
+// strong or very fast ones take 128 bits with the same result.
+[[gnu::always_inline]] inline bool fits_64(sint64 W, sint64 F, sint64 v, sint64 P, uint32 delta_t) {
+    return W > 0 && W < B56 && F > -B40 && F < B40 && v > -B16 && v < B16 && P > -B61 && P < B61 &&
+           delta_t < (1u << 20);
+}
+
 // The force step within 64-bit intermediates: the new speed before the lower bound and the
 // target; carry takes the part below a speed unit on.
 template <class Divisor>
@@ -999,8 +1006,8 @@ uint32 convoi_t::steady_frames(const drive_state_t& from, uint32 delta_t, uint32
     out = from;
     const sint64 W = sum_gesamtweight, F = sum_friction_weight, P0 = sum_gear_and_power;
     const sint32 soll = akt_speed_soll;
-    if (W <= 0 || W >= B56 || F <= -B40 || F >= B40 || P0 <= -B61 || P0 >= B61 || delta_t >= (1u << 20))
-        return 0;
+    // The speed is checked per frame; 0 stands for it here.
+    if (!fits_64(W, F, 0, P0, delta_t)) return 0;
     const fixed_divisor_t divisor(W);
     const uint32 last_step = lead()->steps_next;
     // In locals: the state must not be read back through out, which may be a field.
@@ -1013,9 +1020,8 @@ uint32 convoi_t::steady_frames(const drive_state_t& from, uint32 delta_t, uint32
         // The frame's speed as drive_speed takes it: held (snapped to the target) or stepped.
         sint64 nv = v;
         sint32 next_carry = carry;
-        if (F == W && soll <= v && v <= (sint64)soll + 24) {
-            nv = soll;
-        } else if (!(F > W && v == soll)) {
+        if (!speed_holds(W, F, soll, nv)) {
+            // The rest of fits_64 was checked before the loop, with P0 or 0 as the power.
             if (v <= -B16 || v >= B16) break;
             nv = force_64(W, F, v, soll >= v ? P0 : 0, delta_t, next_carry, divisor);
             nv = limit_to_target(std::max<sint64>(nv, soll >> 4), soll);
@@ -1323,10 +1329,7 @@ void convoi_t::frame_speed(uint32 delta_t) {
             for (uint32 n = 0; chained && c.is_bound() && n < 65535; n++, c = c->coupling_convoi)
                 P += c->sum_gear_and_power;
         }
-        // Every real chain fits 64-bit intermediates (the bounds keep each product below
-        // 2^62); heavy, strong or very fast ones fall back to 128 bits with the same result.
-        if (W > 0 && W < B56 && F > -B40 && F < B40 && v > -B16 && v < B16 && P > -B61 && P < B61 &&
-            delta_t < (1u << 20)) {
+        if (fits_64(W, F, v, P, delta_t)) {
             v = force_64(W, F, v, P, delta_t, previous_delta_v, weight_divisor);
         } else {
             v = step_speed_wide(delta_t, W, F, v, P);

@@ -515,12 +515,18 @@ private:
     // With nothing to recompute: whether the speed stays as it is (snapped to the target when
     // within reach); then no force step is taken.
     bool holds_speed() {
-        if (sum_friction_weight == sum_gesamtweight && akt_speed_soll <= akt_speed &&
-            (sint64)akt_speed <= (sint64)akt_speed_soll + 24) {
-            akt_speed = akt_speed_soll;
+        sint64 v = akt_speed;
+        if (!speed_holds(sum_gesamtweight, sum_friction_weight, akt_speed_soll, v)) return false;
+        akt_speed = (sint32)v;
+        return true;
+    }
+    // The rule of holds_speed on plain values, so a loop can keep them in registers.
+    static bool speed_holds(sint64 W, sint64 F, sint32 soll, sint64& v) {
+        if (F == W && soll <= v && v <= (sint64)soll + 24) {
+            v = soll;
             return true;
         }
-        return sum_friction_weight > sum_gesamtweight && akt_speed == akt_speed_soll;
+        return F > W && v == soll;
     }
     // Whether a convoy is coupled behind; the null handle (id 0) answers without the handle table.
     bool is_chained() const { return coupling_convoi.get_id() != 0 && coupling_convoi.is_bound(); }
