@@ -13,6 +13,7 @@
 #include "dataobj/loadsave.h"
 #include "dataobj/ribi.h"
 #include "dataobj/route.h"
+#include "dataobj/search_reads.h"
 #include "dataobj/settings.h"
 #include "descriptor/skin_desc.h"
 #include "descriptor/skinverwaltung.h"
@@ -47,6 +48,13 @@ void for_rect(koord place, koord size, F f) {
 }
 
 } // namespace
+
+bool ai_t::road_search_can_arrive(const karte_t* welt, const road_vehicle_t& car, koord3d end) {
+    // A recorded search must still read what it reads.
+    if (search_reads_t::recording()) return true;
+    const grund_t* gr = welt->lookup(end);
+    return gr && car.check_next_tile(gr);
+}
 
 ai_t::ai_t(uint8 nr) : player_t(nr), construction_speed((sint32)env_t::default_ai_construction_speed) {}
 
@@ -320,7 +328,8 @@ bool ai_t::create_simple_road_transport(koord platz1, koord size1, koord platz2,
         test_car.set_flag(obj_t::not_on_map);
         route_t verbindung;
         const sint32 manhattan = (sint32)koord_distance(platz1, platz2);
-        if (verbindung.calc_route(welt, start, end, &test_car, 25, 1) != route_t::no_route &&
+        if (road_search_can_arrive(welt, test_car, end) &&
+            verbindung.calc_route(welt, start, end, &test_car, 25, 1) != route_t::no_route &&
             (sint32)verbindung.get_count() < 2 * manhattan) {
             dbg->message("ai_t::create_simple_road_transport()",
                          "Already connection between %d,%d to %d,%d is only %i", platz1.x, platz1.y, platz2.x,

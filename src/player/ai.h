@@ -11,6 +11,8 @@
 #include "player/jorplay.h"
 
 class goods_desc_t;
+class karte_t;
+class road_vehicle_t;
 class vehicle_desc_t;
 class way_desc_t;
 
@@ -64,6 +66,9 @@ public:
     // terraforming road wins when more than a tenth shorter and affordable.
     bool create_simple_road_transport(koord platz1, koord size1, koord platz2, koord size2,
                                       const way_desc_t* road);
+    // Whether a route search of car can end at end at all: it arrives only on a tile the car may
+    // enter, and without one it fails after reading every road reachable from its start.
+    static bool road_search_can_arrive(const karte_t* welt, const road_vehicle_t& car, koord3d end);
 
     // Whether a terraforming road of t tiles beats a plain one of p tiles: more than a tenth
     // shorter, or no plain road at all (routes of up to 2 tiles count as none).

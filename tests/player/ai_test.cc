@@ -9,10 +9,13 @@
 #include "ai_kit.h"
 #include "dataobj/environment.h"
 #include "dataobj/loadsave.h"
+#include "dataobj/route.h"
+#include "dataobj/search_reads.h"
 #include "jormesg.h"
 #include "obj/zeiger.h"
 #include "player/ai_goods.h"
 #include "player/finance.h"
+#include "vehicle/road_vehicle.h"
 
 namespace {
 
@@ -186,6 +189,44 @@ TEST(ai_road_choice, a_terraforming_road_must_be_more_than_a_tenth_shorter) {
         EXPECT_EQ(ai_t::terraforming_pays(r.plain, r.terraformed), r.pays)
             << r.plain << " vs " << r.terraformed;
     }
+}
+
+// The road check skips its search where the car may not enter the end: there the search could
+// never arrive, whatever roads lead there.
+TEST_F(ai_base_test, a_road_search_is_skipped_only_where_it_could_never_arrive) {
+    terrain(flat(12, 5));
+    const way_desc_t* closed = add_way({.name = "closed", .wtyp = road_wt, .topspeed = 0});
+    build(road, 1, 2, ribi_t::east);
+    for (sint16 x = 2; x <= 6; x++) build(road, x, 2, ribi_t::eastwest);
+    build(closed, 7, 2, ribi_t::west);
+    build(road, 9, 2, ribi_t::east);
+    build(road, 10, 2, ribi_t::west);
+    vehicle_desc_t desc(road_wt, 25, vehicle_desc_t::diesel);
+    const koord3d start = surface(1, 2)->get_pos();
+    road_vehicle_t car(start, &desc, ai, nullptr);
+    car.set_flag(obj_t::not_on_map);
+    struct row_t {
+        koord end;
+        bool can_arrive, found;
+    } rows[] = {
+        {{6, 2}, true, true},   // on the network
+        {{4, 3}, false, false}, // bare land beside it
+        {{7, 2}, false, false}, // a closed road joined to it
+        {{9, 2}, true, false},  // a road of its own
+    };
+    for (const row_t& r : rows) {
+        const koord3d end = surface(r.end.x, r.end.y)->get_pos();
+        EXPECT_EQ(ai_t::road_search_can_arrive(world.get(), car, end), r.can_arrive) << r.end.get_str();
+        route_t route;
+        EXPECT_EQ(route.calc_route(world.get(), start, end, &car, 25, 1) != route_t::no_route, r.found)
+            << r.end.get_str();
+    }
+    search_reads_t reads;
+    reads.reset(world->get_size());
+    search_reads_t::record_into(&reads);
+    EXPECT_TRUE(ai_t::road_search_can_arrive(world.get(), car, surface(4, 3)->get_pos()))
+        << "a recorded search runs as it always did";
+    search_reads_t::record_into(nullptr);
 }
 
 TEST_F(ai_base_test, a_company_without_means_builds_no_road) {
