@@ -104,6 +104,7 @@ public:
     // Reads x, y (n = 2) or x, y, z (n = 3) of the instance at idx of v into out, when it is an
     // instance of a remembered plain class whose first members they are and they hold integers;
     // false (out unspecified) otherwise. A position handed to the program costs no look-up by name.
+    // Both quick ways are inline in plain_instances.h.
     static bool read_plain_coords(HSQUIRRELVM v, SQInteger idx, SQInteger* out, int n);
 
     static bool is_call_suspended(const char* err);
