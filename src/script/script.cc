@@ -337,13 +337,11 @@ const HSQMEMBERHANDLE* script_vm_t::plain_members_of(HSQUIRRELVM v, SQInteger id
 }
 
 void script_vm_t::push_int_table(HSQUIRRELVM v, const char* const* keys, const SQInteger* values, int n) {
-    SQTable* table = new SQTable(v->ss, 0);
-    v->push(SQObjectPtr(static_cast<SQRefCounted*>(table)));
-    auto* host = static_cast<script_vm_t*>(v->foreignptr);
+    sqapi_inline::push_new_table(v);
+    auto* host = static_cast<script_vm_t*>(sqapi_inline::foreign_ptr(v));
     for (int i = 0; i < n; i++) {
-        // what sq_rawset does with a held key, without the stack
         if (const HSQOBJECT* key = host ? host->held_name(v, keys[i]) : nullptr) {
-            table->newslot(*key, SQObjectPtr(values[i]));
+            sqapi_inline::set_top_table_int(v, key, values[i]);
             continue;
         }
         sq_pushstring(v, keys[i], -1);

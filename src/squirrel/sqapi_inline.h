@@ -67,4 +67,15 @@ inline SQBool peek_int_fields(HSQUIRRELVM v, SQInteger idx, const HSQOBJECT* cls
     return SQTrue;
 }
 
+// sq_newtableex(v, 0): a new empty table without delegate on top of v.
+inline void push_new_table(HSQUIRRELVM v) {
+    v->push(SQObjectPtr(static_cast<SQRefCounted*>(new SQTable(v->ss, 0))));
+}
+
+// What sq_rawset does with a held key and an integer for the table on top of v, which must be
+// one, without the stack.
+inline void set_top_table_int(HSQUIRRELVM v, const HSQOBJECT* key, SQInteger value) {
+    _table(v->stack_get(-1))->newslot(*key, SQObjectPtr(value));
+}
+
 } // namespace sqapi_inline
