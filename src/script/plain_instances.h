@@ -34,5 +34,6 @@ inline bool script_vm_t::read_plain_coords(HSQUIRRELVM v, SQInteger idx, SQInteg
     const auto* host = static_cast<const script_vm_t*>(sqapi_inline::foreign_ptr(v));
     if (at == 0 || !host || at > host->plain_classes.size()) return false;
     const plain_class_t& c = host->plain_classes[at - 1];
-    return c.coords >= n && sqapi_inline::peek_int_fields(v, idx, &c.klass, c.members.data(), out, n);
+    return n >= 0 && c.coords >= n &&
+           sqapi_inline::peek_int_slots(v, idx, &c.klass, c.coord_slot, c.coord_need[n], out, n);
 }

@@ -270,7 +270,7 @@ void script_vm_t::remember_plain_class(const char* classname, std::vector<const 
     sq_pushroottable(vm);
     sq_pushstring(vm, classname, -1);
     if (SQ_SUCCEEDED(sq_get(vm, -2)) && sq_gettype(vm, -1) == OT_CLASS) {
-        plain_class_t c{classname, {}, {}, {}, {}, 0};
+        plain_class_t c{classname, {}, {}, {}, {}, 0, {}, {}};
         const char* const coords[] = {"x", "y", "z"};
         while (c.coords < 3 && (size_t)c.coords < members.size() &&
                strcmp(members[(size_t)c.coords], coords[c.coords]) == 0)
@@ -289,6 +289,15 @@ void script_vm_t::remember_plain_class(const char* classname, std::vector<const 
             c.members.push_back(handle);
         }
         if (found) {
+            for (int k = 0; k < c.coords; k++) {
+                const HSQMEMBERHANDLE& m = c.members[(size_t)k];
+                if (m._static) {
+                    c.coords = k;
+                    break;
+                }
+                c.coord_slot[k] = m._index;
+                c.coord_need[k + 1] = std::max(c.coord_need[k], (size_t)m._index + 1);
+            }
             // remembered again: the class as it is now counts
             for (auto it = plain_classes.begin(); it != plain_classes.end(); ++it) {
                 if (it->klass._unVal.pClass != c.klass._unVal.pClass) continue;

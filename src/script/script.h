@@ -167,8 +167,12 @@ private:
         HSQOBJECT klass;
         HSQOBJECT constructor;
         std::vector<HSQMEMBERHANDLE> members;
-        // how many of the first members are x, y, z in that order
+        // how many of the first members are x, y, z in that order (none static)
         int coords = 0;
+        // their field slots, and one past the highest of the first k of them at [k]: a position
+        // handed to the program is read with one bound check
+        SQInteger coord_slot[3] = {};
+        size_t coord_need[4] = {};
     };
     std::vector<plain_class_t> plain_classes;
 };

@@ -67,6 +67,22 @@ inline SQBool peek_int_fields(HSQUIRRELVM v, SQInteger idx, const HSQOBJECT* cls
     return SQTrue;
 }
 
+// sq_peekintfields for raw field slots a caller took once from handles of field members: one
+// bound check, need (one past the highest of slots[0..n)), stands for the member checks.
+inline SQBool peek_int_slots(HSQUIRRELVM v, SQInteger idx, const HSQOBJECT* cls, const SQInteger* slots,
+                             size_t need, SQInteger* out, int n) {
+    const SQObjectPtr& o = v->stack_get(idx);
+    if (o._type != OT_INSTANCE || cls->_type != OT_CLASS) return SQFalse;
+    const SQInstance* inst = _instance(o);
+    if (inst->cls != cls->_unVal.pClass || need > inst->values.size()) return SQFalse;
+    for (int i = 0; i < n; i++) {
+        const SQObjectPtr& value = inst->values[(size_t)slots[i]];
+        if (value._type != OT_INTEGER) return SQFalse;
+        out[i] = value._unVal.nInteger;
+    }
+    return SQTrue;
+}
+
 // sq_newtableex(v, 0): a new empty table without delegate on top of v.
 inline void push_new_table(HSQUIRRELVM v) {
     v->push(SQObjectPtr(static_cast<SQRefCounted*>(new SQTable(v->ss, 0))));
