@@ -17,6 +17,7 @@
 #include "player/jorplay.h"
 #include "script/api_class.h"
 #include "script/coordinate_transform.h"
+#include "script/plain_instances.h"
 #include "script/script.h"
 
 namespace script_api {

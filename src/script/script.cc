@@ -15,8 +15,7 @@
 #include "script/api/api_include.h"
 #include "script/coordinate_transform.h"
 #include "script/suspended_scripts.h"
-#include "squirrel/sqclass.h"
-#include "squirrel/sqvm.h"
+#include "squirrel/sqapi_inline.h"
 #include "squirrel/sqstdlib/sqstdlib.h"
 #include "utils/log.h"
 
@@ -271,7 +270,7 @@ void script_vm_t::remember_plain_class(const char* classname, std::vector<const 
     sq_pushroottable(vm);
     sq_pushstring(vm, classname, -1);
     if (SQ_SUCCEEDED(sq_get(vm, -2)) && sq_gettype(vm, -1) == OT_CLASS) {
-        plain_class_t c{classname, {}, {}, {}, {}, 0};
+        plain_class_t c{classname, {}, {}, {}, {}, 0, {}, {}};
         const char* const coords[] = {"x", "y", "z"};
         while (c.coords < 3 && (size_t)c.coords < members.size() &&
                strcmp(members[(size_t)c.coords], coords[c.coords]) == 0)
@@ -290,6 +289,15 @@ void script_vm_t::remember_plain_class(const char* classname, std::vector<const 
             c.members.push_back(handle);
         }
         if (found) {
+            for (int k = 0; k < c.coords; k++) {
+                const HSQMEMBERHANDLE& m = c.members[(size_t)k];
+                if (m._static) {
+                    c.coords = k;
+                    break;
+                }
+                c.coord_slot[k] = m._index;
+                c.coord_need[k + 1] = std::max(c.coord_need[k], (size_t)m._index + 1);
+            }
             // remembered again: the class as it is now counts
             for (auto it = plain_classes.begin(); it != plain_classes.end(); ++it) {
                 if (it->klass._unVal.pClass != c.klass._unVal.pClass) continue;
@@ -337,64 +345,12 @@ const HSQMEMBERHANDLE* script_vm_t::plain_members_of(HSQUIRRELVM v, SQInteger id
     return nullptr;
 }
 
-bool script_vm_t::push_plain_instance(HSQUIRRELVM v, const char* classname, const SQInteger* args,
-                                      int nargs) {
-    // Made by the thousand: the checks of plain_members_of read straight from the VM's objects.
-    const auto* host = static_cast<const script_vm_t*>(v->foreignptr);
-    if (!host) return false;
-    for (const plain_class_t& c : host->plain_classes) {
-        if (c.name[0] != classname[0] || strcmp(c.name.c_str(), classname) != 0) continue;
-        SQClass* const klass = c.klass._unVal.pClass;
-        if (v->roottable._type != OT_TABLE || (int)c.members.size() != nargs) return false;
-        const SQTable::Node* slot = _table(v->roottable)->find_node(c.name_string);
-        if (!slot) return false;
-        const SQObject& now = sq_deref_weak(slot->val);
-        if (now._type != OT_CLASS || now._unVal.pClass != klass) return false;
-        if (klass->constructor._type != c.constructor._type ||
-            klass->constructor._unVal.raw != c.constructor._unVal.raw)
-            return false;
-        SQObjectPtr inst(static_cast<SQRefCounted*>(klass->create_instance()));
-        SQInstanceFields& fields = _instance(inst)->values;
-        for (int i = 0; i < nargs; i++) {
-            const size_t at = (size_t)c.members[(size_t)i]._index;
-            if (c.members[(size_t)i]._static || at >= fields.size()) return false;
-            fields[at].set_int(args[i]);
-        }
-        v->push(std::move(inst));
-        return true;
-    }
-    return false;
-}
-
-bool script_vm_t::read_plain_coords(HSQUIRRELVM v, SQInteger idx, SQInteger* out, int n) {
-    // Read at every position handed to the program: straight from the instance's fields.
-    const SQObjectPtr& o = v->stack_get(idx);
-    if (o._type != OT_INSTANCE) return false;
-    const SQInstance* inst = _instance(o);
-    // the mark is the record's place plus one; a script's subclass has none and is read by name
-    const size_t at = (size_t)(uintptr_t)inst->cls->hostmark;
-    const auto* host = static_cast<const script_vm_t*>(v->foreignptr);
-    if (at == 0 || !host || at > host->plain_classes.size()) return false;
-    const plain_class_t& c = host->plain_classes[at - 1];
-    if (c.coords < n || c.klass._type != OT_CLASS || inst->cls != c.klass._unVal.pClass) return false;
-    for (int i = 0; i < n; i++) {
-        const HSQMEMBERHANDLE& m = c.members[(size_t)i];
-        if (m._static || (size_t)m._index >= inst->values.size()) return false;
-        const SQObjectPtr& value = inst->values[(size_t)m._index];
-        if (value._type != OT_INTEGER) return false;
-        out[i] = value._unVal.nInteger;
-    }
-    return true;
-}
-
 void script_vm_t::push_int_table(HSQUIRRELVM v, const char* const* keys, const SQInteger* values, int n) {
-    SQTable* table = new SQTable(v->ss, 0);
-    v->push(SQObjectPtr(static_cast<SQRefCounted*>(table)));
-    auto* host = static_cast<script_vm_t*>(v->foreignptr);
+    sqapi_inline::push_new_table(v);
+    auto* host = static_cast<script_vm_t*>(sqapi_inline::foreign_ptr(v));
     for (int i = 0; i < n; i++) {
-        // what sq_rawset does with a held key, without the stack
         if (const HSQOBJECT* key = host ? host->held_name(v, keys[i]) : nullptr) {
-            table->newslot(*key, SQObjectPtr(values[i]));
+            sqapi_inline::set_top_table_int(v, key, values[i]);
             continue;
         }
         sq_pushstring(v, keys[i], -1);

@@ -104,6 +104,7 @@ public:
     // Reads x, y (n = 2) or x, y, z (n = 3) of the instance at idx of v into out, when it is an
     // instance of a remembered plain class whose first members they are and they hold integers;
     // false (out unspecified) otherwise. A position handed to the program costs no look-up by name.
+    // Both quick ways are inline in plain_instances.h.
     static bool read_plain_coords(HSQUIRRELVM v, SQInteger idx, SQInteger* out, int n);
 
     static bool is_call_suspended(const char* err);
@@ -166,8 +167,12 @@ private:
         HSQOBJECT klass;
         HSQOBJECT constructor;
         std::vector<HSQMEMBERHANDLE> members;
-        // how many of the first members are x, y, z in that order
+        // how many of the first members are x, y, z in that order (none static)
         int coords = 0;
+        // their field slots, and one past the highest of the first k of them at [k]: a position
+        // handed to the program is read with one bound check
+        SQInteger coord_slot[3] = {};
+        size_t coord_need[4] = {};
     };
     std::vector<plain_class_t> plain_classes;
 };

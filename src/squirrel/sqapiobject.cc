@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "squirrel/sqapi_inline.h"
 #include "squirrel/sqvm.h"
 
 namespace {
@@ -769,18 +770,7 @@ SQBool sq_peekfield(HSQUIRRELVM v, SQInteger idx, SQUserPointer typetag, SQInteg
 
 SQBool sq_peekintfields(HSQUIRRELVM v, SQInteger idx, const HSQOBJECT* cls, const HSQMEMBERHANDLE* fields,
                         SQInteger* out, SQInteger n) {
-    const SQObjectPtr& o = stk(v, idx);
-    if (o._type != OT_INSTANCE || cls->_type != OT_CLASS) return SQFalse;
-    const SQInstance* inst = _instance(o);
-    if (inst->cls != cls->_unVal.pClass) return SQFalse;
-    for (SQInteger i = 0; i < n; i++) {
-        const size_t slot = (size_t)fields[i]._index;
-        if (fields[i]._static || slot >= inst->values.size()) return SQFalse;
-        const SQObjectPtr& value = inst->values[slot];
-        if (value._type != OT_INTEGER) return SQFalse;
-        out[i] = value._unVal.nInteger;
-    }
-    return SQTrue;
+    return sqapi_inline::peek_int_fields(v, idx, cls, fields, out, n);
 }
 
 void sq_setclasshostmark(const HSQOBJECT* cls, const void* mark) {
@@ -788,36 +778,20 @@ void sq_setclasshostmark(const HSQOBJECT* cls, const void* mark) {
 }
 
 const void* sq_peekinstancehostmark(HSQUIRRELVM v, SQInteger idx) {
-    const SQObjectPtr& o = stk(v, idx);
-    return o._type == OT_INSTANCE ? _instance(o)->cls->hostmark : nullptr;
+    return sqapi_inline::peek_instance_hostmark(v, idx);
 }
 
 SQBool sq_peekrootslot(HSQUIRRELVM v, const HSQOBJECT* key, HSQOBJECT* out) {
-    if (v->roottable._type != OT_TABLE) return SQFalse;
-    const SQTable::Node* n = _table(v->roottable)->find_node(*key);
-    if (!n) return SQFalse;
-    *out = sq_deref_weak(n->val);
-    return SQTrue;
+    return sqapi_inline::peek_root_slot(v, key, out);
 }
 
 SQBool sq_peekconstructor(const HSQOBJECT* cls, HSQOBJECT* out) {
-    if (cls->_type != OT_CLASS) return SQFalse;
-    *out = cls->_unVal.pClass->constructor;
-    return SQTrue;
+    return sqapi_inline::peek_constructor(cls, out);
 }
 
 SQRESULT sq_pushintinstance(HSQUIRRELVM v, const HSQOBJECT* cls, const HSQMEMBERHANDLE* fields,
                             const SQInteger* values, SQInteger n) {
-    if (cls->_type != OT_CLASS) return SQ_ERROR;
-    SQObjectPtr inst = obj(cls->_unVal.pClass->create_instance());
-    SQInstanceFields& slots = _instance(inst)->values;
-    for (SQInteger i = 0; i < n; i++) {
-        const size_t slot = (size_t)fields[i]._index;
-        if (fields[i]._static || slot >= slots.size()) return SQ_ERROR;
-        slots[slot].set_int(values[i]);
-    }
-    v->push(std::move(inst));
-    return SQ_OK;
+    return sqapi_inline::push_int_instance(v, cls, fields, values, n);
 }
 
 // ---- host references ----

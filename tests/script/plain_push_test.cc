@@ -192,4 +192,27 @@ TEST_F(plain_push_test, positions_read_from_plain_instances_equal_those_read_by_
     }
 }
 
+// A remembered class reads its coordinates from their own field slots, whatever the order of its
+// fields, and a static member among them is read the script's way.
+TEST_F(plain_push_test, remembered_coordinates_are_read_from_their_own_slots) {
+    run("class backwards { w = 9; z = 0; y = 0; x = 0; constructor(a, b, c) { x = a; y = b; z = c } }\n"
+        "class static_z { x = 0; y = 0; static z = 5; constructor(a, b, c) { x = a; y = b } }");
+    host->remember_plain_class("backwards", {"x", "y", "z"});
+    host->remember_plain_class("static_z", {"x", "y", "z"});
+    ASSERT_TRUE(made_plain("backwards", 3));
+    const struct {
+        const char* value;
+        const char* by_name;
+    } cases[] = {
+        {"backwards(3, 4, -2)", "{x = 3, y = 4, z = -2}"},
+        {"push_of(\"backwards\", 6, 7, 1)", "{x = 6, y = 7, z = 1}"},
+        {"static_z(3, 4, 0)", "{x = 3, y = 4, z = 5}"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        run(std::string("::a <- read_pos(") + c.value + "); ::b <- read_pos(" + c.by_name + ")");
+        EXPECT_EQ(eval_text("if (::a != ::b) throw ::a + \" | \" + ::b"), "");
+    }
+}
+
 } // namespace
