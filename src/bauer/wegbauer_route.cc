@@ -188,6 +188,8 @@ sint32 way_builder_t::intern_calc_route(const vector_tpl<koord3d>& start, const 
     koord3d mini, maxi;
     get_mini_maxi(ziel, mini, maxi);
     const uint32 max_step = step_limit(start.get_count());
+    // The search changes nothing, so a ground's objects are looked through once for all its steps.
+    const objects_memo_scope_t objects_memo_scope(*this);
 
     search_reads_t* const reads = search_reads_t::recording();
     if (reads) {
