@@ -15,6 +15,7 @@
 #include <memory>
 
 class bridge_desc_t;
+class depot_t;
 class grund_t;
 class monorailboden_t;
 class player_t;
@@ -218,6 +219,30 @@ private:
                       bool draw_random) const;
     // The elevated level above a ground-layer tile, or one of this builder's placeholders.
     const grund_t* elevated_level(const grund_t* gr, int placeholder) const;
+    // What the step rule asks of a ground's objects, found in one pass over them.
+    struct ground_objects_t {
+        const grund_t* gr = nullptr;
+        const obj_t* building = nullptr; // as grund_t::find_building answers
+        const depot_t* depot = nullptr;  // as grund_t::get_depot answers
+        const obj_t* leitung = nullptr;  // as grund_t::get_leitung answers
+    };
+    // The objects of gr; while a search runs, from a table kept for that search only, since
+    // every step reads both its grounds and most grounds are read by several steps.
+    ground_objects_t objects_of(const grund_t* gr) const;
+    // Starts an empty table for objects_of; the map must not change until it is stopped.
+    void start_objects_memo() const;
+    void stop_objects_memo() const { objects_memo_on = false; }
+    // Keeps the table from its construction to its end.
+    class objects_memo_scope_t {
+    public:
+        explicit objects_memo_scope_t(const way_builder_t& b) : builder(b) { b.start_objects_memo(); }
+        ~objects_memo_scope_t() { builder.stop_objects_memo(); }
+        objects_memo_scope_t(const objects_memo_scope_t&) = delete;
+        objects_memo_scope_t& operator=(const objects_memo_scope_t&) = delete;
+
+    private:
+        const way_builder_t& builder;
+    };
     // The step limit of a search on this map, the setting capped at what the map can need.
     static uint32 step_limit(uint32 starts);
 
@@ -244,4 +269,11 @@ private:
     // Stand-ins for the elevated level above tiles that have none yet; each builder has its
     // own, so a search nested in another cannot move the other's.
     mutable std::unique_ptr<monorailboden_t> placeholder[2];
+    // The table of objects_of, by ground address; empty entries have no ground.
+    static constexpr uint32 OBJECTS_MEMO_BITS = 8;
+    mutable std::unique_ptr<ground_objects_t[]> objects_memo;
+    mutable bool objects_memo_on = false;
+    // The world's ticks the table was made at: a frame run from inside the search moves them,
+    // and the table starts anew.
+    mutable sint64 objects_memo_ticks = 0;
 };

@@ -4,6 +4,7 @@
 #include <cassert>
 #include <memory>
 
+#include "bauer/bridge_end_walk.h"
 #include "bauer/brueckenbauer.h"
 #include "bauer/tunnelbauer.h"
 #include "bauer/way_step_cache.h"
@@ -137,12 +138,14 @@ void way_builder_t::check_for_bridge(const grund_t* parent_from, const grund_t* 
         bridge_builder_t::can_place_ramp(player_builder, from, wt, ribi_t::backward(dir))) {
         note_bridge_reads(reads, s, from->get_pos().get_2d(), zv);
         const sint32 weight = weight_of(bridge_desc->get_maintenance());
+        // Each try asks for a longer bridge than the last: the walk goes on from the last end
+        // instead of walking again from the start.
+        bridge_end_walk_t walk(player_builder, from->get_pos(), zv, bridge_desc, true, false);
         uint32 min_length = 1;
         for (int tries = 0; tries < 8 && min_length <= s.get_way_max_bridge_len(); tries++) {
             const char* error = nullptr;
             sint8 height = 0;
-            const koord3d end = bridge_builder_t::find_end_pos(
-                player_builder, from->get_pos(), zv, bridge_desc, error, height, true, min_length, false);
+            const koord3d end = walk.next(min_length, error, height);
             const grund_t* end_gr = welt->lookup(end);
             if (!end_gr) {
                 min_length++;
@@ -185,6 +188,8 @@ sint32 way_builder_t::intern_calc_route(const vector_tpl<koord3d>& start, const 
     koord3d mini, maxi;
     get_mini_maxi(ziel, mini, maxi);
     const uint32 max_step = step_limit(start.get_count());
+    // The search changes nothing, so a ground's objects are looked through once for all its steps.
+    const objects_memo_scope_t objects_memo_scope(*this);
 
     search_reads_t* const reads = search_reads_t::recording();
     if (reads) {

@@ -75,9 +75,65 @@ bool way_builder_t::check_slope(const grund_t* from, const grund_t* to) const {
     return true;
 }
 
+way_builder_t::ground_objects_t way_builder_t::objects_of(const grund_t* gr) const {
+    ground_objects_t* slot = nullptr;
+    if (objects_memo_on) {
+        if ((sint64)karte_t::world->get_ticks() != objects_memo_ticks) start_objects_memo();
+        const uint64 h = (uint64)(uintptr_t)gr * 0x9E3779B97F4A7C15ull;
+        slot = &objects_memo[h >> (64 - OBJECTS_MEMO_BITS)];
+        if (slot->gr == gr) return *slot;
+    }
+    ground_objects_t r;
+    r.gr = gr;
+    bool building_open = true;
+    const uint8 first = gr->first_obj_index(), top = gr->get_top();
+    for (uint8 i = 0; i < top; i++) {
+        obj_t* o = gr->obj_bei(i);
+        if (!o) continue;
+        const obj_t::typ t = o->get_typ();
+        switch (t) {
+        case obj_t::bahndepot:
+        case obj_t::strassendepot:
+        case obj_t::schiffdepot:
+        case obj_t::airdepot:
+        case obj_t::monoraildepot:
+        case obj_t::tramdepot:
+        case obj_t::maglevdepot:
+        case obj_t::narrowgaugedepot:
+            if (!r.depot) r.depot = dynamic_cast<const depot_t*>(o);
+            break;
+        case obj_t::leitung:
+        case obj_t::pumpe:
+        case obj_t::senke:
+            if (!r.leitung) r.leitung = o;
+            break;
+        default:
+            break;
+        }
+        // The building search looks behind the ways and gives up at the first tree.
+        if (building_open && i >= first) {
+            if (t == obj_t::gebaeude) {
+                r.building = o;
+                building_open = false;
+            } else if (t == obj_t::baum) {
+                building_open = false;
+            }
+        }
+    }
+    if (slot) *slot = r;
+    return r;
+}
+
+void way_builder_t::start_objects_memo() const {
+    if (!objects_memo) objects_memo = std::make_unique<ground_objects_t[]>(1u << OBJECTS_MEMO_BITS);
+    for (uint32 i = 0; i < (1u << OBJECTS_MEMO_BITS); i++) objects_memo[i].gr = nullptr;
+    objects_memo_ticks = (sint64)karte_t::world->get_ticks();
+    objects_memo_on = true;
+}
+
 bool way_builder_t::check_powerline(const koord zv, const grund_t* bd) const {
     if (zv == koord(0, 0)) return true;
-    const obj_t* line = bd->get_leitung();
+    const obj_t* line = objects_of(bd).leitung;
     if (!line) return true;
     // Transformers stand alone; a line may only be crossed at a right angle.
     if (line->get_typ() != obj_t::leitung) return false;
@@ -120,10 +176,11 @@ bool way_builder_t::check_crossing(const koord zv, const grund_t* bd, waytype_t 
 
 bool way_builder_t::check_building(const grund_t* to, const koord dir) const {
     if (dir == koord(0, 0) || to->obj_count() == 0) return true;
-    const gebaeude_t* gb = static_cast<const gebaeude_t*>(to->find_building());
+    const ground_objects_t objects = objects_of(to);
+    const gebaeude_t* gb = static_cast<const gebaeude_t*>(objects.building);
     if (!gb) {
         // A depot is entered only by its own kind of way, and only from its open side.
-        const depot_t* depot = to->get_depot();
+        const depot_t* depot = objects.depot;
         if (!depot) return true;
         if ((uint32)depot->get_waytype() != (bautyp & bautyp_mask)) return false;
         gb = depot;

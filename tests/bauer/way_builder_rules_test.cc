@@ -154,6 +154,36 @@ TEST_F(way_builder_rules, a_way_meets_a_building_or_depot_only_on_its_open_sides
     for (obj_desc_t* a : arrays) delete_tree(a);
 }
 
+// A builder searching again sees a building put up since its last search, on every square it
+// read before.
+TEST_F(way_builder_rules, a_second_search_of_the_same_builder_sees_a_new_building) {
+    std::vector<obj_desc_t*> arrays;
+    building_def_t d;
+    d.name = "closed";
+    d.layouts = 1;
+    const building_desc_t* closed = register_test_building(d, arrays);
+    way_builder_t b(company);
+    b.init_builder(way_builder_t::strasse, road);
+    auto crosses = [&](koord k) {
+        for (const koord3d& p : b.get_route())
+            if (p.get_2d() == k) return true;
+        return false;
+    };
+    b.calc_route(at(0, 1), at(4, 1));
+    ASSERT_EQ(b.get_count(), 5u);
+    ASSERT_TRUE(crosses(koord(2, 1)));
+    grund_t* gr = ground(2, 1);
+    gebaeude_t* gb = new gebaeude_t(gr->get_pos(), company, closed->get_tile(0, 0, 0));
+    gr->obj_add(gb);
+    b.calc_route(at(0, 1), at(4, 1));
+    EXPECT_GT(b.get_count(), 5u);
+    EXPECT_FALSE(crosses(koord(2, 1)));
+    gr->obj_remove(gb);
+    delete gb;
+    hausbauer_t::clear_descs();
+    for (obj_desc_t* a : arrays) delete_tree(a);
+}
+
 class way_builder_slopes : public way_builder_world_t {
 protected:
     void SetUp() override {
