@@ -38,7 +38,9 @@ struct SQClass : SQCollectable {
     bool get(const SQObject& key, SQObjectPtr& val) const;
     bool get_attributes(const SQObject& key, SQObjectPtr& out) const;
     bool set_attributes(const SQObject& key, const SQObjectPtr& val);
+    // A locked class's bases are locked already: making an instance walks no chain.
     void lock() {
+        if (locked) return;
         locked = true;
         if (base) base->lock();
     }

@@ -275,7 +275,7 @@ SQTable::SQTable(SQSharedState* s, SQInteger nsize) : SQCollectable(OT_TABLE, s)
 
 SQTable::~SQTable() {
     if (delegate && --delegate->refs == 0) sq_free_object(delegate);
-    delete[] nodes;
+    free_nodes(nodes, numnodes);
     sq_mem_shrink(&ss->mem, (size_t)numnodes * sizeof(Node));
 }
 
@@ -299,14 +299,23 @@ void SQTable::release_contents() {
 void SQTable::alloc_nodes(SQInteger n) {
     size_t bytes = (size_t)n * sizeof(Node);
     sq_mem_grow(&ss->mem, bytes);
+    Node* a;
     try {
-        nodes = new Node[(size_t)n];
+        a = static_cast<Node*>(ss->blocks.take(bytes));
     } catch (const std::bad_alloc&) {
         sq_mem_shrink(&ss->mem, bytes);
         throw SQOutOfMemory(bytes);
     }
+    for (SQInteger i = 0; i < n; i++) new (a + i) Node();
+    nodes = a;
     numnodes = n;
     firstfree = &nodes[n - 1];
+}
+
+void SQTable::free_nodes(Node* a, SQInteger n) {
+    // last node first, as an array delete would: values drop, and hooks run, in the same order
+    for (SQInteger i = n; i-- > 0;) a[i].~Node();
+    ss->blocks.give(a, (size_t)n * sizeof(Node));
 }
 
 void SQTable::rehash(bool force) {
@@ -327,7 +336,7 @@ void SQTable::rehash(bool force) {
         Node& o = old[i];
         if (o.key._type != OT_NULL) insert_new(o.key, o.val); // keys of the old array are unique
     }
-    delete[] old;
+    free_nodes(old, oldn);
     sq_mem_shrink(&ss->mem, (size_t)oldn * sizeof(Node));
 }
 

@@ -88,7 +88,10 @@ struct SQTable : SQCollectable {
     void release_contents();
 
 private:
+    // Node arrays come from the state's block pool: small tables are made and dropped often.
     void alloc_nodes(SQInteger n);
+    // Destroys the n nodes of a and gives the block back.
+    void free_nodes(Node* a, SQInteger n);
     // Inserts a key known to be absent.
     void insert_new(const SQObject& key, const SQObject& val);
     void rehash(bool force);

@@ -238,6 +238,13 @@ void SQVM::raise_memory_error(const std::exception& e) {
 
 // ---- calls ----
 
+// Points a new frame's (null) closure slot at c and counts the reference: no old value to drop.
+static inline void take_closure(SQCallInfo& ci, SQCollectable* c) {
+    ci.closure._type = c->otype;
+    ci.closure._unVal.pRefCounted = c;
+    c->refs++;
+}
+
 bool SQVM::start_call(SQClosure* closure, SQInteger target, SQInteger nargs, SQInteger base, bool) {
     SQFunctionProto* p = closure->proto;
     SQInteger paramssize = p->nparams;
@@ -331,8 +338,9 @@ static inline bool check_typemask(SQVM* v, SQNativeClosure* nc, SQInteger nargs,
     const SQInteger* masks = nc->typecheck.data();
     const SQObjectPtr* args = v->stack.data() + base;
     for (SQInteger i = 0; i < n; i++) {
-        // any type (-1) has every bit, so it needs no test of its own
-        if (__builtin_expect(!(_RAW_TYPE(args[i]._type) & masks[i]), 0)) {
+        // any type (-1) has every bit, so it needs no test of its own; a mask has no bits above the
+        // raw type's, so the whole type word tests the same as its raw part
+        if (__builtin_expect(!(args[i]._type & masks[i]), 0)) {
             raise_typemask_error(v, i, masks[i], args[i]);
             return false;
         }
@@ -369,9 +377,11 @@ __attribute__((always_inline)) inline bool SQVM::call_native_inline(SQNativeClos
     callinfos.emplace_back();
     SQCallInfo& ci = callinfos.back();
     // the frame holds the closure alive until the call is over
-    ci.closure = SQObjectPtr(static_cast<SQRefCounted*>(nc));
+    take_closure(ci, nc);
     ci.stackbase = base;
     ci.prevtop = top;
+    // the caller's frame base, back when the call is over (it is its frame's stackbase)
+    const SQInteger callerbase = stackbase;
     stackbase = base;
     top = base + nargs + nouters;
     nnativecalls++;
@@ -410,7 +420,7 @@ __attribute__((always_inline)) inline bool SQVM::call_native_inline(SQNativeClos
         retval.null();
     top = callinfos.back().prevtop;
     callinfos.pop_back();
-    stackbase = callinfos.empty() ? 0 : callinfos.back().stackbase;
+    stackbase = callerbase;
     // drop what the native pushed, so no stale reference outlives the call
     for (SQInteger i = base + nargs; i < t; i++) s[i].null();
     return true;
@@ -1719,11 +1729,16 @@ bool SQVM::execute(const SQObjectPtr& closure, SQInteger nargs, SQInteger base, 
                 case OT_STRING:
                 case OT_INTEGER:
                 case OT_FLOAT:
-                case OT_BOOL:
+                case OT_BOOL: {
                     // only numbers index these, so a name is a method of their default delegate
-                    if (SQTable* dd = default_delegate(ss, obj))
-                        if (SQTable::Node* n = dd->find_string(name)) member = &n->val;
+                    // (picked here, as default_delegate_of would for these types)
+                    const SQObjectPtr& dd = obj._type == OT_ARRAY    ? ss->array_delegate
+                                            : obj._type == OT_STRING ? ss->string_delegate
+                                                                     : ss->number_delegate;
+                    if (dd._type == OT_TABLE)
+                        if (SQTable::Node* n = _table(dd)->find_string(name)) member = &n->val;
                     break;
+                }
                 default:
                     break;
                 }

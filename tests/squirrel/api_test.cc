@@ -301,6 +301,26 @@ TEST_F(SquirrelApi, UserDataBlocksAndHooks) {
     sq_pop(v, 1);
 }
 
+// A dropped table releases its values from its last node to its first (small integer keys sit
+// at their own index), whatever order they came in.
+TEST_F(SquirrelApi, TableValuesGoLastNodeFirst) {
+    static std::string order;
+    order.clear();
+    sq_newtable(v);
+    for (SQInteger k : {5, 0, 3, 1, 4, 2, 6}) {
+        sq_pushinteger(v, k);
+        *static_cast<SQInteger*>(sq_newuserdata(v, sizeof(SQInteger))) = k;
+        sq_setreleasehook(v, -1, [](SQUserPointer p, SQInteger) -> SQInteger {
+            order += std::to_string(*static_cast<SQInteger*>(p)) + " ";
+            return 1;
+        });
+        ASSERT_TRUE(SQ_SUCCEEDED(sq_newslot(v, -3, SQFalse)));
+    }
+    EXPECT_EQ(order, "");
+    sq_pop(v, 1);
+    EXPECT_EQ(order, "6 5 4 3 2 1 0 ");
+}
+
 TEST_F(SquirrelApi, NativeSuspensionWaitsForItsResult) {
     run("::got <- null\nfunction f(a) { ::got = wait_result(); return got + a }\n");
     SQInteger top = sq_gettop(v);

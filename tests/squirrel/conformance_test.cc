@@ -193,6 +193,17 @@ TEST(SquirrelConformance, OwnCases) {
          "local u = {}, s = \"\"\nforeach (k in [5, 0, 3, 1, 4, 2]) u[k] <- k\nforeach (k, v in u) s += k\n"
          "print(found + \" \" + seen + \" \" + t[(39 << 24) | (39 << 8) | 3] + \" \" + s + \"\\n\")",
          "800 800 1599 012345\n"},
+        // abs: integers and floats on the low 32 bits, and the type mask's error for other values
+        {"foreach (x in [-5, 7, -2.5, -2147483648, 4294967291]) print(abs(x) + \" \")\n"
+         "try { abs(\"x\") } catch (e) print(e + \"\\n\")",
+         "5 7 2 -2147483648 5 parameter 1 has an invalid type 'string' ; expected: 'integer|float'\n"},
+        // an instance of either class locks the base: the first locked alone, then its subclass
+        {"class B {}\nclass D extends B {}\nB()\nD()\n"
+         "foreach (c in [D, B]) try { c.f <- 1 } catch (e) print(e + \"\\n\")\n"
+         "class E extends D {}\nclass F extends E {}\nF()\ntry { E.g <- 1 } catch (e) print(e + \"\\n\")",
+         "trying to modify a class that has already been instantiated\n"
+         "trying to modify a class that has already been instantiated\n"
+         "trying to modify a class that has already been instantiated\n"},
     };
     for (const Own& c : cases) EXPECT_EQ(run_case(c.src), c.expected) << c.src;
 }

@@ -52,12 +52,12 @@ SQInteger math_rand(HSQUIRRELVM v) {
     return 1;
 }
 SQInteger math_abs(HSQUIRRELVM v) {
-    SQInteger i = 0;
-    sq_getinteger(v, 2, &i);
+    // the type mask has proved the argument a number: read it from its slot, no API round trip
+    const SQInteger i = sq_tointeger(v->stack[(size_t)(v->stackbase + 1)]);
     // C abs on the low 32 bits, with the wrap-around of abs(INT_MIN) made explicit
     int32_t x = (int32_t)(uint32_t)(unsigned long long)i;
     int64_t r = x < 0 ? -(int64_t)x : (int64_t)x;
-    sq_pushinteger(v, (SQInteger)(int32_t)(uint32_t)r);
+    v->push(SQObjectPtr((SQInteger)(int32_t)(uint32_t)r));
     return 1;
 }
 
