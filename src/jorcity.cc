@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
+#include <new>
+#include <vector>
 
 #include "bauer/hausbauer.h"
 #include "bauer/wegbauer.h"
@@ -19,6 +22,7 @@
 #include "jorworld.h"
 #include "obj/gebaeude.h"
 #include "player/jorplay.h"
+#include "utils/asan_poison.h"
 #include "utils/jorrandom.h"
 
 namespace {
@@ -36,9 +40,75 @@ void stadt_t::set_min_building_density(uint32 percent) {
     min_building_density = percent;
 }
 
+namespace {
+
+// Places for cities, cut from chunks of BLOCKS cache-line-aligned places that are kept for the
+// program's life; freed places are handed out again last freed first.
+struct city_blocks_t {
+    static constexpr size_t LINE = 64;
+    static constexpr size_t BLOCK = (sizeof(stadt_t) + LINE - 1) / LINE * LINE;
+    static constexpr size_t BLOCKS = 64;
+    struct free_block_t {
+        free_block_t* next;
+    };
+    std::mutex lock;
+    free_block_t* free = nullptr;
+    // Keeps the chunks reachable for the leak checker while all their places are out.
+    std::vector<void*> chunks;
+
+    void* take() {
+        const std::lock_guard<std::mutex> guard(lock);
+        if (!free) {
+            char* chunk = static_cast<char*>(::operator new(BLOCK* BLOCKS, std::align_val_t(LINE)));
+            chunks.push_back(chunk);
+            // Linked so that the first place is handed out first.
+            for (size_t i = BLOCKS; i-- > 0;) {
+                auto* b = reinterpret_cast<free_block_t*>(chunk + i * BLOCK);
+                b->next = free;
+                free = b;
+                asan_poison(b, BLOCK);
+            }
+        }
+        free_block_t* b = free;
+        asan_unpoison(b, BLOCK);
+        free = b->next;
+        return b;
+    }
+
+    void give_back(void* p) {
+        const std::lock_guard<std::mutex> guard(lock);
+        auto* b = static_cast<free_block_t*>(p);
+        b->next = free;
+        free = b;
+        asan_poison(b, BLOCK);
+    }
+};
+
+city_blocks_t& city_blocks() {
+    // Never destroyed: a test's world may delete its cities during static destruction.
+    static city_blocks_t* blocks = new city_blocks_t();
+    return *blocks;
+}
+
+} // namespace
+
+void* stadt_t::operator new(size_t size) {
+    if (size == sizeof(stadt_t)) return city_blocks().take();
+    return ::operator new(size);
+}
+
+void stadt_t::operator delete(void* p, size_t size) noexcept {
+    if (!p) return;
+    if (size == sizeof(stadt_t)) {
+        city_blocks().give_back(p);
+        return;
+    }
+    ::operator delete(p);
+}
+
 stadt_t::stadt_t() : buildings(16) {}
 
-stadt_t::stadt_t(koord p, const char* n) : name(n ? n : ""), buildings(16), pos(p), lo(p), ur(p) {}
+stadt_t::stadt_t(koord p, const char* n) : buildings(16), name(n ? n : ""), pos(p), lo(p), ur(p) {}
 
 namespace {
 
@@ -82,7 +152,7 @@ std::string stadt_t::choose_name() {
 }
 
 stadt_t::stadt_t(player_t* player, koord p, sint32 citizens)
-    : owner(player), buildings(16), pos(p), lo(p), ur(p), last_center(koord::invalid) {
+    : buildings(16), owner(player), pos(p), lo(p), ur(p), last_center(koord::invalid) {
     name = choose_name();
     dbg->message("stadt_t::stadt_t()", "founding new city named '%s'", name.c_str());
     // The town hall of a new town, with the road in front of it.
@@ -149,6 +219,8 @@ void stadt_t::finish_rd() {
     init_pax_destinations();
     const uint32 interval = (1u << 19) / (4 * buildings.get_count() + 1);
     step_interval = interval ? interval : 1;
+    // Not the step's own formula: the next step works its interval out again.
+    interval_key = 0;
     if (townhall_road == koord::invalid && welt) {
         const grund_t* gr = welt->lookup_kartenboden(pos);
         const obj_t* o = gr ? gr->first_obj() : nullptr;

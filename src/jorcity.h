@@ -4,6 +4,8 @@
 // name); registering a building walks its footprint, and ordered registration is a binary search.
 #pragma once
 
+#include <cstddef>
+#include <memory>
 #include <string>
 
 #include "dataobj/koord.h"
@@ -130,14 +132,38 @@ public:
         void clear();
 
     private:
+        // First, so that the city step's one read of the set lies beside the city's clocks.
+        bool ratio_stale = true;
         vector_tpl<factory_entry_t> entries;
         sint32 total_demand = 0;
         sint32 total_remaining = 0;
         sint32 total_generated = 0;
         uint32 generation_ratio = 0;
-        bool ratio_stale = true;
     };
 
+private:
+    // What every step reads, first in the object and within its first two cache lines: the
+    // hundreds of cities are stepped one after another between far larger work, so that each
+    // step meets them cold.
+    weighted_vector_tpl<gebaeude_t*> buildings;
+    uint32 step_count = 0;
+    uint32 step_interval = 1;
+    uint32 next_step = 0;
+    uint32 next_growth_step = 0;
+    sint32 bev = 0;
+    sint32 arb = 0;
+    sint32 won = 0;
+    // Building count x passenger factor + 1 that step_interval was last worked out for.
+    uint32 interval_key = 0;
+    // The citizens and buildings last booked into the current rows, and whether those cells (and
+    // the citizens of the rows before) still hold what that booking left there.
+    sint32 booked_citizens = 0;
+    uint32 booked_buildings = 0;
+    bool booked_valid = false;
+    factory_set_t target_factories_pax;
+    factory_set_t target_factories_mail;
+
+public:
     // Weight factor of city buildings within a matching cluster (city rules, at least 1).
     static uint32 cluster_factor;
     // Growth interval in milliseconds.
@@ -163,6 +189,10 @@ public:
     ~stadt_t();
     stadt_t(const stadt_t&) = delete;
     stadt_t& operator=(const stadt_t&) = delete;
+    // Cities are cut from shared chunks on cache-line bounds, so that the heads that every step
+    // reads lie on few pages.
+    static void* operator new(size_t size);
+    static void operator delete(void* p, size_t size) noexcept;
 
     // Completes a loaded or founded city: name, town hall, step interval, area, the town hall's
     // road square and the factories of its sets.
@@ -199,9 +229,20 @@ public:
     uint32 get_stadtinfo_options() const { return stadtinfo_options; }
     void set_stadtinfo_options(uint32 o) { stadtinfo_options = o; }
 
-    // Histories: row 0 the current year or month; columns by city_cost.
-    sint64* get_city_history_year() { return &city_history_year[0][0]; }
-    sint64* get_city_history_month() { return &city_history_month[0][0]; }
+    // Histories: row 0 the current year or month; columns by city_cost. A caller that writes
+    // through the open forms must ask for them again after a step, which books anew then.
+    sint64* get_city_history_year() {
+        booked_valid = false;
+        return &city_history_year[0][0];
+    }
+    sint64* get_city_history_month() {
+        booked_valid = false;
+        return &city_history_month[0][0];
+    }
+    // The citizens in the current month row, read without touching the history.
+    sint64 get_month_citizens() const {
+        return booked_valid ? booked_citizens : city_history_month[0][HIST_CITICENS];
+    }
     const sint64* get_city_history_year() const { return &city_history_year[0][0]; }
     const sint64* get_city_history_month() const { return &city_history_month[0][0]; }
     const sparse_tpl<uint16>* get_pax_destinations_old() const { return &pax_destinations_old; }
@@ -466,7 +507,6 @@ private:
 
     player_t* owner = nullptr;
     std::string name;
-    weighted_vector_tpl<gebaeude_t*> buildings;
     sparse_tpl<uint16> pax_destinations_old{koord(256, 256)};
     sparse_tpl<uint16> pax_destinations_new{koord(256, 256)};
     uint32 pax_destinations_new_change = 0;
@@ -478,24 +518,22 @@ private:
     bool has_low_density = false;
     bool allow_citygrowth = true;
     bool has_townhall = false;
-    uint32 step_count = 0;
-    uint32 step_interval = 1;
-    uint32 next_step = 0;
-    uint32 next_growth_step = 0;
-    sint32 bev = 0;
-    sint32 arb = 0;
-    sint32 won = 0;
     sint64 unsupplied_city_growth = 0;
-    sint64 city_history_year[MAX_CITY_HISTORY_YEARS][MAX_CITY_HISTORY] = {};
-    sint64 city_history_month[MAX_CITY_HISTORY_MONTHS][MAX_CITY_HISTORY] = {};
+    // The histories lie apart from the object, which stays small: the cities' heads then share
+    // pages, and a step that books nothing touches none of the histories' lines.
+    struct histories_t {
+        sint64 year[MAX_CITY_HISTORY_YEARS][MAX_CITY_HISTORY] = {};
+        sint64 month[MAX_CITY_HISTORY_MONTHS][MAX_CITY_HISTORY] = {};
+    };
+    std::unique_ptr<histories_t> histories = std::make_unique<histories_t>();
+    sint64 (*const city_history_year)[MAX_CITY_HISTORY] = histories->year;
+    sint64 (*const city_history_month)[MAX_CITY_HISTORY] = histories->month;
     city_growth_factor_t city_growth_factor_previous[3];
     uint32 stadtinfo_options = 3;
     sint32 best_haus_wert = 0;
     sint32 best_strasse_wert = 0;
     best_t best_haus;
     best_t best_strasse;
-    factory_set_t target_factories_pax;
-    factory_set_t target_factories_mail;
     weighted_vector_tpl<stadt_t*> target_cities;
     weighted_vector_tpl<gebaeude_t*> target_attractions;
 };

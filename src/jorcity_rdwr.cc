@@ -81,10 +81,8 @@ void stadt_t::rdwr(loadsave_t* file) {
     if (v < 99018) rdwr_zeros(file, 2);
 
     if (file->is_loading()) {
-        for (auto& row : city_history_year)
-            for (sint64& value : row) value = 0;
-        for (auto& row : city_history_month)
-            for (sint64& value : row) value = 0;
+        booked_valid = false;
+        *histories = histories_t();
         city_history_year[0][HIST_CITICENS] = get_einwohner();
     }
     if (v >= 86000) {

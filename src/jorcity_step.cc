@@ -50,16 +50,11 @@ void stadt_t::city_interrupt_check(const char* caller) {
 }
 
 void stadt_t::prefetch_step() const {
-    __builtin_prefetch(&buildings);
-    __builtin_prefetch(&step_count);
-    for (int row = 0; row < 2; row++) {
-        for (const sint64* r : {city_history_year[row], city_history_month[row]}) {
-            __builtin_prefetch(r);
-            __builtin_prefetch(r + MAX_CITY_HISTORY - 1);
-        }
-    }
-    __builtin_prefetch(&target_factories_pax);
-    __builtin_prefetch(&target_factories_mail);
+    // The clocks, the building count and both factory sets' flags: the object's first lines. The
+    // history rows are written only when the citizens or buildings changed, seldom.
+    const char* p = reinterpret_cast<const char*>(this);
+    __builtin_prefetch(p);
+    __builtin_prefetch(p + 64);
 }
 
 void stadt_t::step(uint32 delta_t) {
@@ -78,8 +73,12 @@ void stadt_t::step(uint32 delta_t) {
     }
     next_step += delta_t;
     next_growth_step += delta_t;
-    const uint32 interval = 0x200000u / (buildings.get_count() * (uint32)s.get_passenger_factor() + 1u);
-    step_interval = interval ? interval : 1;
+    const uint32 key = buildings.get_count() * (uint32)s.get_passenger_factor() + 1u;
+    if (key != interval_key) {
+        interval_key = key;
+        const uint32 interval = 0x200000u / key;
+        step_interval = interval ? interval : 1;
+    }
 
     while (next_growth_step > city_growth_step) {
         calc_growth();
@@ -92,13 +91,19 @@ void stadt_t::step(uint32 delta_t) {
         next_step -= step_interval;
     }
 
-    const sint64 e = get_einwohner();
+    const sint32 e = get_einwohner();
+    const uint32 n = buildings.get_count();
+    // Mostly nothing changed since the last step: the history lines then stay untouched.
+    if (booked_valid && e == booked_citizens && n == booked_buildings) return;
+    booked_citizens = e;
+    booked_buildings = n;
+    booked_valid = true;
     city_history_month[0][HIST_CITICENS] = e;
     city_history_year[0][HIST_CITICENS] = e;
     city_history_month[0][HIST_GROWTH] = e - city_history_month[1][HIST_CITICENS];
     city_history_year[0][HIST_GROWTH] = e - city_history_year[1][HIST_CITICENS];
-    city_history_month[0][HIST_BUILDING] = buildings.get_count();
-    city_history_year[0][HIST_BUILDING] = buildings.get_count();
+    city_history_month[0][HIST_BUILDING] = n;
+    city_history_year[0][HIST_BUILDING] = n;
 }
 
 void stadt_t::city_growth_get_factors(city_growth_factor_t (&factors)[3], uint32 month) const {
@@ -238,6 +243,7 @@ void stadt_t::check_bau_factory(bool new_town) {
 }
 
 void stadt_t::roll_history() {
+    booked_valid = false;
     for (int row = MAX_CITY_HISTORY_MONTHS - 1; row > 0; row--) {
         for (int col = 0; col < MAX_CITY_HISTORY; col++)
             city_history_month[row][col] = city_history_month[row - 1][col];

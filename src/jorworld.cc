@@ -984,11 +984,13 @@ void karte_t::step() {
 
     // ---- cities: each steps with the elapsed time; the world sums their citizens
     sint64 citizens = 0;
+    // A city's step is short: the one asked for is stepped four cities later.
+    for (uint32 i = 0; i < 4 && i < stadt.get_count(); i++) stadt[i]->prefetch_step();
     for (uint32 i = 0; i < stadt.get_count(); i++) {
         stadt_t* city = stadt[i];
-        if (i + 1 < stadt.get_count()) stadt[i + 1]->prefetch_step();
+        if (i + 4 < stadt.get_count()) stadt[i + 4]->prefetch_step();
         city->step(delta_t < 10000 ? delta_t : 10000);
-        citizens += city->get_city_history_month()[HIST_CITICENS];
+        citizens += city->get_month_citizens();
     }
     finance_history_month[0][WORLD_CITICENS] = citizens;
     finance_history_month[0][WORLD_FACTORIES] = finance_history_year[0][WORLD_FACTORIES] =

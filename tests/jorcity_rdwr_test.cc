@@ -215,6 +215,39 @@ protected:
     }
 };
 
+TEST_F(city_rdwr_test, a_record_read_into_a_stepped_city_is_booked_over_by_the_next_step) {
+    // The step leaves rows alone that it booked before and that its citizens still match: a
+    // record read in over them brings other rows, which the next step must book again.
+    two_cities();
+    sint64* month = nordby->get_city_history_month();
+    month[HIST_CITICENS] = month[HIST_GROWTH] = -7;
+    temp_save_t file("stepped");
+    {
+        loadsave_t f;
+        ASSERT_TRUE(f.wr_open(file.path.c_str(), loadsave_t::binary, "pak/", "0.120.8"));
+        nordby->rdwr(&f);
+        ASSERT_EQ(f.close(), nullptr);
+    }
+    nordby->step(0);
+    const sint64 e = nordby->get_einwohner();
+    // Read through the const form only: the open one would void the booking by itself.
+    const stadt_t* city = nordby;
+    ASSERT_EQ(city->get_city_history_month()[HIST_CITICENS], e);
+    {
+        loadsave_t f;
+        ASSERT_TRUE(f.rd_open(file.path.c_str()));
+        nordby->rdwr(&f);
+        f.close();
+    }
+    ASSERT_EQ(city->get_city_history_month()[HIST_GROWTH], -7);
+    ASSERT_EQ(nordby->get_einwohner(), e);
+    nordby->step(0);
+    const sint64* m = city->get_city_history_month();
+    EXPECT_EQ(m[HIST_CITICENS], e);
+    EXPECT_EQ(m[HIST_GROWTH], e - m[MAX_CITY_HISTORY + HIST_CITICENS]);
+    EXPECT_EQ(nordby->get_month_citizens(), e);
+}
+
 TEST_F(city_rdwr_test, names_step_through_the_list_by_a_prime_that_does_not_divide_its_length) {
     struct case_t {
         uint32 length;

@@ -110,6 +110,44 @@ TEST_F(city_step_test, the_step_books_citizens_growth_and_buildings_into_the_cur
     EXPECT_EQ(year[HIST_BUILDING], 12);
 }
 
+TEST_F(city_step_test, a_step_books_the_rows_again_after_they_were_written_from_outside) {
+    // A step leaves the rows alone while citizens and buildings stay: writes through the open
+    // history, a new building and a reloaded record must still be booked over.
+    two_cities();
+    nordby->step(0);
+    const sint64 e = nordby->get_einwohner();
+    EXPECT_EQ(nordby->get_month_citizens(), e);
+    for (sint64* h : {nordby->get_city_history_month(), nordby->get_city_history_year()}) {
+        h[HIST_CITICENS] = h[HIST_GROWTH] = h[HIST_BUILDING] = -5;
+        h[MAX_CITY_HISTORY + HIST_CITICENS] = 10;
+    }
+    EXPECT_EQ(nordby->get_month_citizens(), -5) << "the row, not the last booking";
+    nordby->step(0);
+    for (const sint64* h : {nordby->get_city_history_month(), nordby->get_city_history_year()}) {
+        EXPECT_EQ(h[HIST_CITICENS], e);
+        EXPECT_EQ(h[HIST_GROWTH], e - 10);
+        EXPECT_EQ(h[HIST_BUILDING], 12);
+    }
+    EXPECT_EQ(nordby->get_month_citizens(), e);
+    // More citizens change the booking by themselves.
+    nordby->change_size(-1, false);
+    nordby->step(0);
+    EXPECT_EQ(nordby->get_city_history_month()[HIST_CITICENS], nordby->get_einwohner());
+    EXPECT_NE(nordby->get_einwohner(), e);
+    EXPECT_EQ(nordby->get_month_citizens(), nordby->get_einwohner());
+}
+
+TEST_F(city_step_test, the_generation_interval_is_the_steps_own_again_after_loading) {
+    two_cities();
+    nordby->step(0);
+    const uint32 stepped = 0x200000u / (12 * 16 + 1);
+    ASSERT_EQ(nordby->get_step_interval(), stepped);
+    nordby->finish_rd();
+    ASSERT_EQ(nordby->get_step_interval(), (1u << 19) / (4 * 12 + 1));
+    nordby->step(0);
+    EXPECT_EQ(nordby->get_step_interval(), stepped);
+}
+
 TEST_F(city_step_test, the_growth_factor_bands_meet_at_1000_and_10000_citizens) {
     struct case_t {
         sint32 bev;
