@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <new>
+#include <sys/mman.h>
 
 #include "boden/boden.h"
 #include "boden/brueckenboden.h"
@@ -18,6 +20,30 @@
 #include "player/jorplay.h"
 
 karte_t*& planquadrat_t::welt = karte_t::world;
+
+namespace {
+
+constexpr size_t large_page = (size_t)2 << 20;
+
+} // namespace
+
+void* planquadrat_t::operator new[](size_t size) {
+    if (size < large_page) return ::operator new[](size);
+    const size_t bytes = (size + large_page - 1) / large_page * large_page;
+    void* p = std::aligned_alloc(large_page, bytes);
+    if (!p) throw std::bad_alloc();
+    // Only a wish: on small pages the array works the same.
+    madvise(p, bytes, MADV_HUGEPAGE);
+    return p;
+}
+
+void planquadrat_t::operator delete[](void* p, size_t size) noexcept {
+    if (size < large_page) {
+        ::operator delete[](p);
+    } else {
+        std::free(p);
+    }
+}
 
 planquadrat_t::~planquadrat_t() {
     if (ground_size <= 1) {

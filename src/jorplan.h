@@ -44,6 +44,11 @@ public:
     planquadrat_t(const planquadrat_t&) = delete;
     planquadrat_t& operator=(const planquadrat_t&) = delete;
 
+    // A map's array lies on large pages where the system gives them: a search's steps north and
+    // south land a row apart, each on a small page of its own otherwise. Small arrays use the heap.
+    static void* operator new[](size_t size);
+    static void operator delete[](void* p, size_t size) noexcept;
+
     // Exchanges all fields of two squares.
     void swap(planquadrat_t& other);
 

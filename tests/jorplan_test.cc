@@ -432,3 +432,20 @@ TEST_F(map_fixture, BrokenRecordsAreRefused) {
 }
 
 } // namespace
+
+// A map-sized array starts at a large-page boundary (behind the array cookie) and a small one
+// comes from the heap; both hold empty squares and are freed by the matching path (the address
+// sanitizer reports a mismatch).
+TEST(planquadrat_array, MapSizedArraysLieOnLargePagesSmallOnesOnTheHeap) {
+    constexpr size_t large_page = (size_t)2 << 20;
+    for (const size_t n : {(size_t)9, large_page / sizeof(planquadrat_t) + 1, (size_t)1024 * 1024}) {
+        std::unique_ptr<planquadrat_t[]> squares(new planquadrat_t[n]);
+        for (const size_t i : {(size_t)0, n / 2, n - 1}) {
+            EXPECT_EQ(squares[i].get_boden_count(), 0) << n;
+            EXPECT_EQ(squares[i].get_haltlist_count(), 0) << n;
+        }
+        if (n * sizeof(planquadrat_t) >= large_page) {
+            EXPECT_LT((uintptr_t)squares.get() % large_page, 64u) << n;
+        }
+    }
+}
