@@ -141,21 +141,25 @@ void karte_t::sync_list_t::sync_step(uint32 delta_t, bool may_sleep) {
     // Whether the object at i steps in this frame.
     const auto due = [&](uint32 i) { return (sint32)(wakes[i] - end) <= 0; };
     bool fell_asleep = false;
+    // The objects lie scattered over the heap: the first three lines of each (a convoy's frame
+    // and world step fields) are asked for twelve due objects ahead, and what it reads through
+    // its first pointer (its hint) six ahead, once its own line is in. The first twelve are
+    // asked for at once, so that their misses overlap (a frame has few due objects).
+    constexpr uint32 ahead_objects = 12, ahead_hints = 6;
+    const auto ask_object = [&](uint32 k) {
+        if (k >= due_slots.size() || due_slots[k] >= count) return;
+        const char* ahead = reinterpret_cast<const char*>(objs[due_slots[k]]);
+        __builtin_prefetch(ahead - 64);
+        __builtin_prefetch(ahead);
+        __builtin_prefetch(ahead + 64);
+        __builtin_prefetch(ahead + 128);
+    };
+    for (uint32 k = 0; k < ahead_objects; k++) ask_object(k);
     for (due_pos = 0; due_pos < due_slots.size(); due_pos++) {
         const uint32 i = due_slots[due_pos];
         // Ascending, and past the count only where the last objects left.
         if (i >= count) break;
-        // The objects lie scattered over the heap: the first three lines of each (a convoy's
-        // frame and world step fields) are asked for twelve due objects ahead, and what it reads
-        // through its first pointer (its hint) six ahead, once its own line is in.
-        constexpr uint32 ahead_objects = 12, ahead_hints = 6;
-        if (due_pos + ahead_objects < due_slots.size() && due_slots[due_pos + ahead_objects] < count) {
-            const char* ahead = reinterpret_cast<const char*>(objs[due_slots[due_pos + ahead_objects]]);
-            __builtin_prefetch(ahead - 64);
-            __builtin_prefetch(ahead);
-            __builtin_prefetch(ahead + 64);
-            __builtin_prefetch(ahead + 128);
-        }
+        ask_object(due_pos + ahead_objects);
         if (due_pos + ahead_hints < due_slots.size() && due_slots[due_pos + ahead_hints] < count) {
             const sync_steppable* h = objs[due_slots[due_pos + ahead_hints]];
             if (const char* hint = static_cast<const char*>(h->get_sync_prefetch())) {
