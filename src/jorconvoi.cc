@@ -16,6 +16,7 @@
 #include "gui/convoi_info.h"
 #include "gui/depot_frame.h"
 #include "gui/jorwin.h"
+#include "jorconvoi_held.h"
 #include "jordepot.h"
 #include "jorhalt.h"
 #include "jorintr.h"
@@ -1020,7 +1021,8 @@ uint32 convoi_t::steady_frames(const drive_state_t& from, uint32 delta_t, uint32
         // The frame's speed as drive_speed takes it: held (snapped to the target) or stepped.
         sint64 nv = v;
         sint32 next_carry = carry;
-        if (!speed_holds(W, F, soll, nv)) {
+        const bool held = speed_holds(W, F, soll, nv);
+        if (!held) {
             // The rest of fits_64 was checked before the loop, with P0 or 0 as the power.
             if (v <= -B16 || v >= B16) break;
             nv = force_64(W, F, v, soll >= v ? P0 : 0, delta_t, next_carry, divisor);
@@ -1040,6 +1042,12 @@ uint32 convoi_t::steady_frames(const drive_state_t& from, uint32 delta_t, uint32
         if (nv > record) {
             record = (sint32)nv;
             new_record = true;
+        }
+        if (held && frames + 1 < most) {
+            // Held at the target, the speed holds in every later frame: the frames up to the
+            // tile's last step drive the same distance each, summed at once.
+            frames += 1 + held_drive_t::advance(most - frames - 1, delta_t, last_step, v, sp, steps, wolke);
+            break;
         }
     }
     out.akt_speed = (sint32)v;

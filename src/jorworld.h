@@ -86,7 +86,8 @@ public:
         MISSING_WAY = 7
     };
     // Objects stepped by the frame clock. Adding while the list is stepped is fatal; an object
-    // leaves during its own step by its return value.
+    // leaves during its own step by its return value. A frame costs the objects due in it (those
+    // stepped in the last frame and the sleepers whose time came), not the sleepers passed over.
     class sync_list_t {
     public:
         void add(sync_steppable* obj);
@@ -105,7 +106,7 @@ public:
         void wake_all();
         // The object at slot i steps again from the clock's current place on: in this frame if
         // the step has not passed it yet, else in the next.
-        void wake_slot(uint32 i) { wake[i] = clock + frame_delta; }
+        void wake_slot(uint32 i);
         // During a step the slot of the object being stepped (or just moved into its place).
         uint32 get_stepping_index() const { return stepping_index; }
         uint32 get_count() const { return list.get_count(); }
@@ -119,9 +120,36 @@ public:
         bool may_sleep_now() const { return sync_step_running && sleep_allowed; }
 
     private:
+        // A slot's next step at the absolute time at; stale once the slot's entry id moved on.
+        struct due_entry_t {
+            uint64 at;
+            uint32 slot;
+            uint32 id;
+        };
+        // Orders the queue as a min-heap by time.
+        static bool later(const due_entry_t& a, const due_entry_t& b) { return a.at > b.at; }
+        // Gives slot i a new entry in the queue at its wake time (its older entries go stale).
+        void queue_slot(uint32 i);
+        // Queues every slot anew from wake (after slots moved or all woke).
+        void requeue_all();
+        // The absolute time of the wrapping clock time t, near the clock.
+        uint64 absolute(uint32 t) const { return clock_abs + (uint64)(sint64)(sint32)(t - clock); }
+
         vector_tpl<sync_steppable*> list;
         // Clock time at which each object of list must step next (compared wrapping).
         vector_tpl<uint32> wake;
+        // Per slot: 0 while it stands in awake (due in the next frame), else the id of its entry
+        // in queue.
+        std::vector<uint32> entry_id;
+        // Min-heap by time of the slots not in awake, with stale entries dropped as they come up.
+        std::vector<due_entry_t> queue;
+        // Ascending slots stepped in the last frame that stay due in the next.
+        std::vector<uint32> awake, next_awake;
+        // The ascending slots due in the frame being stepped and the place stepped in them.
+        std::vector<uint32> due_slots;
+        uint32 due_pos = 0;
+        uint32 last_id = 0;
+        uint64 clock_abs = 0;
         sync_steppable* currently_deleting = nullptr;
         uint32 clock = 0;
         uint32 frame_delta = 0;
