@@ -101,6 +101,9 @@ public:
     halthandle_t get_halt(player_t* player) const;
     const halthandle_t* get_haltlist() const { return halt_list; }
     uint8 get_haltlist_count() const { return halt_list_count; }
+    // Counts every change of any square's stop count (and every square swapped or freed): a reader
+    // that saw the same value knows that no count changed since.
+    static uint64 get_halt_count_changes() { return halt_count_changes; }
 
     // After a change of the view mode: refreshes the surface ground and the tunnel grounds.
     void update_underground() const;
@@ -130,6 +133,7 @@ public:
 
 private:
     static karte_t*& welt;
+    static uint64 halt_count_changes;
 
     void halt_list_remove(halthandle_t halt);
     // False when the list is full.
