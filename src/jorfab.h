@@ -448,6 +448,8 @@ private:
     // Whether a step making prod slot units books nothing but time, in the state that let the
     // factory rest: a consumer with stock consumes nothing, the outputs take nothing.
     bool idle_with(uint32 prod) const;
+    // The most slot units a step may make with idle_with() true.
+    uint32 idle_production() const;
     // Puts off a step of delta_t ms of a resting factory when it ends no period, or only quiet
     // ones; false if it must run.
     bool rest_step(uint32 delta_t);

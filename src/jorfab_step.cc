@@ -202,6 +202,22 @@ bool fabrik_t::quiet_period_end() {
            transit_total == total_transit && out_total == total_output;
 }
 
+uint32 fabrik_t::idle_production() const {
+    // A consumer does something with any production.
+    if (control_type == CL_CONS_CLASSIC) return 0;
+    uint32 most = UINT32_MAX;
+    for (uint32 j = 0; j < output.get_count(); j++) {
+        // The bounds of scale_output_production() under which it gives 0.
+        const ware_production_t& out = output[j];
+        const uint32 stock = (uint32)out.menge, max = (uint32)out.max,
+                     min_shipment = (uint32)out.min_shipment;
+        if (max <= stock) continue;
+        if ((uint64)stock < 2 * (uint64)min_shipment) return 0;
+        most = std::min({most, (max - 1) / (max - stock), 0x7FFFFFFFu / max});
+    }
+    return most;
+}
+
 bool fabrik_t::rest_step(uint32 delta_t) {
     const karte_t* welt = karte_t::world;
     if (!welt || welt->get_ticks_per_world_month_shift() != rest_shift) return false;
@@ -248,16 +264,22 @@ void fabrik_t::tell_slack() {
     const bool quiet = rest_quiet && rest_quiet_changes == planquadrat_t::get_halt_count_changes();
     sint64 limit = std::min<sint64>(
         {REST_TIME_LIMIT, quiet ? REST_TIME_LIMIT : 1024 - (sint64)delta_sum, ring - (sint64)delta_slot});
+    sint64 slack = limit - (sint64)rest_deferred;
     if (rest_kind == REST_IF_IDLE) {
-        // Sure only while the production stays below a whole unit (later steps ask idle_with()).
+        // Sure while the production of the whole rest stays below a unit, or while each step
+        // alone makes no more than the outputs take none of (later steps ask idle_with()). A step
+        // of d ms makes at most (0xFFFF + d x unit) >> 16 slot units.
         const uint64 unit =
             (uint64)std::max<sint32>(0, prodbase) * (uint64)std::max<sint32>(0, get_prodfactor());
         if (unit != 0) {
             const uint64 room = menge_remainder < 0xFFFF ? 0xFFFF - menge_remainder : 0;
-            limit = std::min<sint64>(limit, (sint64)std::min<uint64>(room / unit, REST_TIME_LIMIT));
+            const sint64 whole =
+                std::min<sint64>(limit, (sint64)std::min<uint64>(room / unit, REST_TIME_LIMIT));
+            const uint64 each = std::min<uint64>((uint64)idle_production() * 65536 / unit, REST_TIME_LIMIT);
+            slack = std::max<sint64>(whole - (sint64)rest_deferred, std::min<sint64>(slack, (sint64)each));
         }
     }
-    if (limit > (sint64)rest_deferred) rest_slot->slack = (uint32)(limit - (sint64)rest_deferred);
+    if (slack > 0) rest_slot->slack = (uint32)slack;
 }
 
 void fabrik_t::wake() {
