@@ -18,7 +18,7 @@
 #include "player/jorplay.h"
 
 karte_t*& planquadrat_t::welt = karte_t::world;
-uint64 planquadrat_t::halt_count_changes = 1;
+std::atomic<uint64> planquadrat_t::halt_count_changes{1};
 
 planquadrat_t::~planquadrat_t() {
     if (ground_size <= 1) {
@@ -39,11 +39,9 @@ planquadrat_t::~planquadrat_t() {
     free(halt_list);
     halt_list = nullptr;
     halt_list_count = 0;
-    halt_count_changes++;
 }
 
 void planquadrat_t::swap(planquadrat_t& o) {
-    halt_count_changes++;
     std::swap(halt_list, o.halt_list);
     std::swap(ground_size, o.ground_size);
     std::swap(halt_list_count, o.halt_list_count);
@@ -276,7 +274,7 @@ void planquadrat_t::halt_list_remove(halthandle_t halt) {
         if (halt_list[i] == halt) {
             memmove(halt_list + i, halt_list + i + 1, (halt_list_count - i - 1) * sizeof(halthandle_t));
             halt_list_count--;
-            halt_count_changes++;
+            halt_count_changes.fetch_add(1, std::memory_order_relaxed);
             return;
         }
     }
@@ -299,7 +297,7 @@ bool planquadrat_t::halt_list_insert_at(halthandle_t halt, uint8 pos) {
     memmove(halt_list + pos + 1, halt_list + pos, (halt_list_count - pos) * sizeof(halthandle_t));
     halt_list[pos] = halt;
     halt_list_count++;
-    halt_count_changes++;
+    halt_count_changes.fetch_add(1, std::memory_order_relaxed);
     return true;
 }
 

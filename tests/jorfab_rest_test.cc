@@ -7,6 +7,7 @@
 
 #include <fstream>
 #include <functional>
+#include <map>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -131,7 +132,7 @@ TEST_F(fab_rest_test, an_empty_consumer_rests_and_goods_wake_it) {
 }
 
 TEST_F(fab_rest_test, a_resting_factory_leaves_the_record_of_the_full_steps) {
-    halthandle_t halt;
+    std::map<const fabrik_t*, halthandle_t> halts;
     const struct {
         const char* name;
         std::function<void(fabrik_t*, uint32)> event;
@@ -172,12 +173,13 @@ TEST_F(fab_rest_test, a_resting_factory_leaves_the_record_of_the_full_steps) {
              if (f->get_desc() != sink && f->get_desc() != mine) return;
              if (i == 200 || i == 610) {
                  if (!world.get_player(0)) world.init_new_player(0, player_t::HUMAN);
-                 halt = haltestelle_t::create(koord(30, 30), world.get_player(0));
-                 f->link_halt(halt);
+                 halts[f] = haltestelle_t::create(koord(30, 30), world.get_player(0));
+                 f->link_halt(halts[f]);
              }
              if (i == 450 || i == 611) {
-                 f->unlink_halt(halt);
-                 haltestelle_t::destroy(halt);
+                 f->unlink_halt(halts[f]);
+                 haltestelle_t::destroy(halts[f]);
+                 halts.erase(f);
              }
          }},
         {"goods go in transit",
