@@ -405,6 +405,9 @@ public:
     uint32 scale_output_production(uint32 product, uint32 amount) const;
     // Recomputes total_input, total_transit, total_output and status.
     void recalc_factory_status();
+    // The stop count of the factory's map square, -1 without one; read again only after a count
+    // of any square changed (or the factory moved).
+    sint32 halts_at_square();
     // Emits a smoke cloud and the factory sound (eye candy only; remembers when it sounded).
     void smoke();
     // Growth at every 256th activity check: a new field, or an expansion of the base production.
@@ -445,8 +448,19 @@ private:
     // Whether a step making prod slot units books nothing but time, in the state that let the
     // factory rest: a consumer with stock consumes nothing, the outputs take nothing.
     bool idle_with(uint32 prod) const;
-    // Puts off a step of delta_t ms of a resting factory when it ends no period; false if it must run.
+    // The most slot units a step may make with idle_with() true.
+    uint32 idle_production() const;
+    // Puts off a step of delta_t ms of a resting factory when it ends no period, or only quiet
+    // ones; false if it must run.
     bool rest_step(uint32 delta_t);
+    // Whether the end of a distribution period would change nothing in the state as it is: no
+    // stop at the square (nothing ships), no smoke due, orders and status as they stand. Holds
+    // through a rest while no stop count changes and nothing books at the inputs (which wakes).
+    bool quiet_period_end();
+    // The orders an input places after a period end.
+    bool orders_after_period(const ware_production_t& in) const;
+    // The status for h stops at the square, with the three totals.
+    uint8 status_for(uint32 h, uint32& in_total, uint32& transit_total, uint32& out_total) const;
 
     // What a step reads and writes lies together from here through this month's statistics row.
     sint64 weighted_sum_production = 0;
@@ -481,6 +495,14 @@ private:
     uint32 rest_shift = 0;
     bool resting = false;
     rest_kind_t rest_kind = REST_NONE;
+    // Whether the rest may pass period ends (quiet_period_end()), with the count of stop changes
+    // it was judged at.
+    bool rest_quiet = false;
+    uint64 rest_quiet_changes = 0;
+    // What halts_at_square() last read, where and at which count of changes.
+    sint32 halts_seen = -1;
+    koord halts_seen_at = koord::invalid;
+    uint64 halts_seen_changes = 0;
     rest_slot_t* rest_slot = nullptr;
     // Takes the time the world skipped into rest_deferred.
     void take_skipped();

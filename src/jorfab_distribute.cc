@@ -180,6 +180,8 @@ sint8 fabrik_t::is_needed(const goods_desc_t* goods) const {
 }
 
 void fabrik_t::book_demand(ware_production_t& in, uint32 slot, sint64 amount, bool add) {
+    // The orders of a period end read the buffer: a rest passing period ends must not miss it.
+    wake();
     const sint64 before = in.demand_buffer;
     const sint64 units = real_to_slot(amount, get_input_factor(slot));
     const sint64 after = add ? before + units : before - units;
@@ -329,6 +331,8 @@ void fabrik_t::apply_transit(const ware_t* ware) {
     uint32 slot = 0;
     ware_production_t* in = fab->find_input_by_index(ware->get_index(), &slot);
     if (!in) return;
+    // The goods in transit feed the orders and the status of a period end.
+    fab->wake();
     in->book_stat(ware->get_amount(), GOODS_STAT_TRANSIT);
     if (second_scheme()) fab->book_demand(*in, slot, ware->get_amount(), false);
 }
@@ -340,6 +344,7 @@ void fabrik_t::update_transit(const ware_t* ware, bool add) {
 
 void fabrik_t::update_transit_intern(const ware_t* ware, bool add) {
     if (ware_production_t* in = find_input_by_index(ware->get_index(), nullptr)) {
+        wake();
         in->book_stat(add ? (sint64)ware->get_amount() : -(sint64)ware->get_amount(), GOODS_STAT_TRANSIT);
     }
 }

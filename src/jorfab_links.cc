@@ -73,6 +73,8 @@ void fabrik_t::rem_lieferziel(koord k) {
 void fabrik_t::raise_transit_limits(koord k, uint16 pct) {
     const fabrik_t* supplier = get_fab(k);
     if (!supplier) return;
+    // The orders of a period end read the limits.
+    wake();
     for (const ware_production_t& o : supplier->get_output()) {
         for (ware_production_t& in : input) {
             if (in.get_typ() != o.get_typ()) continue;
@@ -94,6 +96,7 @@ void fabrik_t::rem_supplier(koord k) {
     suppliers.remove(k);
     const uint16 pct = intransit_percentage();
     if (pct == 0 || !classic_scheme()) return;
+    wake();
     for (ware_production_t& in : input) in.max_transit = 0;
     for (koord s : suppliers) raise_transit_limits(s, pct);
 }

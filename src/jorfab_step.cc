@@ -63,14 +63,18 @@ void fabrik_t::prefetch_step() const {
 }
 
 void fabrik_t::prefetch_step_goods() const {
-    // A resting step reads none of it; the step that ends its period runs in full.
-    const bool period_near = (sint64)delta_sum + rest_deferred > 1024 - 128;
+    // A resting step reads none of it; the step that ends its period runs in full. The time the
+    // world passed over counts as well: a factory at rest has not taken it yet.
+    const sint64 put_off = (sint64)rest_deferred + (rest_slot ? rest_slot->skipped : 0);
+    const bool period_near = (sint64)delta_sum + put_off > 1024 - 128;
     if (resting && !period_near) return;
     if (desc) __builtin_prefetch(desc);
-    // The status check of a distribution period reads the factory's map square: once a second,
-    // a miss nearly every time. Asked for only in the steps just before a period ends: each
-    // request costs a walk of the page table as well, the square array being large.
-    if (period_near && karte_t::world && pos != koord3d::invalid) {
+    // The status check of a distribution period reads the factory's map square unless no stop
+    // count changed since it last did: a miss nearly every time. Asked for only in the steps just
+    // before a period ends: each request costs a walk of the page table as well, the square array
+    // being large.
+    const bool square_known = halts_seen_changes == planquadrat_t::get_halt_count_changes();
+    if (period_near && !square_known && karte_t::world && pos != koord3d::invalid) {
         if (const planquadrat_t* pl = static_cast<const karte_t*>(karte_t::world)->access(pos.get_2d()))
             __builtin_prefetch(pl);
     }
@@ -92,7 +96,10 @@ namespace {
 // time (at most REST_TIME_LIMIT ms) and a value is then the sum of the steps' products.
 constexpr sint64 REST_SUM_LIMIT = 1LL << 60;
 constexpr sint64 REST_VALUE_LIMIT = 1LL << 40;
-constexpr sint64 REST_TIME_LIMIT = 4096;
+constexpr sint64 REST_TIME_LIMIT = 1 << 16;
+// Steps longer than this end a period with a mask instead of a subtraction: such a step runs, so
+// that the period time a rest books is the sum of its steps less whole periods.
+constexpr uint32 REST_STEP_LIMIT = 1023;
 
 bool within(sint64 v, sint64 limit) {
     return v < limit && v > -limit;
@@ -182,14 +189,46 @@ bool fabrik_t::idle_with(uint32 prod) const {
     return true;
 }
 
+bool fabrik_t::quiet_period_end() {
+    const uint32 n = output.get_count() ? output.get_count() : input.get_count();
+    if ((delta_menge >> precision_bits) > n) return false;
+    // Without a stop at the square every shipment gives up before it changes anything.
+    if (halts_at_square() != 0) return false;
+    for (const ware_production_t& in : input) {
+        if (orders_after_period(in) != in.placing_orders) return false;
+    }
+    uint32 in_total = 0, transit_total = 0, out_total = 0;
+    return status_for(0, in_total, transit_total, out_total) == status && in_total == total_input &&
+           transit_total == total_transit && out_total == total_output;
+}
+
+uint32 fabrik_t::idle_production() const {
+    // A consumer does something with any production.
+    if (control_type == CL_CONS_CLASSIC) return 0;
+    uint32 most = UINT32_MAX;
+    for (uint32 j = 0; j < output.get_count(); j++) {
+        // The bounds of scale_output_production() under which it gives 0.
+        const ware_production_t& out = output[j];
+        const uint32 stock = (uint32)out.menge, max = (uint32)out.max,
+                     min_shipment = (uint32)out.min_shipment;
+        if (max <= stock) continue;
+        if ((uint64)stock < 2 * (uint64)min_shipment) return 0;
+        most = std::min({most, (max - 1) / (max - stock), 0x7FFFFFFFu / max});
+    }
+    return most;
+}
+
 bool fabrik_t::rest_step(uint32 delta_t) {
     const karte_t* welt = karte_t::world;
     if (!welt || welt->get_ticks_per_world_month_shift() != rest_shift) return false;
     const uint16 periods = welt->get_settings().get_factory_arrival_periods();
     const sint64 ring = (sint64)std::max<uint16>(periods, 1) * 4096;
     const sint64 t = (sint64)rest_deferred + delta_t;
-    // A step that ends a distribution period or an arrival slot runs in full.
-    if (t > REST_TIME_LIMIT || (sint64)delta_sum + t > 1024 || (sint64)delta_slot + t > ring) return false;
+    // A stop count changed: the period ends may ship or show another status now.
+    if (rest_quiet && rest_quiet_changes != planquadrat_t::get_halt_count_changes()) rest_quiet = false;
+    // A step that ends an arrival slot, or a distribution period that is not quiet, runs in full.
+    if (t > REST_TIME_LIMIT || delta_t > REST_STEP_LIMIT || (sint64)delta_slot + t > ring) return false;
+    if (!rest_quiet && (sint64)delta_sum + t > 1024) return false;
     // So does one whose production would do something.
     if (rest_kind == REST_IF_IDLE && !idle_with(step_production(rest_deferred, delta_t))) return false;
     rest_deferred = (uint32)t;
@@ -222,17 +261,25 @@ void fabrik_t::tell_slack() {
     // The bounds rest_step() checks, for the total put off.
     const uint16 periods = welt->get_settings().get_factory_arrival_periods();
     const sint64 ring = (sint64)std::max<uint16>(periods, 1) * 4096;
-    sint64 limit = std::min<sint64>({REST_TIME_LIMIT, 1024 - (sint64)delta_sum, ring - (sint64)delta_slot});
+    const bool quiet = rest_quiet && rest_quiet_changes == planquadrat_t::get_halt_count_changes();
+    sint64 limit = std::min<sint64>(
+        {REST_TIME_LIMIT, quiet ? REST_TIME_LIMIT : 1024 - (sint64)delta_sum, ring - (sint64)delta_slot});
+    sint64 slack = limit - (sint64)rest_deferred;
     if (rest_kind == REST_IF_IDLE) {
-        // Sure only while the production stays below a whole unit (later steps ask idle_with()).
+        // Sure while the production of the whole rest stays below a unit, or while each step
+        // alone makes no more than the outputs take none of (later steps ask idle_with()). A step
+        // of d ms makes at most (0xFFFF + d x unit) >> 16 slot units.
         const uint64 unit =
             (uint64)std::max<sint32>(0, prodbase) * (uint64)std::max<sint32>(0, get_prodfactor());
         if (unit != 0) {
             const uint64 room = menge_remainder < 0xFFFF ? 0xFFFF - menge_remainder : 0;
-            limit = std::min<sint64>(limit, (sint64)std::min<uint64>(room / unit, REST_TIME_LIMIT));
+            const sint64 whole =
+                std::min<sint64>(limit, (sint64)std::min<uint64>(room / unit, REST_TIME_LIMIT));
+            const uint64 each = std::min<uint64>((uint64)idle_production() * 65536 / unit, REST_TIME_LIMIT);
+            slack = std::max<sint64>(whole - (sint64)rest_deferred, std::min<sint64>(slack, (sint64)each));
         }
     }
-    if (limit > (sint64)rest_deferred) rest_slot->slack = (uint32)(limit - (sint64)rest_deferred);
+    if (slack > 0) rest_slot->slack = (uint32)slack;
 }
 
 void fabrik_t::wake() {
@@ -255,7 +302,10 @@ void fabrik_t::wake() {
     weighted_sum_boost_pax += t * prodfactor_pax;
     weighted_sum_boost_mail += t * prodfactor_mail;
     weighted_sum_power += t * get_power();
-    delta_sum = (sint32)(delta_sum + t);
+    // Each of the steps was shorter than a period: every period end took 1024 off.
+    sint64 sum = delta_sum + t;
+    while (sum > 1024) sum -= 1024;
+    delta_sum = (sint32)sum;
     delta_slot = (sint32)(delta_slot + t);
 }
 
@@ -547,14 +597,7 @@ void fabrik_t::step(uint32 delta_t) {
                 fab_interrupt_check("fabrik_t::step");
             }
         }
-        for (ware_production_t& in : input) {
-            if (demand_type == DL_SYNC || demand_type == DL_ASYNC) {
-                in.placing_orders = in.demand_buffer > 0;
-            } else if (demand_type == DL_OLD) {
-                in.placing_orders =
-                    in.menge < in.max && (in.max_transit == 0 || in.get_in_transit() < in.max_transit);
-            }
-        }
+        for (ware_production_t& in : input) in.placing_orders = orders_after_period(in);
         recalc_factory_status();
         const uint32 n = n_out ? n_out : n_in;
         if ((delta_menge >> precision_bits) > n) {
@@ -591,6 +634,8 @@ void fabrik_t::step(uint32 delta_t) {
         resting = true;
         rest_deferred = 0;
         rest_shift = welt->get_ticks_per_world_month_shift();
+        rest_quiet_changes = planquadrat_t::get_halt_count_changes();
+        rest_quiet = quiet_period_end();
         tell_slack();
     }
     being_stepped = outer;
@@ -613,11 +658,31 @@ void fabrik_t::grow() {
     }
 }
 
-void fabrik_t::recalc_factory_status() {
-    const karte_t* welt = karte_t::world;
-    const planquadrat_t* pl = welt && pos != koord3d::invalid ? welt->access(pos.get_2d()) : nullptr;
-    const uint32 h = pl ? pl->get_haltlist_count() : 0;
+bool fabrik_t::orders_after_period(const ware_production_t& in) const {
+    if (demand_type == DL_SYNC || demand_type == DL_ASYNC) return in.demand_buffer > 0;
+    if (demand_type == DL_OLD)
+        return in.menge < in.max && (in.max_transit == 0 || in.get_in_transit() < in.max_transit);
+    return in.placing_orders;
+}
 
+sint32 fabrik_t::halts_at_square() {
+    const uint64 changes = planquadrat_t::get_halt_count_changes();
+    const koord at = pos.get_2d();
+    if (halts_seen_changes == changes && halts_seen_at == at) return halts_seen;
+    const karte_t* welt = karte_t::world;
+    const planquadrat_t* pl = welt && pos != koord3d::invalid ? welt->access(at) : nullptr;
+    halts_seen = pl ? pl->get_haltlist_count() : -1;
+    halts_seen_at = at;
+    halts_seen_changes = changes;
+    return halts_seen;
+}
+
+void fabrik_t::recalc_factory_status() {
+    const sint32 h = halts_at_square();
+    status = status_for(h > 0 ? (uint32)h : 0, total_input, total_transit, total_output);
+}
+
+uint8 fabrik_t::status_for(uint32 h, uint32& in_total, uint32& transit_total, uint32& out_total) const {
     const uint32 n_in = input.get_count(), n_out = output.get_count();
     sint64 transit = 0, stock = 0;
     bool all_in_full = n_in > 0, some_in_full = false, some_in_empty = false;
@@ -632,8 +697,8 @@ void fabrik_t::recalc_factory_status() {
         }
         if ((in.menge >> precision_bits) == 0) some_in_empty = true;
     }
-    total_transit = to_u32((uint64)std::max<sint64>(0, transit));
-    total_input = n_in ? to_u32((uint64)std::max<sint64>(0, stock) >> 18) : 0;
+    transit_total = to_u32((uint64)std::max<sint64>(0, transit));
+    in_total = n_in ? to_u32((uint64)std::max<sint64>(0, stock) >> 18) : 0;
     const bool inputs_low = (stock >> 18) == 0;
 
     sint64 out_stock = 0;
@@ -649,40 +714,40 @@ void fabrik_t::recalc_factory_status() {
             all_out_75 = false;
         }
     }
-    total_output = to_u32((uint64)std::max<sint64>(0, out_stock) >> 18);
+    out_total = to_u32((uint64)std::max<sint64>(0, out_stock) >> 18);
 
     if (n_in && n_out && some_in_empty && h > 0) {
-        status = bad;
+        return bad;
     } else if (!n_in && !n_out) {
-        status = nothing;
+        return nothing;
     } else if (!n_in) {
         if (!some_out_75) {
-            status = good;
+            return good;
         } else if (h == 0) {
-            status = inactive;
+            return inactive;
         } else if (all_out_75) {
-            status = bad;
+            return bad;
         } else {
-            status = medium;
+            return medium;
         }
     } else if (!n_out) {
         if (all_in_full) {
-            status = bad;
+            return bad;
         } else if (some_in_full) {
-            status = medium;
+            return medium;
         } else if (inputs_low) {
-            status = h == 0 ? inactive : bad;
+            return h == 0 ? inactive : bad;
         } else {
-            status = good;
+            return good;
         }
     } else if (all_in_full) {
-        status = all_out_75 ? bad : medium;
+        return all_out_75 ? bad : medium;
     } else if (all_out_75) {
-        status = medium;
+        return medium;
     } else if (inputs_low) {
-        status = all_out_empty ? inactive : (h > 0 ? medium : good);
+        return all_out_empty ? inactive : (h > 0 ? medium : good);
     } else {
-        status = h > 0 && all_out_empty ? medium : good;
+        return h > 0 && all_out_empty ? medium : good;
     }
 }
 

@@ -794,9 +794,14 @@ void karte_t::step_factories(uint32 delta_t) {
     // The slack a resting factory told holds for the month length and arrival periods it saw.
     const uint32 shift = get_ticks_per_world_month_shift();
     const uint16 periods = settings.get_factory_arrival_periods();
-    const bool slack_holds = shift == fab_slots_shift && periods == fab_slots_periods;
+    // So does the one of a rest passing period ends while no stop count changes, and none but
+    // steps shorter than a period are passed over.
+    const uint64 halt_changes = planquadrat_t::get_halt_count_changes();
+    const bool slack_holds = shift == fab_slots_shift && periods == fab_slots_periods &&
+                             halt_changes == fab_slots_halt_changes && delta_t < 1024;
     fab_slots_shift = shift;
     fab_slots_periods = periods;
+    fab_slots_halt_changes = halt_changes;
     // A resting factory whose step fits into its slack is left untouched: the step would only
     // add time, which its note keeps. The others lie scattered: the record of one stepped eight
     // places later is asked for, its goods four places later.
@@ -805,7 +810,7 @@ void karte_t::step_factories(uint32 delta_t) {
         if (i + 8 < count && fab_slots[i + 8].slack < delta_t) fab_slots[i + 8].fab->prefetch_step();
         if (i + 4 < count && fab_slots[i + 4].slack < delta_t) fab_slots[i + 4].fab->prefetch_step_goods();
         fab_rest_slot_t& slot = fab_slots[i];
-        if (slack_holds && slot.slack >= delta_t) {
+        if (slack_holds && slot.slack >= delta_t && planquadrat_t::get_halt_count_changes() == halt_changes) {
             slot.slack -= delta_t;
             slot.skipped += delta_t;
             continue;

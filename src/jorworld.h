@@ -856,12 +856,13 @@ private:
     weighted_vector_tpl<gebaeude_t*> attractions;
     slist_tpl<koord> labels;
     static inline uint32 fab_list_version = 0;
-    // The factories' rest notes in list order, as of fab_slots_version; the month length and
-    // arrival periods their slack was told for.
+    // The factories' rest notes in list order, as of fab_slots_version; the month length,
+    // arrival periods and count of stop changes their slack was told for.
     std::vector<fab_rest_slot_t> fab_slots;
     uint32 fab_slots_version = UINT32_MAX;
     uint32 fab_slots_shift = 0;
     uint16 fab_slots_periods = 0;
+    uint64 fab_slots_halt_changes = 0;
     weighted_vector_tpl<stadt_t*> stadt;
     sint64 last_month_bev = 0;
     sint64 finance_history_year[MAX_WORLD_HISTORY_YEARS][MAX_WORLD_COST] = {};
