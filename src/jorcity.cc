@@ -2,9 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <mutex>
-#include <new>
-#include <vector>
 
 #include "bauer/hausbauer.h"
 #include "bauer/wegbauer.h"
@@ -22,7 +19,7 @@
 #include "jorworld.h"
 #include "obj/gebaeude.h"
 #include "player/jorplay.h"
-#include "utils/asan_poison.h"
+#include "tpl/line_block_pool_tpl.h"
 #include "utils/jorrandom.h"
 
 namespace {
@@ -42,51 +39,10 @@ void stadt_t::set_min_building_density(uint32 percent) {
 
 namespace {
 
-// Places for cities, cut from chunks of BLOCKS cache-line-aligned places that are kept for the
-// program's life; freed places are handed out again last freed first.
-struct city_blocks_t {
-    static constexpr size_t LINE = 64;
-    static constexpr size_t BLOCK = (sizeof(stadt_t) + LINE - 1) / LINE * LINE;
-    static constexpr size_t BLOCKS = 64;
-    struct free_block_t {
-        free_block_t* next;
-    };
-    std::mutex lock;
-    free_block_t* free = nullptr;
-    // Keeps the chunks reachable for the leak checker while all their places are out.
-    std::vector<void*> chunks;
-
-    void* take() {
-        const std::lock_guard<std::mutex> guard(lock);
-        if (!free) {
-            char* chunk = static_cast<char*>(::operator new(BLOCK* BLOCKS, std::align_val_t(LINE)));
-            chunks.push_back(chunk);
-            // Linked so that the first place is handed out first.
-            for (size_t i = BLOCKS; i-- > 0;) {
-                auto* b = reinterpret_cast<free_block_t*>(chunk + i * BLOCK);
-                b->next = free;
-                free = b;
-                asan_poison(b, BLOCK);
-            }
-        }
-        free_block_t* b = free;
-        asan_unpoison(b, BLOCK);
-        free = b->next;
-        return b;
-    }
-
-    void give_back(void* p) {
-        const std::lock_guard<std::mutex> guard(lock);
-        auto* b = static_cast<free_block_t*>(p);
-        b->next = free;
-        free = b;
-        asan_poison(b, BLOCK);
-    }
-};
-
-city_blocks_t& city_blocks() {
+// Cities of all worlds share one pool.
+line_block_pool_tpl<sizeof(stadt_t)>& city_blocks() {
     // Never destroyed: a test's world may delete its cities during static destruction.
-    static city_blocks_t* blocks = new city_blocks_t();
+    static auto* blocks = new line_block_pool_tpl<sizeof(stadt_t)>();
     return *blocks;
 }
 

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
-#include <mutex>
-#include <new>
 
 #include "boden/grund.h"
 #include "boden/wege/weg.h"
@@ -16,6 +14,7 @@
 #include "jorplan.h"
 #include "jorworld.h"
 #include "utils/cbuffer.h"
+#include "tpl/line_block_pool_tpl.h"
 #include "utils/jorrandom.h"
 #include "utils/log.h"
 #include "jorteardown.h"
@@ -29,45 +28,9 @@ obj_t* load_pedestrian(loadsave_t* file) {
     return new pedestrian_t(file);
 }
 
-// Blocks for pedestrians, cut from chunks that are never given back: a chunk holds BLOCKS
-// cache-line-aligned places, and freed places are handed out again last freed first.
-struct pedestrian_blocks_t {
-    static constexpr size_t LINE = 64;
-    static constexpr size_t BLOCK = (sizeof(pedestrian_t) + LINE - 1) / LINE * LINE;
-    static constexpr size_t BLOCKS = 64;
-    struct free_block_t {
-        free_block_t* next;
-    };
-    std::mutex lock;
-    free_block_t* free = nullptr;
-
-    void* take() {
-        const std::lock_guard<std::mutex> guard(lock);
-        if (!free) {
-            char* chunk = static_cast<char*>(::operator new(BLOCK* BLOCKS, std::align_val_t(LINE)));
-            // Linked so that the first place is handed out first.
-            for (size_t i = BLOCKS; i-- > 0;) {
-                auto* b = reinterpret_cast<free_block_t*>(chunk + i * BLOCK);
-                b->next = free;
-                free = b;
-            }
-        }
-        free_block_t* b = free;
-        free = b->next;
-        return b;
-    }
-
-    void give_back(void* p) {
-        const std::lock_guard<std::mutex> guard(lock);
-        auto* b = static_cast<free_block_t*>(p);
-        b->next = free;
-        free = b;
-    }
-};
-
-pedestrian_blocks_t& pedestrian_blocks() {
+line_block_pool_tpl<sizeof(pedestrian_t)>& pedestrian_blocks() {
     // Never destroyed: pedestrians may outlive static destruction in a test's world.
-    static pedestrian_blocks_t* blocks = new pedestrian_blocks_t();
+    static auto* blocks = new line_block_pool_tpl<sizeof(pedestrian_t)>();
     return *blocks;
 }
 
