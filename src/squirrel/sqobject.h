@@ -72,7 +72,7 @@ struct SQBlockPool {
     ~SQBlockPool();
     // A block of at least bytes; throws std::bad_alloc when the heap has none.
     void* take(size_t bytes) {
-        const size_t c = (bytes + grain - 1) / grain;
+        const size_t c = class_of(bytes);
         if (c < classes && heads[c]) {
             FreeBlock* b = heads[c];
             asan_unpoison(b, c * grain);
@@ -83,7 +83,7 @@ struct SQBlockPool {
     }
     // Takes back a block of take(bytes), bytes as given there.
     void give(void* p, size_t bytes) noexcept {
-        const size_t c = (bytes + grain - 1) / grain;
+        const size_t c = class_of(bytes);
         if (c >= classes) {
             ::operator delete(p);
             return;
@@ -91,14 +91,18 @@ struct SQBlockPool {
         FreeBlock* b = static_cast<FreeBlock*>(p);
         b->next = heads[c];
         heads[c] = b;
-        // a pooled block is as dead as a freed one: the sanitizer still reports use after free
-        asan_poison(b, c * grain);
+        // A pooled block is as dead as a freed one: the sanitizer still reports use after free.
+        // Its link stays readable, so that the leak checker follows the list of a state that is
+        // never closed.
+        asan_poison(reinterpret_cast<char*>(b) + sizeof(FreeBlock), c * grain - sizeof(FreeBlock));
     }
 
 private:
     struct FreeBlock {
         FreeBlock* next;
     };
+    // Every block holds at least the link of the free list.
+    static size_t class_of(size_t bytes) { return bytes <= grain ? 1 : (bytes + grain - 1) / grain; }
     FreeBlock* heads[classes] = {};
 };
 
