@@ -35,6 +35,8 @@ void placeholder_numbers(const char* text, int& n, int& m) {
 void expand_placeholder(tool_selector_t* selector, const char* text) {
     int n, m;
     placeholder_numbers(text, n, m);
+    // Numbers no way or system type can have name no tools (and would not fit the types).
+    if (n < -1 || n > 255 || m < 0 || m > 255) return;
     if (strncmp(text, "ways(", 5) == 0) {
         way_builder_t::fill_menu(selector, (waytype_t)n, (systemtype_t)m, -1);
     } else if (strncmp(text, "bridges(", 8) == 0) {
