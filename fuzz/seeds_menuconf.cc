@@ -16,6 +16,10 @@ int main(int argc, char** argv) {
          "general_tool[2]=99999999999,-4,#99999,F0\n"),
         ("toolbar[0][0]=toolbar[1],,,A\ntoolbar[1][0]=toolbar[2],,,B\ntoolbar[2][0]=toolbar[1]\n"
          "toolbar[2][1]=toolbar[0]\n"),
+        // Placeholder numbers no way, system or building type can have: they must add no tools.
+        ("toolbar[0][0]=toolbar[1],,,A\ntoolbar[1][0]=ways(709,0)\ntoolbar[1][1]=ways(1,999)\n"
+         "toolbar[1][2]=ways(-2,0)\ntoolbar[1][3]=bridges(300)\ntoolbar[1][4]=signs(-7)\n"
+         "toolbar[1][5]=buildings(1,999)\n"),
     };
     int n = 0;
     for (const char* s : seeds) {
