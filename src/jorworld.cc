@@ -1399,6 +1399,17 @@ void karte_t::clear_command_queue() {
     while (!command_queue().empty()) delete command_queue().remove_first();
 }
 
+vector_tpl<network_world_command_t*> karte_t::take_queued_commands(uint32 counter) {
+    slist_tpl<network_world_command_t*>& queue = command_queue();
+    vector_tpl<network_world_command_t*> taken, rest;
+    while (!queue.empty()) {
+        network_world_command_t* nwc = queue.remove_first();
+        (nwc->get_map_counter() == counter ? taken : rest).append(nwc);
+    }
+    for (network_world_command_t* nwc : rest) queue.append(nwc);
+    return taken;
+}
+
 uint32 karte_t::get_next_command_step() {
     return command_queue().empty() ? 0xFFFFFFFFu : command_queue().front()->get_sync_step();
 }

@@ -408,6 +408,9 @@ public:
     // Queues a command by its sync step behind those of the same step; the queue owns it.
     static void command_queue_append(network_world_command_t* nwc);
     static void clear_command_queue();
+    // Takes the queued commands of one map counter out of the queue, in queue order; the caller
+    // owns them (a client keeps what the server sent for the world it is about to reload).
+    static vector_tpl<network_world_command_t*> take_queued_commands(uint32 map_counter);
     // The sync step of the next queued command; 0xFFFFFFFF when there is none.
     static uint32 get_next_command_step();
     // Executes a due command after checking its map and checklist.

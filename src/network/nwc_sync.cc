@@ -93,8 +93,18 @@ void nwc_sync_t::do_client(karte_t* welt) {
     env_t::restore_UI = true;
     welt->save(game_file.c_str(), loadsave_t::autosave_mode, SYNC_VERSION, true);
     const uint32 step = welt->get_sync_steps();
+    // A client that lags behind has already queued commands the server stamped after its own
+    // reload: they belong to the reloaded world, and loading would delete them with the queue.
+    const vector_tpl<network_world_command_t*> ahead = karte_t::take_queued_commands(new_map_counter);
     welt->load(game_file.c_str());
     env_t::restore_UI = restore_UI;
+    for (network_world_command_t* nwc : ahead) {
+        if (env_t::networkmode) {
+            karte_t::command_queue_append(nwc);
+        } else {
+            delete nwc;
+        }
+    }
     welt->network_game_set_pause(true, step);
     welt->set_map_counter(new_map_counter);
     network_send_server(new nwc_ready_t(step, welt->get_map_counter(), welt->get_checklist_at(step)));
