@@ -223,14 +223,25 @@ SQInteger param<koord>::push(HSQUIRRELVM vm, const koord& v) {
     return push_instance_ints(vm, "coord", args, 2);
 }
 
-koord3d param<koord3d>::get(HSQUIRRELVM vm, SQInteger index) {
+// The position of a plain instance (coord3d, tile_x) at index, read from its fields; false
+// when it is none, and then the slots are read by name.
+static inline __attribute__((always_inline)) bool plain_koord3d(HSQUIRRELVM vm, SQInteger index,
+                                                                koord3d& out) {
     SQInteger xyz[3];
-    if (script_vm_t::read_plain_coords(vm, index, xyz, 3)) {
-        if (xyz[0] == -1 || xyz[1] == -1) return koord3d(koord::invalid, (sint8)xyz[2]);
-        koord k((sint16)xyz[0], (sint16)xyz[1]);
-        coordinate_transform_t::koord_sq2w(k);
-        return koord3d(k, (sint8)xyz[2]);
+    if (!script_vm_t::read_plain_coords(vm, index, xyz, 3)) return false;
+    if (xyz[0] == -1 || xyz[1] == -1) {
+        out = koord3d(koord::invalid, (sint8)xyz[2]);
+        return true;
     }
+    koord k((sint16)xyz[0], (sint16)xyz[1]);
+    coordinate_transform_t::koord_sq2w(k);
+    out = koord3d(k, (sint8)xyz[2]);
+    return true;
+}
+
+koord3d param<koord3d>::get(HSQUIRRELVM vm, SQInteger index) {
+    koord3d plain;
+    if (plain_koord3d(vm, index, plain)) return plain;
     const SQInteger z = get_slot(vm, "z", index, SQ_MATCHTYPEMASKSTRING);
     if (z == SQ_MATCHTYPEMASKSTRING) return koord3d::invalid;
     return koord3d(param<koord>::get(vm, index), (sint8)z);
@@ -457,7 +468,19 @@ planquadrat_t* param<planquadrat_t*>::get(HSQUIRRELVM vm, SQInteger index) {
 }
 
 grund_t* param<grund_t*>::get(HSQUIRRELVM vm, SQInteger index) {
-    const koord3d pos = param<koord3d>::get(vm, index);
+    SQInteger xyz[3];
+    if (script_vm_t::read_plain_coords(vm, index, xyz, 3) && xyz[0] != -1 && xyz[1] != -1) {
+        // a tile is read at nearly every call: a square of one ground needs no more than its
+        // fields; anything else goes the whole way below
+        koord k((sint16)xyz[0], (sint16)xyz[1]);
+        coordinate_transform_t::koord_sq2w(k);
+        const planquadrat_t* plan = square_at(k);
+        if (plan && plan->get_boden_count() == 1) {
+            if (grund_t* gr = plan->get_kartenboden()) return gr;
+        }
+    }
+    koord3d pos;
+    if (!plain_koord3d(vm, index, pos)) pos = param<koord3d>::get(vm, index);
     planquadrat_t* plan = square_at(pos.get_2d());
     grund_t* gr = nullptr;
     if (plan && plan->get_boden_count() == 1) {

@@ -30,10 +30,12 @@ inline bool script_vm_t::push_plain_instance(HSQUIRRELVM v, const char* classnam
 inline bool script_vm_t::read_plain_coords(HSQUIRRELVM v, SQInteger idx, SQInteger* out, int n) {
     // Read at every position handed to the program: straight from the instance's fields.
     // The mark is the record's place plus one; a script's subclass has none and is read by name.
-    const size_t at = (size_t)(uintptr_t)sqapi_inline::peek_instance_hostmark(v, idx);
+    const SQInstance* inst = sqapi_inline::peek_instance(v, idx);
+    if (!inst) return false;
+    const size_t at = (size_t)(uintptr_t)sqapi_inline::instance_hostmark(inst);
     const auto* host = static_cast<const script_vm_t*>(sqapi_inline::foreign_ptr(v));
-    if (at == 0 || !host || at > host->plain_classes.size()) return false;
-    const plain_class_t& c = host->plain_classes[at - 1];
-    return n >= 0 && c.coords >= n &&
-           sqapi_inline::peek_int_slots(v, idx, &c.klass, c.coord_slot, c.coord_need[n], out, n);
+    if (at == 0 || !host || at > host->coord_readers.size()) return false;
+    const coord_reader_t& c = host->coord_readers[at - 1];
+    return n >= 0 && n <= 3 && c.coords >= n &&
+           sqapi_inline::read_int_slots(inst, c.cls, c.coord_slot, c.coord_need[n], out, n);
 }

@@ -314,8 +314,17 @@ void script_vm_t::remember_plain_class(const char* classname, std::vector<const 
             sq_addref(vm, &c.klass);
             sq_addref(vm, &c.constructor);
             plain_classes.push_back(std::move(c));
-            for (size_t k = 0; k < plain_classes.size(); k++)
-                sq_setclasshostmark(&plain_classes[k].klass, (const void*)(uintptr_t)(k + 1));
+            coord_readers.clear();
+            for (size_t k = 0; k < plain_classes.size(); k++) {
+                const plain_class_t& p = plain_classes[k];
+                sq_setclasshostmark(&p.klass, (const void*)(uintptr_t)(k + 1));
+                coord_reader_t r;
+                r.cls = p.klass._unVal.pClass;
+                r.coords = p.coords;
+                std::copy(std::begin(p.coord_slot), std::end(p.coord_slot), r.coord_slot);
+                for (int i = 0; i < 4; i++) r.coord_need[i] = (uint32_t)p.coord_need[i];
+                coord_readers.push_back(r);
+            }
         }
     }
     sq_settop(vm, top + 1);

@@ -3,6 +3,7 @@
 // with callbacks, and one error window per host. Main thread only.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -175,6 +176,16 @@ private:
         size_t coord_need[4] = {};
     };
     std::vector<plain_class_t> plain_classes;
+    // What a read of a position takes from the plain class at the same place: its class, then
+    // the record's coordinate fields. 64 bytes, so a class's mark finds its reader by a shift.
+    struct alignas(64) coord_reader_t {
+        const void* cls = nullptr;
+        int coords = 0;
+        SQInteger coord_slot[3] = {};
+        uint32_t coord_need[4] = {};
+    };
+    static_assert(sizeof(coord_reader_t) == 64);
+    std::vector<coord_reader_t> coord_readers;
 };
 
 // Runs the base script name of the program's script folder; false (logged) when it fails.

@@ -50,6 +50,29 @@ inline const void* peek_instance_hostmark(HSQUIRRELVM v, SQInteger idx) {
     return o._type == OT_INSTANCE ? _instance(o)->cls->hostmark : nullptr;
 }
 
+// The instance at idx, null for anything else; no reference held.
+inline const SQInstance* peek_instance(HSQUIRRELVM v, SQInteger idx) {
+    const SQObjectPtr& o = v->stack_get(idx);
+    return o._type == OT_INSTANCE ? _instance(o) : nullptr;
+}
+
+// The host's mark on the class of inst.
+inline const void* instance_hostmark(const SQInstance* inst) {
+    return inst->cls->hostmark;
+}
+
+// peek_int_slots for an instance already peeked and the raw class pointer of the record.
+inline SQBool read_int_slots(const SQInstance* inst, const void* cls, const SQInteger* slots, size_t need,
+                             SQInteger* out, int n) {
+    if (inst->cls != cls || need > inst->values.size()) return SQFalse;
+    for (int i = 0; i < n; i++) {
+        const SQObjectPtr& value = inst->values[(size_t)slots[i]];
+        if (value._type != OT_INTEGER) return SQFalse;
+        out[i] = value._unVal.nInteger;
+    }
+    return SQTrue;
+}
+
 // sq_peekintfields: the integer field members of the instance at idx, when its class is cls.
 inline SQBool peek_int_fields(HSQUIRRELVM v, SQInteger idx, const HSQOBJECT* cls,
                               const HSQMEMBERHANDLE* fields, SQInteger* out, SQInteger n) {

@@ -5,8 +5,10 @@
 
 #include <string>
 
+#include "boden/boden.h"
 #include "dataobj/environment.h"
 #include "dataobj/schedule.h"
+#include "jorplan.h"
 #include "jorworld.h"
 #include "script/api_function.h"
 #include "script/api_param.h"
@@ -213,6 +215,77 @@ TEST_F(plain_push_test, remembered_coordinates_are_read_from_their_own_slots) {
         run(std::string("::a <- read_pos(") + c.value + "); ::b <- read_pos(" + c.by_name + ")");
         EXPECT_EQ(eval_text("if (::a != ::b) throw ::a + \" | \" + ::b"), "");
     }
+}
+
+// A tile kept by the script is read from its fields at every call: it must find the ground the
+// square holds now, not the one it was made for, and fail as a position read by name does.
+TEST_F(plain_push_test, a_kept_tile_finds_the_ground_its_square_holds_now) {
+    coordinate_transform_t::rotation = 0;
+    planquadrat_t* plan = world->access(koord(4, 4));
+    grund_t* surface = plan->get_kartenboden();
+    // the ground the native gets for the root slot name, and the error recorded on the way
+    auto ground_of = [&](const char* name, std::string& error) {
+        sq_pushroottable(vm());
+        sq_pushstring(vm(), name, -1);
+        EXPECT_TRUE(SQ_SUCCEEDED(sq_get(vm(), -2)));
+        sq_reseterror(vm());
+        grund_t* gr = script_api::param<grund_t*>::get(vm(), -1);
+        error = last_error(vm());
+        sq_pop(vm(), 2);
+        return gr;
+    };
+    std::string error;
+    run("::t <- tile_x(4, 4, 3)");
+    EXPECT_EQ(ground_of("t", error), surface) << "a single ground, whatever its height";
+
+    grund_t* upper = new boden_t(koord3d(4, 4, 3), slope_t::flat);
+    ASSERT_TRUE(plan->boden_hinzufuegen(upper));
+    EXPECT_EQ(ground_of("t", error), upper) << "a second ground came to the square";
+    run("::t.z = 1");
+    EXPECT_EQ(ground_of("t", error), surface) << "no ground at that height: the surface";
+    run("::t.z = 3");
+    ASSERT_TRUE(plan->boden_entfernen(upper));
+    delete upper;
+    EXPECT_EQ(ground_of("t", error), surface) << "the upper ground went away";
+
+    surface->set_hoehe(2);
+    EXPECT_EQ(ground_of("t", error), surface) << "the ground was raised";
+    surface->set_hoehe(0);
+
+    // each case against the same fields read by name from a table
+    const struct {
+        const char* set;
+        const grund_t* ground;
+        const char* error;
+    } cases[] = {
+        {"t.x = 300", nullptr, "Coordinate out of range (300,4,3)"},
+        {"t.x = -1", nullptr, "Coordinate out of range (-1,-1,3)"},
+        {"t.y = -1", nullptr, "Coordinate out of range (-1,-1,3)"},
+        {"t.x = 65536 + 4", surface, ""},
+        {"t.x = 4.0", surface, ""},
+        {"t.x = \"4\"", nullptr, "Coordinate out of range (-1,-1,3)"},
+        {"t.y = null", nullptr, "Coordinate out of range (-1,-1,3)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.set);
+        run(std::string("::t <- tile_x(4, 4, 3); ::u <- {x = 4, y = 4, z = 3}\n"
+                        "function change(t) { ") +
+            c.set + " }\nchange(::t); change(::u)");
+        std::string by_name;
+        EXPECT_EQ(ground_of("t", error), ground_of("u", by_name));
+        EXPECT_EQ(error, by_name);
+        EXPECT_EQ(ground_of("t", error), c.ground);
+        EXPECT_EQ(error, c.error);
+    }
+    run("class my_tile extends tile_x {}\n::t <- my_tile(4, 4, 0)");
+    EXPECT_EQ(ground_of("t", error), surface) << "a script's subclass, read by name";
+
+    // the world turned: the script's (4, 4) is another square of the world
+    run("::t <- tile_x(4, 4, 0)");
+    coordinate_transform_t::rotation = 1;
+    koord turned(4, 4);
+    coordinate_transform_t::koord_sq2w(turned);
+    EXPECT_EQ(ground_of("t", error), world->lookup_kartenboden(turned));
 }
 
 } // namespace
