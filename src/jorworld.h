@@ -110,7 +110,7 @@ public:
         void wake_slot(uint32 i);
         // During a step the slot of the object being stepped (or just moved into its place).
         uint32 get_stepping_index() const { return stepping_index; }
-        uint32 get_count() const { return list.get_count(); }
+        uint32 get_count() const { return (uint32)list.size(); }
         sync_steppable* operator[](uint32 i) const { return list[i]; }
         // Milliseconds stepped so far (wrapping): during a step the time at its start.
         uint32 get_clock() const { return clock; }
@@ -136,9 +136,11 @@ public:
         // The absolute time of the wrapping clock time t, near the clock.
         uint64 absolute(uint32 t) const { return clock_abs + (uint64)(sint64)(sint32)(t - clock); }
 
-        vector_tpl<sync_steppable*> list;
+        // All in std::vector: the queue is a heap of the standard algorithms, the due slots take
+        // merges, truncations and ordered inserts, and the frame loop indexes them unchecked.
+        std::vector<sync_steppable*> list;
         // Clock time at which each object of list must step next (compared wrapping).
-        vector_tpl<uint32> wake;
+        std::vector<uint32> wake;
         // Per slot: 0 while it stands in awake (due in the next frame), else the id of its entry
         // in queue.
         std::vector<uint32> entry_id;
