@@ -73,10 +73,10 @@ void fabrik_t::prefetch_step_goods() const {
     // count changed since it last did: a miss nearly every time. Asked for only in the steps just
     // before a period ends: each request costs a walk of the page table as well, the square array
     // being large.
-    const bool square_known = halts_seen_changes == planquadrat_t::get_halt_count_changes();
-    if (period_near && !square_known && karte_t::world && pos != koord3d::invalid) {
-        if (const planquadrat_t* pl = static_cast<const karte_t*>(karte_t::world)->access(pos.get_2d()))
-            __builtin_prefetch(pl);
+    const karte_t* welt = karte_t::world;
+    const bool square_known = welt && halts_seen_changes == welt->get_halt_count_changes();
+    if (period_near && !square_known && welt && pos != koord3d::invalid) {
+        if (const planquadrat_t* pl = welt->access(pos.get_2d())) __builtin_prefetch(pl);
     }
     for (const array_tpl<ware_production_t>* goods : {&input, &output}) {
         for (uint32 i = 0; i < goods->get_count(); i++) {
@@ -225,7 +225,7 @@ bool fabrik_t::rest_step(uint32 delta_t) {
     const sint64 ring = (sint64)std::max<uint16>(periods, 1) * 4096;
     const sint64 t = (sint64)rest_deferred + delta_t;
     // A stop count changed: the period ends may ship or show another status now.
-    if (rest_quiet && rest_quiet_changes != planquadrat_t::get_halt_count_changes()) rest_quiet = false;
+    if (rest_quiet && rest_quiet_changes != welt->get_halt_count_changes()) rest_quiet = false;
     // A step that ends an arrival slot, or a distribution period that is not quiet, runs in full.
     if (t > REST_TIME_LIMIT || delta_t > REST_STEP_LIMIT || (sint64)delta_slot + t > ring) return false;
     if (!rest_quiet && (sint64)delta_sum + t > 1024) return false;
@@ -261,7 +261,7 @@ void fabrik_t::tell_slack() {
     // The bounds rest_step() checks, for the total put off.
     const uint16 periods = welt->get_settings().get_factory_arrival_periods();
     const sint64 ring = (sint64)std::max<uint16>(periods, 1) * 4096;
-    const bool quiet = rest_quiet && rest_quiet_changes == planquadrat_t::get_halt_count_changes();
+    const bool quiet = rest_quiet && rest_quiet_changes == welt->get_halt_count_changes();
     sint64 limit = std::min<sint64>(
         {REST_TIME_LIMIT, quiet ? REST_TIME_LIMIT : 1024 - (sint64)delta_sum, ring - (sint64)delta_slot});
     sint64 slack = limit - (sint64)rest_deferred;
@@ -634,7 +634,7 @@ void fabrik_t::step(uint32 delta_t) {
         resting = true;
         rest_deferred = 0;
         rest_shift = welt->get_ticks_per_world_month_shift();
-        rest_quiet_changes = planquadrat_t::get_halt_count_changes();
+        rest_quiet_changes = welt->get_halt_count_changes();
         rest_quiet = quiet_period_end();
         tell_slack();
     }
@@ -666,11 +666,13 @@ bool fabrik_t::orders_after_period(const ware_production_t& in) const {
 }
 
 sint32 fabrik_t::halts_at_square() {
-    const uint64 changes = planquadrat_t::get_halt_count_changes();
+    // Without a world no square is read, and the note stays as it was.
+    const karte_t* welt = karte_t::world;
+    if (!welt) return -1;
+    const uint64 changes = welt->get_halt_count_changes();
     const koord at = pos.get_2d();
     if (halts_seen_changes == changes && halts_seen_at == at) return halts_seen;
-    const karte_t* welt = karte_t::world;
-    const planquadrat_t* pl = welt && pos != koord3d::invalid ? welt->access(at) : nullptr;
+    const planquadrat_t* pl = pos != koord3d::invalid ? welt->access(at) : nullptr;
     halts_seen = pl ? pl->get_haltlist_count() : -1;
     halts_seen_at = at;
     halts_seen_changes = changes;

@@ -81,6 +81,15 @@ public:
     // The owner number of an object without owner.
     static constexpr uint8 NO_OWNER = 15;
 
+    // Whether objects of kind t are depots (a depot_t of one way type each); a mask test, cheap
+    // enough for the loops over a ground's objects.
+    static constexpr bool is_depot(typ t) {
+        constexpr uint64 depots = 1ull << bahndepot | 1ull << strassendepot | 1ull << schiffdepot |
+                                  1ull << airdepot | 1ull << monoraildepot | 1ull << tramdepot |
+                                  1ull << maglevdepot | 1ull << narrowgaugedepot;
+        return (uint32)t < 64 && ((depots >> t) & 1) != 0;
+    }
+
     // Draw every owned object blended with its owner's colour.
     static bool show_owner;
     // Told of every object as it is deleted (the window layer drops views of it); may be null.

@@ -20,7 +20,6 @@
 #include "player/jorplay.h"
 
 karte_t*& planquadrat_t::welt = karte_t::world;
-std::atomic<uint64> planquadrat_t::halt_count_changes{1};
 
 namespace {
 
@@ -300,7 +299,7 @@ void planquadrat_t::halt_list_remove(halthandle_t halt) {
         if (halt_list[i] == halt) {
             memmove(halt_list + i, halt_list + i + 1, (halt_list_count - i - 1) * sizeof(halthandle_t));
             halt_list_count--;
-            halt_count_changes.fetch_add(1, std::memory_order_relaxed);
+            if (welt) welt->count_halt_change();
             return;
         }
     }
@@ -323,7 +322,7 @@ bool planquadrat_t::halt_list_insert_at(halthandle_t halt, uint8 pos) {
     memmove(halt_list + pos + 1, halt_list + pos, (halt_list_count - pos) * sizeof(halthandle_t));
     halt_list[pos] = halt;
     halt_list_count++;
-    halt_count_changes.fetch_add(1, std::memory_order_relaxed);
+    if (welt) welt->count_halt_change();
     return true;
 }
 

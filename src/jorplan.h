@@ -5,8 +5,6 @@
 // square's transitions while its neighbours read the square's climate.
 #pragma once
 
-#include <atomic>
-
 #include "dataobj/koord.h"
 #include "halthandle_t.h"
 #include "jortypes.h"
@@ -108,10 +106,6 @@ public:
     halthandle_t get_halt(player_t* player) const;
     const halthandle_t* get_haltlist() const { return halt_list; }
     uint8 get_haltlist_count() const { return halt_list_count; }
-    // Counts every change of any square's stop count: a reader that saw the same value knows that
-    // no count changed since. Swapping squares (a turn or a resize of the map, the teardown)
-    // moves lists with their squares' contents and does not count.
-    static uint64 get_halt_count_changes() { return halt_count_changes.load(std::memory_order_relaxed); }
 
     // After a change of the view mode: refreshes the surface ground and the tunnel grounds.
     void update_underground() const;
@@ -141,8 +135,6 @@ public:
 
 private:
     static karte_t*& welt;
-    // Atomic: a world's squares may be torn down or built on worker threads.
-    static std::atomic<uint64> halt_count_changes;
 
     void halt_list_remove(halthandle_t halt);
     // False when the list is full.

@@ -796,7 +796,7 @@ void karte_t::step_factories(uint32 delta_t) {
     const uint16 periods = settings.get_factory_arrival_periods();
     // So does the one of a rest passing period ends while no stop count changes, and none but
     // steps shorter than a period are passed over.
-    const uint64 halt_changes = planquadrat_t::get_halt_count_changes();
+    const uint64 halt_changes = get_halt_count_changes();
     const bool slack_holds = shift == fab_slots_shift && periods == fab_slots_periods &&
                              halt_changes == fab_slots_halt_changes && delta_t < 1024;
     fab_slots_shift = shift;
@@ -810,7 +810,7 @@ void karte_t::step_factories(uint32 delta_t) {
         if (i + 8 < count && fab_slots[i + 8].slack < delta_t) fab_slots[i + 8].fab->prefetch_step();
         if (i + 4 < count && fab_slots[i + 4].slack < delta_t) fab_slots[i + 4].fab->prefetch_step_goods();
         fab_rest_slot_t& slot = fab_slots[i];
-        if (slack_holds && slot.slack >= delta_t && planquadrat_t::get_halt_count_changes() == halt_changes) {
+        if (slack_holds && slot.slack >= delta_t && get_halt_count_changes() == halt_changes) {
             slot.slack -= delta_t;
             slot.skipped += delta_t;
             continue;

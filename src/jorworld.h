@@ -5,6 +5,7 @@
 // nothing per tile except the season sweep, which visits a bounded slice of squares.
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
@@ -109,7 +110,7 @@ public:
         void wake_slot(uint32 i);
         // During a step the slot of the object being stepped (or just moved into its place).
         uint32 get_stepping_index() const { return stepping_index; }
-        uint32 get_count() const { return list.get_count(); }
+        uint32 get_count() const { return (uint32)list.size(); }
         sync_steppable* operator[](uint32 i) const { return list[i]; }
         // Milliseconds stepped so far (wrapping): during a step the time at its start.
         uint32 get_clock() const { return clock; }
@@ -135,9 +136,11 @@ public:
         // The absolute time of the wrapping clock time t, near the clock.
         uint64 absolute(uint32 t) const { return clock_abs + (uint64)(sint64)(sint32)(t - clock); }
 
-        vector_tpl<sync_steppable*> list;
+        // All in std::vector: the queue is a heap of the standard algorithms, the due slots take
+        // merges, truncations and ordered inserts, and the frame loop indexes them unchecked.
+        std::vector<sync_steppable*> list;
         // Clock time at which each object of list must step next (compared wrapping).
-        vector_tpl<uint32> wake;
+        std::vector<uint32> wake;
         // Per slot: 0 while it stands in awake (due in the next frame), else the id of its entry
         // in queue.
         std::vector<uint32> entry_id;
@@ -490,6 +493,12 @@ public:
     // Raised at every change of any world's factory list, so that views can tell when to look
     // at it again.
     static uint32 get_fab_list_version() { return fab_list_version; }
+    // Counts every change of a stop count on this world's squares: a reader that saw the same
+    // value knows that no count changed since. Swapping squares (a turn or a resize of the map,
+    // the teardown) moves lists with their squares' contents and does not count.
+    uint64 get_halt_count_changes() const { return halt_count_changes.load(std::memory_order_relaxed); }
+    // Called by a square of this world whose stop count changed.
+    void count_halt_change() { halt_count_changes.fetch_add(1, std::memory_order_relaxed); }
     const weighted_vector_tpl<gebaeude_t*>& get_attractions() const { return attractions; }
     const weighted_vector_tpl<stadt_t*>& get_cities() const { return stadt; }
     const slist_tpl<koord>& get_label_list() const { return labels; }
@@ -866,6 +875,8 @@ private:
     uint32 fab_slots_shift = 0;
     uint16 fab_slots_periods = 0;
     uint64 fab_slots_halt_changes = 0;
+    // Atomic: a world's squares may be torn down or built on worker threads.
+    std::atomic<uint64> halt_count_changes{1};
     weighted_vector_tpl<stadt_t*> stadt;
     sint64 last_month_bev = 0;
     sint64 finance_history_year[MAX_WORLD_HISTORY_YEARS][MAX_WORLD_COST] = {};

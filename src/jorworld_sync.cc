@@ -17,7 +17,7 @@ void karte_t::sync_list_t::requeue_all() {
     queue.clear();
     awake.clear();
     next_awake.clear();
-    for (uint32 i = 0; i < list.get_count(); i++) {
+    for (uint32 i = 0; i < list.size(); i++) {
         if (++last_id == 0) last_id = 1;
         entry_id[i] = last_id;
         queue.push_back({absolute(wake[i]), i, last_id});
@@ -27,19 +27,19 @@ void karte_t::sync_list_t::requeue_all() {
 
 void karte_t::sync_list_t::add(sync_steppable* obj) {
     if (sync_step_running) dbg->fatal("karte_t::sync_list_t::add()", "!sync_step_running");
-    list.append(obj);
-    wake.append(clock);
+    list.push_back(obj);
+    wake.push_back(clock);
     entry_id.push_back(0);
     // Room for the stale entries between compactions and for a frame's due slots, so that the
     // frames themselves allocate nothing.
-    const size_t n = list.get_count();
+    const size_t n = list.size();
     if (queue.capacity() < 3 * n + 64) queue.reserve(6 * n + 128);
     if (due_slots.capacity() < n) {
         due_slots.reserve(2 * n);
         awake.reserve(2 * n);
         next_awake.reserve(2 * n);
     }
-    queue_slot(list.get_count() - 1);
+    queue_slot((uint32)list.size() - 1);
 }
 
 void karte_t::sync_list_t::remove(sync_steppable* obj) {
@@ -49,10 +49,10 @@ void karte_t::sync_list_t::remove(sync_steppable* obj) {
     }
     // Sleepers remember their slot, which the removal moves.
     wake_all();
-    for (uint32 i = 0; i < list.get_count(); i++) {
+    for (uint32 i = 0; i < list.size(); i++) {
         if (list[i] == obj) {
-            list.remove_at(i);
-            wake.remove_at(i);
+            list.erase(list.begin() + i);
+            wake.erase(wake.begin() + i);
             entry_id.pop_back();
             requeue_all();
             return;
@@ -75,7 +75,7 @@ void karte_t::sync_list_t::clear() {
 
 void karte_t::sync_list_t::wake_all() {
     if (!any_asleep || sync_step_running) return;
-    for (uint32 i = 0; i < list.get_count(); i++) {
+    for (uint32 i = 0; i < list.size(); i++) {
         if ((sint32)(wake[i] - clock) > 0) list[i]->sync_wake();
         wake[i] = clock;
     }
@@ -84,7 +84,7 @@ void karte_t::sync_list_t::wake_all() {
 }
 
 void karte_t::sync_list_t::wake_slot(uint32 i) {
-    if (i >= list.get_count()) return;
+    if (i >= list.size()) return;
     wake[i] = clock + frame_delta;
     queue_slot(i);
     // Woken ahead of the step's place, it steps in this frame.
@@ -109,9 +109,9 @@ void karte_t::sync_list_t::sync_step(uint32 delta_t, bool may_sleep) {
     const uint64 end_abs = clock_abs + delta_t;
     // Nothing is added during the step and only a pop takes one away, so the storage stays put
     // and the count changes only where an object leaves: plain arrays spare the index checks.
-    sync_steppable** const objs = list.begin();
-    uint32* const wakes = wake.begin();
-    uint32 count = list.get_count();
+    sync_steppable** const objs = list.data();
+    uint32* const wakes = wake.data();
+    uint32 count = (uint32)list.size();
 
     // The due slots: the sleepers whose time came, merged with the slots awake since the last
     // frame (both ascending, and a slot stands in at most one of them).
@@ -187,10 +187,12 @@ void karte_t::sync_list_t::sync_step(uint32 delta_t, bool may_sleep) {
             delete ss;
             currently_deleting = nullptr;
         }
-        sync_steppable* last = list.pop_back();
-        const uint32 last_wake = wake.pop_back();
+        sync_steppable* last = list.back();
+        list.pop_back();
+        const uint32 last_wake = wake.back();
+        wake.pop_back();
         entry_id.pop_back();
-        count = list.get_count();
+        count = (uint32)list.size();
         if (i < count) {
             objs[i] = last;
             wakes[i] = last_wake;

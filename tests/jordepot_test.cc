@@ -2,6 +2,7 @@
 // the route test's target), selection in the depot window, removal checks, copying and the
 // savegame record.
 #include <cstdio>
+#include <iterator>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -124,9 +125,14 @@ TEST_F(depot_test, every_kind_has_its_values) {
          {36, 36, -10, -23},
          1},
     };
+    // These kinds are depots, and no other type number is.
+    int depot_kinds = 0;
+    for (int t = -1; t < 128; t++) depot_kinds += obj_t::is_depot((obj_t::typ)t);
+    EXPECT_EQ(depot_kinds, (int)std::size(rows));
     for (const row_t& r : rows) {
         SCOPED_TRACE(r.name);
         EXPECT_EQ(r.d->get_typ(), r.typ);
+        EXPECT_TRUE(obj_t::is_depot(r.typ));
         EXPECT_STREQ(r.d->get_name(), r.name);
         EXPECT_EQ(r.d->get_line_type(), r.line);
         EXPECT_EQ(r.d->get_waytype(), r.wt);

@@ -257,4 +257,40 @@ TEST_F(fab_rest_test, a_rest_passes_quiet_period_ends_until_a_stop_comes) {
     f->attach_rest_slot(nullptr);
 }
 
+TEST_F(fab_rest_test, only_a_stop_change_in_its_own_world_ends_a_quiet_rest) {
+    // A second world, built first: it makes itself the current one and starts the stop handles
+    // anew.
+    karte_t other;
+    other.init_tiles(8, 8);
+    karte_t::world = &world;
+    flat(32, 32);
+    scheme(1);
+    world.get_settings().set_factory_arrival_periods(4);
+    fabrik_t* f = found(sink, 4, 4, 100);
+    fab_rest_slot_t slot;
+    f->attach_rest_slot(&slot);
+    if (!world.get_player(0)) world.init_new_player(0, player_t::HUMAN);
+    const halthandle_t halt = haltestelle_t::create(koord(30, 30), world.get_player(0));
+    for (int i = 0; i < 14; i++) f->step(80);
+    ASSERT_TRUE(f->is_resting());
+    ASSERT_GT(slot.slack, 1024u);
+    // A stop reaches a square far from the factory and leaves it again, in one world and the other.
+    const auto change_stops_in = [&](karte_t& w) {
+        karte_t::world = &w;
+        planquadrat_t* pl = w.access(koord(6, 6));
+        pl->add_to_haltlist(halt, true);
+        pl->remove_from_haltlist(halt);
+        karte_t::world = &world;
+    };
+    change_stops_in(other);
+    f->step(80);
+    EXPECT_TRUE(f->is_resting());
+    EXPECT_GT(slot.slack, 1024u) << "a stop change in another world";
+    change_stops_in(world);
+    f->step(80);
+    EXPECT_LE(slot.slack, 1024u) << "a stop change in the factory's world";
+    haltestelle_t::destroy(halt);
+    f->attach_rest_slot(nullptr);
+}
+
 } // namespace

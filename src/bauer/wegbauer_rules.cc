@@ -91,17 +91,10 @@ way_builder_t::ground_objects_t way_builder_t::objects_of(const grund_t* gr) con
         obj_t* o = gr->obj_bei(i);
         if (!o) continue;
         const obj_t::typ t = o->get_typ();
-        switch (t) {
-        case obj_t::bahndepot:
-        case obj_t::strassendepot:
-        case obj_t::schiffdepot:
-        case obj_t::airdepot:
-        case obj_t::monoraildepot:
-        case obj_t::tramdepot:
-        case obj_t::maglevdepot:
-        case obj_t::narrowgaugedepot:
+        if (obj_t::is_depot(t)) {
             if (!r.depot) r.depot = dynamic_cast<const depot_t*>(o);
-            break;
+        }
+        switch (t) {
         case obj_t::leitung:
         case obj_t::pumpe:
         case obj_t::senke:

@@ -875,19 +875,7 @@ bool grund_t::get_neighbour(grund_t*& to, waytype_t type, ribi_t::ribi ribi) con
 depot_t* grund_t::get_depot() const {
     for (uint8 i = 0; i < get_top(); i++) {
         obj_t* o = obj_bei(i);
-        switch (o ? o->get_typ() : obj_t::undefined) {
-        case obj_t::bahndepot:
-        case obj_t::strassendepot:
-        case obj_t::schiffdepot:
-        case obj_t::airdepot:
-        case obj_t::monoraildepot:
-        case obj_t::tramdepot:
-        case obj_t::maglevdepot:
-        case obj_t::narrowgaugedepot:
-            return dynamic_cast<depot_t*>(o);
-        default:
-            break;
-        }
+        if (o && obj_t::is_depot(o->get_typ())) return dynamic_cast<depot_t*>(o);
     }
     return nullptr;
 }

@@ -100,6 +100,7 @@ obj_t* get_map_object(HSQUIRRELVM vm, SQInteger index, uint8 tag_element) {
 }
 
 const char* map_object_class(obj_t::typ kind) {
+    if (obj_t::is_depot(kind)) return bind_code<depot_t>::name;
     switch (kind) {
     case obj_t::baum:
         return bind_code<baum_t>::name;
@@ -108,15 +109,6 @@ const char* map_object_class(obj_t::typ kind) {
     case obj_t::signal:
     case obj_t::roadsign:
         return bind_code<roadsign_t>::name;
-    case obj_t::bahndepot:
-    case obj_t::strassendepot:
-    case obj_t::schiffdepot:
-    case obj_t::airdepot:
-    case obj_t::monoraildepot:
-    case obj_t::tramdepot:
-    case obj_t::maglevdepot:
-    case obj_t::narrowgaugedepot:
-        return bind_code<depot_t>::name;
     case obj_t::way:
         return bind_code<weg_t>::name;
     case obj_t::label:
