@@ -76,7 +76,8 @@ bool way_builder_t::check_owner(const player_t* player1, const player_t* player2
 
 bool way_builder_t::check_slope(const grund_t* from, const grund_t* to) const {
     const slope_t::type fs = from->get_weg_hang(), ts = to->get_weg_hang();
-    if (!desc->has_double_slopes() && (slope_t::max_diff(fs) > 1 || slope_t::max_diff(ts) > 1)) return false;
+    // The descriptor is asked only for a double slope: it counts its images to answer.
+    if ((slope_t::max_diff(fs) > 1 || slope_t::max_diff(ts) > 1) && !desc->has_double_slopes()) return false;
     if (from == to) return slope_t::is_way(fs);
     const ribi_t::ribi axis = ribi_t::doubles(ribi_type(to->get_pos().get_2d() - from->get_pos().get_2d()));
     if (fs != slope_t::flat && !is_slope_along(fs, axis)) return false;
@@ -348,15 +349,18 @@ bool way_builder_t::allowed_step(const grund_t* from, const grund_t* to, sint32*
 
     // 6: buildings are entered only where their layout allows, power lines crossed only
     // at a right angle. A ground with nothing but ways has neither: the object search is left
-    // out there, and done once for both rules elsewhere.
+    // out there, and done once for both rules elsewhere; a rule whose object is not there (trees
+    // and the like only) is not asked.
     if (from->obj_count() != 0) {
         const ground_objects_t objects = objects_of(from);
-        if (!building_allows(objects, zv) || (kind != leitung && !powerline_allows(objects, back_zv, from)))
+        if (((objects.building || objects.depot) && !building_allows(objects, zv)) ||
+            (objects.leitung && kind != leitung && !powerline_allows(objects, back_zv, from)))
             return false;
     }
     if (to->obj_count() != 0) {
         const ground_objects_t objects = objects_of(to);
-        if (!building_allows(objects, back_zv) || (kind != leitung && !powerline_allows(objects, zv, to)))
+        if (((objects.building || objects.depot) && !building_allows(objects, back_zv)) ||
+            (objects.leitung && kind != leitung && !powerline_allows(objects, zv, to)))
             return false;
     }
 
