@@ -226,6 +226,9 @@ private:
         const depot_t* depot = nullptr;  // as grund_t::get_depot answers
         const obj_t* leitung = nullptr;  // as grund_t::get_leitung answers
     };
+    // check_building and check_powerline on the objects of a ground found already.
+    bool building_allows(const ground_objects_t& objects, koord dir) const;
+    bool powerline_allows(const ground_objects_t& objects, koord zv, const grund_t* bd) const;
     // The objects of gr; while a search runs, from a table kept for that search only, since
     // every step reads both its grounds and most grounds are read by several steps.
     ground_objects_t objects_of(const grund_t* gr) const;

@@ -30,6 +30,15 @@ bool is_slope_along(slope_t::type s, ribi_t::ribi axis) {
     return ribi_t::doubles(ribi_type(s)) == axis;
 }
 
+// ribi_type of a step, from a table for the steps to a neighbour or none: every step rule asks it.
+ribi_t::ribi step_ribi(koord zv) {
+    static constexpr ribi_t::ribi near[9] = {ribi_t::northwest, ribi_t::north, ribi_t::northeast,
+                                             ribi_t::west,      ribi_t::none,  ribi_t::east,
+                                             ribi_t::southwest, ribi_t::south, ribi_t::southeast};
+    const uint16 x = (uint16)(zv.x + 1), y = (uint16)(zv.y + 1);
+    return x < 3 && y < 3 ? near[y * 3 + x] : ribi_type(zv);
+}
+
 const char* name_or_null(const char* name) {
     return name ? name : "NULL";
 }
@@ -67,7 +76,8 @@ bool way_builder_t::check_owner(const player_t* player1, const player_t* player2
 
 bool way_builder_t::check_slope(const grund_t* from, const grund_t* to) const {
     const slope_t::type fs = from->get_weg_hang(), ts = to->get_weg_hang();
-    if (!desc->has_double_slopes() && (slope_t::max_diff(fs) > 1 || slope_t::max_diff(ts) > 1)) return false;
+    // The descriptor is asked only for a double slope: it counts its images to answer.
+    if ((slope_t::max_diff(fs) > 1 || slope_t::max_diff(ts) > 1) && !desc->has_double_slopes()) return false;
     if (from == to) return slope_t::is_way(fs);
     const ribi_t::ribi axis = ribi_t::doubles(ribi_type(to->get_pos().get_2d() - from->get_pos().get_2d()));
     if (fs != slope_t::flat && !is_slope_along(fs, axis)) return false;
@@ -125,8 +135,14 @@ void way_builder_t::start_objects_memo() const {
 }
 
 bool way_builder_t::check_powerline(const koord zv, const grund_t* bd) const {
+    if (zv == koord(0, 0) || bd->obj_count() == 0) return true;
+    return powerline_allows(objects_of(bd), zv, bd);
+}
+
+bool way_builder_t::powerline_allows(const ground_objects_t& objects, const koord zv,
+                                     const grund_t* bd) const {
     if (zv == koord(0, 0)) return true;
-    const obj_t* line = objects_of(bd).leitung;
+    const obj_t* line = objects.leitung;
     if (!line) return true;
     // Transformers stand alone; a line may only be crossed at a right angle.
     if (line->get_typ() != obj_t::leitung) return false;
@@ -169,7 +185,11 @@ bool way_builder_t::check_crossing(const koord zv, const grund_t* bd, waytype_t 
 
 bool way_builder_t::check_building(const grund_t* to, const koord dir) const {
     if (dir == koord(0, 0) || to->obj_count() == 0) return true;
-    const ground_objects_t objects = objects_of(to);
+    return building_allows(objects_of(to), dir);
+}
+
+bool way_builder_t::building_allows(const ground_objects_t& objects, const koord dir) const {
+    if (dir == koord(0, 0)) return true;
     const gebaeude_t* gb = static_cast<const gebaeude_t*>(objects.building);
     if (!gb) {
         // A depot is entered only by its own kind of way, and only from its open side.
@@ -217,7 +237,7 @@ bool way_builder_t::allowed_step(const grund_t* from, const grund_t* to, sint32*
     const karte_t* welt = karte_t::world;
     const settings_t& s = welt->get_settings();
     const koord zv = to->get_pos().get_2d() - from->get_pos().get_2d();
-    const ribi_t::ribi ribi = ribi_type(zv);
+    const ribi_t::ribi ribi = step_ribi(zv);
     const uint32 kind = bautyp & bautyp_mask;
     const sint32 S = s.get_way_count_straight();
     const bool same = from == to;
@@ -235,12 +255,14 @@ bool way_builder_t::allowed_step(const grund_t* from, const grund_t* to, sint32*
     }
 
     // 2: slopes, or reshaping where they do not fit.
+    const grund_t* const to_asked = to;
+    const slope_t::type ts = to->get_weg_hang();
     bool to_flattened = false;
     if (same) {
-        if ((bautyp & tunnel_flag) && !slope_t::is_way(to->get_weg_hang())) return false;
+        if ((bautyp & tunnel_flag) && !slope_t::is_way(ts)) return false;
     } else {
         const ribi_t::ribi axis = ribi_t::doubles(ribi);
-        const slope_t::type fs = from->get_weg_hang(), ts = to->get_weg_hang();
+        const slope_t::type fs = from->get_weg_hang();
         const bool fits = (fs == slope_t::flat || is_slope_along(fs, axis)) &&
                           (ts == slope_t::flat || is_slope_along(ts, axis));
         if (!fits) {
@@ -253,7 +275,9 @@ bool way_builder_t::allowed_step(const grund_t* from, const grund_t* to, sint32*
     }
 
     // 3: the scenario's rules.
-    if (const scenario_t* scen = welt->get_scenario()) {
+    // Only a scripted scenario has rules here; the others answer no at once.
+    const scenario_t* scen = welt->get_scenario();
+    if (scen && scen->is_scripted()) {
         const uint16 tool =
             (uint16)(((bautyp & tunnel_flag) ? (int)tool_t::TOOL_BUILD_TUNNEL : (int)tool_t::TOOL_BUILD_WAY) |
                      tool_t::GENERAL_TOOL);
@@ -316,12 +340,27 @@ bool way_builder_t::allowed_step(const grund_t* from, const grund_t* to, sint32*
         }
     }
 
-    // 6: buildings are entered only where their layout allows.
-    if (!check_building(from, zv) || !check_building(to, back_zv)) return false;
+    // 6: buildings are entered only where their layout allows, power lines crossed only
+    // at a right angle. A ground with nothing but ways has neither: the object search is left
+    // out there, and done once for both rules elsewhere; a rule whose object is not there (trees
+    // and the like only) is not asked.
+    if (from->obj_count() != 0) {
+        const ground_objects_t objects = objects_of(from);
+        if (((objects.building || objects.depot) && !building_allows(objects, zv)) ||
+            (objects.leitung && kind != leitung && !powerline_allows(objects, back_zv, from)))
+            return false;
+    }
+    if (to->obj_count() != 0) {
+        const ground_objects_t objects = objects_of(to);
+        if (((objects.building || objects.depot) && !building_allows(objects, back_zv)) ||
+            (objects.leitung && kind != leitung && !powerline_allows(objects, zv, to)))
+            return false;
+    }
 
-    // 7: bridges carry ways only straight on.
+    // 7: bridges carry ways only straight on. The ground kinds are read once for the rules below.
+    const grund_t::typ to_typ = to->get_typ(), from_typ = from->get_typ();
     for (const grund_t* g : {to, from}) {
-        if (!g->ist_bruecke()) continue;
+        if ((g == to ? to_typ : from_typ) != grund_t::brueckenboden) continue;
         ribi_t::ribi r = 0;
         if (const weg_t* w = g->get_weg_nr(0)) r |= w->get_ribi_unmasked();
         if (const obj_t* line = g->get_leitung()) r |= static_cast<const leitung_t*>(line)->get_ribi();
@@ -329,24 +368,28 @@ bool way_builder_t::allowed_step(const grund_t* from, const grund_t* to, sint32*
     }
 
     // 8: tunnels are left and entered only through their portals.
-    if (from->ist_tunnel() && !to->ist_tunnel() && !from->ist_karten_boden()) return false;
-    if (to->ist_tunnel() && !from->ist_tunnel() && !to->ist_karten_boden()) return false;
+    const bool to_tunnel = to_typ == grund_t::tunnelboden, from_tunnel = from_typ == grund_t::tunnelboden;
+    if (from_tunnel && !to_tunnel && !from->ist_karten_boden()) return false;
+    if (to_tunnel && !from_tunnel && !to->ist_karten_boden()) return false;
 
-    // 9 and 10: crossings and power lines.
+    // 9: crossings; a ground without ways crosses nothing.
     if (!same && kind != leitung) {
         const waytype_t wt = kind == river ? water_wt : (waytype_t)kind;
-        if (!check_crossing(zv, to, wt, player_builder) || !check_crossing(back_zv, from, wt, player_builder))
+        if ((to->hat_wege() && !check_crossing(zv, to, wt, player_builder)) ||
+            (from->hat_wege() && !check_crossing(back_zv, from, wt, player_builder)))
             return false;
     }
-    if (kind != leitung && (!check_powerline(zv, to) || !check_powerline(back_zv, from))) return false;
 
-    // 11: the kind's own rule and cost.
-    const bool sloped = to->get_weg_hang() != slope_t::flat && !to_flattened;
-    const bool foundation = to->get_typ() == grund_t::fundament;
+    // 10: the kind's own rule and cost.
+    const slope_t::type to_hang = to == to_asked ? ts : to->get_weg_hang();
+    const bool sloped = to_hang != slope_t::flat && !to_flattened;
+    const bool foundation = to_typ == grund_t::fundament;
+    // Water grounds are the only ones that answer is_water.
+    const bool water = to_typ == grund_t::wasser;
     const sint32 slope_cost = s.get_way_count_slope();
     sint32 cost = 0;
     auto way_slope_fits = [&](const weg_t* w) {
-        if (to->get_weg_hang() == to->get_grund_hang()) return true;
+        if (to_hang == to->get_grund_hang()) return true;
         if (!w) return false;
         const ribi_t::ribi r = (ribi_t::ribi)(w->get_ribi_unmasked() | ribi);
         return r == ribi_t::none || ribi_t::is_straight(r);
@@ -359,7 +402,7 @@ bool way_builder_t::allowed_step(const grund_t* from, const grund_t* to, sint32*
     switch (kind) {
     case strasse: {
         const weg_t* road = to->get_weg(road_wt);
-        if ((!road && foundation) || to->is_water()) return false;
+        if ((!road && foundation) || water) return false;
         if (!way_slope_fits(road)) return false;
         cost = road ? (to->has_two_ways() ? 4 : 0) : (to->hat_wege() ? S + 4 : S);
         if (sloped) cost += slope_cost;
@@ -367,10 +410,10 @@ bool way_builder_t::allowed_step(const grund_t* from, const grund_t* to, sint32*
     }
     case schiene_tram: {
         const weg_t* track = to->get_weg(track_wt);
-        bool ok = track ? check_owner(track->get_owner(), player_builder) : (!foundation && !to->is_water());
+        bool ok = track ? check_owner(track->get_owner(), player_builder) : (!foundation && !water);
         if (ok && !same) {
-            if (from->ist_tunnel() && !passes_along(from, ribi)) ok = false;
-            if (to->ist_tunnel() && !passes_along(to, ribi_t::backward(ribi))) ok = false;
+            if (from_tunnel && !passes_along(from, ribi)) ok = false;
+            if (to_tunnel && !passes_along(to, ribi_t::backward(ribi))) ok = false;
         }
         if (!ok) return false;
         cost = S + (track ? 0 : 1) + (to->hat_weg(road_wt) ? S : 0);
@@ -378,8 +421,8 @@ bool way_builder_t::allowed_step(const grund_t* from, const grund_t* to, sint32*
         break;
     }
     case leitung: {
-        if (to->is_water() || to->hat_weg(air_wt)) return false;
-        if (to->ist_tunnel() && to->hat_wege()) return false;
+        if (water || to->hat_weg(air_wt)) return false;
+        if (to_tunnel && to->hat_wege()) return false;
         for (int i = 0; i < 2; i++) {
             const weg_t* w = to->get_weg_nr(i);
             if (!w) continue;
@@ -390,7 +433,7 @@ bool way_builder_t::allowed_step(const grund_t* from, const grund_t* to, sint32*
         }
         const obj_t* line = to->get_leitung();
         if (line && !check_owner(player_builder, line->get_owner())) return false;
-        if (!to->ist_tunnel()) {
+        if (!to_tunnel) {
             if (foundation && !to->suche_obj(obj_t::field)) return false;
             if (welt->lookup(to->get_pos() + koord3d(0, 0, 1))) return false;
         }
@@ -400,12 +443,12 @@ bool way_builder_t::allowed_step(const grund_t* from, const grund_t* to, sint32*
     case wasser: {
         const bool canal = to->hat_weg(water_wt);
         if (foundation && !canal) return false;
-        cost = (to->is_water() || canal) ? S : s.get_way_count_leaving_road();
+        cost = (water || canal) ? S : s.get_way_count_leaving_road();
         if (sloped) cost += 2 * slope_cost;
         break;
     }
     case river: {
-        if (to->is_water()) {
+        if (water) {
             *costs = 1;
             return true;
         }
@@ -422,7 +465,7 @@ bool way_builder_t::allowed_step(const grund_t* from, const grund_t* to, sint32*
         if (air && air->get_desc() && air->get_desc()->get_styp() == type_runway &&
             ribi_t::is_single(air->get_ribi_unmasked()) && desc->get_styp() != type_runway)
             return false;
-        if (to->is_water() || (to->hat_wege() && !air) || to->get_leitung() || foundation) return false;
+        if (water || (to->hat_wege() && !air) || to->get_leitung() || foundation) return false;
         cost = S;
         break;
     }
@@ -433,7 +476,7 @@ bool way_builder_t::allowed_step(const grund_t* from, const grund_t* to, sint32*
         } else if (w && !check_owner(w->get_owner(), player_builder)) {
             return false;
         }
-        if (!w && (foundation || to->is_water())) return false;
+        if (!w && (foundation || water)) return false;
         if (!way_slope_fits(w)) return false;
         cost = w ? (to->has_two_ways() ? S + 4 : S) : (to->hat_wege() ? S + 5 : S + 1);
         if (sloped) cost += slope_cost;

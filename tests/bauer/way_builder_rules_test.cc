@@ -4,8 +4,11 @@
 
 #include "../obj/building_fixture.h"
 #include "bauer/wegbauer.h"
+#include "dataobj/scenario.h"
 #include "dataobj/settings.h"
 #include "jordepot_kinds.h"
+#include "jortool.h"
+#include "obj/leitung2.h"
 #include "way_builder_world.h"
 
 namespace {
@@ -107,6 +110,94 @@ TEST_F(way_builder_rules, a_way_over_a_power_line_crosses_it_at_a_right_angle_on
     EXPECT_TRUE(b.check_powerline(koord(1, 0), ground(2, 1)));
 }
 
+// A scenario of rules only, as on a network client, in the state the test gives it.
+class rules_only_scenario_t : public scenario_t {
+public:
+    explicit rules_only_scenario_t(karte_t* welt) : scenario_t(welt) { what_scenario = SCRIPTED_NETWORK; }
+    void set_state(uint16 state) { what_scenario = state; }
+};
+
+// The scenario judges the ground a step enters, while it runs and for the tool the builder is.
+TEST_F(way_builder_rules, a_running_scenario_forbids_the_steps_into_its_box) {
+    auto* scen = new rules_only_scenario_t(&world);
+    world.set_scenario(scen);
+    const uint16 way_tool = (uint16)((int)tool_t::TOOL_BUILD_WAY | tool_t::GENERAL_TOOL);
+    scen->forbid_way_tool_rect(15, way_tool, road_wt, koord(2, 1), koord(2, 1), "not here");
+    way_builder_t b(company);
+    b.init_builder(way_builder_t::strasse, road);
+    auto allowed = [&](const way_builder_t& builder, koord from, koord to) {
+        sint32 cost = 0;
+        return builder.is_allowed_step(ground(from.x, from.y), ground(to.x, to.y), &cost);
+    };
+    EXPECT_FALSE(allowed(b, {1, 1}, {2, 1})) << "into the box";
+    EXPECT_FALSE(allowed(b, {2, 1}, {2, 1})) << "standing in the box";
+    EXPECT_TRUE(allowed(b, {2, 1}, {3, 1})) << "out of the box";
+    EXPECT_TRUE(allowed(b, {1, 1}, {1, 2})) << "beside the box";
+    way_builder_t track(company);
+    track.init_builder(way_builder_t::schiene, rail);
+    EXPECT_TRUE(allowed(track, {1, 1}, {2, 1})) << "another way type";
+    for (uint16 state : {(uint16)scenario_t::SCRIPTED, (uint16)scenario_t::INACTIVE}) {
+        scen->set_state(state);
+        EXPECT_EQ(allowed(b, {1, 1}, {2, 1}), state == scenario_t::INACTIVE) << "state " << state;
+    }
+    world.set_scenario(nullptr);
+}
+
+class way_builder_lines : public way_builder_world_t {
+protected:
+    void SetUp() override {
+        way_builder_world_t::SetUp();
+        way_builder_t::leitung_desc = add_way({.name = "powerline", .wtyp = powerline_wt});
+        draw({"1111111", "1111111", "1111111", "1111111", "1111111", "1111111", "1111111"});
+        // A line north-south through (1,0)-(1,2) and one east-west through (2,4)-(4,4).
+        for (koord k : {koord(1, 0), koord(1, 1), koord(1, 2), koord(2, 4), koord(3, 4), koord(4, 4)}) {
+            leitung_t* l = new leitung_t(at(k.x, k.y), company);
+            ground(k.x, k.y)->obj_add(l);
+            l->finish_rd();
+        }
+    }
+    void TearDown() override {
+        // The lines go with the map while their type is still the default one.
+        world.destroy();
+        way_builder_t::leitung_desc = nullptr;
+        way_builder_world_t::TearDown();
+    }
+};
+
+// On either end of the step, with or without a way beside the line on the same ground.
+TEST_F(way_builder_lines, a_step_crosses_a_power_line_at_a_right_angle_only) {
+    struct case_t {
+        const char* what;
+        koord from, to;
+        bool allowed;
+    } cases[] = {
+        {"onto the line, across", {0, 1}, {1, 1}, true},
+        {"off the line, across", {1, 1}, {2, 1}, true},
+        {"along the line, onto its end", {1, 1}, {1, 2}, false},
+        {"along the line, off its end", {1, 2}, {1, 1}, false},
+        {"along the other line", {2, 4}, {3, 4}, false},
+        {"onto the other line's end, along it", {1, 4}, {2, 4}, false},
+        {"off the other line's end, along it", {2, 4}, {1, 4}, false},
+        {"onto the other line, across", {3, 3}, {3, 4}, true},
+        {"off the other line, across", {3, 4}, {3, 5}, true},
+        {"standing on the line", {1, 1}, {1, 1}, true},
+        {"beside the lines", {4, 1}, {5, 1}, true},
+    };
+    way_builder_t b(company);
+    b.init_builder(way_builder_t::strasse, road);
+    for (bool with_roads : {false, true}) {
+        if (with_roads) {
+            lay(road, 1, 1, ribi_t::eastwest);
+            lay(road, 3, 4, ribi_t::northsouth);
+        }
+        for (const case_t& c : cases) {
+            sint32 cost = 0;
+            EXPECT_EQ(b.is_allowed_step(ground(c.from.x, c.from.y), ground(c.to.x, c.to.y), &cost), c.allowed)
+                << c.what << (with_roads ? ", with roads" : "");
+        }
+    }
+}
+
 TEST_F(way_builder_rules, a_way_meets_a_building_or_depot_only_on_its_open_sides) {
     std::vector<obj_desc_t*> arrays;
     auto add = [&](const char* name, uint8 layouts) {
@@ -147,6 +238,11 @@ TEST_F(way_builder_rules, a_way_meets_a_building_or_depot_only_on_its_open_sides
         way_builder_t b(company);
         b.init_builder(c.kind, c.kind == way_builder_t::strasse ? road : rail);
         EXPECT_EQ(b.check_building(gr, c.dir), c.allowed) << c.what;
+        // The step rule asks the same of the ground it leaves and of the ground it enters.
+        const grund_t* next = world.lookup_kartenboden(gr->get_pos().get_2d() + c.dir);
+        sint32 cost = 0;
+        EXPECT_EQ(b.is_allowed_step(next, gr, &cost), c.allowed) << c.what << ", entering";
+        EXPECT_EQ(b.is_allowed_step(gr, next, &cost), c.allowed) << c.what << ", leaving";
         gr->obj_remove(gb);
         delete gb;
     }
