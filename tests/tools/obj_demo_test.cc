@@ -26,16 +26,19 @@
 #include <sanitizer/lsan_interface.h>
 #endif
 
+namespace {
+
+// Empties the registries around the test: the set it loads (trams, ships and all) would otherwise
+// stay registered for whatever test the process runs next.
+struct registries_emptied_t {
+    registries_emptied_t() { demo_pakset::unload(); }
+    ~registries_emptied_t() { demo_pakset::unload(); }
+};
+
+} // namespace
+
 TEST(obj_demo, loads_cleanly_and_fills_the_registries) {
-    goods_manager_t::clear();
-    hausbauer_t::clear_descs();
-    factory_builder_t::clear_descs();
-    vehicle_builder_t::clear_descs();
-    baum_t::clear_descs();
-    groundobj_t::clear_descs();
-    movingobj_t::clear_descs();
-    private_car_t::clear_descs();
-    pedestrian_t::clear_descs();
+    const registries_emptied_t emptied;
 
     log_capture_t log(4);
     static std::string fatal_texts;
