@@ -26,19 +26,9 @@
 #include <sanitizer/lsan_interface.h>
 #endif
 
-namespace {
-
-// Empties the registries around the test: the set it loads (trams, ships and all) would otherwise
-// stay registered for whatever test the process runs next.
-struct registries_emptied_t {
-    registries_emptied_t() { demo_pakset::unload(); }
-    ~registries_emptied_t() { demo_pakset::unload(); }
-};
-
-} // namespace
-
 TEST(obj_demo, loads_cleanly_and_fills_the_registries) {
-    const registries_emptied_t emptied;
+    // The set it loads (trams, ships and all) would give later tests types they do not offer.
+    const demo_pakset::unloaded_around_t unloaded;
 
     log_capture_t log(4);
     static std::string fatal_texts;
