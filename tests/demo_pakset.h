@@ -27,6 +27,15 @@ inline void unload() {
     obj_reader_t::unload_all();
 }
 
+// Unloads on creation and again when it goes: a test reading pak files into the registries
+// leaves nothing registered for the next test of the process, even when an assertion ends it.
+struct unloaded_around_t {
+    unloaded_around_t() { unload(); }
+    ~unloaded_around_t() { unload(); }
+    unloaded_around_t(const unloaded_around_t&) = delete;
+    unloaded_around_t& operator=(const unloaded_around_t&) = delete;
+};
+
 // Loads the whole folder like start-up does; false when no pak file was found.
 inline bool load() {
     unload();

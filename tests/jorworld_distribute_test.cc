@@ -47,6 +47,8 @@ protected:
         groundobj_t::successfully_loaded();
         movingobj_t::successfully_loaded();
     }
+    // The set's goods, ways and ground objects stay for this suite only.
+    static void TearDownTestSuite() { demo_pakset::unload(); }
 
     void SetUp() override {
         world_test_t::SetUp();

@@ -362,13 +362,7 @@ TEST_F(wayobj_test, a_record_refused_by_the_object_list_changes_nothing_on_the_m
 }
 
 TEST(demo_infrastructure, demo_bridges_tunnels_and_overhead_lines_find_their_images) {
-    auto clear = [] {
-        way_builder_t::clear_descs();
-        wayobj_t::clear_descs();
-        bridge_builder_t::clear_descs();
-        tunnel_builder_t::clear_descs();
-    };
-    clear();
+    const demo_pakset::unloaded_around_t unloaded;
     demo_pakset::read_and_resolve({"ways.pak", "wayobjects.pak", "bridges.pak"});
     ASSERT_TRUE(way_builder_t::successfully_loaded());
     ASSERT_TRUE(wayobj_t::successfully_loaded());
@@ -418,7 +412,6 @@ TEST(demo_infrastructure, demo_bridges_tunnels_and_overhead_lines_find_their_ima
         t->calc_image();
         EXPECT_NE(t->get_image(), IMG_EMPTY);
     }
-    clear();
 }
 
 TEST_F(wayobj_test, extending_an_electrified_way_extends_its_line_to_wired_neighbours) {

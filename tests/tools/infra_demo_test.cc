@@ -30,13 +30,7 @@
 #include "demo_pakset.h"
 
 TEST(infra_demo, loads_cleanly_and_fills_the_registries) {
-    goods_manager_t::clear();
-    way_builder_t::clear_descs();
-    wayobj_t::clear_descs();
-    bridge_builder_t::clear_descs();
-    tunnel_builder_t::clear_descs();
-    crossing_logic_t::clear_descs();
-    roadsign_t::clear_descs();
+    const demo_pakset::unloaded_around_t unloaded;
 
     log_capture_t log(4);
     static std::string fatal_texts;

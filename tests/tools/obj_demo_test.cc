@@ -27,15 +27,8 @@
 #endif
 
 TEST(obj_demo, loads_cleanly_and_fills_the_registries) {
-    goods_manager_t::clear();
-    hausbauer_t::clear_descs();
-    factory_builder_t::clear_descs();
-    vehicle_builder_t::clear_descs();
-    baum_t::clear_descs();
-    groundobj_t::clear_descs();
-    movingobj_t::clear_descs();
-    private_car_t::clear_descs();
-    pedestrian_t::clear_descs();
+    // The set it loads (trams, ships and all) would give later tests types they do not offer.
+    const demo_pakset::unloaded_around_t unloaded;
 
     log_capture_t log(4);
     static std::string fatal_texts;
