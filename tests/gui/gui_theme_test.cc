@@ -17,12 +17,15 @@
 #include "descriptor/skinverwaltung.h"
 #include "display/colors.h"
 #include "display/text.h"
+#include "theme_state.h"
 #include "utils/log_capture.h"
 
 namespace {
 
 class gui_theme_test : public display_test {
 protected:
+    // The cases load skins into the theme's image tables; later tests must not draw with them.
+    theme_state_t theme;
     std::vector<const skin_desc_t*> saved;
     std::vector<skin_desc_t*> made;
     const skin_desc_t** slots[10] = {&skinverwaltung_t::button,       &skinverwaltung_t::round_button,
