@@ -61,7 +61,9 @@ inline const void* instance_hostmark(const SQInstance* inst) {
     return inst->cls->hostmark;
 }
 
-// peek_int_slots for an instance already peeked and the raw class pointer of the record.
+// sq_peekintfields for raw field slots a caller took once from handles of field members, on an
+// instance already peeked: one bound check, need (one past the highest of slots[0..n)), stands for
+// the member checks. cls is the record's raw class pointer.
 inline SQBool read_int_slots(const SQInstance* inst, const void* cls, const SQInteger* slots, size_t need,
                              SQInteger* out, int n) {
     if (inst->cls != cls || need > inst->values.size()) return SQFalse;
@@ -84,22 +86,6 @@ inline SQBool peek_int_fields(HSQUIRRELVM v, SQInteger idx, const HSQOBJECT* cls
         const size_t slot = (size_t)fields[i]._index;
         if (fields[i]._static || slot >= inst->values.size()) return SQFalse;
         const SQObjectPtr& value = inst->values[slot];
-        if (value._type != OT_INTEGER) return SQFalse;
-        out[i] = value._unVal.nInteger;
-    }
-    return SQTrue;
-}
-
-// sq_peekintfields for raw field slots a caller took once from handles of field members: one
-// bound check, need (one past the highest of slots[0..n)), stands for the member checks.
-inline SQBool peek_int_slots(HSQUIRRELVM v, SQInteger idx, const HSQOBJECT* cls, const SQInteger* slots,
-                             size_t need, SQInteger* out, int n) {
-    const SQObjectPtr& o = v->stack_get(idx);
-    if (o._type != OT_INSTANCE || cls->_type != OT_CLASS) return SQFalse;
-    const SQInstance* inst = _instance(o);
-    if (inst->cls != cls->_unVal.pClass || need > inst->values.size()) return SQFalse;
-    for (int i = 0; i < n; i++) {
-        const SQObjectPtr& value = inst->values[(size_t)slots[i]];
         if (value._type != OT_INTEGER) return SQFalse;
         out[i] = value._unVal.nInteger;
     }
