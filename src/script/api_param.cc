@@ -479,8 +479,7 @@ grund_t* param<grund_t*>::get(HSQUIRRELVM vm, SQInteger index) {
             if (grund_t* gr = plan->get_kartenboden()) return gr;
         }
     }
-    koord3d pos;
-    if (!plain_koord3d(vm, index, pos)) pos = param<koord3d>::get(vm, index);
+    const koord3d pos = param<koord3d>::get(vm, index);
     planquadrat_t* plan = square_at(pos.get_2d());
     grund_t* gr = nullptr;
     if (plan && plan->get_boden_count() == 1) {
