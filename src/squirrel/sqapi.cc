@@ -29,6 +29,9 @@ HSQUIRRELVM sq_newthread(HSQUIRRELVM friendvm, SQInteger initialstacksize) {
 }
 
 void sq_close(HSQUIRRELVM v) {
+    // nothing of this state may outlive it in the backlog
+    sq_end_release_allowance();
+    sq_release_all_pending();
     SQSharedState* ss = v->ss;
     SQVM* root = ss->root_vm;
     ss->hostrefs.clear();

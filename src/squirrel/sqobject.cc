@@ -41,6 +41,32 @@ SQCollectable::~SQCollectable() {
     if (gc_next) gc_next->gc_prev = gc_prev;
 }
 
+namespace {
+// Objects whose count reached zero while another one was being freed. The outermost free works
+// through them, so freeing a chain of any length never nests on the C stack; taking the first
+// queued child next keeps the order of the release hooks that nested freeing would give.
+//
+// A host that steps a script with the world grants an allowance of objects for each entry
+// (sq_begin_release_allowance): when a script drops a large structure (a search of thousands of
+// tiles), what the allowance does not cover waits in the backlog and goes over the following
+// entries instead of in one long world step. Nothing can reach a waiting object (its count is
+// zero, its weak reference is cleared), so only the moment its memory and release hook go moves.
+// Outside an allowance a free works through all of its own cascade and leaves the backlog alone.
+struct ReleaseQueue {
+    std::vector<SQRefCounted*> pending;
+    bool active = false;
+    // objects that frees may still take from the backlog; -1: no allowance in force
+    SQInteger allowance = -1;
+    // elements still held by long arrays in the backlog, which go a chunk at a time
+    size_t held = 0;
+    size_t size() const { return pending.size() + held; }
+};
+thread_local ReleaseQueue release_queue;
+} // namespace
+
+// Elements an array releases at a time while an allowance is in force.
+static constexpr size_t array_chunk = 64;
+
 // Frees one object; what it held and drops to zero is queued by sq_free_object.
 static void destroy(SQRefCounted* o) {
     switch (o->otype) {
@@ -52,9 +78,30 @@ static void destroy(SQRefCounted* o) {
     case OT_TABLE:
         delete static_cast<SQTable*>(o);
         break;
-    case OT_ARRAY:
-        delete static_cast<SQArray*>(o);
+    case OT_ARRAY: {
+        SQArray* a = static_cast<SQArray*>(o);
+        if (release_queue.allowance >= 0 && a->values.size() > array_chunk) {
+            // A long array goes a chunk at a time, so its elements can wait in the backlog. The
+            // values are turned round once (the mark bit says so, unused by a dying object) and
+            // taken from the back, so they are released in the order of a whole free.
+            ReleaseQueue& q = release_queue;
+            if (!a->marked) {
+                std::reverse(a->values.begin(), a->values.end());
+                a->marked = true;
+                q.held += a->values.size();
+            }
+            q.held -= array_chunk;
+            for (size_t i = 0; i < array_chunk; i++) a->values.pop_back();
+            q.pending.push_back(a);
+            break;
+        }
+        if (a->marked) {
+            release_queue.held -= a->values.size();
+            while (!a->values.empty()) a->values.pop_back();
+        }
+        delete a;
         break;
+    }
     case OT_CLOSURE:
         delete static_cast<SQClosure*>(o);
         break;
@@ -99,14 +146,24 @@ static void destroy(SQRefCounted* o) {
 }
 
 namespace {
-// Objects whose count reached zero while another one was being freed. The outermost free works
-// through them, so freeing a chain of any length never nests on the C stack; taking the first
-// queued child next keeps the order of the release hooks that nested freeing would give.
-struct ReleaseQueue {
-    std::vector<SQRefCounted*> pending;
-    bool active = false;
-};
-thread_local ReleaseQueue release_queue;
+// Beyond this many waiting objects frees are immediate again, so a script dropping more than its
+// allowance at every entry cannot grow the backlog without end.
+constexpr size_t max_backlog = (size_t)1 << 16;
+
+// Frees waiting objects, newest first, down to floor: all of them without an allowance (or with
+// all set), else while the allowance lasts.
+void work_down(ReleaseQueue& q, size_t floor, bool all) {
+    q.active = true;
+    while (q.pending.size() > floor && (all || q.allowance != 0 || q.size() > max_backlog)) {
+        if (q.allowance > 0) q.allowance--;
+        SQRefCounted* next = q.pending.back();
+        q.pending.pop_back();
+        size_t mark = q.pending.size();
+        destroy(next);
+        std::reverse(q.pending.begin() + (std::ptrdiff_t)mark, q.pending.end());
+    }
+    q.active = false;
+}
 } // namespace
 
 void sq_free_object(SQRefCounted* o) {
@@ -127,17 +184,39 @@ void sq_free_object(SQRefCounted* o) {
         destroy(o);
         return;
     }
+    const size_t mark = q.pending.size();
     q.active = true;
     destroy(o);
-    std::reverse(q.pending.begin(), q.pending.end());
-    while (!q.pending.empty()) {
-        SQRefCounted* next = q.pending.back();
-        q.pending.pop_back();
-        size_t mark = q.pending.size();
-        destroy(next);
-        std::reverse(q.pending.begin() + (std::ptrdiff_t)mark, q.pending.end());
-    }
-    q.active = false;
+    // what o held is freed before anything older in the backlog
+    std::reverse(q.pending.begin() + (std::ptrdiff_t)mark, q.pending.end());
+    work_down(q, q.allowance < 0 ? mark : 0, false);
+}
+
+SQInteger sq_begin_release_allowance(SQInteger n) {
+    ReleaseQueue& q = release_queue;
+    const SQInteger before = q.allowance;
+    q.allowance = n < 0 ? 0 : n;
+    if (!q.active) work_down(q, 0, false);
+    return before;
+}
+
+void sq_end_release_allowance(SQInteger before) {
+    release_queue.allowance = before < 0 ? -1 : before;
+}
+
+SQInteger sq_pending_releases() {
+    return (SQInteger)release_queue.size();
+}
+
+void sq_release_all_pending() {
+    ReleaseQueue& q = release_queue;
+    if (!q.active) work_down(q, 0, true);
+}
+
+void sq_mem_over_limit(SQMemBudget* m, size_t bytes) {
+    // the backlog's objects still count against the limit until they go
+    sq_release_all_pending();
+    if (m->used + bytes > m->limit) throw SQOutOfMemory(bytes);
 }
 
 SQObjectPtr sq_get_weakref(const SQObject& o, bool of_weakref) {

@@ -47,12 +47,15 @@ struct SQOutOfMemory : std::bad_alloc {
 // sanitizers end it at once instead of failing the allocation.
 size_t sq_max_allocation();
 
+// Frees the objects still waiting in the release backlog, then throws SQOutOfMemory unless the
+// limit now has room for bytes.
+void sq_mem_over_limit(SQMemBudget* m, size_t bytes);
+
 // Accounts bytes about to be allocated; throws SQOutOfMemory above the limit.
 inline void sq_mem_grow(SQMemBudget* m, size_t bytes) {
     // the cap matters only for blocks far above anything a script makes in passing
-    if ((bytes > ((size_t)1 << 24) && bytes > sq_max_allocation()) ||
-        (m->limit && m->armed && m->used + bytes > m->limit))
-        throw SQOutOfMemory(bytes);
+    if (bytes > ((size_t)1 << 24) && bytes > sq_max_allocation()) throw SQOutOfMemory(bytes);
+    if (m->limit && m->armed && m->used + bytes > m->limit) sq_mem_over_limit(m, bytes);
     m->used += bytes;
 }
 inline void sq_mem_shrink(SQMemBudget* m, size_t bytes) {
@@ -161,7 +164,12 @@ struct SQCollectable : SQRefCounted {
     ~SQCollectable();
 };
 
+// Frees an object whose count reached zero, and what that frees in turn, without nesting on the
+// C stack. Under a release allowance (sq_begin_release_allowance) only that many of the objects
+// it frees in turn go now; the rest wait in a backlog that later allowances work down.
 void sq_free_object(SQRefCounted* o);
+// Frees every object of the release backlog (before the cycle collector walks the chain).
+void sq_release_all_pending();
 
 inline void sq_addref_raw(const SQObject& o) {
     if (SQ_ISREF(o._type)) o._unVal.pRefCounted->refs++;

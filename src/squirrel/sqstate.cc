@@ -222,6 +222,8 @@ void release_contents(SQCollectable* c) {
 } // namespace
 
 SQInteger SQSharedState::collect_garbage(SQVM*, std::vector<SQObjectPtr>* resurrect) {
+    // a waiting object is still in the chain with a count of zero: it must go first, once
+    sq_release_all_pending();
     Marker m;
     if (!closing) {
         if (root_vm) m.mark(root_vm);

@@ -375,6 +375,16 @@ void sq_getlasterror(HSQUIRRELVM v);
 void sq_reseterror(HSQUIRRELVM v);
 SQRESULT sq_stackinfos(HSQUIRRELVM v, SQInteger level, SQStackInfos* si);
 SQInteger sq_collectgarbage(HSQUIRRELVM v);
+// Until sq_end_release_allowance, frees of this thread destroy at most n objects beyond the one
+// freed (the rest wait in a backlog); n waiting objects go at once. A host stepping a script with
+// the world wraps each entry in these, so a dropped structure of many objects goes over several
+// steps. Outside an allowance every free is whole and the backlog waits for the next one; the
+// cycle collector, closing a VM and a full memory limit free the backlog at once.
+// Begin answers the allowance in force before (-1: none), which end puts back.
+SQInteger sq_begin_release_allowance(SQInteger n);
+void sq_end_release_allowance(SQInteger before = -1);
+// Objects that wait in the backlog.
+SQInteger sq_pending_releases();
 // Pushes an array of the unreachable objects (or null) and keeps them alive.
 SQRESULT sq_resurrectunreachable(HSQUIRRELVM v);
 SQRESULT sq_resume(HSQUIRRELVM v, SQBool retval, SQBool raiseerror);
