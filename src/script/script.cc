@@ -23,6 +23,11 @@ namespace {
 
 const char* const SUSPENDED = "suspended";
 
+// Objects a script's dropped data may free per call from the host (about 80 instructions each):
+// a search of tens of thousands of tiles that the script lets go is freed over tens of world
+// steps instead of stalling one.
+constexpr SQInteger release_allowance = 1024;
+
 // Registry slots of the call machinery, under keys the host holds: every call reads several.
 void reg_set_bool(HSQUIRRELVM v, const char* key, bool b) {
     sq_pushregistrytable(v);
@@ -513,7 +518,10 @@ const char* script_vm_t::intern_call_function(HSQUIRRELVM job, call_type_t ct, S
     const SQInteger below = sq_gettop(job) - nparams - 1;
     const char* err = nullptr;
     const SQInteger ops = ct == FORCEX ? 100000 : 10000;
-    if (SQ_FAILED(sq_call_restricted(job, nparams, retvalue, forced, ops))) {
+    const SQInteger allowance = sq_begin_release_allowance(release_allowance);
+    const bool failed = SQ_FAILED(sq_call_restricted(job, nparams, retvalue, forced, ops));
+    sq_end_release_allowance(allowance);
+    if (failed) {
         retvalue = false;
         err = "Call function failed";
     }
@@ -639,7 +647,9 @@ void script_vm_t::intern_resume_call(HSQUIRRELVM job) {
         return;
     }
     if (nparams < 0) retvalue = false;
+    const SQInteger allowance = sq_begin_release_allowance(release_allowance);
     if (SQ_FAILED(sq_resumevm(job, retvalue, 10000))) retvalue = false;
+    sq_end_release_allowance(allowance);
     if (is_suspended(job)) {
         if (retvalue) sq_poptop(job);
         return;

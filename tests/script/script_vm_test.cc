@@ -2,6 +2,7 @@
 // and callbacks, forced calls that try to suspend, the error window and waiting scripts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -144,6 +145,28 @@ TEST_F(script_vm_test, the_host_caps_script_memory_for_long_texts_and_big_arrays
     EXPECT_EQ(host->call_function(script_vm_t::FORCEX, "sorted", top), nullptr)
         << "a sort within the cap runs";
     EXPECT_EQ(top, 4095);
+}
+
+// A script that lets go of a large structure (a finished search) frees it over its following
+// calls, a share each, instead of in the one world step that drops it.
+TEST_F(script_vm_test, a_dropped_structure_goes_over_the_following_calls) {
+    run("held <- null\n"
+        "function fill(n) { held = []; for (local i = 0; i < n; i++) held.append({ i = i }); return 0 }\n"
+        "function drop(n) { held = null; return 0 }\n");
+    const SQInteger empty = sq_getmemoryused(vm());
+    sint32 ret = -1;
+    ASSERT_EQ(host->call_function(script_vm_t::FORCEX, "fill", ret, 8000), nullptr);
+    ASSERT_EQ(host->call_function(script_vm_t::FORCEX, "drop", ret, 0), nullptr);
+    SQInteger most = 0;
+    int calls = 0;
+    for (; calls < 100; calls++) {
+        ASSERT_EQ(host->call_function(script_vm_t::FORCE, "fast", ret, 1), nullptr);
+        most = std::max(most, sq_pending_releases());
+        if (sq_getmemoryused(vm()) < empty + 65536) break;
+    }
+    EXPECT_GT(most, 4000) << "most of it waited";
+    EXPECT_GE(calls, 6) << "a share a call";
+    EXPECT_EQ(sq_pending_releases(), 0);
 }
 
 TEST_F(script_vm_test, result_texts_of_files_strings_and_calls) {
