@@ -120,8 +120,12 @@ function start_search() {
 	local planner = way_planner_x(me())
 	planner.set_build_types(road_desc())
 	local from = tile_x(persistent.from.x, persistent.from.y, persistent.from.z)
-	search = { planner = planner, heap = simple_heap_x(), tiles = [from], cost = [0], prev = [-1], seen = {} }
-	search.seen[key(from)] <- 0
+	// The seen tiles are kept in 16 tables by row: a table that grows copies all it holds, and one
+	// table of every tile would make one step of the search copy tens of thousands at once.
+	local seen = []
+	for (local i = 0; i < 16; i++) seen.append({})
+	search = { planner = planner, heap = simple_heap_x(), tiles = [from], cost = [0], prev = [-1], seen = seen }
+	seen[(key(from) >> 8) & 15][key(from)] <- 0
 	search.heap.insert(estimate(from), 0)
 }
 
@@ -151,11 +155,12 @@ function plan() {
 			if (!next || !s.planner.is_allowed_step(t, next)) continue
 			local k = key(next)
 			local c = s.cost[i] + (next.has_way(wt_road) ? 6 : 10)
-			if (k in s.seen && s.cost[s.seen[k]] <= c) continue
+			local seen = s.seen[(k >> 8) & 15]
+			if (k in seen && s.cost[seen[k]] <= c) continue
 			s.tiles.append(next)
 			s.cost.append(c)
 			s.prev.append(i)
-			s.seen[k] <- s.tiles.len() - 1
+			seen[k] <- s.tiles.len() - 1
 			s.heap.insert(c + estimate(next), s.tiles.len() - 1)
 		}
 	}
@@ -178,10 +183,11 @@ function build_road() {
 	persistent.built = j
 }
 
-// Flat road tiles around a town centre, nearest first: a stop there serves the most houses, and
-// the town's roads lead from it to the new road.
-function stop_sites(centre) {
-	local sites = []
+// The first flat road tile around a town centre, nearest first, that the station tool takes: a
+// stop there serves the most houses, and the town's roads lead from it to the new road. Tiles are
+// looked at only until one takes the stop, so the step stays short.
+function build_stop(centre, building) {
+	local err = "no road near the centre"
 	for (local r = 0; r < 8; r++)
 		for (local dx = -r; dx <= r; dx++)
 			for (local dy = -r; dy <= r; dy++) {
@@ -189,19 +195,11 @@ function stop_sites(centre) {
 				local sq = square_x(centre.x + dx, centre.y + dy)
 				if (!sq.is_valid()) continue
 				local t = sq.get_ground_tile()
-				if (t && t.get_slope() == 0 && t.has_way(wt_road) && t.get_halt() == null)
-					sites.append(coord3d(t.x, t.y, t.z))
+				if (!t || t.get_slope() != 0 || !t.has_way(wt_road) || t.get_halt() != null) continue
+				local p = coord3d(t.x, t.y, t.z)
+				err = answered(now(), command_x.build_station(me(), p, building))
+				if (err == null) return p
 			}
-	return sites
-}
-
-// The first site the station tool takes.
-function build_stop(centre, building) {
-	local err = "no road near the centre"
-	foreach (p in stop_sites(centre)) {
-		err = answered(now(), command_x.build_station(me(), p, building))
-		if (err == null) return p
-	}
 	fail("stops", err)
 	return null
 }
