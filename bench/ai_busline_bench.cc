@@ -11,7 +11,9 @@
 // slow steps of the company move p99 from an ordinary step onto a sweep step). "added_p99" is
 // the 99th percentile of the company's share of a step (step i with less step i without),
 // "over_p99_without" the count of steps with the company slower than p99_without. JOR_OPS_LOG
-// writes the script's instruction count at each step's end to a file.
+// writes the script's instruction count at each step's end to a file; JOR_STEP_LOG the ms of every
+// step of both worlds (warm-up included) with that count (-1 without the company), which shows the
+// few steps that decide p99.
 #include <benchmark/benchmark.h>
 #include <algorithm>
 #include <ctime>
@@ -59,6 +61,7 @@ double percentile99(const std::vector<double>& sorted) {
 // number, the instructions its thread and its main VM have run so far, and whether the thread is
 // suspended. A change that must keep the script's every step as it was compares these files.
 FILE* ops_log = nullptr;
+FILE* step_log = nullptr;
 
 // Steps the world n times at normal speed; the worst and 99th percentile of step() in ms.
 step_times_t run(karte_t& world, int n) {
@@ -70,6 +73,9 @@ step_times_t run(karte_t& world, int n) {
         const double t0 = thread_ms();
         world.step();
         ms.push_back(thread_ms() - t0);
+        if (step_log)
+            fprintf(step_log, "%d %.4f %lld\n", i, ms.back(),
+                    ai && ai->get_script() ? (long long)ai->get_script()->get_thread()->ops_total() : -1LL);
         if (ops_log && ai && ai->get_script()) {
             script_vm_t* s = ai->get_script();
             fprintf(ops_log, "%d %lld %lld %d\n", i, (long long)s->get_thread()->ops_total(),
@@ -123,6 +129,7 @@ void BM_busline_world_step(benchmark::State& state) {
     step_times_t without, with;
     bool started = false;
     if (const char* f = getenv("JOR_OPS_LOG")) ops_log = fopen(f, "w");
+    if (const char* f = getenv("JOR_STEP_LOG")) step_log = fopen(f, "w");
     for (auto _ : state) {
         {
             karte_t world;
@@ -145,7 +152,8 @@ void BM_busline_world_step(benchmark::State& state) {
         started = running(ai);
     }
     if (ops_log) fclose(ops_log);
-    ops_log = nullptr;
+    if (step_log) fclose(step_log);
+    ops_log = step_log = nullptr;
     tool_t::exit_menu();
     env_t::user_dir = saved_user_dir;
     snprintf(env_t::program_dir, sizeof(env_t::program_dir), "%s", saved_program_dir.c_str());
