@@ -13,6 +13,7 @@
 #include "gui/jorwin.h"
 #include "network/network.h"
 #include "network/network_world_command.h"
+#include "network/nwc_chg_player.h"
 
 class world_test_t : public ::testing::Test {
 protected:
@@ -53,6 +54,8 @@ protected:
     void TearDown() override {
         karte_t::clear_command_queue();
         while (network_command_t* c = network_get_received_command()) delete c;
+        // founders of companies made through the server are kept process-wide
+        nwc_chg_player_t::forget_all();
         intr_disable();
         intr_set(nullptr, nullptr);
         intr_disable();

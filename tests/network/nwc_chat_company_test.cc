@@ -385,6 +385,8 @@ TEST_F(nwc_chat_company_test, ReportsNameFounderAndPlayersAndRemovalForgetsThem)
     connection_info_t who;
     who.address = net_address_t("10.0.0.9");
     who.nickname = "Founder";
+    // a founder an earlier test left there goes first
+    nwc_chg_player_t::company_removed(5);
     nwc_chg_player_t::company_creator[5] = new connection_info_t(who);
     for (int i = 0; i < 7; i++) {
         connection_info_t player;

@@ -367,6 +367,8 @@ TEST_F(nwc_service_world_test, RemovingACompanyIsTheServersOwnChangeForTheNextSt
     world.init_new_player(4, player_t::HUMAN);
     connection_info_t founder;
     founder.nickname = "Ada";
+    // a founder an earlier test left there goes first
+    nwc_chg_player_t::company_removed(4);
     nwc_chg_player_t::company_creator[4] = new connection_info_t(founder);
     // Above 14 nothing is asked for.
     ask(admin, nwc_service_t::SRVC_REMOVE_COMPANY, 15);
