@@ -11,6 +11,7 @@
 #include "dataobj/schedule.h"
 #include "gui/gui_test_kit.h"
 #include "gui/reliefkarte.h"
+#include "display/jorgraph.h"
 #include "display/viewport.h"
 #include "jorevent.h"
 #include "jorline.h"
@@ -23,6 +24,7 @@ class minimap_lines_test : public convoy_world {
 protected:
     reliefkarte_t* map = reliefkarte_t::get_karte();
     const reliefkarte_t::MAP_MODES saved_mode = reliefkarte_t::mode;
+    sint16 saved_raster = 0;
     std::string font;
 
     void SetUp() override {
@@ -32,6 +34,9 @@ protected:
         map->show_network_load_factor = false;
         map->player_showed_on_map = -1;
         map->transport_type_showed_on_map = 0;
+        // The view frame's size on the map follows the tile width, which a pak set loaded before
+        // may have changed.
+        saved_raster = display_set_base_raster_width(16);
         map->init();
         font = gui_kit::start_screen(64, 64, "minimap lines");
         // Stops A, B, C on a road along row 1, stop H below B.
@@ -52,6 +57,7 @@ protected:
         convoy_world::TearDown();
         map->init();
         gui_kit::stop_screen(font);
+        display_set_base_raster_width(saved_raster);
     }
     koord3d stop_pos(char c) { return stops[c]->get_basis_pos3d(); }
     // A convoy on the road over the named stops, carrying passengers; with a line when asked.
