@@ -9,6 +9,7 @@
 #include "descriptor/ground_desc.h"
 #include "descriptor/ground_desc_inputs.h"
 #include "descriptor/reader/obj_reader.h"
+#include "display/jorgraph.h"
 #include "pakwriter/basic_writer.h"
 #include "pakwriter/ground_writer.h"
 #include "pakwriter/image_writer.h"
@@ -62,6 +63,8 @@ inline void reset_special_grounds() {
     ground_desc_t::water_animation_stages = 1;
     ground_desc_t::water_depth_levels = 0;
     ground_desc_t::world = nullptr;
+    // An Outside ground set the tile width: back to the renderer's start value, as unloading does.
+    display_set_base_raster_width(16);
 }
 
 // Runs a reader's read_node on raw node data.
