@@ -247,10 +247,9 @@ const char* tool_build_station_t::do_work(player_t* player, const koord3d& start
     }
     one_click = true;
     if (end == koord3d::invalid) {
-        const char* result = welt->lookup_kartenboden(start.get_2d()) ? process(player, start) : "";
-        // A player's own click shows only the position check's messages; computer players and
-        // scripts learn whether the building stands.
-        return used_locally(flags) ? nullptr : result;
+        // The refusal goes back to whoever clicked: the player sees why nothing was built and
+        // hears the failure, computer players and scripts learn whether the building stands.
+        return welt->lookup_kartenboden(start.get_2d()) ? process(player, start) : "";
     }
     const sint16 dx = end.x >= start.x ? 1 : -1;
     const sint16 dy = end.y >= start.y ? 1 : -1;

@@ -112,11 +112,16 @@ TEST_F(station_tool_test, wrong_places_are_refused_with_the_builders_texts) {
          "ENGINE ERROR: Build station tool cannot resolve a building descriptor."},
         {"off the map", koord3d::invalid, "BusStop", ""},
     };
-    for (const row_t& r : rows) {
-        SCOPED_TRACE(r.what);
-        const char* err = work(tool_t::TOOL_BUILD_STATION, ai, r.pos, r.name);
-        ASSERT_NE(err, nullptr);
-        EXPECT_STREQ(err, r.err);
+    // The player's own click (a local one) hears the same reason a computer player does.
+    for (const uint8 flags : {uint8(0), uint8(tool_t::WFL_LOCAL)}) {
+        for (const row_t& r : rows) {
+            SCOPED_TRACE(std::string(r.what) + (flags ? ", clicked" : ""));
+            general(tool_t::TOOL_BUILD_STATION)->flags = flags;
+            const char* err = work(tool_t::TOOL_BUILD_STATION, ai, r.pos, r.name);
+            general(tool_t::TOOL_BUILD_STATION)->flags = 0;
+            ASSERT_NE(err, nullptr);
+            EXPECT_STREQ(err, r.err);
+        }
     }
     EXPECT_EQ(cash(), before) << "a refusal books nothing";
     EXPECT_FALSE(surface(2, 3)->is_halt());
