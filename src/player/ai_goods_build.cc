@@ -241,12 +241,14 @@ bool ai_goods_t::create_simple_rail_transport() {
     for (koord k : {platz2 + size2, platz2 - step2}) {
         if (const grund_t* gr = welt->lookup_kartenboden(k)) ends.append(gr->get_pos());
     }
-    const sint64 wealth = get_finance()->get_netwealth();
+    const sint64 budget = way_budget();
     plain.calc_route(starts, ends);
-    const bool ok_plain = plain.get_count() > 4 && plain.calc_costs() <= wealth;
+    const bool ok_plain =
+        plain.get_count() > 4 &&
+        way_affordable(plain.calc_costs(), platz1, platz2, "ai_goods_t::create_simple_rail_transport()");
     steep.calc_route(starts, ends);
     way_builder_t* built = nullptr;
-    if (terraformed_track_pays(plain.get_count(), steep.get_count()) && steep.calc_costs() <= wealth) {
+    if (terraformed_track_pays(plain.get_count(), steep.get_count()) && steep.calc_costs() <= budget) {
         built = &steep;
     } else if (ok_plain) {
         built = &plain;
