@@ -146,6 +146,12 @@ bool ai_goods_t::suche_platz1_platz2(fabrik_t* qfab, fabrik_t* zfab, int length)
                 koord a = bauigel.get_route()[0].get_2d();
                 koord b = bauigel.get_route().back().get_2d();
                 if (!candidates[0].is_contained(a)) std::swap(a, b);
+                // A road the company cannot pay is refused here, before the road step searches
+                // it again only to be refused.
+                if (!way_affordable(bauigel.calc_costs(), a, b, "ai_goods_t::suche_platz1_platz2()")) {
+                    searches_interrupt_check("ai_goods_t::suche_platz1_platz2()");
+                    return false;
+                }
                 start_site = a;
                 end_site = b;
                 start_size = end_size = koord(0, 0);
