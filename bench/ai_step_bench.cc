@@ -3,12 +3,20 @@
 // world without them, in the same run: the world is made once, stepped a month without
 // computer players, then a month with them. Counters (ms): "worst" and "p99" of one world
 // step() with the players, "worst_without" and "p99_without" without; "ratio" is p99 with over
-// p99 without (target at most 1.25); "factories" and "towns" count what the world got,
+// p99 without (target at most 3), "worst_ratio" the worst with over the worst without (target
+// at most 1.5); "factories" and "towns" count what the world got,
 // "convoys" what the players bought in their month; "slow_share" is the share of steps with the
 // players slower than the slowest step without them (the steps in which they did real work).
+// The companies a new world starts by itself are removed first; JOR_KEEP_DEFAULT_COMPANIES keeps
+// them in both phases (a passenger company in slot 3, which the four then reuse, and a freight
+// company in slot 6), as the bench ran before it removed them. JOR_STEP_LOG names a file that gets a
+// line per timed step: the phase (0 without, 1 with the players), the step's ms, and each player's plan state
+// before the step and after it, which shows what the slow steps did.
 #include <benchmark/benchmark.h>
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -19,6 +27,8 @@
 #include "descriptor/reader/obj_reader.h"
 #include "jorworld.h"
 #include "player/ai.h"
+#include "player/ai_goods.h"
+#include "player/ai_passenger.h"
 #include "utils/jorrandom.h"
 
 namespace {
@@ -33,15 +43,34 @@ struct step_times_t {
     std::vector<double> sorted_ms;
 };
 
-// Steps the world n times at normal speed; the worst and 99th percentile of step() in ms.
-step_times_t run(karte_t& world, int n) {
+// The plan state of the computer player in slot nr, -1 without one.
+int plan_state(karte_t& world, uint8 nr) {
+    player_t* p = world.get_player(nr);
+    if (auto* g = dynamic_cast<ai_goods_t*>(p)) return (int)g->get_state();
+    if (auto* a = dynamic_cast<ai_passenger_t*>(p)) return (int)a->get_state();
+    return -1;
+}
+
+// Steps the world n times at normal speed; the worst and 99th percentile of step() in ms. With
+// a log, each step's phase, ms and the players' states before and after it go there.
+step_times_t run(karte_t& world, int n, FILE* log = nullptr, int phase = 0) {
     std::vector<double> ms;
     ms.reserve((size_t)n);
+    int before[5] = {-1, -1, -1, -1, -1};
     for (int i = 0; i < n; i++) {
         for (int f = 0; f < FRAMES_PER_STEP; f++) world.sync_step(FRAME_MS, true, false);
+        if (log) {
+            for (uint8 k = 0; k < 5; k++) before[k] = plan_state(world, (uint8)(2 + k));
+        }
         const auto t0 = clock_type::now();
         world.step();
         ms.push_back(std::chrono::duration<double, std::milli>(clock_type::now() - t0).count());
+        if (log) {
+            fprintf(log, "%d %d %.4f", phase, i, ms.back());
+            for (uint8 k = 0; k < 5; k++)
+                fprintf(log, " %d>%d", before[k], plan_state(world, (uint8)(2 + k)));
+            fprintf(log, "\n");
+        }
     }
     std::sort(ms.begin(), ms.end());
     step_times_t r;
@@ -59,6 +88,7 @@ void BM_ai_world_step(benchmark::State& state) {
     const bench_world::generated_world_settings_t settings;
     step_times_t without, with;
     double factories = 0, towns = 0, create_s = 0, convoys = 0;
+    FILE* log = getenv("JOR_STEP_LOG") ? fopen(getenv("JOR_STEP_LOG"), "w") : nullptr;
     for (auto _ : state) {
         karte_t world;
         const auto t0 = clock_type::now();
@@ -66,11 +96,18 @@ void BM_ai_world_step(benchmark::State& state) {
         create_s = std::chrono::duration<double>(clock_type::now() - t0).count();
         factories = (double)world.get_fab_list().get_count();
         towns = (double)world.get_city_count();
+        // The world without players has none: a new world starts the companies its settings
+        // switch on, which JOR_KEEP_DEFAULT_COMPANIES keeps in both phases.
+        if (!getenv("JOR_KEEP_DEFAULT_COMPANIES")) {
+            for (uint8 nr = 2; nr < 15; nr++) {
+                if (world.get_player(nr)) world.remove_player(nr);
+            }
+        }
         world.set_step_mode(karte_t::FIX_RATIO);
         // About one world month each (2^18 ms of game time, 80 ms a step).
         const int steps = (int)((1u << 18) / (FRAME_MS * FRAMES_PER_STEP));
         run(world, 100);
-        without = run(world, steps);
+        without = run(world, steps, log, 0);
         for (uint8 nr = 2; nr < 6; nr++) {
             world.init_new_player(nr, nr < 4 ? player_t::AI_GOODS : player_t::AI_PASSENGER);
             auto* ai = dynamic_cast<ai_t*>(world.get_player(nr));
@@ -81,9 +118,10 @@ void BM_ai_world_step(benchmark::State& state) {
             ai->set_air_transport(true);
             ai->set_active(true);
         }
-        with = run(world, steps);
+        with = run(world, steps, log, 1);
         convoys = (double)world.get_convoi_count();
     }
+    if (log) fclose(log);
     state.counters["worst"] = with.worst;
     state.counters["p99"] = with.p99;
     state.counters["worst_without"] = without.worst;
@@ -92,6 +130,7 @@ void BM_ai_world_step(benchmark::State& state) {
     state.counters["towns"] = towns;
     state.counters["create_s"] = create_s;
     state.counters["ratio"] = without.p99 > 0 ? with.p99 / without.p99 : 0;
+    state.counters["worst_ratio"] = without.worst > 0 ? with.worst / without.worst : 0;
     state.counters["convoys"] = convoys;
     // The share of steps with the players slower than the slowest step without them.
     const auto over = std::upper_bound(with.sorted_ms.begin(), with.sorted_ms.end(), without.worst);

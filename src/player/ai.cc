@@ -1,5 +1,7 @@
 #include "player/ai.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 
@@ -348,13 +350,12 @@ bool ai_t::create_simple_road_transport(koord platz1, koord size1, koord platz2,
         b->set_keep_city_roads(true);
         b->set_maximum(10000);
     }
-    // Cash and non-financial assets must cover the road.
-    const sint64 means = get_finance()->get_netwealth();
     plain.calc_route(start, end);
-    if (means < plain.calc_costs()) return false;
+    if (!way_affordable(plain.calc_costs(), platz1, platz2, "ai_t::create_simple_road_transport()"))
+        return false;
     steep.calc_route(start, end);
     const uint32 p = plain.get_count(), t = steep.get_count();
-    if (terraforming_pays(p, t) && means >= steep.calc_costs()) {
+    if (terraforming_pays(p, t) && way_budget() >= steep.calc_costs()) {
         dbg->message("ai_t::create_simple_road_transport()",
                      "building not so simple road from %d,%d to %d,%d", platz1.x, platz1.y, platz2.x,
                      platz2.y);
@@ -370,6 +371,22 @@ bool ai_t::create_simple_road_transport(koord platz1, koord size1, koord platz2,
         return false;
     }
     return true;
+}
+
+sint64 ai_t::way_budget() const {
+    const karte_t* welt = karte_t::world;
+    if (is_public_service() || (welt && welt->get_settings().is_freeplay())) return INT64_MAX;
+    // Net wealth counts the vehicles too: a company that spent its cash on a road hundreds of
+    // tiles long had nothing left for its trucks and went bankrupt on their running costs.
+    return get_finance()->get_account_balance() - get_finance()->get_starting_money() / 8;
+}
+
+bool ai_t::way_affordable(sint64 cost, koord a, koord b, const char* caller) const {
+    const sint64 budget = way_budget();
+    if (cost <= budget) return true;
+    dbg->message(caller, "way from %d,%d to %d,%d refused: it costs %.2f, the plan may spend %.2f", a.x, a.y,
+                 b.x, b.y, (double)cost / 100.0, (double)std::max<sint64>(0, budget) / 100.0);
+    return false;
 }
 
 const vehicle_desc_t* ai_t::vehikel_search(waytype_t wt, uint32 target_power, sint32 target_speed,

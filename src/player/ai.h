@@ -66,6 +66,11 @@ public:
     // terraforming road wins when more than a tenth shorter and affordable.
     bool create_simple_road_transport(koord platz1, koord size1, koord platz2, koord size2,
                                       const way_desc_t* road);
+    // The money a plan may spend on a way: the cash above an eighth of the starting money, the
+    // floor below which the freight player stops planning; no bound where money does not count.
+    sint64 way_budget() const;
+    // Whether a way of cost fits way_budget(); logs the refusal of the way from a to b when not.
+    bool way_affordable(sint64 cost, koord a, koord b, const char* caller) const;
     // Whether a route search of car can end at end at all: it arrives only on a tile the car may
     // enter, and without one it fails after reading every road reachable from its start.
     static bool road_search_can_arrive(const karte_t* welt, const road_vehicle_t& car, koord3d end);

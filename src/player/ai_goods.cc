@@ -349,7 +349,10 @@ void ai_goods_t::step() {
     if (!active || !welt || welt->get_steps() < next_construction_steps) return;
     stepping = true;
     connection_answers.clear();
-    if (get_finance()->get_netwealth() < get_finance()->get_starting_money() / 8) plan_state = CHECK_CONVOI;
+    // Without cash above the floor no way can be paid: a plan would only run its searches for a
+    // road it is then refused.
+    if (get_finance()->get_netwealth() < get_finance()->get_starting_money() / 8 || way_budget() <= 0)
+        plan_state = CHECK_CONVOI;
     switch (plan_state) {
     case NR_INIT:
         step_init();

@@ -146,6 +146,12 @@ bool ai_goods_t::suche_platz1_platz2(fabrik_t* qfab, fabrik_t* zfab, int length)
                 koord a = bauigel.get_route()[0].get_2d();
                 koord b = bauigel.get_route().back().get_2d();
                 if (!candidates[0].is_contained(a)) std::swap(a, b);
+                // A road the company cannot pay is refused here, before the road step searches
+                // it again only to be refused.
+                if (!way_affordable(bauigel.calc_costs(), a, b, "ai_goods_t::suche_platz1_platz2()")) {
+                    searches_interrupt_check("ai_goods_t::suche_platz1_platz2()");
+                    return false;
+                }
                 start_site = a;
                 end_site = b;
                 start_size = end_size = koord(0, 0);
@@ -241,12 +247,14 @@ bool ai_goods_t::create_simple_rail_transport() {
     for (koord k : {platz2 + size2, platz2 - step2}) {
         if (const grund_t* gr = welt->lookup_kartenboden(k)) ends.append(gr->get_pos());
     }
-    const sint64 wealth = get_finance()->get_netwealth();
+    const sint64 budget = way_budget();
     plain.calc_route(starts, ends);
-    const bool ok_plain = plain.get_count() > 4 && plain.calc_costs() <= wealth;
+    const bool ok_plain =
+        plain.get_count() > 4 &&
+        way_affordable(plain.calc_costs(), platz1, platz2, "ai_goods_t::create_simple_rail_transport()");
     steep.calc_route(starts, ends);
     way_builder_t* built = nullptr;
-    if (terraformed_track_pays(plain.get_count(), steep.get_count()) && steep.calc_costs() <= wealth) {
+    if (terraformed_track_pays(plain.get_count(), steep.get_count()) && steep.calc_costs() <= budget) {
         built = &steep;
     } else if (ok_plain) {
         built = &plain;

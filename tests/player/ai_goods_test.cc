@@ -294,6 +294,16 @@ TEST_F(ai_goods_state_test, interruptions_fall_back_and_illegal_states_start_ove
     goods_ai->set_state(ai_goods_t::NR_SAMMLE_ROUTEN);
     step_now();
     EXPECT_EQ(goods_ai->get_state(), ai_goods_t::NR_INIT);
+    // So does cash at the floor, which pays no way, whatever the net wealth; a cent above it
+    // plans again.
+    const sint64 floor = goods_ai->get_finance()->get_starting_money() / 8;
+    for (sint64 cash : {floor, floor + 1}) {
+        goods_ai->get_finance()->set_account_balance(cash);
+        ASSERT_GE(goods_ai->get_finance()->get_netwealth(), floor);
+        goods_ai->set_state(ai_goods_t::NR_SAMMLE_ROUTEN);
+        step_now();
+        EXPECT_EQ(goods_ai->get_state() == ai_goods_t::NR_INIT, cash == floor) << cash;
+    }
 }
 
 TEST_F(ai_goods_state_test, the_forbidden_list_drops_its_three_oldest_a_year_and_air_stays_off) {

@@ -236,6 +236,38 @@ TEST_F(ai_base_test, a_company_without_means_builds_no_road) {
     EXPECT_EQ(surface(20, 4)->get_weg(road_wt), nullptr);
 }
 
+// A road is paid from the cash above an eighth of the starting money, not from the net wealth:
+// on a large map a company that bought a road across it from its net wealth had nothing left
+// for its vehicles and went bankrupt within months.
+TEST_F(ai_base_test, a_road_is_paid_from_the_cash_above_an_eighth_of_the_starting_money) {
+    terrain(two_towns());
+    const sint64 floor = ai->get_finance()->get_starting_money() / 8;
+    ASSERT_GT(floor, 0);
+    const sint64 plenty = ai->get_finance()->get_account_balance();
+    ASSERT_TRUE(ai->create_simple_road_transport(town_a, koord(0, 0), town_b, koord(0, 0), road));
+    const sint64 cost = plenty - ai->get_finance()->get_account_balance();
+    ASSERT_GT(cost, 0);
+    struct row_t {
+        const char* what;
+        sint64 cash;
+        bool built;
+    } rows[] = {
+        {"the cash above the floor one short of the road", floor + cost - 1, false},
+        {"the cash above the floor just the road", floor + cost, true},
+        {"the cash below the floor", floor - 1, false},
+    };
+    for (const row_t& r : rows) {
+        terrain(two_towns());
+        ai->get_finance()->set_account_balance(r.cash);
+        ASSERT_GE(ai->get_finance()->get_netwealth(), cost) << r.what << ": the net wealth pays the road";
+        EXPECT_EQ(ai->create_simple_road_transport(town_a, koord(0, 0), town_b, koord(0, 0), road), r.built)
+            << r.what;
+        EXPECT_EQ(surface(20, 4)->get_weg(road_wt) != nullptr, r.built) << r.what;
+        EXPECT_EQ(ai->get_finance()->get_account_balance(), r.built ? r.cash - cost : r.cash) << r.what;
+        EXPECT_EQ(ai->way_budget(), (r.built ? r.cash - cost : r.cash) - floor) << r.what;
+    }
+}
+
 TEST_F(ai_base_test, the_record_keeps_switches_and_speed) {
     terrain(flat(4, 4));
     ai->set_rail_transport(true);
