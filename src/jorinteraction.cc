@@ -77,7 +77,7 @@ bool interaction_t::process_event(event_t& ev) {
         return true;
     }
     if (ev.ev_class == EV_IGNORE) return false;
-    if (check_pos_win(&ev)) return false;
+    if (windows_took(ev)) return false;
 
     karte_t* welt = karte_t::world;
     if (!welt) return false;
@@ -114,6 +114,30 @@ bool interaction_t::process_event(event_t& ev) {
     }
     interactive_event(ev);
     return false;
+}
+
+bool interaction_t::windows_took(event_t& ev) {
+    const uint32 held = BUTTON_LEFT | BUTTON_RIGHT | BUTTON_MIDDLE;
+    if (ev.ev_class == EV_PRESS && (ev.ev_code & held)) {
+        // Asked before the windows see the press: a window may close on it.
+        const bool over = win_is_under(scr_coord((scr_coord_val)ev.cx, (scr_coord_val)ev.cy));
+        if (check_pos_win(&ev) || over) {
+            window_buttons |= ev.ev_code & held;
+            return true;
+        }
+        window_buttons &= ~ev.ev_code;
+        return false;
+    }
+    if ((ev.ev_class == EV_DRAG || ev.ev_class == EV_RELEASE || ev.ev_class == EV_REPEAT) &&
+        (ev.ev_code & window_buttons)) {
+        // The rest of a gesture the windows began stays theirs, also once its window is gone.
+        check_pos_win(&ev);
+        if (ev.ev_class == EV_RELEASE) window_buttons &= ~ev.ev_code;
+        return true;
+    }
+    // A release outside the game window never came.
+    if (ev.ev_class == EV_MOVE || ev.ev_class == EV_DRAG) window_buttons &= (uint32)ev.button_state;
+    return check_pos_win(&ev);
 }
 
 void interaction_t::save_on_quit() {

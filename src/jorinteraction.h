@@ -30,6 +30,9 @@ public:
     static void save_on_quit();
 
 private:
+    // Offers ev to the windows; true when it is theirs: they used it, or it is a press that
+    // began on a window or a bar, or the drag or release of such a press.
+    bool windows_took(event_t& ev);
     // Keys, the tool's application on a left release and zooming with the wheel.
     void interactive_event(const event_t& ev);
     // The map cursor follows the mouse; the selected tool previews or drags.
@@ -47,4 +50,6 @@ private:
     viewport_t* viewport;
     // True while the left button drags the selected tool over the map.
     bool is_dragging = false;
+    // The buttons (BUTTON_ bits) whose press began on the windows, until their release.
+    uint32 window_buttons = 0;
 };

@@ -271,8 +271,9 @@ bool no_language() {
     return translator::get_language() != -1;
 }
 
-void ask_language() {
-    if (display_get_width() == 0) {
+// unattended: a run that nobody watches (a server, -until, -snapshot) never waits in the dialog.
+void ask_language(bool unattended) {
+    if (display_get_width() == 0 || unattended) {
         dbg->warning("ask_language", "No language selected, will use english!");
         translator::set_language("en");
         return;
@@ -418,10 +419,12 @@ void start_server(int argc, char** argv, const char* option) {
 } // namespace
 
 // The start banner before a world runs; true when it left no window open (go on to a new world).
-static bool show_banner(karte_t* welt) {
+// aside, when not null, is a message window shown with the banner; it closes with the banner.
+static bool show_banner(karte_t* welt, gui_frame_t* aside) {
     dbg->message("jorv_main()", "Show banner ... ");
     ticker::add_msg(translator::translate("Welcome to Jorvalund"), koord::invalid, color_idx_to_rgb(100));
     modal_dialogue(new banner_t(), magic_none, welt, never_quit);
+    if (aside && win_is_open(aside)) destroy_win(aside);
     return win_get_open_count() == 0;
 }
 
@@ -933,7 +936,11 @@ int jorv_main(int argc, char** argv) {
 
     dbg->message("jorv_main()", "Reading menu configuration ...");
     tool_t::read_menu(env_t::objfilename);
-    if (translator::get_language() == -1) ask_language();
+    // Nobody answers a dialog in a server or a run to a month or a snapshot.
+    const bool unattended = env_t::server || gimme_arg(argc, argv, "-server", 0) ||
+                            gimme_arg(argc, argv, "-easyserver", 0) || gimme_arg(argc, argv, "-until", 1) ||
+                            gimme_arg(argc, argv, "-snapshot", 1);
+    if (translator::get_language() == -1) ask_language(unattended);
 
     // The first game.
     env_t::commandline_snapshot = false;
@@ -1075,11 +1082,16 @@ int jorv_main(int argc, char** argv) {
             dbg->warning("jorv_main()", "could not load \"%s\"; making the default world", loadgame.c_str());
             // A game the player asked for by name must not be replaced silently.
             if (const char* load = gimme_arg(argc, argv, "-load", 1)) {
-                fprintf(stderr, "Could not load the savegame %s: %s. Starting a new world instead.\n", load,
-                        describe_unloadable(loadgame).c_str());
                 const news_window* news = dynamic_cast<const news_window*>(win_get_top());
                 load_message =
                     news ? news->get_text() : translator::translate("Kann Spielstand\nnicht laden.\n");
+                if (strstart(load, "net:")) {
+                    fprintf(stderr, "Could not join the server %s: %s. Back to the start banner.\n", load + 4,
+                            load_message.c_str());
+                } else {
+                    fprintf(stderr, "Could not load the savegame %s: %s. Starting a new world instead.\n",
+                            load, describe_unloadable(loadgame).c_str());
+                }
             }
         }
         new_world = !loaded;
@@ -1099,7 +1111,10 @@ int jorv_main(int argc, char** argv) {
         welt->step();
         welt->step();
         env_t::autosave = old_autosave;
-        new_world = !game_named;
+        // A server that could not be joined leaves the player at the start banner to choose
+        // again, with its message beside it.
+        const char* load = gimme_arg(argc, argv, "-load", 1);
+        new_world = !game_named || (load && strstart(load, "net:"));
     }
 
     welt->set_fast_forward(false);
@@ -1138,17 +1153,27 @@ int jorv_main(int argc, char** argv) {
     if (!env_t::reload_and_save_on_quit || new_world) destroy_all_win(true);
     env_t::restore_UI = restore_UI;
     if (!env_t::networkmode && !env_t::server && new_world) welt->get_message()->clear();
+    // The message of a failed join, shown over the start banner and closed with it.
+    gui_frame_t* join_message = nullptr;
     if (!load_message.empty()) {
         dbg->message("jorv_main()", "the default world opens with the message \"%s\"", load_message.c_str());
-        create_win(new news_img(load_message.c_str()), w_info, magic_none);
+        auto* news = new news_img(load_message.c_str());
+        if (new_world) {
+            join_message = news;
+            create_win(0, env_t::iconsize.h, news, w_info, magic_none);
+        } else {
+            create_win(news, w_info, magic_none);
+        }
     }
 
     // The outer loop: the start dialogs, then the world, until the player quits.
     while (!env_t::quit_jorvalund) {
         check_midi();
-        // A run to a month or for a snapshot plays the world it has: nobody is there to choose.
-        if (quit_month != INT_MAX || env_t::commandline_snapshot) new_world = false;
-        if (!env_t::networkmode && new_world) new_world = show_banner(welt);
+        // A run to a month or for a snapshot plays the world it has, and a server without a game
+        // to resume serves the default world: nobody is there to choose.
+        if (quit_month != INT_MAX || env_t::commandline_snapshot || env_t::server) new_world = false;
+        if (!env_t::networkmode && new_world) new_world = show_banner(welt, join_message);
+        join_message = nullptr;
         if (env_t::quit_jorvalund) break;
         if (new_world) run_new_world_dialog(welt);
         if (env_t::quit_jorvalund) break;

@@ -265,7 +265,10 @@ bool karte_t::load(loadsave_t* file) {
     dbg->message(LOAD_WHO, "settings loaded (size %i,%i) timeline=%i beginner=%i", (int)W, (int)H,
                  settings.get_use_timeline(), settings.is_beginner_mode());
 
-    loadingscreen_t ls(translator::translate("Loading map ..."), 2 * (uint32)H + 256, true, true);
+    // The bar's steps: half a step a row of squares, 16 a company slot, half a row each for the
+    // ground textures and for finishing the squares; the total is their sum.
+    const uint32 half_rows = (uint32)H / 2;
+    loadingscreen_t ls(translator::translate("Loading map ..."), 3 * half_rows + 256, true, true);
     init_tiles((sint16)W, (sint16)H);
     min_height = max_height = get_groundwater();
     dbg->message(LOAD_WHO, "init felder ok");
@@ -448,7 +451,7 @@ bool karte_t::load(loadsave_t* file) {
             settings.set_player_active(i, false);
         }
         if (file->is_error()) return fail("players");
-        ls.set_progress((uint32)H + 256 + i * 8u);
+        ls.set_progress(half_rows + 16u * (i + 1u));
     }
     dbg->message(LOAD_WHO, "players loaded");
 
@@ -479,13 +482,14 @@ bool karte_t::load(loadsave_t* file) {
         ls.set_info(nullptr);
     }
 
-    ls.set_progress(3 * (uint32)H / 2 + 256);
+    ls.set_progress(2 * half_rows + 256);
     // Every way gets its images in its own square's turn: none need refreshing by a neighbour.
     weg_t::neighbours_in_pass = true;
     world_xy_loop(&karte_t::plans_finish_rd, SYNCX_FLAG);
     weg_t::neighbours_in_pass = false;
     if (v <= 112006) world_xy_loop(&karte_t::recalc_transitions_loop, SYNCX_FLAG);
     dbg->message(LOAD_WHO, "laden_abschliesen for tiles finished");
+    ls.set_progress(3 * half_rows + 256);
     finish_loaded_cities();
     haltestelle_t::finish_all_rd();
     haltestelle_t::end_load_game();

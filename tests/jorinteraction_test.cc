@@ -1,6 +1,7 @@
 #include "jorinteraction.h"
 
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 #include <cstring>
 #include <memory>
@@ -8,15 +9,18 @@
 
 #include "boden/boden.h"
 #include "dataobj/environment.h"
+#include "display/colors.h"
 #include "display/display_fixture.h"
 #include "display/jorgraph.h"
 #include "display/text.h"
 #include "display/viewport.h"
 #include "dataobj/loadsave.h"
+#include "gui/components/gui_scrolled_list.h"
 #include "gui/gui_frame.h"
 #include "gui/gui_theme.h"
 #include "gui/help_frame.h"
 #include "gui/jorwin.h"
+#include "gui/tool_selector.h"
 #include "jorevent.h"
 #include "jorticker.h"
 #include "jortool.h"
@@ -227,6 +231,112 @@ TEST_F(interaction_test, ADragMovesAToolWithMoveEffects) {
     send(EV_MOVE, middle_of(koord(20, 30)));
     send(EV_DRAG, middle_of(koord(21, 30)), BUTTON_LEFT, BUTTON_LEFT, middle_of(koord(20, 30)));
     EXPECT_TRUE(tool.moves.empty());
+}
+
+// A frame that closes on the press, as message windows do when clicked away.
+class press_closed_frame_t : public titled_frame_t {
+public:
+    bool infowin_event(const event_t* ev) override {
+        if (ev->ev_class == EV_PRESS) {
+            destroy_win(this);
+            return true;
+        }
+        return titled_frame_t::infowin_event(ev);
+    }
+};
+
+// A frame holding a list of three rows.
+class list_frame_t : public titled_frame_t {
+public:
+    list_frame_t() : list(gui_scrolled_list_t::listskin) {
+        for (const char* row : {"one", "two", "three"})
+            list.new_component<gui_scrolled_list_t::const_text_scrollitem_t>(row,
+                                                                             color_idx_to_rgb(COL_BLACK));
+        list.set_pos(scr_coord(0, gui_theme_t::gui_titlebar_height));
+        list.set_size(scr_size(60, 40));
+        add_component(&list);
+        set_windowsize(scr_size(60, 40 + gui_theme_t::gui_titlebar_height));
+    }
+    gui_scrolled_list_t list;
+};
+
+TEST_F(interaction_test, APressOnTheWindowsNeverReachesTheToolNorItsDragAndRelease) {
+    tool.has_move = true;
+    noting_tool_t bar_tool(uint16(tool_t::GENERAL_TOOL | 90));
+    bar_tool.has_move = true;
+    bar_tool.icon = 7;
+    const scr_size saved_icon = env_t::iconsize;
+    env_t::iconsize = scr_size(32, 32);
+    const scr_coord_val title = gui_theme_t::gui_titlebar_height;
+    const scr_coord_val gadget = gui_theme_t::gui_gadget_size.w;
+    struct gesture_t {
+        const char* name;
+        std::function<gui_frame_t*()> open; // at (100, 100)
+        scr_coord press;
+        bool onto_map; // drag and release over the map, else release where pressed
+        bool closes;
+    };
+    const std::vector<gesture_t> gestures = {
+        {"close gadget", [] { return new titled_frame_t(); }, scr_coord(100 + 4, 105), false, true},
+        {"pin gadget", [] { return new titled_frame_t(); }, scr_coord((scr_coord_val)(100 + gadget + 4), 105),
+         false, false},
+        {"help gadget, released on the map", [] { return new titled_frame_t("station.txt"); },
+         scr_coord((scr_coord_val)(100 + 2 * gadget + 4), 105), true, false},
+        {"title dragged onto the map", [] { return new titled_frame_t(); }, scr_coord(150, 105), true, false},
+        {"empty body", [] { return new titled_frame_t(); }, scr_coord(130, 130), false, false},
+        {"window closing on the press", [] { return new press_closed_frame_t(); }, scr_coord(130, 130), false,
+         true},
+        {"list row dragged onto the map", [] { return new list_frame_t(); },
+         scr_coord(110, (scr_coord_val)(100 + title + 4)), true, false},
+        {"toolbar icon",
+         [&] {
+             auto* bar = new tool_selector_t("Tools", "", 1);
+             bar->add_tool_selector(&bar_tool);
+             return bar;
+         },
+         scr_coord(110, (scr_coord_val)(100 + title + 5)), false, false},
+        {"toolbar icon dragged onto the map",
+         [&] {
+             auto* bar = new tool_selector_t("Tools", "", 1);
+             bar->add_tool_selector(&bar_tool);
+             return bar;
+         },
+         scr_coord(110, (scr_coord_val)(100 + title + 5)), true, false},
+    };
+    const scr_coord map = middle_of(koord(30, 30));
+    const scr_coord map2 = middle_of(koord(31, 30));
+    for (const gesture_t& g : gestures) {
+        SCOPED_TRACE(g.name);
+        world->set_tool(&tool, world->get_player(0));
+        // The cursor stands on a tile, as after a move over the map.
+        send(EV_MOVE, map);
+        ASSERT_EQ(cursor(), koord3d(30, 30, 0));
+        gui_frame_t* frame = g.open();
+        create_win(100, 100, frame, w_info, magic_none);
+        send(EV_MOVE, g.press);
+        send(EV_PRESS, g.press, BUTTON_LEFT, BUTTON_LEFT);
+        if (g.onto_map) {
+            send(EV_DRAG, map, BUTTON_LEFT, BUTTON_LEFT, g.press);
+            send(EV_DRAG, map2, BUTTON_LEFT, BUTTON_LEFT, g.press);
+            send(EV_RELEASE, map2, BUTTON_LEFT, 0, g.press);
+        } else {
+            send(EV_RELEASE, g.press, BUTTON_LEFT, 0, g.press);
+        }
+        EXPECT_EQ(win_is_open(frame), !g.closes);
+        EXPECT_EQ(tool.works, 0);
+        EXPECT_TRUE(tool.moves.empty());
+        EXPECT_EQ(bar_tool.works, 0);
+        EXPECT_TRUE(bar_tool.moves.empty());
+        destroy_all_win(true);
+        // The next click on the map works again.
+        world->set_tool(&tool, world->get_player(0));
+        click(koord(30, 31));
+        EXPECT_EQ(tool.works, 1);
+        tool.works = 0;
+        tool.moves.clear();
+    }
+    world->set_tool(&tool, world->get_player(0));
+    env_t::iconsize = saved_icon;
 }
 
 TEST_F(interaction_test, TheWheelZoomsAroundTheCursorTile) {

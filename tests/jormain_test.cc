@@ -11,6 +11,9 @@
 #include <gtest/gtest.h>
 #include <sstream>
 #include <string>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -53,6 +56,8 @@ protected:
     std::string home;
     std::string program;
     std::string user;
+    // Whether a run is given "-lang en"; without it a fresh user folder has no language.
+    bool pick_language = true;
 
     void SetUp() override {
         root = ::testing::TempDir() + "startup_" + std::to_string(getpid()) + "_" +
@@ -104,7 +109,7 @@ protected:
         const std::string exe = JOR_BUILD_DIR "/jorvalund";
         args.insert(args.begin(), {exe, "-use_workdir"});
         // Nobody is there to pick a language in the chooser (a -lang of the test comes first).
-        args.insert(args.end(), {"-lang", "en"});
+        if (pick_language) args.insert(args.end(), {"-lang", "en"});
         pid_t pid = fork();
         if (pid == 0) {
             if (chdir(program.c_str()) != 0) _exit(120);
@@ -144,9 +149,9 @@ protected:
     }
 
     // Waits until the log in the user folder shows text; false after a minute.
-    bool wait_for_log(const char* text) {
+    bool wait_for_log(const char* text, const std::string& log = "jorv.log") {
         for (int i = 0; i < 6000; i++) {
-            if (read_file(user + "jorv.log").find(text) != std::string::npos) return true;
+            if (read_file(user + log).find(text) != std::string::npos) return true;
             usleep(10000);
         }
         return false;
@@ -555,6 +560,78 @@ TEST_F(StartupTest, runs_until_the_month_clamps_options_and_keeps_settings) {
     EXPECT_EQ(env_t::default_settings.get_starting_year(), 1);
     env_t::init();
     env_t::default_settings = settings_t();
+}
+
+// A free port of 127.0.0.1 at the time of asking.
+int free_port() {
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof(a);
+    int port = -1;
+    if (bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof(a)) == 0 &&
+        getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) == 0)
+        port = ntohs(a.sin_port);
+    close(fd);
+    return port;
+}
+
+// Whether a client can connect to port on 127.0.0.1.
+bool accepts(int port) {
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = htons((uint16_t)port);
+    const bool ok = connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof(a)) == 0;
+    close(fd);
+    return ok;
+}
+
+TEST_F(StartupTest, unattended_runs_in_a_fresh_user_folder_never_wait_for_a_dialog) {
+    make_program_folder(true);
+    pick_language = false;
+    // No language stored and none given: a run to a month plays in English and ends.
+    const run_result_t until = run({"-until", "1930.7", "-log", "-debug", "3"});
+    EXPECT_EQ(until.status, 0) << until.output;
+    EXPECT_NE(read_file(user + "jorv.log").find("No language selected, will use english!"),
+              std::string::npos);
+
+    // A server without a game to load starts its world and serves it, in a fresh folder again.
+    fs::remove_all(home);
+    fs::create_directories(home);
+    fs::remove(program + "pak/demo.sve");
+    const int port = free_port();
+    ASSERT_GT(port, 0);
+    const std::string log = "jorv-server" + std::to_string(port) + ".log";
+    bool served = false;
+    const run_result_t server = run({"-server", std::to_string(port), "-log", "-debug", "3"}, [&](pid_t pid) {
+        served = wait_for_log("Running world", log) && accepts(port);
+        kill(pid, SIGTERM);
+    });
+    EXPECT_TRUE(served) << read_file(user + log);
+    EXPECT_EQ(server.status, 0) << server.output;
+}
+
+TEST_F(StartupTest, a_server_that_cannot_be_joined_is_named_and_the_start_banner_follows) {
+    make_program_folder(true);
+    const int port = free_port();
+    ASSERT_GT(port, 0);
+    const std::string address = "127.0.0.1:" + std::to_string(port);
+    bool banner = false;
+    const run_result_t r = run({"-load", "net:" + address, "-log", "-debug", "3"}, [&](pid_t pid) {
+        banner = wait_for_log("Show banner");
+        kill(pid, SIGTERM);
+    });
+    EXPECT_TRUE(banner) << read_file(user + "jorv.log");
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("Could not join the server " + address), std::string::npos) << r.output;
+    const std::string log = read_file(user + "jorv.log");
+    EXPECT_NE(log.find("the default world opens with the message \"Could not connect"), std::string::npos)
+        << log;
+    // The banner came before any run of the world.
+    EXPECT_LT(log.find("Show banner"), log.find("Running world"));
 }
 
 TEST_F(StartupTest, closing_the_window_ends_the_game_normally) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "display/display_fixture.h"
 #include "display/viewport.h"
 #include "generated_world.h"
 #include "gui/help_frame.h"
@@ -162,6 +163,22 @@ TEST_F(world_save_test, loading_restores_clock_companies_and_view_and_finishes_e
     // The ground images were computed by the finishing loop.
     for (sint16 y = 0; y < 28; y++)
         for (sint16 x = 0; x < 40; x++) EXPECT_NE(world.lookup_kartenboden(x, y)->get_image(), IMG_EMPTY);
+}
+
+TEST_F(world_save_test, the_loading_bar_reaches_its_total_and_never_passes_it) {
+    make_game();
+    ASSERT_TRUE(save(file("a.sve")));
+    const std::string saved_font = env_t::fontname;
+    const std::string font = start_fake_display(320, 240, "load_bar");
+    ASSERT_TRUE(is_display_init());
+    {
+        log_capture_t log(1);
+        EXPECT_TRUE(world.load(file("a.sve").c_str()));
+        EXPECT_EQ(log.text().find("too much progress"), std::string::npos) << log.text();
+    }
+    jorgraph_exit();
+    remove(font.c_str());
+    env_t::fontname = saved_font;
 }
 
 TEST_F(world_save_test, refused_files_leave_the_running_world_as_it_was) {

@@ -745,6 +745,18 @@ bool check_pos_win(event_t* ev) {
     return result;
 }
 
+bool win_is_under(scr_coord p) {
+    if (p.y > display_get_height() - win_get_statusbar_height()) return true;
+    if (show_ticker && p.y > display_get_height() - win_get_statusbar_height() - ticker_height()) return true;
+    if (p.y < menu_height() && main_menu_selector()) return true;
+    const scr_coord_val title_h = gui_theme_t::gui_titlebar_height;
+    for (const jorwin_t& w : wins()) {
+        if (!w.gui->is_hit(p.x - w.pos.x, p.y - w.pos.y)) continue;
+        if (!w.rollup || (w.flags.title && p.y < w.pos.y + title_h)) return true;
+    }
+    return false;
+}
+
 namespace {
 
 // Writes dlgpos.xml in the current folder: the windows of block (a binary window block) as the

@@ -170,6 +170,9 @@ void rebuild_windows();
 void win_poll_event(event_t* ev);
 // Offers one event to the windows; true when they used it.
 bool check_pos_win(event_t* ev);
+// True when p lies on an open window, the icon bar, the ticker or the status bar: a press there
+// belongs to the windows, and so do its drag and release.
+bool win_is_under(scr_coord p);
 // The gadget code (SKIN_GADGET_*) of the title-bar box at px, or SKIN_GADGET_COUNT.
 int decode_gadget_boxes(const jorwin_gadget_flags_t* flags, int x, int px);
 // Zooms the world view in (magnify) or out one step; false when the zoom stays.

@@ -1,5 +1,6 @@
 #include "player/ai_scripted.h"
 
+#include <filesystem>
 #include <string>
 
 #include "dataobj/environment.h"
@@ -138,15 +139,22 @@ void ai_scripted_t::rdwr(loadsave_t* file) {
     }
     const std::string folders[] = {std::string(env_t::user_dir ? env_t::user_dir : "") + "addons/ai/",
                                    std::string(env_t::program_dir) + "ai/"};
-    bool loaded = false;
+    bool loaded = false, found = false;
     for (const std::string& base : folders) {
         ai_path = (base + ai_name.c_str() + "/").c_str();
         const std::string ai_file = std::string(ai_path.c_str()) + "ai.nut";
+        // A folder without the script is no fault: the next one is tried.
+        if (!std::filesystem::is_regular_file(ai_file)) continue;
+        found = true;
         if (load_script(ai_file.c_str())) {
             loaded = true;
             break;
         }
         dbg->warning("ai_scripted_t::rdwr", "could not load script file %s", ai_file.c_str());
+    }
+    if (!found) {
+        dbg->error("ai_scripted_t::rdwr", "script %s/ai.nut found neither in %s nor in %s", ai_name.c_str(),
+                   folders[0].c_str(), folders[1].c_str());
     }
     if (!loaded) {
         delete script;

@@ -272,7 +272,8 @@ SQInteger param<player_t*>::push(HSQUIRRELVM vm, const player_t* v) {
 // The object behind a handle id read from the slot "id"; what names it in the error text.
 template <class H>
 static auto get_by_handle(HSQUIRRELVM vm, SQInteger index, const char* what) -> decltype(H().get_rep()) {
-    uint16 id = (uint16)get_slot(vm, "id", index, 0);
+    const uint16 passed = (uint16)get_slot(vm, "id", index, 0);
+    uint16 id = passed;
     if (id >= H::get_size()) {
         sq_raise_error(vm, "Invalid id %d, too large", id);
         id = 0;
@@ -280,7 +281,8 @@ static auto get_by_handle(HSQUIRRELVM vm, SQInteger index, const char* what) -> 
     H h;
     h.set_id(id);
     if (!h.is_bound()) {
-        sq_raise_error(vm, what, id);
+        // The script is told the id it gave, not the empty handle it stood for.
+        sq_raise_error(vm, what, passed);
         return nullptr;
     }
     return h.get_rep();

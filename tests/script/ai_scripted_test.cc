@@ -15,6 +15,7 @@
 #include "player/ai_scripted.h"
 #include "script/coordinate_transform.h"
 #include "script/script.h"
+#include "utils/log_capture.h"
 
 namespace {
 
@@ -133,9 +134,14 @@ TEST_F(ai_scripted_test, the_record_carries_the_state_into_a_fresh_script) {
     snprintf(env_t::program_dir, sizeof(env_t::program_dir), "%s/prog/", base.string().c_str());
 
     ai_scripted_t back(4);
-    ASSERT_TRUE(save_round_trip(
-        "ai", loadsave_t::binary, "0.120.8.22", [&](loadsave_t* f) { ai->rdwr(f); },
-        [&](loadsave_t* f) { back.rdwr(f); }));
+    {
+        // The user's folder lacks the script: no fault while the program's folder has it.
+        log_capture_t log(1);
+        ASSERT_TRUE(save_round_trip(
+            "ai", loadsave_t::binary, "0.120.8.22", [&](loadsave_t* f) { ai->rdwr(f); },
+            [&](loadsave_t* f) { back.rdwr(f); }));
+        EXPECT_EQ(log.text().find("ERROR"), std::string::npos) << log.text();
+    }
     ASSERT_TRUE(back.has_script());
     EXPECT_STREQ(back.get_ai_name(), "counter");
     EXPECT_EQ(std::string(back.get_ai_path()), base.string() + "/prog/ai/counter/");
@@ -143,6 +149,16 @@ TEST_F(ai_scripted_test, the_record_carries_the_state_into_a_fresh_script) {
     EXPECT_EQ(state(&back, "steps"), 2);
     EXPECT_EQ(state(&back, "resumed"), 4);
     EXPECT_EQ(state(&back, "started"), 3) << "start is not called again";
+
+    // Found nowhere, it is an error that names the script.
+    std::filesystem::remove_all(base / "prog" / "ai" / "counter");
+    ai_scripted_t lost(5);
+    log_capture_t log(1);
+    ASSERT_TRUE(save_round_trip(
+        "lost", loadsave_t::binary, "0.120.8.22", [&](loadsave_t* f) { ai->rdwr(f); },
+        [&](loadsave_t* f) { lost.rdwr(f); }));
+    EXPECT_FALSE(lost.has_script());
+    EXPECT_NE(log.text().find("script counter/ai.nut found neither in"), std::string::npos) << log.text();
 }
 
 TEST_F(ai_scripted_test, a_reload_carries_the_state_over_or_keeps_the_old_script) {

@@ -178,7 +178,7 @@ TEST_F(api_param_test, identities_that_find_nothing_record_errors) {
     } cases[] = {
         {"{id = 0}", "Invalid convoi id 0",
          [](HSQUIRRELVM v) { return param<convoi_t*>::get(v, -1) == nullptr; }},
-        {"{id = 60000}", "Invalid convoi id 0",
+        {"{id = 60000}", "Invalid convoi id 60000",
          [](HSQUIRRELVM v) { return param<convoi_t*>::get(v, -1) == nullptr; }},
         {"{id = 0}", "Invalid line id 0",
          [](HSQUIRRELVM v) { return param<jorline_t*>::get(v, -1) == nullptr; }},

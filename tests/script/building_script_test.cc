@@ -168,7 +168,7 @@ TEST_F(building_script_test, start_convoy_refuses_a_gone_convoy_and_start_all_ta
     depot()->disassemble_convoi(cnv, true);
     EXPECT_EQ(error_of(d + ".start_convoy(player_x(3), " + c + ")"),
               "Invalid convoi id " + std::to_string(id));
-    EXPECT_EQ(error_of(d + ".start_convoy(player_x(3), convoy_x(65000))"), "Invalid convoi id 0");
+    EXPECT_EQ(error_of(d + ".start_convoy(player_x(3), convoy_x(65000))"), "Invalid convoi id 65000");
     EXPECT_EQ(eval(d + ".start_all_convoys(player_x(3))"), "true");
 }
 

@@ -37,6 +37,8 @@ TEST_F(commands_test, missing_or_unfitting_descriptors_never_reach_a_tool) {
          "raised: No building provided"},
         {"return command_x.build_station(player_x(3), coord3d(6, 1, 2), building_desc_x(\"none\"))",
          "raised: No building provided"},
+        {"return command_x.build_station(player_x(3), coord3d(6, 1, 5), building_desc_x(\"BusStop\"))",
+         "raised: No ground at this height"},
         {"return command_x.build_bridge(player_x(3), coord3d(2, 1, 1), coord3d(5, 1, 1), "
          "way_desc_x(\"road\"))",
          "raised: No bridge provided"},

@@ -85,7 +85,7 @@ TEST_F(convoy_script_test, readers_of_a_bus_in_its_depot_and_of_a_convoy_without
     bus->set_akt_speed(100 * 64 / 5);
     EXPECT_EQ(eval(c + ".get_speed()"), "100");
     EXPECT_EQ(error_of(e + ".get_name(); convoy_x(0).get_name()"), "Invalid convoi id 0");
-    EXPECT_EQ(error_of("convoy_x(65000).get_name()"), "Invalid convoi id 0");
+    EXPECT_EQ(error_of("convoy_x(65000).get_name()"), "Invalid convoi id 65000");
 }
 
 TEST_F(convoy_script_test, statistics_are_twelve_months_with_money_rounded_to_whole_units) {

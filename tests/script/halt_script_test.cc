@@ -47,18 +47,19 @@ TEST_F(halt_script_test, a_dead_or_too_large_id_fails_with_the_stop_number) {
         return id;
     }();
     const std::string g = std::to_string(gone);
+    // The readers name the id the script gave; the convoy list resolves the handle alone.
     const struct {
-        std::string id, expected;
+        std::string id, expected, list;
     } rows[] = {
-        {g, "error: Invalid halt id " + g},
-        {"65535", "error: Invalid halt id 0"},
-        {"0", "error: Invalid halt id 0"},
+        {g, "error: Invalid halt id " + g, "error: Invalid halt id " + g},
+        {"65535", "error: Invalid halt id 65535", "error: Invalid halt id 0"},
+        {"0", "error: Invalid halt id 0", "error: Invalid halt id 0"},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.id);
         EXPECT_EQ(eval("halt_x(" + r.id + ").get_name()"), r.expected);
         EXPECT_EQ(eval("halt_x(" + r.id + ").get_happy()"), r.expected);
-        EXPECT_EQ(eval("halt_x(" + r.id + ").get_convoy_list()"), r.expected);
+        EXPECT_EQ(eval("halt_x(" + r.id + ").get_convoy_list()"), r.list);
         EXPECT_EQ(eval("halt_x(" + r.id + ").is_valid()"), "false");
         EXPECT_EQ(eval("halt_x(" + r.id + ").set_name(\"x\")"), "error: Invalid halt provided");
     }

@@ -161,7 +161,7 @@ TEST_F(line_script_test, a_line_with_convoys_stays) {
     EXPECT_EQ(eval("l.is_valid()"), "false");
     EXPECT_EQ(eval("l.get_name()").find("error: Invalid line id"), 0u);
     EXPECT_EQ(eval("line_x(65535).get_convoy_list()"), "error: Invalid id 65535, too large");
-    EXPECT_EQ(eval("line_x(65535).get_name()"), "error: Invalid line id 0");
+    EXPECT_EQ(eval("line_x(65535).get_name()"), "error: Invalid line id 65535");
 }
 
 TEST_F(line_script_test, rename_goes_through_the_rename_tool) {

@@ -6,6 +6,7 @@
 #include "descriptor/roadsign_desc.h"
 #include "descriptor/way_desc.h"
 #include "jortool.h"
+#include "jorworld.h"
 #include "player/jorplay.h"
 #include "script/api/api_exports.h"
 #include "script/api/api_obj_desc_base.h"
@@ -115,6 +116,8 @@ call_tool_work build_depot(player_t* pl, koord3d pos, const building_desc_t* bui
 // Stops, extensions, docks and depots: the types after headquarters up to flat docks.
 call_tool_work build_station(player_t* pl, koord3d pos, const building_desc_t* building) {
     if (!building || !building->is_transport_building()) return call_tool_work("No building provided");
+    // The tool would answer an empty text for a height without ground.
+    if (!karte_t::world || !karte_t::world->lookup(pos)) return call_tool_work("No ground at this height");
     return call_tool_work(general(tool_t::TOOL_BUILD_STATION), building->get_name(), 0, pl, pos);
 }
 
