@@ -14,6 +14,10 @@ const char* const WHO = "tool_change_player_t::init()";
 using text_t = jortool_command_text_t;
 } // namespace
 
+bool tool_change_player_t::is_money_command(const char* param) {
+    return param && *text_t::skip_blanks(param) == '$';
+}
+
 bool tool_change_player_t::init(player_t* player) {
     apply(player);
     return false;

@@ -10,8 +10,14 @@ public:
     tool_change_player_t() : tool_t(TOOL_CHANGE_PLAYER) {}
     // Runs the command of the parameter; false (the tool is not kept).
     bool init(player_t* player) override;
+    // Money, activity and colours are shared state: the command runs on every machine.
+    bool is_init_network_save() const override { return false; }
     // Runs the command; null when it was carried out, "" when refused (see the log).
     const char* work(player_t* player, koord3d) override;
+
+    // Whether the command text gives money ("$"), which in a network game only the server's
+    // own requests may: no client, not even the public service's, pays into a company.
+    static bool is_money_command(const char* param);
 
 private:
     // Parses and runs the parameter for player; false when refused.

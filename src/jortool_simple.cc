@@ -392,8 +392,9 @@ const char* tool_traffic_level_t::get_tooltip(const player_t*) const {
     return translator::translate("6WORLD_CHOOSE");
 }
 
-bool tool_traffic_level_t::init(player_t*) {
+bool tool_traffic_level_t::init(player_t* player) {
     if (!world() || !*get_default_param()) return false;
+    if (env_t::networkmode && player != world()->get_public_player()) return false;
     long n = 0;
     if (!parse_number(get_default_param(), n)) {
         dbg->warning("tool_traffic_level_t::init()", "no number in '%s'", get_default_param());
@@ -403,9 +404,10 @@ bool tool_traffic_level_t::init(player_t*) {
     return false;
 }
 
-bool tool_industry_increase_every_t::init(player_t*) {
+bool tool_industry_increase_every_t::init(player_t* player) {
     const char* p = get_default_param();
     if (!world() || !p || !*p) return false;
+    if (env_t::networkmode && player != world()->get_public_player()) return false;
     char* end = nullptr;
     const long long n = strtoll(p, &end, 10);
     if (end == p) {

@@ -236,8 +236,9 @@ public:
     tool_traffic_level_t() : simple_tool_t(23) {}
     const char* get_tooltip(const player_t*) const override;
     bool is_selected() const override { return false; }
-    // The parameter's number, clamped to 0..16, becomes the world's traffic level.
-    bool init(player_t*) override;
+    // The parameter's number, clamped to 0..16, becomes the world's traffic level (in network
+    // games only for the public service).
+    bool init(player_t* player) override;
 };
 
 class tool_industry_increase_every_t : public simple_tool_t<'n'> {
@@ -249,8 +250,8 @@ public:
     const char* get_tooltip(const player_t*) const override { return ""; }
     bool is_selected() const override { return false; }
     // The parameter's number (negative as 0, cut to 32 bits) becomes the inhabitant step of
-    // city industry growth.
-    bool init(player_t*) override;
+    // city industry growth (in network games only for the public service).
+    bool init(player_t* player) override;
 };
 
 class tool_toggle_reservation_t : public simple_tool_t<'y'> {

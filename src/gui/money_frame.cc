@@ -307,11 +307,14 @@ void money_frame_t::update_labels() {
     for (money_frame_label_t* l : money_labels) l->update(this);
 
     if (scenario_running(player)) {
-        // The completion is the company's own.
-        scenario_desc.buf().append(welt->get_scenario()->get_description_text());
+        // The scenario judges: a company it has declared lost or won, a value it capped, and on a
+        // network client (where the script does not run) its won and lost record.
+        scenario_t* scenario = karte_t::world->get_scenario();
+        scenario->update_scenario_texts();
+        scenario_desc.buf().append(scenario->get_description_text());
         scenario_desc.buf().append(":");
         scenario_desc.update();
-        const sint64 c = player->get_scenario_completion();
+        const int c = scenario->get_completion(player->get_player_nr());
         if (c < 0) {
             scenario_completion.buf().append(translator::translate("Scenario lost!"));
         } else {

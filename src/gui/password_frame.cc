@@ -41,7 +41,7 @@ pwd_hash_t password_frame_t::hash_of(const char* text) {
     if (len == 0) return hash;
     SHA1 sha;
     sha.Input((const uint8*)text, len);
-    sha.Result(hash.hash);
+    hash.set(sha);
     return hash;
 }
 
@@ -92,7 +92,7 @@ void password_frame_t::apply_password() {
     if (env_t::networkmode) {
         p->set_unlock_pending(true);
         auto* nwc = new nwc_auth_player_t();
-        memcpy(nwc->hash, hash.hash, sizeof(nwc->hash));
+        nwc->hash = hash;
         nwc->player_unlocked = 0;
         nwc->player_nr = slot;
         network_send_server(nwc);

@@ -236,6 +236,8 @@ void remove_port_forwarding(int) {}
 
 void network_core_shutdown() {
     clear_received();
+    // A new game counts its joiners afresh.
+    nwc_join_t::forget_joins();
     socket_list_t::reset();
     network_active = false;
     env_t::networkmode = false;

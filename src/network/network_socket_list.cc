@@ -73,6 +73,7 @@ uint32 socket_list_t::add_client(SOCKET sock, uint32 ip) {
     slot.socket = sock;
     slot.address = address;
     slot.nickname = nullptr;
+    slot.joined = false;
     change_state(id, socket_info_t::connected);
     network_set_socket_nodelay(sock);
     return id;
@@ -89,6 +90,13 @@ bool socket_list_t::remove_client(SOCKET sock) {
         return true;
     }
     return false;
+}
+
+bool socket_list_t::is_playing_sender(SOCKET sock) {
+    if (sock == INVALID_SOCKET) return true;
+    const uint32 id = get_client_id(sock);
+    if (id < server_sockets) return true;
+    return id < get_count() && list[id]->state == socket_info_t::playing;
 }
 
 bool socket_list_t::has_client(SOCKET sock) {
@@ -150,6 +158,10 @@ void socket_list_t::send_all(network_command_t* nwc, bool only_playing_clients, 
         if (!slot.is_active() || slot.socket == INVALID_SOCKET) continue;
         if (only_playing_clients && slot.state != socket_info_t::connected &&
             slot.state != socket_info_t::playing)
+            continue;
+        // A server's game traffic goes to no stranger: only to connections it let join.
+        if (only_playing_clients && server_sockets > 0 && slot.state == socket_info_t::connected &&
+            !slot.joined)
             continue;
         if (player_nr <= 14 && !slot.is_player_unlocked(player_nr)) continue;
         slot.send_queue_append(nwc->copy_packet());

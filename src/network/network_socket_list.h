@@ -27,6 +27,9 @@ public:
     // has_left. False when no slot has it.
     static bool remove_client(SOCKET sock);
     static bool has_client(SOCKET sock);
+    // Whether a command received on sock may act in the game: the server's own (no socket, or
+    // a listening one) or a playing client's. Strangers that never joined may not.
+    static bool is_playing_sender(SOCKET sock);
     // The client id of socket sock, or the list's count when no active slot has it.
     static uint32 get_client_id(SOCKET sock);
     // Sets a slot's state, keeping the counters, and clears its unlocked companies.
@@ -36,9 +39,9 @@ public:
     // Unlocks or locks company player_nr (0 to 14) for slot 0 and every playing client but
     // except_client, and tells each changed connection its new set.
     static void unlock_player_all(uint8 player_nr, bool unlock, uint32 except_client);
-    // Queues a copy of the command's packet on every client slot that is connected or
-    // playing (any active state unless only_playing_clients) and, for player_nr up to 14,
-    // has unlocked that company.
+    // Queues a copy of the command's packet on every client slot that is playing, or on a
+    // client connected, or on a server connected and let join (any active state unless
+    // only_playing_clients) and, for player_nr up to 14, has unlocked that company.
     static void send_all(network_command_t* nwc, bool only_playing_clients, uint8 player_nr);
     // Appends a poll entry for every active slot's socket; the list index of each entry is
     // stored in slots.

@@ -47,6 +47,10 @@ bool nwc_auth_player_t::execute(karte_t* welt) {
     if (own) c = 0;
     if (!env_t::server || (own && player_nr == 255)) {
         apply_unlocked_set(welt, player_unlocked);
+    } else if (c < socket_list_t::get_count() && !socket_list_t::is_playing_sender(sender) &&
+               socket_list_t::get_client(c).state != socket_info_t::admin) {
+        dbg->warning("nwc_auth_player_t::execute", "request of client %u that has not joined; ignored",
+                     (unsigned)c);
     } else if (c < socket_list_t::get_count()) {
         judge(welt, c);
     } else {
@@ -61,8 +65,7 @@ void nwc_auth_player_t::judge(karte_t* welt, uint32 c) {
     const uint8 n = player_nr;
     player_t* company = n < 15 && welt ? welt->get_player(n) : nullptr;
     if (company) {
-        pwd_hash_t digest;
-        memcpy(digest.hash, hash, sizeof(hash));
+        const pwd_hash_t& digest = hash;
         const player_t* pub = welt->get_player(1);
         if (slot.is_player_unlocked(n) || slot.state == socket_info_t::admin) {
             dbg->message("nwc_auth_player_t::execute", "set pwd for plnr = %d", (int)n);
@@ -92,7 +95,7 @@ void nwc_auth_player_t::judge(karte_t* welt, uint32 c) {
 
 void nwc_auth_player_t::rdwr() {
     network_command_t::rdwr();
-    packet->rdwr(hash, sizeof(hash));
+    packet->rdwr(hash.hash, pwd_hash_t::size());
     packet->rdwr_byte(player_nr);
     packet->rdwr_short(player_unlocked);
 }

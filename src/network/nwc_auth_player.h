@@ -4,6 +4,7 @@
 #pragma once
 
 #include "network/network_cmd.h"
+#include "network/pwd_hash.h"
 
 class nwc_auth_player_t : public network_command_t {
 public:
@@ -21,7 +22,7 @@ public:
     // every company whose password digest matches the world's stored one; locks the others.
     static void init_player_lock_server(karte_t* welt);
 
-    uint8 hash[20] = {};
+    pwd_hash_t hash;
     uint8 player_nr = 255;
     uint16 player_unlocked = 0;
 

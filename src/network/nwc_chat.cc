@@ -78,6 +78,11 @@ bool nwc_chat_t::execute(karte_t* welt) {
     if (c < socket_list_t::get_server_sockets()) c = 0;
     dbg->warning("nwc_chat_t::execute", "server, client id: %d", (int)c);
     if (c >= socket_list_t::get_count()) return true;
+    if (!socket_list_t::is_playing_sender(sender)) {
+        // A connection that never joined has no name to vouch for, and nobody to talk to.
+        dbg->warning("nwc_chat_t::execute", "chat of client %d that has not joined; dropped", (int)c);
+        return true;
+    }
     const socket_info_t& from = socket_list_t::get_client(c);
     sint8 company = player_nr;
     if (company < 15 && !(company >= 0 && from.is_player_unlocked((uint8)company))) {

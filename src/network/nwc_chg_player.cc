@@ -38,6 +38,10 @@ network_broadcast_world_command_t* nwc_chg_player_t::clone(karte_t* welt) {
     const SOCKET sender = get_sender();
     uint32 c = sender == INVALID_SOCKET ? 0 : socket_list_t::get_client_id(sender);
     if (c >= socket_list_t::get_count() && sender != INVALID_SOCKET) return nullptr;
+    if (!socket_list_t::is_playing_sender(sender)) {
+        dbg->warning("nwc_chg_player_t::clone", "client %u has not joined; ignored", c);
+        return nullptr;
+    }
     // The server's own requests act as its slot 0, whichever listening slot they name.
     const bool own = sender == INVALID_SOCKET || c < socket_list_t::get_server_sockets();
     if (own) c = 0;

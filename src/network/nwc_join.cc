@@ -1,7 +1,10 @@
 #include "network/nwc_join.h"
 
+#include <map>
+
 #include "dataobj/environment.h"
 #include "jordebug.h"
+#include "jorsys_s2.h"
 #include "jorworld.h"
 #include "network/network.h"
 #include "network/network_packet.h"
@@ -9,6 +12,30 @@
 #include "network/nwc_sync.h"
 
 SOCKET nwc_join_t::pending_join_client = INVALID_SOCKET;
+
+namespace {
+// Per address the time at which its budget of joins is whole again.
+std::map<uint32, uint32>& join_budget_full_at() {
+    static std::map<uint32, uint32> at;
+    return at;
+}
+} // namespace
+
+bool nwc_join_t::take_join_slot(uint32 ip) {
+    const uint32 now = dr_time();
+    auto& at = join_budget_full_at();
+    for (auto it = at.begin(); it != at.end();)
+        it = (sint32)(it->second - now) <= 0 ? at.erase(it) : std::next(it);
+    const uint32 full = at.count(ip) ? at[ip] : now;
+    // Each join spends one interval; the budget holds JOIN_BURST of them.
+    if (full - now > (JOIN_BURST - 1) * JOIN_INTERVAL_MS) return false;
+    at[ip] = full + JOIN_INTERVAL_MS;
+    return true;
+}
+
+void nwc_join_t::forget_joins() {
+    join_budget_full_at().clear();
+}
 
 void nwc_join_t::rdwr() {
     nwc_nick_t::rdwr();
@@ -31,6 +58,11 @@ bool nwc_join_t::execute(karte_t* welt) {
     info.nickname = reply.nickname;
     const bool active = info.is_active();
     reply.answer = active && pending_join_client == INVALID_SOCKET ? 1 : 0;
+    if (reply.answer == 1 && !take_join_slot(info.address.get_ip())) {
+        dbg->warning(who, "join of client %u from %s refused: too many joins from there", (unsigned)id,
+                     info.address.get_str());
+        reply.answer = 0;
+    }
     dbg->message(who, "client_id=%i active=%i pending_join_client=%i active=%d", (int)id, (int)active,
                  (int)pending_join_client, (int)reply.answer);
     if (!reply.send(sender)) {
@@ -47,6 +79,7 @@ bool nwc_join_t::execute(karte_t* welt) {
     network_send_all(new nwc_sync_t(welt->get_sync_steps() + 1, welt->get_map_counter(), id, new_map_counter),
                      false, 15);
     pending_join_client = sender;
+    info.joined = true;
     dbg->message(who, "pending_join_client now %i", (int)pending_join_client);
     if (welt->is_paused()) welt->set_pause(false);
     return true;

@@ -18,4 +18,13 @@ public:
 
     // The connection of the client whose join is being served, -1 when none.
     static SOCKET pending_join_client;
+
+    // Every accepted join makes every playing client reload the world, so one address gets
+    // JOIN_BURST joins at once and then one each JOIN_INTERVAL_MS.
+    static constexpr uint32 JOIN_BURST = 4;
+    static constexpr uint32 JOIN_INTERVAL_MS = 5000;
+    // Whether a join from address ip may be accepted now; counts it when so.
+    static bool take_join_slot(uint32 ip);
+    // Forgets the joins counted per address (a server start, tests).
+    static void forget_joins();
 };

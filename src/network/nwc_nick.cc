@@ -71,6 +71,11 @@ void nwc_nick_t::server_tools(karte_t* welt, uint32 client_id, uint8 what, const
 
 bool nwc_nick_t::settle_nickname(uint32 client_id, plainstring& nick) {
     bool free = nick.c_str() != nullptr && strcmp(nick.c_str(), "Admin") != 0;
+    if (free && strlen(nick.c_str()) > MAX_NICK) {
+        dbg->warning("nwc_nick_t::settle_nickname", "nickname of client %u refused: %zu bytes, at most %zu",
+                     (unsigned)client_id, strlen(nick.c_str()), MAX_NICK);
+        free = false;
+    }
     for (uint32 i = 0; free && i < socket_list_t::get_count(); i++) {
         const socket_info_t& other = socket_list_t::get_client(i);
         const bool rival = i == 0 || (i != client_id && other.state == socket_info_t::playing);
@@ -91,7 +96,19 @@ bool nwc_nick_t::execute(karte_t* welt) {
     }
     const uint32 client_id = socket_list_t::get_client_id(get_sender());
     if (client_id >= socket_list_t::get_count()) return true;
-    if (settle_nickname(client_id, nickname)) server_tools(welt, client_id, CHANGE_NICK, nickname.c_str());
+    if (!socket_list_t::is_playing_sender(get_sender())) {
+        dbg->warning("nwc_nick_t::execute", "name change of client %u that has not joined; ignored",
+                     (unsigned)client_id);
+        return true;
+    }
+    if (settle_nickname(client_id, nickname)) {
+        server_tools(welt, client_id, CHANGE_NICK, nickname.c_str());
+    } else if (client_id != 0) {
+        // The sender learns that its name stays what the server knows.
+        const socket_info_t& info = socket_list_t::get_client(client_id);
+        nwc_nick_t kept(info.nickname.c_str());
+        if (!kept.send(info.socket)) dbg->warning("nwc_nick_t::execute", "send of NWC_NICK failed");
+    }
     return true;
 }
 

@@ -21,9 +21,12 @@ public:
     // On the server: tells everybody that the client with that id came, was renamed to nick or
     // left, as a message through the tool road; nothing for an id not in the socket list.
     static void server_tools(karte_t* welt, uint32 client_id, uint8 what, const char* nick);
-    // Whether nick may be client_id's name: not absent, not "Admin", not the server's or another
-    // playing client's. A refused name is replaced by "Client#<client_id>".
+    // Whether nick may be client_id's name: not absent, not "Admin", at most MAX_NICK bytes, not
+    // the server's or another playing client's. A refused name is replaced by "Client#<client_id>".
     static bool settle_nickname(uint32 client_id, plainstring& nick);
+
+    // The longest nickname in bytes, as long as the other name fields.
+    static constexpr size_t MAX_NICK = 256;
 
     plainstring nickname;
 

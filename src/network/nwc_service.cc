@@ -78,7 +78,57 @@ std::map<uint32, std::pair<SOCKET, uint32>>& failed_logins() {
     static std::map<uint32, std::pair<SOCKET, uint32>> failed;
     return failed;
 }
+
+// Failed logins per address over all its connections: a fresh connection does not start
+// guessing afresh.
+struct address_failures_t {
+    uint32 count = 0;
+    uint32 last_ms = 0;
+};
+std::map<uint32, address_failures_t>& failed_by_address() {
+    static std::map<uint32, address_failures_t> failed;
+    return failed;
+}
+
+// The wait after count failures.
+uint32 delay_after(uint32 count) {
+    if (count < nwc_service_t::FREE_FAILED_LOGINS) return 0;
+    uint32 delay = nwc_service_t::LOGIN_DELAY_MS;
+    for (uint32 i = nwc_service_t::FREE_FAILED_LOGINS; i < count && delay < nwc_service_t::MAX_LOGIN_DELAY_MS;
+         i++)
+        delay *= 2;
+    return delay < nwc_service_t::MAX_LOGIN_DELAY_MS ? delay : nwc_service_t::MAX_LOGIN_DELAY_MS;
+}
+
+// The codes that change something and answer nothing of their own: the server confirms them
+// once done, so an administrator's script knows its command has landed.
+bool is_confirmed(uint32 flag) {
+    switch (flag) {
+    case nwc_service_t::SRVC_ANNOUNCE_SERVER:
+    case nwc_service_t::SRVC_KICK_CLIENT:
+    case nwc_service_t::SRVC_BAN_CLIENT:
+    case nwc_service_t::SRVC_BAN_IP:
+    case nwc_service_t::SRVC_UNBAN_IP:
+    case nwc_service_t::SRVC_ADMIN_MSG:
+    case nwc_service_t::SRVC_SHUTDOWN:
+    case nwc_service_t::SRVC_FORCE_SYNC:
+    case nwc_service_t::SRVC_UNLOCK_COMPANY:
+    case nwc_service_t::SRVC_REMOVE_COMPANY:
+    case nwc_service_t::SRVC_LOCK_COMPANY:
+        return true;
+    default:
+        return false;
+    }
+}
 } // namespace
+
+uint32 nwc_service_t::login_wait_ms(uint32 ip) {
+    auto it = failed_by_address().find(ip);
+    if (it == failed_by_address().end()) return 0;
+    const uint32 delay = delay_after(it->second.count);
+    const uint32 since = dr_time() - it->second.last_ms;
+    return since >= delay ? 0 : delay - since;
+}
 
 void nwc_service_t::answer(nwc_service_t& nwc) {
     nwc.send(get_sender());
@@ -86,6 +136,7 @@ void nwc_service_t::answer(nwc_service_t& nwc) {
 
 void nwc_service_t::forget_failed_logins() {
     failed_logins().clear();
+    failed_by_address().clear();
 }
 
 bool nwc_service_t::execute(karte_t* welt) {
@@ -107,39 +158,64 @@ bool nwc_service_t::execute(karte_t* welt) {
     return true;
 }
 
-void nwc_service_t::serve(karte_t* welt, uint32 c, bool admin) {
+void nwc_service_t::log_in(uint32 c) {
     socket_info_t& requester = socket_list_t::get_client(c);
+    const uint32 ip = requester.address.get_ip();
+    auto& failed = failed_logins()[c];
+    if (failed.first != requester.socket) failed = {requester.socket, 0};
+    if (const uint32 wait = login_wait_ms(ip)) {
+        // Refused unseen, and not counted: the wait does not grow while a guesser hammers.
+        dbg->warning("nwc_service_t::execute", "login of client %u from %s refused: wait %u ms", c,
+                     requester.address.get_str(), wait);
+        nwc_service_t nwc(SRVC_LOGIN_ADMIN, 0);
+        answer(nwc);
+        return;
+    }
+    const bool ok =
+        !env_t::server_admin_pw.empty() && text && same_secret(text.c_str(), env_t::server_admin_pw.c_str());
+    nwc_service_t nwc(SRVC_LOGIN_ADMIN, ok ? c : 0);
+    if (ok) {
+        // An administrator never plays: it leaves the connected count now, so closing it
+        // later leaves the counters as they were before it came.
+        if (requester.state == socket_info_t::connected) {
+            socket_list_t::book_state_change(socket_info_t::connected, -1);
+        }
+        requester.state = socket_info_t::admin;
+        failed.second = 0;
+        failed_by_address().erase(ip);
+        dbg->message("nwc_service_t::execute", "client %u logged in as administrator", c);
+        answer(nwc);
+        return;
+    }
+    answer(nwc);
+    failed.second++;
+    address_failures_t& by_address = failed_by_address()[ip];
+    by_address.count++;
+    by_address.last_ms = dr_time();
+    dbg->warning("nwc_service_t::execute", "failed administrator login %u of client %u (%u from %s)",
+                 failed.second, c, by_address.count, requester.address.get_str());
+    if (failed.second >= MAX_FAILED_LOGINS) {
+        failed_logins().erase(c);
+        socket_list_t::remove_client(requester.socket);
+    }
+}
+
+void nwc_service_t::serve(karte_t* welt, uint32 c, bool admin) {
+    if (is_confirmed(flag)) {
+        // Sent before the work: a shutdown or a ban of the administrator's own address closes
+        // the connection.
+        nwc_service_t done(flag, 1);
+        answer(done);
+    }
     switch (flag) {
-    case SRVC_LOGIN_ADMIN: {
-        const bool ok = !env_t::server_admin_pw.empty() && text && !admin &&
-                        same_secret(text.c_str(), env_t::server_admin_pw.c_str());
-        auto& failed = failed_logins()[c];
-        if (failed.first != requester.socket) failed = {requester.socket, 0};
-        nwc_service_t nwc(SRVC_LOGIN_ADMIN, ok ? c : 0);
-        if (ok) {
-            // An administrator never plays: it leaves the connected count now, so closing it
-            // later leaves the counters as they were before it came.
-            if (requester.state == socket_info_t::connected) {
-                socket_list_t::book_state_change(socket_info_t::connected, -1);
-            }
-            requester.state = socket_info_t::admin;
-            failed.second = 0;
-            dbg->message("nwc_service_t::execute", "client %u logged in as administrator", c);
-            answer(nwc);
-        } else if (admin) {
+    case SRVC_LOGIN_ADMIN:
+        if (admin) {
+            nwc_service_t nwc(SRVC_LOGIN_ADMIN, 0);
             answer(nwc);
         } else {
-            answer(nwc);
-            failed.second++;
-            dbg->warning("nwc_service_t::execute", "failed administrator login %u of client %u",
-                         failed.second, c);
-            if (failed.second >= MAX_FAILED_LOGINS) {
-                failed_logins().erase(c);
-                socket_list_t::remove_client(requester.socket);
-            }
+            log_in(c);
         }
         break;
-    }
     case SRVC_ANNOUNCE_SERVER: {
         if (!welt) break;
         // Without login anybody may ask, so at most once an interval: the list server is not

@@ -35,6 +35,12 @@ public:
     };
     // Failed logins after which the server closes the connection.
     static constexpr uint32 MAX_FAILED_LOGINS = 3;
+    // Failed logins from one address, over all its connections, before each further attempt
+    // has to wait: LOGIN_DELAY_MS after the next failure, doubling with each one up to
+    // MAX_LOGIN_DELAY_MS. A login in that time is refused without a look at the password.
+    static constexpr uint32 FREE_FAILED_LOGINS = 5;
+    static constexpr uint32 LOGIN_DELAY_MS = 1000;
+    static constexpr uint32 MAX_LOGIN_DELAY_MS = 60000;
     // The longest company report sent.
     static constexpr uint32 MAX_REPORT = 7936;
 
@@ -47,8 +53,11 @@ public:
     bool execute(karte_t* welt) override;
     const char* get_name() override { return "nwc_service_t"; }
 
-    // Forgets the failed logins counted so far (a server start, tests).
+    // Forgets the failed logins counted so far, per connection and per address (a server
+    // start, tests).
     static void forget_failed_logins();
+    // How long logins from the address ip must still wait, in ms; 0 when they may try now.
+    static uint32 login_wait_ms(uint32 ip);
     // The company report of company nr, or of all companies in list form for nr above 14.
     static void company_report(karte_t* welt, uint32 nr, cbuffer_t& out);
 
@@ -65,6 +74,8 @@ private:
     void serve(karte_t* welt, uint32 c, bool admin);
     // Sends an answer of this code to the requester.
     void answer(nwc_service_t& nwc);
+    // Judges a login of client c (not yet an administrator) and answers it.
+    void log_in(uint32 c);
 
     bool owns_address_list = false;
 };

@@ -8,6 +8,8 @@
 #include "dataobj/scenario.h"
 #include "jordebug.h"
 #include "jortool.h"
+#include "jortool_change_player.h"
+#include "jortool_simple.h"
 #include "jortool_two_click.h"
 #include "jorworld.h"
 #include "network/memory_rw.h"
@@ -86,7 +88,8 @@ bool nwc_tool_t::ignore_old_events() const {
 }
 
 namespace {
-// The tools that always act for the public service outside scripted scenarios.
+// The tools that always act for the public service outside scripted scenarios: those that
+// change the whole world (cities, factories, the year, the traffic and industry settings).
 bool is_public_service_tool(uint16 tool_id) {
     if (tool_id & tool_t::GENERAL_TOOL) {
         switch (tool_id & 0xFFF) {
@@ -104,7 +107,7 @@ bool is_public_service_tool(uint16 tool_id) {
     }
     if (tool_id & tool_t::SIMPLE_TOOL) {
         const uint16 nr = uint16(tool_id & 0xFFF);
-        return nr == 3 || nr == 6 || nr == 18;
+        return nr == 3 || nr == 6 || nr == 18 || nr == 23 || nr == tool_industry_increase_every_t::NUMBER;
     }
     return false;
 }
@@ -183,11 +186,21 @@ network_broadcast_world_command_t* nwc_tool_t::checked_copy(karte_t* welt) {
     // The server's own requests come on its listening slots and act as its own slot 0.
     const bool own = sender == INVALID_SOCKET || requester < socket_list_t::get_server_sockets();
     if (own) requester = 0;
+    if (!socket_list_t::is_playing_sender(sender)) {
+        dbg->warning(who, "client %d has not joined; tool %d ignored", (int)requester, (int)tool_id);
+        return nullptr;
+    }
     if (!own) {
         flags = uint8(flags & ~tool_t::WFL_NO_CHK);
         // Only a message may travel without a company.
         if (player_nr >= 15 && tool_id != tool_t::TOOL_ADD_MESSAGE) {
             dbg->warning(who, "client %d sent tool %d without company", (int)requester, (int)tool_id);
+            return nullptr;
+        }
+        // A company's money changes by its own doing or the server's, never by a client's gift.
+        if (tool_id == tool_t::TOOL_CHANGE_PLAYER &&
+            tool_change_player_t::is_money_command(default_param.c_str())) {
+            dbg->warning(who, "client %d may not give money", (int)requester);
             return nullptr;
         }
     }

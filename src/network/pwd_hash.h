@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "jortypes.h"
+#include "utils/sha1.h"
 
 struct pwd_hash_t {
     uint8 hash[20] = {};
@@ -21,4 +22,11 @@ struct pwd_hash_t {
     }
     bool operator!=(const pwd_hash_t& o) const { return !(*this == o); }
     void clear() { memset(hash, 0, sizeof(hash)); }
+    // Takes the finished digest of sha; a corrupted computation leaves no password.
+    void set(SHA1& sha) {
+        if (!sha.Result(hash)) clear();
+    }
+    uint8& operator[](size_t i) { return hash[i]; }
+    uint8 operator[](size_t i) const { return hash[i]; }
+    static constexpr size_t size() { return sizeof(hash); }
 };

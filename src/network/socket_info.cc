@@ -75,6 +75,7 @@ void socket_info_t::reset() {
     network_close_socket(s);
     if (state != has_left) state = inactive;
     player_unlocked = 0;
+    joined = false;
 }
 
 void socket_info_t::rdwr(packet_t* p) {

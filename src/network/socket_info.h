@@ -59,6 +59,9 @@ public:
     packet_t* packet = nullptr;
     slist_tpl<packet_t*> send_queue;
     uint8 state = inactive;
+    // On a server: the server accepted this connection's join, so it gets the game's traffic
+    // while it is still connected, on its way to playing.
+    bool joined = false;
     SOCKET socket = INVALID_SOCKET;
     uint16 player_unlocked = 0;
 };

@@ -4,6 +4,9 @@
 
 #include "dataobj/environment.h"
 #include "jortool.h"
+#include "jortool_fill_trees.h"
+#include "jortool_increase_industry.h"
+#include "jortool_simple.h"
 #include "jortool_two_click.h"
 #include "jorworld.h"
 #include "player/jorplay.h"
@@ -43,9 +46,25 @@ call_tool_init command_rename(player_t* player, char kind, uint32 id, const char
 
 namespace {
 
-// The general tools that shape the map (cities, houses, factories, forests, water, climates):
-// only the public service runs them.
+// The general tools that shape the map (cities, houses, factories, forests, water, climates)
+// and the simple tools that change the whole world (industry, the year, the game speed, trees,
+// the traffic and industry settings): only the public service runs them.
 bool is_map_editor_tool(uint16 id) {
+    if ((id & 0xF000) == tool_t::SIMPLE_TOOL) {
+        switch (id & 0xFFF) {
+        case tool_increase_industry_t::NUMBER:
+        case 6: // step year
+        case 7: // game speed
+        case tool_fill_trees_t::TOOL_FILL_TREES:
+        case TOOL_TOGGLE_PAX:
+        case TOOL_TOGGLE_PEDESTRIANS:
+        case 23: // traffic level
+        case tool_industry_increase_every_t::NUMBER:
+            return true;
+        default:
+            return false;
+        }
+    }
     if ((id & 0xF000) != tool_t::GENERAL_TOOL) return false;
     switch (id & 0xFFF) {
     case tool_t::TOOL_ADD_CITY:

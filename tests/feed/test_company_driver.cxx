@@ -56,7 +56,7 @@ void enter_password(karte_t* welt, uint8 nr, const char* text) {
     welt->store_player_password_hash(nr, hash);
     p->set_unlock_pending(true);
     auto* nwc = new nwc_auth_player_t();
-    memcpy(nwc->hash, hash.hash, sizeof(nwc->hash));
+    nwc->hash = hash;
     nwc->player_nr = nr;
     network_send_server(nwc);
 }

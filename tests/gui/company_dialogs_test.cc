@@ -181,7 +181,7 @@ TEST_F(company_dialog_test, network_creation_and_takeover_go_to_the_server) {
     EXPECT_EQ(auths[0]->player_nr, 3);
     EXPECT_EQ(auths[0]->player_unlocked, 0);
     EXPECT_TRUE(pwd_hash_t().empty());
-    for (uint8 b : auths[0]->hash) EXPECT_EQ(b, 0);
+    EXPECT_TRUE(auths[0]->hash.empty());
     for (auto* c : auths) delete c;
 
     // A pending request: the lock opens no dialog.
@@ -366,7 +366,7 @@ TEST_F(company_dialog_test, password_goes_to_the_server_and_waits_while_pending)
     auto auths = sent<nwc_auth_player_t>();
     ASSERT_EQ(auths.size(), 1u);
     EXPECT_EQ(auths[0]->player_nr, 2);
-    EXPECT_EQ(memcmp(auths[0]->hash, password_frame_t::hash_of("pw").hash, 20), 0);
+    EXPECT_EQ(auths[0]->hash, password_frame_t::hash_of("pw"));
     for (auto* c : auths) delete c;
 
     auto* again = new password_frame_t(p);

@@ -9,6 +9,7 @@
 #include "../depot_kit.h"
 #include "dataobj/loadsave.h"
 #include "dataobj/scenario.h"
+#include "script/dynamic_string.h"
 #include "gui/ai_option.h"
 #include "gui/gui_theme.h"
 #include "gui/money_frame.h"
@@ -192,38 +193,48 @@ TEST_F(money_frame_test, headquarters_and_computer_player_button) {
     EXPECT_EQ(win_get_magic(magic_ai_options_t + 3), nullptr);
 }
 
-// A running scenario with the description its script will give.
-class described_scenario_t : public scenario_t {
+// A scenario as a network client runs it: the server's script answers, the client keeps them.
+class client_scenario_t : public scenario_t {
 public:
-    explicit described_scenario_t(karte_t* welt) : scenario_t(welt) {
-        what_scenario = SCRIPTED;
-        description_text = "Link the towns";
-    }
+    explicit client_scenario_t(karte_t* welt) : scenario_t(welt) { what_scenario = SCRIPTED_NETWORK; }
 };
 
-TEST_F(money_frame_test, scenario_row_for_every_company_but_the_public_one) {
-    world->set_scenario(new described_scenario_t(world.get()));
+TEST_F(money_frame_test, scenario_row_asks_the_scenario_for_every_company_but_the_public_one) {
+    const bool saved_networkmode = env_t::networkmode;
+    env_t::networkmode = true;
+    dynamic_string::clear_cache();
+    dynamic_string::record_result("get_short_description(0)", "Link the towns");
+    // The scenario judges, not the value the company stores (0 here): what its script answers,
+    // capped at 100, and a company it has declared lost shows so whatever the answer.
     const struct {
         int nr;
-        sint64 completion;
+        const char* answer;
+        bool lost;
         const char *desc, *shown;
     } rows[] = {
-        {0, 40, "Link the towns:", "Scenario complete: 40%"},
-        {0, -1, "Link the towns:", "Scenario lost!"},
-        {1, 40, "", ""},
+        {0, "40", false, "Link the towns:", "Scenario complete: 40%"},
+        {0, "-1", false, "Link the towns:", "Scenario lost!"},
+        {0, "150", false, "Link the towns:", "Scenario complete: 100%"},
+        {2, "40", true, "Link the towns:", "Scenario lost!"},
+        {1, "40", false, "", ""},
     };
     for (const auto& r : rows) {
-        SCOPED_TRACE(std::to_string(r.nr) + " at " + std::to_string(r.completion));
-        world->get_player((uint8)r.nr)->set_scenario_completion(r.completion);
+        SCOPED_TRACE(std::to_string(r.nr) + " answering " + r.answer);
+        auto* scenario = new client_scenario_t(world.get());
+        world->set_scenario(scenario);
+        if (r.lost) scenario->update_won_lost(0, (uint16)(1u << r.nr));
+        dynamic_string::record_result(("is_scenario_completed(" + std::to_string(r.nr) + ")").c_str(),
+                                      r.answer);
+        world->get_player((uint8)r.nr)->set_scenario_completion(0);
         money_frame_t f(world->get_player((uint8)r.nr));
         const char* desc = f.get_scenario_desc().get_text_pointer();
         const char* shown = f.get_scenario_completion().get_text_pointer();
         EXPECT_STREQ(desc ? desc : "", r.desc);
         EXPECT_STREQ(shown ? shown : "", r.shown);
     }
-    world->get_player(0)->set_scenario_completion(0);
-    world->get_player(1)->set_scenario_completion(0);
     world->set_scenario(nullptr);
+    dynamic_string::clear_cache();
+    env_t::networkmode = saved_networkmode;
 }
 
 TEST_F(money_frame_test, curve_buttons_are_shared_and_kept) {

@@ -197,7 +197,8 @@ TEST_F(network_socket_test, CommandsSentByteByByteArriveOnceComplete) {
 TEST_F(network_socket_test, SendAllQueuesOneCopyPerClientAndTheServerKeepsTheCommand) {
     serve();
     int a = -1, b = -1;
-    connect_client(a);
+    // One client let join and still connected, one playing.
+    socket_list_t::get_client(connect_client(a)).joined = true;
     const uint32 ib = connect_client(b);
     socket_list_t::change_state(ib, socket_info_t::playing);
     network_send_all(new nwc_step_t(1000, 7), false, 15);
@@ -220,7 +221,8 @@ TEST_F(network_socket_test, APeerThatStopsReadingFillsOnlyItsOwnQueue) {
     serve();
     int slow = -1, fast = -1;
     const uint32 is = connect_client(slow);
-    connect_client(fast);
+    socket_list_t::change_state(is, socket_info_t::playing);
+    socket_list_t::change_state(connect_client(fast), socket_info_t::playing);
     const int small = 4096;
     setsockopt(socket_list_t::get_client(is).socket, SOL_SOCKET, SO_SNDBUF, &small, sizeof(small));
     const std::string line(8000, 'x');
@@ -244,6 +246,7 @@ TEST_F(network_socket_test, ADirectSendGoesBehindWhatIsQueued) {
     serve();
     int fd = -1;
     const uint32 id = connect_client(fd);
+    socket_list_t::change_state(id, socket_info_t::playing);
     network_send_all(new nwc_step_t(5, 1), true, 15);
     network_send_all(new nwc_step_t(6, 1), true, 15);
     nwc_step_t direct(7, 1);

@@ -120,7 +120,7 @@ protected:
     std::unique_ptr<nwc_auth_player_t> auth(uint8 nr, const pwd_hash_t& h, int fd) {
         nwc_auth_player_t request;
         request.player_nr = nr;
-        memcpy(request.hash, h.hash, 20);
+        request.hash = h;
         serve(request, fd);
         std::unique_ptr<network_command_t> answer = next_of(fd, network_command_t::NWC_AUTH_PLAYER);
         return std::unique_ptr<nwc_auth_player_t>(static_cast<nwc_auth_player_t*>(answer.release()));
@@ -308,7 +308,7 @@ TEST_F(nwc_chat_company_test, TheServersOwnRequestSetsItsLock) {
     EXPECT_FALSE(world.get_player(5)->is_unlock_pending());
     nwc_auth_player_t right;
     right.player_nr = 5;
-    memcpy(right.hash, digest_of(50).hash, 20);
+    right.hash = digest_of(50);
     right.execute(&world);
     EXPECT_FALSE(world.get_player(5)->is_locked());
     EXPECT_TRUE(socket_list_t::get_client(0).is_player_unlocked(5));

@@ -19,6 +19,7 @@
 #include "network/nwc_chg_player.h"
 #include "network/nwc_service.h"
 #include "network/socket_info.h"
+#include "jorsys_s2.h"
 
 namespace {
 
@@ -58,24 +59,39 @@ protected:
         }
         return network_command_t::read_from_packet(p);
     }
-    static nwc_service_t* answer_on(int fd, int ms = 2000) {
-        network_command_t* nwc = next_on(fd, ms);
-        if (nwc && nwc->get_id() == network_command_t::NWC_SERVICE) return static_cast<nwc_service_t*>(nwc);
-        delete nwc;
+    // The next service answer on fd, of code flag unless that is SRVC_MAX (the confirmations of
+    // other codes are passed over), or null.
+    static nwc_service_t* answer_on(int fd, int ms = 2000, uint32 flag = nwc_service_t::SRVC_MAX) {
+        for (int i = 0; i < 20; i++) {
+            network_command_t* nwc = next_on(fd, ms);
+            if (!nwc || nwc->get_id() != network_command_t::NWC_SERVICE) {
+                delete nwc;
+                return nullptr;
+            }
+            auto* answer = static_cast<nwc_service_t*>(nwc);
+            if (flag == nwc_service_t::SRVC_MAX || answer->flag == flag) return answer;
+            delete answer;
+        }
         return nullptr;
     }
     // Logs in with pw; the answer's number (-1 without answer).
     sint64 login(int fd, const char* pw) {
         ask(fd, nwc_service_t::SRVC_LOGIN_ADMIN, 0, pw);
-        nwc_service_t* a = answer_on(fd);
+        nwc_service_t* a = answer_on(fd, 2000, nwc_service_t::SRVC_LOGIN_ADMIN);
         const sint64 n = a ? (sint64)a->number : -1;
         delete a;
         return n;
     }
+    // Whether the server closed fd; what it sent before (its confirmations) is read past.
     static bool closed_by_server(int fd) {
-        char c;
-        pollfd p{fd, POLLIN, 0};
-        return poll(&p, 1, 2000) > 0 && recv(fd, &c, 1, MSG_DONTWAIT) == 0;
+        char buf[512];
+        for (int i = 0; i < 100; i++) {
+            pollfd p{fd, POLLIN, 0};
+            if (poll(&p, 1, 2000) <= 0) return false;
+            const ssize_t n = recv(fd, buf, sizeof(buf), MSG_DONTWAIT);
+            if (n <= 0) return n == 0;
+        }
+        return false;
     }
 };
 
@@ -123,6 +139,38 @@ TEST_F(nwc_service_test, ThreeFailedLoginsCloseTheConnection) {
     close(fd);
 }
 
+TEST_F(nwc_service_test, FailedLoginsFromOneAddressMakeItWaitOverNewConnections) {
+    env_t::server_admin_pw = "pw";
+    static uint32 now = 5000;
+    dr_set_time_source([] { return now; });
+    struct restore_t {
+        ~restore_t() { dr_set_time_source(nullptr); }
+    } restore;
+    // A fresh connection for every two guesses, below the count that closes one.
+    std::vector<int> guessers;
+    int fd = -1;
+    for (uint32 i = 0; i < nwc_service_t::FREE_FAILED_LOGINS; i++) {
+        if (i % 2 == 0) {
+            connect_client(fd);
+            guessers.push_back(fd);
+        }
+        EXPECT_EQ(login(fd, "guess"), 0);
+    }
+    for (int g : guessers) close(g);
+    connect_client(fd);
+    // Now even the right password waits, and the refusals do not make the wait longer.
+    EXPECT_EQ(nwc_service_t::login_wait_ms(0x7F000001u), nwc_service_t::LOGIN_DELAY_MS);
+    EXPECT_EQ(login(fd, "pw"), 0);
+    EXPECT_EQ(nwc_service_t::login_wait_ms(0x7F000001u), nwc_service_t::LOGIN_DELAY_MS);
+    now += nwc_service_t::LOGIN_DELAY_MS;
+    EXPECT_EQ(login(fd, "wrong"), 0);
+    EXPECT_EQ(nwc_service_t::login_wait_ms(0x7F000001u), 2 * nwc_service_t::LOGIN_DELAY_MS) << "doubles";
+    now += 2 * nwc_service_t::LOGIN_DELAY_MS;
+    EXPECT_GT(login(fd, "pw"), 0);
+    EXPECT_EQ(nwc_service_t::login_wait_ms(0x7F000001u), 0u) << "a success forgets the failures";
+    close(fd);
+}
+
 TEST_F(nwc_service_test, BanListByTextAndByClient) {
     env_t::server_admin_pw = "pw";
     int admin = -1, other = -1;
@@ -131,6 +179,12 @@ TEST_F(nwc_service_test, BanListByTextAndByClient) {
     ASSERT_GT(login(admin, "pw"), 0);
     address_list_t& bans = network_get_blacklist();
     ask(admin, nwc_service_t::SRVC_BAN_IP, 0, "10.1");
+    // Each change is confirmed, so a tool that waits for the answer knows it landed.
+    nwc_service_t* done = answer_on(admin);
+    ASSERT_NE(done, nullptr);
+    EXPECT_EQ(done->flag, (uint32)nwc_service_t::SRVC_BAN_IP);
+    EXPECT_EQ(done->number, 1u);
+    delete done;
     ask(admin, nwc_service_t::SRVC_BAN_IP, 0, "0");
     ask(admin, nwc_service_t::SRVC_BAN_IP, 0, "10.1");
     ask(admin, nwc_service_t::SRVC_BAN_IP, 0, "192.0.2.7");
@@ -144,7 +198,7 @@ TEST_F(nwc_service_test, BanListByTextAndByClient) {
     EXPECT_EQ(socket_list_t::get_client(other_id).state, socket_info_t::connected) << "open connections stay";
 
     ask(admin, nwc_service_t::SRVC_GET_BLACK_LIST);
-    nwc_service_t* list = answer_on(admin);
+    nwc_service_t* list = answer_on(admin, 2000, nwc_service_t::SRVC_GET_BLACK_LIST);
     ASSERT_NE(list, nullptr);
     ASSERT_NE(list->address_list, nullptr);
     EXPECT_EQ(list->address_list->get_count(), 2u);

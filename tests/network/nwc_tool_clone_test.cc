@@ -14,7 +14,14 @@ constexpr uint16 REMOVER = (uint16)(int(tool_t::GENERAL_TOOL) | int(tool_t::TOOL
 constexpr uint16 STEP_YEAR = tool_t::SIMPLE_TOOL | 6;
 constexpr uint16 CITY_SIZE = (uint16)(int(tool_t::GENERAL_TOOL) | int(tool_t::TOOL_CHANGE_CITY_SIZE));
 
-class nwc_tool_clone_test : public loopback_server_test_t {};
+// The raw client plays: a connection that never joined may not act at all.
+class nwc_tool_clone_test : public loopback_server_test_t {
+protected:
+    void SetUp() override {
+        loopback_server_test_t::SetUp();
+        socket_list_t::change_state(client_slot, socket_info_t::playing);
+    }
+};
 
 TEST_F(nwc_tool_clone_test, rights_come_from_the_arriving_connection) {
     world.init_new_player(3, player_t::HUMAN);

@@ -197,11 +197,14 @@ TEST_F(script_network_command_test,
     } table[] = {
         // a rename's init does its job and answers false, as the tool's init does
         {"rename", "false"},
-        // the industry step promises null, as in a local game
+        // the industry step promises null, as in a local game (a world setting: the public
+        // service's script)
         {"industry", "null"},
     };
+    if (!world.get_player(1)) world.set_player(1, new player_t(1));
     uint32 step = 21;
     for (const auto& c : table) {
+        host->set_my_player(c.call[0] == 'i' ? 1 : 3);
         sint32 ignored = 0;
         const char* state = c.call[0] == 'i' ? host->call_function(script_vm_t::QUEUE, c.call, ignored, 1234)
                                              : host->call_function(script_vm_t::QUEUE, c.call, ignored);

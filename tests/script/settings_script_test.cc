@@ -1,5 +1,6 @@
 // The world's settings seen by scripts: readers widen by their own width, the traffic level and
-// the industry step change through tools, and the class and its instances answer alike.
+// the industry step change through tools (a scenario's, never a company's), and the class and its
+// instances answer alike.
 #include <gtest/gtest.h>
 
 #include "dataobj/settings.h"
@@ -30,18 +31,24 @@ protected:
     }
 };
 
-TEST_F(settings_script_test, a_companys_traffic_level_is_clamped_by_the_tool_after_a_cut_to_16_bits) {
+// World-wide settings are beyond a company's rights: its script is refused and nothing changes.
+TEST_F(settings_script_test, a_company_script_may_not_change_the_world_settings) {
     begin(false);
-    expect_traffic_levels();
+    s().set_traffic_level(5);
+    s().set_industry_increase_every(77);
+    EXPECT_EQ(error_of("settings.set_traffic_level(9)"), "Invalid tool called (23 / 0x2017)");
+    EXPECT_EQ(error_of("settings.set_industry_increase_every(-5)"), "Invalid tool called (39 / 0x2027)");
+    EXPECT_EQ(s().get_traffic_level(), 5);
+    EXPECT_EQ(s().get_industry_increase_every(), 77u);
 }
 
-TEST_F(settings_script_test, a_scenarios_traffic_level_is_clamped_alike) {
+TEST_F(settings_script_test, a_scenarios_traffic_level_is_clamped_by_the_tool_after_a_cut_to_16_bits) {
     begin(true);
     expect_traffic_levels();
 }
 
 TEST_F(settings_script_test, industry_step_goes_through_its_tool_and_answers_null) {
-    begin(false);
+    begin(true);
     const struct {
         const char* arg;
         uint32 stored;

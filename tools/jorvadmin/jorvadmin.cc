@@ -6,7 +6,8 @@
 //
 // Commands: announce, clients, kick ID, ban ID, bans, banip ADDRESS, unbanip ADDRESS,
 // msg TEXT, shutdown, sync, companies, company NR, unlock NR, remove NR, lock NR.
-// Exit status: 0 done, 1 usage, 2 no connection or no answer, 3 login refused.
+// Every command waits for the server's answer, so exit status 0 means the server has carried
+// it out. Exit status: 0 done, 1 usage, 2 no connection or no answer, 3 login refused.
 #include <poll.h>
 
 #include <cstdio>
@@ -30,7 +31,8 @@ struct command_t {
     uint32 code;
     // 0 none, 1 a number, 2 a text.
     int argument;
-    bool answered;
+    // Whether the answer carries a report to print; the others are a bare confirmation.
+    bool printed;
 };
 
 const command_t COMMANDS[] = {
@@ -58,11 +60,12 @@ int usage() {
     return 1;
 }
 
-// The next service answer from the server within 10 s, or null.
-nwc_service_t* wait_answer(SOCKET s) {
+// The next service answer of code flag from the server, or null when none came within a minute
+// (a busy server may be saving or sending the game meanwhile).
+nwc_service_t* wait_answer(SOCKET s, uint32 flag) {
     for (int rounds = 0; rounds < 100; rounds++) {
         packet_t* p = new packet_t(s);
-        for (int waits = 0; waits < 1000 && !p->is_ready() && !p->has_failed(); waits++) {
+        for (int waits = 0; waits < 6000 && !p->is_ready() && !p->has_failed(); waits++) {
             pollfd fd{s, POLLIN, 0};
             if (poll(&fd, 1, 10) < 0) break;
             p->recv();
@@ -72,7 +75,9 @@ nwc_service_t* wait_answer(SOCKET s) {
             return nullptr;
         }
         network_command_t* nwc = network_command_t::read_from_packet(p);
-        if (nwc && nwc->get_id() == network_command_t::NWC_SERVICE) return static_cast<nwc_service_t*>(nwc);
+        if (nwc && nwc->get_id() == network_command_t::NWC_SERVICE &&
+            static_cast<nwc_service_t*>(nwc)->flag == flag)
+            return static_cast<nwc_service_t*>(nwc);
         // Anything else a server sends to every connection is of no interest here.
         delete nwc;
     }
@@ -125,7 +130,7 @@ int main(int argc, char** argv) {
         nwc_service_t login(nwc_service_t::SRVC_LOGIN_ADMIN);
         const std::string pw = password();
         login.text = pw.c_str();
-        nwc_service_t* answer = login.send(s) ? wait_answer(s) : nullptr;
+        nwc_service_t* answer = login.send(s) ? wait_answer(s, nwc_service_t::SRVC_LOGIN_ADMIN) : nullptr;
         const bool ok = answer && answer->number != 0;
         delete answer;
         if (!ok) {
@@ -143,16 +148,14 @@ int main(int argc, char** argv) {
         return 2;
     }
     int status = 0;
-    if (command->answered) {
-        nwc_service_t* answer = wait_answer(s);
-        if (answer) {
-            print_answer(*answer);
-        } else {
-            fprintf(stderr, "jorvadmin: no answer\n");
-            status = 2;
-        }
-        delete answer;
+    nwc_service_t* answer = wait_answer(s, command->code);
+    if (!answer) {
+        fprintf(stderr, "jorvadmin: no answer\n");
+        status = 2;
+    } else if (command->printed) {
+        print_answer(*answer);
     }
+    delete answer;
     network_close_socket(s);
     return status;
 }
