@@ -15,7 +15,10 @@ CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWit
     "-DCMAKE_C_FLAGS_RELWITHDEBINFO=$flags" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=$flags"
 cmake --build build/fuzz -j "$jobs" --target jorvalund_fuzz_all
 
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+# The sanitizer keeps every freed block in a quarantine of 256 MB and never hands freed pages back,
+# so a target's memory climbs with the blocks its inputs freed, not with anything it keeps. A
+# small quarantine still catches a use right after a free; freed pages go back every second.
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:quarantine_size_mb=16:allocator_release_to_os_interval_ms=1000
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 mkdir -p build/fuzz/artifacts

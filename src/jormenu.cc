@@ -141,15 +141,7 @@ void toolbar_t::update(player_t* player) {
                          entry->get_default_param());
         }
         if (scripted && !scenario->is_tool_allowed(player, entry->get_id(), entry->get_waytype())) continue;
-        if (entry->get_id() & GENERAL_TOOL) {
-            const obj_desc_timelined_t* desc = nullptr;
-            tool_t* builder = nullptr;
-            general_tool_get_desc_builder(entry->get_id(), entry->get_default_param(), desc, builder);
-            if (desc && timeline &&
-                (month < desc->get_intro_year_month() || month >= desc->get_retire_year_month())) {
-                continue;
-            }
-        }
+        if (timeline && !check_tool_availability(entry, month)) continue;
         tool_selector->add_tool_selector(entry);
     }
     if (is_hidden_for(player)) destroy_win(magic_toolbar + (ptrdiff_t)index);

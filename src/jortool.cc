@@ -517,6 +517,16 @@ void general_tool_get_desc_builder(uint16 id, const char* param, const obj_desc_
     }
 }
 
+bool check_tool_availability(const tool_t* tool, uint64 time) {
+    if (!tool) return true;
+    const uint16 month = uint16(time & 0xFFFF);
+    if (month == 0) return true;
+    const obj_desc_timelined_t* desc = nullptr;
+    tool_t* builder = nullptr;
+    general_tool_get_desc_builder(uint16(tool->get_id()), tool->get_default_param(), desc, builder);
+    return !desc || (desc->get_intro_year_month() <= month && month < desc->get_retire_year_month());
+}
+
 bool compare_tool(const tool_t* a, const tool_t* b) {
     const uint16 ka = a->command_key & ~0x20, kb = b->command_key & ~0x20;
     if (ka != kb) return ka < kb;

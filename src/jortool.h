@@ -208,6 +208,9 @@ uint16 str_to_key(const char* text);
 // building: that descriptor and its builder tool; both unchanged when there is none.
 void general_tool_get_desc_builder(uint16 id, const char* param, const obj_desc_timelined_t*& desc,
                                    tool_t*& builder);
+// Whether a tool that builds a dated descriptor is on sale in month time (year * 12 + month, low
+// 16 bits; 0 for no timeline); true for every other tool and for a descriptor not found.
+bool check_tool_availability(const tool_t* tool, uint64 time);
 // Orders tools by key, the two cases of a letter together, the upper case first.
 bool compare_tool(const tool_t* a, const tool_t* b);
 

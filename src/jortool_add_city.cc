@@ -2,6 +2,7 @@
 
 #include "bauer/hausbauer.h"
 #include "boden/grund.h"
+#include "gui/reliefkarte.h"
 #include "jorcity.h"
 #include "jordebug.h"
 #include "jortool_tooltip.h"
@@ -44,5 +45,8 @@ const char* tool_add_city_t::work(player_t* player, koord3d pos) {
     city->finish_rd();
     city->verbinde_fabriken();
     player_t::book_construction_costs(player, cost, k, ignore_wt);
+    // The new city's roads and buildings, and the factories it now feeds. A minimap not shown
+    // recomputes when it opens.
+    if (reliefkarte_t::is_visible) reliefkarte_t::get_karte()->calc_map();
     return nullptr;
 }

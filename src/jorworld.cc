@@ -1,5 +1,6 @@
 #include "jorworld.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 
@@ -96,6 +97,11 @@ karte_t* karte_ptr_t::operator->() const {
 }
 
 // ---------------------------------------------------------------- construction
+
+uint64 karte_t::first_fab_list_version() {
+    static std::atomic<uint64> worlds{0};
+    return worlds.fetch_add(1, std::memory_order_relaxed) << 32;
+}
 
 karte_t::karte_t() : settings(env_t::default_settings) {
     last_clients = -1;
@@ -783,7 +789,7 @@ void karte_t::season_sweep() {
 }
 
 void karte_t::step_factories(uint32 delta_t) {
-    const uint32 version = fab_list_version;
+    const uint64 version = fab_list_version;
     if (version != fab_slots_version || fab_slots.size() != fab_list.get_count()) {
         for (fabrik_t* fab : fab_list) fab->attach_rest_slot(nullptr);
         fab_slots.assign(fab_list.get_count(), fab_rest_slot_t());

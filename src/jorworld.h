@@ -490,9 +490,10 @@ public:
     // Steps every factory in list order by delta_t ms, passing over the resting ones whose rest
     // the step would not end (the world's step does this once a step).
     void step_factories(uint32 delta_t);
-    // Raised at every change of any world's factory list, so that views can tell when to look
-    // at it again.
-    static uint32 get_fab_list_version() { return fab_list_version; }
+    // Raised at every change of this world's factory list, so that views can tell when to look
+    // at it again. Each world starts past every earlier one's values, so a (world, version) pair a
+    // view keeps never matches a new world made at a freed world's address.
+    uint64 get_fab_list_version() const { return fab_list_version; }
     // Counts every change of a stop count on this world's squares: a reader that saw the same
     // value knows that no count changed since. Swapping squares (a turn or a resize of the map,
     // the teardown) moves lists with their squares' contents and does not count.
@@ -867,11 +868,13 @@ private:
     vector_tpl<const goods_desc_t*> goods_in_game;
     weighted_vector_tpl<gebaeude_t*> attractions;
     slist_tpl<koord> labels;
-    static inline uint32 fab_list_version = 0;
+    // The first version of a new world: a process-wide count of worlds in the high 32 bits.
+    static uint64 first_fab_list_version();
+    uint64 fab_list_version = first_fab_list_version();
     // The factories' rest notes in list order, as of fab_slots_version; the month length,
     // arrival periods and count of stop changes their slack was told for.
     std::vector<fab_rest_slot_t> fab_slots;
-    uint32 fab_slots_version = UINT32_MAX;
+    uint64 fab_slots_version = UINT64_MAX;
     uint32 fab_slots_shift = 0;
     uint16 fab_slots_periods = 0;
     uint64 fab_slots_halt_changes = 0;

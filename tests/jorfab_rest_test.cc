@@ -257,6 +257,28 @@ TEST_F(fab_rest_test, a_rest_passes_quiet_period_ends_until_a_stop_comes) {
     f->attach_rest_slot(nullptr);
 }
 
+// The factory list version is the world's own: founding in one world leaves another's alone,
+// so its views and factory rest notes stay valid; a later world never repeats an earlier value.
+TEST_F(fab_rest_test, the_factory_list_version_counts_its_own_world) {
+    karte_t other;
+    other.init_tiles(8, 8);
+    karte_t::world = &world;
+    flat(32, 32);
+    scheme(1);
+    const uint64 others = other.get_fab_list_version(), own = world.get_fab_list_version();
+    EXPECT_NE(others, own);
+    fabrik_t* f = found(sink, 4, 4, 100);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(other.get_fab_list_version(), others);
+    EXPECT_NE(world.get_fab_list_version(), own);
+    {
+        karte_t later;
+        EXPECT_GT(later.get_fab_list_version(), world.get_fab_list_version());
+        EXPECT_GT(later.get_fab_list_version(), other.get_fab_list_version());
+    }
+    karte_t::world = &world;
+}
+
 TEST_F(fab_rest_test, only_a_stop_change_in_its_own_world_ends_a_quiet_rest) {
     // A second world, built first: it makes itself the current one and starts the stop handles
     // anew.

@@ -170,4 +170,42 @@ TEST_F(toolbar_test, tools_out_of_their_dates_are_left_out_while_the_timeline_ru
     EXPECT_EQ(shown(bar), (std::vector<std::string>{"current", "retired", "future", "future", "current"}));
 }
 
+// The date rule of a tool: only tools building a dated descriptor named by their parameter
+// depend on the month, of which only the low 16 bits count, 0 meaning no timeline.
+TEST_F(toolbar_test, check_tool_availability_follows_the_descriptor_dates) {
+    way_descs_t ways;
+    const uint16 month = 24000;
+    ways.add({.name = "current", .topspeed = 50, .intro = 100, .retire = 60000});
+    ways.add({.name = "retired", .topspeed = 60, .intro = 100, .retire = month});
+    ways.add({.name = "future", .topspeed = 70, .intro = uint16(month + 1), .retire = 60000});
+    const uint16 way = uint16(int(tool_t::GENERAL_TOOL) | tool_t::TOOL_BUILD_WAY);
+    struct Case {
+        uint16 id;
+        const char* param;
+        uint64 time;
+        bool available;
+    } cases[] = {
+        {way, "current", month, true},
+        {way, "retired", month, false},
+        {way, "retired", month - 1, true},
+        {way, "future", month, false},
+        {way, "future", month + 1, true},
+        {way, "future", 0, true},                     // no timeline
+        {way, "future", 0x10000, true},               // only the low 16 bits: 0
+        {way, "future", (7ull << 16) | month, false}, // high bits ignored
+        {way, "missing", month, true},
+        {way, nullptr, month, true},
+        {uint16(int(tool_t::GENERAL_TOOL) | tool_t::TOOL_QUERY), "future", month, true},
+        {uint16(int(tool_t::SIMPLE_TOOL) | tool_t::TOOL_BUILD_WAY), "future", month, true},
+        {uint16(int(tool_t::DIALOG_TOOL) | tool_t::TOOL_BUILD_WAY), "future", month, true},
+    };
+    for (const Case& c : cases) {
+        tool_t tool(c.id);
+        tool.set_default_param(c.param);
+        EXPECT_EQ(check_tool_availability(&tool, c.time), c.available)
+            << std::hex << c.id << " " << (c.param ? c.param : "(none)") << std::dec << " at " << c.time;
+    }
+    EXPECT_TRUE(check_tool_availability(nullptr, month));
+}
+
 } // namespace

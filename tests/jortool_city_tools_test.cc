@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "bauer/hausbauer.h"
+#include "gui/reliefkarte.h"
 #include "obj/gebaeude.h"
 #include "player/ai_kit.h"
 
@@ -56,6 +57,31 @@ TEST_F(city_tools_test, founding_needs_a_town_hall_kind) {
     ai->get_finance()->set_account_balance(-10 * world->get_settings().get_cst_found_city());
     hausbauer_t::clear_descs();
     EXPECT_STREQ(use(tool_t::TOOL_ADD_CITY, ai, 3, 3), "No suitable ground!");
+}
+
+// A shown minimap is recomputed whole after a founding, not only at the squares that changed.
+TEST_F(city_tools_test, founding_recomputes_the_shown_minimap) {
+    terrain(flat(16, 16));
+    ai->get_finance()->set_account_balance(-10 * world->get_settings().get_cst_found_city());
+    reliefkarte_t* map = reliefkarte_t::get_karte();
+    map->init();
+    map->calc_map_size();
+    map->set_xy_offset_size(scr_coord(0, 0), map->get_max_size());
+    map->calc_map();
+    const PIXVAL marker = 0x1234;
+    map->set_relief_farbe(koord(0, 15), marker);
+    auto marked = [&] {
+        const array2d_tpl<PIXVAL>* img = map->get_image();
+        for (unsigned y = 0; y < img->get_height(); y++)
+            for (unsigned x = 0; x < img->get_width(); x++)
+                if (img->at(x, y) == marker) return true;
+        return false;
+    };
+    ASSERT_TRUE(marked());
+    EXPECT_EQ(use(tool_t::TOOL_ADD_CITY, ai, 5, 5), nullptr);
+    EXPECT_FALSE(marked());
+    map->set_xy_offset_size(scr_coord(0, 0), scr_size(0, 0));
+    map->init();
 }
 
 TEST_F(city_tools_test, a_bought_house_moves_its_maintenance_once) {

@@ -53,6 +53,11 @@ public:
     bool is_priority_signal() const { return flags & SIGN_PRIORITY_SIGNAL; }
     bool is_longblock_signal() const { return flags & SIGN_LONGBLOCK_SIGNAL; }
     bool is_end_choose_signal() const { return flags & END_OF_CHOOSE_AREA; }
+    // A sign of more than four images (one set per phase) that is no kind of signal.
+    bool is_traffic_light() const {
+        return !(flags & (SIGN_SIGNAL | SIGN_PRE_SIGNAL | SIGN_LONGBLOCK_SIGNAL | SIGN_PRIORITY_SIGNAL)) &&
+               get_count() > 4;
+    }
 
     // The common transport values, then flags and minimum speed.
     void calc_checksum(checksum_t* chk) const;

@@ -14,6 +14,7 @@
 #include "gui/line_item.h"
 #include "gui/line_management_gui.h"
 #include "gui/messagebox.h"
+#include "gui/schedule_list.h"
 #include "jorconvoi.h"
 #include "jordepot.h"
 #include "jorevent.h"
@@ -290,8 +291,20 @@ void depot_frame_t::rebuild_line_selector() {
     line_selector.clear_elements();
     const convoihandle_t cnv = selected_convoy();
     if (!last_selected_line.is_bound()) last_selected_line = selected_line;
-    // The line management window's remembered line per company is not consulted: that window
-    // keeps no such table yet.
+    // Else the line the company last looked at in the line management window, of this type or
+    // on its "All" tab when that line is of this type.
+    player_t* const owner = depot->get_owner();
+    if (!last_selected_line.is_bound() && owner && depot->get_line_type() < jorline_t::MAX_LINE_TYPE) {
+        const uint8 nr = owner->get_player_nr();
+        const jorline_t::linetype lt = depot->get_line_type();
+        last_selected_line = schedule_list_gui_t::selected_line[nr][lt];
+        if (!last_selected_line.is_bound()) {
+            last_selected_line = schedule_list_gui_t::selected_line[nr][0];
+            if (last_selected_line.is_bound() && last_selected_line->get_linetype() != lt) {
+                last_selected_line = linehandle_t();
+            }
+        }
+    }
 
     const schedule_t* sched = cnv.is_bound() ? cnv->get_schedule() : nullptr;
     const PIXVAL tc = gui_theme_t::gui_color_text;
@@ -313,7 +326,7 @@ void depot_frame_t::rebuild_line_selector() {
     if (cnv.is_bound()) selected_line = cnv->get_line();
 
     vector_tpl<linehandle_t> lines;
-    if (player_t* owner = depot->get_owner()) owner->jorlinemgmt.get_lines(depot->get_line_type(), &lines);
+    if (owner) owner->jorlinemgmt.get_lines(depot->get_line_type(), &lines);
     line_selector.set_selection(0);
     for (linehandle_t line : lines) {
         line_selector.new_component<line_scrollitem_t>(line);

@@ -20,19 +20,23 @@ bool factorylist_stats_t::reverse = false;
 
 namespace {
 
+uint64 list_version(const karte_t* welt) {
+    return welt ? welt->get_fab_list_version() : 0;
+}
+
 // The world's factories, looked up by every row at every drawing and sort.
 const std::unordered_set<const fabrik_t*>& world_factories() {
     static std::unordered_set<const fabrik_t*> set;
     static const karte_t* set_world = nullptr;
-    static uint32 set_version = 0;
+    static uint64 set_version = 0;
     static bool made = false;
     const karte_t* welt = karte_t::world;
-    if (!made || set_world != welt || set_version != karte_t::get_fab_list_version()) {
+    if (!made || set_world != welt || set_version != list_version(welt)) {
         set.clear();
         if (welt)
             for (const fabrik_t* f : welt->get_fab_list()) set.insert(f);
         set_world = welt;
-        set_version = karte_t::get_fab_list_version();
+        set_version = list_version(welt);
         made = true;
     }
     return set;
@@ -153,10 +157,10 @@ const char* factorylist_stats_t::get_text() const {
 
 bool factorylist_stats_t::is_valid() const {
     const karte_t* welt = karte_t::world;
-    if (checked_world != welt || checked_version != karte_t::get_fab_list_version()) {
+    if (checked_world != welt || checked_version != list_version(welt)) {
         valid = world_factories().count(fab) != 0;
         checked_world = welt;
-        checked_version = karte_t::get_fab_list_version();
+        checked_version = list_version(welt);
     }
     return valid;
 }

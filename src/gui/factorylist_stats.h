@@ -62,7 +62,7 @@ private:
         bool operator==(const shown_t&) const = default;
     } shown;
     // The answer of is_valid, kept until some factory list changes.
-    mutable uint32 checked_version = 0;
+    mutable uint64 checked_version = 0;
     mutable const karte_t* checked_world = nullptr;
     mutable bool valid = false;
 };

@@ -451,7 +451,8 @@ void schedule_list_gui_t::update_data(linehandle_t changed) {
 bool schedule_list_gui_t::action_triggered(gui_action_creator_t* comp, value_t v) {
     const uint8 nr = player_index();
     if (comp == &bt_edit_line) {
-        if (line.is_bound() && !win_get_magic((ptrdiff_t)line.get_rep()))
+        // An editor already open for the line comes to the top (or closes, by the setting).
+        if (line.is_bound())
             create_win(new line_management_gui_t(line, player), w_info, (ptrdiff_t)line.get_rep());
     } else if (comp == &bt_new_line) {
         const int t = get_tab();

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <unistd.h>
 
 #include "squirrel/sqclass.h"
@@ -354,6 +355,7 @@ SQTable::SQTable(SQSharedState* s, SQInteger nsize) : SQCollectable(OT_TABLE, s)
 
 SQTable::~SQTable() {
     if (delegate && --delegate->refs == 0) sq_free_object(delegate);
+    drop_index();
     free_nodes(nodes, numnodes);
     sq_mem_shrink(&ss->mem, (size_t)numnodes * sizeof(Node));
 }
@@ -369,6 +371,7 @@ void SQTable::release_contents() {
         delegate = nullptr;
         if (--d->refs == 0) sq_free_object(d);
     }
+    drop_index();
     for (SQInteger i = 0; i < numnodes; i++) {
         nodes[i].key.null();
         nodes[i].val.null();
@@ -397,6 +400,62 @@ void SQTable::free_nodes(Node* a, SQInteger n) {
     ss->blocks.give(a, (size_t)n * sizeof(Node));
 }
 
+void SQTable::build_index() {
+    const SQInteger slots = numnodes * 2;
+    const size_t bytes = (size_t)slots * sizeof(uint32_t);
+    sq_mem_grow(&ss->mem, bytes);
+    uint32_t* a;
+    try {
+        a = static_cast<uint32_t*>(ss->blocks.take(bytes));
+    } catch (const std::bad_alloc&) {
+        sq_mem_shrink(&ss->mem, bytes);
+        throw SQOutOfMemory(bytes);
+    }
+    memset(a, 0, bytes);
+    index = a;
+    index_mask = (uint32_t)(slots - 1);
+    for (SQInteger i = 0; i < numnodes; i++)
+        if (nodes[i].key._type != OT_NULL) index_add(&nodes[i]);
+}
+
+void SQTable::drop_index() {
+    if (!index) return;
+    const size_t bytes = ((size_t)index_mask + 1) * sizeof(uint32_t);
+    ss->blocks.give(index, bytes);
+    sq_mem_shrink(&ss->mem, bytes);
+    index = nullptr;
+    index_mask = 0;
+}
+
+void SQTable::index_add(const Node* n) {
+    uint64_t i = index_slot_hash(n->key) & index_mask;
+    while (index[i]) i = (i + 1) & index_mask;
+    index[i] = (uint32_t)(n - nodes) + 1;
+}
+
+uint64_t SQTable::index_slot_of(const Node* n) const {
+    const uint32_t e = (uint32_t)(n - nodes) + 1;
+    uint64_t i = index_slot_hash(n->key) & index_mask;
+    while (index[i] != e) i = (i + 1) & index_mask;
+    return i;
+}
+
+// Linear probing without tombstones: later entries of the run move back into the hole when their
+// home slot allows.
+void SQTable::index_erase(const Node* n) {
+    uint64_t i = index_slot_of(n);
+    for (uint64_t j = (i + 1) & index_mask;; j = (j + 1) & index_mask) {
+        const uint32_t e = index[j];
+        if (!e) break;
+        const uint64_t home = index_slot_hash(nodes[e - 1].key) & index_mask;
+        if (((j - home) & index_mask) >= ((j - i) & index_mask)) {
+            index[i] = e;
+            i = j;
+        }
+    }
+    index[i] = 0;
+}
+
 void SQTable::rehash(bool force) {
     SQInteger oldsize = numnodes < 4 ? 4 : numnodes;
     Node* old = nodes;
@@ -410,6 +469,8 @@ void SQTable::rehash(bool force) {
         alloc_nodes(oldsize);
     else
         return;
+    const bool indexed = index != nullptr;
+    drop_index();
     used = 0;
     for (SQInteger i = 0; i < oldn; i++) {
         Node& o = old[i];
@@ -417,13 +478,32 @@ void SQTable::rehash(bool force) {
     }
     free_nodes(old, oldn);
     sq_mem_shrink(&ss->mem, (size_t)oldn * sizeof(Node));
+    if (indexed && numnodes >= index_min_nodes) {
+        try {
+            build_index();
+        } catch (const std::bad_alloc&) {
+            // lookups walk the chains instead
+        }
+    }
 }
 
 void SQTable::newslot(const SQObject& key, const SQObject& val) {
-    Node* found = find_node(key);
-    if (found) {
-        found->val = val;
-        return;
+    if (key._type != OT_NULL) {
+        if (index) {
+            if (Node* found = find_indexed(key)) {
+                found->val = val;
+                return;
+            }
+        } else {
+            int walked = 0;
+            for (Node* n = &nodes[hash_key(key) & (numnodes - 1)]; n; n = n->next, walked++) {
+                if (same_key(n->key, key)) {
+                    n->val = val;
+                    return;
+                }
+            }
+            if (walked > index_walk && numnodes >= index_min_nodes) build_index();
+        }
     }
     insert_new(key, val);
 }
@@ -437,10 +517,12 @@ void SQTable::insert_new(const SQObject& key, const SQObject& val) {
             Node* othern = omp;
             while (othern->next != mp) othern = othern->next;
             othern->next = n;
+            const uint64_t slot = index ? index_slot_of(mp) : 0;
             n->key = std::move(mp->key);
             n->val = std::move(mp->val);
             n->next = mp->next;
             mp->next = nullptr;
+            if (index) index[slot] = (uint32_t)(n - nodes) + 1;
         } else {
             n->next = mp->next;
             mp->next = n;
@@ -448,6 +530,7 @@ void SQTable::insert_new(const SQObject& key, const SQObject& val) {
         }
     }
     mp->key = key;
+    if (index) index_add(mp);
     for (;;) {
         if (firstfree->key._type == OT_NULL && firstfree->next == nullptr) {
             mp->val = val;
@@ -462,6 +545,7 @@ void SQTable::insert_new(const SQObject& key, const SQObject& val) {
     try {
         rehash(true);
     } catch (const std::bad_alloc&) {
+        drop_index();
         mp->key.null(); // no room for the new node: the table stays as it was
         throw;
     }
@@ -471,6 +555,7 @@ void SQTable::insert_new(const SQObject& key, const SQObject& val) {
 void SQTable::remove(const SQObject& key) {
     Node* n = find_node(key);
     if (!n) return;
+    if (index) index_erase(n);
     n->val.null();
     n->key.null();
     used--;
@@ -478,6 +563,7 @@ void SQTable::remove(const SQObject& key) {
 }
 
 void SQTable::clear() {
+    drop_index();
     for (SQInteger i = 0; i < numnodes; i++) {
         nodes[i].key.null();
         nodes[i].val.null();

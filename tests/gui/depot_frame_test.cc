@@ -12,7 +12,9 @@
 #include "gui/gui_theme.h"
 #include "jortool_change_convoi.h"
 #include "jortool_change_depot.h"
+#include "gui/line_item.h"
 #include "gui/line_management_gui.h"
+#include "gui/schedule_list.h"
 #include "jortool_rename.h"
 #include "../display/display_fixture.h"
 #include "bauer/goods_manager.h"
@@ -287,6 +289,46 @@ TEST_F(depot_frame_test, line_selector_gives_lines_and_empty_schedules) {
     EXPECT_EQ(rec.calls[0].param.substr(0, 2), "g,") << "an empty schedule";
     destroy_win(w);
     owner->jorlinemgmt.delete_line(line);
+}
+
+// Without a line of its own the selector offers the line the company last looked at in the line
+// management window: that of the depot's type, else that of the "All" tab if it is of this type.
+TEST_F(depot_frame_test, line_selector_falls_back_on_the_line_management_choice) {
+    const linehandle_t truck = owner->jorlinemgmt.create_line(jorline_t::truckline, owner);
+    const linehandle_t train = owner->jorlinemgmt.create_line(jorline_t::trainline, owner);
+    linehandle_t(&shown)[jorline_t::MAX_LINE_TYPE] =
+        schedule_list_gui_t::selected_line[owner->get_player_nr()];
+    const linehandle_t saved_typed = shown[jorline_t::truckline], saved_all = shown[0];
+    struct Case {
+        linehandle_t typed, all, expected;
+        const char* what;
+    } cases[] = {
+        {truck, linehandle_t(), truck, "the road tab's line"},
+        {truck, train, truck, "the road tab's line before the All tab's"},
+        {linehandle_t(), truck, truck, "the All tab's road line"},
+        {linehandle_t(), train, linehandle_t(), "the All tab's rail line is not offered"},
+        {linehandle_t(), linehandle_t(), linehandle_t(), "nothing shown"},
+    };
+    for (const Case& c : cases) {
+        shown[jorline_t::truckline] = c.typed;
+        shown[0] = c.all;
+        road_depot->set_last_selected_line(linehandle_t());
+        depot_frame_t* w = open(road_depot);
+        depot_frame_probe p(w);
+        // "<no schedule set>", "<create new line>", the quick choice, the separator, the road line.
+        const bool offered = c.expected.is_bound();
+        ASSERT_EQ(p.line_selector().count_elements(), offered ? 5 : 4) << c.what;
+        if (offered) {
+            auto* item = dynamic_cast<line_scrollitem_t*>(p.line_selector().get_element(2));
+            ASSERT_NE(item, nullptr) << c.what;
+            EXPECT_EQ(item->get_line(), c.expected) << c.what;
+        }
+        destroy_win(w);
+    }
+    shown[jorline_t::truckline] = saved_typed;
+    shown[0] = saved_all;
+    owner->jorlinemgmt.delete_line(train);
+    owner->jorlinemgmt.delete_line(truck);
 }
 
 TEST_F(depot_frame_test, list_bars_for_a_new_convoy_and_a_three_car_convoy) {

@@ -10,6 +10,7 @@
 
 #include "bauer/vehikelbauer.h"
 #include "convoy_kit.h"
+#include "dataobj/environment.h"
 #include "dataobj/loadsave.h"
 #include "gui/convoy_item.h"
 #include "gui/gui_test_kit.h"
@@ -229,7 +230,21 @@ TEST_F(schedule_list_test, buttons_and_lists_hand_their_commands_to_the_tools) {
     }
     // Update Line opens the line's schedule editor under the line's address.
     click(w->get_bt_edit_line());
-    EXPECT_TRUE(win_get_magic((ptrdiff_t)busy.get_rep()));
+    gui_frame_t* editor = win_get_magic((ptrdiff_t)busy.get_rep());
+    ASSERT_NE(editor, nullptr);
+    // Pressed again while the editor lies below: it comes to the top, still the only one.
+    const int windows = win_get_open_count();
+    top_win(w);
+    ASSERT_NE(win_get_top(), editor);
+    click(w->get_bt_edit_line());
+    EXPECT_EQ(win_get_top(), editor);
+    EXPECT_EQ(win_get_open_count(), windows);
+    // With a second opening set to close, it closes.
+    const bool saved_second_open = env_t::second_open_closes_win;
+    env_t::second_open_closes_win = true;
+    click(w->get_bt_edit_line());
+    env_t::second_open_closes_win = saved_second_open;
+    EXPECT_EQ(win_get_magic((ptrdiff_t)busy.get_rep()), nullptr);
     // The curve buttons switch curves of the shown line.
     w->action_triggered(&w->get_filter_button(4), value_t());
     EXPECT_TRUE(w->get_filter_button(4).pressed);

@@ -209,6 +209,42 @@ TEST(SquirrelConformance, OwnCases) {
 }
 
 // Scripts written elsewhere that once crashed the VM or got answers the language does not give.
+// foreach visits number and bool keys in the reference's node order, which follows from the keys
+// as their own hash: negative, above 2^32, bools beside the integers 0 and 1, after removals and
+// after the rehashes of a table whose keys share one chain.
+TEST(SquirrelConformance, TableOrderOfNumberAndBoolKeys) {
+    const std::string order =
+        "function order(t) { local s = \"\"; foreach (k, v in t) s += (s == \"\" ? \"\" : \" \") "
+        "+ k; return s }\n";
+    const std::string mixed = "local t = {}\nforeach (k in [true, 3, -1, 4294967296, false, 1, "
+                              "-9223372036854775807 - 1, 2]) t[k] <- 0\n";
+    struct Case {
+        std::string src, expected;
+    } cases[] = {
+        {"local t = {}\nforeach (k in [-5, 1099511627776, -1, -2, 1099511627779, 7, -8]) t[k] <- "
+         "0\nprint(order(t))",
+         "1099511627776 -8 -5 7 1099511627779 -2 -1"},
+        {mixed + "print(order(t))", "4294967296 true 2 3 -9223372036854775808 false 1 -1"},
+        {"print(order({[true] = 0, [3] = 0, [-1] = 0, [4294967296] = 0, [false] = 0, [1] = 0, "
+         "[-9223372036854775807 - 1] = 0, [2] = 0}))",
+         "4294967296 true 2 3 -9223372036854775808 false 1 -1"},
+        {mixed + "delete t[3]\ndelete t[true]\nt[5] <- 0\nt[true] <- 0\nprint(order(t))",
+         "4294967296 true 2 5 -9223372036854775808 false 1 -1"},
+        {"local t = {}, k = []\nfor (local x = 0; x < 10; x++) for (local y = 0; y < 10; y++) k.append((x << "
+         "24) | "
+         "(y << 8) | 4)\n"
+         "foreach (v in k) t[v] <- 0\n"
+         "for (local i = 0; i < 100; i += 3) delete t[k[i]]\nfor (local i = 1; i < 100; i += 3) delete "
+         "t[k[i]]\n"
+         "local found = 0\nforeach (i, v in k) if (v in t) found++\n"
+         "local s = \"\", n = 0\nforeach (key, v in t) if (n++ < 12) s += \" \" + key\n"
+         "print(t.len() + \" \" + found + s)",
+         "33 33 100663812 150996996 150996228 150995460 134220036 134219268 134218500 134217732 117442308 "
+         "117441540 117440772 100665348"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(run_case(order + c.src), c.expected) << c.src;
+}
+
 TEST(SquirrelConformance, ScriptsFromElsewhere) {
     struct Script {
         const char* src;

@@ -131,6 +131,15 @@ TEST(infra_demo, loads_cleanly_and_fills_the_registries) {
     EXPECT_STREQ(roadsign_t::default_signal->get_name(), "rail_signal");
     EXPECT_EQ(roadsign_t::default_signal->get_count(), 8);
     EXPECT_EQ(roadsign_t::find_desc("traffic_light")->get_count(), 16);
+    // Road vehicles take a sign of more than four images for a light; scripts must see the same.
+    for (const char* name : {"one_way_sign", "choose_sign", "speed_sign_30", "traffic_light"}) {
+        const roadsign_desc_t* d = roadsign_t::find_desc(name);
+        ASSERT_NE(d, nullptr) << name;
+        EXPECT_EQ(d->is_traffic_light(), d->get_count() > 4) << name;
+    }
+    EXPECT_TRUE(roadsign_t::find_desc("traffic_light")->is_traffic_light());
+    for (const char* name : {"rail_signal", "rail_presignal", "rail_choose_signal"})
+        EXPECT_FALSE(roadsign_t::find_desc(name)->is_traffic_light()) << name;
     EXPECT_EQ(roadsign_t::find_desc("rail_presignal")->get_count(), 12);
     EXPECT_EQ(roadsign_t::find_desc("speed_sign_30")->get_min_speed(), 384);
     EXPECT_NE(roadsign_t::find_desc("one_way_sign")->get_cursor()->get_image_id(1), IMG_EMPTY);

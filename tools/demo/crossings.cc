@@ -161,8 +161,9 @@ bool write_demo_crossings(const demo_pakset_t& set) {
     nodes.push_back(sign("one_way_sign", 1, 1, 0, {rgb::rgb(40, 90, 200)}, false));
     nodes.push_back(sign("choose_sign", 1, 2, 0, {AMBER}, false));
     nodes.push_back(sign("speed_sign_30", 1, 0, 30, {RED}, false));
-    // A traffic light: 8 images for each of the two phases.
-    nodes.push_back(sign("traffic_light", 1, 8, 0, {RED, GREEN, GREEN, RED}, true));
+    // A traffic light: 8 images for each of the two phases, and no signal flag, or it would be
+    // built as a signal that road vehicles and scripts do not take for a light.
+    nodes.push_back(sign("traffic_light", 1, 0, 0, {RED, GREEN, GREEN, RED}, true));
     nodes.push_back(sign("rail_signal", 2, 8, 0, {RED, GREEN}, true));
     nodes.push_back(sign("rail_presignal", 2, 8 | 16, 0, {RED, AMBER, GREEN}, true));
     nodes.push_back(sign("rail_choose_signal", 2, 8 | 2, 0, {RED, GREEN}, true));

@@ -103,22 +103,29 @@ void gui_aligned_container_t::end_table() {
 }
 
 void gui_aligned_container_t::remove_component(gui_component_t* comp) {
-    if (comp != &placeholder && components.is_contained(comp)) {
-        // Its span markers go with it, so they never attach to the child before.
-        const uint32 at = components.index_of(comp);
-        while (at + 1 < components.get_count() && components[at + 1] == &placeholder)
-            components.remove_at(at + 1);
+    if (comp != &placeholder) {
+        // Searched from the back, where remove_all takes its children.
+        uint32 at = components.get_count();
+        while (at > 0 && components[at - 1] != comp) at--;
+        if (at > 0) {
+            // Its span markers go with it, so they never attach to the child before.
+            while (at < components.get_count() && components[at] == &placeholder) components.remove_at(at);
+        }
     }
     gui_container_t::remove_component(comp);
-    if (owned_components.remove(comp)) delete comp;
+    if (comp == &placeholder) return;
+    for (uint32 i = owned_components.get_count(); i-- > 0;) {
+        if (owned_components[i] == comp) {
+            owned_components.remove_at(i);
+            delete comp;
+            break;
+        }
+    }
 }
 
 void gui_aligned_container_t::remove_all() {
-    // All at once: one by one, each removal searches the list for its span markers, which makes
-    // emptying a long table quadratic.
-    comp_focus = nullptr;
-    if (!components.empty()) list_dirty = true;
-    components.clear();
+    gui_container_t::remove_all();
+    // Components owned inside tables that are not direct children.
     for (gui_component_t* c : owned_components) delete c;
     owned_components.clear();
     child = nullptr;

@@ -1,5 +1,6 @@
 #include "gui/components/gui_container.h"
 
+#include <algorithm>
 #include <cassert>
 
 #include "display/jorgraph.h"
@@ -12,15 +13,20 @@ void gui_container_t::add_component(gui_component_t* comp) {
 
 void gui_container_t::remove_component(gui_component_t* comp) {
     if (comp_focus && (comp_focus == comp || comp_focus == comp->get_focus())) comp_focus = nullptr;
-    if (components.remove(comp)) list_dirty = true;
+    // The last child first: remove_all goes from the back and must not search the list each time.
+    if (!components.empty() && components.back() == comp) {
+        components.pop_back();
+        list_dirty = true;
+    } else if (components.remove(comp)) {
+        list_dirty = true;
+    }
 }
 
-// At once rather than child by child: each single removal searches the list, which made
-// emptying long lists quadratic.
 void gui_container_t::remove_all() {
-    if (!components.empty()) list_dirty = true;
-    components.clear();
-    comp_focus = nullptr;
+    // A derived remove_component may take more than its child with it, or keep one.
+    for (uint32 i = components.get_count(); i > 0; i = std::min(i - 1, components.get_count())) {
+        remove_component(components[i - 1]);
+    }
 }
 
 bool gui_container_t::is_focusable() {

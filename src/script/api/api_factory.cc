@@ -21,17 +21,17 @@ namespace {
 fabrik_t* world_factory_at(uint32 index) {
     static struct {
         const karte_t* world = nullptr;
-        uint32 version = 0;
+        uint64 version = 0;
         uint32 index = 0;
         slist_tpl<fabrik_t*>::const_iterator node;
     } last;
     const karte_t* welt = karte_t::world;
     if (!welt || index >= welt->get_fab_list().get_count()) return nullptr;
     const auto& list = welt->get_fab_list();
-    if (last.world != welt || last.version != karte_t::get_fab_list_version() || last.index > index ||
+    if (last.world != welt || last.version != welt->get_fab_list_version() || last.index > index ||
         last.node == list.end()) {
         last.world = welt;
-        last.version = karte_t::get_fab_list_version();
+        last.version = welt->get_fab_list_version();
         last.index = 0;
         last.node = list.begin();
     }

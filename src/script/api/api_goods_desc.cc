@@ -149,12 +149,8 @@ const vector_tpl<const bridge_desc_t*>& get_available_bridges(sint16 wt) {
 bool sign_has_flag(const roadsign_desc_t* desc, uint16 flag) {
     return (desc->get_flags() & flag) != 0;
 }
-// A sign of more than four images that is no kind of signal shows changing lights.
 bool sign_is_traffic_light(const roadsign_desc_t* desc) {
-    const uint16 signals = roadsign_desc_t::SIGN_SIGNAL | roadsign_desc_t::SIGN_PRE_SIGNAL |
-                           roadsign_desc_t::SIGN_LONGBLOCK_SIGNAL | roadsign_desc_t::SIGN_PRIORITY_SIGNAL;
-    if (desc->get_flags() & signals) return false;
-    return desc->get_count() > 4;
+    return desc->is_traffic_light();
 }
 const vector_tpl<const roadsign_desc_t*>& get_available_signs(sint16 wt) {
     static const vector_tpl<const roadsign_desc_t*> none;

@@ -141,4 +141,36 @@ TEST(grid_layout, nested_tables_and_owned_components) {
     EXPECT_EQ(alive, 0);
 }
 
+// Emptying a grid deletes its owned children, those inside tables too, takes each direct child
+// through remove_component with its span markers, and forgets an open table.
+TEST(grid_layout, remove_all_deletes_owned_children_and_closes_tables) {
+    static int alive = 0;
+    static int removed = 0;
+    struct counted_t : box_t {
+        counted_t() : box_t(scr_size(4, 4)) { alive++; }
+        ~counted_t() override { alive--; }
+    };
+    struct watching_t : grid_t {
+        watching_t() : grid_t(2) {}
+        void remove_component(gui_component_t* comp) override {
+            removed++;
+            grid_t::remove_component(comp);
+        }
+    } g;
+    box_t kept(scr_size(2, 2));
+    g.add_component(&kept, 2);
+    g.new_component<counted_t>();
+    g.add_table(1);
+    g.new_component<counted_t>(); // owned by the grid, a child of the table
+    EXPECT_EQ(alive, 2);
+    g.remove_all();
+    EXPECT_EQ(alive, 0);
+    EXPECT_TRUE(g.get_components().empty());
+    EXPECT_GE(removed, 3) << "the kept box, the counted box and the table";
+    // The open table is forgotten: a new child is the grid's own.
+    g.add_component(&kept);
+    EXPECT_EQ(g.get_components().get_count(), 1u);
+    g.remove_all();
+}
+
 } // namespace

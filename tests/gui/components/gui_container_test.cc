@@ -144,6 +144,24 @@ TEST_F(container_test, a_child_removing_itself_stops_the_walk) {
     EXPECT_FALSE(box.get_components().is_contained(&a));
 }
 
+// remove_all goes through the virtual remove_component, last child first, so a derived container
+// sees every removal; the focus on a child goes with it.
+TEST_F(container_test, remove_all_removes_each_child_through_remove_component_from_the_last) {
+    struct watching_t : gui_container_t {
+        void remove_component(gui_component_t* comp) override {
+            trace.push_back("remove " + static_cast<probe_t*>(comp)->name);
+            gui_container_t::remove_component(comp);
+        }
+    } watched;
+    for (gui_component_t* x : {(gui_component_t*)&a, (gui_component_t*)&b, (gui_component_t*)&c})
+        watched.add_component(x);
+    watched.set_focus(&a);
+    watched.remove_all();
+    EXPECT_EQ(trace, (std::vector<std::string>{"remove c", "remove b", "remove a"}));
+    EXPECT_TRUE(watched.get_components().empty());
+    EXPECT_EQ(watched.get_focus(), nullptr);
+}
+
 TEST(gui_component, align_to_table) {
     probe_t target("t"), me("m");
     target.init(scr_coord(100, 50), scr_size(40, 20));
