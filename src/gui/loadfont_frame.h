@@ -36,6 +36,8 @@ public:
 protected:
     void fill_list() override;
     bool compare_items(const dir_entry_t& row, const char* info, const char* name) override;
+    // Rows are compared by path against a label, not by their own texts: inserted one by one.
+    bool sorts_rows() const override { return false; }
     bool cancel_action(const char*) override;
     bool ok_action(const char* fullpath) override;
     bool check_file(const char* fullpath, const char*) override { return accepts(fullpath, use_unicode); }

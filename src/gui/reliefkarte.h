@@ -14,7 +14,6 @@
 #include "halthandle_t.h"
 #include "jortypes.h"
 #include "tpl/array2d_tpl.h"
-#include "tpl/inthashtable_tpl.h"
 #include "tpl/minivec_tpl.h"
 #include "tpl/vector_tpl.h"
 
@@ -211,8 +210,44 @@ private:
     // Orders the collected segments and drops those equal to an earlier one.
     void order_collected_segments();
     bool collecting_segments = false;
-    // Stops already in stop_cache while collecting, by handle id.
-    std::vector<uint8> collected_stops;
+    // While collecting, by stop handle id: the stop's tile in through_tiles once it is in
+    // stop_cache, else UINT32_MAX.
+    std::vector<uint32> collected_stops;
+    // The first segment of the schedule being collected.
+    uint32 collected_from = 0;
+    // Each collected schedule's first segment and similarity: schedules of one company calling
+    // at the same stops share a similarity, so that similar schedules are found without
+    // comparing them.
+    struct collected_run_t {
+        uint32 first, similarity;
+    };
+    std::vector<collected_run_t> collected_runs;
+    // Whether a collected segment lies outside x from 0 to the world's width.
+    bool collected_outside = false;
+    // The stop ids of the schedule being collected, each once; by stop id, the stamp of the
+    // last schedule calling there (schedules are stamped 1, 2, ... in a rebuild).
+    std::vector<uint16> collected_ids;
+    std::vector<uint32> stop_stamp;
+    uint32 collected_stamp = 0;
+    // The similarity of the schedule being collected, of owner, calling at collected_ids whose
+    // order-free hash is ids_hash.
+    uint32 collected_similarity(const player_t* owner, uint64_t ids_hash);
+    // Every similarity's owner, hash and stop ids (from similarity_start[n] to [n + 1]), and
+    // the similarities by that hash, in the first free probe place.
+    std::vector<const player_t*> similarity_owner;
+    std::vector<uint64_t> similarity_hash;
+    // Whether a similarity was met by more than one schedule, and whether any was.
+    std::vector<uint8> similarity_shared;
+    bool any_similarity_shared = false;
+    std::vector<uint32> similarity_start;
+    std::vector<uint16> similarity_ids;
+    std::vector<uint32> similarity_table;
+    // Buffers of order_collected_segments, kept between rebuilds.
+    std::vector<uint64_t> seen_ends;
+    std::vector<uint32> seen_similarity;
+    std::vector<uint32> end_count, start_count;
+    // The segments while collecting, and ordered by end.x on their way to the cache.
+    std::vector<line_segment_t> collected, ordered;
     // Darkens the map and draws the segments at the draw position; false with nothing drawn.
     bool draw_schedule_cache(scr_coord pos);
     // Mode changes, the image and the passenger destinations before a draw.
@@ -225,8 +260,33 @@ private:
     array2d_tpl<PIXVAL>* relief = nullptr;
     vector_tpl<line_segment_t> schedule_cache;
     vector_tpl<halthandle_t> stop_cache;
-    // Schedules already drawn through a tile (key x + y * world width), in offset order.
-    inthashtable_tpl<int, vector_tpl<schedule_t*>> waypoint_hash;
+    // Schedules already drawn through a tile (key x + y * world width), in offset order: an
+    // open-addressed table of tiles, each the head of a chain in through_links. Both keep their
+    // memory between rebuilds, so a rebuild allocates nothing once the network is known.
+    struct through_tile_t {
+        uint32 first = 0, last = 0, count = 0;
+        const schedule_t* last_schedule = nullptr;
+    };
+    struct through_link_t {
+        schedule_t* schedule;
+        uint32 next;
+    };
+    // The tiles in the order met (their index never changes until cleared), and the table of
+    // their keys (-1: free) with each key's index.
+    std::vector<through_tile_t> through_tiles;
+    std::vector<through_link_t> through_links;
+    std::vector<sint32> through_keys;
+    std::vector<uint32> through_index;
+    // The index of a tile key; an absent key gets a tile without schedules with create, else
+    // UINT32_MAX.
+    uint32 find_through(sint32 key, bool create);
+    uint32 find_through(sint32 key) const;
+    // The place of schedule among the tile's schedules (their count when it is not there).
+    uint32 through_place(uint32 tile, const schedule_t* schedule) const;
+    void append_through(uint32 tile, schedule_t* schedule);
+    // Appends schedule to the tile's schedules unless it is there already.
+    void add_through(uint32 tile, schedule_t* schedule);
+    void clear_through();
     convoihandle_t current_cnv;
     uint8 last_schedule_counter = 0;
     const stadt_t* city = nullptr;

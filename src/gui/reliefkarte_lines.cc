@@ -171,13 +171,139 @@ bool reliefkarte_t::is_matching_freight_catg(const minivec_tpl<uint8>& list) con
 uint32 reliefkarte_t::schedules_through(koord k) const {
     const karte_t* welt = karte_t::world;
     if (!welt) return 0;
-    const vector_tpl<schedule_t*>* l = waypoint_hash.access(k.x + k.y * welt->get_size().x);
-    return l ? l->get_count() : 0;
+    const uint32 tile = find_through(k.x + k.y * welt->get_size().x);
+    return tile == UINT32_MAX ? 0 : through_tiles[tile].count;
+}
+
+namespace {
+
+uint32 tile_hash(sint32 key) {
+    return (uint32)key * 2654435761u;
+}
+
+} // namespace
+
+uint32 reliefkarte_t::find_through(sint32 key) const {
+    if (through_keys.empty()) return UINT32_MAX;
+    const uint32 mask = (uint32)through_keys.size() - 1;
+    for (uint32 i = tile_hash(key) & mask;; i = (i + 1) & mask) {
+        if (through_keys[i] == key) return through_index[i];
+        if (through_keys[i] == -1) return UINT32_MAX;
+    }
+}
+
+uint32 reliefkarte_t::find_through(sint32 key, bool create) {
+    if (!create) return find_through(key);
+    // At most half full, so that probes stay short.
+    if (2 * (through_tiles.size() + 1) > through_keys.size()) {
+        const std::vector<sint32> old_keys(std::move(through_keys));
+        const std::vector<uint32> old_index(std::move(through_index));
+        const size_t size = std::max<size_t>(1024, 2 * old_keys.size());
+        through_keys.assign(size, -1);
+        through_index.assign(size, 0);
+        const uint32 mask = (uint32)size - 1;
+        for (size_t j = 0; j < old_keys.size(); j++) {
+            if (old_keys[j] == -1) continue;
+            uint32 i = tile_hash(old_keys[j]) & mask;
+            while (through_keys[i] != -1) i = (i + 1) & mask;
+            through_keys[i] = old_keys[j];
+            through_index[i] = old_index[j];
+        }
+    }
+    const uint32 mask = (uint32)through_keys.size() - 1;
+    uint32 i = tile_hash(key) & mask;
+    for (; through_keys[i] != -1; i = (i + 1) & mask)
+        if (through_keys[i] == key) return through_index[i];
+    through_keys[i] = key;
+    through_index[i] = (uint32)through_tiles.size();
+    through_tiles.push_back(through_tile_t());
+    return through_index[i];
+}
+
+uint32 reliefkarte_t::through_place(uint32 tile, const schedule_t* schedule) const {
+    const through_tile_t& t = through_tiles[tile];
+    uint32 link = t.first;
+    for (uint32 i = 0; i < t.count; i++, link = through_links[link].next)
+        if (through_links[link].schedule == schedule) return i;
+    return t.count;
+}
+
+void reliefkarte_t::append_through(uint32 tile, schedule_t* schedule) {
+    through_tile_t& t = through_tiles[tile];
+    const uint32 link = (uint32)through_links.size();
+    through_links.push_back(through_link_t{schedule, 0});
+    if (t.count == 0) {
+        t.first = link;
+    } else {
+        through_links[t.last].next = link;
+    }
+    t.last = link;
+    t.last_schedule = schedule;
+    t.count++;
+}
+
+void reliefkarte_t::add_through(uint32 tile, schedule_t* schedule) {
+    if (through_place(tile, schedule) == through_tiles[tile].count) append_through(tile, schedule);
+}
+
+void reliefkarte_t::clear_through() {
+    if (!through_tiles.empty()) std::fill(through_keys.begin(), through_keys.end(), -1);
+    through_tiles.clear();
+    through_links.clear();
+}
+
+namespace {
+
+// A summand of the order-free hash of a set of stop ids.
+uint64_t stop_mix(uint16 id) {
+    uint64_t x = (id + 1) * 0x9E3779B97F4A7C15ull;
+    x ^= x >> 29;
+    return x * 0xBF58476D1CE4E5B9ull;
+}
+
+} // namespace
+
+uint32 reliefkarte_t::collected_similarity(const player_t* owner, uint64_t ids_hash) {
+    const uint64_t h = ids_hash ^ (uint64_t)(uintptr_t)owner * 0xD6E8FEB86659FD93ull;
+    if (2 * (similarity_owner.size() + 1) > similarity_table.size()) {
+        // Grown and filled again from the similarities so far.
+        similarity_table.assign(std::max<size_t>(256, 2 * similarity_table.size()), UINT32_MAX);
+        const uint32 mask = (uint32)similarity_table.size() - 1;
+        for (uint32 n = 0; n < similarity_owner.size(); n++) {
+            uint32 i = (uint32)(similarity_hash[n] >> 32) & mask;
+            while (similarity_table[i] != UINT32_MAX) i = (i + 1) & mask;
+            similarity_table[i] = n;
+        }
+    }
+    const uint32 mask = (uint32)similarity_table.size() - 1;
+    uint32 i = (uint32)(h >> 32) & mask;
+    const uint32 count = (uint32)collected_ids.size();
+    for (; similarity_table[i] != UINT32_MAX; i = (i + 1) & mask) {
+        const uint32 n = similarity_table[i];
+        const uint32 from = similarity_start[n], to = similarity_start[n + 1];
+        if (similarity_hash[n] != h || similarity_owner[n] != owner || to - from != count) continue;
+        // As many stops, each one of this schedule's (stamped with the current stamp): the same.
+        bool same = true;
+        for (uint32 j = from; j < to && same; j++) same = stop_stamp[similarity_ids[j]] == collected_stamp;
+        if (same) {
+            similarity_shared[n] = 1;
+            any_similarity_shared = true;
+            return n;
+        }
+    }
+    const uint32 n = (uint32)similarity_owner.size();
+    similarity_table[i] = n;
+    similarity_owner.push_back(owner);
+    similarity_hash.push_back(h);
+    similarity_shared.push_back(0);
+    similarity_ids.insert(similarity_ids.end(), collected_ids.begin(), collected_ids.end());
+    similarity_start.push_back((uint32)similarity_ids.size());
+    return n;
 }
 
 void reliefkarte_t::insert_segment(const line_segment_t& seg) {
     if (collecting_segments) {
-        schedule_cache.append(seg);
+        collected.push_back(seg);
         return;
     }
     // The ordering key is not unique: every segment of the same key is compared, so that an
@@ -235,59 +361,83 @@ void reliefkarte_t::add_to_schedule_cache(convoihandle_t cnv, bool with_waypoint
     uint32 used = 0;
     koord first, previous;
     uint8 first_offset = 0, previous_offset = 0;
+    uint32 first_tile = 0;
     bool diagonal = false;
+    collected_from = (uint32)collected.size();
+    collected_ids.clear();
+    collected_stamp++;
+    uint64_t ids_hash = 0;
+    bool repeated = false;
     for (const schedule_entry_t& entry : schedule->get_entries()) {
         const halthandle_t halt = haltestelle_t::get_halt(entry.pos, owner);
         koord k;
+        uint32 tile = UINT32_MAX;
         if (halt.is_bound()) {
+            k = halt->get_basis_pos();
             if (collecting_segments) {
-                // The whole network meets many stops: a mark per stop instead of a search.
+                // The whole network meets many stops: a mark per stop (its tile in the table of
+                // schedules through tiles) instead of a search.
                 const uint16 id = halt.get_id();
-                if (id >= collected_stops.size()) collected_stops.resize(id + 1u, 0);
-                if (!collected_stops[id]) {
-                    collected_stops[id] = 1;
+                if (id >= collected_stops.size()) {
+                    collected_stops.resize(id + 1u, UINT32_MAX);
+                    stop_stamp.resize(id + 1u, 0);
+                }
+                if (stop_stamp[id] != collected_stamp) {
+                    stop_stamp[id] = collected_stamp;
+                    collected_ids.push_back(id);
+                    ids_hash += stop_mix(id);
+                } else {
+                    repeated = true;
+                }
+                if (collected_stops[id] == UINT32_MAX) {
+                    collected_stops[id] = find_through(k.x + k.y * width, true);
                     stop_cache.append(halt);
                 }
+                tile = collected_stops[id];
             } else {
                 stop_cache.append_unique(halt);
             }
-            k = halt->get_basis_pos();
         } else if (with_waypoints) {
             k = entry.pos.get_2d();
         } else {
             continue;
         }
         used++;
-        const int key = k.x + k.y * width;
-        vector_tpl<schedule_t*>* through = waypoint_hash.access(key);
-        if (!through) {
-            waypoint_hash.put(key);
-            through = waypoint_hash.access(key);
-        }
-        uint8 offset = 0;
+        if (tile == UINT32_MAX) tile = find_through(k.x + k.y * width, true);
+        uint32 place = 0;
         if (wt != air_wt) {
-            const uint32 n = through->get_count();
-            uint32 at = n;
-            for (uint32 i = 0; i < n; i++)
-                if ((*through)[i] == schedule) {
-                    at = i;
-                    break;
-                }
-            offset = (uint8)std::min<uint32>(at, 255);
+            // While collecting, every schedule is added once (a convoy owns its schedule), so
+            // it is at a tile only as the last one this call appended there.
+            const through_tile_t& t = through_tiles[tile];
+            place = !collecting_segments                         ? through_place(tile, schedule)
+                    : t.count > 0 && t.last_schedule == schedule ? t.count - 1
+                                                                 : t.count;
         }
+        const uint8 offset = (uint8)std::min<uint32>(place, 255);
         if (used == 1) {
             first = previous = k;
             first_offset = previous_offset = offset;
+            first_tile = tile;
             continue;
         }
         diagonal = (k.x != previous.x && k.y != previous.y) ? !diagonal : false;
-        insert_segment(
-            line_segment_t(k, offset, previous, previous_offset, schedule, owner, colore_idx, diagonal));
+        if (collecting_segments) {
+            // Made in place: a copy made right after its fields were written stalls.
+            collected.emplace_back(k, offset, previous, previous_offset, schedule, owner, colore_idx,
+                                   diagonal);
+        } else {
+            insert_segment(
+                line_segment_t(k, offset, previous, previous_offset, schedule, owner, colore_idx, diagonal));
+        }
         if (wt != air_wt) {
-            through->append_unique(schedule);
+            // Nothing was added to the tile since its place was looked up.
+            if (place == through_tiles[tile].count) append_through(tile, schedule);
             if (used == 2) {
-                vector_tpl<schedule_t*>* at_first = waypoint_hash.access(first.x + first.y * width);
-                if (at_first) at_first->append_unique(schedule);
+                if (!collecting_segments) {
+                    add_through(first_tile, schedule);
+                } else if (through_tiles[first_tile].last_schedule != schedule) {
+                    append_through(first_tile, schedule);
+                }
             }
         }
         previous = k;
@@ -296,6 +446,29 @@ void reliefkarte_t::add_to_schedule_cache(convoihandle_t cnv, bool with_waypoint
     if (used > 2) {
         insert_segment(line_segment_t(first, first_offset, previous, previous_offset, schedule, owner,
                                       colore_idx, !diagonal));
+    }
+    if (collecting_segments && collected.size() > collected_from) {
+        collected_runs.push_back(collected_run_t{collected_from, collected_similarity(owner, ids_hash)});
+        // Segments of one schedule have equal ends only when it calls at a stop twice; the first
+        // of those is kept. Across schedules, order_collected_segments finds the equal ones.
+        uint32 kept = collected_from;
+        const sint32 width = (sint32)end_count.size() - 1;
+        for (uint32 i = collected_from; i < collected.size(); i++) {
+            const line_segment_t& seg = collected[i];
+            bool equal = false;
+            if (repeated)
+                for (uint32 j = collected_from; j < kept && !equal; j++)
+                    equal = collected[j].start == seg.start && collected[j].end == seg.end;
+            if (equal) continue;
+            if (seg.start.x < 0 || seg.end.x >= width) {
+                collected_outside = true;
+            } else {
+                end_count[(size_t)seg.end.x + 1]++;
+            }
+            if (kept != i) collected[kept] = seg;
+            kept++;
+        }
+        collected.resize(kept);
     }
 }
 
@@ -311,13 +484,26 @@ void reliefkarte_t::update_schedule_cache() {
     last_schedule_counter = welt->get_schedule_counter();
     schedule_cache.clear();
     stop_cache.clear();
-    waypoint_hash.clear();
+    clear_through();
     colore_idx = 0;
+    similarity_owner.clear();
+    similarity_hash.clear();
+    similarity_shared.clear();
+    any_similarity_shared = false;
+    similarity_ids.clear();
+    similarity_start.assign(1, 0);
+    std::fill(similarity_table.begin(), similarity_table.end(), UINT32_MAX);
 
     // The whole network is collected first and ordered once: inserting each segment in place
     // moves the rest of the cache every time.
     collecting_segments = true;
-    collected_stops.assign(collected_stops.size(), 0);
+    collected.clear();
+    collected_stops.assign(collected_stops.size(), UINT32_MAX);
+    collected_runs.clear();
+    collected_outside = false;
+    end_count.assign((size_t)std::max<sint32>(0, welt->get_size().x) + 1, 0);
+    stop_stamp.assign(stop_stamp.size(), 0);
+    collected_stamp = 0;
     vector_tpl<linehandle_t> lines;
     for (uint8 n = 0; n < 16; n++) {
         player_t* p = welt->get_player(n);
@@ -358,17 +544,65 @@ void reliefkarte_t::update_schedule_cache() {
 
 void reliefkarte_t::order_collected_segments() {
     // In insertion order within each ordering key, as inserting one by one leaves them, and
-    // without a segment equal to an earlier one of its key.
-    std::stable_sort(schedule_cache.begin(), schedule_cache.end(), LineSegmentOrdering);
-    uint32 kept = 0, run = 0;
-    for (uint32 i = 0; i < schedule_cache.get_count(); i++) {
-        const line_segment_t seg = schedule_cache[i];
-        if (kept > run && LineSegmentOrdering(schedule_cache[run], seg)) run = kept;
-        bool equal = false;
-        for (uint32 j = run; j < kept && !equal; j++) equal = schedule_cache[j] == seg;
-        if (!equal) schedule_cache[kept++] = seg;
+    // without a segment equal to an earlier one. Equal segments have equal ends and similarity;
+    // those of one schedule were dropped while collecting, so only a similarity shared by
+    // several schedules needs the table of the ends and similarities kept. The kept segments
+    // are ordered by two stable counting passes (end.x, then start.x).
+    const uint32 n = (uint32)collected.size();
+    schedule_cache.clear();
+    if (n == 0) return;
+    if (any_similarity_shared) {
+        size_t size = 1024;
+        while (size < 2 * (size_t)n) size *= 2;
+        seen_ends.assign(size, 0);
+        seen_similarity.assign(size, UINT32_MAX);
+        const uint32 mask = (uint32)size - 1;
+        uint32 kept = 0;
+        for (size_t r = 0; r < collected_runs.size(); r++) {
+            const uint32 similarity = collected_runs[r].similarity;
+            const uint32 to = r + 1 < collected_runs.size() ? collected_runs[r + 1].first : n;
+            for (uint32 i = collected_runs[r].first; i < to; i++) {
+                const line_segment_t seg = collected[i];
+                if (similarity_shared[similarity]) {
+                    const uint64_t ends =
+                        (uint64_t)(uint16)seg.start.x | (uint64_t)(uint16)seg.start.y << 16 |
+                        (uint64_t)(uint16)seg.end.x << 32 | (uint64_t)(uint16)seg.end.y << 48;
+                    const uint64_t h = (ends ^ similarity * 0x9E3779B97F4A7C15ull) * 0xBF58476D1CE4E5B9ull;
+                    uint32 at = (uint32)(h >> 32) & mask;
+                    bool equal = false;
+                    for (; seen_similarity[at] != UINT32_MAX && !equal; at = (at + 1) & mask)
+                        equal = seen_ends[at] == ends && seen_similarity[at] == similarity;
+                    if (equal) {
+                        if (seg.start.x >= 0 && (size_t)seg.end.x + 1 < end_count.size())
+                            end_count[(size_t)seg.end.x + 1]--;
+                        continue;
+                    }
+                    seen_ends[at] = ends;
+                    seen_similarity[at] = similarity;
+                }
+                collected[kept++] = seg;
+            }
+        }
+        collected.resize(kept);
     }
-    while (schedule_cache.get_count() > kept) schedule_cache.pop_back();
+
+    // Counting passes over x from 0 to the world's width (the counts of end.x were taken while
+    // collecting); a segment outside (none of a stop is) leaves the order to a stable sort.
+    if (collected_outside) {
+        std::stable_sort(collected.begin(), collected.end(), LineSegmentOrdering);
+        for (const line_segment_t& seg : collected) schedule_cache.append(seg);
+        return;
+    }
+    for (size_t k = 1; k < end_count.size(); k++) end_count[k] += end_count[k - 1];
+    start_count.assign(end_count.size(), 0);
+    ordered.resize(collected.size());
+    for (const line_segment_t& seg : collected) {
+        ordered[end_count[(size_t)seg.end.x]++] = seg;
+        start_count[(size_t)seg.start.x + 1]++;
+    }
+    for (size_t k = 1; k < start_count.size(); k++) start_count[k] += start_count[k - 1];
+    if (!collected.empty()) schedule_cache.store_at((uint32)collected.size() - 1, collected.back());
+    for (const line_segment_t& seg : ordered) schedule_cache[start_count[(size_t)seg.start.x]++] = seg;
 }
 
 bool reliefkarte_t::draw_schedule_cache(scr_coord pos) {

@@ -144,6 +144,7 @@ void savegame_frame_t::fill_list() {
             }
             add_file(fullpath.c_str(), name, get_info(fullpath.c_str()), !cut_suffix);
         }
+        if (section_added && sorts_rows()) order_section();
     }
 }
 
@@ -162,6 +163,7 @@ void savegame_frame_t::add_section(const std::string& path) {
     label->set_tooltip(copy_text(shown.c_str()));
     entries.push_back(dir_entry_t(nullptr, nullptr, label, LI_HEADER, nullptr));
     num_sections++;
+    section_start = entries.size();
 }
 
 void savegame_frame_t::add_file(const char* fullpath, const char* filename, const char* info,
@@ -178,19 +180,17 @@ void savegame_frame_t::add_file(const char* fullpath, const char* filename, cons
     del->init(button_t::roundbox, "X");
     const dir_entry_t row(button, del, label, LI_ENTRY, copy_text(fullpath));
 
-    // The current pak set's files come first in each section.
-    std::string prefix;
-    if (!env_t::objfilename.empty()) {
-        prefix.assign(env_t::objfilename.c_str(), env_t::objfilename.size() - 1);
-        prefix += " -";
+    if (sorts_rows()) {
+        // Put in order once the section is complete (order_section).
+        entries.push_back(row);
+        return;
     }
+    // The current pak set's files come first in each section.
+    const std::string prefix = current_pak_prefix();
     auto in_group = [&](const dir_entry_t& r) {
         return begins_with(r.label->get_text_pointer(), prefix.c_str());
     };
-    auto start = entries.begin();
-    for (auto it = entries.begin(); it != entries.end(); ++it) {
-        if (it->type == LI_HEADER) start = it + 1;
-    }
+    const auto start = entries.begin() + (std::ptrdiff_t)section_start;
     auto pos = start;
     if (begins_with(row.label->get_text_pointer(), prefix.c_str())) {
         while (pos != entries.end() && in_group(*pos) &&
@@ -202,6 +202,30 @@ void savegame_frame_t::add_file(const char* fullpath, const char* filename, cons
             ++pos;
     }
     entries.insert(pos, row);
+}
+
+std::string savegame_frame_t::current_pak_prefix() {
+    std::string prefix;
+    if (!env_t::objfilename.empty()) {
+        prefix.assign(env_t::objfilename.c_str(), env_t::objfilename.size() - 1);
+        prefix += " -";
+    }
+    return prefix;
+}
+
+void savegame_frame_t::order_section() {
+    // What inserting each row one by one gives: the current pak set's files first, each part
+    // in the order of compare_items, rows it does not order keeping the order they came in.
+    const std::string prefix = current_pak_prefix();
+    const auto start = entries.begin() + (std::ptrdiff_t)section_start;
+    const auto others = std::stable_partition(start, entries.end(), [&](const dir_entry_t& r) {
+        return begins_with(r.label->get_text_pointer(), prefix.c_str());
+    });
+    auto before = [this](const dir_entry_t& a, const dir_entry_t& b) {
+        return compare_items(b, a.label->get_text_pointer(), a.button->get_text());
+    };
+    std::stable_sort(start, others, before);
+    std::stable_sort(others, entries.end(), before);
 }
 
 void savegame_frame_t::list_filled() {

@@ -76,6 +76,10 @@ protected:
     virtual void fill_list();
     // True when a new row (info, name) must stand before row.
     virtual bool compare_items(const dir_entry_t& row, const char* info, const char* name);
+    // Whether compare_items orders rows by their own label and button texts, so that a section
+    // is sorted once it is complete instead of each row being inserted in place (the same
+    // order, without the cost growing with the square of the rows).
+    virtual bool sorts_rows() const { return true; }
     virtual bool cancel_action(const char*) { return true; }
     // Removes the file for good; true would close the window.
     virtual bool del_action(const char* fullpath);
@@ -94,6 +98,10 @@ protected:
     void add_path(const char* path);
     void add_section(const std::string& path);
     void add_file(const char* fullpath, const char* filename, const char* info, bool no_cutting_suffix);
+    // The label start of the current pak set's files ("pak -"), empty without a pak set.
+    static std::string current_pak_prefix();
+    // Puts the rows of the last section into the order inserting them one by one gives.
+    void order_section();
     // Puts the rows into the window and sizes it for at most 12 rows.
     void list_filled();
 
@@ -116,6 +124,8 @@ protected:
 
     std::vector<dir_entry_t> entries;
     uint32 num_sections = 0;
+    // The first row of the last section.
+    size_t section_start = 0;
     bool delete_enabled;
     bool label_enabled = true;
     // The delete column removes files (tooltip, second click); false when it holds other buttons.

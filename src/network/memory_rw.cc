@@ -7,19 +7,6 @@
 #include "tpl/tpl_assert.h"
 #include "utils/plainstring.h"
 
-void memory_rw_t::rdwr_past_end(void* data, uint32 n) {
-    overflow = true;
-    const uint32 len = index < max_size ? max_size - index : 0;
-    if (len > 0 && len < n) {
-        if (saving) {
-            memcpy(ptr + index, data, len);
-        } else {
-            memcpy(data, ptr + index, len);
-        }
-    }
-    index += len;
-}
-
 void memory_rw_t::rdwr_double(double& d) {
     rdwr_raw(&d, 8);
 }

@@ -61,9 +61,11 @@ public:
 
 protected:
     // Copies up to n bytes between data and the buffer; bytes beyond the end are not copied.
-    // Inline with the common case first: values are mostly 1 to 8 bytes.
+    // Inline with the common case first: values are mostly 1 to 8 bytes. Neither the object's
+    // nor the value's address is passed to a function, so both can stay in registers.
     void rdwr_raw(void* data, uint32 n) {
-        if (index <= max_size && max_size - index >= n) {
+        // In 64 bits the sum cannot wrap: one test where the position may lie past the end.
+        if ((uint64)index + n <= max_size) {
             if (saving) {
                 memcpy(ptr + index, data, n);
             } else {
@@ -72,10 +74,19 @@ protected:
             index += n;
             return;
         }
-        rdwr_past_end(data, n);
+        // The bytes up to the end, fewer than n.
+        overflow = true;
+        const uint32 rest = index < max_size ? max_size - index : 0;
+        const uint32 len = rest < n ? rest : n;
+        if (len > 0) {
+            if (saving) {
+                memcpy(ptr + index, data, len);
+            } else {
+                memcpy(data, ptr + index, len);
+            }
+        }
+        index += len;
     }
-    // The bytes up to the end, and the overflow flag.
-    void rdwr_past_end(void* data, uint32 n);
     // Reads or writes the length of a text and returns it; 0 on overflow.
     uint16 rdwr_text_length(size_t length);
 

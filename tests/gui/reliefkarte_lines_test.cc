@@ -162,6 +162,54 @@ TEST_F(minimap_lines_test, SimilarSchedulesAndSecondConvoysAreDrawnOnce) {
     EXPECT_EQ(cache().get_count(), 3u);
 }
 
+TEST_F(minimap_lines_test, TheWholeNetworkAtOnceEqualsAddingScheduleAfterSchedule) {
+    // Repeated stops, schedules over the same stops in another order, with and without lines.
+    for (const auto& [names, on_line] : std::vector<std::pair<const char*, bool>>{{"ABC", true},
+                                                                                  {"CBA", false},
+                                                                                  {"ABAB", false},
+                                                                                  {"BCB", true},
+                                                                                  {"HBA", true},
+                                                                                  {"ABCH", false},
+                                                                                  {"ABC", false},
+                                                                                  {"AHCB", true}})
+        service(names, on_line);
+    show_lines();
+    const std::vector<seg_t> whole(cache().begin(), cache().end());
+    std::vector<uint32> through;
+    for (const char c : std::string("ABCH"))
+        through.push_back(map->schedules_through(stops[c]->get_basis_pos()));
+
+    // A rebuild showing no company leaves nothing behind; then each schedule is added in the
+    // rebuild's order (the lines, then the convoys without one), each segment put in place.
+    map->player_showed_on_map = 7;
+    map->invalidate_map_lines_cache();
+    map->update_schedule_cache();
+    map->player_showed_on_map = -1;
+    map->set_current_cnv(convoihandle_t());
+    vector_tpl<linehandle_t> lines;
+    owner->jorlinemgmt.get_lines(0, &lines);
+    for (linehandle_t line : lines) map->add_to_schedule_cache(line->get_convoy(0), false);
+    for (convoihandle_t c : world->convoys())
+        if (!c->get_line().is_bound()) map->add_to_schedule_cache(c, false);
+
+    ASSERT_EQ(cache().get_count(), whole.size());
+    for (uint32 i = 0; i < whole.size(); i++) {
+        SCOPED_TRACE(i);
+        const seg_t& a = whole[i];
+        const seg_t& b = cache()[i];
+        EXPECT_EQ(a.start, b.start);
+        EXPECT_EQ(a.end, b.end);
+        EXPECT_EQ(a.schedule, b.schedule);
+        EXPECT_EQ(a.player, b.player);
+        EXPECT_EQ(a.colorcount, b.colorcount);
+        EXPECT_EQ(a.start_offset, b.start_offset);
+        EXPECT_EQ(a.end_offset, b.end_offset);
+        EXPECT_EQ(a.start_diagonal, b.start_diagonal);
+    }
+    for (size_t i = 0; i < through.size(); i++)
+        EXPECT_EQ(map->schedules_through(stops["ABCH"[i]]->get_basis_pos()), through[i]) << "ABCH"[i];
+}
+
 TEST_F(minimap_lines_test, AirLinesTakeNoOffsets) {
     service("ABC", true);
     service("AB", true, {.wt = air_wt});

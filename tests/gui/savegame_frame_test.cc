@@ -1,5 +1,6 @@
 #include "gui/loadsave_frame.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -129,6 +130,30 @@ TEST(loadsave_frame, lists_the_current_pak_first_and_the_newest_first) {
                                   }));
     EXPECT_EQ(dialog.get_num_sections(), 1u);
     EXPECT_FALSE(dialog.get_entries().front().label->is_visible()) << "one section shows no header";
+}
+
+TEST(loadsave_frame, many_games_of_two_paks_come_in_the_same_order) {
+    install_t install;
+    // Times a few hours apart in a scrambled order; every third game is of another pak set.
+    std::vector<std::pair<time_t, std::string>> pak64, others;
+    for (int i = 0; i < 30; i++) {
+        const time_t t = 1700000000 + (time_t)((i * 17) % 30) * 7200;
+        const bool other = i % 3 == 0;
+        const std::string name = "game" + std::to_string(i);
+        write_savegame("save/" + name + ".sve", other ? "pakB/" : "pak64/", t);
+        (other ? others : pak64).push_back({t, name});
+    }
+    loadsave_frame_t dialog(true);
+    open_window(dialog);
+    std::vector<std::string> names;
+    for (const std::string& row : shown_rows(dialog)) names.push_back(row.substr(0, row.find(' ')));
+    // The current pak set's first, each part newest first.
+    std::vector<std::string> expected;
+    for (auto* part : {&pak64, &others}) {
+        std::sort(part->begin(), part->end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+        for (const auto& [t, name] : *part) expected.push_back(name);
+    }
+    EXPECT_EQ(names, expected);
 }
 
 TEST(loadsave_frame, writes_seen_entries_to_the_cache_and_reads_them_back) {
