@@ -29,6 +29,8 @@
 #include "display/text_observer.h"
 #include "gui/banner.h"
 #include "gui/climate_gui.h"
+#include "gui/color_gui.h"
+#include "gui/money_frame.h"
 #include "gui/convoi_info.h"
 #include "gui/components/gui_tab_panel.h"
 #include "gui/gui_theme.h"
@@ -559,6 +561,50 @@ protected:
         return std::vector<std::string>(faults.begin(), faults.end());
     }
 };
+
+// Windows drawn with the game's own font and the demo theme's skins, each pinned by the digest of
+// its own pixels, so that a fault in buttons, skins or texts shows; JOR_KEEP_GOLDEN=prefix keeps
+// each as prefix + name + ".png" to look at.
+class real_font_golden_test : public every_text_test {
+protected:
+    // The digest of the topmost window, drawn alone at (8, 8) after the clock reached a fixed time.
+    uint64 top_window_digest(const std::string& name) {
+        gui_frame_t* top = win_get_top();
+        EXPECT_NE(top, nullptr) << name;
+        if (!top) return 0;
+        win_set_pos(top, 8, 8);
+        demo_screen::clear();
+        display_all_win();
+        display_all_win();
+        const scr_size size = top->get_windowsize();
+        const std::vector<PIXVAL> frame = gui_kit::frame_pixels();
+        std::vector<PIXVAL> own;
+        for (int y = 8; y < 8 + size.h && y < H; y++)
+            for (int x = 8; x < 8 + size.w && x < W; x++) own.push_back(frame[(size_t)y * W + x]);
+        if (const char* keep = getenv("JOR_KEEP_GOLDEN"))
+            gui_kit::write_png(std::string(keep) + name + ".png", std::min<int>(size.w, W - 8),
+                               std::min<int>(size.h, H - 8), own);
+        close_all();
+        return gui_kit::pixel_digest(own);
+    }
+};
+
+TEST_F(real_font_golden_test, windows_of_the_first_bus) {
+    depot->show_info();
+    EXPECT_EQ(top_window_digest("real_font_depot"), 359046896448076369ull);
+    create_win(new money_frame_t(player), w_info, magic_none);
+    EXPECT_EQ(top_window_digest("real_font_finances"), 18213475400612029019ull);
+    bus->open_schedule_window(true);
+    EXPECT_EQ(top_window_digest("real_font_schedule"), 17836264087450320071ull);
+    create_win(new color_gui_t(), w_info, magic_none);
+    EXPECT_EQ(top_window_digest("real_font_display_options"), 4250670639129684913ull);
+    fabrik_t* mine = nullptr;
+    for (fabrik_t* fab : world.get_fab_list())
+        if (!mine && strcmp(fab->get_desc()->get_name(), "Kohlebergwerk") == 0) mine = fab;
+    ASSERT_NE(mine, nullptr);
+    mine->open_info_window();
+    EXPECT_EQ(top_window_digest("real_font_coal_mine"), 2725801989595618526ull);
+}
 
 std::string listed(const std::vector<std::string>& faults) {
     std::string s;
