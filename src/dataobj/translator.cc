@@ -1,4 +1,5 @@
 #include "dataobj/translator.h"
+#include "dataobj/translator_observer.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -274,9 +275,12 @@ const char* symbol(const char* key) {
 
 } // namespace
 
+void (*translator_lookup_observer)(const char* key) = nullptr;
+
 const char* translator::lang_info::translate(const char* text) const {
     if (text == nullptr) return "(null)";
     if (*text == 0) return text;
+    if (translator_lookup_observer) translator_lookup_observer(text);
     const char* t = texts.get(text);
     return t ? t : text;
 }

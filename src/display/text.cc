@@ -1,4 +1,5 @@
 #include "display/text.h"
+#include "display/text_observer.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -173,10 +174,13 @@ size_t display_fit_proportional(const char* text, scr_coord_val max_width, scr_c
     }
 }
 
+void (*display_text_observer)(const char* txt, sint32 len) = nullptr;
+
 int display_text_proportional_len_clip_rgb(scr_coord_val x_in, scr_coord_val y_in, const char* txt,
                                            control_alignment_t flags, PIXVAL color, bool dirty, sint32 len,
                                            sint8 clip_num) {
     if (txt == nullptr || large_font.num_chars == 0) return 0;
+    if (display_text_observer) display_text_observer(txt, len);
     if (len < 0) len = MAX_TEXT_BYTES;
     PIXVAL* const textur = display_get_textur();
     const int row_length = display_get_row_length();

@@ -11,9 +11,10 @@ bool write_demo_goods(const demo_pakset_t& set) {
         uint8 catg;
         uint16 speed_bonus, weight;
     };
-    // Categories: 0 special, 1 bulk, 2 piece goods, 3 liquids, 4 wood.
+    // Categories: 0 special, 1 bulk, 2 piece goods, 3 liquids, 4 wood. The masses are the units
+    // a capacity is counted in ("Plaetze": seats), translated by the texts.
     static const row_t rows[] = {
-        {"Passagiere", "Passagiere", 30, 0, 60, 80},
+        {"Passagiere", "Plaetze", 30, 0, 60, 80},
         {"Post", "Saecke", 40, 0, 40, 10},
         {"None", "units", 0, 0, 0, 0},
         {"Kohle", "tonnen", 12, 1, 5, 1000},

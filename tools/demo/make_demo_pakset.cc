@@ -20,6 +20,7 @@ bool write_demo_factories(const demo_pakset_t& set);
 bool write_demo_vehicles(const demo_pakset_t& set);
 bool write_demo_scenery(const demo_pakset_t& set);
 bool write_demo_config(const demo_pakset_t& set);
+bool write_demo_texts(const demo_pakset_t& set);
 bool write_demo_theme(const demo_pakset_t& theme_folder);
 
 static const demo_family_t demo_families[] = {
@@ -29,7 +30,7 @@ static const demo_family_t demo_families[] = {
     {"crossings", write_demo_crossings}, {"buildings", write_demo_buildings},
     {"factories", write_demo_factories}, {"vehicles", write_demo_vehicles},
     {"scenery", write_demo_scenery},     {"config", write_demo_config},
-    {"stations", write_demo_stations},
+    {"stations", write_demo_stations},   {"texts", write_demo_texts},
 };
 
 int main(int argc, char** argv) {

@@ -104,7 +104,7 @@ bool write_demo_scenery(const demo_pakset_t& set) {
         {"Spruce", 1 << 5, R::rgb(30, 90, 50), 2},
         {"Mountain_Pine", 1 << 6, R::rgb(50, 90, 60), 2},
         {"Snow_Fir", 1 << 7, R::rgb(60, 100, 80), 2},
-        // Two kinds sharing one translated name (see the texts below), told apart by object name.
+        // Two kinds sharing one translated name (see texts.cc), told apart by object name.
         {"Beech", 1 << 4, R::rgb(70, 140, 50), 2},
         {"Copper_Beech", 1 << 4, R::rgb(130, 60, 50), 2},
     };
@@ -113,8 +113,6 @@ bool write_demo_scenery(const demo_pakset_t& set) {
             scenery_writer_t::tree(t.name, c, t.climates, 10, t.seasons, tree_images(t.crown, t.seasons)));
     }
     if (!set.write_pak("trees.pak", std::move(trees))) return false;
-    const std::string texts = "# English names of the demo set's objects\nCopper_Beech\nBeech\n";
-    if (!set.write_file("text/en.tab", std::vector<uint8>(texts.begin(), texts.end()))) return false;
 
     std::vector<pak_node_t> objects;
     objects.push_back(

@@ -1,0 +1,625 @@
+// Every text the interface shows, in English and in German: on a generated world of the demo set
+// with towns, factories, sights, a stop, a depot and a bus, every toolbar and dialog the menus
+// offer is opened (each tab of it shown), every object's window and every help page, every
+// tool's tooltip read, and each drawn line checked for keys left untranslated, texts of the
+// other language and characters the game's font lacks.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "bauer/hausbauer.h"
+#include "bauer/wegbauer.h"
+#include "boden/grund.h"
+#include "dataobj/environment.h"
+#include "dataobj/schedule.h"
+#include "dataobj/translator.h"
+#include "dataobj/translator_observer.h"
+#include "descriptor/building_desc.h"
+#include "descriptor/factory_desc.h"
+#include "descriptor/way_desc.h"
+#include "display/text.h"
+#include "display/text_observer.h"
+#include "gui/banner.h"
+#include "gui/climate_gui.h"
+#include "gui/color_gui.h"
+#include "gui/money_frame.h"
+#include "gui/convoi_info.h"
+#include "gui/components/gui_tab_panel.h"
+#include "gui/gui_theme.h"
+#include "gui/help_frame.h"
+#include "gui/jorwin.h"
+#include "gui/load_relief_frame.h"
+#include "gui/loadfont_frame.h"
+#include "gui/message_option.h"
+#include "gui/welt.h"
+#include "jorcity.h"
+#include "jorconvoi.h"
+#include "jordepot.h"
+#include "jorfab.h"
+#include "jorhalt.h"
+#include "jormenu.h"
+#include "jortool.h"
+#include "jortool_change_convoi.h"
+#include "jortool_change_depot.h"
+#include "jorworld.h"
+#include "player/jorplay.h"
+#include "tool_dispatch_kit.h"
+#include "unicode.h"
+#include "utils/cbuffer.h"
+#include "world_save_helper.h"
+#include "../display/display_fixture.h"
+#include "demo_screen.h"
+#include "gui_test_kit.h"
+#include "theme_state.h"
+
+namespace {
+
+constexpr int W = 1024, H = 768;
+
+// The settings window's number rows show their configuration keys as they are, untranslated.
+constexpr uint32 SETTINGS_DIALOG = 27;
+const std::string SETTINGS_WINDOW = "settings";
+constexpr uint32 HELP_DIALOG = 0;
+const std::string HELP_WINDOW = "help";
+
+// Keys that read the same in English and in German, so neither language translates them.
+const std::set<std::string> same_in_both = {
+    "Bus",      "Details",   "Deutsch", "English", "Export", "Filter:", "Hangar", "Info",  "Kiosk",
+    "max",      "min",       "Minimap", "Museum",  "Name",   "Obelisk", "OK",     "Pause", "Position",
+    "Relevant", "Revision:", "Signal",  "Start",   "Status", "Ticker",  "X",
+};
+
+// What the sweep saw: every line drawn (with the window it was drawn in) and every key looked up.
+struct census_t {
+    std::map<std::string, std::string> drawn;
+    std::set<std::string> keys;
+    // The keys looked up while each window was open.
+    std::map<std::string, std::set<std::string>> keys_at;
+    std::string where;
+};
+census_t* census = nullptr;
+
+void observe_text(const char* txt, sint32 len) {
+    std::string s = len < 0 ? std::string(txt) : std::string(txt, strnlen(txt, (size_t)len));
+    size_t start = 0;
+    while (start <= s.size()) {
+        size_t end = s.find('\n', start);
+        if (end == std::string::npos) end = s.size();
+        const std::string line = s.substr(start, end - start);
+        if (!line.empty()) census->drawn.emplace(line, census->where);
+        start = end + 1;
+    }
+}
+void observe_key(const char* key) {
+    census->keys.insert(key);
+}
+
+bool has_letter(const std::string& s) {
+    return std::any_of(s.begin(), s.end(), [](char c) { return isalpha((unsigned char)c); });
+}
+
+// A word made of letters, digits and underscores with an underscore in it, as object names and
+// keys are spelled ("dirt_road", "1LIGHT_CHOOSE"); a player never reads one.
+std::string raw_identifier_in(const std::string& s) {
+    std::string word;
+    for (size_t i = 0; i <= s.size(); i++) {
+        const char c = i < s.size() ? s[i] : ' ';
+        if (isalnum((unsigned char)c) || c == '_') {
+            word += c;
+            continue;
+        }
+        if (word.find('_') != std::string::npos && has_letter(word)) return word;
+        word.clear();
+    }
+    return "";
+}
+
+// Whether text is the translation of another of the keys.
+bool is_translation_of_other(const std::string& text, const std::set<std::string>& keys,
+                             const translator::lang_info& lang) {
+    for (const std::string& k : keys) {
+        if (k != text && lang.translate(k.c_str()) == text) return true;
+    }
+    return false;
+}
+
+// Whether line is key, or holds key as a whole word of at least four characters.
+bool shows_word(const std::string& line, const std::string& key) {
+    if (line == key) return true;
+    if (key.size() < 4) return false;
+    auto is_word_char = [](char c) { return isalnum((unsigned char)c) || c == '_' || (c & 0x80); };
+    for (size_t at = line.find(key); at != std::string::npos; at = line.find(key, at + 1)) {
+        const bool starts = at == 0 || !is_word_char(line[at - 1]);
+        const size_t end = at + key.size();
+        const bool ends = end == line.size() || !is_word_char(line[end]);
+        if (starts && ends) return true;
+    }
+    return false;
+}
+
+// The literal pieces of a printf format between its conversions ("Convoy %d of %d" gives "Convoy ",
+// " of " and ""); a single piece for a text without conversions.
+std::vector<std::string> format_pieces(const std::string& format) {
+    std::vector<std::string> pieces(1);
+    for (size_t i = 0; i < format.size(); i++) {
+        if (format[i] != '%') {
+            pieces.back() += format[i];
+            continue;
+        }
+        if (i + 1 < format.size() && format[i + 1] == '%') {
+            pieces.back() += '%';
+            i++;
+            continue;
+        }
+        size_t j = i + 1;
+        while (j < format.size() && strchr("0123456789.-+ #$'lhz", format[j])) j++;
+        if (j >= format.size() || !isalpha((unsigned char)format[j])) {
+            pieces.back() += format[i];
+            continue;
+        }
+        i = j;
+        pieces.emplace_back();
+    }
+    return pieces;
+}
+
+// Whether line reads as the format with some values put in for its conversions.
+bool matches_format(const std::string& line, const std::vector<std::string>& pieces) {
+    const std::string& first = pieces.front();
+    const std::string& last = pieces.back();
+    if (line.compare(0, first.size(), first) != 0) return false;
+    size_t at = first.size();
+    for (size_t i = 1; i + 1 < pieces.size(); i++) {
+        if (pieces[i].empty()) continue;
+        at = line.find(pieces[i], at);
+        if (at == std::string::npos) return false;
+        at += pieces[i].size();
+    }
+    return line.size() >= at + last.size() && line.compare(line.size() - last.size(), last.size(), last) == 0;
+}
+
+// A drawn line that shows a line of key: as a whole word, or as its format filled in; empty
+// when none does. Key lines of fewer than four letters are too common to tell.
+std::string line_showing(const std::string& key, const std::map<std::string, std::string>& drawn) {
+    size_t start = 0;
+    while (start <= key.size()) {
+        size_t end = key.find('\n', start);
+        if (end == std::string::npos) end = key.size();
+        const std::string part = key.substr(start, end - start);
+        start = end + 1;
+        const std::vector<std::string> pieces = format_pieces(part);
+        std::string letters;
+        for (const std::string& p : pieces) letters += p;
+        if (std::count_if(letters.begin(), letters.end(), [](char c) { return isalpha((unsigned char)c); }) <
+            4)
+            continue;
+        for (const auto& [line, where] : drawn) {
+            if (where.rfind("help", 0) == 0) continue; // prose, no keys
+            if (pieces.size() == 1 ? shows_word(line, part) || (part != key && line == part)
+                                   : matches_format(line, pieces))
+                return line;
+        }
+    }
+    return "";
+}
+
+class every_text_test : public world_save_test_base_t {
+protected:
+    every_text_test() : world_save_test_base_t("every_text_") {}
+
+    theme_state_t saved_theme;
+    std::string saved_font = env_t::fontname;
+    std::string saved_program_dir = env_t::program_dir;
+    const char* saved_iso = env_t::language_iso;
+    std::filesystem::path saved_cwd = std::filesystem::current_path();
+    bool saved_single_info = env_t::single_info;
+    player_t* player = nullptr;
+    convoihandle_t bus;
+    halthandle_t stops[2];
+    depot_t* depot = nullptr;
+
+    void SetUp() override {
+        world_save_test_base_t::SetUp();
+        fake_platform_t::install();
+        env_t::fontname = JOR_BUILD_DIR "/font/prop.fnt";
+        jorgraph_init(W, H, 0);
+        ASSERT_TRUE(is_display_init());
+        use_demo_theme();
+        // The build folder is a program folder: text/ holds the game's texts, pak/text/ the set's.
+        snprintf(env_t::program_dir, sizeof(env_t::program_dir), "%s/", JOR_BUILD_DIR);
+        translator::free_all();
+        {
+            log_capture_t log;
+            ASSERT_TRUE(translator::load("pak/"));
+        }
+        std::filesystem::current_path(saved_cwd);
+        // Towns and stops take their names from the lists of the language chosen at the start.
+        translator::set_language("en");
+        env_t::single_info = false;
+        tool_t::init_menu();
+        tool_t::read_menu(demo_pakset::folder());
+        generate_seeded({64, 64, 33, 3, 12, 2});
+        win_set_world(&world);
+        player = world.get_active_player();
+        build_bus_line();
+    }
+    void TearDown() override {
+        display_text_observer = nullptr;
+        translator_lookup_observer = nullptr;
+        destroy_all_win(true);
+        process_kill_list();
+        world.set_tool(tool_t::general_tool[0], player);
+        tool_t::exit_menu();
+        win_set_world(nullptr);
+        translator::free_all();
+        env_t::language_iso = saved_iso;
+        snprintf(env_t::program_dir, sizeof(env_t::program_dir), "%s", saved_program_dir.c_str());
+        std::filesystem::current_path(saved_cwd);
+        env_t::single_info = saved_single_info;
+        jorgraph_exit();
+        env_t::fontname = saved_font;
+        world_save_test_base_t::TearDown();
+    }
+
+    // The demo theme's sizes and colours and the skins the demo set loaded with it (the theme
+    // file's own reading of the skins is left out, as the set has them already).
+    void use_demo_theme() {
+        std::ifstream in(JOR_BUILD_DIR "/themes/themes.tab");
+        std::ofstream out(folder + "themes.tab");
+        for (std::string line; std::getline(in, line);)
+            if (line.rfind("themeimages=", 0) != 0) out << line << "\n";
+        out.close();
+        ASSERT_TRUE(gui_theme_t::themes_init((folder + "themes.tab").c_str(), false));
+        gui_theme_t::init_gui_from_images();
+    }
+
+    // A stop at the town hall road of the first two towns, a depot beside the first and a bus
+    // between them, so that stop, depot, convoy and schedule windows have something to show.
+    void build_bus_line() {
+        ASSERT_GE(world.get_cities().get_count(), 2u);
+        const building_desc_t* stop_desc = hausbauer_t::get_desc("BusStop");
+        const building_desc_t* depot_desc = hausbauer_t::get_desc("CarDepot");
+        ASSERT_NE(stop_desc, nullptr);
+        ASSERT_NE(depot_desc, nullptr);
+        koord3d at[2];
+        for (int i = 0; i < 2; i++) {
+            at[i] = world.lookup_kartenboden(world.get_cities()[i]->get_townhall_road())->get_pos();
+            stops[i] = haltestelle_t::create(at[i].get_2d(), player);
+            ASSERT_NE(hausbauer_t::build_station_extension_depot(player, at[i], 0, stop_desc, &stops[i]),
+                      nullptr);
+            // Named as the stop tool names a new road stop.
+            char* name = stops[i]->create_name(at[i].get_2d(), "H");
+            stops[i]->set_name(name);
+            delete[] name;
+        }
+        const way_desc_t* road =
+            way_builder_t::weg_search(road_wt, 50, world.get_timeline_year_month(), type_flat);
+        for (int y = 0; y < world.get_size().y && !depot; y++)
+            for (int x = 0; x < world.get_size().x && !depot; x++) {
+                grund_t* gr = world.lookup_kartenboden(koord(x, y));
+                grund_t* on = world.lookup_kartenboden(koord(x + 1, y));
+                if (!free_site(gr) || !free_site(on) || on->get_pos().z != gr->get_pos().z) continue;
+                gr->obj_loesche_alle(nullptr);
+                on->obj_loesche_alle(nullptr);
+                way_builder_t builder(player);
+                builder.init_builder(way_builder_t::strasse, road);
+                builder.calc_route(gr->get_pos(), on->get_pos());
+                if (builder.get_count() != 2) continue;
+                builder.build();
+                if (hausbauer_t::build_station_extension_depot(player, gr->get_pos(), 0, depot_desc, nullptr))
+                    depot = gr->get_depot();
+            }
+        ASSERT_NE(depot, nullptr);
+        const std::string buy = "a," + std::string(depot->get_pos().get_str()) + ",0,Bus";
+        tool_dispatch_t::result_t r =
+            tool_dispatch_t::run(world, tool_change_depot_t::TOOL_CHANGE_DEPOT, buy, player);
+        ASSERT_FALSE(r.refused()) << r.log;
+        ASSERT_EQ(depot->get_convoy_list().get_count(), 1u);
+        bus = depot->get_convoy_list().front();
+        truck_schedule_t edited;
+        ASSERT_TRUE(edited.append(world.lookup(at[0])));
+        ASSERT_TRUE(edited.append(world.lookup(at[1])));
+        cbuffer_t text;
+        edited.sprintf_schedule(text);
+        r = tool_dispatch_t::run(world, tool_change_convoi_t::ID,
+                                 "g," + std::to_string(bus.get_id()) + "," + text.get_str(), player);
+        ASSERT_FALSE(r.refused()) << r.log;
+        // A few steps, so that the lists and charts have a month of something.
+        for (int i = 0; i < 40; i++) {
+            world.sync_step(20, true, false);
+            if (i % 4 == 0) world.step();
+        }
+    }
+
+    // Flat open land, maybe with trees or rocks on it.
+    static bool free_site(grund_t* gr) {
+        if (!gr || gr->get_typ() != grund_t::boden || gr->get_grund_hang() != slope_t::flat || gr->hat_wege())
+            return false;
+        for (uint8 n = 0; n < gr->get_top(); n++) {
+            const obj_t::typ t = gr->obj_bei(n)->get_typ();
+            if (t != obj_t::baum && t != obj_t::groundobj) return false;
+        }
+        return true;
+    }
+
+    // Draws every open window twice (some fill their texts at their first draw), then each
+    // further tab of every tab panel in them.
+    void draw_all(const std::string& where) {
+        census->where = where;
+        redraw(where);
+        gui_frame_t* top = win_get_top();
+        if (!top) return;
+        for (gui_tab_panel_t* tabs : tab_panels_in(*top)) {
+            for (int t = 0; t < tabs->get_count(); t++) {
+                tabs->set_active_tab_index(t);
+                redraw(where + " tab " + std::to_string(t));
+            }
+        }
+    }
+    // Draws the windows twice (some fill their texts at their first draw); JOR_KEEP_GOLDEN=prefix
+    // keeps each frame as a PNG to look at.
+    void redraw(const std::string& name) {
+        demo_screen::clear();
+        display_all_win();
+        display_all_win();
+        if (const char* keep = getenv("JOR_KEEP_GOLDEN")) {
+            std::string file = name;
+            for (char& c : file) c = isalnum((unsigned char)c) ? c : '_';
+            gui_kit::write_png(std::string(keep) + translator::get_lang()->iso + "_" + file + ".png", W, H,
+                               gui_kit::frame_pixels());
+        }
+    }
+    static std::vector<gui_tab_panel_t*> tab_panels_in(const gui_container_t& root) {
+        std::vector<gui_tab_panel_t*> found;
+        for (gui_component_t* k : root.get_components()) {
+            if (auto* tabs = dynamic_cast<gui_tab_panel_t*>(k)) found.push_back(tabs);
+            if (auto* sub = dynamic_cast<const gui_container_t*>(k)) {
+                for (gui_tab_panel_t* t : tab_panels_in(*sub)) found.push_back(t);
+            }
+        }
+        return found;
+    }
+    void close_all() {
+        destroy_all_win(true);
+        process_kill_list();
+    }
+    // Opens a window, draws it with all its tabs and closes it again.
+    void show(gui_frame_t* frame, const std::string& where) {
+        if (!frame) return;
+        create_win(frame, w_info, magic_none);
+        draw_all(where);
+        close_all();
+    }
+    // A tooltip counts as drawn text.
+    void read(const char* text, const std::string& where) {
+        if (!text || !*text) return;
+        census->where = where;
+        observe_text(text, -1);
+    }
+
+    // Everything a player can open, in the current language.
+    void sweep() {
+        // The toolbars, their tools' tooltips and the windows of the dialog tools.
+        for (toolbar_t* bar : tool_t::toolbar_tool) {
+            bar->update(player);
+            read(bar->get_tooltip(player), "toolbar");
+            if (bar->get_index() != 0) {
+                bar->init(player);
+                draw_all(std::string("toolbar ") + bar->get_title());
+            }
+            for (tool_t* t : bar->tools)
+                read(t->get_tooltip(player), std::string("tooltip in ") + bar->get_title());
+            close_all();
+        }
+        for (uint32 i = 0; i < tool_t::dialog_tool.get_count(); i++) {
+            tool_t* dialog = tool_t::dialog_tool[i];
+            if (!dialog) continue;
+            read(dialog->get_tooltip(player), "dialog tooltip");
+            dialog->init(player);
+            draw_all(i == SETTINGS_DIALOG ? SETTINGS_WINDOW
+                     : i == HELP_DIALOG   ? HELP_WINDOW
+                                          : "dialog " + std::to_string(i));
+            close_all();
+        }
+        // Windows the menus reach through other windows.
+        show(new banner_t(), "banner");
+        show(new welt_gui_t(&env_t::default_settings), "new world");
+        show(new climate_gui_t(&env_t::default_settings), "climates");
+        show(new load_relief_frame_t(&env_t::default_settings), "load relief");
+        show(new loadfont_frame_t(), "font");
+        show(new message_option_t(), "message options");
+        // The windows of the world's objects.
+        std::set<int> kinds;
+        for (int y = 0; y < world.get_size().y; y++)
+            for (int x = 0; x < world.get_size().x; x++) {
+                grund_t* gr = world.lookup_kartenboden(koord(x, y));
+                if (!gr) continue;
+                for (uint8 n = 0; n < gr->get_top(); n++) {
+                    obj_t* o = gr->obj_bei(n);
+                    if (!o) continue;
+                    if (!kinds.insert(o->get_typ()).second) continue;
+                    o->show_info();
+                    draw_all("info of object kind " + std::to_string(o->get_typ()));
+                    close_all();
+                }
+                if (kinds.insert(1000 + gr->get_typ()).second) {
+                    gr->open_info_window();
+                    draw_all("ground info");
+                    close_all();
+                }
+            }
+        for (fabrik_t* fab : world.get_fab_list()) {
+            fab->open_info_window();
+            draw_all(std::string("factory ") + fab->get_desc()->get_name());
+            close_all();
+        }
+        for (stadt_t* town : world.get_cities()) {
+            town->open_info_window();
+            draw_all("town");
+            close_all();
+        }
+        stops[0]->open_info_window();
+        draw_all("stop");
+        close_all();
+        depot->show_info();
+        draw_all("depot");
+        close_all();
+        bus->open_info_window();
+        draw_all("convoy");
+        close_all();
+        show(new convoi_info_t(bus), "convoy info");
+        bus->open_schedule_window(true);
+        draw_all("schedule");
+        close_all();
+        // The help pages of the language.
+        const std::string pages = std::string(JOR_BUILD_DIR) + "/text/" + translator::get_lang()->iso;
+        if (std::filesystem::is_directory(pages)) {
+            for (const auto& entry : std::filesystem::directory_iterator(pages)) {
+                show(new help_frame_t(entry.path().filename().c_str()),
+                     "help " + entry.path().filename().string());
+            }
+        }
+        // The message of a saved game.
+        world.save((folder + "every_text.sve").c_str(), loadsave_t::zipped, env_t::savegame_version_str,
+                   false);
+        draw_all("after saving");
+        close_all();
+    }
+
+    // Runs the sweep in language iso and lists what a player of it should not see.
+    std::vector<std::string> faults_in(const char* iso, const char* other_iso) {
+        translator::set_language(iso);
+        const int lang = translator::get_language(iso), other = translator::get_language(other_iso);
+        EXPECT_GE(lang, 0);
+        EXPECT_GE(other, 0);
+        if (lang < 0 || other < 0) return {"language missing"};
+        census_t seen;
+        census = &seen;
+        display_text_observer = observe_text;
+        translator_lookup_observer = observe_key;
+        sweep();
+        display_text_observer = nullptr;
+        translator_lookup_observer = nullptr;
+        census = nullptr;
+
+        const translator::lang_info& mine = translator::get_langs()[lang];
+        const translator::lang_info& theirs = translator::get_langs()[other];
+        auto has_entry = [](const translator::lang_info& l, const std::string& k) {
+            return l.texts.get(k.c_str()) != nullptr;
+        };
+        std::set<std::string> faults;
+        // The other language's own texts: where it translates a key differently from this one.
+        std::map<std::string, std::string> foreign;
+        for (const std::string& k : seen.keys) {
+            const std::string t = theirs.translate(k.c_str());
+            if (has_entry(theirs, k) && t != mine.translate(k.c_str()) && has_letter(t)) foreign[t] = k;
+        }
+        for (const auto& [line, where] : seen.drawn) {
+            const std::string at = " (" + where + ")";
+            if (where == SETTINGS_WINDOW && !seen.keys_at[where].count(line)) continue;
+            for (const char* p = line.c_str(); *p;) {
+                const utf32 c = utf8_decoder_t::decode((const utf8*&)p);
+                if (c != '\n' && !large_font.has_glyph(c)) {
+                    char code[16];
+                    snprintf(code, sizeof(code), "U+%04X", (unsigned)c);
+                    faults.insert(std::string("no glyph ") + code + " in \"" + line + "\"" + at);
+                }
+            }
+            // Help pages are prose of a file per language, whose words are no keys.
+            const bool prose = where.rfind("help ", 0) == 0 || where == HELP_WINDOW;
+            if (!prose && has_entry(mine, line) && mine.translate(line.c_str()) != line)
+                faults.insert("key drawn untranslated: \"" + line + "\"" + at);
+            const std::string raw = raw_identifier_in(line);
+            if (!raw.empty()) faults.insert("raw name \"" + raw + "\" in \"" + line + "\"" + at);
+            auto f = foreign.find(line);
+            if (f != foreign.end() && !same_in_both.count(line))
+                faults.insert(std::string("text of ") + other_iso + " \"" + line + "\" for key \"" +
+                              f->second + "\"" + at);
+        }
+        // A key shown without a translation must be this language's own word, which the other
+        // language then translates. Texts translated already and looked up once more are no keys.
+        for (const std::string& k : seen.keys) {
+            if (has_entry(mine, k) || has_entry(theirs, k) || !has_letter(k) || same_in_both.count(k))
+                continue;
+            if (is_translation_of_other(k, seen.keys, mine)) continue;
+            // Addresses, and tooltips the tool bar looks up once more with their costs in them.
+            if (k.rfind("https://", 0) == 0 ||
+                (k.find('$') != std::string::npos && k.find('%') == std::string::npos))
+                continue;
+            if (const std::string line = line_showing(k, seen.drawn); !line.empty())
+                faults.insert("no translation in either language: \"" + k + "\" in \"" + line + "\" (" +
+                              seen.drawn.at(line) + ")");
+        }
+        return std::vector<std::string>(faults.begin(), faults.end());
+    }
+};
+
+// Windows drawn with the game's own font and the demo theme's skins, each pinned by the digest of
+// its own pixels, so that a fault in buttons, skins or texts shows; JOR_KEEP_GOLDEN=prefix keeps
+// each as prefix + name + ".png" to look at.
+class real_font_golden_test : public every_text_test {
+protected:
+    // The digest of the topmost window, drawn alone at (8, 8) after the clock reached a fixed time.
+    uint64 top_window_digest(const std::string& name) {
+        gui_frame_t* top = win_get_top();
+        EXPECT_NE(top, nullptr) << name;
+        if (!top) return 0;
+        win_set_pos(top, 8, 8);
+        demo_screen::clear();
+        display_all_win();
+        display_all_win();
+        const scr_size size = top->get_windowsize();
+        const std::vector<PIXVAL> frame = gui_kit::frame_pixels();
+        std::vector<PIXVAL> own;
+        for (int y = 8; y < 8 + size.h && y < H; y++)
+            for (int x = 8; x < 8 + size.w && x < W; x++) own.push_back(frame[(size_t)y * W + x]);
+        if (const char* keep = getenv("JOR_KEEP_GOLDEN"))
+            gui_kit::write_png(std::string(keep) + name + ".png", std::min<int>(size.w, W - 8),
+                               std::min<int>(size.h, H - 8), own);
+        close_all();
+        return gui_kit::pixel_digest(own);
+    }
+};
+
+TEST_F(real_font_golden_test, windows_of_the_first_bus) {
+    depot->show_info();
+    EXPECT_EQ(top_window_digest("real_font_depot"), 359046896448076369ull);
+    create_win(new money_frame_t(player), w_info, magic_none);
+    EXPECT_EQ(top_window_digest("real_font_finances"), 18213475400612029019ull);
+    bus->open_schedule_window(true);
+    EXPECT_EQ(top_window_digest("real_font_schedule"), 17836264087450320071ull);
+    create_win(new color_gui_t(), w_info, magic_none);
+    EXPECT_EQ(top_window_digest("real_font_display_options"), 4250670639129684913ull);
+    fabrik_t* mine = nullptr;
+    for (fabrik_t* fab : world.get_fab_list())
+        if (!mine && strcmp(fab->get_desc()->get_name(), "Kohlebergwerk") == 0) mine = fab;
+    ASSERT_NE(mine, nullptr);
+    mine->open_info_window();
+    EXPECT_EQ(top_window_digest("real_font_coal_mine"), 2725801989595618526ull);
+}
+
+std::string listed(const std::vector<std::string>& faults) {
+    std::string s;
+    for (const std::string& f : faults) s += "  " + f + "\n";
+    return s;
+}
+
+TEST_F(every_text_test, english_player_sees_english_only) {
+    const std::vector<std::string> faults = faults_in("en", "de");
+    EXPECT_TRUE(faults.empty()) << faults.size() << " faults:\n" << listed(faults);
+}
+
+TEST_F(every_text_test, german_player_sees_german_only) {
+    const std::vector<std::string> faults = faults_in("de", "en");
+    EXPECT_TRUE(faults.empty()) << faults.size() << " faults:\n" << listed(faults);
+}
+
+} // namespace
