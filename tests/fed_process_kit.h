@@ -97,16 +97,40 @@ public:
     }
 
     using clock = std::chrono::steady_clock;
-    // The end of a test's waiting, four minutes on: sanitized game processes keep pace with the
-    // wall clock only on a quiet machine, and a fully loaded one makes them several times slower.
-    static clock::time_point deadline_from_now() { return clock::now() + std::chrono::seconds(240); }
-    // Waits until done holds or the deadline passed; whether it held.
-    static bool wait_until(clock::time_point deadline, const std::function<bool()>& done) {
-        while (clock::now() < deadline) {
+    // Waits until done holds for as long as the started processes make progress: it gives up
+    // only when none of their logs and reports grew for stall_limit (a game that hangs or has
+    // died), or at the cap, far beyond what a loaded machine needs. Whether done held.
+    bool wait_while_progressing(const std::function<bool()>& done,
+                                std::chrono::seconds stall_limit = std::chrono::seconds(180),
+                                std::chrono::seconds cap = std::chrono::seconds(1800)) const {
+        const clock::time_point end = clock::now() + cap;
+        uintmax_t seen = progress();
+        clock::time_point last_change = clock::now();
+        while (clock::now() < end) {
             if (done()) return true;
+            const uintmax_t now_seen = progress();
+            if (now_seen != seen) {
+                seen = now_seen;
+                last_change = clock::now();
+            } else if (clock::now() - last_change > stall_limit) {
+                ADD_FAILURE() << "no process made progress for " << stall_limit.count() << " s";
+                return done();
+            }
             usleep(100000);
         }
         return done();
+    }
+    // What the started processes have written: the sizes of their logs and reports together.
+    uintmax_t progress() const {
+        uintmax_t sum = 0;
+        for (const process_t& p : processes) {
+            for (const std::string* file : {&p.log, &p.report}) {
+                std::error_code ec;
+                const uintmax_t size = std::filesystem::file_size(*file, ec);
+                if (!ec) sum += size;
+            }
+        }
+        return sum;
     }
 
     const std::string folder;

@@ -63,9 +63,8 @@ protected:
                                 "$commands,$report", std::string("nickname = ") + name + "\n");
     }
 
-    fed_processes_t::clock::time_point deadline = fed_processes_t::deadline_from_now();
-
-    bool wait_for(const std::function<bool()>& done) { return fed_processes_t::wait_until(deadline, done); }
+    // Each wait lasts while the games make progress, however slow a loaded machine makes them.
+    bool wait_for(const std::function<bool()>& done) { return processes->wait_while_progressing(done); }
     // Waits for a report line after the last one seen now that satisfies test.
     bool wait_for_report(const process_t& p, const std::function<bool(const report_line_t&)>& test) {
         const size_t seen = report_of(p.report).size();

@@ -57,19 +57,16 @@ protected:
     }
     std::string client_address() const { return "net:127.0.0.1:" + std::to_string(port); }
 
-    using clock = fed_processes_t::clock;
-    clock::time_point deadline = fed_processes_t::deadline_from_now();
-
-    // Waits (until the overall deadline) for the report to reach step; whether it did.
+    // Waits, while the games make progress, for the report to reach step; whether it did.
     bool wait_for_step(const process_t& p, uint32 step) {
-        return fed_processes_t::wait_until(deadline, [&] {
+        return processes->wait_while_progressing([&] {
             const auto lines = report_lines(p.report);
             return !lines.empty() && lines.rbegin()->first >= step;
         });
     }
     bool wait_for_log(const process_t& p, const char* text) {
-        return fed_processes_t::wait_until(deadline,
-                                           [&] { return read_file(p.log).find(text) != std::string::npos; });
+        return processes->wait_while_progressing(
+            [&] { return read_file(p.log).find(text) != std::string::npos; });
     }
     // The steps both reports have, with their lines equal; how many there were.
     int compare(const process_t& a, const process_t& b) {
@@ -173,13 +170,15 @@ TEST_F(network_game_e2e_test, a_join_while_one_is_pending_is_busy_and_its_retry_
     }
     ASSERT_TRUE(busy) << "no join found another pending";
     // Once the first connection is gone, the retry is accepted.
+    // (The server gives one address a few joins at once, then one every few seconds.)
     int answer = -1;
-    while (answer != 1 && clock::now() < deadline) {
+    EXPECT_TRUE(processes->wait_while_progressing([&] {
         nwc_join_t retry("second");
-        ASSERT_TRUE(retry.send(second));
+        if (!retry.send(second)) return false;
         answer = join_answer(second);
         if (answer != 1) usleep(200000);
-    }
+        return answer == 1;
+    }));
     EXPECT_EQ(answer, 1);
     close(second);
 }

@@ -156,8 +156,8 @@ TEST_F(nwc_service_test, FailedLoginsFromOneAddressMakeItWaitOverNewConnections)
         }
         EXPECT_EQ(login(fd, "guess"), 0);
     }
-    for (int g : guessers) close(g);
     connect_client(fd);
+    for (int g : guessers) close(g);
     // Now even the right password waits, and the refusals do not make the wait longer.
     EXPECT_EQ(nwc_service_t::login_wait_ms(0x7F000001u), nwc_service_t::LOGIN_DELAY_MS);
     EXPECT_EQ(login(fd, "pw"), 0);

@@ -52,13 +52,8 @@ protected:
                                 "1,0,$report,0");
     }
 
-    const fed_process::fed_processes_t::clock::time_point deadline =
-        fed_process::fed_processes_t::deadline_from_now();
-
-    // Waits (until the overall deadline) for what; whether it came.
-    bool wait_until(const std::function<bool()>& what) {
-        return fed_process::fed_processes_t::wait_until(deadline, what);
-    }
+    // Waits for what while the games make progress; whether it came.
+    bool wait_until(const std::function<bool()>& what) { return processes->wait_while_progressing(what); }
     uint32 last_step(const fed_process::process_t& p) {
         const auto lines = report_lines(p.report);
         return lines.empty() ? 0 : lines.rbegin()->first;

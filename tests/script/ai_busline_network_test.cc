@@ -53,25 +53,24 @@ TEST_F(ai_busline_network_test, the_server_company_builds_and_runs_the_line_and_
 
     fed_process::fed_processes_t run(folder, {"config", "text", "font", "themes", "pak", "script"});
     const std::string port = std::to_string(tcp_pair_kit::free_port());
-    const auto deadline = fed_process::fed_processes_t::deadline_from_now();
     const std::string feed = "1,0,$report,0";
     fed_process::process_t& server =
         run.start("server", "tests/jorvalund_fed", {"-server", port, "-load", "e2e"}, "JOR_TEST_FEED", feed);
-    ASSERT_TRUE(run.wait_until(deadline, [&] { return last_step(server) >= 20; }))
+    ASSERT_TRUE(run.wait_while_progressing([&] { return last_step(server) >= 20; }))
         << game_process::read_file(server.log);
     fed_process::process_t& client =
         run.start("client", "tests/jorvalund_fed", {"-load", "net:127.0.0.1:" + port}, "JOR_TEST_FEED", feed);
-    ASSERT_TRUE(run.wait_until(deadline, [&] { return last_step(client) > 0; }))
+    ASSERT_TRUE(run.wait_while_progressing([&] { return last_step(client) > 0; }))
         << game_process::read_file(client.log);
 
     const std::string script_log = server_home + "/jorvalund/script-ai-3.log";
-    ASSERT_TRUE(run.wait_until(
-        deadline,
-        [&] { return game_process::read_file(script_log).find("The bus line runs") != std::string::npos; }))
-        << game_process::read_file(script_log) << game_process::read_file(server.log);
+    ASSERT_TRUE(run.wait_while_progressing([&] {
+        return game_process::read_file(script_log).find("The bus line runs") != std::string::npos;
+    })) << game_process::read_file(script_log)
+        << game_process::read_file(server.log);
     // Both machines a while past the start of the bus.
     const uint32 end = last_step(server) + 150;
-    ASSERT_TRUE(run.wait_until(deadline, [&] {
+    ASSERT_TRUE(run.wait_while_progressing([&] {
         return last_step(server) >= end && last_step(client) >= end;
     })) << game_process::read_file(client.log);
 

@@ -153,10 +153,8 @@ TEST_F(scenario_network_e2e_test, rules_texts_and_results_of_the_servers_scenari
     ASSERT_TRUE(fs::exists(JOR_BUILD_DIR "/pak/scenario/parkway/scenario.nut"));
     save_world(folder + "server");
     if (HasFatalFailure()) return;
-    const auto deadline = fed_process::fed_processes_t::deadline_from_now();
-    auto wait = [&](const std::function<bool()>& done) {
-        return fed_process::fed_processes_t::wait_until(deadline, done);
-    };
+    // Each wait lasts while the games make progress, however slow a loaded machine makes them.
+    auto wait = [&](const std::function<bool()>& done) { return processes->wait_while_progressing(done); };
     const char* exe = "tests/jorvalund_scenario_fed";
     const std::string feed = "$commands,$report";
     fed_process::process_t& server = processes->start(
