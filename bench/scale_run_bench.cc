@@ -10,6 +10,10 @@
 // and "ratio_to_empty": the run's frames against the same frames of the world before its
 // traffic, in the same run. The run fails unless every convoy travelled in the timed month
 // (counter "idle_convoys": those that did not).
+// BM_scale_ceiling is the genre's ceiling: 50,000 convoys on 4096 x 4096, the same run with five
+// times the traffic, on the scale run's roads (argument 1) or on roads from each town to its
+// three nearest (argument 3); targets "sim_over_wall" at least 10 and "peak_MB" at most 4000. A
+// failed run writes its counters to the error output.
 #include <benchmark/benchmark.h>
 #include <algorithm>
 #include <chrono>
@@ -109,7 +113,9 @@ public:
     }
 
     // Roads, railways, stops, lines and convoys (convoys in all, as many trains as railways).
-    void build_traffic(size_t convoys, figures_t& f) {
+    // Each town gets roads to its `neighbours` nearest towns and a railway to the nearest; with
+    // more than one the buses are spread by road length, so that no road fills up first.
+    void build_traffic(size_t convoys, figures_t& f, uint32 neighbours = 1) {
         road = way_builder_t::weg_search(road_wt, 50, world.get_timeline_year_month(), type_flat);
         rail = way_builder_t::weg_search(track_wt, 100, world.get_timeline_year_month(), type_flat);
         bus_stop = hausbauer_t::get_desc("BusStop");
@@ -128,20 +134,31 @@ public:
         if (!f.missing.empty()) return;
         const auto& cities = world.get_cities();
         f.towns = cities.get_count();
-        // Each town with its nearest neighbour, every pair once.
+        // Each town with its nearest neighbours (the first of equally near ones first), every
+        // pair once; a railway only to the nearest.
         std::vector<std::pair<uint32, uint32>> pairs;
+        std::vector<bool> nearest;
         for (uint32 i = 0; i < cities.get_count(); i++) {
-            uint32 best = i;
-            uint32 best_d = UINT32_MAX;
-            for (uint32 j = 0; j < cities.get_count(); j++) {
-                const uint32 d = koord_distance(cities[i]->get_pos(), cities[j]->get_pos());
-                if (j != i && d < best_d) best_d = d, best = j;
+            std::vector<std::pair<uint32, uint32>> by_distance;
+            for (uint32 j = 0; j < cities.get_count(); j++)
+                if (j != i)
+                    by_distance.push_back({koord_distance(cities[i]->get_pos(), cities[j]->get_pos()), j});
+            std::sort(by_distance.begin(), by_distance.end());
+            for (uint32 r = 0; r < neighbours && r < by_distance.size(); r++) {
+                const uint32 best = by_distance[r].second;
+                const auto p = std::make_pair(std::min(i, best), std::max(i, best));
+                const auto found = std::find(pairs.begin(), pairs.end(), p);
+                if (found == pairs.end()) {
+                    pairs.push_back(p);
+                    nearest.push_back(r == 0);
+                } else if (r == 0) {
+                    nearest[(size_t)(found - pairs.begin())] = true;
+                }
             }
-            const auto p = std::make_pair(std::min(i, best), std::max(i, best));
-            if (best != i && std::find(pairs.begin(), pairs.end(), p) == pairs.end()) pairs.push_back(p);
         }
         std::vector<std::vector<koord3d>> road_routes;
-        for (const auto& p : pairs) {
+        for (size_t k = 0; k < pairs.size(); k++) {
+            const auto& p = pairs[k];
             stadt_t* a = cities[p.first];
             stadt_t* b = cities[p.second];
             std::vector<koord3d> r = build_way(way_builder_t::strasse, road,
@@ -152,6 +169,7 @@ public:
             } else {
                 road_routes.push_back(std::move(r));
             }
+            if (!nearest[k]) continue;
             const koord3d ra = free_square(a->get_pos()), rb = free_square(b->get_pos());
             std::vector<koord3d> t = ra == koord3d::invalid || rb == koord3d::invalid
                                          ? std::vector<koord3d>()
@@ -167,9 +185,17 @@ public:
         }
         f.road_lines = road_routes.size();
         const size_t left = convoys > f.trains ? convoys - f.trains : 0;
+        size_t squares = 0;
+        for (const auto& r : road_routes) squares += r.size();
+        size_t spread = 0, walked = 0;
         for (size_t i = 0; i < road_routes.size(); i++) {
-            // The buses spread evenly over the lines, and along each road.
-            const size_t n = left / road_routes.size() + (i < left % road_routes.size() ? 1 : 0);
+            // The buses spread over the lines (evenly, or by road length), and along each road.
+            size_t n = left / road_routes.size() + (i < left % road_routes.size() ? 1 : 0);
+            if (neighbours > 1) {
+                walked += road_routes[i].size();
+                n = left * walked / squares - spread;
+            }
+            spread += n;
             line_with(road_routes[i], new truck_schedule_t(), {bus}, n, 0);
             f.buses += n;
         }
@@ -312,10 +338,9 @@ private:
     std::vector<halthandle_t> stops;
 };
 
-// Argument: the map side. Convoys: 10,000 on 4096 x 4096, as many per square elsewhere.
-void BM_scale_run(benchmark::State& state) {
-    const sint16 size = (sint16)state.range(0);
-    const size_t convoys = (size_t)(10000.0 * size * size / (4096.0 * 4096.0));
+// The run on a map of side size with as many convoys a square as on_4096 on 4096 x 4096.
+void scale_run(benchmark::State& state, sint16 size, double on_4096, uint32 neighbours) {
+    const size_t convoys = (size_t)(on_4096 * size * size / (4096.0 * 4096.0));
     figures_t f;
     if (!bench_world::load_demo_set()) {
         state.SkipWithError("no demo pak set");
@@ -336,7 +361,7 @@ void BM_scale_run(benchmark::State& state) {
         const uint32 empty_frames = 3000;
         f.empty_ms_per_frame = w->run(empty_frames) / empty_frames;
         t = clock_type::now();
-        w->build_traffic(convoys, f);
+        w->build_traffic(convoys, f, neighbours);
         f.build_ms = ms_since(t);
         // The convoys find their routes and leave the stops before the run is timed.
         w->run(500);
@@ -408,8 +433,22 @@ void BM_scale_run(benchmark::State& state) {
                                  std::to_string(f.buses + f.trains) +
                                  " convoys did not travel in the timed month";
         state.SkipWithError(what.c_str());
+        // A failed run reports no counters: its figures go to the error output, to show why.
+        for (const auto& [name, counter] : state.counters)
+            fprintf(stderr, "%s=%g ", name.c_str(), counter.value);
+        fprintf(stderr, "\n");
     }
 }
+// Argument: the map side. Convoys: 10,000 on 4096 x 4096, as many per square elsewhere.
+void BM_scale_run(benchmark::State& state) {
+    scale_run(state, (sint16)state.range(0), 10000, 1);
+}
 BENCHMARK(BM_scale_run)->Arg(1024)->Arg(4096)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_scale_ceiling(benchmark::State& state) {
+    scale_run(state, 4096, 50000, (uint32)state.range(0));
+}
+// Argument: the neighbours each town has roads to.
+BENCHMARK(BM_scale_ceiling)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
