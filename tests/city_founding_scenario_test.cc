@@ -147,4 +147,19 @@ TEST_F(city_founding_scenario_test,
     EXPECT_TRUE(a == b) << "sizes " << a.size() << " and " << b.size();
 }
 
+// The towns of the default new world build homes and jobs for their citizens as they are founded
+// and grown: a town that can only build inside the rectangle of its sparse first buildings
+// stops at a few of them while its citizen count goes on rising.
+TEST_F(city_founding_scenario_test, every_town_of_the_default_world_houses_and_employs_its_citizens) {
+    generate_seeded({256, 256, 33, 16, 12, 16});
+    ASSERT_GE(world.get_cities().get_count(), 12u);
+    for (const stadt_t* town : world.get_cities()) {
+        SCOPED_TRACE(town->get_name());
+        // Growth builds while twice the citizens exceed homes and jobs by more than 100.
+        EXPECT_LE(town->get_unemployed() + town->get_homeless(), 250);
+        // A town of the demo set's small buildings has a building for every 40 citizens at most.
+        EXPECT_GE((sint64)town->get_buildings().get_count() * 40, (sint64)town->get_einwohner());
+    }
+}
+
 } // namespace

@@ -18,7 +18,7 @@
 namespace {
 
 // Recorded from the code; see the test's message for when and how to record them again.
-constexpr uint64 WORLD_DIGEST = 0x41bff9cdd7b0f91bull;
+constexpr uint64 WORLD_DIGEST = 0xf2ff93dd6d631401ull;
 
 struct digest_t {
     uint64 v = 1469598103934665603ull;

@@ -17,7 +17,9 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "bauer/goods_manager.h"
 #include "bauer/hausbauer.h"
 #include "bauer/wegbauer.h"
 #include "boden/grund.h"
@@ -35,9 +37,11 @@
 #include "gui/schedule_gui.h"
 #include "gui/schedule_list.h"
 #include "gui/jorwin.h"
+#include "gui/money_frame.h"
 #include "gui/tool_selector.h"
 #include "jorcity.h"
 #include "jorconvoi.h"
+#include "obj/gebaeude.h"
 #include "jordepot.h"
 #include "jorevent.h"
 #include "jorhalt.h"
@@ -101,6 +105,9 @@ protected:
 
     // The whole game of the first bus line; its checks fail the running test.
     void play();
+    // A bus line of the default new world: two stops on roads of one town and one in the next
+    // town, three months in fast forward; its checks fail the running test.
+    void play_town_line();
 
     uint8 saved_river_types = env_t::river_types;
     sint32 saved_road_length = env_t::intercity_road_length;
@@ -327,6 +334,9 @@ protected:
     // takes the two stop tiles; the editor's close hands the schedule over, "Start" sends the
     // bus out. Every step is a click.
     convoihandle_t buy_route_and_start_the_bus(depot_t* depot, koord3d a, koord3d b) {
+        return buy_route_and_start_the_bus(depot, std::vector<koord3d>{a, b});
+    }
+    convoihandle_t buy_route_and_start_the_bus(depot_t* depot, const std::vector<koord3d>& route) {
         depot_frame_t* win = dynamic_cast<depot_frame_t*>(win_get_magic((ptrdiff_t)depot));
         EXPECT_NE(win, nullptr);
         if (!win) return convoihandle_t();
@@ -348,18 +358,20 @@ protected:
         if (!editor) return convoihandle_t();
         EXPECT_EQ(world.get_tool(player->get_player_nr()), tool_t::general_tool[tool_t::TOOL_SCHEDULE_ADD]);
         // The view keeps the stops below the windows, which open along the top.
-        for (koord3d k : {a, b}) {
+        for (koord3d k : route) {
             for (const gui_frame_t* w : {(const gui_frame_t*)win, (const gui_frame_t*)editor})
                 EXPECT_FALSE(covers(w, tile(k))) << "a window hides the stop at " << k.get_str();
         }
-        for (koord3d k : {a, b}) click(hover(k));
-        EXPECT_EQ(editor->get_schedule()->get_count(), 2) << "the map clicks added no stops";
+        for (koord3d k : route) click(hover(k));
+        EXPECT_EQ(editor->get_schedule()->get_count(), (uint8)route.size())
+            << "the map clicks added no stops";
         EXPECT_EQ(bus->get_schedule()->get_count(), 0)
             << "the bus keeps its schedule until the editor closes";
         click(close_gadget(editor));
         process_kill_list();
         EXPECT_EQ(win_get_magic((ptrdiff_t)bus->get_schedule()), nullptr);
-        EXPECT_EQ(bus->get_schedule()->get_count(), 2) << "the close handed the schedule over";
+        EXPECT_EQ(bus->get_schedule()->get_count(), (uint8)route.size())
+            << "the close handed the schedule over";
 
         click(probe.centre_of(probe.start()));
         EXPECT_TRUE(depot->get_convoy_list().empty()) << "Start sent the bus out";
@@ -553,4 +565,243 @@ inline void playable_slice_t::play() {
     const sint64 earned = convoy_sum(*again, convoi_t::CONVOI_REVENUE);
     EXPECT_TRUE(run(world.ticks_per_world_month(),
                     [&] { return convoy_sum(*again, convoi_t::CONVOI_REVENUE) > earned; }));
+}
+
+namespace playable_slice {
+
+// The straight flat road square of town with the most of the town's buildings within reach of
+// a stop there that carries no stop or depot, lies at least 5 squares from every square of
+// taken and passes usable; invalid when there is none.
+inline koord3d town_stop_site(const karte_t& world, const stadt_t* town, const std::vector<koord3d>& taken,
+                              const std::function<bool(koord3d)>& usable) {
+    const sint16 c = (sint16)world.get_settings().get_station_coverage();
+    koord3d best = koord3d::invalid;
+    int most = 0;
+    for (sint16 y = town->get_linksoben().y; y <= town->get_rechtsunten().y; y++) {
+        for (sint16 x = town->get_linksoben().x; x <= town->get_rechtsunten().x; x++) {
+            const grund_t* gr = world.lookup_kartenboden(koord(x, y));
+            if (!gr || gr->get_typ() != grund_t::boden || !gr->hat_weg(road_wt) || gr->has_two_ways() ||
+                gr->is_halt() || gr->get_depot() || gr->get_weg_hang() != slope_t::flat)
+                continue;
+            const ribi_t::ribi r = gr->get_weg_ribi_unmasked(road_wt);
+            if (!ribi_t::is_straight(r) || ribi_t::is_single(r) || !usable(gr->get_pos())) continue;
+            bool apart = true;
+            for (const koord3d& t : taken) apart &= koord_distance(t.get_2d(), koord(x, y)) >= 5;
+            if (!apart) continue;
+            int houses = 0;
+            for (sint16 dy = (sint16)-c; dy <= c; dy++) {
+                for (sint16 dx = (sint16)-c; dx <= c; dx++) {
+                    const grund_t* g = world.lookup_kartenboden(koord(x, y) + koord(dx, dy));
+                    const obj_t* o = g ? g->first_obj() : nullptr;
+                    houses += o && o->get_typ() == obj_t::gebaeude &&
+                              static_cast<const gebaeude_t*>(o)->get_stadt() == town;
+                }
+            }
+            if (houses > most) {
+                most = houses;
+                best = gr->get_pos();
+            }
+        }
+    }
+    return best;
+}
+
+} // namespace playable_slice
+
+inline void playable_slice_t::play_town_line() {
+    // The new-world dialog's defaults: its map of 256 x 256 with 16 towns, factories and
+    // sights, the computer players, and its map number as the seed; the towns grow by the demo
+    // set's city rules, as at the program's start.
+    struct rules_t {
+        rules_t() { stadt_t::cityrules_init(demo_pakset::folder()); }
+        ~rules_t() { stadt_t::cityrules_reset(); }
+    } rules;
+    {
+        settings_t s;
+        s.set_default_climates();
+        setjorrand((uint32)s.get_map_number(), 0xFFFFFFFFu);
+        world.init(&s, nullptr);
+        player = world.get_active_player();
+        start_playing();
+    }
+    ASSERT_NE(player, nullptr);
+    ASSERT_GE(world.get_cities().get_count(), 2u);
+    // The biggest town and the town nearest to it.
+    stadt_t* a = world.get_cities()[0];
+    for (stadt_t* t : world.get_cities())
+        if (t->get_buildings().get_count() > a->get_buildings().get_count()) a = t;
+    stadt_t* b = nullptr;
+    for (stadt_t* t : world.get_cities()) {
+        if (t != a &&
+            (!b || koord_distance(t->get_pos(), a->get_pos()) < koord_distance(b->get_pos(), a->get_pos())))
+            b = t;
+    }
+    ASSERT_NE(b, nullptr);
+    const koord3d ra = world.lookup_kartenboden(a->get_townhall_road())->get_pos();
+    const koord3d rb = world.lookup_kartenboden(b->get_townhall_road())->get_pos();
+    const way_desc_t* road =
+        way_builder_t::weg_search(road_wt, 50, world.get_timeline_year_month(), type_flat);
+    ASSERT_NE(road, nullptr);
+
+    // Both towns on the screen below the windows.
+    viewport_t* view = world.get_viewport();
+    // The windows open along the top: the towns go below them, zoomed out until they fit.
+    const auto below_windows = [&](koord3d k) { return on_map(tile(k)) && tile(k).y > H * 2 / 3; };
+    const auto both_towns_fit = [&] {
+        for (const stadt_t* t : {a, b}) {
+            const koord lo = t->get_linksoben(), ur = t->get_rechtsunten();
+            for (koord k : {lo, ur, koord(lo.x, ur.y), koord(ur.x, lo.y)}) {
+                const grund_t* gr = world.lookup_kartenboden(k);
+                if (!gr || !below_windows(gr->get_pos())) return false;
+            }
+        }
+        return true;
+    };
+    for (int z = ZOOM_NEUTRAL; z < ZOOM_STEPS; z++) {
+        set_zoom_factor(z);
+        view->metrics_updated();
+        const koord mid = (a->get_center() + b->get_center()) / 2;
+        view->change_world_position(koord3d(mid, world.lookup_kartenboden(mid)->get_pos().z), koord(0, 0),
+                                    scr_coord(W / 2, H * 4 / 5));
+        if (both_towns_fit()) break;
+    }
+    const auto visible = [&](koord3d k) { return on_map(tile(k)) && tile(k).y > H / 2; };
+    ASSERT_TRUE(visible(ra) && visible(rb)) << tile(ra).y << " " << tile(rb).y;
+
+    // The road toolbar, and a road from one town's road to the other's.
+    toolbar_t* road_bar = tool_t::toolbar_tool[1];
+    click(icon_of(tool_t::toolbar_tool[0]->get_tool_selector(), road_bar, scr_coord(0, 0), false));
+    ASSERT_NE(road_bar->get_tool_selector(), nullptr);
+    ASSERT_TRUE(win_is_open(road_bar->get_tool_selector()));
+    const tool_selector_t* bar = road_bar->get_tool_selector();
+    tool_t* road_tool = nullptr;
+    for (uint32 i = 0; i < bar->get_tool_count(); i++) {
+        tool_t* t = bar->get_tool(i);
+        if (t->get_id() == ((uint16)tool_t::TOOL_BUILD_WAY | (uint16)tool_t::GENERAL_TOOL) &&
+            t->get_default_param() && strcmp(t->get_default_param(), road->get_name()) == 0)
+            road_tool = t;
+    }
+    ASSERT_NE(road_tool, nullptr);
+    pick(road_tool);
+    hover(ra);
+    drag(tile(ra), tile(rb));
+    vector_tpl<koord3d> route;
+    {
+        way_builder_t builder(player);
+        builder.init_builder(way_builder_t::strasse, road);
+        builder.calc_route(ra, rb);
+        for (const koord3d& k : builder.get_route()) route.append(k);
+    }
+    ASSERT_GT(route.get_count(), 1u);
+    for (const koord3d& k : route) ASSERT_TRUE(world.lookup(k)->hat_weg(road_wt)) << k.get_str();
+
+    // Two stops on the first town's roads and one on the second town's, each clicked once.
+    std::vector<koord3d> sites;
+    for (const stadt_t* t : {a, a, b}) {
+        const koord3d k = playable_slice::town_stop_site(world, t, sites, below_windows);
+        ASSERT_NE(k, koord3d::invalid) << "no stop site in " << t->get_name();
+        sites.push_back(k);
+    }
+    pick(hausbauer_t::get_desc("BusStop")->get_builder());
+    std::vector<halthandle_t> stops;
+    for (const koord3d& k : sites) {
+        click(hover(k));
+        const halthandle_t h = haltestelle_t::get_halt(k, player);
+        ASSERT_TRUE(h.is_bound()) << "no stop at " << k.get_str();
+        ASSERT_TRUE(h->is_enabled(goods_manager_t::passengers));
+        stops.push_back(h);
+    }
+
+    // A depot on a road end beside the new road or a road of the first town, opened with the
+    // query tool.
+    vector_tpl<koord3d> roads;
+    for (const koord3d& k : route) roads.append(k);
+    for (sint16 y = a->get_linksoben().y; y <= a->get_rechtsunten().y; y++) {
+        for (sint16 x = a->get_linksoben().x; x <= a->get_rechtsunten().x; x++) {
+            const grund_t* gr = world.lookup_kartenboden(koord(x, y));
+            if (gr && gr->hat_weg(road_wt)) roads.append(gr->get_pos());
+        }
+    }
+    koord3d from = koord3d::invalid, site = koord3d::invalid;
+    for (uint32 i = 0; i < roads.get_count() && site == koord3d::invalid; i++) {
+        const grund_t* on = world.lookup(roads[i]);
+        if (!on || on->get_grund_hang() != slope_t::flat || on->get_weg_hang() != slope_t::flat ||
+            on->is_halt() || !visible(roads[i]))
+            continue;
+        for (ribi_t::ribi dir : ribi_t::nsew) {
+            const grund_t* gr = world.lookup_kartenboden(roads[i].get_2d() + koord(dir));
+            // Free land (trees may stand there: the road tool clears them) that touches no
+            // other road, so the new road ends there.
+            if (!gr || gr->get_typ() != grund_t::boden || gr->get_grund_hang() != slope_t::flat ||
+                gr->get_pos().z != roads[i].z || gr->hat_wege() || gr->kann_alle_obj_entfernen(player) ||
+                !visible(gr->get_pos()))
+                continue;
+            bool lonely = true;
+            for (ribi_t::ribi d2 : ribi_t::nsew) {
+                const grund_t* n = world.lookup_kartenboden(gr->get_pos().get_2d() + koord(d2));
+                if (n && n->get_pos() != roads[i] && (n->hat_wege() || n->is_halt())) lonely = false;
+            }
+            if (!lonely) continue;
+            from = roads[i];
+            site = gr->get_pos();
+            break;
+        }
+    }
+    ASSERT_NE(site, koord3d::invalid);
+    pick(road_tool);
+    hover(from);
+    drag(tile(from), tile(site));
+    ASSERT_TRUE(world.lookup(site)->hat_weg(road_wt));
+    pick(hausbauer_t::get_desc("CarDepot")->get_builder());
+    click(hover(site));
+    depot_t* depot = world.lookup(site)->get_depot();
+    ASSERT_NE(depot, nullptr);
+    click(hover(site));
+    ASSERT_NE(win_get_magic((ptrdiff_t)depot), nullptr) << "the query tool opened no depot window";
+    const convoihandle_t bus = buy_route_and_start_the_bus(depot, sites);
+    ASSERT_TRUE(bus.is_bound());
+
+    // Three months in fast forward: a frame of 100 ms and a step each, as the game runs it.
+    const sint64 cash = player->get_finance()->get_account_balance();
+    const sint64 revenue0 = year_figure(ATV_REVENUE), costs0 = year_figure(ATV_EXPENDITURE);
+    const sint32 year = world.get_last_year();
+    std::vector<uint32> most_waiting(stops.size(), 0);
+    const uint32 end = world.get_ticks() + 3 * world.ticks_per_world_month();
+    while (world.get_ticks() < end) {
+        dispatcher->check_events();
+        world.sync_step(100, true, false);
+        world.step();
+        for (size_t i = 0; i < stops.size(); i++)
+            most_waiting[i] =
+                std::max(most_waiting[i], stops[i]->get_ware_summe(goods_manager_t::passengers));
+    }
+    EXPECT_GT(convoy_sum(*bus, convoi_t::CONVOI_TRANSPORTED_GOODS), 0) << "state " << bus->get_state();
+    EXPECT_GT(convoy_sum(*bus, convoi_t::CONVOI_REVENUE), 0);
+    // Every stop's window counts the passengers its houses sent (with or without a route), and
+    // passengers waited for the bus.
+    uint32 waited = 0;
+    for (size_t i = 0; i < stops.size(); i++) {
+        SCOPED_TRACE(stops[i]->get_name());
+        const sint64 sent = halt_sum(*stops[i], haltestelle_t::HALT_STAT_HAPPY) +
+                            halt_sum(*stops[i], haltestelle_t::HALT_STAT_NO_ROUTE) +
+                            halt_sum(*stops[i], haltestelle_t::HALT_STAT_UNHAPPY) +
+                            halt_sum(*stops[i], haltestelle_t::HALT_STAT_WALKED);
+        EXPECT_GT(sent, 0) << "no passenger came to the stop";
+        waited += most_waiting[i];
+    }
+    EXPECT_GT(waited, 0u) << "nobody ever waited at a stop";
+    // The finance window books the revenue, and the balance the status bar shows moved by
+    // exactly what the year booked.
+    if (world.get_last_year() == year) {
+        const sint64 revenue = year_figure(ATV_REVENUE) - revenue0,
+                     costs = year_figure(ATV_EXPENDITURE) - costs0;
+        EXPECT_GT(revenue, 0);
+        EXPECT_EQ(player->get_finance()->get_account_balance() - cash, revenue + costs);
+    }
+    money_frame_t* finances = new money_frame_t(player);
+    create_win(finances, w_info, magic_finances_t + player->get_player_nr());
+    EXPECT_GT(finances->get_statistics_value(TT_ALL, ATV_REVENUE, 0, false), 0);
+    // The stops' windows open and show their waiting passengers.
+    for (const halthandle_t& h : stops) h->open_info_window();
+    for (const halthandle_t& h : stops) EXPECT_NE(win_get_magic(magic_halt_info + h.get_id()), nullptr);
 }

@@ -47,4 +47,8 @@ TEST_F(playable_slice_test, a_bus_line_played_with_mouse_events_earns_and_comes_
     play();
 }
 
+TEST_F(playable_slice_test, a_town_bus_line_of_the_default_world_carries_and_earns_in_three_months) {
+    play_town_line();
+}
+
 } // namespace
