@@ -46,7 +46,7 @@ protected:
                            world.get_map_counter(), true);
         std::unique_ptr<network_command_t> got = arrive(request);
         if (!got) return nullptr;
-        return distributed(got.release());
+        return distributed(got.get());
     }
     // The same request as the server's own.
     std::unique_ptr<nwc_tool_t> tool_from_server(uint16 id, const char* param, uint8 nr) {
