@@ -131,8 +131,10 @@ bool interaction_t::windows_took(event_t& ev) {
     if ((ev.ev_class == EV_DRAG || ev.ev_class == EV_RELEASE || ev.ev_class == EV_REPEAT) &&
         (ev.ev_code & window_buttons)) {
         // The rest of a gesture the windows began stays theirs, also once its window is gone.
-        check_pos_win(&ev);
+        const bool taken = check_pos_win(&ev);
         if (ev.ev_class == EV_RELEASE) window_buttons &= ~ev.ev_code;
+        // A right drag the windows leave scrolls the view as before: it belongs to no tool.
+        if (ev.ev_class == EV_DRAG && ev.ev_code == BUTTON_RIGHT && !taken) return false;
         return true;
     }
     // A release outside the game window never came.
