@@ -427,17 +427,18 @@ void SQTable::drop_index() {
     index_mask = 0;
 }
 
+uint64_t SQTable::index_probe(const SQObject& key, uint32_t entry) const {
+    uint64_t i = index_slot_hash(key) & index_mask;
+    while (index[i] != entry) i = (i + 1) & index_mask;
+    return i;
+}
+
 void SQTable::index_add(const Node* n) {
-    uint64_t i = index_slot_hash(n->key) & index_mask;
-    while (index[i]) i = (i + 1) & index_mask;
-    index[i] = (uint32_t)(n - nodes) + 1;
+    index[index_probe(n->key, 0)] = (uint32_t)(n - nodes) + 1;
 }
 
 uint64_t SQTable::index_slot_of(const Node* n) const {
-    const uint32_t e = (uint32_t)(n - nodes) + 1;
-    uint64_t i = index_slot_hash(n->key) & index_mask;
-    while (index[i] != e) i = (i + 1) & index_mask;
-    return i;
+    return index_probe(n->key, (uint32_t)(n - nodes) + 1);
 }
 
 // Linear probing without tombstones: later entries of the run move back into the hole when their
@@ -488,22 +489,23 @@ void SQTable::rehash(bool force) {
 }
 
 void SQTable::newslot(const SQObject& key, const SQObject& val) {
-    if (key._type != OT_NULL) {
-        if (index) {
-            if (Node* found = find_indexed(key)) {
-                found->val = val;
+    // Callers refuse a null key with their own error. A stray one would fill a node that still
+    // looks free, which the next insert links into its own chain: it is dropped.
+    if (key._type == OT_NULL) return;
+    if (index) {
+        if (Node* found = find_indexed(key)) {
+            found->val = val;
+            return;
+        }
+    } else {
+        int walked = 0;
+        for (Node* n = &nodes[hash_key(key) & (numnodes - 1)]; n; n = n->next, walked++) {
+            if (same_key(n->key, key)) {
+                n->val = val;
                 return;
             }
-        } else {
-            int walked = 0;
-            for (Node* n = &nodes[hash_key(key) & (numnodes - 1)]; n; n = n->next, walked++) {
-                if (same_key(n->key, key)) {
-                    n->val = val;
-                    return;
-                }
-            }
-            if (walked > index_walk && numnodes >= index_min_nodes) build_index();
         }
+        if (walked > index_walk && numnodes >= index_min_nodes) build_index();
     }
     insert_new(key, val);
 }
@@ -530,7 +532,7 @@ void SQTable::insert_new(const SQObject& key, const SQObject& val) {
         }
     }
     mp->key = key;
-    if (index) index_add(mp);
+    if (index && key._type != OT_NULL) index_add(mp);
     for (;;) {
         if (firstfree->key._type == OT_NULL && firstfree->next == nullptr) {
             mp->val = val;

@@ -87,6 +87,8 @@ struct SQTable : SQCollectable {
     SQInteger next(SQInteger idx, SQObjectPtr& outkey, SQObjectPtr& outval) const;
     bool set_delegate(SQTable* d);
     void release_contents();
+    // Whether lookups go through the side index.
+    bool is_indexed() const { return index != nullptr; }
 
 private:
     // The side index: open addressing over a mix of the key's hash, each slot a node number + 1
@@ -114,6 +116,8 @@ private:
     // Builds the index over the used nodes; throws like any allocation of the state.
     void build_index();
     void drop_index();
+    // The first slot on key's probe run that holds entry (0: the first free one).
+    uint64_t index_probe(const SQObject& key, uint32_t entry) const;
     void index_add(const Node* n);
     // The slot of node n, whose key is still in place.
     uint64_t index_slot_of(const Node* n) const;

@@ -241,6 +241,14 @@ TEST(SquirrelConformance, TableOrderOfNumberAndBoolKeys) {
          "print(t.len() + \" \" + found + s)",
          "33 33 100663812 150996996 150996228 150995460 134220036 134219268 134218500 134217732 117442308 "
          "117441540 117440772 100665348"},
+        // 3,000 random inserts, overwrites and removals over 1,600 packed keys: keys, values and
+        // their order as the reference's table holds them.
+        {"local t = {}, s = 1\nfor (local i = 0; i < 3000; i++) {\n  s = (s * 1103515245 + 12345) % "
+         "2147483648\n"
+         "  local k = ((s % 40) << 24) | (((s >> 8) % 40) << 8) | 4\n"
+         "  if ((s >> 16) % 3 == 0) { if (k in t) delete t[k] } else t[k] <- i\n}\n"
+         "local h = 0\nforeach (k, v in t) h = (h * 31 + k + v) % 1000000007\nprint(t.len() + \" \" + h)",
+         "929 579857251"},
     };
     for (const Case& c : cases) EXPECT_EQ(run_case(order + c.src), c.expected) << c.src;
 }
