@@ -525,8 +525,8 @@ protected:
         for (const auto& [line, where] : seen.drawn) {
             const std::string at = " (" + where + ")";
             if (where == SETTINGS_WINDOW && !seen.keys_at[where].count(line)) continue;
-            for (const char* p = line.c_str(); *p;) {
-                const utf32 c = utf8_decoder_t::decode((const utf8*&)p);
+            for (const utf8* p = (const utf8*)line.c_str(); *p;) {
+                const utf32 c = utf8_decoder_t::decode(p);
                 if (c != '\n' && !large_font.has_glyph(c)) {
                     char code[16];
                     snprintf(code, sizeof(code), "U+%04X", (unsigned)c);
