@@ -1,7 +1,9 @@
 // The builder script in a network game on real processes: a server, whose scripted company 3
 // plans and builds the road between the towns, and a client, each with its own user folder, on the
 // loopback. Every road segment travels as a tool command that the script waits for; the client
-// runs the same commands and both machines report equal checklists and world digests.
+// runs the same commands and both machines report equal checklists and world digests. The road
+// starts once the server lists the client as playing: jorvadmin then removes the company that
+// holds the script back.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -65,7 +67,8 @@ TEST_F(ai_builder_network_test, the_server_script_waits_for_each_segment_and_the
     const std::string server_home = folder + "server";
     use_user_dir(server_home + "/jorvalund/");
     make_towns();
-    // The script waits long enough before its first segment for the client to join.
+    // The script's first segment waits while company 5 exists.
+    ASSERT_EQ(world.init_new_player(5, player_t::HUMAN), nullptr);
     install_script();
     ai_scripted_t* ai = company();
     ASSERT_NE(ai, nullptr);
@@ -74,19 +77,28 @@ TEST_F(ai_builder_network_test, the_server_script_waits_for_each_segment_and_the
     ASSERT_GT(ai->get_headquarter_level(), 0);
     ASSERT_TRUE(save_world_for_processes(world, server_home, "e2e"));
 
-    fed_process::process_t& server = start("server", {"-server", std::to_string(port), "-load", "e2e"});
+    fed_process::process_t& server =
+        start("server", {"-server", std::to_string(port), "-server_admin_pw", "adm1n", "-load", "e2e"});
     ASSERT_TRUE(wait_until([&] { return last_step(server) >= 50; })) << read_file(server.log);
     fed_process::process_t& client = start("client", {"-load", "net:127.0.0.1:" + std::to_string(port)});
+    const std::string address = "127.0.0.1:" + std::to_string(port);
+    ASSERT_TRUE(wait_until([&] { return fed_process::server_lists_a_player(address, "adm1n"); }))
+        << read_file(server.log);
+    std::string out;
+    ASSERT_EQ(fed_process::jorvadmin({address, "remove", "5"}, "adm1n", out), 0);
     ASSERT_TRUE(wait_until([&] { return last_step(client) > 0; })) << read_file(client.log);
 
     const std::string script_log = server_home + "/jorvalund/script-ai-3.log";
     const char* const done = "The road between the towns is open";
     ASSERT_TRUE(wait_until([&] { return read_file(script_log).find(done) != std::string::npos; }))
         << read_file(script_log) << read_file(server.log);
-    // Both machines a while past the last segment.
+    // Both machines a while past the last segment, and the client long enough in the game for a
+    // good many reports of both to compare.
     const uint32 end = last_step(server) + 200;
-    ASSERT_TRUE(wait_until([&] { return last_step(server) >= end && last_step(client) >= end; }))
-        << read_file(client.log);
+    ASSERT_TRUE(wait_until([&] {
+        return last_step(server) >= end && last_step(client) >= end &&
+               report_lines(client.report).size() > 25;
+    })) << read_file(client.log);
 
     const std::string script_text = read_file(script_log);
     EXPECT_EQ(script_text.find("giving up"), std::string::npos) << script_text;

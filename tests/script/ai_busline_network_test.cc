@@ -43,8 +43,9 @@ TEST_F(ai_busline_network_test, the_server_company_builds_and_runs_the_line_and_
     const fs::path dir = fs::path(ai_folder()) / "busline";
     fs::create_directories(dir);
     fs::copy_file(std::string(JOR_TEST_DATA_DIR) + "/../tests/data/ai/busline/ai.nut", dir / "ai.nut");
-    // The company starts its work after the client has joined.
-    std::ofstream(dir / "ai.nut", std::ios::app) << "\nstart_after <- 400\n";
+    // The company starts its work once company 5 is gone, which the test removes when the server
+    // lists the client as playing.
+    ASSERT_EQ(world.init_new_player(5, player_t::HUMAN), nullptr);
     ai_scripted_t* ai = company();
     ASSERT_NE(ai, nullptr);
     ASSERT_EQ(ai->init(ai_folder().c_str(), "busline"), nullptr);
@@ -55,11 +56,18 @@ TEST_F(ai_busline_network_test, the_server_company_builds_and_runs_the_line_and_
     const std::string port = std::to_string(tcp_pair_kit::free_port());
     const std::string feed = "1,0,$report,0";
     fed_process::process_t& server =
-        run.start("server", "tests/jorvalund_fed", {"-server", port, "-load", "e2e"}, "JOR_TEST_FEED", feed);
+        run.start("server", "tests/jorvalund_fed",
+                  {"-server", port, "-server_admin_pw", "adm1n", "-load", "e2e"}, "JOR_TEST_FEED", feed);
     ASSERT_TRUE(run.wait_while_progressing([&] { return last_step(server) >= 20; }))
         << game_process::read_file(server.log);
     fed_process::process_t& client =
         run.start("client", "tests/jorvalund_fed", {"-load", "net:127.0.0.1:" + port}, "JOR_TEST_FEED", feed);
+    const std::string address = "127.0.0.1:" + port;
+    std::string out;
+    ASSERT_TRUE(run.wait_while_progressing([&] {
+        return fed_process::server_lists_a_player(address, "adm1n");
+    })) << game_process::read_file(server.log);
+    ASSERT_EQ(fed_process::jorvadmin({address, "remove", "5"}, "adm1n", out), 0);
     ASSERT_TRUE(run.wait_while_progressing([&] { return last_step(client) > 0; }))
         << game_process::read_file(client.log);
 
@@ -68,10 +76,12 @@ TEST_F(ai_busline_network_test, the_server_company_builds_and_runs_the_line_and_
         return game_process::read_file(script_log).find("The bus line runs") != std::string::npos;
     })) << game_process::read_file(script_log)
         << game_process::read_file(server.log);
-    // Both machines a while past the start of the bus.
+    // Both machines a while past the start of the bus, and the client long enough in the game
+    // for a good many reports of both to compare.
     const uint32 end = last_step(server) + 150;
     ASSERT_TRUE(run.wait_while_progressing([&] {
-        return last_step(server) >= end && last_step(client) >= end;
+        return last_step(server) >= end && last_step(client) >= end &&
+               report_lines(client.report).size() > 25;
     })) << game_process::read_file(client.log);
 
     const std::string script_text = game_process::read_file(script_log);

@@ -4,10 +4,13 @@
 // Its progress lives in persistent, so a saved game goes on where it stopped; a search cut off
 // by saving starts again.
 
-// Steps between two segments, and before the first (so that a player joining the game sees the
-// road grow).
+// Steps between two segments, and before the first (so that a player watching sees the road
+// grow).
 const steps_per_segment = 10
 const start_after = 250
+// While the company of this slot exists the first segment waits, however long: a network game's
+// administrator removes it once a joining player is in, so that this player sees every segment.
+const gate_company = 5
 // Route tiles between two waypoints; search nodes a step, well inside one step's budget.
 const segment_tiles = 12
 const nodes_per_step = 40
@@ -181,6 +184,7 @@ function plan() {
 }
 
 function build_segment() {
+	if (persistent.next == 0 && player_x(gate_company).is_valid()) return
 	persistent.wait++
 	if (persistent.wait < steps_per_segment) return
 	persistent.wait = 0

@@ -4,10 +4,9 @@
 // a search cut off by saving starts again.
 
 const nodes_per_step = 30
-// Steps the company waits after its script is loaded, before its first work (a network game's
-// test lets a client join); counted afresh at each load.
-start_after <- 0
-waited <- 0
+// While the company of this slot exists the company does no work, however long: a network
+// game's administrator removes it once a joining player is in, so that this player sees all of it.
+const gate_company = 5
 
 function start(nr) {
 	persistent.nr <- nr
@@ -43,10 +42,7 @@ function me() { return player_x(persistent.nr) }
 function done(result) { return typeof result != "string" }
 
 function step() {
-	if (waited < start_after) {
-		waited++
-		return
-	}
+	if (player_x(gate_company).is_valid()) return
 	switch (persistent.phase) {
 		case "towns": find_towns(); break
 		case "plan": plan(); break
