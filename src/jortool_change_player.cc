@@ -18,6 +18,19 @@ bool tool_change_player_t::is_money_command(const char* param) {
     return param && *text_t::skip_blanks(param) == '$';
 }
 
+int tool_change_player_t::activity_target(const char* param) {
+    if (!param) return -1;
+    const char* p = text_t::skip_blanks(param);
+    if (*p != 'a') return -1;
+    p++;
+    sint64 nr = 0;
+    return text_t::read_field(p, 0, 0x7FFFFFFF, nr) ? (int)(nr & 15) : -1;
+}
+
+bool tool_change_player_t::may_switch_activity(const player_t* acting, uint8 nr, bool public_guarded) {
+    return acting && (acting->get_player_nr() == nr || (acting->is_public_service() && public_guarded));
+}
+
 bool tool_change_player_t::init(player_t* player) {
     apply(player);
     return false;
@@ -55,7 +68,8 @@ bool tool_change_player_t::apply(player_t* player) {
         break;
     case 'a':
         if (target && target->get_ai_id() != player_t::HUMAN &&
-            (!env_t::networkmode || (player && player->is_public_service())) &&
+            // The server has judged the guard of the public service before it sent the command.
+            (!env_t::networkmode || may_switch_activity(player, (uint8)(nr & 15), true)) &&
             text_t::read_field(p, 0, 1, a) && !*p) {
             target->set_active(a != 0);
             welt->get_settings().set_player_active((uint8)(nr & 15), target->is_active());

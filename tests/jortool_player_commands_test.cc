@@ -61,10 +61,14 @@ TEST_F(player_commands_test, company_letters_need_the_right_sender) {
     ASSERT_FALSE(send(id, "a,3,0", owner).refused()) << "any company may outside a network game";
     EXPECT_FALSE(ai->is_active());
     EXPECT_FALSE(world->get_settings().get_player_active(3));
+    // In a network game the server has judged the sender: the public service or the company
+    // itself switches it, another company does not.
     env_t::networkmode = true;
     EXPECT_TRUE(send(id, "a,3,1", owner).refused());
     ASSERT_FALSE(send(id, "a,3,1", pub).refused());
     EXPECT_TRUE(ai->is_active());
+    ASSERT_FALSE(send(id, "a,3,0", ai).refused());
+    EXPECT_FALSE(ai->is_active());
     env_t::networkmode = false;
 
     ASSERT_FALSE(send(id, " c,0,16,24", owner).refused());

@@ -18,6 +18,7 @@
 #include "gui/money_frame.h"
 #include "gui/password_frame.h"
 #include "jortool.h"
+#include "jortool_change_player.h"
 #include "jorworld.h"
 #include "network/network.h"
 #include "network/nwc_auth_player.h"
@@ -42,6 +43,18 @@ bool public_unlocked() {
 // Computer companies are made only where the public player is free, or outside network games.
 bool computer_kinds_offered() {
     return public_unlocked() || !env_t::networkmode;
+}
+
+// Whether the switch of company s's activity would be carried out when asked from here: outside
+// network games always; in one when the active company may switch it and, for the public
+// service, its password guards it (the server's own requests need no guard).
+bool activity_offered(int s) {
+    const karte_t* welt = karte_t::world;
+    if (!env_t::networkmode) return true;
+    const player_t* acting = welt ? welt->get_active_player() : nullptr;
+    if (!acting || acting->is_locked()) return false;
+    const bool guarded = env_t::server || !welt->get_player_password_hash(1).empty();
+    return tool_change_player_t::may_switch_activity(acting, (uint8)s, guarded);
 }
 
 // A slot's company, counted from this machine's world.
@@ -252,7 +265,15 @@ void ki_kontroll_t::update_states() {
     for (int s = 0; s < ROWS; s++) {
         const player_t* p = company(s);
         set(player_change_to[s].pressed, s == active_nr);
-        if (s >= 2) set(active(s).pressed, p && p->is_active());
+        if (s >= 2) {
+            set(active(s).pressed, p && p->is_active());
+            // An empty slot's box founds a company.
+            const bool offered = !p || activity_offered(s);
+            if (active(s).enabled() != offered) {
+                active(s).enable(offered);
+                shown_generation++;
+            }
+        }
         set(player_lock[s]->background_color, color_idx_to_rgb(lock_color_index(p)));
     }
 }
@@ -349,6 +370,7 @@ bool ki_kontroll_t::action_triggered(gui_action_creator_t* comp, value_t v) {
         player_t* p = company(s);
         if (s >= 2 && comp == &active(s)) {
             if (p) {
+                if (!activity_offered(s)) return true;
                 auto* scripted = dynamic_cast<ai_scripted_t*>(p);
                 if (!env_t::networkmode && !p->is_active() && scripted) scripted->reload_script();
                 // Shared by every list: the tool copies it.

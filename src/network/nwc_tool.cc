@@ -203,6 +203,20 @@ network_broadcast_world_command_t* nwc_tool_t::checked_copy(karte_t* welt) {
             dbg->warning(who, "client %d may not give money", (int)requester);
             return nullptr;
         }
+        // A company's activity changes by its own doing, or the public service's while its
+        // password keeps it from being every client's.
+        const int switched = tool_id == tool_t::TOOL_CHANGE_PLAYER
+                                 ? tool_change_player_t::activity_target(default_param.c_str())
+                                 : -1;
+        if (switched >= 0) {
+            const player_t* pub = welt->get_public_player();
+            const bool guarded = pub && !pub->get_password_hash().empty();
+            const player_t* acting = player_nr < 15 ? welt->get_player(player_nr) : nullptr;
+            if (!tool_change_player_t::may_switch_activity(acting, (uint8)switched, guarded)) {
+                dbg->warning(who, "client %d may not switch company %d", (int)requester, switched);
+                return nullptr;
+            }
+        }
     }
     const scenario_t* scenario = welt->get_scenario();
     const bool scripted = scenario && scenario->is_scripted();

@@ -206,6 +206,47 @@ TEST_F(company_dialog_test, activity_goes_by_the_player_tool) {
     EXPECT_TRUE(list.change_to(0).pressed) << "the active row";
 }
 
+// A network client offers the switch only where the server takes it: for the company it plays,
+// or as the public service once it knows the password that guards it.
+TEST_F(company_dialog_test, a_network_client_offers_activity_only_where_the_server_takes_it) {
+    env_t::networkmode = true;
+    const uint16 saved_server = env_t::server;
+    env_t::server = 0;
+    world.switch_active_player(1, true);
+    ki_kontroll_t list;
+    tool_recorder_t rec;
+    list.update_states();
+    EXPECT_FALSE(list.active(2).enabled()) << "the public service without a password";
+    list.action_triggered(&list.active(2), value_t());
+    EXPECT_TRUE(rec.calls.empty());
+    EXPECT_TRUE(list.active(5).enabled()) << "an empty slot founds a company";
+
+    pwd_hash_t known;
+    known.hash[0] = 7;
+    world.store_player_password_hash(1, known);
+    list.update_states();
+    EXPECT_TRUE(list.active(2).enabled());
+    list.action_triggered(&list.active(2), value_t());
+    EXPECT_EQ(rec.params(), (std::vector<std::string>{"a,2,1"}));
+    world.store_player_password_hash(1, pwd_hash_t());
+
+    rec.clear();
+    world.switch_active_player(2, true);
+    list.update_states();
+    EXPECT_TRUE(list.active(2).enabled()) << "its own company";
+    EXPECT_FALSE(list.active(3).enabled());
+    world.get_player(2)->set_locked(true);
+    list.update_states();
+    EXPECT_FALSE(list.active(2).enabled()) << "locked for this client";
+
+    env_t::server = 1;
+    world.switch_active_player(1, true);
+    list.update_states();
+    EXPECT_TRUE(list.active(3).enabled()) << "the server's own public service";
+    env_t::server = saved_server;
+    env_t::networkmode = false;
+}
+
 TEST_F(company_dialog_test, cash_or_bankrupt_by_net_wealth) {
     for (uint8 s : {1, 2}) {
         finance_t* f = world.get_player(s)->get_finance();

@@ -118,6 +118,11 @@ TEST_F(hostile_requests_test, money_and_world_settings_change_only_by_their_owne
         {"industry step from company 3", 0x0008, tool_t::SIMPLE_TOOL | tool_industry_increase_every_t::NUMBER,
          "0", 3, false},
         {"traffic level from the public service", 0x0002, tool_t::SIMPLE_TOOL | 23, "9", 1, true},
+        {"activity as the open public service", 0x0002, tool_t::TOOL_CHANGE_PLAYER, "a,3,0", 1, false},
+        {"activity of another company", 0x0004, tool_t::TOOL_CHANGE_PLAYER, "a,3,0", 2, false},
+        {"activity of another company as the number 19", 0x0004, tool_t::TOOL_CHANGE_PLAYER, "a,19,0", 2,
+         false},
+        {"its own activity", 0x0008, tool_t::TOOL_CHANGE_PLAYER, " a,3,0", 3, true},
     };
     for (const row_t& row : rows) {
         SCOPED_TRACE(row.what);
@@ -128,6 +133,13 @@ TEST_F(hostile_requests_test, money_and_world_settings_change_only_by_their_owne
             EXPECT_EQ(copy->player_nr, row.company) << "acts for the company it names";
         }
     }
+    // A password on the public service makes its unlock a right: it may then switch others.
+    player_t* pub = world.get_public_player();
+    pub->access_password_hash().hash[0] = 1;
+    play(0x0002);
+    EXPECT_TRUE(tool_from_client(tool_t::TOOL_CHANGE_PLAYER, "a,3,0", 1));
+    pub->access_password_hash() = pwd_hash_t();
+    EXPECT_FALSE(tool_from_client(tool_t::TOOL_CHANGE_PLAYER, "a,3,0", 1));
     // The server itself may still give money.
     std::unique_ptr<nwc_tool_t> gift = tool_from_server(tool_t::TOOL_CHANGE_PLAYER, "$,2,100000", 1);
     ASSERT_TRUE(gift);
