@@ -55,9 +55,12 @@ network_broadcast_world_command_t* nwc_chg_player_t::clone(karte_t* welt) {
         const player_t* pub = welt->get_player(1);
         public_right = public_right || (pub && !pub->is_locked());
     }
-    // Removing somebody else's company needs the public service or that company's key; the
-    // server's own requests (the administration service's) pass.
-    if (cmd == karte_t::delete_player && !own && !public_right && !slot->is_player_unlocked(player_nr)) {
+    // Removing somebody else's company needs that company's key, or the public service while a
+    // password guards it, as an open public service is every client's; the server's own requests
+    // (the administration service's) pass.
+    const player_t* pub = welt->get_public_player();
+    const bool guarded_public = public_right && pub && !pub->get_password_hash().empty();
+    if (cmd == karte_t::delete_player && !own && !guarded_public && !slot->is_player_unlocked(player_nr)) {
         dbg->warning("nwc_chg_player_t::clone", "client %u may not remove company %u", c,
                      (unsigned)player_nr);
         return nullptr;

@@ -323,6 +323,8 @@ TEST_F(nwc_chat_company_test, CompanyChangesNeedTheirRightsAndRecordTheFounder) 
         uint16 unlocked;
         bool scripted;
         bool goes;
+        // A password on the public service.
+        bool guarded = false;
     } rows[] = {
         {"a goods company without the public service", karte_t::new_player, 7, player_t::AI_GOODS, 0, false,
          false},
@@ -333,10 +335,16 @@ TEST_F(nwc_chat_company_test, CompanyChangesNeedTheirRightsAndRecordTheFounder) 
         {"kind 5", karte_t::new_player, 9, 5, 1u << 1, false, false},
         {"removing another's company", karte_t::delete_player, 5, 0, 1u << 2, false, false},
         {"removing one's own", karte_t::delete_player, 5, 0, 1u << 5, false, true},
+        {"removing another's as the open public service", karte_t::delete_player, 6, 0, 1u << 1, false,
+         false},
+        {"removing another's as the guarded public service", karte_t::delete_player, 6, 0, 1u << 1, false,
+         true, true},
         {"freeplay without the public service", karte_t::toggle_freeplay, 0, 0, 0, false, false},
     };
+    world.init_new_player(6, player_t::HUMAN);
     for (const row_t& row : rows) {
         first().player_unlocked = row.unlocked;
+        world.get_public_player()->access_password_hash() = row.guarded ? digest_of(10) : pwd_hash_t();
         log_capture_t log(3);
         nwc_chg_player_t request(world.get_sync_steps(), world.get_map_counter(), row.cmd, row.nr, row.param,
                                  row.scripted);
@@ -370,6 +378,7 @@ TEST_F(nwc_chat_company_test, CompanyChangesNeedTheirRightsAndRecordTheFounder) 
         }
         run_own_queue();
     }
+    world.get_public_player()->access_password_hash() = pwd_hash_t();
     // The server's own removal passes without any unlocked company.
     first().player_unlocked = 0;
     nwc_chg_player_t own(world.get_sync_steps(), world.get_map_counter(), karte_t::delete_player, 2, 0,
