@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -26,9 +27,11 @@
 #include "dataobj/environment.h"
 #include "dataobj/schedule.h"
 #include "dataobj/settings.h"
+#include "dataobj/translator.h"
 #include "descriptor/building_desc.h"
 #include "descriptor/way_desc.h"
 #include "display/jorgraph.h"
+#include "display/text_observer.h"
 #include "display/viewport.h"
 #include "display/zoom.h"
 #include "gui/depot_frame.h"
@@ -54,6 +57,7 @@
 #include "player/finance.h"
 #include "player/jorplay.h"
 #include "utils/cbuffer.h"
+#include "utils/jorstring.h"
 #include "utils/jorrandom.h"
 #include "vehicle/vehicle.h"
 #include "world_save_helper.h"
@@ -302,6 +306,24 @@ protected:
         return world.save(file.c_str(), loadsave_t::binary, env_t::savegame_version_str, true);
     }
 
+    // Draws the screen as a frame of the game does (the status bar with the balance); the lines
+    // of text drawn, in their order.
+    std::vector<std::string> drawn_screen() {
+        static std::vector<std::string>* into = nullptr;
+        std::vector<std::string> lines;
+        into = &lines;
+        display_text_observer = [](const char* t, sint32 len) {
+            into->emplace_back(t, len < 0 ? strlen(t) : strnlen(t, (size_t)len));
+        };
+        const finance_t* f = player->get_finance();
+        win_display_flush(
+            (double)(env_t::player_finance_display_account ? f->get_account_balance() : f->get_netwealth()) /
+            100.0);
+        display_text_observer = nullptr;
+        into = nullptr;
+        return lines;
+    }
+
     // The middle of a window's close gadget in its title bar.
     static scr_coord close_gadget(const gui_frame_t* w) {
         const scr_coord at = win_get_pos(w);
@@ -328,6 +350,37 @@ protected:
         const tool_selector_t* s = bar->get_tool_selector();
         EXPECT_TRUE(s && win_is_open(s)) << "toolbar " << n << " did not open";
         return s && win_is_open(s) ? s : nullptr;
+    }
+
+    // The build-way tool of the toolbar bar that builds road; null when bar is null or shows
+    // none.
+    static tool_t* road_tool_in(const tool_selector_t* bar, const way_desc_t* road) {
+        for (uint32 i = 0; bar && road && i < bar->get_tool_count(); i++) {
+            tool_t* t = bar->get_tool(i);
+            if (t->get_id() == ((uint16)tool_t::TOOL_BUILD_WAY | (uint16)tool_t::GENERAL_TOOL) &&
+                t->get_default_param() && strcmp(t->get_default_param(), road->get_name()) == 0)
+                return t;
+        }
+        return nullptr;
+    }
+    // Picks road_tool from the open road toolbar and drags it from a to b; the route the way
+    // builder finds between them, each square of which must now carry road (empty when the
+    // pick failed).
+    vector_tpl<koord3d> drag_road(tool_t* road_tool, koord3d a, koord3d b) {
+        vector_tpl<koord3d> route;
+        pick(road_tool);
+        if (::testing::Test::HasFatalFailure()) return route;
+        hover(a);
+        drag(tile(a), tile(b));
+        way_builder_t builder(player);
+        builder.init_builder(way_builder_t::strasse, way_builder_t::get_desc(road_tool->get_default_param()));
+        builder.calc_route(a, b);
+        for (const koord3d& k : builder.get_route()) {
+            route.append(k);
+            EXPECT_TRUE(world.lookup(k) && world.lookup(k)->hat_weg(road_wt))
+                << k.get_str() << " has no road";
+        }
+        return route;
     }
 
     // The depot window buys the bus, its "Fahrplan" opens the schedule editor, whose map tool
@@ -403,37 +456,12 @@ inline void playable_slice_t::play() {
     ASSERT_TRUE(below_windows(ra) && below_windows(rb)) << tile(ra).y << " " << tile(rb).y;
     const sint64 cash_at_start = player->get_finance()->get_account_balance();
 
-    // The road toolbar from the icon bar.
-    toolbar_t* road_bar = tool_t::toolbar_tool[1];
-    const scr_coord bar_icon =
-        icon_of(tool_t::toolbar_tool[0]->get_tool_selector(), road_bar, scr_coord(0, 0), false);
-    ASSERT_GE(bar_icon.x, 0);
-    click(bar_icon);
-    ASSERT_NE(road_bar->get_tool_selector(), nullptr);
-    ASSERT_TRUE(win_is_open(road_bar->get_tool_selector()));
-
-    // The road, dragged from one town's road to the other's.
-    const tool_selector_t* bar = road_bar->get_tool_selector();
-    tool_t* road_tool = nullptr;
-    for (uint32 i = 0; i < bar->get_tool_count(); i++) {
-        tool_t* t = bar->get_tool(i);
-        if (t->get_id() == ((uint16)tool_t::TOOL_BUILD_WAY | (uint16)tool_t::GENERAL_TOOL) &&
-            t->get_default_param() && strcmp(t->get_default_param(), road->get_name()) == 0)
-            road_tool = t;
-    }
+    // The road toolbar from the icon bar, and the road dragged from one town's road to the
+    // other's.
+    tool_t* road_tool = road_tool_in(open_toolbar(1), road);
     ASSERT_NE(road_tool, nullptr);
-    pick(road_tool);
-    hover(ra);
-    drag(tile(ra), tile(rb));
-    vector_tpl<koord3d> route;
-    {
-        way_builder_t builder(player);
-        builder.init_builder(way_builder_t::strasse, road);
-        builder.calc_route(ra, rb);
-        for (const koord3d& k : builder.get_route()) route.append(k);
-    }
+    const vector_tpl<koord3d> route = drag_road(road_tool, ra, rb);
     ASSERT_GT(route.get_count(), 20u);
-    for (const koord3d& k : route) ASSERT_TRUE(world.lookup(k)->hat_weg(road_wt)) << k.get_str();
 
     // A stop in each town.
     tool_t* stop_tool = hausbauer_t::get_desc("BusStop")->get_builder();
@@ -454,9 +482,7 @@ inline void playable_slice_t::play() {
     const koord3d site =
         playable_slice::spur_site(world, route, from, [&](koord3d k) { return on_map(tile(k)); });
     ASSERT_NE(site, koord3d::invalid);
-    pick(road_tool);
-    hover(from);
-    drag(tile(from), tile(site));
+    drag_road(road_tool, from, site);
     ASSERT_TRUE(world.lookup(site)->hat_weg(road_wt));
     pick(hausbauer_t::get_desc("CarDepot")->get_builder());
     click(hover(site));
@@ -669,31 +695,10 @@ inline void playable_slice_t::play_town_line() {
     ASSERT_TRUE(visible(ra) && visible(rb)) << tile(ra).y << " " << tile(rb).y;
 
     // The road toolbar, and a road from one town's road to the other's.
-    toolbar_t* road_bar = tool_t::toolbar_tool[1];
-    click(icon_of(tool_t::toolbar_tool[0]->get_tool_selector(), road_bar, scr_coord(0, 0), false));
-    ASSERT_NE(road_bar->get_tool_selector(), nullptr);
-    ASSERT_TRUE(win_is_open(road_bar->get_tool_selector()));
-    const tool_selector_t* bar = road_bar->get_tool_selector();
-    tool_t* road_tool = nullptr;
-    for (uint32 i = 0; i < bar->get_tool_count(); i++) {
-        tool_t* t = bar->get_tool(i);
-        if (t->get_id() == ((uint16)tool_t::TOOL_BUILD_WAY | (uint16)tool_t::GENERAL_TOOL) &&
-            t->get_default_param() && strcmp(t->get_default_param(), road->get_name()) == 0)
-            road_tool = t;
-    }
+    tool_t* road_tool = road_tool_in(open_toolbar(1), road);
     ASSERT_NE(road_tool, nullptr);
-    pick(road_tool);
-    hover(ra);
-    drag(tile(ra), tile(rb));
-    vector_tpl<koord3d> route;
-    {
-        way_builder_t builder(player);
-        builder.init_builder(way_builder_t::strasse, road);
-        builder.calc_route(ra, rb);
-        for (const koord3d& k : builder.get_route()) route.append(k);
-    }
+    const vector_tpl<koord3d> route = drag_road(road_tool, ra, rb);
     ASSERT_GT(route.get_count(), 1u);
-    for (const koord3d& k : route) ASSERT_TRUE(world.lookup(k)->hat_weg(road_wt)) << k.get_str();
 
     // Two stops on the first town's roads and one on the second town's, each clicked once.
     std::vector<koord3d> sites;
@@ -748,9 +753,7 @@ inline void playable_slice_t::play_town_line() {
         }
     }
     ASSERT_NE(site, koord3d::invalid);
-    pick(road_tool);
-    hover(from);
-    drag(tile(from), tile(site));
+    drag_road(road_tool, from, site);
     ASSERT_TRUE(world.lookup(site)->hat_weg(road_wt));
     pick(hausbauer_t::get_desc("CarDepot")->get_builder());
     click(hover(site));
@@ -762,24 +765,36 @@ inline void playable_slice_t::play_town_line() {
     ASSERT_TRUE(bus.is_bound());
 
     // Three months in fast forward: a frame of 100 ms and a step each, as the game runs it.
+    // Each stop's window opens the first time passengers wait there, and draws their count.
     const sint64 cash = player->get_finance()->get_account_balance();
     const sint64 revenue0 = year_figure(ATV_REVENUE), costs0 = year_figure(ATV_EXPENDITURE);
     const sint32 year = world.get_last_year();
-    std::vector<uint32> most_waiting(stops.size(), 0);
+    std::vector<bool> shown_waiting(stops.size(), false);
+    const char* waiting = translator::translate("waiting");
     const uint32 end = world.get_ticks() + 3 * world.ticks_per_world_month();
     while (world.get_ticks() < end) {
         dispatcher->check_events();
         world.sync_step(100, true, false);
         world.step();
-        for (size_t i = 0; i < stops.size(); i++)
-            most_waiting[i] =
-                std::max(most_waiting[i], stops[i]->get_ware_summe(goods_manager_t::passengers));
+        for (size_t i = 0; i < stops.size(); i++) {
+            const uint32 n = stops[i]->get_ware_summe(goods_manager_t::passengers);
+            if (shown_waiting[i] || n == 0) continue;
+            shown_waiting[i] = true;
+            stops[i]->open_info_window();
+            const std::vector<std::string> lines = drawn_screen();
+            const std::string count = std::to_string(n);
+            EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                                    [&](const std::string& l) {
+                                        return l.compare(0, count.size(), count) == 0 &&
+                                               l.find(waiting) != std::string::npos;
+                                    }))
+                << stops[i]->get_name() << "'s window does not show its " << n << " waiting passengers";
+        }
     }
     EXPECT_GT(convoy_sum(*bus, convoi_t::CONVOI_TRANSPORTED_GOODS), 0) << "state " << bus->get_state();
     EXPECT_GT(convoy_sum(*bus, convoi_t::CONVOI_REVENUE), 0);
     // Every stop's window counts the passengers its houses sent (with or without a route), and
-    // passengers waited for the bus.
-    uint32 waited = 0;
+    // passengers waited for the bus at every stop.
     for (size_t i = 0; i < stops.size(); i++) {
         SCOPED_TRACE(stops[i]->get_name());
         const sint64 sent = halt_sum(*stops[i], haltestelle_t::HALT_STAT_HAPPY) +
@@ -787,21 +802,41 @@ inline void playable_slice_t::play_town_line() {
                             halt_sum(*stops[i], haltestelle_t::HALT_STAT_UNHAPPY) +
                             halt_sum(*stops[i], haltestelle_t::HALT_STAT_WALKED);
         EXPECT_GT(sent, 0) << "no passenger came to the stop";
-        waited += most_waiting[i];
+        EXPECT_TRUE(shown_waiting[i]) << "nobody ever waited at the stop";
+        EXPECT_NE(win_get_magic(magic_halt_info + stops[i].get_id()), nullptr);
     }
-    EXPECT_GT(waited, 0u) << "nobody ever waited at a stop";
-    // The finance window books the revenue, and the balance the status bar shows moved by
-    // exactly what the year booked.
+    // The finance window's Revenue row draws the revenue booked this year, and the status bar
+    // draws the balance, which moved by exactly what the year booked.
     if (world.get_last_year() == year) {
         const sint64 revenue = year_figure(ATV_REVENUE) - revenue0,
                      costs = year_figure(ATV_EXPENDITURE) - costs0;
         EXPECT_GT(revenue, 0);
         EXPECT_EQ(player->get_finance()->get_account_balance() - cash, revenue + costs);
     }
-    money_frame_t* finances = new money_frame_t(player);
-    create_win(finances, w_info, magic_finances_t + player->get_player_nr());
-    EXPECT_GT(finances->get_statistics_value(TT_ALL, ATV_REVENUE, 0, false), 0);
-    // The stops' windows open and show their waiting passengers.
-    for (const halthandle_t& h : stops) h->open_info_window();
-    for (const halthandle_t& h : stops) EXPECT_NE(win_get_magic(magic_halt_info + h.get_id()), nullptr);
+    create_win(new money_frame_t(player), w_info, magic_finances_t + player->get_player_nr());
+    const sint64 booked = player->get_finance()->get_history_veh_year(TT_ALL, 0, ATV_REVENUE_TRANSPORT);
+    EXPECT_GT(booked, 0);
+    cbuffer_t revenue_text;
+    revenue_text.append_money((double)booked / 100.0);
+    char balance_text[64];
+    money_to_string(balance_text, (double)player->get_finance()->get_account_balance() / 100.0);
+    const std::vector<std::string> lines = drawn_screen();
+    const auto label = std::find(lines.begin(), lines.end(), std::string(translator::translate("Revenue")));
+    ASSERT_NE(label, lines.end()) << "the finance window draws no Revenue row";
+    // The row's figures are drawn next to its label, each as its whole part and its cents: one
+    // of them reads this year's revenue.
+    const auto is_figure = [](const std::string& l) {
+        return !l.empty() && (isdigit((unsigned char)l[0]) || l[0] == '-' || l[0] == '.');
+    };
+    auto first = label, last = label + 1;
+    while (first != lines.begin() && is_figure(*(first - 1))) --first;
+    while (last != lines.end() && is_figure(*last)) ++last;
+    bool drawn = false;
+    for (auto a = first; a != last; ++a) {
+        drawn |= *a == revenue_text.get_str();
+        for (auto b = first; b != last; ++b) drawn |= a != b && *a + *b == revenue_text.get_str();
+    }
+    EXPECT_TRUE(drawn) << "the Revenue row does not draw " << revenue_text.get_str();
+    EXPECT_NE(std::find(lines.begin(), lines.end(), std::string(balance_text)), lines.end())
+        << "the status bar does not draw the balance " << balance_text;
 }

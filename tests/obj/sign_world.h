@@ -27,6 +27,7 @@ protected:
         uint16 retire = 65535;
         uint16 min_speed = 0;
         const char* maker = nullptr;
+        bool cursor_skin = false; // with a cursor skin of images 50 (cursor) and 51 (icon)
     };
     // A registered sign type with images 0 .. images - 1.
     roadsign_desc_t* add_sign(const sign_kind_t& s) {
@@ -44,7 +45,8 @@ protected:
         std::vector<image_id> ids;
         for (int i = 0; i < s.images; i++) ids.push_back(img(i));
         infra_test::set_children(d, {infra_test::text(s.name), s.maker ? infra_test::text(s.maker) : nullptr,
-                                     infra_test::image_list(ids)});
+                                     infra_test::image_list(ids),
+                                     s.cursor_skin ? infra_test::cursor_skin(img(50), img(51)) : nullptr});
         made.push_back(d);
         roadsign_t::register_desc(d);
         return d;
