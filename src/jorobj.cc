@@ -18,6 +18,10 @@
 #include "utils/cbuffer.h"
 #include "jorteardown.h"
 
+// The position packs in five bytes, so that offsets and owner share its word: trees and ways stay
+// a word smaller.
+static_assert(sizeof(void*) != 8 || sizeof(obj_t) <= 16, "an object base must stay within 16 bytes");
+
 bool obj_t::show_owner = false;
 karte_t*& obj_t::welt = karte_t::world;
 
@@ -32,7 +36,7 @@ obj_t::obj_t(koord3d p) {
 
 void obj_t::init() {
     pos = koord3d::invalid;
-    xoff = 0;
+    pos.spare = 0;
     yoff = 0;
     owner_flags = (uint8)(NO_OWNER | (dirty << 4));
 }
@@ -88,10 +92,12 @@ const char* obj_t::is_deletable(const player_t* p) {
 }
 
 void obj_t::rotate90() {
-    pos.rotate90(welt ? (sint16)(welt->get_size().y - 1) : 0);
-    if (xoff != 0) {
-        const sint8 old_x = xoff;
-        xoff = (sint8)(-2 * yoff);
+    koord3d turned = pos;
+    turned.rotate90(welt ? (sint16)(welt->get_size().y - 1) : 0);
+    pos = turned;
+    if (pos.spare != 0) {
+        const sint8 old_x = pos.spare;
+        pos.spare = (sint8)(-2 * yoff);
         yoff = (sint8)(old_x / 2);
     }
 }
@@ -114,17 +120,21 @@ void obj_t::info(cbuffer_t& buf) const {
 
 void obj_t::rdwr(loadsave_t* file) {
     file->start_tag("obj_t");
-    if (file->is_version_less(101, 0)) pos.rdwr(file);
+    if (file->is_version_less(101, 0)) {
+        koord3d at = pos;
+        at.rdwr(file);
+        pos = at;
+    }
     if (const uint8* p = file->is_version_atleast(101, 0) ? file->peek(3) : nullptr) {
         // Offsets and owner at once: most objects of a map are read here.
-        xoff = (sint8)p[0];
+        pos.spare = (sint8)p[0];
         yoff = (sint8)p[1];
         set_player_nr(p[2]);
         file->skip(3);
         file->end_tag("obj_t");
         return;
     }
-    file->rdwr_byte(xoff);
+    file->rdwr_byte(pos.spare);
     file->rdwr_byte(yoff);
     sint8 owner = (sint8)get_player_nr();
     file->rdwr_byte(owner);
@@ -139,7 +149,7 @@ void obj_t::display(int xpos, int ypos, sint8 clip_num) const {
 
     const int r = get_tile_raster_width();
     add_screen_offset(xpos, ypos, r);
-    xpos += (xoff * r) >> 6;
+    xpos += (pos.spare * r) >> 6;
     ypos += (yoff * r) >> 6;
     const int start_ypos = ypos;
     const player_t* owner = get_owner();
@@ -170,7 +180,7 @@ void obj_t::display_after(int xpos, int ypos, sint8 clip_num) const {
     if (image == IMG_EMPTY) return;
     const int r = get_tile_raster_width();
     add_screen_offset(xpos, ypos, r);
-    xpos += (xoff * r) >> 6;
+    xpos += (pos.spare * r) >> 6;
     ypos += (yoff * r) >> 6;
     const player_t* owner = get_owner();
     const uint32 highlight_colour = color_idx_to_rgb(131) | 0x680000;
@@ -192,7 +202,7 @@ void obj_t::display_after(int xpos, int ypos, sint8 clip_num) const {
 void obj_t::mark_image_dirty(image_id img, sint8 y) const {
     const karte_t* w = welt;
     if (img == IMG_EMPTY || !w || !w->get_viewport() || pos == koord3d::invalid) return;
-    const scr_coord sc = w->get_viewport()->get_screen_coord(pos, koord(xoff, y));
+    const scr_coord sc = w->get_viewport()->get_screen_coord(pos, koord(pos.spare, y));
     display_mark_img_dirty(img, sc.x, sc.y);
 }
 

@@ -1,10 +1,12 @@
 // The base of everything that stands on a ground and lives in its object list: position,
-// drawing offset, owner and flags. 24 bytes on 64-bit (vtable, koord3d, two offsets, one byte).
+// drawing offset, owner and flags. 16 bytes on 64-bit (vtable, koord3d with the x offset in its
+// padding byte, the y offset, one byte).
 #pragma once
 
 #include <atomic>
 
 #include "dataobj/koord3d.h"
+#include "dataobj/koord3d_spare.h"
 #include "display/image_id.h"
 #include "jortypes.h"
 
@@ -113,9 +115,9 @@ public:
     }
     koord3d get_pos() const { return pos; }
 
-    sint8 get_xoff() const { return xoff; }
+    sint8 get_xoff() const { return pos.spare; }
     sint8 get_yoff() const { return yoff; }
-    void set_xoff(sint8 x) { xoff = x; }
+    void set_xoff(sint8 x) { pos.spare = x; }
     void set_yoff(sint8 y) { yoff = y; }
 
     // The byte of owner and flags is read and written atomically: drawing threads whose strips
@@ -186,8 +188,8 @@ protected:
     virtual void add_screen_offset(int& /*x*/, int& /*y*/, int /*r*/) const {}
 
 private:
-    koord3d pos;
-    sint8 xoff;
+    // The position with the x offset in its spare byte.
+    koord3d_spare_t<sint8> pos{koord3d::invalid, 0};
     sint8 yoff;
     std::atomic_ref<uint8> byte() { return std::atomic_ref<uint8>(owner_flags); }
     uint8 load_byte() const {

@@ -42,7 +42,7 @@
 #include "utils/cbuffer.h"
 #include "jorteardown.h"
 
-static_assert(sizeof(void*) != 8 || sizeof(grund_t) <= 40, "a ground must stay within 40 bytes");
+static_assert(sizeof(void*) != 8 || sizeof(grund_t) <= 32, "a ground must stay within 32 bytes");
 
 const uint8 grund_t::offsets[4] = {0, 1, 2, 2};
 bool grund_t::show_grid = false;
@@ -93,7 +93,7 @@ void grund_t::operator delete(void* p, size_t size) {
 }
 
 grund_t::grund_t(koord3d p)
-    : this_halt(), imageid(IMG_EMPTY), pos(p), slope(slope_t::flat), back_imageid(0), flags(dirty) {}
+    : this_halt(), imageid(IMG_EMPTY), pos(p, (uint8)slope_t::flat), back_imageid(0), flags(dirty) {}
 
 grund_t::~grund_t() {
     if (world_teardown_t::active()) return;
@@ -112,13 +112,13 @@ void grund_t::open_info_window() {
 sint8 grund_t::get_hoehe(int corner) const {
     switch (corner) {
     case 1:
-        return (sint8)(pos.z + slope % 3);
+        return (sint8)(pos.z + pos.spare % 3);
     case 3:
-        return (sint8)(pos.z + (slope / 3) % 3);
+        return (sint8)(pos.z + (pos.spare / 3) % 3);
     case 9:
-        return (sint8)(pos.z + (slope / 9) % 3);
+        return (sint8)(pos.z + (pos.spare / 9) % 3);
     case 27:
-        return (sint8)(pos.z + slope / 27);
+        return (sint8)(pos.z + pos.spare / 27);
     default:
         return pos.z;
     }
@@ -306,8 +306,10 @@ void grund_t::info(cbuffer_t& buf) const {
 }
 
 void grund_t::rotate90() {
-    pos.rotate90(welt ? (sint16)(welt->get_size().y - 1) : 0);
-    slope = (uint8)slope_t::rotate90((slope_t::type)slope);
+    koord3d turned = pos;
+    turned.rotate90(welt ? (sint16)(welt->get_size().y - 1) : 0);
+    pos = turned;
+    pos.spare = (uint8)slope_t::rotate90((slope_t::type)pos.spare);
     if (objlist.get_top() == objlist_t::MAX_OBJECTS) {
         dbg->warning("grund_t::rotate90()", "Too many stuff on (%s)", pos.get_str());
     }
@@ -394,7 +396,7 @@ void grund_t::rdwr(loadsave_t* file) {
     if (file->is_version_less(99, 5)) file->rdwr_byte(old_owner);
 
     if (file->is_version_atleast(88, 9)) {
-        uint8 sl = file->is_version_less(112, 7) ? corner_mask((slope_t::type)slope) : slope;
+        uint8 sl = file->is_version_less(112, 7) ? corner_mask((slope_t::type)pos.spare) : pos.spare;
         if (fixed) {
             sl = fixed[5];
             file->skip(6);
@@ -407,26 +409,26 @@ void grund_t::rdwr(loadsave_t* file) {
                 file->set_error("grund_t::rdwr()", "slope %i at %s is out of range", sl, pos.get_str());
                 sl = 0;
             }
-            slope = sl;
+            pos.spare = sl;
         }
     } else if (loading) {
-        slope = slope_t::flat;
+        pos.spare = slope_t::flat;
     }
     if (loading && !double_grounds) {
-        const int sw = slope % 3, se = (slope / 3) % 3, ne = (slope / 9) % 3, nw = slope / 27;
-        slope = (uint8)((sw > 1 ? 1 : sw) + 3 * (se > 1 ? 1 : se) + 9 * (ne > 1 ? 1 : ne) +
-                        27 * (nw > 1 ? 1 : nw));
+        const int sw = pos.spare % 3, se = (pos.spare / 3) % 3, ne = (pos.spare / 9) % 3, nw = pos.spare / 27;
+        pos.spare = (uint8)((sw > 1 ? 1 : sw) + 3 * (se > 1 ? 1 : se) + 9 * (ne > 1 ? 1 : ne) +
+                            27 * (nw > 1 ? 1 : nw));
     }
 
     if (loading && pl) {
         const bool flood = is_water() && z_w < z;
         auto corner = [&](int digit) { return (sint8)(flood ? z_w : z + digit); };
         const koord size = welt->get_size();
-        welt->set_grid_hgt(k, corner(slope / 27));
-        if (k.x == size.x - 1) welt->set_grid_hgt(k + koord(1, 0), corner((slope / 9) % 3));
-        if (k.y == size.y - 1) welt->set_grid_hgt(k + koord(0, 1), corner(slope % 3));
+        welt->set_grid_hgt(k, corner(pos.spare / 27));
+        if (k.x == size.x - 1) welt->set_grid_hgt(k + koord(1, 0), corner((pos.spare / 9) % 3));
+        if (k.y == size.y - 1) welt->set_grid_hgt(k + koord(0, 1), corner(pos.spare % 3));
         if (k.x == size.x - 1 && k.y == size.y - 1)
-            welt->set_grid_hgt(k + koord(1, 1), corner((slope / 3) % 3));
+            welt->set_grid_hgt(k + koord(1, 1), corner((pos.spare / 3) % 3));
         welt->set_water_hgt(k, z_w);
     }
 
@@ -614,9 +616,9 @@ sint8 grund_t::get_vmove(ribi_t::ribi ribi) const {
     if (way_slope != slope_t::flat) {
         h = (sint8)(h + ((ribi & (ribi_t::north | ribi_t::east)) ? (way_slope / 9) % 3 : way_slope % 3));
     }
-    if (ist_bruecke() && way_slope != slope && slope != slope_t::flat) {
+    if (ist_bruecke() && way_slope != pos.spare && pos.spare != slope_t::flat) {
         h++;
-        if (slope % 8 == 0) h++;
+        if (pos.spare % 8 == 0) h++;
     }
     return h;
 }
@@ -772,8 +774,8 @@ bool grund_t::remove_everything_from_way(player_t* player, waytype_t wt, ribi_t:
         if (!may || !haltestelle_t::remove(player, pos)) return false;
     }
     const bool canal_slope =
-        wt == water_wt && slope != slope_t::flat && welt && pos.z == welt->get_water_hgt(here);
-    if (canal_slope) rem &= (ribi_t::ribi)~ribi_t::doubles(ribi_type((slope_t::type)slope));
+        wt == water_wt && pos.spare != slope_t::flat && welt && pos.z == welt->get_water_hgt(here);
+    if (canal_slope) rem &= (ribi_t::ribi)~ribi_t::doubles(ribi_type((slope_t::type)pos.spare));
     ribi_t::ribi add = (ribi_t::ribi)(weg->get_ribi_unmasked() & rem);
     sint64 costs = 0;
     for (int i = (int)get_top() - 1; i >= 0; i--) {
@@ -825,13 +827,13 @@ bool grund_t::remove_everything_from_way(player_t* player, waytype_t wt, ribi_t:
         costs -= weg_entfernen(wt, true);
         if (ist_karten_boden() && welt) {
             if (canal_slope) {
-                grund_t* lower = welt->lookup_kartenboden(here - koord(ribi_type((slope_t::type)slope)));
+                grund_t* lower = welt->lookup_kartenboden(here - koord(ribi_type((slope_t::type)pos.spare)));
                 if (lower && lower->is_water()) lower->calc_image();
             }
             if (get_typ() == tunnelboden && !hat_wege()) {
                 obj_loesche_alle(player);
                 // The portal ground is deleted by this; nothing of it may be touched afterwards.
-                welt->access(here)->kartenboden_setzen(new boden_t(pos, (slope_t::type)slope), false);
+                welt->access(here)->kartenboden_setzen(new boden_t(pos, (slope_t::type)pos.spare), false);
                 if (costs != 0) player_t::book_construction_costs(player, costs, here, finance_wt);
                 return true;
             }
@@ -853,7 +855,7 @@ bool grund_t::get_neighbour(grund_t*& to, waytype_t type, ribi_t::ribi ribi) con
     auto connects = [&](const grund_t* gr) {
         return type == invalid_wt || (gr->get_weg_ribi_unmasked(type) & back);
     };
-    if (slope == slope_t::flat && get_weg_hang() == slope_t::flat) {
+    if (pos.spare == slope_t::flat && get_weg_hang() == slope_t::flat) {
         grund_t* gr = plan->get_boden_in_hoehe(pos.z);
         if (gr && gr->get_grund_hang() == slope_t::flat && gr->get_weg_hang() == slope_t::flat &&
             connects(gr)) {

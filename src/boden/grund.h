@@ -1,11 +1,12 @@
 // One level of a map square: the terrain surface, a tunnel floor, a bridge deck, a foundation,
 // water or an elevated-way level, with its objects (ways first), stop, images and flags.
-// 40 bytes on 64-bit, from the free lists; texts live in one position-keyed table, not here.
+// 32 bytes on 64-bit, from the free lists; texts live in one position-keyed table, not here.
 #pragma once
 
 #include <atomic>
 
 #include "dataobj/koord3d.h"
+#include "dataobj/koord3d_spare.h"
 #include "dataobj/objlist.h"
 #include "dataobj/ribi.h"
 #include "display/image_id.h"
@@ -173,7 +174,7 @@ public:
     // Height offset of the ways drawn on this ground.
     virtual sint8 get_weg_yoff() const { return 0; }
     // The slope the ways on this ground follow.
-    virtual slope_t::type get_weg_hang() const { return slope; }
+    virtual slope_t::type get_weg_hang() const { return pos.spare; }
 
     koord3d get_pos() const { return pos; }
     void set_pos(koord3d k) { pos = k; }
@@ -181,8 +182,8 @@ public:
     void set_hoehe(sint8 z) { pos.z = z; }
     // The height of a corner (slope_t::southwest ... northwest as 1, 3, 9, 27).
     sint8 get_hoehe(int corner) const;
-    slope_t::type get_grund_hang() const { return (slope_t::type)slope; }
-    void set_grund_hang(slope_t::type s) { slope = (uint8)s; }
+    slope_t::type get_grund_hang() const { return (slope_t::type)pos.spare; }
+    void set_grund_hang(slope_t::type s) { pos.spare = (uint8)s; }
     image_id get_image() const { return imageid; }
     // A new image marks the ground dirty.
     void set_image(image_id i) {
@@ -336,8 +337,8 @@ private:
     [[no_unique_address]] objlist_t objlist;
     halthandle_t this_halt;
     image_id imageid;
-    koord3d pos;
-    uint8 slope;
+    // The position with the ground's slope in its spare byte.
+    koord3d_spare_t<uint8> pos;
     sint8 back_imageid;
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic push

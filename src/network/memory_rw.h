@@ -17,16 +17,23 @@ static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "values are copied in h
 class memory_rw_t {
 public:
     // A writer (saving) or a reader over max bytes at ptr; the buffer stays the caller's.
-    memory_rw_t(void* ptr, uint32 max, bool saving) : ptr((uint8*)ptr), max_size(max), saving(saving) {}
+    memory_rw_t(void* ptr, uint32 max, bool saving)
+        : ptr((uint8*)ptr), room(max), max_size(max), saving(saving) {}
 
     bool is_saving() const { return saving; }
     bool is_loading() const { return !saving; }
     // Bytes written or read so far.
     uint32 get_current_index() const { return index; }
-    void set_index(uint32 i) { index = i; }
-    void set_max_size(uint32 m) { max_size = m; }
+    void set_index(uint32 i) {
+        index = i;
+        room = i < max_size ? max_size - i : 0;
+    }
+    void set_max_size(uint32 m) {
+        max_size = m;
+        room = index < m ? m - index : 0;
+    }
     // Bytes between the position and the end.
-    uint32 get_remaining() const { return index < max_size ? max_size - index : 0; }
+    uint32 get_remaining() const { return room; }
     // True once a read or write did not fit.
     bool is_overflow() const { return overflow; }
 
@@ -62,36 +69,39 @@ public:
 protected:
     // Copies up to n bytes between data and the buffer; bytes beyond the end are not copied.
     // Inline with the common case first: values are mostly 1 to 8 bytes. Neither the object's
-    // nor the value's address is passed to a function, so both can stay in registers.
+    // nor the value's address is passed to a function, so both can stay in registers. The room
+    // left is kept beside the position, so that a caller's check of get_remaining() lets the
+    // compiler drop the checks of the values that follow it.
     void rdwr_raw(void* data, uint32 n) {
-        // In 64 bits the sum cannot wrap: one test where the position may lie past the end.
-        if ((uint64)index + n <= max_size) {
+        if (n <= room) {
             if (saving) {
                 memcpy(ptr + index, data, n);
             } else {
                 memcpy(data, ptr + index, n);
             }
             index += n;
+            room -= n;
             return;
         }
         // The bytes up to the end, fewer than n.
         overflow = true;
-        const uint32 rest = index < max_size ? max_size - index : 0;
-        const uint32 len = rest < n ? rest : n;
-        if (len > 0) {
+        if (room > 0) {
             if (saving) {
-                memcpy(ptr + index, data, len);
+                memcpy(ptr + index, data, room);
             } else {
-                memcpy(data, ptr + index, len);
+                memcpy(data, ptr + index, room);
             }
         }
-        index += len;
+        index += room;
+        room = 0;
     }
     // Reads or writes the length of a text and returns it; 0 on overflow.
     uint16 rdwr_text_length(size_t length);
 
     uint8* ptr;
     uint32 index = 0;
+    // Bytes between index and max_size, 0 once index lies at or past it.
+    uint32 room;
     uint32 max_size;
     bool saving;
     bool overflow = false;

@@ -149,6 +149,34 @@ TEST(memory_rw, ReadingTakesOnlyTheBytesThereAre) {
     EXPECT_TRUE(t.is_overflow());
 }
 
+TEST(memory_rw, MovingThePositionOrTheEndKeepsTheRoomLeft) {
+    uint8 buf[8] = {};
+    memory_rw_t w(buf, 4, true);
+    // Past the end: no room, and a write copies nothing and overflows.
+    w.set_index(6);
+    EXPECT_EQ(w.get_remaining(), 0u);
+    uint16 v = 0x0201;
+    w.rdwr_short(v);
+    EXPECT_TRUE(w.is_overflow());
+    EXPECT_EQ(w.get_current_index(), 6u);
+    EXPECT_EQ(bytes_of(buf, 8), (std::vector<uint8>(8, 0)));
+    // A later end gives the room back; an end before the position takes it.
+    w.set_max_size(8);
+    EXPECT_EQ(w.get_remaining(), 2u);
+    w.rdwr_short(v);
+    EXPECT_EQ(buf[6], 1);
+    EXPECT_EQ(buf[7], 2);
+    EXPECT_EQ(w.get_remaining(), 0u);
+    w.set_index(1);
+    EXPECT_EQ(w.get_remaining(), 7u);
+    w.set_max_size(1);
+    EXPECT_EQ(w.get_remaining(), 0u);
+    uint8 b = 9;
+    w.rdwr_byte(b);
+    EXPECT_EQ(buf[1], 0);
+    EXPECT_EQ(w.get_current_index(), 1u);
+}
+
 TEST(memory_rw, TooLongATextOverflowsAndPacketsAreNotSent) {
     uint8 buf[4];
     memory_rw_t w(buf, sizeof(buf), true);
