@@ -809,6 +809,10 @@ inline void playable_slice_t::play_town_line() {
                                               hausbauer_t::get_desc("BusStop")->get_maintenance(rules_now) +
                                           hausbauer_t::get_desc("CarDepot")->get_maintenance(rules_now));
     EXPECT_GT(convoy_sum(*bus, convoi_t::CONVOI_REVENUE), upkeep) << "the line does not pay for its stops";
+    // And after the bus's own running cost too: the player's first line pays.
+    EXPECT_GT(convoy_sum(*bus, convoi_t::CONVOI_PROFIT), upkeep)
+        << "revenue " << convoy_sum(*bus, convoi_t::CONVOI_REVENUE) << ", running cost "
+        << convoy_sum(*bus, convoi_t::CONVOI_OPERATIONS) << ", upkeep " << upkeep;
     // Every stop's window counts the passengers its houses sent (with or without a route), and
     // passengers waited for the bus at every stop.
     for (size_t i = 0; i < stops.size(); i++) {
