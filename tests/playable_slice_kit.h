@@ -27,6 +27,7 @@
 #include "dataobj/environment.h"
 #include "dataobj/schedule.h"
 #include "dataobj/settings.h"
+#include "dataobj/tabfile.h"
 #include "dataobj/translator.h"
 #include "descriptor/building_desc.h"
 #include "descriptor/way_desc.h"
@@ -645,6 +646,14 @@ inline void playable_slice_t::play_town_line() {
     {
         settings_t s;
         s.set_default_climates();
+        // The program's own configuration, as the start reads it before the dialog opens.
+        tabfile_t config;
+        ASSERT_TRUE(config.open(JOR_BUILD_DIR "/config/jorvconf.tab"));
+        sint16 width = 0, height = 0, fullscreen = 0;
+        std::string pak;
+        s.parse_jorvconf(config, width, height, fullscreen, pak);
+        // Its river type stays out: the map keeps without rivers, as SetUp chose.
+        env_t::river_types = 0;
         setjorrand((uint32)s.get_map_number(), 0xFFFFFFFFu);
         world.init(&s, nullptr);
         player = world.get_active_player();
@@ -793,6 +802,17 @@ inline void playable_slice_t::play_town_line() {
     }
     EXPECT_GT(convoy_sum(*bus, convoi_t::CONVOI_TRANSPORTED_GOODS), 0) << "state " << bus->get_state();
     EXPECT_GT(convoy_sum(*bus, convoi_t::CONVOI_REVENUE), 0);
+    // The fares pay for the stops and the depot the line needs: three months of their upkeep.
+    const settings_t& rules_now = world.get_settings();
+    const sint64 upkeep =
+        3 * world.scale_with_month_length((sint64)stops.size() *
+                                              hausbauer_t::get_desc("BusStop")->get_maintenance(rules_now) +
+                                          hausbauer_t::get_desc("CarDepot")->get_maintenance(rules_now));
+    EXPECT_GT(convoy_sum(*bus, convoi_t::CONVOI_REVENUE), upkeep) << "the line does not pay for its stops";
+    // And after the bus's own running cost too: the player's first line pays.
+    EXPECT_GT(convoy_sum(*bus, convoi_t::CONVOI_PROFIT), upkeep)
+        << "revenue " << convoy_sum(*bus, convoi_t::CONVOI_REVENUE) << ", running cost "
+        << convoy_sum(*bus, convoi_t::CONVOI_OPERATIONS) << ", upkeep " << upkeep;
     // Every stop's window counts the passengers its houses sent (with or without a route), and
     // passengers waited for the bus at every stop.
     for (size_t i = 0; i < stops.size(); i++) {
