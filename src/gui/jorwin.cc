@@ -287,8 +287,20 @@ int create_win(int x, int y, gui_frame_t* gui, wintype wt, ptrdiff_t magic) {
         deliver(gui, &ev);
     }
 
-    const scr_size size = gui->get_windowsize();
     const int disp_w = display_get_width(), disp_h = display_get_height();
+    // A window larger than the room between the icon bar and the status bar opens at that room;
+    // what it holds beyond scrolls.
+    const scr_size room(disp_w, disp_h - menu_height() - win_get_statusbar_height());
+    if (disp_w > 0 && room.h > 0 && gui->get_resizemode() != gui_frame_t::no_resize &&
+        (gui->get_windowsize().w > room.w || gui->get_windowsize().h > room.h)) {
+        event_t ev(EV_WINDOW_RESIZE);
+        ev.cx = ev.cy = 0;
+        ev.mx = std::min(0, room.w - gui->get_windowsize().w);
+        ev.my = std::min(0, room.h - gui->get_windowsize().h);
+        deliver(gui, &ev);
+    }
+    const scr_size size = gui->get_windowsize();
+    const int bottom = disp_h - win_get_statusbar_height();
     if (remembered_pos && disp_w > 0 && disp_h > 0) {
         // Remembered on a larger screen, or before the window grew: put it back on this one.
         x = std::max(std::min(x, disp_w - size.w), 0);
@@ -302,11 +314,11 @@ int create_win(int x, int y, gui_frame_t* gui, wintype wt, ptrdiff_t magic) {
             if (o.gui == gui || !(o.wt & w_no_overlap)) continue;
             if (o.pos.y >= y) y = o.pos.y + o.gui->get_windowsize().h;
         }
-        y = std::min(y, disp_h - size.h);
+        y = std::min(y, bottom - size.h);
     } else {
         const int mx = get_mouse_x(), my = get_mouse_y();
         x = std::max(std::min(mx - size.w / 2, disp_w - size.w), 0);
-        y = std::min(my - size.h - menu_height(), disp_h - size.h);
+        y = std::min(my - size.h - menu_height(), bottom - size.h);
     }
     y = std::max(y, int(menu_height()));
     const int i = find_index(gui);

@@ -597,7 +597,7 @@ TEST_F(real_font_golden_test, windows_of_the_first_bus) {
     bus->open_schedule_window(true);
     EXPECT_EQ(top_window_digest("real_font_schedule"), 17836264087450320071ull);
     create_win(new color_gui_t(), w_info, magic_none);
-    EXPECT_EQ(top_window_digest("real_font_display_options"), 4250670639129684913ull);
+    EXPECT_EQ(top_window_digest("real_font_display_options"), 3727428150514383238ull);
     fabrik_t* mine = nullptr;
     for (fabrik_t* fab : world.get_fab_list())
         if (!mine && strcmp(fab->get_desc()->get_name(), "Kohlebergwerk") == 0) mine = fab;
