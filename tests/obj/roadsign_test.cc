@@ -332,8 +332,8 @@ TEST_F(roadsign_test, menu_lists_tools_by_kind_with_choose_signals_last) {
     const tool_build_roadsign_t* tool = static_cast<const tool_build_roadsign_t*>(plain->get_builder());
     ASSERT_NE(tool, nullptr);
     EXPECT_EQ(tool->get_id(), 4116);
-    EXPECT_EQ(tool->icon, img(1));
-    EXPECT_EQ(tool->cursor, img(0));
+    EXPECT_EQ(tool->icon, icon()) << "the cursor skin's, not the sign's own image on its tile";
+    EXPECT_EQ(tool->cursor, cursor());
     EXPECT_TRUE(tool_t::general_tool.is_contained(plain->get_builder()));
 
     const roadsign_desc_t* noicon = roadsign_t::find_desc("noicon");
