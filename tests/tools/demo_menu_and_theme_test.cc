@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 
 #include "dataobj/environment.h"
@@ -13,9 +14,12 @@
 #include "demo_pakset.h"
 #include "descriptor/reader/obj_reader.h"
 #include "descriptor/skinverwaltung.h"
+#include "display/blit.h"
 #include "display/display_fixture.h"
+#include "display/shapes.h"
 #include "display/text.h"
 #include "gui/gui_theme.h"
+#include "../gui/gui_test_kit.h"
 #include "../gui/theme_state.h"
 #include "jormenu.h"
 #include "jortool.h"
@@ -94,6 +98,20 @@ TEST_F(demo_menu_and_theme_test, theme_and_menu_load_cleanly_and_name_only_regis
     for (uint32 i = 0; i < (uint32)tool_t::DIALOG_TOOL_COUNT; i++) {
         ASSERT_NE(tool_t::dialog_tool[i], nullptr) << i;
         EXPECT_NE(tool_t::dialog_tool[i]->icon, IMG_EMPTY) << "dialog tool " << i;
+    }
+    // Every icon of the main menu has a picture of its own: two alike leave a player guessing
+    // which one opens what.
+    std::map<std::vector<PIXVAL>, uint32> pictures;
+    const vector_tpl<tool_t*>& bar = tool_t::toolbar_tool[0]->tools;
+    for (uint32 j = 0; j < bar.get_count(); j++) {
+        if (bar[j] == tool_t::dummy || bar[j]->icon == IMG_EMPTY) continue;
+        display_fillbox_wh_rgb(0, 0, 32, 32, 0, false);
+        display_base_img(bar[j]->icon, 0, 0, 0, false, false);
+        std::vector<PIXVAL> px;
+        for (int y = 0; y < 32; y++)
+            for (int x = 0; x < 32; x++) px.push_back(gui_kit::frame_pixel(x, y));
+        const auto [at, fresh] = pictures.emplace(px, j);
+        EXPECT_TRUE(fresh) << "main menu entries " << at->second << " and " << j << " look alike";
     }
     EXPECT_EQ(tool_t::general_tool[tool_t::TOOL_QUERY]->command_key, 'q');
     EXPECT_GE(tool_t::char_to_tool.get_count(), 80u);
