@@ -91,6 +91,9 @@ int tooltip_xpos = 0, tooltip_ypos = 0;
 const void* tooltip_owner = nullptr;
 const void* tooltip_group = nullptr;
 uint32 tooltip_register_time = 0;
+// Where the last press was while the mouse has stayed there: an element that first asks for its
+// tooltip there was pressed already, so its tooltip stays hidden as if it had asked before.
+scr_coord tooltip_pressed_at(-1, -1);
 bool show_ticker = false;
 
 scr_coord_val menu_height() {
@@ -713,7 +716,12 @@ bool check_pos_win(event_t* ev) {
         }
         if (!(ev->button_state & BUTTON_LEFT)) is_moving = is_resizing = -1;
     }
-    if (ev->ev_class == EV_PRESS) tooltip_register_time = 0;
+    if (ev->ev_class == EV_PRESS) {
+        tooltip_register_time = 0;
+        tooltip_pressed_at = p;
+    } else if (ev->ev_class == EV_MOVE && p != tooltip_pressed_at) {
+        tooltip_pressed_at = scr_coord(-1, -1);
+    }
 
     bool result = false;
     auto& list = wins();
@@ -876,8 +884,12 @@ void win_set_tooltip(int xpos, int ypos, const char* text, const void* owner, co
             const uint32 t = now();
             const uint32 delay = env_t::tooltip_delay;
             const uint32 shown_for = t - tooltip_register_time;
-            if (group && group == tooltip_group && shown_for > delay * 3 / 4 &&
-                shown_for <= delay + env_t::tooltip_duration) {
+            if (scr_coord(get_mouse_x(), get_mouse_y()) == tooltip_pressed_at) {
+                // Pressed in the same frame as the mouse came: a window it opened stays uncovered.
+                tooltip_register_time = 0;
+                tooltip_group = group;
+            } else if (group && group == tooltip_group && shown_for > delay * 3 / 4 &&
+                       shown_for <= delay + env_t::tooltip_duration) {
                 tooltip_register_time = t - delay * 3 / 4;
             } else {
                 tooltip_register_time = t;
