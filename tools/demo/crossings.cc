@@ -134,14 +134,14 @@ pak_raster_t sign_icon(const std::vector<PIXVAL>& states, bool lamp, uint16 flag
     return r;
 }
 
-// The build tool's cursor (the small marker the ways use) and the sign's own menu icon.
+// The build tool's cursor (the tile mark the ways use) and the sign's own menu icon.
 pak_node_t sign_cursor(const std::vector<PIXVAL>& states, bool lamp, uint16 flags) {
-    pak_raster_t cursor(16, 16);
-    pak_draw_t::fill_rect(cursor, 1, 1, 6, 6, states.front());
-    pak_draw_t::line(cursor, 1, 1, 14, 14, rgb::rgb(120, 120, 120));
-    pak_draw_t::outline(cursor, infra_draw_t::OUTLINE);
+    pak_raster_t badge(12, 12);
+    pak_draw_t::fill_rect(badge, 1, 1, 6, 6, states.front());
+    pak_draw_t::line(badge, 1, 1, 10, 10, rgb::rgb(120, 120, 120));
+    pak_draw_t::outline(badge, infra_draw_t::OUTLINE);
     std::vector<pak_node_t> images;
-    images.push_back(image_writer_t::image(cursor, 0, 0, false));
+    images.push_back(image_writer_t::image(infra_draw_t::cursor_mark(badge)));
     images.push_back(image_writer_t::image(sign_icon(states, lamp, flags), 0, 0, false));
     return image_writer_t::image_list(std::move(images));
 }

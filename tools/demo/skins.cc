@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "demo/demo_pakset.h"
+#include "demo/infra_draw.h"
 #include "demo/tool_icons.h"
 #include "pakwriter/image_writer.h"
 #include "pakwriter/pak_draw.h"
@@ -185,6 +186,29 @@ pak_node_t station_types() {
         }
         pak_draw_t::outline(r, OUTLINE);
         images.push_back(image_writer_t::image(r, 0, 0, false));
+    }
+    return image_writer_t::image_list(std::move(images));
+}
+
+// Cursors drawn on the map's tile under the mouse: the mark on the tile's centre and a small
+// shape, picked by the index as the icons are, beside it.
+// With a flag in place of cursor flag_at (the marker tool's, and the labels' image on the map),
+// its pole's foot on the tile's centre.
+pak_node_t tile_cursors(int count, int first, int flag_at = -1) {
+    std::vector<pak_node_t> images;
+    for (int i = 0; i < count; i++) {
+        if (i != flag_at) {
+            images.push_back(image_writer_t::image(infra_draw_t::cursor_mark(icon_raster(first + i, 14))));
+            continue;
+        }
+        constexpr int W = demo_pakset_t::TILE_WIDTH;
+        pak_raster_t r(W, W);
+        const int x = W / 2, y = 3 * W / 4;
+        pak_draw_t::fill_rect(r, x - 1, y - 24, 2, 25, rgb::rgb(90, 70, 50));
+        pak_draw_t::fill_triangle(r, x + 1, y - 24, x + 15, y - 19, x + 1, y - 14, rgb::rgb(220, 50, 40));
+        pak_draw_t::fill_rect(r, x - 2, y - 1, 4, 2, OUTLINE);
+        pak_draw_t::outline(r, OUTLINE);
+        images.push_back(image_writer_t::image(r));
     }
     return image_writer_t::image_list(std::move(images));
 }
@@ -400,9 +424,9 @@ const skin_entry_t skins[] = {
     {MENU, "menu", "DialogeTools", [] { return tool_icons(demo_tool_icons_t::DIALOG, 64); }},
     {MENU, "menu", "BarTools", [] { return tool_icons(demo_tool_icons_t::TOOLBAR, 64); }},
     // Cursors.
-    {CURS, "cursor", "Builder", [] { return icons(4, 32, 24); }},
-    {CURS, "cursor", "GeneralTools", [] { return icons(64, 32, 3); }},
-    {CURS, "cursor", "Marked", [] { return icons(4, 32, 2); }},
+    {CURS, "cursor", "Builder", [] { return tile_cursors(4, 24); }},
+    {CURS, "cursor", "GeneralTools", [] { return tile_cursors(64, 3, 6); }},
+    {CURS, "cursor", "Marked", [] { return tile_cursors(4, 2, 0); }},
     {CURS, "cursor", "Mouse", [] { return icons(1, 16, 26); }},
     // Symbols.
     {SYMB, "symbol", "Seasons", [] { return icons(8, 16); }},
