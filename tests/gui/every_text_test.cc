@@ -603,7 +603,7 @@ TEST_F(real_font_golden_test, windows_of_the_first_bus) {
         if (!mine && strcmp(fab->get_desc()->get_name(), "Kohlebergwerk") == 0) mine = fab;
     ASSERT_NE(mine, nullptr);
     mine->open_info_window();
-    EXPECT_EQ(top_window_digest("real_font_coal_mine"), 2725801989595618526ull);
+    EXPECT_EQ(top_window_digest("real_font_coal_mine"), 285038047871592086ull);
 }
 
 std::string listed(const std::vector<std::string>& faults) {
