@@ -291,9 +291,11 @@ int create_win(int x, int y, gui_frame_t* gui, wintype wt, ptrdiff_t magic) {
     }
 
     const int disp_w = display_get_width(), disp_h = display_get_height();
-    // A window larger than the room between the icon bar and the status bar opens at that room;
-    // what it holds beyond scrolls.
-    const scr_size room(disp_w, disp_h - menu_height() - win_get_statusbar_height());
+    // A window larger than the room between the icon bar and the news ticker over the status bar
+    // opens at that room; what it holds beyond scrolls. The ticker comes and goes, so its line is
+    // kept free also while it is empty.
+    const int bottom = disp_h - win_get_statusbar_height() - ticker_height();
+    const scr_size room(disp_w, bottom - menu_height());
     if (disp_w > 0 && room.h > 0 && gui->get_resizemode() != gui_frame_t::no_resize &&
         (gui->get_windowsize().w > room.w || gui->get_windowsize().h > room.h)) {
         event_t ev(EV_WINDOW_RESIZE);
@@ -303,7 +305,6 @@ int create_win(int x, int y, gui_frame_t* gui, wintype wt, ptrdiff_t magic) {
         deliver(gui, &ev);
     }
     const scr_size size = gui->get_windowsize();
-    const int bottom = disp_h - win_get_statusbar_height();
     if (remembered_pos && disp_w > 0 && disp_h > 0) {
         // Remembered on a larger screen, or before the window grew: put it back on this one.
         x = std::max(std::min(x, disp_w - size.w), 0);
