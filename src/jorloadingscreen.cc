@@ -1,6 +1,10 @@
 #include "jorloadingscreen.h"
 
 #include "dataobj/environment.h"
+#include "descriptor/skin_desc.h"
+#include "descriptor/skinverwaltung.h"
+#include "display/blit.h"
+#include "display/image_store.h"
 #include "display/jorgraph.h"
 #include "display/colors.h"
 #include "display/shapes.h"
@@ -41,7 +45,19 @@ loadingscreen_t::~loadingscreen_t() {
 
 void loadingscreen_t::display_logo() {
     // The big logo comes with the skins; until they are loaded there is nothing to draw.
-    if (!show_logo) return;
+    const skin_desc_t* skin = skinverwaltung_t::biglogosymbol;
+    if (!show_logo || !skin || skin->get_count() == 0) return;
+    int ox = 0, oy = 0, w = 0, ih = 0;
+    display_get_base_image_offset(skin->get_image_id(0), &ox, &oy, &w, &ih);
+    const int h = oy + ih;
+    const int x = display_get_width() / 2 - w;
+    int y = display_get_height() / 4 - w;
+    if (y < 0) y = 1;
+    const scr_coord at[4] = {{x, y}, {x + w, y}, {x, y + h}, {x + w, y + h}};
+    for (uint32 i = 0; i < 4 && i < skin->get_count(); i++) {
+        const image_id img = skin->get_image_id(i);
+        if (img != IMG_EMPTY) display_color_img(img, at[i].x, at[i].y, 0, false, true);
+    }
 }
 
 void loadingscreen_t::set_progress(uint32 p) {

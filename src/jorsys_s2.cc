@@ -29,6 +29,7 @@ static bool sync_blit = false;
 static bool use_dirty_tiles = true;
 
 static SDL_Cursor* arrow = nullptr;
+static SDL_Cursor* system_arrow = nullptr; // made here, freed at closing
 static SDL_Cursor* hourglass = nullptr;
 static SDL_Cursor* blank = nullptr;
 
@@ -210,6 +211,11 @@ int dr_os_open(int width, int height, bool fullscreen) {
     static const Uint8 blank_bits[2] = {0, 0};
     if (blank) SDL_FreeCursor(blank);
     blank = SDL_CreateCursor(blank_bits, blank_bits, 8, 2, 0, 0);
+    // The system's arrow, whose tip is the hot spot: the window's inherited cursor may be another
+    // shape (a cross on a bare X server); SDL's current cursor where the system has no arrow.
+    if (system_arrow) SDL_FreeCursor(system_arrow);
+    system_arrow = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
+    if (system_arrow) SDL_SetCursor(system_arrow);
     arrow = SDL_GetCursor();
     SDL_ShowCursor(SDL_ENABLE);
 
@@ -225,6 +231,12 @@ void dr_os_close() {
     blank = nullptr;
     if (hourglass) SDL_FreeCursor(hourglass);
     hourglass = nullptr;
+    if (system_arrow) {
+        SDL_SetCursor(SDL_GetDefaultCursor());
+        SDL_FreeCursor(system_arrow);
+    }
+    system_arrow = nullptr;
+    arrow = nullptr;
     free_surfaces();
     if (window) SDL_DestroyWindow(window);
     window = nullptr;

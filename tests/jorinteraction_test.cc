@@ -276,6 +276,13 @@ TEST_F(interaction_test, APressOnTheWindowsNeverReachesTheToolNorItsDragAndRelea
         bool onto_map; // drag and release over the map, else release where pressed
         bool closes;
     };
+    // A toolbar window holding one tool; its icon cell lies under the title bar.
+    const std::function<gui_frame_t*()> toolbar = [&] {
+        auto* bar = new tool_selector_t("Tools", "", 1);
+        bar->add_tool_selector(&bar_tool);
+        return bar;
+    };
+    const scr_coord icon(110, (scr_coord_val)(100 + title + 5));
     const std::vector<gesture_t> gestures = {
         {"close gadget", [] { return new titled_frame_t(); }, scr_coord(100 + 4, 105), false, true},
         {"pin gadget", [] { return new titled_frame_t(); }, scr_coord((scr_coord_val)(100 + gadget + 4), 105),
@@ -288,20 +295,8 @@ TEST_F(interaction_test, APressOnTheWindowsNeverReachesTheToolNorItsDragAndRelea
          true},
         {"list row dragged onto the map", [] { return new list_frame_t(); },
          scr_coord(110, (scr_coord_val)(100 + title + 4)), true, false},
-        {"toolbar icon",
-         [&] {
-             auto* bar = new tool_selector_t("Tools", "", 1);
-             bar->add_tool_selector(&bar_tool);
-             return bar;
-         },
-         scr_coord(110, (scr_coord_val)(100 + title + 5)), false, false},
-        {"toolbar icon dragged onto the map",
-         [&] {
-             auto* bar = new tool_selector_t("Tools", "", 1);
-             bar->add_tool_selector(&bar_tool);
-             return bar;
-         },
-         scr_coord(110, (scr_coord_val)(100 + title + 5)), true, false},
+        {"toolbar icon", toolbar, icon, false, false},
+        {"toolbar icon dragged onto the map", toolbar, icon, true, false},
     };
     const scr_coord map = middle_of(koord(30, 30));
     const scr_coord map2 = middle_of(koord(31, 30));

@@ -3,6 +3,9 @@
 #include <string>
 
 #include "dataobj/environment.h"
+#include "demo_pakset.h"
+#include "descriptor/skin_desc.h"
+#include "descriptor/skinverwaltung.h"
 #include "display/colors.h"
 #include "display/jorgraph.h"
 #include "display/shapes.h"
@@ -98,6 +101,31 @@ TEST_F(LoadingScreenTest, DarkensUnlessItContinuesAnEarlierScreen) {
     EXPECT_EQ(pixel(5, 5), 0xFFFF);
     { loadingscreen_t first("First", 10); }
     EXPECT_NE(pixel(5, 5), 0xFFFF);
+}
+
+// The demo set's big logo stands whole above the bar, its four quarters two by two from the
+// screen's middle less one quarter's width, a quarter of the screen down less that width.
+TEST_F(LoadingScreenTest, TheBigLogoStandsAboveTheBarInItsFourQuarters) {
+    demo_pakset::unloaded_around_t unloaded;
+    obj_reader_t::read_file((demo_pakset::folder() + "symbol.BigLogo.pak").c_str());
+    ASSERT_NE(skinverwaltung_t::biglogosymbol, nullptr);
+    ASSERT_EQ(skinverwaltung_t::biglogosymbol->get_count(), 4u);
+    display_fillbox_wh_rgb(0, 0, W, H, 0, true);
+    {
+        loadingscreen_t without("Loading", 100, false);
+        EXPECT_EQ(pixel(W / 2, H / 4), 0) << "no logo unless asked for";
+    }
+    display_fillbox_wh_rgb(0, 0, W, H, 0, true);
+    loadingscreen_t ls("Loading", 100, true);
+    const int w = 96, x = W / 2 - w, y = H / 4 - w < 0 ? 1 : H / 4 - w;
+    // The plate fills each quarter's outer corner, the ring crosses the middle of each edge.
+    for (const auto& [px, py] :
+         {std::pair{x, y}, {x + 2 * w - 1, y}, {x, y + 2 * w - 1}, {x + 2 * w - 1, y + 2 * w - 1}})
+        EXPECT_NE(pixel(px, py), 0) << px << "," << py;
+    EXPECT_EQ(pixel(x - 1, y + w), 0);
+    EXPECT_EQ(pixel(x + 2 * w, y + w), 0);
+    EXPECT_EQ(pixel(x + 3, y + w), pixel(x + 2 * w - 4, y + w)) << "the ring on both sides";
+    EXPECT_LT(y + 2 * w, bar_top()) << "above the bar";
 }
 
 TEST_F(LoadingScreenTest, KeysAndResizesAreKeptForLaterClicksAreLost) {

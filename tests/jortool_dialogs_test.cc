@@ -145,6 +145,32 @@ TEST_F(dialog_tool_test, each_tool_opens_its_window_under_its_kind) {
     EXPECT_TRUE(static_cast<loadsave_frame_t*>(win_get_magic(magic_load_t))->is_loading());
 }
 
+// On the default screen of 704 x 560 every dialog opens whole between the icon bar and the status
+// bar, however much it holds.
+TEST_F(dialog_tool_test, every_dialog_opens_inside_the_default_screen) {
+    gui_kit::stop_screen(font);
+    font = gui_kit::start_screen(704, 560, "dialog_tools_default");
+    for (int nr = 0; nr <= 31; nr++) {
+        if (nr == 9 || nr == 23)
+            continue; // the language chooser closes at once; the tree editor needs tree kinds
+        SCOPED_TRACE(testing::Message() << "dialog tool " << nr);
+        auto tool = dialog(nr);
+        if (!tool) continue;
+        tool->init(company3);
+        gui_frame_t* frame = win_get_top();
+        ASSERT_TRUE(frame);
+        const scr_coord pos = win_get_pos(frame);
+        const scr_size size = frame->get_windowsize();
+        SCOPED_TRACE(testing::Message() << frame->get_name() << " at " << pos.x << "," << pos.y << " size "
+                                        << size.w << "x" << size.h);
+        EXPECT_GE(pos.x, 0);
+        EXPECT_GE(pos.y, env_t::iconsize.h);
+        EXPECT_LE(pos.x + size.w, display_get_width());
+        EXPECT_LE(pos.y + size.h, display_get_height() - win_get_statusbar_height());
+        destroy_all_win(true);
+    }
+}
+
 // A window passes its title through the translator: with the shipped English texts no dialog's
 // title is one of their keys.
 TEST_F(dialog_tool_test, titles_are_shown_in_the_language_not_as_keys) {

@@ -61,7 +61,7 @@ citylist_frame_t::citylist_frame_t()
     update_label();
     set_resizemode(diagonal_resize);
     reset_min_windowsize();
-    set_windowsize(get_min_windowsize());
+    set_windowsize_showing(scrolly);
 }
 
 void citylist_frame_t::fill_chart_tab(gui_aligned_container_t& tab, gui_chart_t& c, const sint64* table,

@@ -1,5 +1,6 @@
 #include "gui/color_gui.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "boden/grund.h"
@@ -109,21 +110,28 @@ void gui_label_stationname_t::draw(scr_coord offset) {
     }
 }
 
-color_gui_t::color_gui_t() : gui_frame_t(translator::translate("Helligk. u. Farben")) {
-    set_table_layout(1, 0);
+scr_size color_gui_t::column_pane_t::get_min_size() const {
+    const scr_size least = gui_scrollpane_t::get_min_size();
+    const scr_coord_val wide =
+        (scr_coord_val)(get_component()->get_min_size().w + get_scrollbar_y().get_min_size().w);
+    return scr_size(std::max(least.w, wide), least.h);
+}
+
+color_gui_t::color_gui_t() : gui_frame_t(translator::translate("Helligk. u. Farben")), scroll(&body) {
+    body.set_table_layout(1, 0);
     const karte_t* w = welt;
 
     buttons[THEME].init(button_t::type(button_t::roundbox_state | button_t::flexible),
                         "Select a theme for display");
-    add_component(&buttons[THEME]);
+    body.add_component(&buttons[THEME]);
     buttons[FONT].init(button_t::type(button_t::roundbox_state | button_t::flexible), "Select display font");
-    add_component(&buttons[FONT]);
+    body.add_component(&buttons[FONT]);
 
-    add_table(2, 0);
+    body.add_table(2, 0);
     auto box = [&](int i, const char* key, bool pressed, uint span) {
         buttons[i].init(button_t::square_state, key);
         buttons[i].pressed = pressed;
-        add_component(&buttons[i], span);
+        body.add_component(&buttons[i], span);
     };
     box(GRID, "show grid", grund_t::show_grid, 2);
     box(UNDERGROUND, "underground mode", grund_t::underground_mode == grund_t::ugm_all, 2);
@@ -134,77 +142,77 @@ color_gui_t::color_gui_t() : gui_frame_t(translator::translate("Helligk. u. Farb
         level = w && w->get_zeiger() ? w->get_zeiger()->get_pos().z : 0;
     }
     inp_underground_level.set_value(level);
-    add_component(&inp_underground_level);
+    body.add_component(&inp_underground_level);
 
     box(NIGHT_SHIFT, "8WORLD_CHOOSE", env_t::night_shift, 2);
-    new_component<gui_label_t>("1LIGHT_CHOOSE");
+    body.new_component<gui_label_t>("1LIGHT_CHOOSE");
     brightness.set_limits(0, 9);
     brightness.set_value(env_t::daynight_level);
-    add_component(&brightness);
+    body.add_component(&brightness);
     box(REVERSE_SCROLL, "4LIGHT_CHOOSE", env_t::scroll_multi < 0, 2);
-    new_component<gui_label_t>("3LIGHT_CHOOSE");
+    body.new_component<gui_label_t>("3LIGHT_CHOOSE");
     scrollspeed.set_limits(1, 9);
     scrollspeed.set_value(env_t::scroll_multi < 0 ? -env_t::scroll_multi : env_t::scroll_multi);
-    add_component(&scrollspeed);
-    new_component_span<gui_divider_t>(2);
+    body.add_component(&scrollspeed);
+    body.new_component_span<gui_divider_t>(2);
 
     box(HIDE_TRANSPARENT, "hide transparent", env_t::hide_with_transparency, 2);
     box(HIDE_TREES, "hide trees", env_t::hide_trees, 2);
     static const char* const hide_keys[] = {"no buildings hidden", "hide city building", "hide all building"};
     add_choices(hide_buildings, hide_keys, 3, env_t::hide_buildings);
-    add_component(&hide_buildings, 2);
+    body.add_component(&hide_buildings, 2);
     box(SMART_HIDE, "Smart hide objects", env_t::hide_under_cursor, 1);
     buttons[SMART_HIDE].set_tooltip("hide objects under cursor");
     cursor_hide_range.set_limits(0, 10);
     cursor_hide_range.set_value(env_t::cursor_hide_range);
-    add_component(&cursor_hide_range);
-    new_component_span<gui_divider_t>(2);
+    body.add_component(&cursor_hide_range);
+    body.new_component_span<gui_divider_t>(2);
 
     box(TRANSPARENT_COVERAGE, "transparent station coverage", env_t::use_transparency_station_coverage, 2);
     box(SHOW_COVERAGE, "show station coverage", env_t::station_coverage_show != 0, 2);
-    add_table(2, 1);
+    body.add_table(2, 1);
     buttons[STATION_NAMES].init(button_t::arrowright, nullptr);
     buttons[STATION_NAMES].set_tooltip("show station names");
-    add_component(&buttons[STATION_NAMES]);
-    new_component<gui_label_stationname_t>("show station names");
-    end_table();
-    new_component<gui_empty_t>();
+    body.add_component(&buttons[STATION_NAMES]);
+    body.new_component<gui_label_stationname_t>("show station names");
+    body.end_table();
+    body.new_component<gui_empty_t>();
     box(WAITING_BARS, "show waiting bars", (env_t::show_names & 2) != 0, 2);
-    new_component_span<gui_divider_t>(2);
+    body.new_component_span<gui_divider_t>(2);
 
     box(PEDESTRIANS, "6LIGHT_CHOOSE", w && w->get_settings().is_random_pedestrians(), 2);
     box(PAX, "5LIGHT_CHOOSE", w && w->get_settings().get_show_pax() != 0, 2);
-    new_component<gui_label_t>("6WORLD_CHOOSE");
+    body.new_component<gui_label_t>("6WORLD_CHOOSE");
     traffic_density.set_limits(0, 16);
     traffic_density.set_value(w ? w->get_settings().get_traffic_level() : 0);
-    add_component(&traffic_density);
+    body.add_component(&traffic_density);
     static const char* const tooltip_keys[] = {"convoi error tooltips", "convoi mouseover tooltips",
                                                "all convoi tooltips"};
     add_choices(convoy_tooltip, tooltip_keys, 3, env_t::show_vehicle_states);
-    add_component(&convoy_tooltip, 2);
+    body.add_component(&convoy_tooltip, 2);
     box(SCHEDULE, "Highlite schedule", env_t::visualize_schedule, 2);
     static const char* const money_keys[] = {"Show all revenue messages", "Show only player's revenue",
                                              "Show no revenue messages"};
     add_choices(money_booking, money_keys, 3, env_t::show_money_message);
-    add_component(&money_booking, 2);
+    body.add_component(&money_booking, 2);
     box(MASKED_RIBI, "show connected directions", strasse_t::show_masked_ribi, 2);
     box(SIMPLE_DRAWING, "Simple drawing", env_t::simple_drawing, 2);
-    new_component_span<gui_divider_t>(2);
-    end_table();
+    body.new_component_span<gui_divider_t>(2);
+    body.end_table();
 
-    container_bottom = add_table(2, 0);
+    container_bottom = body.add_table(2, 0);
     container_bottom->set_alignment(ALIGN_LEFT);
-    new_component<gui_label_t>("Frame time:");
-    add_component(&frame_time_value_label);
-    new_component<gui_label_t>("Idle:");
-    add_component(&idle_time_value_label);
-    new_component<gui_label_t>("FPS:");
-    add_component(&fps_value_label);
-    new_component<gui_label_t>("Jor:");
-    add_component(&jorloops_value_label);
-    new_component<gui_empty_t>();
-    new_component<gui_empty_t>();
-    end_table();
+    body.new_component<gui_label_t>("Frame time:");
+    body.add_component(&frame_time_value_label);
+    body.new_component<gui_label_t>("Idle:");
+    body.add_component(&idle_time_value_label);
+    body.new_component<gui_label_t>("FPS:");
+    body.add_component(&fps_value_label);
+    body.new_component<gui_label_t>("Jor:");
+    body.add_component(&jorloops_value_label);
+    body.new_component<gui_empty_t>();
+    body.new_component<gui_empty_t>();
+    body.end_table();
 
     for (button_t& b : buttons) b.add_listener(this);
     for (gui_numberinput_t* n :
@@ -214,8 +222,14 @@ color_gui_t::color_gui_t() : gui_frame_t(translator::translate("Helligk. u. Farb
     for (gui_combobox_t* c : {&convoy_tooltip, &hide_buildings, &money_booking}) c->add_listener(this);
 
     update_labels();
+    // The settings scroll inside the window: it opens showing all of them, and the window
+    // manager shortens it to a screen too low for that.
+    set_table_layout(1, 0);
+    add_component(&scroll);
     reset_min_windowsize();
-    set_windowsize(get_min_windowsize());
+    const scr_size least = get_min_windowsize();
+    set_windowsize(scr_size(least.w, least.h - scroll.get_min_size().h + body.get_min_size().h));
+    set_resizemode(vertical_resize);
 }
 
 void color_gui_t::update_labels() {

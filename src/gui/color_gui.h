@@ -9,6 +9,7 @@
 #include "gui/components/gui_label.h"
 #include "gui/components/gui_label_buf.h"
 #include "gui/components/gui_numberinput.h"
+#include "gui/components/gui_scrollpane.h"
 #include "gui/gui_frame.h"
 
 // The sample of the station-name style in the company's colour.
@@ -61,4 +62,13 @@ public:
 
 private:
     gui_aligned_container_t* container_bottom = nullptr;
+    // A pane that scrolls only up and down: it is as wide as its content and its bar.
+    class column_pane_t : public gui_scrollpane_t {
+    public:
+        explicit column_pane_t(gui_component_t* c) : gui_scrollpane_t(c, false, true) {}
+        scr_size get_min_size() const override;
+    };
+    // The settings, in a scroll pane filling the window.
+    gui_aligned_container_t body;
+    column_pane_t scroll;
 };

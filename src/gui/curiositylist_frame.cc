@@ -22,7 +22,7 @@ curiositylist_frame_t::curiositylist_frame_t()
     fill_list();
     reset_min_windowsize();
     set_resizemode(diagonal_resize);
-    set_windowsize(get_min_windowsize());
+    set_windowsize_showing(scrolly);
 }
 
 void curiositylist_frame_t::fill_list() {

@@ -21,7 +21,7 @@ factorylist_frame_t::factorylist_frame_t()
     fill_list();
     reset_min_windowsize();
     set_resizemode(diagonal_resize);
-    set_windowsize(get_min_windowsize());
+    set_windowsize_showing(scrolly);
 }
 
 void factorylist_frame_t::fill_list() {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "gui/components/gui_scrollpane.h"
 #include "dataobj/environment.h"
 #include "display/colors.h"
 #include "display/shapes.h"
@@ -52,6 +53,18 @@ void gui_frame_t::resize(scr_coord delta) {
                     std::max(windowsize.h + delta.y, min_windowsize.h));
     set_windowsize(wanted);
     change_drag_start(windowsize.w - old.w, windowsize.h - old.h);
+}
+
+void gui_frame_t::set_windowsize_showing(const gui_scrollpane_t& pane) {
+    const gui_component_t* content = pane.get_component();
+    if (!content) return set_windowsize(min_windowsize);
+    const scr_size whole = content->get_min_size(), shown = pane.get_min_size();
+    // A content without a bound of its own (scr_size::inf) is left at the minimum.
+    auto hidden = [](scr_coord_val all, scr_coord_val seen) {
+        return all >= scr_size::inf.w ? 0 : std::max(0, all - seen);
+    };
+    set_windowsize(scr_size((scr_coord_val)(min_windowsize.w + hidden(whole.w, shown.w)),
+                            (scr_coord_val)(min_windowsize.h + hidden(whole.h, shown.h))));
 }
 
 void gui_frame_t::reset_min_windowsize() {

@@ -15,6 +15,8 @@ class karte_ptr_t;
 // A pixel value that may carry the renderer's player-colour flag.
 typedef uint32 FLAGGED_PIXVAL;
 
+class gui_scrollpane_t;
+
 class gui_frame_t : public gui_aligned_container_t {
 public:
     enum resize_modes { no_resize = 0, vertical_resize = 1, horizontal_resize = 2, diagonal_resize = 3 };
@@ -71,6 +73,9 @@ public:
     scr_size get_min_windowsize() const { return min_windowsize; }
     // The minimum becomes the content's minimum; a window at its old minimum follows it.
     void reset_min_windowsize();
+    // Opens the window at its minimum grown by what pane hides of its content, so that a list
+    // shows its rows whole; the window manager keeps it within the screen.
+    void set_windowsize_showing(const gui_scrollpane_t& pane);
     void set_resizemode(resize_modes m) { resize_mode = m; }
     resize_modes get_resizemode() const { return resize_mode; }
     // The body blends colour at percent per cent; 0 makes it opaque again.

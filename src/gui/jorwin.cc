@@ -91,6 +91,9 @@ int tooltip_xpos = 0, tooltip_ypos = 0;
 const void* tooltip_owner = nullptr;
 const void* tooltip_group = nullptr;
 uint32 tooltip_register_time = 0;
+// Where the last press was while the mouse has stayed there: an element that first asks for its
+// tooltip there was pressed already, so its tooltip stays hidden as if it had asked before.
+scr_coord tooltip_pressed_at(-1, -1);
 bool show_ticker = false;
 
 scr_coord_val menu_height() {
@@ -287,8 +290,21 @@ int create_win(int x, int y, gui_frame_t* gui, wintype wt, ptrdiff_t magic) {
         deliver(gui, &ev);
     }
 
-    const scr_size size = gui->get_windowsize();
     const int disp_w = display_get_width(), disp_h = display_get_height();
+    // A window larger than the room between the icon bar and the news ticker over the status bar
+    // opens at that room; what it holds beyond scrolls. The ticker comes and goes, so its line is
+    // kept free also while it is empty.
+    const int bottom = disp_h - win_get_statusbar_height() - ticker_height();
+    const scr_size room(disp_w, bottom - menu_height());
+    if (disp_w > 0 && room.h > 0 && gui->get_resizemode() != gui_frame_t::no_resize &&
+        (gui->get_windowsize().w > room.w || gui->get_windowsize().h > room.h)) {
+        event_t ev(EV_WINDOW_RESIZE);
+        ev.cx = ev.cy = 0;
+        ev.mx = std::min(0, room.w - gui->get_windowsize().w);
+        ev.my = std::min(0, room.h - gui->get_windowsize().h);
+        deliver(gui, &ev);
+    }
+    const scr_size size = gui->get_windowsize();
     if (remembered_pos && disp_w > 0 && disp_h > 0) {
         // Remembered on a larger screen, or before the window grew: put it back on this one.
         x = std::max(std::min(x, disp_w - size.w), 0);
@@ -302,11 +318,11 @@ int create_win(int x, int y, gui_frame_t* gui, wintype wt, ptrdiff_t magic) {
             if (o.gui == gui || !(o.wt & w_no_overlap)) continue;
             if (o.pos.y >= y) y = o.pos.y + o.gui->get_windowsize().h;
         }
-        y = std::min(y, disp_h - size.h);
+        y = std::min(y, bottom - size.h);
     } else {
         const int mx = get_mouse_x(), my = get_mouse_y();
         x = std::max(std::min(mx - size.w / 2, disp_w - size.w), 0);
-        y = std::min(my - size.h - menu_height(), disp_h - size.h);
+        y = std::min(my - size.h - menu_height(), bottom - size.h);
     }
     y = std::max(y, int(menu_height()));
     const int i = find_index(gui);
@@ -701,7 +717,12 @@ bool check_pos_win(event_t* ev) {
         }
         if (!(ev->button_state & BUTTON_LEFT)) is_moving = is_resizing = -1;
     }
-    if (ev->ev_class == EV_PRESS) tooltip_register_time = 0;
+    if (ev->ev_class == EV_PRESS) {
+        tooltip_register_time = 0;
+        tooltip_pressed_at = p;
+    } else if (ev->ev_class == EV_MOVE && p != tooltip_pressed_at) {
+        tooltip_pressed_at = scr_coord(-1, -1);
+    }
 
     bool result = false;
     auto& list = wins();
@@ -864,8 +885,12 @@ void win_set_tooltip(int xpos, int ypos, const char* text, const void* owner, co
             const uint32 t = now();
             const uint32 delay = env_t::tooltip_delay;
             const uint32 shown_for = t - tooltip_register_time;
-            if (group && group == tooltip_group && shown_for > delay * 3 / 4 &&
-                shown_for <= delay + env_t::tooltip_duration) {
+            if (scr_coord(get_mouse_x(), get_mouse_y()) == tooltip_pressed_at) {
+                // Pressed in the same frame as the mouse came: a window it opened stays uncovered.
+                tooltip_register_time = 0;
+                tooltip_group = group;
+            } else if (group && group == tooltip_group && shown_for > delay * 3 / 4 &&
+                       shown_for <= delay + env_t::tooltip_duration) {
                 tooltip_register_time = t - delay * 3 / 4;
             } else {
                 tooltip_register_time = t;

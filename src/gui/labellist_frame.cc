@@ -31,7 +31,7 @@ labellist_frame_t::labellist_frame_t()
     fill_list();
     set_resizemode(diagonal_resize);
     reset_min_windowsize();
-    set_windowsize(get_min_windowsize());
+    set_windowsize_showing(scrolly);
 }
 
 void labellist_frame_t::fill_list() {

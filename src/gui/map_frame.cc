@@ -239,7 +239,12 @@ map_frame_t::map_frame_t() : gui_frame_t(translator::translate("Reliefkarte")) {
     show_hide_scale(scale_visible);
     show_hide_directory(directory_visible);
     reset_min_windowsize();
-    set_windowsize(last_size);
+    // The first opening shows the whole map, as far as the screen allows.
+    if (last_size == scr_size(0, 0)) {
+        set_windowsize_showing(*p_scrolly);
+    } else {
+        set_windowsize(last_size);
+    }
     set_resizemode(diagonal_resize);
 
     // Before the first drawing: centred on the main view's tile.

@@ -10,8 +10,8 @@
 #include "dataobj/loadsave.h"
 #include "dataobj/objlist.h"
 #include "dataobj/translator.h"
-#include "descriptor/roadsign_desc.h"
 #include "descriptor/skin_desc.h"
+#include "descriptor/roadsign_desc.h"
 #include "display/blit.h"
 #include "display/colors.h"
 #include "display/jorgraph.h"
@@ -95,14 +95,13 @@ bool roadsign_t::register_desc(roadsign_desc_t* desc) {
         if (default_signal == old) default_signal = nullptr;
     }
     desc->set_builder(nullptr);
-    if (desc->get_count() > 1 && desc->get_image_id(1) != IMG_EMPTY) {
+    // The menu icon and the cursor come from the cursor skin: the sign's own images carry their
+    // place on the tile, which would put the icon far below its toolbar cell.
+    const skin_desc_t* skin = desc->get_cursor();
+    if (skin && skin->get_count() > 1 && skin->get_image_id(1) != IMG_EMPTY) {
         tool_build_roadsign_t* tool = new tool_build_roadsign_t();
-        // The cursor skin holds the menu icon; the sign's own images are placed for the map and
-        // would be drawn below the toolbar cell, over other windows.
-        const skin_desc_t* skin = desc->get_cursor();
-        const bool skin_icon = skin && skin->get_image_id(1) != IMG_EMPTY;
-        tool->icon = skin_icon ? skin->get_image_id(1) : desc->get_image_id(1);
-        tool->cursor = skin_icon ? skin->get_image_id(0) : desc->get_image_id(0);
+        tool->icon = skin->get_image_id(1);
+        tool->cursor = skin->get_image_id(0);
         tool->set_default_param(desc->get_name());
         tool_t::general_tool.append(tool);
         desc->set_builder(tool);

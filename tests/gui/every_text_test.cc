@@ -28,6 +28,7 @@
 #include "display/text.h"
 #include "display/text_observer.h"
 #include "gui/banner.h"
+#include "gui/components/gui_label.h"
 #include "gui/climate_gui.h"
 #include "gui/color_gui.h"
 #include "gui/money_frame.h"
@@ -589,6 +590,19 @@ protected:
     }
 };
 
+// The label of c (or of its containers) whose text begins with start; null without one.
+gui_label_t* label_beginning(const gui_container_t& c, const char* start) {
+    for (gui_component_t* comp : c.get_components()) {
+        if (auto* label = dynamic_cast<gui_label_t*>(comp)) {
+            const char* text = label->get_text_pointer();
+            if (text && strncmp(text, start, strlen(start)) == 0) return label;
+        }
+        if (auto* inner = dynamic_cast<const gui_container_t*>(comp))
+            if (gui_label_t* found = label_beginning(*inner, start)) return found;
+    }
+    return nullptr;
+}
+
 TEST_F(real_font_golden_test, windows_of_the_first_bus) {
     depot->show_info();
     EXPECT_EQ(top_window_digest("real_font_depot"), 359046896448076369ull);
@@ -597,13 +611,21 @@ TEST_F(real_font_golden_test, windows_of_the_first_bus) {
     bus->open_schedule_window(true);
     EXPECT_EQ(top_window_digest("real_font_schedule"), 17836264087450320071ull);
     create_win(new color_gui_t(), w_info, magic_none);
-    EXPECT_EQ(top_window_digest("real_font_display_options"), 4250670639129684913ull);
+    EXPECT_EQ(top_window_digest("real_font_display_options"), 3727428150514383238ull);
     fabrik_t* mine = nullptr;
     for (fabrik_t* fab : world.get_fab_list())
         if (!mine && strcmp(fab->get_desc()->get_name(), "Kohlebergwerk") == 0) mine = fab;
     ASSERT_NE(mine, nullptr);
     mine->open_info_window();
-    EXPECT_EQ(top_window_digest("real_font_coal_mine"), 2725801989595618526ull);
+    EXPECT_EQ(top_window_digest("real_font_coal_mine"), 285038047871592086ull);
+    // The start banner a newcomer meets first, with the demo set's logo; its version line
+    // carries the build's date, which the frame leaves out.
+    banner_t* banner = new banner_t();
+    gui_label_t* version = label_beginning(*banner, "Version ");
+    ASSERT_NE(version, nullptr);
+    version->set_text_pointer("Version of this build", false);
+    create_win(banner, w_info, magic_none);
+    EXPECT_EQ(top_window_digest("real_font_banner"), 4982950044790008668ull);
 }
 
 std::string listed(const std::vector<std::string>& faults) {

@@ -71,7 +71,7 @@ TEST_F(object_window_golden_test, object_window_beside_its_view_by_tile_width) {
     struct {
         sint16 raster;
         uint64 digest;
-    } cases[] = {{32, 5977491174007861324ull}, {64, 4581901685110328956ull}, {128, 18089077304642544544ull}};
+    } cases[] = {{32, 6499939206455939758ull}, {64, 12703793853284752517ull}, {128, 8273274202137440768ull}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.raster);
         display_set_base_raster_width(c.raster);

@@ -148,6 +148,44 @@ TEST_F(window_draw_test, tooltips_wait_for_the_delay_and_a_neighbour_of_the_grou
     EXPECT_FALSE(tooltip_shown_at(500, 300));
 }
 
+// A press hides the tooltip of the element under the mouse, also of one that had not asked yet
+// because the mouse came and pressed in one frame (a toolbar icon whose window would open under
+// its tooltip); the next element the mouse moves to shows its tooltip after the delay.
+TEST_F(window_draw_test, a_press_hides_the_tooltip_of_the_element_under_the_mouse_until_it_moves_on) {
+    gui_kit::fake_clock_t clock;
+    auto* w = new tipping_t();
+    create_win(100, 100, w, w_info, magic_none);
+    int icon_a = 0, icon_b = 0;
+    w->tip = "tip";
+    const auto mouse = [&](int cls, int x, int y) {
+        mouse_at(x, y);
+        event_t ev(cls);
+        ev.ev_code = cls == EV_MOVE ? 0 : BUTTON_LEFT;
+        ev.mx = ev.cx = x;
+        ev.my = ev.cy = y;
+        check_pos_win(&ev);
+    };
+    const uint32 t0 = 300000;
+    for (bool asked_before : {true, false}) {
+        SCOPED_TRACE(asked_before ? "asked before the press" : "pressed as the mouse came");
+        w->owner = nullptr;
+        frame(t0);
+        mouse(EV_MOVE, 150, 150);
+        w->owner = &icon_a;
+        if (asked_before) frame(t0 + 10);
+        mouse(EV_PRESS, 150, 150);
+        mouse(EV_RELEASE, 150, 150);
+        frame(t0 + 20);
+        frame(t0 + 700);
+        EXPECT_FALSE(tooltip_shown_at(500, 300));
+        mouse(EV_MOVE, 160, 150);
+        w->owner = &icon_b;
+        frame(t0 + 800);
+        frame(t0 + 1400);
+        EXPECT_TRUE(tooltip_shown_at(500, 300));
+    }
+}
+
 // The tooltip box is the raised name plate around the requested point: from 2 left of it, from
 // half a line and 2 above it, one line and 4 high, with a light top and a dark bottom row.
 TEST_F(window_draw_test, a_tooltip_is_a_name_plate_around_its_point) {

@@ -317,7 +317,6 @@ TEST_F(roadsign_test, menu_lists_tools_by_kind_with_choose_signals_last) {
     add_sign({.name = "private", .flags = roadsign_desc_t::PRIVATE_ROAD});
     add_sign({.name = "plain"});
     add_sign({.name = "oneway", .flags = roadsign_desc_t::ONE_WAY});
-    add_sign({.name = "skinned", .cursor_skin = true});
 
     auto names = [](waytype_t wt) {
         const vector_tpl<tool_t*> tools =
@@ -327,21 +326,15 @@ TEST_F(roadsign_test, menu_lists_tools_by_kind_with_choose_signals_last) {
         return s;
     };
     EXPECT_EQ(names(track_wt), "asignal zsignal pre choose ");
-    EXPECT_EQ(names(road_wt), "plain skinned oneway private ");
+    EXPECT_EQ(names(road_wt), "plain oneway private ");
 
     const roadsign_desc_t* plain = roadsign_t::find_desc("plain");
     const tool_build_roadsign_t* tool = static_cast<const tool_build_roadsign_t*>(plain->get_builder());
     ASSERT_NE(tool, nullptr);
     EXPECT_EQ(tool->get_id(), 4116);
-    EXPECT_EQ(tool->icon, img(1));
-    EXPECT_EQ(tool->cursor, img(0));
+    EXPECT_EQ(tool->icon, icon()) << "the cursor skin's, not the sign's own image on its tile";
+    EXPECT_EQ(tool->cursor, cursor());
     EXPECT_TRUE(tool_t::general_tool.is_contained(plain->get_builder()));
-    // A cursor skin gives the menu icon and the cursor: the sign's own images are drawn for
-    // the map, below the toolbar cell.
-    const tool_t* skinned = roadsign_t::find_desc("skinned")->get_builder();
-    ASSERT_NE(skinned, nullptr);
-    EXPECT_EQ(skinned->icon, img(51));
-    EXPECT_EQ(static_cast<const tool_build_roadsign_t*>(skinned)->cursor, img(50));
 
     const roadsign_desc_t* noicon = roadsign_t::find_desc("noicon");
     ASSERT_NE(noicon, nullptr);

@@ -16,6 +16,9 @@ protected:
     }
 
     static constexpr image_id img(int i) { return (image_id)(100 + i); }
+    // The cursor skin's images: the build tool's cursor and its menu icon.
+    static constexpr image_id cursor() { return (image_id)90; }
+    static constexpr image_id icon() { return (image_id)91; }
 
     struct sign_kind_t {
         const char* name;
@@ -27,7 +30,6 @@ protected:
         uint16 retire = 65535;
         uint16 min_speed = 0;
         const char* maker = nullptr;
-        bool cursor_skin = false; // with a cursor skin of images 50 (cursor) and 51 (icon)
     };
     // A registered sign type with images 0 .. images - 1.
     roadsign_desc_t* add_sign(const sign_kind_t& s) {
@@ -44,9 +46,10 @@ protected:
             infra_test::read_bytes<roadsign_desc_t>(roadsign_reader_t::the_instance, b.take());
         std::vector<image_id> ids;
         for (int i = 0; i < s.images; i++) ids.push_back(img(i));
+        // A type with a single image stands for one without a menu icon: its skin has no icon.
+        skin_desc_t* skin = s.images > 1 ? infra_test::cursor_skin(cursor(), icon(), s.name) : nullptr;
         infra_test::set_children(d, {infra_test::text(s.name), s.maker ? infra_test::text(s.maker) : nullptr,
-                                     infra_test::image_list(ids),
-                                     s.cursor_skin ? infra_test::cursor_skin(img(50), img(51)) : nullptr});
+                                     infra_test::image_list(ids), skin});
         made.push_back(d);
         roadsign_t::register_desc(d);
         return d;

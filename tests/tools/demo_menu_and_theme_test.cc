@@ -6,18 +6,24 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 
 #include "dataobj/environment.h"
 #include "dataobj/tabfile.h"
 #include "demo_pakset.h"
 #include "descriptor/reader/obj_reader.h"
+#include "descriptor/roadsign_desc.h"
 #include "descriptor/skinverwaltung.h"
+#include "display/blit.h"
 #include "display/display_fixture.h"
+#include "display/shapes.h"
 #include "display/text.h"
 #include "gui/gui_theme.h"
+#include "../gui/gui_test_kit.h"
 #include "../gui/theme_state.h"
 #include "jormenu.h"
+#include "obj/roadsign.h"
 #include "jortool.h"
 #include "utils/log_capture.h"
 
@@ -94,6 +100,43 @@ TEST_F(demo_menu_and_theme_test, theme_and_menu_load_cleanly_and_name_only_regis
     for (uint32 i = 0; i < (uint32)tool_t::DIALOG_TOOL_COUNT; i++) {
         ASSERT_NE(tool_t::dialog_tool[i], nullptr) << i;
         EXPECT_NE(tool_t::dialog_tool[i]->icon, IMG_EMPTY) << "dialog tool " << i;
+    }
+    // Every icon of the main menu has a picture of its own: two alike leave a player guessing
+    // which one opens what.
+    std::map<std::vector<PIXVAL>, uint32> pictures;
+    const vector_tpl<tool_t*>& bar = tool_t::toolbar_tool[0]->tools;
+    for (uint32 j = 0; j < bar.get_count(); j++) {
+        if (bar[j] == tool_t::dummy || bar[j]->icon == IMG_EMPTY) continue;
+        display_fillbox_wh_rgb(0, 0, 32, 32, 0, false);
+        display_base_img(bar[j]->icon, 0, 0, 0, false, false);
+        std::vector<PIXVAL> px;
+        for (int y = 0; y < 32; y++)
+            for (int x = 0; x < 32; x++) px.push_back(gui_kit::frame_pixel(x, y));
+        const auto [at, fresh] = pictures.emplace(px, j);
+        EXPECT_TRUE(fresh) << "main menu entries " << at->second << " and " << j << " look alike";
+    }
+    // A tool's cursor, drawn on the tile under the mouse, marks the tile's centre with a light
+    // cross (the point the mouse picks) and keeps its picture below and right of it, never up
+    // and left where it would stand beside what the player aims at.
+    const roadsign_desc_t* signal = roadsign_t::find_desc("rail_signal");
+    ASSERT_TRUE(signal && signal->get_builder());
+    const struct {
+        const char* name;
+        image_id cursor;
+    } cursors[] = {{"query", tool_t::general_tool[tool_t::TOOL_QUERY]->cursor},
+                   {"remover", tool_t::general_tool[tool_t::TOOL_REMOVER]->cursor},
+                   {"signal", signal->get_builder()->cursor}};
+    const int tile = 64, cx = tile / 2, cy = tile * 3 / 4; // the demo set's tile width
+    for (const auto& c : cursors) {
+        SCOPED_TRACE(c.name);
+        display_fillbox_wh_rgb(0, 0, 128, 128, 0, false);
+        display_base_img(c.cursor, 0, 0, 0, false, false);
+        const PIXVAL mark = gui_kit::frame_pixel(cx, cy); // RGB 565
+        EXPECT_TRUE((mark >> 11) >= 28 && ((mark >> 5) & 63) >= 56 && (mark & 31) >= 28) << mark;
+        int up_left = 0;
+        for (int y = 0; y < cy - 5; y++)
+            for (int x = 0; x < cx - 5; x++) up_left += gui_kit::frame_pixel(x, y) != 0;
+        EXPECT_EQ(up_left, 0);
     }
     EXPECT_EQ(tool_t::general_tool[tool_t::TOOL_QUERY]->command_key, 'q');
     EXPECT_GE(tool_t::char_to_tool.get_count(), 80u);

@@ -1,6 +1,7 @@
 // Runs the game under the X server (xvfb-run) with a user folder of its own and plays the minimap
 // window with xdotool: a wheel step over the map zooms it in, and a right drag then scrolls it,
 // both seen in the window's picture as the X server shows it (captured with xwd).
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -40,8 +41,9 @@ TEST_F(minimap_window_test, a_wheel_step_zooms_and_a_right_drag_scrolls_the_map)
     ASSERT_EQ(at.size(), 4u) << "the minimap window's place is not in the log";
     const int x0 = at[0], y0 = at[1], x1 = at[0] + at[2], y1 = at[1] + at[3];
     ASSERT_TRUE(x0 >= 0 && y0 >= 0 && x1 <= up.w && y1 <= up.h);
-    // The map's part of the window: below the title and the zoom row, inside the frame.
-    const int mx = (x0 + x1) / 2, my = y1 - at[3] / 3;
+    // The map's part of the window: below the title and the zoom row, inside the frame, near its
+    // left edge, where the map begins also when it is narrower than the window's row of buttons.
+    const int mx = x0 + std::min(40, at[2] / 2), my = y1 - at[3] / 3;
     image_t last;
     const auto still = [&](const image_t& s) {
         const bool same = last.w == s.w && last.h == s.h && differing(s, last, x0, y0, x1, y1) == 0;

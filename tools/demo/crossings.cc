@@ -2,6 +2,8 @@
 // (a lifting bridge over the canal), and its signs:
 // one-way and choose signs for roads, a traffic light, and block, pre- and choose signals
 // for rail.
+#include <algorithm>
+
 #include "demo/demo_pakset.h"
 #include "demo/infra_draw.h"
 #include "pakwriter/crossing_writer.h"
@@ -97,6 +99,53 @@ pak_node_t sign_images(const std::vector<PIXVAL>& states, bool lamp) {
     return image_writer_t::image_list(std::move(images));
 }
 
+// The menu icon of a sign, 32 x 32: its post on a light tile, a lamp head with one lamp for
+// each state of a signal (a white bar across it for a choose signal), or a round plate for a
+// road sign (an arrow on a one-way sign, a white middle with a bar on a speed sign).
+pak_raster_t sign_icon(const std::vector<PIXVAL>& states, bool lamp, uint16 flags) {
+    pak_raster_t r(32, 32);
+    const PIXVAL tile = rgb::rgb(200, 200, 190), ink = rgb::rgb(30, 30, 30), white = rgb::rgb(250, 250, 250);
+    pak_draw_t::fill_rect(r, 2, 2, 28, 28, tile);
+    pak_draw_t::fill_rect(r, 2, 2, 28, 1, rgb::rgb(240, 240, 235));
+    pak_draw_t::fill_rect(r, 15, 14, 3, 15, rgb::rgb(120, 120, 120));
+    if (lamp) {
+        // Distinct states only: a traffic light lists its phases' colours more than once.
+        std::vector<PIXVAL> lamps;
+        for (PIXVAL c : states)
+            if (std::find(lamps.begin(), lamps.end(), c) == lamps.end()) lamps.push_back(c);
+        const int n = (int)lamps.size(), h = 6 * n + 2, top = std::max(3, 14 - h / 2);
+        pak_draw_t::fill_rect(r, 11, top, 11, h, ink);
+        for (int i = 0; i < n; i++) pak_draw_t::fill_circle(r, 16, top + 4 + 6 * i, 2, lamps[i]);
+        if (flags & 2) pak_draw_t::fill_rect(r, 8, top + h, 17, 2, white);
+    } else {
+        pak_draw_t::fill_circle(r, 16, 11, 8, states.front());
+        if (flags & 1) {
+            pak_draw_t::fill_rect(r, 10, 10, 9, 3, white);
+            pak_draw_t::fill_triangle(r, 19, 7, 23, 11, 19, 15, white);
+        } else if (flags & 2) {
+            pak_draw_t::fill_triangle(r, 16, 5, 21, 11, 11, 11, white);
+            pak_draw_t::fill_triangle(r, 16, 17, 21, 11, 11, 11, white);
+        } else {
+            pak_draw_t::fill_circle(r, 16, 11, 5, white);
+            pak_draw_t::fill_rect(r, 13, 10, 7, 2, ink);
+        }
+    }
+    pak_draw_t::outline(r, infra_draw_t::OUTLINE);
+    return r;
+}
+
+// The build tool's cursor (the tile mark the ways use) and the sign's own menu icon.
+pak_node_t sign_cursor(const std::vector<PIXVAL>& states, bool lamp, uint16 flags) {
+    pak_raster_t badge(12, 12);
+    pak_draw_t::fill_rect(badge, 1, 1, 6, 6, states.front());
+    pak_draw_t::line(badge, 1, 1, 10, 10, rgb::rgb(120, 120, 120));
+    pak_draw_t::outline(badge, infra_draw_t::OUTLINE);
+    std::vector<pak_node_t> images;
+    images.push_back(image_writer_t::image(infra_draw_t::cursor_mark(badge)));
+    images.push_back(image_writer_t::image(sign_icon(states, lamp, flags), 0, 0, false));
+    return image_writer_t::image_list(std::move(images));
+}
+
 pak_node_t sign(const char* name, uint8 wtyp, uint16 flags, uint16 min_speed,
                 const std::vector<PIXVAL>& states, bool lamp) {
     crossing_writer_t::roadsign_t s;
@@ -110,7 +159,7 @@ pak_node_t sign(const char* name, uint8 wtyp, uint16 flags, uint16 min_speed,
     s.intro = 1850 * 12;
     s.retire = 2999 * 12;
     s.images = sign_images(states, lamp);
-    s.cursor_images = infra_draw_t::cursor_images(states.front(), rgb::rgb(120, 120, 120));
+    s.cursor_images = sign_cursor(states, lamp, flags);
     return crossing_writer_t::roadsign(std::move(s));
 }
 

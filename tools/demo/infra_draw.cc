@@ -101,13 +101,32 @@ pak_raster_t infra_draw_t::icon(PIXVAL c, PIXVAL accent) {
     return r;
 }
 
+pak_raster_t infra_draw_t::cursor_mark(const pak_raster_t& badge) {
+    constexpr int W = demo_pakset_t::TILE_WIDTH;
+    pak_raster_t r(W, W);
+    const point_t m = at(W, 0, 0.5, 0.5);
+    const PIXVAL light = pak_raster_t::rgb(250, 250, 250);
+    for (int y = 0; y < badge.get_height(); y++) {
+        for (int x = 0; x < badge.get_width(); x++) {
+            if (!badge.is_transparent(x, y) && m.x + 3 + x < W && m.y + 3 + y < W)
+                r.set(m.x + 3 + x, m.y + 3 + y, badge.get(x, y));
+        }
+    }
+    // A light cross with a dark rim, seen on grass, roads and water alike.
+    pak_draw_t::fill_rect(r, m.x - 4, m.y - 1, 9, 3, OUTLINE);
+    pak_draw_t::fill_rect(r, m.x - 1, m.y - 4, 3, 9, OUTLINE);
+    pak_draw_t::fill_rect(r, m.x - 3, m.y, 7, 1, light);
+    pak_draw_t::fill_rect(r, m.x, m.y - 3, 1, 7, light);
+    return r;
+}
+
 pak_node_t infra_draw_t::cursor_images(PIXVAL c, PIXVAL accent) {
-    pak_raster_t cursor(16, 16);
-    pak_draw_t::fill_rect(cursor, 1, 1, 6, 6, c);
-    pak_draw_t::line(cursor, 1, 1, 14, 14, accent);
-    pak_draw_t::outline(cursor, OUTLINE);
+    pak_raster_t badge(12, 12);
+    pak_draw_t::fill_rect(badge, 1, 1, 6, 6, c);
+    pak_draw_t::line(badge, 1, 1, 10, 10, accent);
+    pak_draw_t::outline(badge, OUTLINE);
     std::vector<pak_node_t> images;
-    images.push_back(image_writer_t::image(cursor, 0, 0, false));
+    images.push_back(image_writer_t::image(cursor_mark(badge)));
     images.push_back(image_writer_t::image(icon(c, accent), 0, 0, false));
     return image_writer_t::image_list(std::move(images));
 }

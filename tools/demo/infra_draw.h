@@ -41,6 +41,9 @@ public:
     static pak_raster_t icon(PIXVAL c, PIXVAL accent);
     // Image list of a cursor (image 0) and a menu icon (image 1) in colour c.
     static pak_node_t cursor_images(PIXVAL c, PIXVAL accent);
+    // A tool's cursor on the map, a tile raster: a cross on the tile's centre, the point under
+    // the mouse, with the badge (a small picture of the tool) just below and right of it.
+    static pak_raster_t cursor_mark(const pak_raster_t& badge);
     // Colour c mixed towards white, for the snow variants.
     static PIXVAL snowy(PIXVAL c);
 };

@@ -1,9 +1,11 @@
 // The demo set's skins: every tool, cursor, symbol and map-graphics skin the game looks up by
 // name, and the demo theme's interface skins, drawn as simple bevelled pieces, pictograms and
 // outlined icons, with generous image counts so every index the interface uses has a picture.
+#include <algorithm>
 #include <filesystem>
 
 #include "demo/demo_pakset.h"
+#include "demo/infra_draw.h"
 #include "demo/tool_icons.h"
 #include "pakwriter/image_writer.h"
 #include "pakwriter/pak_draw.h"
@@ -29,13 +31,18 @@ pak_node_t frame_piece(int k, int size, PIXVAL base) {
     return image_writer_t::image(r, 0, 0, false);
 }
 
-// An icon of size pixels: one of a few shapes picked and coloured by its index, outlined.
-pak_raster_t icon_raster(int index, int size) {
-    pak_raster_t r(size, size);
+// One of eight colours, by index.
+PIXVAL icon_colour(int index) {
     static const PIXVAL colours[] = {rgb::rgb(220, 60, 50),  rgb::rgb(60, 160, 70),  rgb::rgb(60, 100, 210),
                                      rgb::rgb(230, 190, 50), rgb::rgb(160, 80, 190), rgb::rgb(60, 180, 190),
                                      rgb::rgb(200, 120, 60), rgb::rgb(150, 150, 150)};
-    const PIXVAL c = colours[index % 8];
+    return colours[index % 8];
+}
+
+// An icon of size pixels: one of a few shapes picked and coloured by its index, outlined.
+pak_raster_t icon_raster(int index, int size) {
+    pak_raster_t r(size, size);
+    const PIXVAL c = icon_colour(index);
     const int m = size / 2, q = size / 4;
     switch ((index / 8) % 4) {
     case 0:
@@ -185,6 +192,29 @@ pak_node_t station_types() {
         }
         pak_draw_t::outline(r, OUTLINE);
         images.push_back(image_writer_t::image(r, 0, 0, false));
+    }
+    return image_writer_t::image_list(std::move(images));
+}
+
+// Cursors drawn on the map's tile under the mouse: the mark on the tile's centre and a small
+// shape, picked by the index as the icons are, beside it.
+// With a flag in place of cursor flag_at (the marker tool's, and the labels' image on the map),
+// its pole's foot on the tile's centre.
+pak_node_t tile_cursors(int count, int first, int flag_at = -1) {
+    std::vector<pak_node_t> images;
+    for (int i = 0; i < count; i++) {
+        if (i != flag_at) {
+            images.push_back(image_writer_t::image(infra_draw_t::cursor_mark(icon_raster(first + i, 14))));
+            continue;
+        }
+        constexpr int W = demo_pakset_t::TILE_WIDTH;
+        pak_raster_t r(W, W);
+        const int x = W / 2, y = 3 * W / 4;
+        pak_draw_t::fill_rect(r, x - 1, y - 24, 2, 25, rgb::rgb(90, 70, 50));
+        pak_draw_t::fill_triangle(r, x + 1, y - 24, x + 15, y - 19, x + 1, y - 14, rgb::rgb(220, 50, 40));
+        pak_draw_t::fill_rect(r, x - 2, y - 1, 4, 2, OUTLINE);
+        pak_draw_t::outline(r, OUTLINE);
+        images.push_back(image_writer_t::image(r));
     }
     return image_writer_t::image_list(std::move(images));
 }
@@ -366,6 +396,120 @@ pak_node_t ribi_arrows() {
     return image_writer_t::image_list(std::move(images));
 }
 
+// The game's emblem, size x size pixels, drawn to scale: on a dark blue plate (which fills the
+// square, so that its quarters keep their places) a gold ring round a sky with the sun, green
+// hills, and a red engine with its carriage on a track across the hills' foot.
+pak_raster_t emblem(int size) {
+    const PIXVAL plate = rgb::rgb(40, 60, 110);
+    pak_raster_t r(size, size, plate);
+    const auto at = [size](double f) { return int(f * size + 0.5); };
+    const int m = size / 2;
+    const PIXVAL gold = rgb::rgb(220, 170, 40), sky = rgb::rgb(120, 180, 235), ink = rgb::rgb(30, 30, 40);
+    pak_draw_t::fill_circle(r, m, m, m - 1, gold);
+    pak_draw_t::fill_circle(r, m, m, at(0.42), sky);
+    pak_draw_t::fill_circle(r, at(0.66), at(0.32), at(0.08), rgb::rgb(250, 225, 70));
+    pak_draw_t::fill_circle(r, at(0.32), at(0.86), at(0.34), rgb::rgb(70, 150, 60));
+    pak_draw_t::fill_circle(r, at(0.74), at(0.92), at(0.32), rgb::rgb(100, 170, 70));
+    // The hills keep inside the ring.
+    const int inner = at(0.42);
+    for (int y = 0; y < size; y++) {
+        for (int x = 0; x < size; x++) {
+            const int dx = x - m, dy = y - m;
+            const int d2 = dx * dx + dy * dy;
+            if (d2 > (m - 1) * (m - 1)) {
+                r.set(x, y, plate);
+            } else if (d2 > inner * inner) {
+                r.set(x, y, gold);
+            }
+        }
+    }
+    // The track, then the engine running right (boiler, cab behind, chimney in front, wheels)
+    // and one carriage behind it.
+    const int rail = at(0.70);
+    pak_draw_t::fill_rect(r, at(0.14), rail, at(0.72), std::max(1, at(0.02)), rgb::rgb(90, 80, 70));
+    const PIXVAL red = rgb::rgb(200, 40, 35), dark = pak_draw_t::shade(red, 60);
+    pak_draw_t::fill_rect(r, at(0.46), at(0.53), at(0.22), at(0.12), red);
+    pak_draw_t::fill_rect(r, at(0.46), at(0.44), at(0.10), at(0.21), dark);
+    pak_draw_t::fill_rect(r, at(0.62), at(0.46), at(0.04), at(0.07), ink);
+    pak_draw_t::fill_rect(r, at(0.24), at(0.52), at(0.19), at(0.13), rgb::rgb(60, 90, 170));
+    for (int k = 0; k < 3; k++)
+        pak_draw_t::fill_rect(r, at(0.27 + 0.05 * k), at(0.55), at(0.03), at(0.04), rgb::rgb(240, 230, 170));
+    for (double wx : {0.29, 0.38, 0.51, 0.63})
+        pak_draw_t::fill_circle(r, at(wx), at(0.67), std::max(1, at(0.03)), ink);
+    pak_draw_t::outline(r, OUTLINE);
+    return r;
+}
+
+// The banner's logo: the emblem, then three plain icons.
+pak_node_t logo() {
+    std::vector<pak_node_t> images;
+    images.push_back(image_writer_t::image(emblem(64), 0, 0, false));
+    for (int i = 1; i < 4; i++) images.push_back(image_writer_t::image(icon_raster(3 + i, 64), 0, 0, false));
+    return image_writer_t::image_list(std::move(images));
+}
+
+// The loading screen's big logo: the emblem at 192 pixels in four quarters, left to right and
+// top to bottom, as the screen puts them two by two; at that size it stands above the bar also
+// on a screen of 640 x 480.
+pak_node_t big_logo() {
+    constexpr int half = 96;
+    const pak_raster_t whole = emblem(2 * half);
+    std::vector<pak_node_t> images;
+    for (int q = 0; q < 4; q++) {
+        pak_raster_t part(half, half);
+        for (int y = 0; y < half; y++)
+            for (int x = 0; x < half; x++) part.set(x, y, whole.get(x + (q % 2) * half, y + (q / 2) * half));
+        images.push_back(image_writer_t::image(part, 0, 0, false));
+    }
+    return image_writer_t::image_list(std::move(images));
+}
+
+// The construction site on a flat tile: bare earth inside a fence of posts and rails, a dug pit
+// with a ladder, a pile of planks and a heap of sand. Image n (the hidden building of type n
+// too) flies a small flag in a colour of its own on the corner post.
+pak_node_t construction_site() {
+    constexpr int W = demo_pakset_t::TILE_WIDTH;
+    const PIXVAL earth = rgb::rgb(150, 110, 70), pit = rgb::rgb(95, 70, 45), wood = rgb::rgb(190, 150, 90),
+                 sand = rgb::rgb(225, 200, 130);
+    const auto pt = [](double a, double b, int z = 0) { return infra_draw_t::at(W, 0, a, b, z); };
+    std::vector<pak_node_t> images;
+    for (int n = 0; n < 16; n++) {
+        pak_raster_t r(W, W);
+        pak_draw_t::sloped_tile(r, W, 0, 0, earth, pak_draw_t::shade(earth, 90));
+        // The pit: a smaller diamond, darker, its far wall lit.
+        const infra_draw_t::point_t p0 = pt(0.3, 0.3), p1 = pt(0.7, 0.3), p2 = pt(0.7, 0.7),
+                                    p3 = pt(0.3, 0.7);
+        pak_draw_t::fill_triangle(r, p0.x, p0.y, p1.x, p1.y, p2.x, p2.y, pit);
+        pak_draw_t::fill_triangle(r, p0.x, p0.y, p2.x, p2.y, p3.x, p3.y, pit);
+        pak_draw_t::line(r, p0.x, p0.y + 1, p1.x, p1.y + 1, pak_draw_t::shade(pit, 140));
+        const infra_draw_t::point_t l0 = pt(0.45, 0.62), l1 = pt(0.45, 0.62, 8);
+        pak_draw_t::line(r, l0.x - 2, l0.y, l1.x - 2, l1.y, wood);
+        pak_draw_t::line(r, l0.x + 2, l0.y, l1.x + 2, l1.y, wood);
+        for (int z = 2; z < 8; z += 3) pak_draw_t::line(r, l0.x - 2, l0.y - z, l0.x + 2, l0.y - z, wood);
+        // Planks and sand in the near corners.
+        const infra_draw_t::point_t pl = pt(0.85, 0.55);
+        for (int k = 0; k < 3; k++)
+            pak_draw_t::fill_rect(r, pl.x - 6, pl.y - 2 * k, 10, 2, pak_draw_t::shade(wood, 100 - 10 * k));
+        const infra_draw_t::point_t sd = pt(0.55, 0.88);
+        pak_draw_t::fill_triangle(r, sd.x - 7, sd.y + 1, sd.x, sd.y - 6, sd.x + 7, sd.y + 1, sand);
+        // The fence along the two far edges and posts at the near corners.
+        const double corners[4][2] = {{0.05, 0.95}, {0.05, 0.05}, {0.95, 0.05}, {0.95, 0.95}};
+        for (int e = 0; e < 2; e++) {
+            const infra_draw_t::point_t a = pt(corners[e][0], corners[e][1], 7),
+                                        b = pt(corners[e + 1][0], corners[e + 1][1], 7);
+            pak_draw_t::line(r, a.x, a.y, b.x, b.y, wood);
+            pak_draw_t::line(r, a.x, a.y + 3, b.x, b.y + 3, wood);
+        }
+        for (const auto& c : corners) infra_draw_t::post(r, 0, c[0], c[1], 9, 2, pak_draw_t::shade(wood, 70));
+        const infra_draw_t::point_t top = pt(0.05, 0.05, 9);
+        pak_draw_t::fill_rect(r, top.x, top.y - 8, 1, 8, pak_draw_t::shade(wood, 60));
+        pak_draw_t::fill_rect(r, top.x + 1, top.y - 8, 5, 4, icon_colour(n));
+        pak_draw_t::outline(r, OUTLINE);
+        images.push_back(image_writer_t::image(r));
+    }
+    return image_writer_t::image_list(std::move(images));
+}
+
 struct skin_entry_t {
     uint32 type;
     const char* file_kind;
@@ -400,15 +544,15 @@ const skin_entry_t skins[] = {
     {MENU, "menu", "DialogeTools", [] { return tool_icons(demo_tool_icons_t::DIALOG, 64); }},
     {MENU, "menu", "BarTools", [] { return tool_icons(demo_tool_icons_t::TOOLBAR, 64); }},
     // Cursors.
-    {CURS, "cursor", "Builder", [] { return icons(4, 32, 24); }},
-    {CURS, "cursor", "GeneralTools", [] { return icons(64, 32, 3); }},
-    {CURS, "cursor", "Marked", [] { return icons(4, 32, 2); }},
+    {CURS, "cursor", "Builder", [] { return tile_cursors(4, 24); }},
+    {CURS, "cursor", "GeneralTools", [] { return tile_cursors(64, 3, 6); }},
+    {CURS, "cursor", "Marked", [] { return tile_cursors(4, 2, 0); }},
     {CURS, "cursor", "Mouse", [] { return icons(1, 16, 26); }},
     // Symbols.
     {SYMB, "symbol", "Seasons", [] { return icons(8, 16); }},
     {SYMB, "symbol", "MessageOptions", message_options_legend},
     {SYMB, "symbol", "ColorOptions", color_options},
-    {SYMB, "symbol", "Logo", [] { return icons(4, 64, 3); }},
+    {SYMB, "symbol", "Logo", logo},
     {SYMB, "symbol", "NewYear", [] { return icons(4, 64, 4); }},
     {SYMB, "symbol", "NewWorld", new_world_symbol},
     {SYMB, "symbol", "Flags", flag_symbol},
@@ -418,7 +562,7 @@ const skin_entry_t skins[] = {
     {SYMB, "symbol", "Passagiere", [] { return icons(4, 16, 10); }},
     {SYMB, "symbol", "Post", [] { return icons(4, 16, 11); }},
     {SYMB, "symbol", "Waren", [] { return icons(4, 16, 12); }},
-    {SYMB, "symbol", "BigLogo", [] { return icons(4, 128, 13); }},
+    {SYMB, "symbol", "BigLogo", big_logo},
     {SYMB, "symbol", "TrainStop", [] { return icons(4, 16, 14); }},
     {SYMB, "symbol", "CarStop", [] { return icons(4, 16, 15); }},
     {SYMB, "symbol", "ShipStop", [] { return icons(4, 16, 16); }},
@@ -440,7 +584,7 @@ const skin_entry_t skins[] = {
     {MISC, "misc", "RibiArrow", ribi_arrows},
     {MISC, "misc", "PowerDest", [] { return icons(4, 16, 31); }},
     {MISC, "misc", "PowerSource", [] { return icons(4, 16, 32); }},
-    {MISC, "misc", "Construction", [] { return icons(16, 32, 33); }},
+    {MISC, "misc", "Construction", construction_site},
     {MISC, "misc", "Sidewalk", sidewalk},
     {MISC, "misc", "TunnelTexture", [] { return icons(32, 32, 35); }},
 };

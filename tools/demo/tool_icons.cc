@@ -57,6 +57,7 @@ enum glyph_t {
     G_PLANE,
     G_TOOLS,
     G_CLOCK,
+    G_GEAR,
 };
 
 struct look_t {
@@ -297,6 +298,14 @@ void draw(pak_raster_t& r, glyph_t g) {
         D::fill_circle(r, 8, 16, 2, rgb::rgb(200, 200, 200));
         D::fill_rect(r, 22, 9, 4, 14, INK);
         break;
+    case G_GEAR: {
+        // Eight teeth round a wheel with a hole: the settings, unlike the spanner of the toolbars.
+        const int dx[8] = {0, 7, 10, 7, 0, -7, -10, -7}, dy[8] = {-10, -7, 0, 7, 10, 7, 0, -7};
+        for (int k = 0; k < 8; k++) D::fill_rect(r, 16 + dx[k] - 2, 16 + dy[k] - 2, 5, 5, INK);
+        D::fill_circle(r, 16, 16, 8, INK);
+        D::fill_circle(r, 16, 16, 3, rgb::rgb(200, 200, 200));
+        break;
+    }
     case G_CLOCK:
         D::fill_circle(r, 16, 16, 11, INK);
         D::fill_circle(r, 16, 16, 9, WHITE);
@@ -337,12 +346,12 @@ const look_t simple[] = {
 
 // Dialog tools by number.
 const look_t dialog[] = {
-    {G_HELP, T_GAME},    {G_TOOLS, T_GAME},  {G_MAP, T_VIEW},    {G_LIST, T_BUILD},   {G_SCHEDULE, T_GAME},
+    {G_HELP, T_GAME},    {G_GEAR, T_GAME},   {G_MAP, T_VIEW},    {G_LIST, T_BUILD},   {G_SCHEDULE, T_GAME},
     {G_MONEY, T_GAME},   {G_CITY, T_GAME},   {G_EYE, T_GAME},    {G_WAVE, T_GAME},    {G_SCHEDULE, T_VIEW},
     {G_FLAG, T_GAME},    {G_ARROWS, T_VIEW}, {G_WINDOW, T_GAME}, {G_WINDOW, T_BUILD}, {G_STOP, T_VIEW},
     {G_CAR, T_VIEW},     {G_CITY, T_VIEW},   {G_LIST, T_VIEW},   {G_FACTORY, T_VIEW}, {G_HOUSE, T_VIEW},
     {G_FACTORY, T_EDIT}, {G_HOUSE, T_EDIT},  {G_CITY, T_EDIT},   {G_TREE, T_EDIT},    {G_MAP, T_EDIT},
-    {G_FLAG, T_VIEW},    {G_WAVE, T_EDIT},   {G_TOOLS, T_EDIT},  {G_HELP, T_VIEW},    {G_WINDOW, T_VIEW},
+    {G_FLAG, T_VIEW},    {G_WAVE, T_EDIT},   {G_GEAR, T_EDIT},   {G_HELP, T_VIEW},    {G_WINDOW, T_VIEW},
     {G_MAP, T_GAME},     {G_HELP, T_EDIT},
 };
 
