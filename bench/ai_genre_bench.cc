@@ -2,21 +2,32 @@
 // (the genre world of genre_world.h: 1024 x 1024, 432 towns, 880 factories; JOR_GENRE_SIZE picks
 // another side, JOR_AI_MONTHS another number of months, 6 by default), at the game's construction
 // speed. Prints a line per month and company: convoys, lines, stops, cash, and the month's
-// revenue, operating profit and amount carried. Counters: per company "convoys_N", "lines_N",
-// "stops_N" and "cash_N" at the end, and "first_convoy_month_N", the month its first convoy ran
-// (-1: none); "liquidated_N" is 1 for a company the world removed, whose figures are those of its
-// last month.
+// revenue, operating profit, amount carried, running costs and infrastructure upkeep; with
+// JOR_AI_LINES=1 also, at the end, each company's property and its stops' passengers of the last
+// three months, and every line with its stops and its last three months' figures. Counters: per
+// company "convoys_N", "lines_N", "stops_N" and "cash_N" at the end, and "first_convoy_month_N",
+// the month its first convoy ran (-1: none); "liquidated_N" is 1 for a company the world removed,
+// whose figures are those of its last month.
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "bauer/fabrikbauer.h"
+#include "boden/grund.h"
+#include "boden/wege/weg.h"
 #include "dataobj/environment.h"
+#include "dataobj/schedule.h"
+#include "descriptor/building_desc.h"
+#include "descriptor/building_tile_desc.h"
+#include "descriptor/way_desc.h"
 #include "genre_world.h"
+#include "jorcity.h"
 #include "jorconvoi.h"
 #include "jorhalt.h"
+#include "jorline.h"
 #include "jorworld.h"
+#include "obj/gebaeude.h"
 #include "player/finance.h"
 #include "player/jorplay.h"
 #include "sim_clock.h"
@@ -46,6 +57,84 @@ built_t built_by(karte_t& world, const player_t* p) {
     }
     b.lines = p->jorlinemgmt.get_line_count();
     return b;
+}
+
+// ---- JOR_AI_LINES=1: every line of the companies at the end, with its stops and last months
+uint32 manhattan(koord a, koord b) {
+    return (uint32)(std::abs(a.x - b.x) + std::abs(a.y - b.y));
+}
+
+void print_lines(karte_t& world, const player_t* p) {
+    vector_tpl<linehandle_t> lines;
+    const_cast<player_t*>(p)->jorlinemgmt.get_lines(0, &lines);
+    for (linehandle_t line : lines) {
+        if (!line.is_bound()) continue;
+        const schedule_t* s = line->get_schedule();
+        sint64 sum[MAX_LINE_COST] = {};
+        for (int m = 1; m <= 3; m++)
+            for (int k = 0; k < MAX_LINE_COST; k++) sum[k] += line->get_finance_history(m, k);
+        uint32 loop = 0;
+        const uint8 n = s ? s->get_count() : 0;
+        for (uint8 i = 0; i < n; i++)
+            loop += manhattan(s->get_entry(i).pos.get_2d(), s->get_entry((uint8)((i + 1) % n)).pos.get_2d());
+        printf("  line %s type %d convoys %u stops %u loop %u | 3 months: capacity %lld carried %lld revenue "
+               "%.0f operations %.0f profit %.0f distance %lld |",
+               line->get_name(), (int)line->get_linetype(), line->count_convoys(), n, loop, (long long)sum[0],
+               (long long)sum[1], sum[3] / 100.0, sum[4] / 100.0, sum[5] / 100.0, (long long)sum[6]);
+        for (uint8 i = 0; i < n; i++) {
+            const koord k = s->get_entry(i).pos.get_2d();
+            const stadt_t* c = world.find_nearest_city(k);
+            printf(" (%d,%d)%s", k.x, k.y, c ? c->get_name() : "-");
+        }
+        printf("\n");
+    }
+}
+
+void print_stops(const player_t* p) {
+    sint64 happy = 0, unhappy = 0, no_route = 0, walked = 0;
+    for (halthandle_t h : haltestelle_t::alle_haltestellen) {
+        if (!h.is_bound() || h->get_owner() != p) continue;
+        for (int m = 1; m <= 3; m++) {
+            happy += h->get_finance_history(m, haltestelle_t::HALT_STAT_HAPPY);
+            unhappy += h->get_finance_history(m, haltestelle_t::HALT_STAT_UNHAPPY);
+            no_route += h->get_finance_history(m, haltestelle_t::HALT_STAT_NO_ROUTE);
+            walked += h->get_finance_history(m, haltestelle_t::HALT_STAT_WALKED);
+        }
+    }
+    printf("  stops, 3 months: happy %lld unhappy %lld no route %lld walked %lld\n", (long long)happy,
+           (long long)unhappy, (long long)no_route, (long long)walked);
+}
+
+void print_property(karte_t& world, const player_t* p) {
+    uint32 way_tiles = 0, buildings = 0, stop_tiles = 0;
+    sint64 way_maint = 0, building_maint = 0;
+    for (sint16 y = 0; y < world.get_size().y; y++) {
+        for (sint16 x = 0; x < world.get_size().x; x++) {
+            const grund_t* gr = world.lookup_kartenboden(koord(x, y));
+            if (!gr) continue;
+            if (gr->is_halt() && gr->get_halt()->get_owner() == p) stop_tiles++;
+            for (int i = 0; i < 2; i++) {
+                const weg_t* w = gr->get_weg_nr(i);
+                if (w && w->get_owner() == p) {
+                    way_tiles++;
+                    way_maint += w->get_desc()->get_maintenance();
+                }
+            }
+            for (uint8 i = 0; i < gr->obj_count(); i++) {
+                const obj_t* o = gr->obj_bei(i);
+                if (o && o->get_typ() == obj_t::gebaeude && o->get_owner() == p) {
+                    buildings++;
+                    const gebaeude_t* g = static_cast<const gebaeude_t*>(o);
+                    building_maint += g->get_tile()->get_desc()->get_maintenance(world.get_settings());
+                }
+            }
+        }
+    }
+    printf(
+        "  property: %u way tiles (maintenance %.0f), %u building tiles (maintenance %.0f), %u stop tiles; "
+        "monthly maintenance %.0f\n",
+        way_tiles, way_maint / 100.0, buildings, building_maint / 100.0, stop_tiles,
+        p->get_finance()->get_maintenance_with_bits(TT_ALL) / 100.0);
 }
 
 void BM_ai_genre_months(benchmark::State& state) {
@@ -86,14 +175,26 @@ void BM_ai_genre_months(benchmark::State& state) {
                 const finance_t* fin = p->get_finance();
                 // Month 1 of the history is the month just ended.
                 printf("month %2u company %u (%s): %u convoys, %u lines, %u stops, cash %.0f, revenue %.0f, "
-                       "operating profit %.0f, transported %lld\n",
+                       "operating profit %.0f, transported %lld, running %.0f, maintenance %.0f\n",
                        m, i, p->get_name(), end[i].convoys, end[i].lines, end[i].stops,
                        (double)fin->get_account_balance() / 100.0,
                        (double)fin->get_history_veh_month(TT_ALL, 1, ATV_REVENUE) / 100.0,
                        (double)fin->get_history_veh_month(TT_ALL, 1, ATV_OPERATING_PROFIT) / 100.0,
-                       (long long)fin->get_history_veh_month(TT_ALL, 1, ATV_TRANSPORTED));
+                       (long long)fin->get_history_veh_month(TT_ALL, 1, ATV_TRANSPORTED),
+                       (double)fin->get_history_veh_month(TT_ALL, 1, ATV_RUNNING_COST) / 100.0,
+                       (double)fin->get_history_veh_month(TT_ALL, 1, ATV_INFRASTRUCTURE_MAINTENANCE) / 100.0);
             }
             fflush(stdout);
+        }
+        if (getenv("JOR_AI_LINES")) {
+            for (uint8 i = 2; i < COMPANIES; i++) {
+                if (const player_t* p = world.get_player(i)) {
+                    printf("company %u lines:\n", i);
+                    print_property(world, p);
+                    print_stops(p);
+                    print_lines(world, p);
+                }
+            }
         }
         for (uint8 i = 2; i < COMPANIES; i++) {
             if (!seen[i]) continue;
