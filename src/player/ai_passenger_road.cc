@@ -145,7 +145,9 @@ void ai_passenger_t::cover_city_with_bus_route(koord start_pos, int number_of_st
     karte_t* welt = karte_t::world;
     if (!welt || convoihandle_t::is_exhausted()) return;
     grund_t* gr = welt->lookup_kartenboden(start_pos);
-    if (!gr) return;
+    // A hub off the road (a dock, an airport) starts no bus line: its ground would be refused
+    // by the schedule, whose message window would open on the human player's screen.
+    if (!gr || !gr->hat_weg(road_wt)) return;
     marker = &marker_t::instance(welt->get_size().x, welt->get_size().y);
     const linehandle_t line = jorlinemgmt.create_line(jorline_t::truckline, this);
     line->get_schedule()->append(gr, 0);

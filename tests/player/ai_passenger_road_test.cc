@@ -8,6 +8,7 @@
 #include "ai_kit.h"
 #include "bauer/vehikelbauer.h"
 #include "dataobj/schedule.h"
+#include "gui/jorwin.h"
 #include "jorconvoi.h"
 #include "jorline.h"
 #include "jormesg.h"
@@ -60,6 +61,19 @@ TEST_F(ai_pax_road_test, a_local_line_stops_where_few_squares_are_served_and_hou
         }
         EXPECT_EQ(line->count_convoys(), 1u);
     }
+}
+
+TEST_F(ai_pax_road_test, a_start_off_the_road_builds_no_line_and_opens_no_window) {
+    stops_on_any_road();
+    terrain(flat(20, 10));
+    road(koord(2, 5), koord(17, 5));
+    hausbauer_t::build(nullptr, surface(5, 3)->get_pos(), 0, hausbauer_t::get_desc("RES_house"));
+    const uint32 lines = pax->jorlinemgmt.get_line_count();
+    const int windows = win_get_open_count();
+    pax->cover_city_with_bus_route(koord(5, 8), 6);
+    EXPECT_EQ(pax->jorlinemgmt.get_line_count(), lines);
+    EXPECT_EQ(win_get_open_count(), windows) << "the schedule's refusal reached the screen";
+    EXPECT_EQ(pax->marker, nullptr);
 }
 
 TEST_F(ai_pax_road_test, the_walk_follows_the_roads_depth_first_north_south_east_west) {
