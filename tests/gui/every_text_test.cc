@@ -18,6 +18,7 @@
 #include "bauer/hausbauer.h"
 #include "bauer/wegbauer.h"
 #include "boden/grund.h"
+#include "boden/wege/strasse.h"
 #include "dataobj/environment.h"
 #include "dataobj/schedule.h"
 #include "dataobj/translator.h"
@@ -25,6 +26,7 @@
 #include "descriptor/building_desc.h"
 #include "descriptor/factory_desc.h"
 #include "descriptor/way_desc.h"
+#include "display/colors.h"
 #include "display/text.h"
 #include "display/text_observer.h"
 #include "gui/banner.h"
@@ -41,10 +43,12 @@
 #include "gui/message_option.h"
 #include "gui/welt.h"
 #include "jorcity.h"
+#include "obj/label.h"
 #include "jorconvoi.h"
 #include "jordepot.h"
 #include "jorfab.h"
 #include "jorhalt.h"
+#include "jorintr.h"
 #include "jormenu.h"
 #include "jortool.h"
 #include "jortool_change_convoi.h"
@@ -57,6 +61,7 @@
 #include "world_save_helper.h"
 #include "../display/display_fixture.h"
 #include "demo_screen.h"
+#include "env_snapshot.h"
 #include "gui_test_kit.h"
 #include "theme_state.h"
 
@@ -216,11 +221,15 @@ protected:
     every_text_test() : world_save_test_base_t("every_text_") {}
 
     theme_state_t saved_theme;
-    std::string saved_font = env_t::fontname;
+    env_snapshot_t saved_env;
+    // The view's switches and the loop's frame time, which the display options show.
+    bool saved_grid = grund_t::show_grid;
+    uint8 saved_underground = grund_t::underground_mode;
+    sint8 saved_underground_level = grund_t::underground_level;
+    bool saved_masked_ribi = strasse_t::show_masked_ribi;
+    uint32 saved_frame_time = get_frame_time();
     std::string saved_program_dir = env_t::program_dir;
-    const char* saved_iso = env_t::language_iso;
     std::filesystem::path saved_cwd = std::filesystem::current_path();
-    bool saved_single_info = env_t::single_info;
     player_t* player = nullptr;
     convoihandle_t bus;
     halthandle_t stops[2];
@@ -228,10 +237,19 @@ protected:
 
     void SetUp() override {
         world_save_test_base_t::SetUp();
+        // The program-wide values of a fresh start, whatever earlier tests of the process left:
+        // which info windows open, which choices the display options show, the window colours.
+        env_t::init();
+        env_t::default_settings = settings_t();
+        grund_t::show_grid = false;
+        grund_t::set_underground_mode(grund_t::ugm_none, 0);
+        strasse_t::show_masked_ribi = false;
+        set_frame_time(36);
         fake_platform_t::install();
         env_t::fontname = JOR_BUILD_DIR "/font/prop.fnt";
         jorgraph_init(W, H, 0);
         ASSERT_TRUE(is_display_init());
+        env_t_rgb_to_system_colors();
         use_demo_theme();
         // The build folder is a program folder: text/ holds the game's texts, pak/text/ the set's.
         snprintf(env_t::program_dir, sizeof(env_t::program_dir), "%s/", JOR_BUILD_DIR);
@@ -260,12 +278,15 @@ protected:
         tool_t::exit_menu();
         win_set_world(nullptr);
         translator::free_all();
-        env_t::language_iso = saved_iso;
         snprintf(env_t::program_dir, sizeof(env_t::program_dir), "%s", saved_program_dir.c_str());
         std::filesystem::current_path(saved_cwd);
-        env_t::single_info = saved_single_info;
         jorgraph_exit();
-        env_t::fontname = saved_font;
+        saved_env.restore();
+        grund_t::show_grid = saved_grid;
+        grund_t::underground_mode = saved_underground;
+        grund_t::underground_level = saved_underground_level;
+        strasse_t::show_masked_ribi = saved_masked_ribi;
+        set_frame_time(saved_frame_time);
         world_save_test_base_t::TearDown();
     }
 
@@ -332,6 +353,22 @@ protected:
         r = tool_dispatch_t::run(world, tool_change_convoi_t::ID,
                                  "g," + std::to_string(bus.get_id()) + "," + text.get_str(), player);
         ASSERT_FALSE(r.refused()) << r.log;
+        // A marker and the company's headquarters on free land.
+        int placed = 0;
+        for (int y = 2; y < world.get_size().y && placed < 2; y++)
+            for (int x = 2; x < world.get_size().x && placed < 2; x++) {
+                grund_t* gr = world.lookup_kartenboden(koord(x, y));
+                if (!free_site(gr) || world.access(koord(x, y))->get_haltlist_count() != 0) continue;
+                gr->obj_loesche_alle(nullptr);
+                if (placed == 0) {
+                    gr->obj_add(new label_t(gr->get_pos(), player, "Meeting point"));
+                } else if (const building_desc_t* hq = hausbauer_t::get_headquarters(0, 0)) {
+                    if (hq->get_size() != koord(1, 1)) continue;
+                    hausbauer_t::build(player, gr->get_pos(), 0, hq);
+                    player->add_headquarter(hq->get_extra(), koord(x, y));
+                }
+                placed++;
+            }
         // A few steps, so that the lists and charts have a month of something.
         for (int i = 0; i < 40; i++) {
             world.sync_step(20, true, false);
@@ -428,6 +465,12 @@ protected:
                      : i == HELP_DIALOG   ? HELP_WINDOW
                                           : "dialog " + std::to_string(i));
             close_all();
+        }
+        // The display options with each of their choices shown.
+        for (uint8 choice = 0; choice < 3; choice++) {
+            env_t::show_vehicle_states = choice;
+            env_t::show_money_message = (sint8)choice;
+            show(new color_gui_t(), "display options with choice " + std::to_string(choice));
         }
         // Windows the menus reach through other windows.
         show(new banner_t(), "banner");
@@ -591,19 +634,19 @@ protected:
 
 TEST_F(real_font_golden_test, windows_of_the_first_bus) {
     depot->show_info();
-    EXPECT_EQ(top_window_digest("real_font_depot"), 359046896448076369ull);
+    EXPECT_EQ(top_window_digest("real_font_depot"), 972925637525186031ull);
     create_win(new money_frame_t(player), w_info, magic_none);
-    EXPECT_EQ(top_window_digest("real_font_finances"), 18213475400612029019ull);
+    EXPECT_EQ(top_window_digest("real_font_finances"), 2848965005005675225ull);
     bus->open_schedule_window(true);
-    EXPECT_EQ(top_window_digest("real_font_schedule"), 17836264087450320071ull);
+    EXPECT_EQ(top_window_digest("real_font_schedule"), 16487516928439313012ull);
     create_win(new color_gui_t(), w_info, magic_none);
-    EXPECT_EQ(top_window_digest("real_font_display_options"), 4250670639129684913ull);
+    EXPECT_EQ(top_window_digest("real_font_display_options"), 9727699527448938987ull);
     fabrik_t* mine = nullptr;
     for (fabrik_t* fab : world.get_fab_list())
         if (!mine && strcmp(fab->get_desc()->get_name(), "Kohlebergwerk") == 0) mine = fab;
     ASSERT_NE(mine, nullptr);
     mine->open_info_window();
-    EXPECT_EQ(top_window_digest("real_font_coal_mine"), 2725801989595618526ull);
+    EXPECT_EQ(top_window_digest("real_font_coal_mine"), 9063806713813110827ull);
 }
 
 std::string listed(const std::vector<std::string>& faults) {
