@@ -15,7 +15,9 @@
 #include <unistd.h>
 #include <vector>
 
+#include "bauer/brueckenbauer.h"
 #include "bauer/hausbauer.h"
+#include "bauer/tunnelbauer.h"
 #include "bauer/wegbauer.h"
 #include "boden/grund.h"
 #include "boden/wege/strasse.h"
@@ -369,6 +371,7 @@ protected:
                 }
                 placed++;
             }
+        build_other_transport();
         // A few steps, so that the lists and charts have a month of something.
         for (int i = 0; i < 40; i++) {
             world.sync_step(20, true, false);
@@ -376,10 +379,133 @@ protected:
         }
     }
 
+    // Runs the one-click tool id with param at pos for the player; whether it built.
+    bool click(uint16 id, const std::string& param, koord3d pos) {
+        return !tool_dispatch_t::run(world, id, param, player, pos).refused();
+    }
+    // The west end of a row of n squares of free flat land at one height, with a square of room
+    // around it when room is set; invalid when the map has none.
+    koord3d free_row(int n, bool room) {
+        for (int y = 2; y + 2 < world.get_size().y; y++)
+            for (int x = 2; x + n + 2 < world.get_size().x; x++) {
+                grund_t* first = world.lookup_kartenboden(koord(x, y));
+                bool fits = first != nullptr;
+                const int r = room ? 1 : 0;
+                for (int dy = -r; dy <= r && fits; dy++)
+                    for (int dx = -r; dx < n + r && fits; dx++) {
+                        grund_t* gr = world.lookup_kartenboden(koord(x + dx, y + dy));
+                        fits = free_site(gr) && gr->get_pos().z == first->get_pos().z &&
+                               world.access(koord(x + dx, y + dy))->get_haltlist_count() == 0;
+                    }
+                if (!fits) continue;
+                for (int dx = 0; dx < n; dx++)
+                    world.lookup_kartenboden(koord(x + dx, y))->obj_loesche_alle(nullptr);
+                return first->get_pos();
+            }
+        return koord3d::invalid;
+    }
+    // A way of type wt from start eastwards over n squares.
+    void lay_way(waytype_t wt, const char* name, koord3d start, int n) {
+        const way_desc_t* desc = way_builder_t::get_desc(name);
+        ASSERT_NE(desc, nullptr) << name;
+        way_builder_t builder(player);
+        builder.init_builder((way_builder_t::bautyp_t)wt, desc);
+        builder.calc_route(start, start + koord3d(n - 1, 0, 0));
+        ASSERT_EQ(builder.get_count(), (uint32)n) << name;
+        builder.build();
+    }
+    // Buys the vehicles, front first, as one convoy in the depot at pos.
+    void buy_convoy(koord3d pos, std::initializer_list<const char*> vehicles) {
+        depot_t* at = world.lookup(pos)->get_depot();
+        ASSERT_NE(at, nullptr);
+        uint16 id = 0;
+        for (const char* v : vehicles) {
+            const std::string buy = "a," + std::string(pos.get_str()) + "," + std::to_string(id) + "," + v;
+            tool_dispatch_t::result_t r =
+                tool_dispatch_t::run(world, tool_change_depot_t::TOOL_CHANGE_DEPOT, buy, player);
+            ASSERT_FALSE(r.refused()) << v << ": " << r.log;
+            id = at->get_convoy_list().back().get_id();
+        }
+    }
+
+    // A railway with a depot, a station, a signal and a train; a bridge and a tunnel where the
+    // land allows them; a harbour, a shipyard and a ship on the coast; an airfield with a
+    // terminal, a hangar and a plane. Their windows show the keys the road world never does.
+    void build_other_transport() {
+        constexpr uint16 station_tool = (uint16)tool_t::TOOL_BUILD_STATION | (uint16)tool_t::GENERAL_TOOL;
+        constexpr uint16 sign_tool = (uint16)tool_t::TOOL_BUILD_ROADSIGN | (uint16)tool_t::GENERAL_TOOL;
+        constexpr uint16 depot_tool = (uint16)tool_t::TOOL_BUILD_DEPOT | (uint16)tool_t::GENERAL_TOOL;
+        const koord3d rail = free_row(7, true);
+        ASSERT_NE(rail, koord3d::invalid);
+        lay_way(track_wt, "rail", rail, 7);
+        ASSERT_TRUE(click(depot_tool, "TrainDepot", rail));
+        ASSERT_TRUE(click(station_tool, "TrainStation", rail + koord3d(3, 0, 0)));
+        ASSERT_TRUE(click(sign_tool, "rail_signal", rail + koord3d(5, 0, 0)));
+        buy_convoy(rail, {"Steam_Locomotive", "Coach"});
+
+        const koord3d field = free_row(5, false);
+        ASSERT_NE(field, koord3d::invalid);
+        lay_way(air_wt, "taxiway", field, 5);
+        ASSERT_TRUE(click(depot_tool, "AirDepot", field));
+        ASSERT_TRUE(click(station_tool, "AirportTerminal", field + koord3d(3, 0, 0)));
+        buy_convoy(field, {"Propeller_Plane"});
+
+        // The first slopes where a bridge, a tunnel and a harbour fit, and the first water
+        // square that takes a shipyard.
+        const bridge_desc_t* bridge = bridge_builder_t::get_desc("rail_bridge");
+        const tunnel_desc_t* tunnel = tunnel_builder_t::get_desc("rail_tunnel");
+        ASSERT_NE(bridge, nullptr);
+        ASSERT_NE(tunnel, nullptr);
+        bool bridged = false, tunnelled = false, harbour = false;
+        koord3d shipyard = koord3d::invalid;
+        for (int y = 1; y + 1 < world.get_size().y; y++)
+            for (int x = 1; x + 1 < world.get_size().x; x++) {
+                grund_t* gr = world.lookup_kartenboden(koord(x, y));
+                if (!gr) continue;
+                const koord3d pos = gr->get_pos();
+                if (gr->is_water()) {
+                    if (shipyard == koord3d::invalid && click(depot_tool, "ShipDepot", pos)) shipyard = pos;
+                    continue;
+                }
+                if (!slope_t::is_single(gr->get_grund_hang()) || !free_slope(gr)) continue;
+                if (!harbour && (harbour = click(station_tool, "Harbour", pos))) continue;
+                if (!tunnelled &&
+                    (tunnelled = tunnel_builder_t::build(player, koord(x, y), tunnel, true) == nullptr))
+                    continue;
+                if (!bridged) bridged = bridge_builder_t::build(player, pos, bridge) == nullptr;
+            }
+        // Else a road bridge over the railway, from a road that ends beside it.
+        const bridge_desc_t* road_bridge = bridge_builder_t::get_desc("road_bridge");
+        const way_desc_t* road = way_builder_t::get_desc("road");
+        ASSERT_NE(road_bridge, nullptr);
+        ASSERT_NE(road, nullptr);
+        for (int dx = 1; dx < 6 && !bridged; dx++)
+            for (const int side : {-1, 1}) {
+                const koord brow = rail.get_2d() + koord(dx, side), behind = brow + koord(0, side);
+                grund_t* a = world.lookup_kartenboden(behind);
+                grund_t* b = world.lookup_kartenboden(brow);
+                if (bridged || !free_site(a) || !free_site(b) || a->get_pos().z != b->get_pos().z) continue;
+                way_builder_t builder(player);
+                builder.init_builder(way_builder_t::strasse, road);
+                builder.calc_route(a->get_pos(), b->get_pos());
+                if (builder.get_count() != 2) continue;
+                builder.build();
+                bridged = bridge_builder_t::build(player, b->get_pos(), road_bridge) == nullptr;
+            }
+        EXPECT_TRUE(bridged);
+        EXPECT_TRUE(tunnelled);
+        EXPECT_TRUE(harbour);
+        ASSERT_NE(shipyard, koord3d::invalid);
+        buy_convoy(shipyard, {"Cargo_Ship"});
+    }
+
     // Flat open land, maybe with trees or rocks on it.
     static bool free_site(grund_t* gr) {
-        if (!gr || gr->get_typ() != grund_t::boden || gr->get_grund_hang() != slope_t::flat || gr->hat_wege())
-            return false;
+        return gr && gr->get_grund_hang() == slope_t::flat && free_slope(gr);
+    }
+    // Open land of any slope, maybe with trees or rocks on it.
+    static bool free_slope(grund_t* gr) {
+        if (!gr || gr->get_typ() != grund_t::boden || gr->hat_wege()) return false;
         for (uint8 n = 0; n < gr->get_top(); n++) {
             const obj_t::typ t = gr->obj_bei(n)->get_typ();
             if (t != obj_t::baum && t != obj_t::groundobj) return false;
@@ -493,8 +619,10 @@ protected:
                     draw_all("info of object kind " + std::to_string(o->get_typ()));
                     close_all();
                 }
-                if (kinds.insert(1000 + gr->get_typ()).second) {
+                // A ground opens its window only with a way on it.
+                if (!kinds.count(1000 + gr->get_typ())) {
                     gr->open_info_window();
+                    if (win_get_top()) kinds.insert(1000 + gr->get_typ());
                     draw_all("ground info");
                     close_all();
                 }
@@ -509,19 +637,27 @@ protected:
             draw_all("town");
             close_all();
         }
-        stops[0]->open_info_window();
-        draw_all("stop");
-        close_all();
-        depot->show_info();
-        draw_all("depot");
-        close_all();
-        bus->open_info_window();
-        draw_all("convoy");
-        close_all();
-        show(new convoi_info_t(bus), "convoy info");
-        bus->open_schedule_window(true);
-        draw_all("schedule");
-        close_all();
+        // Every stop, depot and convoy (bus, train, ship and plane) with its windows.
+        for (halthandle_t halt : haltestelle_t::alle_haltestellen) {
+            halt->open_info_window();
+            draw_all(std::string("stop ") + halt->get_name());
+            close_all();
+        }
+        for (depot_t* d : depot_t::get_depot_list()) {
+            d->show_info();
+            draw_all(std::string("depot ") + d->get_name());
+            close_all();
+        }
+        for (convoihandle_t cnv : world.convoys()) {
+            const std::string name = cnv->get_name();
+            cnv->open_info_window();
+            draw_all("convoy " + name);
+            close_all();
+            show(new convoi_info_t(cnv), "convoy info " + name);
+            cnv->open_schedule_window(true);
+            draw_all("schedule " + name);
+            close_all();
+        }
         // The help pages of the language.
         const std::string pages = std::string(JOR_BUILD_DIR) + "/text/" + translator::get_lang()->iso;
         if (std::filesystem::is_directory(pages)) {
@@ -636,7 +772,7 @@ TEST_F(real_font_golden_test, windows_of_the_first_bus) {
     depot->show_info();
     EXPECT_EQ(top_window_digest("real_font_depot"), 972925637525186031ull);
     create_win(new money_frame_t(player), w_info, magic_none);
-    EXPECT_EQ(top_window_digest("real_font_finances"), 2848965005005675225ull);
+    EXPECT_EQ(top_window_digest("real_font_finances"), 17952811441480546349ull);
     bus->open_schedule_window(true);
     EXPECT_EQ(top_window_digest("real_font_schedule"), 16487516928439313012ull);
     create_win(new color_gui_t(), w_info, magic_none);
