@@ -46,14 +46,11 @@ if [ "$seed" = random ]; then
     seed=$(($(date +%s) % 99999 + 1))
 fi
 echo "one-process shards: $shards, shuffled with --gtest_random_seed=$seed"
-# The every-text check and its golden frames still depend on what earlier tests of the process
-# left (they pass in ctest, each in its own process); they stay out of the shards until mended.
-order_bound='-every_text_test.*:real_font_golden_test.*'
 pids=()
 for ((i = 0; i < shards; i++)); do
     GTEST_TOTAL_SHARDS=$shards GTEST_SHARD_INDEX=$i \
         build/asan/tests/jorvalund_tests --gtest_shuffle --gtest_random_seed="$seed" --gtest_repeat=2 \
-        --gtest_filter="$order_bound" --gtest_brief=1 > "build/asan/shard_$i.log" 2>&1 &
+        --gtest_brief=1 > "build/asan/shard_$i.log" 2>&1 &
     pids+=($!)
 done
 

@@ -26,6 +26,7 @@
 #include "display/main_view.h"
 #include "jorversion.h"
 #include "jorworld.h"
+#include "gui/env_snapshot.h"
 #include "platform_fixture.h"
 #include "start_savegame.h"
 
@@ -58,6 +59,8 @@ protected:
     std::string user;
     // Whether a run is given "-lang en"; without it a fresh user folder has no language.
     bool pick_language = true;
+    // The game's start sets the program-wide values; later tests of the process get theirs back.
+    env_snapshot_t kept_env;
 
     void SetUp() override {
         root = ::testing::TempDir() + "startup_" + std::to_string(getpid()) + "_" +
@@ -68,7 +71,10 @@ protected:
         fs::create_directories(home);
         fs::create_directories(program);
     }
-    void TearDown() override { fs::remove_all(root); }
+    void TearDown() override {
+        fs::remove_all(root);
+        kept_env.restore();
+    }
 
     // The install tree's own data as links; the pak set as a folder of links, so that a test
     // can add files to it.
@@ -558,8 +564,6 @@ TEST_F(StartupTest, runs_until_the_month_clamps_options_and_keeps_settings) {
     ASSERT_TRUE(env_t::read_settings_xml((user + "settings.xml").c_str()));
     EXPECT_EQ(env_t::fps, 5u);
     EXPECT_EQ(env_t::default_settings.get_starting_year(), 1);
-    env_t::init();
-    env_t::default_settings = settings_t();
 }
 
 // A free port of 127.0.0.1 at the time of asking.

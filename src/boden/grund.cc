@@ -302,7 +302,9 @@ void grund_t::info(cbuffer_t& buf) const {
     const planquadrat_t* plan = welt ? welt->access(pos.get_2d()) : nullptr;
     const char* climate_name = ground_desc_t::get_climate_name_from_bit(plan ? (uint8)plan->get_climate()
                                                                              : (uint8)temperate_climate);
-    buf.printf("%s\n%s", get_name(), translator::translate(climate_name ? climate_name : ""));
+    // The ground's name is a key ("Boden", "Tunnelboden") like the window title made from it.
+    buf.printf("%s\n%s", translator::translate(get_name()),
+               translator::translate(climate_name ? climate_name : ""));
 }
 
 void grund_t::rotate90() {

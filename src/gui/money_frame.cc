@@ -304,7 +304,17 @@ void money_frame_t::update_labels() {
         has_shown_maintenance = false;
         has_shown_warning = false;
     }
-    for (money_frame_label_t* l : money_labels) l->update(this);
+    // A value that outgrew its cell ("-49,400.00$" where "0.00$" was laid out) lays the window
+    // out again, so that its sign is not cut off by the button beside it.
+    bool outgrown = false;
+    for (money_frame_label_t* l : money_labels) {
+        l->update(this);
+        outgrown |= l->get_min_size().w > l->get_size().w;
+    }
+    if (outgrown) {
+        reset_min_windowsize();
+        set_windowsize(get_windowsize());
+    }
 
     if (scenario_running(player)) {
         // The scenario judges: a company it has declared lost or won, a value it capped, and on a

@@ -7,6 +7,7 @@
 #include "dataobj/settings_test_util.h"
 #include "gui/jorwin.h"
 #include "utils/log_capture.h"
+#include "../gui/env_snapshot.h"
 
 namespace {
 
@@ -15,56 +16,12 @@ bool exists(const std::string& path) {
     return stat(path.c_str(), &st) == 0;
 }
 
-// Restores the members these tests change, and those env_t::init sets that later tests' worlds
-// run by (frame rate, acceleration, threads, random scenery and animals, autosave, ...).
+// Puts back every program-wide value these tests change or env_t::init sets, so that later tests
+// of the process find the values they had (a world's frame rate, a window's title colour, ...).
 struct env_snapshot {
-    template <class T>
-    struct kept {
-        T& ref;
-        T value;
-        explicit kept(T& r) : ref(r), value(r) {}
-        ~kept() { ref = value; }
-    };
-    kept<uint32> fps{env_t::fps};
-    kept<sint16> max_acceleration{env_t::max_acceleration};
-    kept<uint8> num_threads{env_t::num_threads};
-    kept<uint32> ground_objects{env_t::ground_object_probability};
-    kept<uint32> moving_objects{env_t::moving_object_probability};
-    kept<sint32> autosave{env_t::autosave};
-    kept<sint32> road_length{env_t::intercity_road_length};
-    kept<uint8> river_types{env_t::river_types};
-    kept<uint32> ai_speed{env_t::default_ai_construction_speed};
-    kept<sint32> show_names{env_t::show_names};
-    kept<uint8> verbose{env_t::verbose_debug};
-    kept<uint8> show_month{env_t::show_month};
-    kept<bool> straight_ways{env_t::straight_way_without_control};
-    kept<bool> simple_drawing{env_t::simple_drawing};
-    kept<const char*> version{env_t::savegame_version_str};
-    kept<vector_tpl<std::string>> listen{env_t::listen};
-    sint16 scroll = env_t::scroll_multi;
-    uint32 water = env_t::water_animation;
-    sint32 flags[4] = {env_t::message_flags[0], env_t::message_flags[1], env_t::message_flags[2],
-                       env_t::message_flags[3]};
-    std::string nickname = env_t::nickname, fontname = env_t::fontname;
-    const char* iso = env_t::language_iso;
-    uint32 tooltip = env_t::tooltip_color_rgb, mapmode = env_t::default_mapmode;
-    sint16 volume = env_t::global_volume;
-    uint32 announce = env_t::server_announce;
-    settings_t settings = env_t::default_settings;
-    plainstring theme = env_t::default_theme;
+    env_snapshot_t kept;
     ~env_snapshot() {
-        env_t::scroll_multi = scroll;
-        env_t::water_animation = water;
-        for (int i = 0; i < 4; i++) env_t::message_flags[i] = flags[i];
-        env_t::nickname = nickname;
-        env_t::fontname = fontname;
-        env_t::language_iso = iso;
-        env_t::tooltip_color_rgb = tooltip;
-        env_t::default_mapmode = mapmode;
-        env_t::global_volume = volume;
-        env_t::server_announce = announce;
-        env_t::default_settings = settings;
-        env_t::default_theme = theme;
+        kept.restore();
         win_clear_remembered_sizes();
     }
 };

@@ -15,9 +15,12 @@
 #include <unistd.h>
 #include <vector>
 
+#include "bauer/brueckenbauer.h"
 #include "bauer/hausbauer.h"
+#include "bauer/tunnelbauer.h"
 #include "bauer/wegbauer.h"
 #include "boden/grund.h"
+#include "boden/wege/strasse.h"
 #include "dataobj/environment.h"
 #include "dataobj/schedule.h"
 #include "dataobj/translator.h"
@@ -25,6 +28,7 @@
 #include "descriptor/building_desc.h"
 #include "descriptor/factory_desc.h"
 #include "descriptor/way_desc.h"
+#include "display/colors.h"
 #include "display/text.h"
 #include "display/text_observer.h"
 #include "gui/banner.h"
@@ -42,10 +46,12 @@
 #include "gui/message_option.h"
 #include "gui/welt.h"
 #include "jorcity.h"
+#include "obj/label.h"
 #include "jorconvoi.h"
 #include "jordepot.h"
 #include "jorfab.h"
 #include "jorhalt.h"
+#include "jorintr.h"
 #include "jormenu.h"
 #include "jortool.h"
 #include "jortool_change_convoi.h"
@@ -58,6 +64,7 @@
 #include "world_save_helper.h"
 #include "../display/display_fixture.h"
 #include "demo_screen.h"
+#include "env_snapshot.h"
 #include "gui_test_kit.h"
 #include "theme_state.h"
 
@@ -217,11 +224,15 @@ protected:
     every_text_test() : world_save_test_base_t("every_text_") {}
 
     theme_state_t saved_theme;
-    std::string saved_font = env_t::fontname;
+    env_snapshot_t saved_env;
+    // The view's switches and the loop's frame time, which the display options show.
+    bool saved_grid = grund_t::show_grid;
+    uint8 saved_underground = grund_t::underground_mode;
+    sint8 saved_underground_level = grund_t::underground_level;
+    bool saved_masked_ribi = strasse_t::show_masked_ribi;
+    uint32 saved_frame_time = get_frame_time();
     std::string saved_program_dir = env_t::program_dir;
-    const char* saved_iso = env_t::language_iso;
     std::filesystem::path saved_cwd = std::filesystem::current_path();
-    bool saved_single_info = env_t::single_info;
     player_t* player = nullptr;
     convoihandle_t bus;
     halthandle_t stops[2];
@@ -229,10 +240,19 @@ protected:
 
     void SetUp() override {
         world_save_test_base_t::SetUp();
+        // The program-wide values of a fresh start, whatever earlier tests of the process left:
+        // which info windows open, which choices the display options show, the window colours.
+        env_t::init();
+        env_t::default_settings = settings_t();
+        grund_t::show_grid = false;
+        grund_t::set_underground_mode(grund_t::ugm_none, 0);
+        strasse_t::show_masked_ribi = false;
+        set_frame_time(36);
         fake_platform_t::install();
         env_t::fontname = JOR_BUILD_DIR "/font/prop.fnt";
         jorgraph_init(W, H, 0);
         ASSERT_TRUE(is_display_init());
+        env_t_rgb_to_system_colors();
         use_demo_theme();
         // The build folder is a program folder: text/ holds the game's texts, pak/text/ the set's.
         snprintf(env_t::program_dir, sizeof(env_t::program_dir), "%s/", JOR_BUILD_DIR);
@@ -261,12 +281,15 @@ protected:
         tool_t::exit_menu();
         win_set_world(nullptr);
         translator::free_all();
-        env_t::language_iso = saved_iso;
         snprintf(env_t::program_dir, sizeof(env_t::program_dir), "%s", saved_program_dir.c_str());
         std::filesystem::current_path(saved_cwd);
-        env_t::single_info = saved_single_info;
         jorgraph_exit();
-        env_t::fontname = saved_font;
+        saved_env.restore();
+        grund_t::show_grid = saved_grid;
+        grund_t::underground_mode = saved_underground;
+        grund_t::underground_level = saved_underground_level;
+        strasse_t::show_masked_ribi = saved_masked_ribi;
+        set_frame_time(saved_frame_time);
         world_save_test_base_t::TearDown();
     }
 
@@ -333,6 +356,23 @@ protected:
         r = tool_dispatch_t::run(world, tool_change_convoi_t::ID,
                                  "g," + std::to_string(bus.get_id()) + "," + text.get_str(), player);
         ASSERT_FALSE(r.refused()) << r.log;
+        // A marker and the company's headquarters on free land.
+        int placed = 0;
+        for (int y = 2; y < world.get_size().y && placed < 2; y++)
+            for (int x = 2; x < world.get_size().x && placed < 2; x++) {
+                grund_t* gr = world.lookup_kartenboden(koord(x, y));
+                if (!free_site(gr) || world.access(koord(x, y))->get_haltlist_count() != 0) continue;
+                gr->obj_loesche_alle(nullptr);
+                if (placed == 0) {
+                    gr->obj_add(new label_t(gr->get_pos(), player, "Meeting point"));
+                } else if (const building_desc_t* hq = hausbauer_t::get_headquarters(0, 0)) {
+                    if (hq->get_size() != koord(1, 1)) continue;
+                    hausbauer_t::build(player, gr->get_pos(), 0, hq);
+                    player->add_headquarter(hq->get_extra(), koord(x, y));
+                }
+                placed++;
+            }
+        build_other_transport();
         // A few steps, so that the lists and charts have a month of something.
         for (int i = 0; i < 40; i++) {
             world.sync_step(20, true, false);
@@ -340,10 +380,133 @@ protected:
         }
     }
 
+    // Runs the one-click tool id with param at pos for the player; whether it built.
+    bool click(uint16 id, const std::string& param, koord3d pos) {
+        return !tool_dispatch_t::run(world, id, param, player, pos).refused();
+    }
+    // The west end of a row of n squares of free flat land at one height, with a square of room
+    // around it when room is set; invalid when the map has none.
+    koord3d free_row(int n, bool room) {
+        for (int y = 2; y + 2 < world.get_size().y; y++)
+            for (int x = 2; x + n + 2 < world.get_size().x; x++) {
+                grund_t* first = world.lookup_kartenboden(koord(x, y));
+                bool fits = first != nullptr;
+                const int r = room ? 1 : 0;
+                for (int dy = -r; dy <= r && fits; dy++)
+                    for (int dx = -r; dx < n + r && fits; dx++) {
+                        grund_t* gr = world.lookup_kartenboden(koord(x + dx, y + dy));
+                        fits = free_site(gr) && gr->get_pos().z == first->get_pos().z &&
+                               world.access(koord(x + dx, y + dy))->get_haltlist_count() == 0;
+                    }
+                if (!fits) continue;
+                for (int dx = 0; dx < n; dx++)
+                    world.lookup_kartenboden(koord(x + dx, y))->obj_loesche_alle(nullptr);
+                return first->get_pos();
+            }
+        return koord3d::invalid;
+    }
+    // A way of type wt from start eastwards over n squares.
+    void lay_way(waytype_t wt, const char* name, koord3d start, int n) {
+        const way_desc_t* desc = way_builder_t::get_desc(name);
+        ASSERT_NE(desc, nullptr) << name;
+        way_builder_t builder(player);
+        builder.init_builder((way_builder_t::bautyp_t)wt, desc);
+        builder.calc_route(start, start + koord3d(n - 1, 0, 0));
+        ASSERT_EQ(builder.get_count(), (uint32)n) << name;
+        builder.build();
+    }
+    // Buys the vehicles, front first, as one convoy in the depot at pos.
+    void buy_convoy(koord3d pos, std::initializer_list<const char*> vehicles) {
+        depot_t* at = world.lookup(pos)->get_depot();
+        ASSERT_NE(at, nullptr);
+        uint16 id = 0;
+        for (const char* v : vehicles) {
+            const std::string buy = "a," + std::string(pos.get_str()) + "," + std::to_string(id) + "," + v;
+            tool_dispatch_t::result_t r =
+                tool_dispatch_t::run(world, tool_change_depot_t::TOOL_CHANGE_DEPOT, buy, player);
+            ASSERT_FALSE(r.refused()) << v << ": " << r.log;
+            id = at->get_convoy_list().back().get_id();
+        }
+    }
+
+    // A railway with a depot, a station, a signal and a train; a bridge and a tunnel where the
+    // land allows them; a harbour, a shipyard and a ship on the coast; an airfield with a
+    // terminal, a hangar and a plane. Their windows show the keys the road world never does.
+    void build_other_transport() {
+        constexpr uint16 station_tool = (uint16)tool_t::TOOL_BUILD_STATION | (uint16)tool_t::GENERAL_TOOL;
+        constexpr uint16 sign_tool = (uint16)tool_t::TOOL_BUILD_ROADSIGN | (uint16)tool_t::GENERAL_TOOL;
+        constexpr uint16 depot_tool = (uint16)tool_t::TOOL_BUILD_DEPOT | (uint16)tool_t::GENERAL_TOOL;
+        const koord3d rail = free_row(7, true);
+        ASSERT_NE(rail, koord3d::invalid);
+        lay_way(track_wt, "rail", rail, 7);
+        ASSERT_TRUE(click(depot_tool, "TrainDepot", rail));
+        ASSERT_TRUE(click(station_tool, "TrainStation", rail + koord3d(3, 0, 0)));
+        ASSERT_TRUE(click(sign_tool, "rail_signal", rail + koord3d(5, 0, 0)));
+        buy_convoy(rail, {"Steam_Locomotive", "Coach"});
+
+        const koord3d field = free_row(5, false);
+        ASSERT_NE(field, koord3d::invalid);
+        lay_way(air_wt, "taxiway", field, 5);
+        ASSERT_TRUE(click(depot_tool, "AirDepot", field));
+        ASSERT_TRUE(click(station_tool, "AirportTerminal", field + koord3d(3, 0, 0)));
+        buy_convoy(field, {"Propeller_Plane"});
+
+        // The first slopes where a bridge, a tunnel and a harbour fit, and the first water
+        // square that takes a shipyard.
+        const bridge_desc_t* bridge = bridge_builder_t::get_desc("rail_bridge");
+        const tunnel_desc_t* tunnel = tunnel_builder_t::get_desc("rail_tunnel");
+        ASSERT_NE(bridge, nullptr);
+        ASSERT_NE(tunnel, nullptr);
+        bool bridged = false, tunnelled = false, harbour = false;
+        koord3d shipyard = koord3d::invalid;
+        for (int y = 1; y + 1 < world.get_size().y; y++)
+            for (int x = 1; x + 1 < world.get_size().x; x++) {
+                grund_t* gr = world.lookup_kartenboden(koord(x, y));
+                if (!gr) continue;
+                const koord3d pos = gr->get_pos();
+                if (gr->is_water()) {
+                    if (shipyard == koord3d::invalid && click(depot_tool, "ShipDepot", pos)) shipyard = pos;
+                    continue;
+                }
+                if (!slope_t::is_single(gr->get_grund_hang()) || !free_slope(gr)) continue;
+                if (!harbour && (harbour = click(station_tool, "Harbour", pos))) continue;
+                if (!tunnelled &&
+                    (tunnelled = tunnel_builder_t::build(player, koord(x, y), tunnel, true) == nullptr))
+                    continue;
+                if (!bridged) bridged = bridge_builder_t::build(player, pos, bridge) == nullptr;
+            }
+        // Else a road bridge over the railway, from a road that ends beside it.
+        const bridge_desc_t* road_bridge = bridge_builder_t::get_desc("road_bridge");
+        const way_desc_t* road = way_builder_t::get_desc("road");
+        ASSERT_NE(road_bridge, nullptr);
+        ASSERT_NE(road, nullptr);
+        for (int dx = 1; dx < 6 && !bridged; dx++)
+            for (const int side : {-1, 1}) {
+                const koord brow = rail.get_2d() + koord(dx, side), behind = brow + koord(0, side);
+                grund_t* a = world.lookup_kartenboden(behind);
+                grund_t* b = world.lookup_kartenboden(brow);
+                if (bridged || !free_site(a) || !free_site(b) || a->get_pos().z != b->get_pos().z) continue;
+                way_builder_t builder(player);
+                builder.init_builder(way_builder_t::strasse, road);
+                builder.calc_route(a->get_pos(), b->get_pos());
+                if (builder.get_count() != 2) continue;
+                builder.build();
+                bridged = bridge_builder_t::build(player, b->get_pos(), road_bridge) == nullptr;
+            }
+        EXPECT_TRUE(bridged);
+        EXPECT_TRUE(tunnelled);
+        EXPECT_TRUE(harbour);
+        ASSERT_NE(shipyard, koord3d::invalid);
+        buy_convoy(shipyard, {"Cargo_Ship"});
+    }
+
     // Flat open land, maybe with trees or rocks on it.
     static bool free_site(grund_t* gr) {
-        if (!gr || gr->get_typ() != grund_t::boden || gr->get_grund_hang() != slope_t::flat || gr->hat_wege())
-            return false;
+        return gr && gr->get_grund_hang() == slope_t::flat && free_slope(gr);
+    }
+    // Open land of any slope, maybe with trees or rocks on it.
+    static bool free_slope(grund_t* gr) {
+        if (!gr || gr->get_typ() != grund_t::boden || gr->hat_wege()) return false;
         for (uint8 n = 0; n < gr->get_top(); n++) {
             const obj_t::typ t = gr->obj_bei(n)->get_typ();
             if (t != obj_t::baum && t != obj_t::groundobj) return false;
@@ -430,6 +593,12 @@ protected:
                                           : "dialog " + std::to_string(i));
             close_all();
         }
+        // The display options with each of their choices shown.
+        for (uint8 choice = 0; choice < 3; choice++) {
+            env_t::show_vehicle_states = choice;
+            env_t::show_money_message = (sint8)choice;
+            show(new color_gui_t(), "display options with choice " + std::to_string(choice));
+        }
         // Windows the menus reach through other windows.
         show(new banner_t(), "banner");
         show(new welt_gui_t(&env_t::default_settings), "new world");
@@ -451,8 +620,10 @@ protected:
                     draw_all("info of object kind " + std::to_string(o->get_typ()));
                     close_all();
                 }
-                if (kinds.insert(1000 + gr->get_typ()).second) {
+                // A ground opens its window only with a way on it.
+                if (!kinds.count(1000 + gr->get_typ())) {
                     gr->open_info_window();
+                    if (win_get_top()) kinds.insert(1000 + gr->get_typ());
                     draw_all("ground info");
                     close_all();
                 }
@@ -467,19 +638,27 @@ protected:
             draw_all("town");
             close_all();
         }
-        stops[0]->open_info_window();
-        draw_all("stop");
-        close_all();
-        depot->show_info();
-        draw_all("depot");
-        close_all();
-        bus->open_info_window();
-        draw_all("convoy");
-        close_all();
-        show(new convoi_info_t(bus), "convoy info");
-        bus->open_schedule_window(true);
-        draw_all("schedule");
-        close_all();
+        // Every stop, depot and convoy (bus, train, ship and plane) with its windows.
+        for (halthandle_t halt : haltestelle_t::alle_haltestellen) {
+            halt->open_info_window();
+            draw_all(std::string("stop ") + halt->get_name());
+            close_all();
+        }
+        for (depot_t* d : depot_t::get_depot_list()) {
+            d->show_info();
+            draw_all(std::string("depot ") + d->get_name());
+            close_all();
+        }
+        for (convoihandle_t cnv : world.convoys()) {
+            const std::string name = cnv->get_name();
+            cnv->open_info_window();
+            draw_all("convoy " + name);
+            close_all();
+            show(new convoi_info_t(cnv), "convoy info " + name);
+            cnv->open_schedule_window(true);
+            draw_all("schedule " + name);
+            close_all();
+        }
         // The help pages of the language.
         const std::string pages = std::string(JOR_BUILD_DIR) + "/text/" + translator::get_lang()->iso;
         if (std::filesystem::is_directory(pages)) {
@@ -605,11 +784,11 @@ gui_label_t* label_beginning(const gui_container_t& c, const char* start) {
 
 TEST_F(real_font_golden_test, windows_of_the_first_bus) {
     depot->show_info();
-    EXPECT_EQ(top_window_digest("real_font_depot"), 359046896448076369ull);
+    EXPECT_EQ(top_window_digest("real_font_depot"), 972925637525186031ull);
     create_win(new money_frame_t(player), w_info, magic_none);
-    EXPECT_EQ(top_window_digest("real_font_finances"), 18213475400612029019ull);
+    EXPECT_EQ(top_window_digest("real_font_finances"), 17952811441480546349ull);
     bus->open_schedule_window(true);
-    EXPECT_EQ(top_window_digest("real_font_schedule"), 17836264087450320071ull);
+    EXPECT_EQ(top_window_digest("real_font_schedule"), 16487516928439313012ull);
     create_win(new color_gui_t(), w_info, magic_none);
     EXPECT_EQ(top_window_digest("real_font_display_options"), 3727428150514383238ull);
     fabrik_t* mine = nullptr;

@@ -419,7 +419,7 @@ TEST_F(help_frame_test, shipped_pages) {
     const std::string about = loaded("about.txt"), station = loaded("station.txt");
     EXPECT_NE(about.find("\xC3\x9C"), std::string::npos);
     EXPECT_NE(station.find("G\xC3\xBCter"), std::string::npos) << "converted from Latin-1";
-    EXPECT_EQ(loaded("depot.txt").substr(0, 7), "<title>") << "the rest in English";
+    EXPECT_NE(loaded("depot.txt").find("Ein Depot verwahrt"), std::string::npos) << "every page in German";
 }
 
 uint64 fnv1a(const std::vector<PIXVAL>& px) {

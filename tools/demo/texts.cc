@@ -116,6 +116,8 @@ const name_t names[] = {
     {"runway", "Runway", "Start- und Landebahn"},
     {"taxiway", "Taxiway", "Rollbahn"},
     {"powerline", "Power Line", "Stromleitung"},
+    {"overheadline", "Overhead Line", "Oberleitung"},
+    {"overheadline_fast", "Fast Overhead Line", "Schnelle Oberleitung"},
     {"road_bridge", "Road Bridge", "Straßenbrücke"},
     {"rail_bridge", "Railway Bridge", "Eisenbahnbrücke"},
     {"powerline_bridge", "Power Line Bridge", "Stromleitungsbrücke"},
