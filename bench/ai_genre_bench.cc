@@ -7,7 +7,9 @@
 // three months, and every line with its stops and its last three months' figures. Counters: per
 // company "convoys_N", "lines_N", "stops_N" and "cash_N" at the end, and "first_convoy_month_N",
 // the month its first convoy ran (-1: none); "liquidated_N" is 1 for a company the world removed,
-// whose figures are those of its last month.
+// whose figures are those of its last month. The world's settings take the program's configuration
+// (config/jorvconf.tab) as a game's start does, over the genre world's size, towns and factories;
+// JOR_AI_CONFIG=0 leaves it out, for the figures of the bare settings.
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +20,7 @@
 #include "boden/wege/weg.h"
 #include "dataobj/environment.h"
 #include "dataobj/schedule.h"
+#include "dataobj/tabfile.h"
 #include "descriptor/building_desc.h"
 #include "descriptor/building_tile_desc.h"
 #include "descriptor/way_desc.h"
@@ -41,6 +44,34 @@ uint32 months() {
     const char* v = getenv("JOR_AI_MONTHS");
     const int n = v ? atoi(v) : 0;
     return (uint32)(n >= 1 && n <= 120 ? n : 6);
+}
+
+bool use_config() {
+    const char* v = getenv("JOR_AI_CONFIG");
+    return !v || atoi(v) != 0;
+}
+
+// The genre world's settings of side n under the program's configuration, read as the program's
+// start reads it before the new-world dialog; false when the configuration does not open. The
+// configuration's river types stay in env_t until the caller puts them back.
+bool game_settings(sint16 n, settings_t& s) {
+    const settings_t world = genre_world::settings(n);
+    s = world;
+    if (!use_config()) return true;
+    tabfile_t config;
+    if (!config.open(JOR_BUILD_DIR "/config/jorvconf.tab")) return false;
+    sint16 width = 0, height = 0, fullscreen = 0;
+    std::string pak;
+    s.parse_jorvconf(config, width, height, fullscreen, pak);
+    // The new-world dialog's choices of the genre world stay.
+    s.set_size_x(world.get_size_x());
+    s.set_size_y(world.get_size_y());
+    s.set_map_number(world.get_map_number());
+    s.set_city_count(world.get_city_count());
+    s.set_factory_count(world.get_factory_count());
+    s.set_tourist_attractions(world.get_tourist_attractions());
+    s.set_use_timeline(world.get_use_timeline());
+    return true;
 }
 
 struct built_t {
@@ -152,8 +183,20 @@ void BM_ai_genre_months(benchmark::State& state) {
     int first[COMPANIES];
     bool seen[COMPANIES] = {};
     double cash[COMPANIES] = {};
+    const uint8 river_types = env_t::river_types;
+    plainstring river_type[10];
+    for (int i = 0; i < 10; i++) river_type[i] = env_t::river_type[i];
     for (auto _ : state) {
-        settings_t s = genre_world::settings(n);
+        settings_t s;
+        if (!game_settings(n, s)) {
+            state.SkipWithError("config/jorvconf.tab not found");
+            break;
+        }
+        printf("settings: %s, building maintenance %d, passenger factor %d, locality factor %d, station "
+               "coverage %u, river types %u\n",
+               use_config() ? "program configuration" : "bare", (int)s.get_maint_building(),
+               (int)s.get_passenger_factor(), (int)s.get_locality_factor(0),
+               (unsigned)s.get_station_coverage(), (unsigned)env_t::river_types);
         setjorrand(4711, 0xFFFFFFFFu);
         karte_t world;
         world.init(&s, nullptr);
@@ -208,6 +251,8 @@ void BM_ai_genre_months(benchmark::State& state) {
         }
     }
     env_t::default_ai_construction_speed = speed;
+    env_t::river_types = river_types;
+    for (int i = 0; i < 10; i++) env_t::river_type[i] = river_type[i];
     factory_builder_t::new_world();
     stadt_t::cityrules_reset();
 }
