@@ -108,7 +108,8 @@ void print_lines(karte_t& world, const player_t* p) {
         const uint8 n = s ? s->get_count() : 0;
         for (uint8 i = 0; i < n; i++)
             loop += manhattan(s->get_entry(i).pos.get_2d(), s->get_entry((uint8)((i + 1) % n)).pos.get_2d());
-        printf("  line %s type %d convoys %u stops %u loop %u | 3 months: capacity %lld carried %lld revenue "
+        printf("  line %s type %d convoys %u stops %u loop %u | 3 months: free capacity %lld carried %lld "
+               "revenue "
                "%.0f operations %.0f profit %.0f distance %lld |",
                line->get_name(), (int)line->get_linetype(), line->count_convoys(), n, loop, (long long)sum[0],
                (long long)sum[1], sum[3] / 100.0, sum[4] / 100.0, sum[5] / 100.0, (long long)sum[6]);
@@ -161,10 +162,13 @@ void print_property(karte_t& world, const player_t* p) {
             }
         }
     }
+    // The objects' maintenance is for a month of 2^18 ticks, as the company's account stores it.
+    const int shift = (int)world.get_ticks_per_world_month_shift() - 18;
+    const double month = shift >= 0 ? (double)(1LL << shift) : 1.0 / (double)(1LL << -shift);
     printf(
         "  property: %u way tiles (maintenance %.0f), %u building tiles (maintenance %.0f), %u stop tiles; "
         "monthly maintenance %.0f\n",
-        way_tiles, way_maint / 100.0, buildings, building_maint / 100.0, stop_tiles,
+        way_tiles, way_maint * month / 100.0, buildings, building_maint * month / 100.0, stop_tiles,
         p->get_finance()->get_maintenance_with_bits(TT_ALL) / 100.0);
 }
 
