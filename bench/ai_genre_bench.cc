@@ -206,11 +206,15 @@ void BM_ai_genre_months(benchmark::State& state) {
         world.init(&s, nullptr);
         genre_world::start_companies(world);
         for (int& f : first) f = -1;
+        // A month's frames end a few ticks short of the month's change; the month runs on until
+        // the world closes it, so the history's month 1 is the month just played.
         const uint64 frames_a_month = world.ticks_per_world_month() / sim_clock::FRAME_MS;
+        const uint32 first_month = world.get_current_month();
+        uint64 frame = 0;
         for (uint32 m = 1; m <= ran; m++) {
-            for (uint64 f = 1; f <= frames_a_month; f++) {
+            for (uint64 f = 1; f <= 2 * frames_a_month && world.get_current_month() < first_month + m; f++) {
                 world.sync_step(sim_clock::FRAME_MS, true, false);
-                if (f % sim_clock::FRAMES_PER_STEP == 0) world.step();
+                if (++frame % sim_clock::FRAMES_PER_STEP == 0) world.step();
             }
             for (uint8 i = 2; i < COMPANIES; i++) {
                 const player_t* p = world.get_player(i);
