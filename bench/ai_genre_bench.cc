@@ -4,12 +4,13 @@
 // speed. Prints a line per month and company: convoys, lines, stops, cash, and the month's
 // revenue, operating profit, amount carried, running costs and infrastructure upkeep; with
 // JOR_AI_LINES=1 also, at the end, each company's property and its stops' passengers of the last
-// three months, and every line with its stops and its last three months' figures. Counters: per
-// company "convoys_N", "lines_N", "stops_N" and "cash_N" at the end, and "first_convoy_month_N",
-// the month its first convoy ran (-1: none); "liquidated_N" is 1 for a company the world removed,
-// whose figures are those of its last month. The world's settings take the program's configuration
-// (config/jorvconf.tab) as a game's start does, over the genre world's size, towns and factories;
-// JOR_AI_CONFIG=0 leaves it out, for the figures of the bare settings.
+// three months, every line with its stops and its last three months' figures, and every convoy
+// with its state and load. Counters: per company "convoys_N", "lines_N", "stops_N" and "cash_N" at
+// the end, and "first_convoy_month_N", the month its first convoy ran (-1: none); "liquidated_N" is
+// 1 for a company the world removed, whose figures are those of its last month. The world's
+// settings take the program's configuration (config/jorvconf.tab) as a game's start does, over the
+// genre world's size, towns and factories; JOR_AI_CONFIG=0 leaves it out, for the figures of the
+// bare settings.
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <cstdlib>
@@ -119,6 +120,18 @@ void print_lines(karte_t& world, const player_t* p) {
             printf(" (%d,%d)%s", k.x, k.y, c ? c->get_name() : "-");
         }
         printf("\n");
+    }
+}
+
+// Each convoy of the company: its state, where it stands, its load against its limit.
+void print_convoys(karte_t& world, const player_t* p) {
+    for (convoihandle_t cnv : world.convoys()) {
+        if (!cnv.is_bound() || cnv->get_owner() != p) continue;
+        const koord3d k = cnv->get_pos();
+        const convoi_t::states st = cnv->get_state();
+        printf("  convoy %s: %s at (%d,%d), loaded %d%% of %d%%, year's profit %.0f\n", cnv->get_name(),
+               st < convoi_t::MAX_STATES ? convoi_t::state_names[st] : "?", k.x, k.y,
+               (int)cnv->get_loading_level(), (int)cnv->get_loading_limit(), cnv->get_jahresgewinn() / 100.0);
     }
 }
 
@@ -244,6 +257,7 @@ void BM_ai_genre_months(benchmark::State& state) {
                     print_property(world, p);
                     print_stops(p);
                     print_lines(world, p);
+                    print_convoys(world, p);
                 }
             }
         }
