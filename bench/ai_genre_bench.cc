@@ -4,10 +4,13 @@
 // speed. Prints a line per month and company: convoys, lines, stops, cash, and the month's
 // revenue, operating profit, amount carried, running costs and infrastructure upkeep; with
 // JOR_AI_LINES=1 also, at the end, each company's property and its stops' passengers of the last
-// three months, and every line with its stops and its last three months' figures. Counters: per
-// company "convoys_N", "lines_N", "stops_N" and "cash_N" at the end, and "first_convoy_month_N",
-// the month its first convoy ran (-1: none); "liquidated_N" is 1 for a company the world removed,
-// whose figures are those of its last month.
+// three months, every line with its stops and its last three months' figures, and every convoy
+// with its state and load. Counters: per company "convoys_N", "lines_N", "stops_N" and "cash_N" at
+// the end, and "first_convoy_month_N", the month its first convoy ran (-1: none); "liquidated_N" is
+// 1 for a company the world removed, whose figures are those of its last month. The world's
+// settings take the program's configuration (config/jorvconf.tab) as a game's start does, over the
+// genre world's size, towns and factories; JOR_AI_CONFIG=0 leaves it out, for the figures of the
+// bare settings.
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +21,7 @@
 #include "boden/wege/weg.h"
 #include "dataobj/environment.h"
 #include "dataobj/schedule.h"
+#include "dataobj/tabfile.h"
 #include "descriptor/building_desc.h"
 #include "descriptor/building_tile_desc.h"
 #include "descriptor/way_desc.h"
@@ -41,6 +45,34 @@ uint32 months() {
     const char* v = getenv("JOR_AI_MONTHS");
     const int n = v ? atoi(v) : 0;
     return (uint32)(n >= 1 && n <= 120 ? n : 6);
+}
+
+bool use_config() {
+    const char* v = getenv("JOR_AI_CONFIG");
+    return !v || atoi(v) != 0;
+}
+
+// The genre world's settings of side n under the program's configuration, read as the program's
+// start reads it before the new-world dialog; false when the configuration does not open. The
+// configuration's river types stay in env_t until the caller puts them back.
+bool game_settings(sint16 n, settings_t& s) {
+    const settings_t world = genre_world::settings(n);
+    s = world;
+    if (!use_config()) return true;
+    tabfile_t config;
+    if (!config.open(JOR_BUILD_DIR "/config/jorvconf.tab")) return false;
+    sint16 width = 0, height = 0, fullscreen = 0;
+    std::string pak;
+    s.parse_jorvconf(config, width, height, fullscreen, pak);
+    // The new-world dialog's choices of the genre world stay.
+    s.set_size_x(world.get_size_x());
+    s.set_size_y(world.get_size_y());
+    s.set_map_number(world.get_map_number());
+    s.set_city_count(world.get_city_count());
+    s.set_factory_count(world.get_factory_count());
+    s.set_tourist_attractions(world.get_tourist_attractions());
+    s.set_use_timeline(world.get_use_timeline());
+    return true;
 }
 
 struct built_t {
@@ -77,7 +109,8 @@ void print_lines(karte_t& world, const player_t* p) {
         const uint8 n = s ? s->get_count() : 0;
         for (uint8 i = 0; i < n; i++)
             loop += manhattan(s->get_entry(i).pos.get_2d(), s->get_entry((uint8)((i + 1) % n)).pos.get_2d());
-        printf("  line %s type %d convoys %u stops %u loop %u | 3 months: capacity %lld carried %lld revenue "
+        printf("  line %s type %d convoys %u stops %u loop %u | 3 months: free capacity %lld carried %lld "
+               "revenue "
                "%.0f operations %.0f profit %.0f distance %lld |",
                line->get_name(), (int)line->get_linetype(), line->count_convoys(), n, loop, (long long)sum[0],
                (long long)sum[1], sum[3] / 100.0, sum[4] / 100.0, sum[5] / 100.0, (long long)sum[6]);
@@ -87,6 +120,18 @@ void print_lines(karte_t& world, const player_t* p) {
             printf(" (%d,%d)%s", k.x, k.y, c ? c->get_name() : "-");
         }
         printf("\n");
+    }
+}
+
+// Each convoy of the company: its state, where it stands, its load against its limit.
+void print_convoys(karte_t& world, const player_t* p) {
+    for (convoihandle_t cnv : world.convoys()) {
+        if (!cnv.is_bound() || cnv->get_owner() != p) continue;
+        const koord3d k = cnv->get_pos();
+        const convoi_t::states st = cnv->get_state();
+        printf("  convoy %s: %s at (%d,%d), loaded %d%% of %d%%, year's profit %.0f\n", cnv->get_name(),
+               st < convoi_t::MAX_STATES ? convoi_t::state_names[st] : "?", k.x, k.y,
+               (int)cnv->get_loading_level(), (int)cnv->get_loading_limit(), cnv->get_jahresgewinn() / 100.0);
     }
 }
 
@@ -130,10 +175,13 @@ void print_property(karte_t& world, const player_t* p) {
             }
         }
     }
+    // The objects' maintenance is for a month of 2^18 ticks, as the company's account stores it.
+    const int shift = (int)world.get_ticks_per_world_month_shift() - 18;
+    const double month = shift >= 0 ? (double)(1LL << shift) : 1.0 / (double)(1LL << -shift);
     printf(
         "  property: %u way tiles (maintenance %.0f), %u building tiles (maintenance %.0f), %u stop tiles; "
         "monthly maintenance %.0f\n",
-        way_tiles, way_maint / 100.0, buildings, building_maint / 100.0, stop_tiles,
+        way_tiles, way_maint * month / 100.0, buildings, building_maint * month / 100.0, stop_tiles,
         p->get_finance()->get_maintenance_with_bits(TT_ALL) / 100.0);
 }
 
@@ -152,18 +200,34 @@ void BM_ai_genre_months(benchmark::State& state) {
     int first[COMPANIES];
     bool seen[COMPANIES] = {};
     double cash[COMPANIES] = {};
+    const uint8 river_types = env_t::river_types;
+    plainstring river_type[10];
+    for (int i = 0; i < 10; i++) river_type[i] = env_t::river_type[i];
     for (auto _ : state) {
-        settings_t s = genre_world::settings(n);
+        settings_t s;
+        if (!game_settings(n, s)) {
+            state.SkipWithError("config/jorvconf.tab not found");
+            break;
+        }
+        printf("settings: %s, building maintenance %d, passenger factor %d, locality factor %d, station "
+               "coverage %u, river types %u\n",
+               use_config() ? "program configuration" : "bare", (int)s.get_maint_building(),
+               (int)s.get_passenger_factor(), (int)s.get_locality_factor(0),
+               (unsigned)s.get_station_coverage(), (unsigned)env_t::river_types);
         setjorrand(4711, 0xFFFFFFFFu);
         karte_t world;
         world.init(&s, nullptr);
         genre_world::start_companies(world);
         for (int& f : first) f = -1;
+        // A month's frames end a few ticks short of the month's change; the month runs on until
+        // the world closes it, so the history's month 1 is the month just played.
         const uint64 frames_a_month = world.ticks_per_world_month() / sim_clock::FRAME_MS;
+        const uint32 first_month = world.get_current_month();
+        uint64 frame = 0;
         for (uint32 m = 1; m <= ran; m++) {
-            for (uint64 f = 1; f <= frames_a_month; f++) {
+            for (uint64 f = 1; f <= 2 * frames_a_month && world.get_current_month() < first_month + m; f++) {
                 world.sync_step(sim_clock::FRAME_MS, true, false);
-                if (f % sim_clock::FRAMES_PER_STEP == 0) world.step();
+                if (++frame % sim_clock::FRAMES_PER_STEP == 0) world.step();
             }
             for (uint8 i = 2; i < COMPANIES; i++) {
                 const player_t* p = world.get_player(i);
@@ -193,6 +257,7 @@ void BM_ai_genre_months(benchmark::State& state) {
                     print_property(world, p);
                     print_stops(p);
                     print_lines(world, p);
+                    print_convoys(world, p);
                 }
             }
         }
@@ -208,6 +273,8 @@ void BM_ai_genre_months(benchmark::State& state) {
         }
     }
     env_t::default_ai_construction_speed = speed;
+    env_t::river_types = river_types;
+    for (int i = 0; i < 10; i++) env_t::river_type[i] = river_type[i];
     factory_builder_t::new_world();
     stadt_t::cityrules_reset();
 }
