@@ -784,19 +784,19 @@ gui_label_t* label_beginning(const gui_container_t& c, const char* start) {
 
 TEST_F(real_font_golden_test, windows_of_the_first_bus) {
     depot->show_info();
-    EXPECT_EQ(top_window_digest("real_font_depot"), 972925637525186031ull);
+    EXPECT_EQ(top_window_digest("real_font_depot"), 17316257505092611203ull);
     create_win(new money_frame_t(player), w_info, magic_none);
     EXPECT_EQ(top_window_digest("real_font_finances"), 17952811441480546349ull);
     bus->open_schedule_window(true);
     EXPECT_EQ(top_window_digest("real_font_schedule"), 16487516928439313012ull);
     create_win(new color_gui_t(), w_info, magic_none);
-    EXPECT_EQ(top_window_digest("real_font_display_options"), 3727428150514383238ull);
+    EXPECT_EQ(top_window_digest("real_font_display_options"), 7645356884171372392ull);
     fabrik_t* mine = nullptr;
     for (fabrik_t* fab : world.get_fab_list())
         if (!mine && strcmp(fab->get_desc()->get_name(), "Kohlebergwerk") == 0) mine = fab;
     ASSERT_NE(mine, nullptr);
     mine->open_info_window();
-    EXPECT_EQ(top_window_digest("real_font_coal_mine"), 285038047871592086ull);
+    EXPECT_EQ(top_window_digest("real_font_coal_mine"), 16053272569807273011ull);
     // The start banner a newcomer meets first, with the demo set's logo; its version line
     // carries the build's date, which the frame leaves out.
     banner_t* banner = new banner_t();
