@@ -128,6 +128,7 @@ const name_t names[] = {
     {"rail_choose_signal", "Choose Signal", "Wahlsignal"},
     {"choose_sign", "Choose Sign", "Wahlschild"},
     {"one_way_sign", "One-way Sign", "Einbahnstraßenschild"},
+    {"speed_sign_30", "Speed Limit 30", "Tempo 30"},
     {"traffic_light", "Traffic Light", "Ampel"},
     // trees and other scenery
     {"Cactus", nullptr, "Kaktus"},
