@@ -21,8 +21,6 @@
 
 karte_t*& planquadrat_t::welt = karte_t::world;
 
-static_assert(sizeof(void*) != 8 || sizeof(planquadrat_t) == 16, "a square must stay within 16 bytes");
-
 namespace {
 
 constexpr size_t large_page = (size_t)2 << 20;
@@ -49,42 +47,38 @@ void planquadrat_t::operator delete[](void* p, size_t size) noexcept {
 
 planquadrat_t::~planquadrat_t() {
     if (ground_size <= 1) {
-        grund_t* gr = one();
-        set_grounds(nullptr);
+        grund_t* gr = data.one;
+        data.one = nullptr;
         ground_size = 0;
         delete gr;
     } else {
         while (ground_size > 0) {
             ground_size--;
-            grund_t* gr = some()[ground_size];
-            some()[ground_size] = nullptr;
+            grund_t* gr = data.some[ground_size];
+            data.some[ground_size] = nullptr;
             delete gr;
         }
-        free(some());
-        set_grounds(nullptr);
+        free(data.some);
+        data.one = nullptr;
     }
-    free(halts());
-    set_halts(nullptr);
+    free(halt_list);
+    halt_list = nullptr;
     halt_list_count = 0;
 }
 
 void planquadrat_t::swap(planquadrat_t& o) {
-    std::swap(grounds, o.grounds);
+    std::swap(halt_list, o.halt_list);
     std::swap(ground_size, o.ground_size);
     std::swap(halt_list_count, o.halt_list_count);
-    std::swap(halt_list, o.halt_list);
     std::swap(climate_data, o.climate_data);
     std::swap(transition_data, o.transition_data);
-}
-
-void planquadrat_t::address_beyond_48_bits() {
-    dbg->fatal("planquadrat_t", "an address beyond 48 bits cannot be kept in a square");
+    std::swap(data, o.data);
 }
 
 grund_t* planquadrat_t::get_boden_in_hoehe(sint16 z) const {
-    if (ground_size <= 1) return one() && one()->get_hoehe() == z ? one() : nullptr;
+    if (ground_size <= 1) return data.one && data.one->get_hoehe() == z ? data.one : nullptr;
     for (uint8 i = 0; i < ground_size; i++) {
-        if (some()[i]->get_hoehe() == z) return some()[i];
+        if (data.some[i]->get_hoehe() == z) return data.some[i];
     }
     return nullptr;
 }
@@ -95,7 +89,7 @@ void planquadrat_t::kartenboden_setzen(grund_t* bd, bool startup) {
     if (old) {
         boden_ersetzen(old, bd);
     } else {
-        set_grounds(bd);
+        data.one = bd;
         ground_size = 1;
         bd->set_kartenboden(true);
     }
@@ -107,13 +101,13 @@ void planquadrat_t::boden_ersetzen(grund_t* alt, grund_t* neu) {
     if (!alt || !neu || alt->is_halt())
         dbg->fatal("planquadrat_t::boden_ersetzen()", "alt && neu && !alt->is_halt()");
     if (ground_size <= 1) {
-        set_grounds(neu);
+        data.one = neu;
         ground_size = 1;
         neu->set_kartenboden(true);
     } else {
         for (uint8 i = 0; i < ground_size; i++) {
-            if (some()[i] == alt) {
-                some()[i] = neu;
+            if (data.some[i] == alt) {
+                data.some[i] = neu;
                 neu->set_kartenboden(i == 0);
                 break;
             }
@@ -143,27 +137,27 @@ bool planquadrat_t::boden_hinzufuegen(grund_t* bd) {
         return false;
     };
     if (ground_size == 0) {
-        set_grounds(bd);
+        data.one = bd;
         ground_size = 1;
     } else if (ground_size == 1) {
-        if (one()->get_hoehe() == bd->get_hoehe()) return refuse();
+        if (data.one->get_hoehe() == bd->get_hoehe()) return refuse();
         grund_t** tmp = static_cast<grund_t**>(malloc(2 * sizeof(grund_t*)));
-        tmp[0] = one();
+        tmp[0] = data.one;
         tmp[1] = bd;
-        set_grounds(tmp);
+        data.some = tmp;
         ground_size = 2;
     } else {
         if (ground_size == 255) return refuse();
         uint8 i = 1;
-        while (i < ground_size && some()[i]->get_hoehe() < bd->get_hoehe()) i++;
-        if (i < ground_size && some()[i]->get_hoehe() == bd->get_hoehe()) return refuse();
-        if (some()[0]->get_hoehe() == bd->get_hoehe()) return refuse();
+        while (i < ground_size && data.some[i]->get_hoehe() < bd->get_hoehe()) i++;
+        if (i < ground_size && data.some[i]->get_hoehe() == bd->get_hoehe()) return refuse();
+        if (data.some[0]->get_hoehe() == bd->get_hoehe()) return refuse();
         grund_t** tmp = static_cast<grund_t**>(malloc((ground_size + 1) * sizeof(grund_t*)));
-        memcpy(tmp, some(), i * sizeof(grund_t*));
+        memcpy(tmp, data.some, i * sizeof(grund_t*));
         tmp[i] = bd;
-        memcpy(tmp + i + 1, some() + i, (ground_size - i) * sizeof(grund_t*));
-        free(some());
-        set_grounds(tmp);
+        memcpy(tmp + i + 1, data.some + i, (ground_size - i) * sizeof(grund_t*));
+        free(data.some);
+        data.some = tmp;
         ground_size++;
     }
     bd->set_kartenboden(false);
@@ -176,19 +170,19 @@ bool planquadrat_t::boden_entfernen(grund_t* bd) {
         dbg->fatal("planquadrat_t::boden_entfernen()", "!bd->ist_karten_boden() && size>0");
     }
     if (ground_size == 1) {
-        set_grounds(nullptr);
+        data.one = nullptr;
         ground_size = 0;
         return true;
     }
     uint8 i = 0;
-    while (i < ground_size && some()[i] != bd) i++;
+    while (i < ground_size && data.some[i] != bd) i++;
     if (i == ground_size) dbg->fatal("planquadrat_t::boden_entfernen()", "0");
-    memmove(some() + i, some() + i + 1, (ground_size - i - 1) * sizeof(grund_t*));
+    memmove(data.some + i, data.some + i + 1, (ground_size - i - 1) * sizeof(grund_t*));
     ground_size--;
     if (ground_size == 1) {
-        grund_t* last = some()[0];
-        free(some());
-        set_grounds(last);
+        grund_t* last = data.some[0];
+        free(data.some);
+        data.one = last;
     }
     return true;
 }
@@ -302,8 +296,8 @@ void planquadrat_t::check_season_snowline(bool season_change, bool snowline_chan
 
 void planquadrat_t::halt_list_remove(halthandle_t halt) {
     for (uint8 i = 0; i < halt_list_count; i++) {
-        if (halts()[i] == halt) {
-            memmove(halts() + i, halts() + i + 1, (halt_list_count - i - 1) * sizeof(halthandle_t));
+        if (halt_list[i] == halt) {
+            memmove(halt_list + i, halt_list + i + 1, (halt_list_count - i - 1) * sizeof(halthandle_t));
             halt_list_count--;
             if (welt) welt->count_halt_change();
             return;
@@ -321,12 +315,12 @@ bool planquadrat_t::halt_list_insert_at(halthandle_t halt, uint8 pos) {
         const size_t n = halt_list_count + 4;
         halthandle_t* tmp = static_cast<halthandle_t*>(malloc(n * sizeof(halthandle_t)));
         for (size_t i = 0; i < n; i++) new (&tmp[i]) halthandle_t();
-        if (halt_list_count) memcpy(tmp, halts(), halt_list_count * sizeof(halthandle_t));
-        free(halts());
-        set_halts(tmp);
+        if (halt_list_count) memcpy(tmp, halt_list, halt_list_count * sizeof(halthandle_t));
+        free(halt_list);
+        halt_list = tmp;
     }
-    memmove(halts() + pos + 1, halts() + pos, (halt_list_count - pos) * sizeof(halthandle_t));
-    halts()[pos] = halt;
+    memmove(halt_list + pos + 1, halt_list + pos, (halt_list_count - pos) * sizeof(halthandle_t));
+    halt_list[pos] = halt;
     halt_list_count++;
     if (welt) welt->count_halt_change();
     return true;
@@ -336,7 +330,7 @@ void planquadrat_t::insert_sorted(halthandle_t halt) {
     const koord here = welt->get_pos_of(this);
     const uint32 d = koord_distance(here, halt->get_next_pos(here));
     uint8 i = 0;
-    while (i < halt_list_count && koord_distance(here, halts()[i]->get_next_pos(here)) <= d) i++;
+    while (i < halt_list_count && koord_distance(here, halt_list[i]->get_next_pos(here)) <= d) i++;
     halt_list_insert_at(halt, i);
 }
 
@@ -369,7 +363,7 @@ void planquadrat_t::sort_haltlist() {
     halt_dist_node nodes[MAX_HALTS];
     uint8 n = 0;
     for (uint8 i = 0; i < halt_list_count; i++) {
-        const uint32 d = koord_distance(here, halts()[i]->get_next_pos(here));
+        const uint32 d = koord_distance(here, halt_list[i]->get_next_pos(here));
         // Binary search for the place behind every entry that is not farther away.
         uint8 lo = 0, hi = n;
         while (lo < hi) {
@@ -380,10 +374,10 @@ void planquadrat_t::sort_haltlist() {
                 hi = mid;
         }
         memmove(nodes + lo + 1, nodes + lo, (n - lo) * sizeof(halt_dist_node));
-        nodes[lo] = halt_dist_node{halts()[i], d};
+        nodes[lo] = halt_dist_node{halt_list[i], d};
         n++;
     }
-    for (uint8 i = 0; i < n; i++) halts()[i] = nodes[i].halt;
+    for (uint8 i = 0; i < n; i++) halt_list[i] = nodes[i].halt;
 }
 
 void planquadrat_t::add_to_haltlist(halthandle_t halt, bool unsorted) {
@@ -398,7 +392,7 @@ void planquadrat_t::add_to_haltlist(halthandle_t halt, bool unsorted) {
 
 bool planquadrat_t::is_connected(halthandle_t halt) const {
     for (uint8 i = 0; i < halt_list_count; i++) {
-        if (halts()[i] == halt) return true;
+        if (halt_list[i] == halt) return true;
     }
     return false;
 }
@@ -414,7 +408,7 @@ halthandle_t planquadrat_t::get_halt(player_t* player) const {
 void planquadrat_t::prefetch(int stage) const {
     if (ground_size == 0) return;
     if (stage == 0) {
-        __builtin_prefetch(ground_size == 1 ? (const void*)one() : (const void*)some());
+        __builtin_prefetch(ground_size == 1 ? (const void*)data.one : (const void*)data.some);
         return;
     }
     for (uint8 i = 0; i < ground_size && i < 2; i++) get_boden_bei(i)->get_objlist().prefetch(stage == 2);
@@ -433,7 +427,7 @@ void planquadrat_t::prefetch_neighbours(const karte_t* welt, koord k, uint8 dirs
     for (int i = 0; i < n; i++) squares[i]->prefetch(0);
     for (int i = 0; i < n; i++) {
         if (squares[i]->ground_size != 1) continue;
-        const objlist_t& list = squares[i]->one()->get_objlist();
+        const objlist_t& list = squares[i]->data.one->get_objlist();
         // A way's directions and speed lie behind its first cache line when it straddles two.
         if (list.get_top() == 1 && list.get_capacity() <= 1)
             __builtin_prefetch((const char*)list.bei(0) + 63);
@@ -498,7 +492,7 @@ void planquadrat_t::rdwr(loadsave_t* file, koord pos) {
             grund_t* gr = read_ground(file, pos, gtyp);
             if (!gr) break;
             if (ground_size == 0) {
-                set_grounds(gr);
+                data.one = gr;
                 ground_size = 1;
                 gr->set_kartenboden(true);
                 hgt = welt->lookup_hgt(pos);

@@ -1,12 +1,9 @@
 // A map square: the stack of grounds at one x,y position (surface first, then by height),
 // its climate byte and the stops whose catchment reaches it. The world holds one per tile:
-// 16 bytes on 64-bit (the two addresses in six bytes each), no allocation for a single ground,
-// stop array growing by 4 entries. Every field is a byte range of its own, so that a parallel
-// loop may write a square's transitions while its neighbours read the square's climate.
+// 24 bytes on 64-bit, no allocation for a single ground, stop array growing by 4 entries.
+// The climate and its transitions are kept in two bytes, so that a parallel loop may write a
+// square's transitions while its neighbours read the square's climate.
 #pragma once
-
-#include <cstdint>
-#include <cstring>
 
 #include "dataobj/koord.h"
 #include "halthandle_t.h"
@@ -38,7 +35,10 @@ public:
     // The most stops one square's list holds (its count is 8 bits wide).
     static constexpr uint8 MAX_HALTS = 255;
 
-    planquadrat_t() = default;
+    planquadrat_t()
+        : halt_list(nullptr), ground_size(0), halt_list_count(0), climate_data(0), transition_data(0) {
+        data.one = nullptr;
+    }
     // Deletes the grounds from the top down and frees the stop list.
     ~planquadrat_t();
     planquadrat_t(const planquadrat_t&) = delete;
@@ -52,8 +52,8 @@ public:
     // Exchanges all fields of two squares.
     void swap(planquadrat_t& other);
 
-    grund_t* get_kartenboden() const { return ground_size <= 1 ? one() : some()[0]; }
-    grund_t* get_boden_bei(uint8 i) const { return ground_size <= 1 ? one() : some()[i]; }
+    grund_t* get_kartenboden() const { return ground_size <= 1 ? data.one : data.some[0]; }
+    grund_t* get_boden_bei(uint8 i) const { return ground_size <= 1 ? data.one : data.some[i]; }
     uint8 get_boden_count() const { return ground_size; }
     // The ground at height z, or null.
     grund_t* get_boden_in_hoehe(sint16 z) const;
@@ -104,7 +104,7 @@ public:
     bool is_connected(halthandle_t halt) const;
     // The first stop of a ground of this square, owned by player when one is given.
     halthandle_t get_halt(player_t* player) const;
-    const halthandle_t* get_haltlist() const { return halts(); }
+    const halthandle_t* get_haltlist() const { return halt_list; }
     uint8 get_haltlist_count() const { return halt_list_count; }
 
     // After a change of the view mode: refreshes the surface ground and the tunnel grounds.
@@ -148,33 +148,13 @@ private:
     // Reads one ground of kind gtyp at pos; null when the record is refused.
     static grund_t* read_ground(loadsave_t* file, koord pos, sint16 gtyp);
 
-    // The surface ground (ground_size <= 1) or the array of ground_size grounds.
-    grund_t* one() const { return (grund_t*)unpack(grounds); }
-    grund_t** some() const { return (grund_t**)unpack(grounds); }
-    void set_grounds(void* p) { pack(grounds, p); }
-    halthandle_t* halts() const { return (halthandle_t*)unpack(halt_list); }
-    void set_halts(halthandle_t* p) { pack(halt_list, p); }
-    // An address in six bytes: user-space addresses fit in 48 bits (checked when packed). Read
-    // as two loads of 4 and 2 bytes: a six-byte copy into a word goes through the stack, and
-    // the wider load that follows its narrow stores stalls on every ground lookup.
-    static void* unpack(const uint8 (&b)[6]) {
-        uint32 low;
-        uint16 high;
-        memcpy(&low, b, 4);
-        memcpy(&high, b + 4, 2);
-        return (void*)(uintptr_t)(low | (uint64)high << 32);
-    }
-    static void pack(uint8 (&b)[6], const void* p) {
-        const uint64 a = (uint64)(uintptr_t)p;
-        if (a >> 48) address_beyond_48_bits();
-        memcpy(b, &a, 6);
-    }
-    [[noreturn]] static void address_beyond_48_bits();
-
-    uint8 grounds[6] = {};
-    uint8 ground_size = 0;
-    uint8 halt_list_count = 0;
-    uint8 halt_list[6] = {};
-    uint8 climate_data = 0;    // bits 0 to 2 only
-    uint8 transition_data = 0; // bits 3 to 7 only
+    halthandle_t* halt_list;
+    uint8 ground_size;
+    uint8 halt_list_count;
+    uint8 climate_data;    // bits 0 to 2 only
+    uint8 transition_data; // bits 3 to 7 only
+    union DATA {
+        grund_t* one;
+        grund_t** some;
+    } data;
 };

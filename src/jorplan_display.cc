@@ -20,7 +20,7 @@ void planquadrat_t::update_underground() const {
     if (ground_size == 0) return;
     get_kartenboden()->check_update_underground();
     for (uint8 i = 1; i < ground_size; i++) {
-        if (some()[i]->ist_tunnel()) some()[i]->check_update_underground();
+        if (data.some[i]->ist_tunnel()) data.some[i]->check_update_underground();
     }
 }
 
@@ -44,7 +44,7 @@ void planquadrat_t::display_obj(sint16 xpos, sint16 ypos, sint16 w, bool is_glob
     uint8 i = 1;
     if (hmin < h0 && ground_size > 1) {
         for (; i < ground_size; i++) {
-            const grund_t* g = some()[i];
+            const grund_t* g = data.some[i];
             if (g->get_hoehe() > h0) break;
             if (top(g) >= hmin) draw(g);
         }
@@ -59,7 +59,7 @@ void planquadrat_t::display_obj(sint16 xpos, sint16 ypos, sint16 w, bool is_glob
     } else {
         const grund_t* above = nullptr;
         for (uint8 j = i; j < ground_size; j++) {
-            const grund_t* g = some()[j];
+            const grund_t* g = data.some[j];
             if (g->get_hoehe() > hmax) break;
             if (g->get_hoehe() + slope_t::max_diff(g->get_grund_hang()) >= hmin) {
                 above = g;
@@ -83,7 +83,7 @@ void planquadrat_t::display_obj(sint16 xpos, sint16 ypos, sint16 w, bool is_glob
     }
 
     for (; i < ground_size; i++) {
-        const grund_t* g = some()[i];
+        const grund_t* g = data.some[i];
         if (g->get_hoehe() > hmax) break;
         if (top(g) >= hmin) draw(g);
     }
@@ -117,7 +117,7 @@ void planquadrat_t::display_overlay(sint16 xpos, sint16 ypos) const {
         if (env_t::use_transparency_station_coverage) {
             const image_id img = gr->get_overlay_image();
             for (uint8 k = 0; k < halt_list_count; k++) {
-                const player_t* owner = halts()[k].is_bound() ? halts()[k]->get_owner() : nullptr;
+                const player_t* owner = halt_list[k].is_bound() ? halt_list[k]->get_owner() : nullptr;
                 const PIXVAL c = color_idx_to_rgb((PIXVAL)((owner ? owner->get_player_color1() : 0) + 4));
                 display_rezoomed_img_blend(img, xpos, ypos, 0, c | 0xA80000u, false, false, 0);
             }
@@ -127,7 +127,7 @@ void planquadrat_t::display_overlay(sint16 xpos, sint16 ypos) const {
             int y = ypos + 3 * w / 4 - r + c * (n - 1);
             if (gr->get_grund_hang() != slope_t::flat) y -= w >> 3;
             for (int k = n - 1; k >= 0; k--) {
-                const player_t* owner = halts()[k].is_bound() ? halts()[k]->get_owner() : nullptr;
+                const player_t* owner = halt_list[k].is_bound() ? halt_list[k]->get_owner() : nullptr;
                 const PIXVAL colour =
                     color_idx_to_rgb((PIXVAL)((owner ? owner->get_player_color1() : 0) + 4));
                 display_fillbox_wh_clip_rgb((scr_coord_val)x, (scr_coord_val)y, (scr_coord_val)r,
@@ -142,7 +142,7 @@ void planquadrat_t::display_overlay(sint16 xpos, sint16 ypos) const {
     sint8 h0 = gr->get_hoehe();
     if (grund_t::underground_mode == grund_t::ugm_level) h0 = std::min(h0, grund_t::underground_level);
     for (uint8 i = 1; i < ground_size; i++) {
-        grund_t* g = some()[i];
+        grund_t* g = data.some[i];
         sint8 h = g->get_hoehe();
         if (grund_t::underground_mode == grund_t::ugm_level) h = std::min(h, grund_t::underground_level);
         g->display_overlay(xpos, (sint16)(ypos - ((h - h0) * w) / 2));
