@@ -204,6 +204,36 @@ TEST_F(map_fixture, StopListTakesAtMost255) {
     for (halthandle_t h : stops) haltestelle_t::destroy(h);
 }
 
+TEST_F(map_fixture, SwapExchangesGroundsStopsAndClimate) {
+    grund_t* a = surface(0, 0);
+    grund_t* tunnel = new tunnelboden_t(koord3d(0, 0, -1), slope_t::flat);
+    ASSERT_TRUE(sq(0, 0)->boden_hinzufuegen(tunnel));
+    halthandle_t stop = haltestelle_t::create(koord::invalid, nullptr);
+    sq(0, 0)->add_to_haltlist(stop, true);
+    sq(0, 0)->set_climate(tundra_climate);
+    sq(0, 0)->set_climate_corners(5);
+    grund_t* b = surface(1, 0);
+    sq(1, 0)->set_climate(desert_climate);
+
+    sq(0, 0)->swap(*sq(1, 0));
+    EXPECT_EQ(sq(0, 0)->get_boden_count(), 1);
+    EXPECT_EQ(sq(0, 0)->get_kartenboden(), b);
+    EXPECT_EQ(sq(0, 0)->get_haltlist_count(), 0);
+    EXPECT_EQ(sq(0, 0)->get_climate(), desert_climate);
+    EXPECT_EQ(sq(0, 0)->get_climate_corners(), 0);
+    ASSERT_EQ(sq(1, 0)->get_boden_count(), 2);
+    EXPECT_EQ(sq(1, 0)->get_boden_bei(0), a);
+    EXPECT_EQ(sq(1, 0)->get_boden_bei(1), tunnel);
+    ASSERT_EQ(sq(1, 0)->get_haltlist_count(), 1);
+    EXPECT_EQ(sq(1, 0)->get_haltlist()[0], stop);
+    EXPECT_EQ(sq(1, 0)->get_climate(), tundra_climate);
+    EXPECT_EQ(sq(1, 0)->get_climate_corners(), 5);
+    // Back, so that each ground is deleted from the square of its position.
+    sq(0, 0)->swap(*sq(1, 0));
+    EXPECT_EQ(sq(0, 0)->get_boden_bei(1), tunnel);
+    haltestelle_t::destroy(stop);
+}
+
 struct round_trip_case {
     loadsave_t::mode_t mode;
     const char* version;
