@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "game_process_kit.h"
+#include "jorvadmin_kit.h"
 
 namespace fed_process {
 
@@ -143,29 +144,11 @@ private:
 // Runs the build's jorvadmin with the arguments and the password; its exit status (-1 when it
 // could not run) and, in out, what it printed.
 inline int jorvadmin(std::vector<std::string> args, const char* pw, std::string& out) {
-    int pipe_fd[2];
-    if (pipe(pipe_fd) != 0) return -1;
-    const pid_t pid = fork();
-    if (pid == 0) {
-        dup2(pipe_fd[1], 1);
-        close(pipe_fd[0]);
-        setenv("JORVADMIN_PASSWORD", pw, 1);
-        setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
-        std::vector<char*> argv;
-        std::string tool = JOR_BUILD_DIR "/tools/jorvadmin";
-        argv.push_back(tool.data());
-        for (std::string& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        execv(argv[0], argv.data());
-        _exit(122);
-    }
-    close(pipe_fd[1]);
-    out.clear();
-    char buf[4096];
-    for (ssize_t n; (n = read(pipe_fd[0], buf, sizeof(buf))) > 0;) out.append(buf, (size_t)n);
-    close(pipe_fd[0]);
+    jorvadmin_kit::child_t c = jorvadmin_kit::start(std::move(args), pw);
+    if (c.pid < 0) return -1;
+    out = jorvadmin_kit::read_all(c);
     int status = 0;
-    if (waitpid(pid, &status, 0) != pid) return -1;
+    if (waitpid(c.pid, &status, 0) != c.pid) return -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 

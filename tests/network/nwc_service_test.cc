@@ -20,6 +20,7 @@
 #include "network/nwc_service.h"
 #include "network/socket_info.h"
 #include "jorsys_s2.h"
+#include "jorvadmin_kit.h"
 
 namespace {
 
@@ -252,25 +253,10 @@ TEST_F(nwc_service_test, JorvadminLogsInAndBans) {
     env_t::server_admin_pw = "pw";
     // Runs the tool with the arguments while the server serves; its exit status and output.
     auto run = [&](std::vector<std::string> args, std::string& out) {
-        int pipe_fd[2];
-        if (pipe(pipe_fd) != 0) return -1;
-        const pid_t pid = fork();
-        if (pid == 0) {
-            dup2(pipe_fd[1], 1);
-            close(pipe_fd[0]);
-            setenv("JORVADMIN_PASSWORD", "pw", 1);
-            setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
-            std::vector<char*> argv;
-            std::string program = JOR_BUILD_DIR "/tools/jorvadmin";
-            argv.push_back(program.data());
-            for (std::string& a : args) argv.push_back(a.data());
-            argv.push_back(nullptr);
-            execv(argv[0], argv.data());
-            _exit(122);
-        }
-        close(pipe_fd[1]);
+        jorvadmin_kit::child_t c = jorvadmin_kit::start(std::move(args), "pw");
+        if (c.pid < 0) return -1;
         int status = -1;
-        tcp_pair_kit::wait_until([&] { return waitpid(pid, &status, WNOHANG) == pid; },
+        tcp_pair_kit::wait_until([&] { return waitpid(c.pid, &status, WNOHANG) == c.pid; },
                                  [&] {
                                      for (network_command_t* c = network_check_activity(nullptr, 5); c;
                                           c = network_get_received_command()) {
@@ -280,10 +266,7 @@ TEST_F(nwc_service_test, JorvadminLogsInAndBans) {
                                      network_process_send_queues(0);
                                  },
                                  20000);
-        out.clear();
-        char buf[4096];
-        for (ssize_t n; (n = read(pipe_fd[0], buf, sizeof(buf))) > 0;) out.append(buf, (size_t)n);
-        close(pipe_fd[0]);
+        out = jorvadmin_kit::read_all(c);
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     };
     const std::string address = "127.0.0.1:" + std::to_string(port);
