@@ -8,14 +8,14 @@
 // generation's groups by kind of destination and result of their route search, and the share of a
 // town's own weight among its destination towns. JOR_TOWN_MONTHS runs another number of months (12
 // by default); JOR_TOWN_SERVE=i lets the human player cover town i with stops on one line from the
-// start; JOR_TOWN_MAPS=1 draws the squares around every town whose building stalls. Counters:
-// "citizens_start", "citizens_end", "buildings_start", "buildings_end" (all towns), and
-// "booking_faults", the steps whose booking differs from the amount their building's level gives.
-// A second benchmark prints the generation table of lone towns of 1, 10 and 100 buildings.
+// start; JOR_TOWN_GROWTH=small,medium,large sets other growth factors; JOR_TOWN_MAPS=1 draws the squares
+// around every town whose building stalls. Counters: "citizens_start", "citizens_end", "buildings_start",
+// "buildings_end" (all towns), and "booking_faults", the steps whose booking differs from the amount their
+// building's level gives. A second benchmark prints the generation table of lone towns of 1, 10 and 100
+// buildings.
 #include <benchmark/benchmark.h>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <cstdlib>
 #include <map>
 #include <string>
@@ -363,6 +363,16 @@ void BM_town_year(benchmark::State& state) {
                (int)s.get_mail_multiplier(), (int)s.get_goods_multiplier(), (int)s.get_growthfactor_small(),
                (int)s.get_growthfactor_medium(), (int)s.get_growthfactor_large(),
                (int)s.get_bits_per_month());
+        // JOR_TOWN_GROWTH=small,medium,large: other growth factors, to see what they would give.
+        if (const char* v = getenv("JOR_TOWN_GROWTH")) {
+            int g[3] = {0, 0, 0};
+            if (sscanf(v, "%d,%d,%d", &g[0], &g[1], &g[2]) == 3) {
+                s.set_growthfactor_small(g[0]);
+                s.set_growthfactor_medium(g[1]);
+                s.set_growthfactor_large(g[2]);
+                printf("growth factors %d/%d/%d\n", g[0], g[1], g[2]);
+            }
+        }
         setjorrand((uint32)s.get_map_number(), 0xFFFFFFFFu);
         karte_t world;
         world.init(&s, nullptr);
