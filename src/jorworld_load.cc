@@ -8,10 +8,12 @@
 #include "bauer/goods_manager.h"
 #include "bauer/hausbauer.h"
 #include "bauer/vehikelbauer.h"
+#include "bauer/wegbauer_search_context.h"
 #include "boden/grund.h"
 #include "boden/wege/weg.h"
 #include "dataobj/environment.h"
 #include "dataobj/powernet.h"
+#include "dataobj/route.h"
 #include "dataobj/translator.h"
 #include "descriptor/ground_desc.h"
 #include "display/jorgraph.h"
@@ -552,6 +554,9 @@ bool karte_t::load(loadsave_t* file) {
     file->set_buffered(false);
     clear_random_mode(LOAD_RANDOM);
     load_version = own_version();
+    // What the searches of the world before kept is not needed until a search runs again.
+    route_t::free_idle_pools();
+    way_search_context_t::free_idle();
     dbg->warning(LOAD_WHO, "loaded savegame from %i/%i, next month=%i, ticks=%i (per month=1<<%i)",
                  last_month, last_year, next_month_ticks, ticks, ticks_per_world_month_shift);
     return true;
