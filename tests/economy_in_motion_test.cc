@@ -1,7 +1,8 @@
 // The economy in motion on a generated map: a coal mine, a power plant some twenty tiles away and
 // a town among the plant's workers; trucks carry the mine's coal to the plant, a bus links town
 // and plant. Every unit and every coin of six months is accounted for, and a game saved halfway
-// loads as it was saved and goes on the same way each time it is loaded.
+// loads as it was saved and goes on the same way each time it is loaded. Without the town's side,
+// at the game's own month and prices, the coal line alone pays its way.
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <cstdlib>
