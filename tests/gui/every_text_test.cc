@@ -786,7 +786,7 @@ TEST_F(real_font_golden_test, windows_of_the_first_bus) {
     depot->show_info();
     EXPECT_EQ(top_window_digest("real_font_depot"), 17316257505092611203ull);
     create_win(new money_frame_t(player), w_info, magic_none);
-    EXPECT_EQ(top_window_digest("real_font_finances"), 17952811441480546349ull);
+    EXPECT_EQ(top_window_digest("real_font_finances"), 9259502543081386989ull);
     bus->open_schedule_window(true);
     EXPECT_EQ(top_window_digest("real_font_schedule"), 16487516928439313012ull);
     create_win(new color_gui_t(), w_info, magic_none);

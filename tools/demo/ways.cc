@@ -232,13 +232,16 @@ pak_node_t elevated_road() {
 
 bool write_demo_ways(const demo_pakset_t& set) {
     const PIXVAL white = rgb::rgb(240, 240, 240), steel = rgb::rgb(70, 70, 80);
+    // Road upkeep (a base month; four times that a month at the default month length) stays
+    // near a stop's 3$ a month: 1$ a tile for the dirt road and 3$ for the paved road, so that a
+    // truck line of a few dozen new tiles earns its road from one mine's coal.
     const demo_way_t ways[] = {
         {"road",
          1,
          0,
          80,
          12000,
-         300,
+         75,
          60,
          {rgb::rgb(90, 90, 95), white, 0.42, 0, false, true, false},
          false,
@@ -248,7 +251,7 @@ bool write_demo_ways(const demo_pakset_t& set) {
          0,
          50,
          6000,
-         100,
+         25,
          30,
          {rgb::rgb(150, 115, 70), rgb::rgb(120, 90, 50), 0.36, 0, false, false, false},
          false,
