@@ -44,6 +44,7 @@
 #include "gui/load_relief_frame.h"
 #include "gui/loadfont_frame.h"
 #include "gui/message_option.h"
+#include "gui/tool_selector.h"
 #include "gui/welt.h"
 #include "jorcity.h"
 #include "obj/label.h"
@@ -84,6 +85,9 @@ const std::set<std::string> same_in_both = {
     "max",      "min",       "Minimap", "Museum",  "Name",   "Obelisk", "OK",     "Pause", "Position",
     "Relevant", "Revision:", "Signal",  "Start",   "Status", "Ticker",  "X",
 };
+
+// Keys that are a word of the language itself, in lower case as it writes them there.
+const std::map<std::string, std::set<std::string>> own_words = {{"de", {"keine"}}};
 
 // What the sweep saw: every line drawn (with the window it was drawn in) and every key looked up.
 struct census_t {
@@ -128,6 +132,19 @@ std::string raw_identifier_in(const std::string& s) {
         word.clear();
     }
     return "";
+}
+
+// Help pages are prose of a file per language, whose words are no keys.
+bool is_prose(const std::string& where) {
+    return where.rfind("help ", 0) == 0 || where == HELP_WINDOW;
+}
+
+// Whether key is spelled as the demo set names its objects: lower-case letters and digits only,
+// at least four of them, beginning with a letter ("overheadline", "rail").
+bool is_object_name(const std::string& key) {
+    if (key.size() < 4 || !islower((unsigned char)key[0])) return false;
+    return std::all_of(key.begin(), key.end(),
+                       [](char c) { return islower((unsigned char)c) || isdigit((unsigned char)c); });
 }
 
 // Whether text is the translation of another of the keys.
@@ -579,8 +596,13 @@ protected:
                 bar->init(player);
                 draw_all(std::string("toolbar ") + bar->get_title());
             }
-            for (tool_t* t : bar->tools)
-                read(t->get_tooltip(player), std::string("tooltip in ") + bar->get_title());
+            const std::string in = std::string("tooltip in ") + bar->get_title();
+            for (tool_t* t : bar->tools) read(t->get_tooltip(player), in);
+            // What a player hovers: the tools of the bar's window, where the placeholders of the
+            // configuration (ways, bridges, signs, overhead lines, stops) became one tool per object.
+            if (const tool_selector_t* selector = bar->get_tool_selector())
+                for (uint32 i = 0; i < selector->get_tool_count(); i++)
+                    read(selector->get_tool(i)->get_tooltip(player), in);
             close_all();
         }
         for (uint32 i = 0; i < tool_t::dialog_tool.get_count(); i++) {
@@ -713,9 +735,7 @@ protected:
                     faults.insert(std::string("no glyph ") + code + " in \"" + line + "\"" + at);
                 }
             }
-            // Help pages are prose of a file per language, whose words are no keys.
-            const bool prose = where.rfind("help ", 0) == 0 || where == HELP_WINDOW;
-            if (!prose && has_entry(mine, line) && mine.translate(line.c_str()) != line)
+            if (!is_prose(where) && has_entry(mine, line) && mine.translate(line.c_str()) != line)
                 faults.insert("key drawn untranslated: \"" + line + "\"" + at);
             const std::string raw = raw_identifier_in(line);
             if (!raw.empty()) faults.insert("raw name \"" + raw + "\" in \"" + line + "\"" + at);
@@ -727,13 +747,20 @@ protected:
         // A key shown without a translation must be this language's own word, which the other
         // language then translates. Texts translated already and looked up once more are no keys.
         for (const std::string& k : seen.keys) {
-            if (has_entry(mine, k) || has_entry(theirs, k) || !has_letter(k) || same_in_both.count(k))
+            if (has_entry(mine, k) || !has_letter(k) || same_in_both.count(k)) continue;
+            // A name as the set or the code spells it ("overheadline", "desert"), whatever the other
+            // language has, drawn alone or leading a tooltip as no text of either language would.
+            if (is_object_name(k) && !(own_words.count(iso) && own_words.at(iso).count(k))) {
+                for (const auto& [line, where] : seen.drawn)
+                    if (!is_prose(where) && (line == k || line.rfind(k + ",", 0) == 0))
+                        faults.insert("name without a translation: \"" + k + "\" in \"" + line + "\" (" +
+                                      where + ")");
                 continue;
+            }
+            if (has_entry(theirs, k)) continue;
             if (is_translation_of_other(k, seen.keys, mine)) continue;
-            // Addresses, and tooltips the tool bar looks up once more with their costs in them.
-            if (k.rfind("https://", 0) == 0 ||
-                (k.find('$') != std::string::npos && k.find('%') == std::string::npos))
-                continue;
+            // Addresses are no words.
+            if (k.rfind("https://", 0) == 0) continue;
             if (const std::string line = line_showing(k, seen.drawn); !line.empty())
                 faults.insert("no translation in either language: \"" + k + "\" in \"" + line + "\" (" +
                               seen.drawn.at(line) + ")");
