@@ -86,9 +86,6 @@ const std::set<std::string> same_in_both = {
     "Relevant", "Revision:", "Signal",  "Start",   "Status", "Ticker",  "X",
 };
 
-// Keys that are a word of the language itself, in lower case as it writes them there.
-const std::map<std::string, std::set<std::string>> own_words = {{"de", {"keine"}}};
-
 // What the sweep saw: every line drawn (with the window it was drawn in) and every key looked up.
 struct census_t {
     std::map<std::string, std::string> drawn;
@@ -132,6 +129,27 @@ std::string raw_identifier_in(const std::string& s) {
         word.clear();
     }
     return "";
+}
+
+// The keys of a text file: its first line names the language, then key and text lines take
+// turns, comment lines left out.
+std::set<std::string> keys_of(const char* path) {
+    std::set<std::string> keys;
+    std::ifstream in(path);
+    std::string line;
+    std::getline(in, line);
+    bool is_key = true;
+    while (std::getline(in, line)) {
+        if (line.rfind('#', 0) == 0) continue;
+        if (is_key) {
+            // A file writes a line break in a text as a backslash and an n.
+            for (size_t at = line.find("\\n"); at != std::string::npos; at = line.find("\\n", at + 1))
+                line.replace(at, 2, "\n");
+            keys.insert(line);
+        }
+        is_key = !is_key;
+    }
+    return keys;
 }
 
 // Help pages are prose of a file per language, whose words are no keys.
@@ -718,6 +736,11 @@ protected:
             return l.texts.get(k.c_str()) != nullptr;
         };
         std::set<std::string> faults;
+        // The set's object names, and the keys the language's own file lists as its words, with
+        // a line that repeats them (which the game skips).
+        const std::set<std::string> set_names = keys_of(JOR_BUILD_DIR "/pak/text/en.tab");
+        const std::set<std::string> own_words =
+            keys_of((std::string(JOR_BUILD_DIR "/text/") + iso + ".tab").c_str());
         // The other language's own texts: where it translates a key differently from this one.
         std::map<std::string, std::string> foreign;
         for (const std::string& k : seen.keys) {
@@ -750,15 +773,23 @@ protected:
             if (has_entry(mine, k) || !has_letter(k) || same_in_both.count(k)) continue;
             // A name as the set or the code spells it ("overheadline", "desert"), whatever the other
             // language has, drawn alone or leading a tooltip as no text of either language would.
-            if (is_object_name(k) && !(own_words.count(iso) && own_words.at(iso).count(k))) {
+            if (is_object_name(k) && !own_words.count(k)) {
                 for (const auto& [line, where] : seen.drawn)
                     if (!is_prose(where) && (line == k || line.rfind(k + ",", 0) == 0))
                         faults.insert("name without a translation: \"" + k + "\" in \"" + line + "\" (" +
                                       where + ")");
                 continue;
             }
-            if (has_entry(theirs, k)) continue;
             if (is_translation_of_other(k, seen.keys, mine)) continue;
+            // The code's keys are English: any other language shows none of them as it is, but
+            // for the set's objects named in that language already.
+            if (has_entry(theirs, k)) {
+                if (strcmp(iso, "en") == 0 || set_names.count(k) || own_words.count(k)) continue;
+                if (const std::string line = line_showing(k, seen.drawn); !line.empty())
+                    faults.insert(std::string("no ") + iso + " entry: \"" + k + "\" in \"" + line + "\" (" +
+                                  seen.drawn.at(line) + ")");
+                continue;
+            }
             // Addresses are no words.
             if (k.rfind("https://", 0) == 0) continue;
             if (const std::string line = line_showing(k, seen.drawn); !line.empty())

@@ -264,7 +264,7 @@ bool write_demo_ways(const demo_pakset_t& set) {
          10000,
          200,
          60,
-         {rgb::rgb(105, 105, 110), rgb::rgb(225, 225, 225), 0.36, 0, false, true, false, true},
+         {rgb::rgb(105, 105, 110), rgb::rgb(225, 225, 225), 0.36, 0, false, false, false, true},
          false,
          true},
         {"dirt_road",
