@@ -81,9 +81,10 @@ const std::string HELP_WINDOW = "help";
 
 // Keys that read the same in English and in German, so neither language translates them.
 const std::set<std::string> same_in_both = {
-    "Bus",      "Details",   "Deutsch", "English", "Export", "Filter:", "Hangar", "Info",  "Kiosk",
-    "max",      "min",       "Minimap", "Museum",  "Name",   "Obelisk", "OK",     "Pause", "Position",
-    "Relevant", "Revision:", "Signal",  "Start",   "Status", "Ticker",  "X",
+    "April",    "August",  "Bus",    "Details", "Deutsch",  "English",  "Export",    "Filter:",
+    "Hangar",   "Info",    "Kiosk",  "max",     "min",      "Minimap",  "Museum",    "Name",
+    "November", "Obelisk", "OK",     "Pause",   "Position", "Relevant", "Revision:", "September",
+    "Signal",   "Start",   "Status", "Ticker",  "X",
 };
 
 // What the sweep saw: every line drawn (with the window it was drawn in) and every key looked up.
@@ -152,6 +153,36 @@ std::set<std::string> keys_of(const char* path) {
     return keys;
 }
 
+// Whether key is one word mixing letters and digits ("q2", "1LIGHT_CHOOSE"), as no text is.
+bool is_code_word(const std::string& key) {
+    bool letter = false, digit = false;
+    for (char c : key) {
+        if (isalpha((unsigned char)c))
+            letter = true;
+        else if (isdigit((unsigned char)c))
+            digit = true;
+        else if (c != '_')
+            return false;
+    }
+    return letter && digit;
+}
+
+// Whether word stands in line with no letter, digit or underscore right before or after it.
+bool has_whole_word(const std::string& line, const std::string& word) {
+    auto is_word_char = [](char c) { return isalnum((unsigned char)c) || c == '_' || (c & 0x80); };
+    for (size_t at = line.find(word); at != std::string::npos; at = line.find(word, at + 1)) {
+        const size_t end = at + word.size();
+        if ((at == 0 || !is_word_char(line[at - 1])) && (end == line.size() || !is_word_char(line[end])))
+            return true;
+    }
+    return false;
+}
+
+// Whether line is key, or holds key as a whole word of at least four characters.
+bool shows_word(const std::string& line, const std::string& key) {
+    return line == key || (key.size() >= 4 && has_whole_word(line, key));
+}
+
 // Help pages are prose of a file per language, whose words are no keys.
 bool is_prose(const std::string& where) {
     return where.rfind("help ", 0) == 0 || where == HELP_WINDOW;
@@ -170,20 +201,6 @@ bool is_translation_of_other(const std::string& text, const std::set<std::string
                              const translator::lang_info& lang) {
     for (const std::string& k : keys) {
         if (k != text && lang.translate(k.c_str()) == text) return true;
-    }
-    return false;
-}
-
-// Whether line is key, or holds key as a whole word of at least four characters.
-bool shows_word(const std::string& line, const std::string& key) {
-    if (line == key) return true;
-    if (key.size() < 4) return false;
-    auto is_word_char = [](char c) { return isalnum((unsigned char)c) || c == '_' || (c & 0x80); };
-    for (size_t at = line.find(key); at != std::string::npos; at = line.find(key, at + 1)) {
-        const bool starts = at == 0 || !is_word_char(line[at - 1]);
-        const size_t end = at + key.size();
-        const bool ends = end == line.size() || !is_word_char(line[end]);
-        if (starts && ends) return true;
     }
     return false;
 }
@@ -304,6 +321,8 @@ protected:
         tool_t::read_menu(demo_pakset::folder());
         generate_seeded({64, 64, 33, 3, 12, 2});
         win_set_world(&world);
+        // The status bar's date reads the world from there.
+        intr_set(&world, nullptr);
         player = world.get_active_player();
         build_bus_line();
     }
@@ -315,6 +334,7 @@ protected:
         world.set_tool(tool_t::general_tool[0], player);
         tool_t::exit_menu();
         win_set_world(nullptr);
+        intr_set(nullptr, nullptr);
         translator::free_all();
         snprintf(env_t::program_dir, sizeof(env_t::program_dir), "%s", saved_program_dir.c_str());
         std::filesystem::current_path(saved_cwd);
@@ -567,8 +587,10 @@ protected:
     // keeps each frame as a PNG to look at.
     void redraw(const std::string& name) {
         demo_screen::clear();
-        display_all_win();
-        display_all_win();
+        // The whole screen as a frame of the game shows it: menu bar, ticker, windows and the
+        // status bar with its date.
+        win_display_flush(player->get_account_balance_as_double());
+        win_display_flush(player->get_account_balance_as_double());
         if (const char* keep = getenv("JOR_KEEP_GOLDEN")) {
             std::string file = name;
             for (char& c : file) c = isalnum((unsigned char)c) ? c : '_';
@@ -632,6 +654,12 @@ protected:
                      : i == HELP_DIALOG   ? HELP_WINDOW
                                           : "dialog " + std::to_string(i));
             close_all();
+        }
+        // The date of every month of the status bar, and its season.
+        for (uint16 m = 0; m < 12; m++) {
+            static const char* const seasons[] = {"q1", "q2", "q3", "q4"};
+            read(translator::get_date(1930, m, 1, translator::translate(seasons[m / 3])), "status bar date");
+            read(translator::get_short_date(1930, m), "short date");
         }
         // The display options with each of their choices shown.
         for (uint8 choice = 0; choice < 3; choice++) {
@@ -778,6 +806,13 @@ protected:
                     if (!is_prose(where) && (line == k || line.rfind(k + ",", 0) == 0))
                         faults.insert("name without a translation: \"" + k + "\" in \"" + line + "\" (" +
                                       where + ")");
+                continue;
+            }
+            // A key of letters and digits, however short ("q2"), drawn as a word of its own.
+            if (is_code_word(k) && !own_words.count(k)) {
+                for (const auto& [line, where] : seen.drawn)
+                    if (!is_prose(where) && has_whole_word(line, k))
+                        faults.insert("raw key \"" + k + "\" in \"" + line + "\" (" + where + ")");
                 continue;
             }
             if (is_translation_of_other(k, seen.keys, mine)) continue;
