@@ -167,13 +167,15 @@ bool is_code_word(const std::string& key) {
     return letter && digit;
 }
 
-// Whether word stands in line with no letter, digit or underscore right before or after it.
+// Whether word stands in line with no letter, digit or underscore right before or after it (an
+// end of word that is a sign, as in "Total inhabitants:", may touch anything).
 bool has_whole_word(const std::string& line, const std::string& word) {
     auto is_word_char = [](char c) { return isalnum((unsigned char)c) || c == '_' || (c & 0x80); };
     for (size_t at = line.find(word); at != std::string::npos; at = line.find(word, at + 1)) {
         const size_t end = at + word.size();
-        if ((at == 0 || !is_word_char(line[at - 1])) && (end == line.size() || !is_word_char(line[end])))
-            return true;
+        const bool starts = at == 0 || !is_word_char(word.front()) || !is_word_char(line[at - 1]);
+        const bool ends = end == line.size() || !is_word_char(word.back()) || !is_word_char(line[end]);
+        if (starts && ends) return true;
     }
     return false;
 }
@@ -764,6 +766,16 @@ protected:
             return l.texts.get(k.c_str()) != nullptr;
         };
         std::set<std::string> faults;
+        // New worlds of the language name their towns and stops from its own lists, where
+        // without them every town was "jorcity".
+        translator::init_custom_names(lang);
+        if (translator::get_city_name_list().get_count() == 0) faults.insert("no town names");
+        if (translator::get_street_name_list().get_count() == 0) faults.insert("no street names");
+        // A list written in UTF-8 but read as Latin-1 turns "ä" into "Ã¤".
+        for (const vector_tpl<char*>* list :
+             {&translator::get_city_name_list(), &translator::get_street_name_list()})
+            for (const char* name : *list)
+                if (strstr(name, "\xC3\x83")) faults.insert(std::string("name read as Latin-1: ") + name);
         // The set's object names, and the keys the language's own file lists as its words, with
         // a line that repeats them (which the game skips).
         const std::set<std::string> set_names = keys_of(JOR_BUILD_DIR "/pak/text/en.tab");
