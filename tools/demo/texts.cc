@@ -111,6 +111,7 @@ const name_t names[] = {
     {"Walker_Green", "Pedestrian", "Fußgänger"},
     // ways, bridges, tunnels, signs and power lines
     {"road", "Road", "Straße"},
+    {"city_road", "City Road", "Stadtstraße"},
     {"dirt_road", "Dirt Road", "Feldweg"},
     {"elevated_road", "Elevated Road", "Hochstraße"},
     {"rail", "Railway", "Gleis"},
