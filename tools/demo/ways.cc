@@ -259,13 +259,13 @@ bool write_demo_ways(const demo_pakset_t& set) {
          false,
          true},
         // The street towns build: paved, with pavements, as slow as the dirt road, dearer to
-        // build and to keep.
+        // build and to keep (2$ a tile a month).
         {"city_road",
          1,
          0,
          50,
          10000,
-         200,
+         50,
          60,
          {rgb::rgb(105, 105, 110), rgb::rgb(225, 225, 225), 0.36, 0, false, false, false, true},
          false,
