@@ -106,4 +106,9 @@ private:
         } target;
     };
     const char* translated_text = nullptr;
+    // The translated text's width, measured once in a size pass.
+    scr_coord_val translated_width() const;
+    mutable uint32 measured_pass = 0;
+    mutable const char* measured_text = nullptr;
+    mutable scr_coord_val measured_width = 0;
 };

@@ -31,7 +31,7 @@ public:
         color_shadow = c;
         shadowed = yesno;
     }
-    void set_align(align_t a) { align = a; }
+    void set_align(align_t a);
     align_t get_align() const { return align; }
 
     // The theme's text colour.
@@ -44,4 +44,11 @@ protected:
     PIXVAL color_shadow = 0;
     const char* text = nullptr;
     const char* tooltip = nullptr;
+
+private:
+    // The text's width, measured once in a size pass.
+    scr_coord_val width_of_text() const;
+    mutable uint32 measured_pass = 0;
+    mutable const char* measured_text = nullptr;
+    mutable scr_coord_val measured_width = 0;
 };
