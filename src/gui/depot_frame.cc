@@ -1,6 +1,8 @@
 #include "gui/depot_frame.h"
 
+#include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "dataobj/environment.h"
 #include "dataobj/schedule.h"
@@ -569,4 +571,32 @@ void depot_frame_t::draw(scr_coord pos, scr_size size) {
     }
     gui_frame_t::draw(pos, size);
     draw_vehicle_info_text(pos);
+    if (!logged_places) log_places(pos);
+}
+
+void depot_frame_t::log_places(scr_coord pos) {
+    logged_places = true;
+    const scr_coord client = pos + scr_coord(0, gui_theme_t::gui_titlebar_height);
+    for (const button_t* b : {&bt_start, &bt_schedule, &bt_copy_convoi, &bt_sell}) {
+        const scr_coord at = client + b->get_pos();
+        dbg->debug("depot_frame_t", "\"%s\" at %d,%d size %dx%d", b->get_text() ? b->get_text() : "", at.x,
+                   at.y, b->get_size().w, b->get_size().h);
+    }
+    const gui_scrollpane_t* page = dynamic_cast<const gui_scrollpane_t*>(tabs.get_aktives_tab());
+    if (!page) return;
+    const std::pair<const gui_image_list_t*, const vector_tpl<image_data_t*>*> lists[] = {
+        {&pas, &pas_vec}, {&electrics, &electrics_vec}, {&loks, &loks_vec}, {&waggons, &waggons_vec}};
+    for (const auto& [list, entries] : lists) {
+        if (page->get_component() != list) continue;
+        const scr_coord g = list->get_grid();
+        const int columns = std::max(1, (list->get_size().w - 2 * gui_image_list_t::BORDER) / g.x);
+        const scr_coord origin = client + tabs.get_pos() + page->get_pos() +
+                                 scr_coord(gui_image_list_t::BORDER, gui_image_list_t::BORDER);
+        for (uint32 i = 0; i < entries->get_count(); i++) {
+            const scr_coord at = origin + scr_coord((scr_coord_val)((int)i % columns * g.x),
+                                                    (scr_coord_val)((int)i / columns * g.y));
+            dbg->debug("depot_frame_t", "vehicle \"%s\" at %d,%d size %dx%d", (*entries)[i]->text, at.x, at.y,
+                       g.x, g.y);
+        }
+    }
 }

@@ -93,6 +93,9 @@ private:
     // The summed sale value of the stored vehicles of type, in hundredths.
     sint64 calc_restwert(const vehicle_desc_t* type) const;
     void draw_vehicle_info_text(scr_coord pos);
+    // Logs (debug level) where the shown tab's vehicles and the convoy buttons lie on the
+    // screen, once a window, for scripted runs that click through.
+    void log_places(scr_coord pos);
     // The schedule text of a new line made from the selected convoy ("" when there is none).
     void new_line_schedule_text(cbuffer_t& buf) const;
     // Buttons are live only for the depot's owner.
@@ -158,4 +161,5 @@ private:
     scr_coord_val convoy_cell_w = 16;
 
     ptrhashtable_tpl<const vehicle_desc_t*, image_data_t*> vehicle_map;
+    bool logged_places = false;
 };

@@ -331,8 +331,10 @@ int create_win(int x, int y, gui_frame_t* gui, wintype wt, ptrdiff_t magic) {
         list[size_t(i)].dirty = true;
     }
     // Where a window came up, for whoever drives the game from outside and must find it.
-    dbg->debug("create_win()", "window 0x%lX at %d,%d size %dx%d", (unsigned long)magic, x, y, size.w,
-               size.h);
+    const scr_coord_val gadget = gui_theme_t::gui_gadget_size.w;
+    const int close_x = env_t::window_buttons_right ? x + size.w - gadget / 2 : x + gadget / 2;
+    dbg->debug("create_win()", "window 0x%lX at %d,%d size %dx%d close at %d,%d", (unsigned long)magic, x, y,
+               size.w, size.h, close_x, y + gui_theme_t::gui_titlebar_height / 2);
     return win_get_open_count();
 }
 

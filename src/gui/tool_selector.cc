@@ -13,6 +13,7 @@
 #include "display/stretch.h"
 #include "gui/gui_theme.h"
 #include "gui/jorwin.h"
+#include "jordebug.h"
 #include "jorevent.h"
 #include "jorsys.h"
 #include "jortool.h"
@@ -177,6 +178,11 @@ void tool_selector_t::draw(scr_coord pos, scr_size) {
                                pos.y + top + (scr_coord_val)(k / tool_icon_width) * h);
         const image_id icon = t.tool->get_icon(player);
         const char* param = t.tool->get_default_param();
+        if (dirty) {
+            // Where each icon lies after a new layout, for scripted runs that click through.
+            dbg->debug("tool_selector_t", "toolbar %d tool 0x%X \"%s\" at %d,%d size %dx%d", (int)toolbar_id,
+                       (unsigned)t.tool->get_id(), param ? param : "", corner.x, corner.y, w, h);
+        }
         if (toolbar_id != 0 && strncmp(param ? param : "", "-b", 2) != 0) {
             const skin_desc_t* back = skinverwaltung_t::toolbar_background;
             // A skin with fewer images than toolbars gives the others its first image.
