@@ -44,13 +44,7 @@ void button_t::init(type typ_, const char* text_, scr_coord pos_, scr_size size_
 }
 
 scr_coord_val button_t::translated_width() const {
-    const uint32 pass = gui_size_pass_t::current();
-    if (pass != 0 && pass == measured_pass && translated_text == measured_text) return measured_width;
-    const scr_coord_val w = (scr_coord_val)text_width(translated_text);
-    measured_pass = pass;
-    measured_text = translated_text;
-    measured_width = w;
-    return w;
+    return measured.of(translated_text, [](const char* t) { return text_width(t); });
 }
 
 scr_size button_t::checkbox_size() const {

@@ -60,13 +60,7 @@ void gui_label_t::set_text_pointer(const char* txt, bool autosize) {
 }
 
 scr_coord_val gui_label_t::width_of_text() const {
-    const uint32 pass = gui_size_pass_t::current();
-    if (pass != 0 && pass == measured_pass && text == measured_text) return measured_width;
-    const scr_coord_val w = (scr_coord_val)text_width(text);
-    measured_pass = pass;
-    measured_text = text;
-    measured_width = w;
-    return w;
+    return measured.of(text, [](const char* t) { return text_width(t); });
 }
 
 scr_size gui_label_t::get_min_size() const {

@@ -4,6 +4,7 @@
 
 #include "display/jorgraph.h"
 #include "gui/components/gui_component.h"
+#include "gui/components/gui_pass_width.h"
 
 class gui_label_t : virtual public gui_component_t {
 public:
@@ -48,7 +49,5 @@ protected:
 private:
     // The text's width, measured once in a size pass.
     scr_coord_val width_of_text() const;
-    mutable uint32 measured_pass = 0;
-    mutable const char* measured_text = nullptr;
-    mutable scr_coord_val measured_width = 0;
+    gui_pass_width_t measured;
 };
