@@ -387,8 +387,6 @@ void BM_first_line(benchmark::State& state) {
         return;
     }
     bench_world::generated_world_settings_t program;
-    // The player builds the road between the towns, as in the new-world dialog's worlds.
-    env_t::intercity_road_length = 0;
     const uint32 speed = env_t::default_ai_construction_speed;
     env_t::default_ai_construction_speed = 8000;
     const uint8 river_types = env_t::river_types;
