@@ -889,7 +889,7 @@ gui_label_t* label_beginning(const gui_container_t& c, const char* start) {
 
 TEST_F(real_font_golden_test, windows_of_the_first_bus) {
     depot->show_info();
-    EXPECT_EQ(top_window_digest("real_font_depot"), 17316257505092611203ull);
+    EXPECT_EQ(top_window_digest("real_font_depot"), 14063551690821014438ull);
     create_win(new money_frame_t(player), w_info, magic_none);
     EXPECT_EQ(top_window_digest("real_font_finances"), 9259502543081386989ull);
     bus->open_schedule_window(true);

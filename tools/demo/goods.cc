@@ -13,10 +13,11 @@ bool write_demo_goods(const demo_pakset_t& set) {
     };
     // Categories: 0 special, 1 bulk, 2 piece goods, 3 liquids, 4 wood. The masses are the units
     // a capacity is counted in ("Plaetze": seats), translated by the texts.
-    // Passengers and mail pay enough that one bus on a first town line earns its running cost
-    // and its stops' upkeep.
+    // Passengers pay enough that one bus on a first line earns its running cost and its stops'
+    // upkeep in nearly every town of the default world: 0.40$ a passenger and square at the
+    // average speed, since such a line's bus mostly drives with few seats taken, on short trips.
     static const row_t rows[] = {
-        {"Passagiere", "Plaetze", 90, 0, 60, 80},
+        {"Passagiere", "Plaetze", 120, 0, 60, 80},
         {"Post", "Saecke", 120, 0, 40, 10},
         {"None", "units", 0, 0, 0, 0},
         {"Kohle", "tonnen", 12, 1, 5, 1000},

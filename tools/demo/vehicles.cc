@@ -69,9 +69,10 @@ bool write_demo_vehicles(const demo_pakset_t& set) {
     {
         vehicle_writer_t::vehicle_t v = base("Bus", road_wt, 70, 40, "Passagiere");
         v.power = 120;
-        // A bus on a first town line carries 40-60 passengers a month: at this running cost
-        // their fares pay for it and its stops.
-        v.running_cost = 6;
+        // A bus on a first town line carries a few dozen to a few hundred passengers a month
+        // and drives about 900 squares in it, mostly with few seats taken: at 0.03$ a square
+        // the quietest such lines still pay for it and their stops.
+        v.running_cost = 3;
         v.engine_type = 1;
         const look_t l{0.7, 0.3, 16, R::rgb(230, 200, 40)};
         nodes.push_back(vehicle_writer_t::vehicle(v, directions(l, 0), directions(l, passengers)));
