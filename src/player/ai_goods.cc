@@ -840,19 +840,41 @@ void ai_goods_t::step_check_convoi() {
         if (!cnv.is_bound() || cnv->get_owner() != this) continue;
         const vehicle_t* v = cnv->front();
         if (!v || v->get_waytype() == water_wt) continue;
-        sint64 profit = 0, carried = 0;
+        sint64 profit = 0, recent_profit = 0, carried = 0;
         for (int m = 0; m < 12; m++) profit += cnv->get_finance_history(m, convoi_t::CONVOI_PROFIT);
-        for (int m = 0; m < 6; m++)
+        for (int m = 0; m < 6; m++) {
+            recent_profit += cnv->get_finance_history(m, convoi_t::CONVOI_PROFIT);
             carried += cnv->get_finance_history(m, convoi_t::CONVOI_TRANSPORTED_GOODS);
+        }
         const bool losing = overdrawn > 0 && profit < -cnv->calc_restwert();
-        const bool idle =
-            (sint64)welt->get_current_month() - v->get_purchase_time() > 6 && profit <= 0 && carried == 0;
+        // A convoy whose consumer no longer orders its goods is judged on the months it stood:
+        // its earlier loads would otherwise keep it waiting out the year for goods that come no
+        // more. Any other convoy may just be slow to fill.
+        const bool idle = (sint64)welt->get_current_month() - v->get_purchase_time() > 6 && carried == 0 &&
+                          (profit <= 0 || (recent_profit <= 0 && consumer_full(cnv)));
         if (losing || idle) {
             retire(cnv);
             break;
         }
     }
     plan_state = NR_INIT;
+}
+
+bool ai_goods_t::consumer_full(convoihandle_t cnv) const {
+    const schedule_t* s = cnv->get_schedule();
+    const vehicle_t* v = cnv->front();
+    const goods_desc_t* goods = v ? v->get_desc()->get_freight_type() : nullptr;
+    if (!s || !goods) return false;
+    for (uint8 i = 0; i < s->get_count(); i++) {
+        const halthandle_t h = haltestelle_t::get_halt(s->get_entry(i).pos, this);
+        if (!h.is_bound()) continue;
+        for (const fabrik_t* f : h->get_fab_list()) {
+            for (const ware_production_t& w : f->get_input()) {
+                if (w.get_typ() == goods && !w.placing_orders) return true;
+            }
+        }
+    }
+    return false;
 }
 
 void ai_goods_t::retire(convoihandle_t cnv) {

@@ -173,6 +173,8 @@ private:
     void step_check_convoi();
     // After the rail attempt: road when planned and sites are found, else the clean-up.
     void road_or_clean_up();
+    // Whether a factory at a stop of cnv's schedule takes cnv's goods and orders none of them.
+    bool consumer_full(convoihandle_t cnv) const;
     // Retires a convoy and what it leaves unused.
     void retire(convoihandle_t cnv);
     // Destroys every convoy of a line and deletes it.

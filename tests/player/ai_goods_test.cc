@@ -8,9 +8,11 @@
 #include "ai_kit.h"
 #include "dataobj/environment.h"
 #include "dataobj/loadsave.h"
+#include "dataobj/schedule.h"
 #include "jorconvoi.h"
 #include "jorhalt.h"
 #include "jormesg.h"
+#include "obj/gebaeude.h"
 #include "player/finance.h"
 #include "../convoy_kit.h"
 #include "descriptor/vehicle_desc.h"
@@ -339,6 +341,55 @@ TEST_F(ai_goods_trucks_test, a_manufacturer_is_linked_only_while_the_money_cover
     f->set_account_balance(floor + 34 * 11000);
     ASSERT_TRUE(goods_ai->get_factory_tree_lowest_missing(c.store));
     EXPECT_EQ(goods_ai->get_start(), c.mine);
+}
+
+TEST_F(ai_goods_trucks_test, a_truck_its_consumer_stopped_ordering_for_goes_after_six_idle_months) {
+    chain_t c = land_chain();
+    truck(coal, 100);
+    // A stop beside the mill that serves it.
+    grund_t* gr = world.lookup_kartenboden(koord(13, 11));
+    way(gr, road_wt);
+    gr->obj_add(new gebaeude_t(gr->get_pos(), goods_ai, freight_stop->get_tile(0u)));
+    halthandle_t h = haltestelle_t::create(gr->get_pos().get_2d(), goods_ai);
+    h->add_grund(gr);
+    h->verbinde_fabriken();
+    ASSERT_TRUE(h->get_fab_list().is_contained(c.mill));
+    world.set_date(1950, 0, 0);
+    auto make = [&] {
+        convoi_t* cnv = new convoi_t(goods_ai);
+        vehicle_t* v = new free_vehicle_t(gr->get_pos(), trucks.back(), goods_ai);
+        v->set_flag(obj_t::not_on_map);
+        cnv->add_vehikel(v);
+        schedule_t* s = new truck_schedule_t();
+        s->append(gr);
+        cnv->set_schedule(s);
+        // A good first month, then nothing came: the year's profit stays positive.
+        cnv->book(50000, convoi_t::CONVOI_PROFIT);
+        cnv->book(100, convoi_t::CONVOI_TRANSPORTED_GOODS);
+        return cnv->get_handle();
+    };
+    const struct {
+        bool mill_orders;
+        int retired_in_month;
+    } rows[] = {{false, 7}, {true, 12}};
+    goods_ai->set_active(true);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.mill_orders);
+        world.set_date(1950, 0, 0);
+        for (ware_production_t& in : c.mill->access_input()) in.placing_orders = row.mill_orders;
+        const convoihandle_t cnv = make();
+        for (int m = 1; m <= 12; m++) {
+            cnv->new_month();
+            world.set_date(1950 + m / 12, m % 12, 0);
+            goods_ai->set_state(ai_goods_t::CHECK_CONVOI);
+            step_now();
+            // A slow truck keeps its year; one whose consumer stopped ordering goes once it
+            // stood six months.
+            ASSERT_EQ(cnv.is_bound(), m < row.retired_in_month) << "month " << m;
+            if (!cnv.is_bound()) break;
+        }
+        if (cnv.is_bound()) cnv->destroy();
+    }
 }
 
 class ai_goods_state_test : public ai_goods_test {};
