@@ -87,6 +87,17 @@ const goods_desc_t* goods_by_name(const char* name) {
     return g == goods_manager_t::none ? nullptr : g;
 }
 
+// The amount a link of output oi from `from` to `to` is planned for: the consumer's base
+// production, at most what the supplier makes of that output beyond last month's deliveries.
+uint32 planned_amount(const fabrik_t* from, const fabrik_t* to, sint32 oi) {
+    const ware_production_t& out = from->get_output()[(uint32)oi];
+    const factory_product_desc_t* pd = from->get_desc()->get_product((uint16)oi);
+    const uint32 factor = pd ? pd->get_factor() : 256;
+    const uint32 made =
+        (uint32)from->get_base_production() * factor / 256u - (uint32)out.get_stat(1, GOODS_STAT_DELIVERED);
+    return std::min<uint32>((uint32)to->get_base_production(), made);
+}
+
 void rdwr_desc_name(loadsave_t* file, const char* name_out, plainstring& in) {
     if (file->is_saving()) {
         const char* s = name_out;
@@ -276,6 +287,10 @@ bool ai_goods_t::lowest_missing(const fabrik_t* fab, vector_tpl<const fabrik_t*>
             fabrik_t* qfab = fabrik_t::get_fab(q);
             if (!qfab || !produces(qfab, ware)) continue;
             if (is_forbidden(qfab, fab, ware) || connected(q, here, ware)) continue;
+            // A manufacturer whose chain cannot be completed is left alone: its input lines
+            // would fill a store nothing empties, and its output line would wait for goods.
+            const factory_desc_t* qd = qfab->get_desc();
+            if (qd && qd->get_supplier_count() > 0 && !chain_can_complete(qfab, fab, ware)) continue;
             const sint32 oi = output_index(qfab, ware);
             if (oi >= 0) {
                 const ware_production_t& out = qfab->get_output()[(uint32)oi];
@@ -294,6 +309,80 @@ bool ai_goods_t::lowest_missing(const fabrik_t* fab, vector_tpl<const fabrik_t*>
     }
     path.pop_back();
     return found;
+}
+
+bool ai_goods_t::inputs_can_come(const fabrik_t* fab, sint64* tiles) {
+    const factory_desc_t* d = fab ? fab->get_desc() : nullptr;
+    if (!d) return false;
+    const koord here = fab->get_pos().get_2d();
+    for (uint16 i = 0; i < d->get_supplier_count(); i++) {
+        const factory_supplier_desc_t* slot = d->get_supplier(i);
+        const goods_desc_t* ware = slot ? slot->get_input_type() : nullptr;
+        if (!ware) continue;
+        bool stocked = false;
+        for (const ware_production_t& w : fab->get_input()) {
+            if (w.get_typ() == ware && w.menge > 0) stocked = true;
+        }
+        if (stocked) continue;
+        sint32 nearest = -1;
+        for (koord q : fab->get_suppliers()) {
+            const fabrik_t* qfab = fabrik_t::get_fab(q);
+            if (!qfab || !produces(qfab, ware)) continue;
+            if (connected(q, here, ware)) {
+                nearest = 0;
+                break;
+            }
+            if (is_forbidden(qfab, fab, ware) || road_link_loses(qfab, fab, ware)) continue;
+            const sint32 dist = manhattan(q, here);
+            if (nearest < 0 || dist < nearest) nearest = dist;
+        }
+        if (nearest < 0) return false;
+        if (tiles) *tiles += nearest;
+    }
+    return true;
+}
+
+bool ai_goods_t::chain_can_complete(const fabrik_t* fab, const fabrik_t* consumer,
+                                    const goods_desc_t* goods) {
+    sint64 tiles = manhattan(fab->get_pos().get_2d(), consumer->get_pos().get_2d());
+    if (!inputs_can_come(fab, &tiles) || road_link_loses(fab, consumer, goods)) return false;
+    // Half a chain is worse than none: its links stand while the rest is refused for money.
+    return tiles * rough_road_tile_cost(goods) <= way_budget();
+}
+
+sint64 ai_goods_t::rough_road_tile_cost(const goods_desc_t* goods) const {
+    const vehicle_desc_t* truck = nullptr;
+    const way_desc_t* road = nullptr;
+    const karte_t* welt = karte_t::world;
+    if (!welt || !road_kind(goods, truck, road)) return 0;
+    return road->get_price() - std::min<sint64>(0, welt->get_settings().get_cst_remove_tree());
+}
+
+bool ai_goods_t::road_kind(const goods_desc_t* goods, const vehicle_desc_t*& truck,
+                           const way_desc_t*& road) const {
+    const karte_t* welt = karte_t::world;
+    if (!road_transport || !welt || !goods) return false;
+    const sint32 speed0 = std::min<sint32>(60 + 5 * (sint32)goods->get_speed_bonus(), 130);
+    truck = usable(vehikel_search(road_wt, 10, speed0, goods, false));
+    if (!truck) return false;
+    road =
+        way_builder_t::weg_search(road_wt, truck->get_topspeed(), welt->get_timeline_year_month(), type_flat);
+    return road && road->get_topspeed() > 0;
+}
+
+bool ai_goods_t::road_link_loses(const fabrik_t* fab1, const fabrik_t* fab2,
+                                 const goods_desc_t* goods) const {
+    const vehicle_desc_t* truck = nullptr;
+    const way_desc_t* road = nullptr;
+    if (!fab1 || !fab2 || !road_kind(goods, truck, road)) return false;
+    const sint32 oi = output_index(fab1, goods);
+    if (oi < 0) return false;
+    const uint32 speed = (uint32)std::min<sint32>(truck->get_topspeed(), road->get_topspeed());
+    const uint32 dist = (uint32)manhattan(fab1->get_pos().get_2d(), fab2->get_pos().get_2d());
+    const sint32 trucks = guess_road_cars(planned_amount(fab1, fab2, oi), dist, truck->get_capacity(), speed);
+    if (trucks > 254) return false;
+    return road_net_cost(trucks, dist, goods->get_value(), goods->get_speed_bonus(), speed,
+                         truck->get_capacity(), truck->get_running_cost(), road->get_maintenance()) >= 0;
 }
 
 // ---- estimate figures
@@ -458,12 +547,7 @@ void ai_goods_t::step_estimate() {
         plan_state = NR_BAUE_CLEAN_UP;
         return;
     }
-    const ware_production_t& out = start->get_output()[(uint32)oi];
-    const factory_product_desc_t* pd = start->get_desc()->get_product((uint16)oi);
-    const uint32 factor = pd ? pd->get_factor() : 256;
-    const uint32 made =
-        (uint32)start->get_base_production() * factor / 256u - (uint32)out.get_stat(1, GOODS_STAT_DELIVERED);
-    const uint32 prod = std::min<uint32>((uint32)ziel->get_base_production(), made);
+    const uint32 prod = planned_amount(start, ziel, oi);
 
     estimate_t e;
     sint32 best_rail_speed = 80;
@@ -530,6 +614,14 @@ void ai_goods_t::step_estimate() {
     }
     count_rail = e.count_rail;
     count_road = e.count_road;
+    // Trucks whose own figures lose money are no choice: such a line would run at a loss for as
+    // long as it stands, and at the genre's distances its road alone can take most of the
+    // company's money. Rail keeps its figures, which only choose it where it beats road.
+    if (count_road != NO_COUNT && e.cost_road >= 0) {
+        count_road = NO_COUNT;
+        dbg->message("ai_goods_t::step()", "road link from %s to %s refused: its figures lose %.2f a day",
+                     start->get_name(), ziel->get_name(), (double)e.cost_road / 100.0);
+    }
     searches_interrupt_check("ai_goods_t::step_estimate()");
 
     if (std::min(count_rail, count_road) != NO_COUNT) {
@@ -748,19 +840,41 @@ void ai_goods_t::step_check_convoi() {
         if (!cnv.is_bound() || cnv->get_owner() != this) continue;
         const vehicle_t* v = cnv->front();
         if (!v || v->get_waytype() == water_wt) continue;
-        sint64 profit = 0, carried = 0;
+        sint64 profit = 0, recent_profit = 0, carried = 0;
         for (int m = 0; m < 12; m++) profit += cnv->get_finance_history(m, convoi_t::CONVOI_PROFIT);
-        for (int m = 0; m < 6; m++)
+        for (int m = 0; m < 6; m++) {
+            recent_profit += cnv->get_finance_history(m, convoi_t::CONVOI_PROFIT);
             carried += cnv->get_finance_history(m, convoi_t::CONVOI_TRANSPORTED_GOODS);
+        }
         const bool losing = overdrawn > 0 && profit < -cnv->calc_restwert();
-        const bool idle =
-            (sint64)welt->get_current_month() - v->get_purchase_time() > 6 && profit <= 0 && carried == 0;
+        // A convoy whose consumer no longer orders its goods is judged on the months it stood:
+        // its earlier loads would otherwise keep it waiting out the year for goods that come no
+        // more. Any other convoy may just be slow to fill.
+        const bool idle = (sint64)welt->get_current_month() - v->get_purchase_time() > 6 && carried == 0 &&
+                          (profit <= 0 || (recent_profit <= 0 && consumer_full(cnv)));
         if (losing || idle) {
             retire(cnv);
             break;
         }
     }
     plan_state = NR_INIT;
+}
+
+bool ai_goods_t::consumer_full(convoihandle_t cnv) const {
+    const schedule_t* s = cnv->get_schedule();
+    const vehicle_t* v = cnv->front();
+    const goods_desc_t* goods = v ? v->get_desc()->get_freight_type() : nullptr;
+    if (!s || !goods) return false;
+    for (uint8 i = 0; i < s->get_count(); i++) {
+        const halthandle_t h = haltestelle_t::get_halt(s->get_entry(i).pos, this);
+        if (!h.is_bound()) continue;
+        for (const fabrik_t* f : h->get_fab_list()) {
+            for (const ware_production_t& w : f->get_input()) {
+                if (w.get_typ() == goods && !w.placing_orders) return true;
+            }
+        }
+    }
+    return false;
 }
 
 void ai_goods_t::retire(convoihandle_t cnv) {

@@ -73,7 +73,28 @@ public:
     // suppliers, or a factory met again on the walk).
     sint32 get_factory_tree_missing_count(const fabrik_t* fab);
     // Sets start, ziel and freight to the deepest unconnected link below fab; false for none.
+    // A factory that makes its goods from inputs is linked, from below or above, only while
+    // chain_can_complete() holds for it.
     bool get_factory_tree_lowest_missing(const fabrik_t* fab);
+    // Whether every input slot of fab holds goods, is served by a connected supplier or has a
+    // supplier whose link is neither forbidden nor known to lose; a link into a factory that
+    // lacks one of its inputs would stand, and one from it would wait for ever. The new road
+    // tiles the missing input links need at least (the nearest such supplier's distance each)
+    // are added to tiles.
+    bool inputs_can_come(const fabrik_t* fab, sint64* tiles = nullptr);
+    // Whether the manufacturer fab can be made to deliver goods to consumer: its inputs can
+    // come, the link to consumer is not known to lose, and the plan's money covers new road on
+    // the distances of all those links at rough_road_tile_cost().
+    bool chain_can_complete(const fabrik_t* fab, const fabrik_t* consumer, const goods_desc_t* goods);
+    // What a tile of new road costs at least where land has to be cleared: the road the
+    // registry offers for goods and the removal of a tree; 0 without a road for them.
+    sint64 rough_road_tile_cost(const goods_desc_t* goods) const;
+    // Whether the estimate's road figures, for the truck and road the registry offers for goods,
+    // say that a link from fab1 to fab2 loses money; false when they cannot be made.
+    bool road_link_loses(const fabrik_t* fab1, const fabrik_t* fab2, const goods_desc_t* goods) const;
+    // The truck and the road a road link of goods would use, as the estimate chooses them;
+    // false when the registry has none or road transport is off.
+    bool road_kind(const goods_desc_t* goods, const vehicle_desc_t*& truck, const way_desc_t*& road) const;
 
     // The rail car count of a train: from production times distance per car capacity and
     // speed, at most 22, limited by the engine's pull, then rounded up to odd.
@@ -152,6 +173,8 @@ private:
     void step_check_convoi();
     // After the rail attempt: road when planned and sites are found, else the clean-up.
     void road_or_clean_up();
+    // Whether a factory at a stop of cnv's schedule takes cnv's goods and orders none of them.
+    bool consumer_full(convoihandle_t cnv) const;
     // Retires a convoy and what it leaves unused.
     void retire(convoihandle_t cnv);
     // Destroys every convoy of a line and deletes it.

@@ -8,9 +8,11 @@
 #include "ai_kit.h"
 #include "dataobj/environment.h"
 #include "dataobj/loadsave.h"
+#include "dataobj/schedule.h"
 #include "jorconvoi.h"
 #include "jorhalt.h"
 #include "jormesg.h"
+#include "obj/gebaeude.h"
 #include "player/finance.h"
 #include "../convoy_kit.h"
 #include "descriptor/vehicle_desc.h"
@@ -189,7 +191,13 @@ TEST_F(ai_goods_tree_test, the_lowest_missing_link_starts_at_the_deepest_empty_s
     EXPECT_EQ(goods_ai->get_start(), c.forest);
     EXPECT_EQ(goods_ai->get_ziel(), c.mill);
     EXPECT_EQ(goods_ai->get_freight(), wood);
+    // Without the wood the mill can never make grain: its coal is not worth a link either,
+    // until wood is in store.
     goods_ai->add_forbidden(c.forest, c.mill, wood);
+    EXPECT_FALSE(goods_ai->get_factory_tree_lowest_missing(c.store));
+    for (ware_production_t& in : c.mill->access_input()) {
+        if (in.get_typ() == wood) in.menge = in.max;
+    }
     ASSERT_TRUE(goods_ai->get_factory_tree_lowest_missing(c.store));
     EXPECT_EQ(goods_ai->get_start(), c.mine);
     // A full input is skipped.
@@ -198,6 +206,190 @@ TEST_F(ai_goods_tree_test, the_lowest_missing_link_starts_at_the_deepest_empty_s
     EXPECT_EQ(goods_ai->get_start(), c.mill);
     EXPECT_EQ(goods_ai->get_ziel(), c.store);
     EXPECT_EQ(goods_ai->get_freight(), grain);
+}
+
+// The tree walk and the estimate with trucks the registry offers: a truck for each goods at its
+// own running cost, on a road of 10 a tile.
+class ai_goods_trucks_test : public ai_goods_test {
+protected:
+    void SetUp() override {
+        ai_goods_test::SetUp();
+        way_builder_t::clear_descs();
+        road = infra_test::make_way({.name = "test road", .topspeed = 50, .maintenance = 10});
+        way_builder_t::register_desc(road);
+    }
+    void TearDown() override {
+        vehicle_builder_t::clear_descs();
+        for (vehicle_desc_t* d : trucks) {
+            // The goods belong to the goods registry.
+            d->children[2] = nullptr;
+            delete_tree(d);
+        }
+        trucks.clear();
+        way_builder_t::clear_descs();
+        infra_test::free_tree(road);
+        ai_goods_test::TearDown();
+    }
+    // A registered truck of 20 units of goods at 50 km/h and the given running cost. By the
+    // estimate's figures the kit's 22-tile links pay at a running cost of 100 and lose at 1000.
+    void truck(const goods_desc_t* goods, uint16 running_cost) {
+        const std::vector<uint8> data = pak_bytes_t()
+                                            .version(11)
+                                            .u32(1000)
+                                            .u16(20)
+                                            .u16(1000)
+                                            .u16(50)
+                                            .u32(10000)
+                                            .u16(0)
+                                            .u32(100)
+                                            .u16(running_cost)
+                                            .u32(0)
+                                            .u16(0)
+                                            .u16(0)
+                                            .u16(64)
+                                            .u8((uint8)road_wt)
+                                            .s8(-1)
+                                            .u8(vehicle_desc_t::diesel)
+                                            .u8(8)
+                                            .u8(0)
+                                            .u8(0)
+                                            .u8(0)
+                                            .take();
+        vehicle_desc_t* v = node_bytes_t(obj_vehicle, data, 6).read<vehicle_desc_t>();
+        set_name(v, (std::string("truck for ") + goods->get_name()).c_str(), 6);
+        v->children[2] = const_cast<goods_desc_t*>(goods);
+        trucks.push_back(v);
+        vehicle_builder_t::register_desc(v);
+    }
+    way_desc_t* road = nullptr;
+    std::vector<vehicle_desc_t*> trucks;
+};
+
+TEST_F(ai_goods_trucks_test, a_link_whose_own_figures_lose_is_refused_before_any_site_is_sought) {
+    const struct {
+        uint16 running_cost;
+        bool built;
+    } rows[] = {{100, true}, {1000, false}};
+    chain_t c = land_chain();
+    goods_ai->set_active(true);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.running_cost);
+        vehicle_builder_t::clear_descs();
+        truck(coal, row.running_cost);
+        plan(c.mine, c.mill, coal, ai_goods_t::NR_BAUE_ROUTE1);
+        step_now();
+        EXPECT_EQ(goods_ai->is_forbidden(c.mine, c.mill, coal), !row.built);
+        EXPECT_EQ(goods_ai->get_state(),
+                  row.built ? ai_goods_t::NR_BAUE_STRASSEN_ROUTE : ai_goods_t::CHECK_CONVOI);
+        EXPECT_EQ(goods_ai->get_count_road() != 255, row.built);
+        EXPECT_EQ(goods_ai->road_link_loses(c.mine, c.mill, coal), !row.built);
+    }
+}
+
+TEST_F(ai_goods_trucks_test, a_manufacturer_is_linked_only_while_all_its_inputs_can_come) {
+    chain_t c = land_chain();
+    // Wood and grain share a category, so one cheap truck carries both.
+    truck(grain, 100);
+    truck(coal, 1000);
+    // Coal from the mine would lose: the mill can never make grain, so neither its wood nor
+    // its grain is worth a link.
+    EXPECT_FALSE(goods_ai->inputs_can_come(c.mill));
+    EXPECT_FALSE(goods_ai->get_factory_tree_lowest_missing(c.store));
+    // Coal in store counts as coming: the wood link is next.
+    for (ware_production_t& in : c.mill->access_input()) {
+        if (in.get_typ() == coal) in.menge = in.max;
+    }
+    EXPECT_TRUE(goods_ai->inputs_can_come(c.mill));
+    ASSERT_TRUE(goods_ai->get_factory_tree_lowest_missing(c.store));
+    EXPECT_EQ(goods_ai->get_start(), c.forest);
+    EXPECT_EQ(goods_ai->get_ziel(), c.mill);
+    // Neither input coming once both links are forbidden: the mill's grain is not carried to
+    // the store either, where its trucks would wait for ever.
+    for (ware_production_t& in : c.mill->access_input()) in.menge = 0;
+    goods_ai->add_forbidden(c.forest, c.mill, wood);
+    goods_ai->add_forbidden(c.mine, c.mill, coal);
+    EXPECT_FALSE(goods_ai->get_factory_tree_lowest_missing(c.store));
+    // Both in store: the grain link is next, unless it would lose.
+    for (ware_production_t& in : c.mill->access_input()) in.menge = in.max / 8;
+    ASSERT_TRUE(goods_ai->get_factory_tree_lowest_missing(c.store));
+    EXPECT_EQ(goods_ai->get_start(), c.mill);
+    EXPECT_EQ(goods_ai->get_freight(), grain);
+    vehicle_builder_t::clear_descs();
+    truck(grain, 1000);
+    EXPECT_FALSE(goods_ai->get_factory_tree_lowest_missing(c.store));
+}
+
+TEST_F(ai_goods_trucks_test, a_manufacturer_is_linked_only_while_the_money_covers_its_whole_chain) {
+    chain_t c = land_chain();
+    truck(grain, 100);
+    truck(coal, 100);
+    // New road at 10$ a tile and a tree of 100$ to clear: 110$ a tile at least.
+    ASSERT_EQ(goods_ai->rough_road_tile_cost(coal), 11000);
+    // Wood 20 tiles, coal 22 and grain 12: 54 tiles, 5,940$.
+    finance_t* f = goods_ai->get_finance();
+    const sint64 floor = f->get_starting_money() / 8;
+    for (const sint64 budget : {593999, 594000}) {
+        SCOPED_TRACE(budget);
+        f->set_account_balance(floor + budget);
+        EXPECT_EQ(goods_ai->chain_can_complete(c.mill, c.store, grain), budget >= 594000);
+        EXPECT_EQ(goods_ai->get_factory_tree_lowest_missing(c.store), budget >= 594000);
+    }
+    // Wood in store needs no road: the rest fits a smaller budget.
+    for (ware_production_t& in : c.mill->access_input()) {
+        if (in.get_typ() == wood) in.menge = in.max;
+    }
+    f->set_account_balance(floor + 34 * 11000);
+    ASSERT_TRUE(goods_ai->get_factory_tree_lowest_missing(c.store));
+    EXPECT_EQ(goods_ai->get_start(), c.mine);
+}
+
+TEST_F(ai_goods_trucks_test, a_truck_its_consumer_stopped_ordering_for_goes_after_six_idle_months) {
+    chain_t c = land_chain();
+    truck(coal, 100);
+    // A stop beside the mill that serves it.
+    grund_t* gr = world.lookup_kartenboden(koord(13, 11));
+    way(gr, road_wt);
+    gr->obj_add(new gebaeude_t(gr->get_pos(), goods_ai, freight_stop->get_tile(0u)));
+    halthandle_t h = haltestelle_t::create(gr->get_pos().get_2d(), goods_ai);
+    h->add_grund(gr);
+    h->verbinde_fabriken();
+    ASSERT_TRUE(h->get_fab_list().is_contained(c.mill));
+    world.set_date(1950, 0, 0);
+    auto make = [&] {
+        convoi_t* cnv = new convoi_t(goods_ai);
+        vehicle_t* v = new free_vehicle_t(gr->get_pos(), trucks.back(), goods_ai);
+        v->set_flag(obj_t::not_on_map);
+        cnv->add_vehikel(v);
+        schedule_t* s = new truck_schedule_t();
+        s->append(gr);
+        cnv->set_schedule(s);
+        // A good first month, then nothing came: the year's profit stays positive.
+        cnv->book(50000, convoi_t::CONVOI_PROFIT);
+        cnv->book(100, convoi_t::CONVOI_TRANSPORTED_GOODS);
+        return cnv->get_handle();
+    };
+    const struct {
+        bool mill_orders;
+        int retired_in_month;
+    } rows[] = {{false, 7}, {true, 12}};
+    goods_ai->set_active(true);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.mill_orders);
+        world.set_date(1950, 0, 0);
+        for (ware_production_t& in : c.mill->access_input()) in.placing_orders = row.mill_orders;
+        const convoihandle_t cnv = make();
+        for (int m = 1; m <= 12; m++) {
+            cnv->new_month();
+            world.set_date(1950 + m / 12, m % 12, 0);
+            goods_ai->set_state(ai_goods_t::CHECK_CONVOI);
+            step_now();
+            // A slow truck keeps its year; one whose consumer stopped ordering goes once it
+            // stood six months.
+            ASSERT_EQ(cnv.is_bound(), m < row.retired_in_month) << "month " << m;
+            if (!cnv.is_bound()) break;
+        }
+        if (cnv.is_bound()) cnv->destroy();
+    }
 }
 
 class ai_goods_state_test : public ai_goods_test {};
