@@ -4,6 +4,7 @@
 # table gives each figure's median for both builds and candidate over baseline.
 #   bench/pace_table.sh BASELINE CANDIDATE_DIR [ROUNDS]      (ROUNDS default 3)
 #   bench/pace_table.sh build COMMIT [DIR]                    (only build a baseline)
+#   bench/pace_table.sh table OUT_DIR                         (only the table of earlier runs)
 # CANDIDATE_DIR is a Release build folder with the benches (e.g. build/release). BASELINE is such
 # a folder or a commit: a commit is built once into build/pace-base-<hash> from a worktree under
 # build/ that is removed again, with this tree's ai_step and scale_run benches put in where they
@@ -11,8 +12,9 @@
 # candidate's demo set and interface skins (JOR_BENCH_DATA_DIR, which the built baseline honours),
 # so they make the same worlds; a baseline folder built otherwise reads its own.
 # JOR_PACE_SCALE_ROUNDS (default 1) sets the rounds of the long scale runs (0 leaves them out),
-# JOR_PACE_ONLY a regular expression of the row keys to run (e.g. 'gen|load'). Runs' outputs go to
-# build/pace/<time>/; the table to its table.txt and the standard output.
+# JOR_PACE_ONLY a regular expression of the row keys to run (e.g. 'gen|load'), JOR_PACE_OUT an
+# earlier run's folder to add these runs to. Runs' outputs go to build/pace/<time>/, the table to
+# its table.txt and the standard output. Three rounds take about 25 minutes, the scale runs 15.
 set -euo pipefail
 
 root=$(git -C "$(dirname "$0")" rev-parse --show-toplevel)
@@ -79,36 +81,47 @@ if [ "${1:-}" = build ]; then
     exit 0
 fi
 
-base=$1
-cand_dir=$(realpath "$2")
-rounds=${3:-3}
-scale_rounds=${JOR_PACE_SCALE_ROUNDS:-1}
-only=${JOR_PACE_ONLY:-.}
-if [ -d "$base" ]; then
-    base_dir=$(realpath "$base")
+if [ "${1:-}" = table ]; then
+    # Only the table of an earlier run's folder.
+    out=$(realpath "$2")
+    read -r base_dir cand_dir <"$out/builds"
+    rounds=0 scale_rounds=0 only=.
 else
-    commit=$(git -C "$root" rev-parse --short "$base")
-    base_dir=$root/build/pace-base-$commit
-    [ -x "$base_dir/bench/jorvalund_bench" ] || (build_baseline "$commit" "$base_dir")
+    base=$1
+    cand_dir=$(realpath "$2")
+    rounds=${3:-3}
+    scale_rounds=${JOR_PACE_SCALE_ROUNDS:-1}
+    only=${JOR_PACE_ONLY:-.}
+    if [ -d "$base" ]; then
+        base_dir=$(realpath "$base")
+    else
+        commit=$(git -C "$root" rev-parse --short "$base")
+        base_dir=$root/build/pace-base-$commit
+        [ -x "$base_dir/bench/jorvalund_bench" ] || (build_baseline "$commit" "$base_dir")
+    fi
+    for d in "$base_dir" "$cand_dir"; do
+        [ -x "$d/bench/jorvalund_bench" ] || { echo "pace_table: no $d/bench/jorvalund_bench" >&2; exit 1; }
+    done
+    out=${JOR_PACE_OUT:-$root/build/pace/$(date -u +%Y%m%d-%H%M%S)}
+    mkdir -p "$out"
+    echo "$base_dir $cand_dir" >"$out/builds"
 fi
-for d in "$base_dir" "$cand_dir"; do
-    [ -x "$d/bench/jorvalund_bench" ] || { echo "pace_table: no $d/bench/jorvalund_bench" >&2; exit 1; }
-done
-out=$root/build/pace/$(date -u +%Y%m%d-%H%M%S)
 mkdir -p "$out/work"
 start=$(date +%s)
 
 # One run in its own process from the scratch folder: key, build (base or cand), round, filter,
-# then the environment. Its figures go to $out/<key>.<build>.<round>.json.
+# then the environment. Its figures go to $out/<key>.<build>.<round>-<time>.json, so that runs
+# added to an earlier folder (JOR_PACE_OUT) join its rounds.
 run() {
-    local key=$1 build=$2 round=$3 filter=$4 dir
+    local key=$1 build=$2 round=$3 filter=$4 dir name
     shift 4
     [ "$build" = base ] && dir=$base_dir || dir=$cand_dir
+    name=$out/$key.$build.$round-$(date -u +%H%M%S)
     echo "$(date -u +%T) $key $build round $round (load $(cut -d' ' -f1 /proc/loadavg))" >&2
     (cd "$out/work" && env JOR_BENCH_DATA_DIR="$cand_dir" "$@" "$dir/bench/jorvalund_bench" \
-        --benchmark_filter="$filter" --benchmark_out="$out/$key.$build.$round.json" \
-        --benchmark_out_format=json >"$out/$key.$build.$round.log" 2>&1) ||
-        echo "pace_table: $key $build round $round failed, see $out/$key.$build.$round.log" >&2
+        --benchmark_filter="$filter" --benchmark_out="$name.json" \
+        --benchmark_out_format=json >"$name.log" 2>&1) ||
+        echo "pace_table: $key $build round $round failed, see $name.log" >&2
 }
 
 # The benches of the table: key, filter, environment.
@@ -119,6 +132,7 @@ jobs=(
     "gen2048_4|^BM_genre_generation/4/|JOR_GENRE_SIZE=2048"
     "load|^BM_genre_memory|^BM_genre_load/0/1/|JOR_GENRE_SIZE=1024"
     "ai_step|^BM_ai_world_step|"
+    "ai_keep|^BM_ai_world_step|JOR_KEEP_DEFAULT_COMPANIES=1"
     "minimap|^BM_minimap_overlay_rebuild|"
     "savegames|^BM_savegame_listing|"
     "info|^BM_frame_with(out_|_20_)info_windows|"
@@ -177,12 +191,11 @@ def figures(key, build):
         if failed:
             try:
                 with open(path[:-len(".json")] + ".log") as f:
-                    lines = [l.split() for l in f if re.match(r"^\w+=\S+ ", l)]
+                    lines = [re.findall(r"(\w+)=(\S+)", l) for l in f if "idle_convoys=" in l]
             except OSError:
                 lines = []
-            for b, words in zip(failed, lines):
-                for w in words:
-                    k, _, v = w.partition("=")
+            for b, pairs in zip(failed, lines):
+                for k, v in pairs:
                     try:
                         b[k] = float(v)
                     except ValueError:
@@ -229,6 +242,8 @@ rows = [
     ("worst step with companies (ms)", "ai_step", "BM_ai_world_step", "worst", ""),
     ("worst step without (ms)", "ai_step", "BM_ai_world_step", "worst_without", ""),
     ("worst step with / without", "ai_step", "BM_ai_world_step", "worst_ratio", "in-run <= 1.5"),
+    ("  the same, the default companies kept in both", "ai_keep", "BM_ai_world_step", "ratio", ""),
+    ("  their worst with / without", "ai_keep", "BM_ai_world_step", "worst_ratio", ""),
     ("minimap network overlay / baseline", "minimap", "BM_minimap_overlay_rebuild", "ratio", "in-run <= 4"),
     ("savegame list / file details", "savegames", "BM_savegame_listing", "ratio", "in-run <= 2"),
     ("20 information windows / bare frame", "info", "BM_frame_with_20_info_windows", "ratio", "in-run <= 2"),
@@ -254,7 +269,7 @@ def commit_of(d):
 
 print(f"baseline  {base_dir} ({commit_of(base_dir)})")
 print(f"candidate {cand_dir}")
-print(f"medians of the rounds (n: rounds with a figure), {seconds // 60} min {seconds % 60} s in all")
+print(f"medians of the rounds (n: rounds with a figure), {seconds // 60} min {seconds % 60} s of runs")
 print()
 head = f"{'figure':44} {'baseline':>10} {'candidate':>10} {'cand/base':>9} {'n':>3}  {'target':18} met"
 print(head)
