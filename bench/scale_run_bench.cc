@@ -11,13 +11,17 @@
 // traffic, in the same run. The run fails unless every convoy travelled in the timed month
 // (counter "idle_convoys": those that did not).
 // BM_scale_ceiling is the genre's ceiling: 50,000 convoys on 4096 x 4096, the same run with five
-// times the traffic, on the scale run's roads (argument 1) or on roads from each town to its
-// three nearest (argument 3); targets "sim_over_wall" at least 10 and "peak_MB" at most 4000. A
-// failed run writes its counters to the error output.
+// times the traffic, on the scale run's roads ("roads:1") or on roads from each town to its three
+// nearest ("roads:3"), the bus stops at the town halls or ("outside:1") on each line's own road
+// outside the towns with the buses spread by road length, so that the lines' buses do not meet in
+// the town streets; targets "sim_over_wall" at least 10 and "peak_MB" at most 4000. A failed run
+// writes its counters and where its idle convoys stand to the error output. JOR_CEILING_SIDE gives
+// the ceiling another map side with as many convoys a square (e.g. 1024 for a profile).
 #include <benchmark/benchmark.h>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -80,6 +84,7 @@ struct figures_t {
     uint64_t save_bytes = 0;
     sint64 carried = 0, arrivals = 0;
     size_t idle_convoys = 0;
+    std::string idle_places;
     // The kinds the traffic needs that the pak set lacks.
     std::string missing;
     bool loaded = false;
@@ -114,8 +119,9 @@ public:
 
     // Roads, railways, stops, lines and convoys (convoys in all, as many trains as railways).
     // Each town gets roads to its `neighbours` nearest towns and a railway to the nearest; with
-    // more than one the buses are spread by road length, so that no road fills up first.
-    void build_traffic(size_t convoys, figures_t& f, uint32 neighbours = 1) {
+    // more than one, or the stops outside the towns, the buses are spread by road length, so that
+    // no road fills up first.
+    void build_traffic(size_t convoys, figures_t& f, uint32 neighbours = 1, bool outside_towns = false) {
         road = way_builder_t::weg_search(road_wt, 50, world.get_timeline_year_month(), type_flat);
         rail = way_builder_t::weg_search(track_wt, 100, world.get_timeline_year_month(), type_flat);
         bus_stop = hausbauer_t::get_desc("BusStop");
@@ -164,6 +170,7 @@ public:
             std::vector<koord3d> r = build_way(way_builder_t::strasse, road,
                                                world.lookup_kartenboden(a->get_townhall_road())->get_pos(),
                                                world.lookup_kartenboden(b->get_townhall_road())->get_pos());
+            if (outside_towns) r = out_of_town(r);
             if (r.size() < 2 || !stop_at(r.front(), bus_stop) || !stop_at(r.back(), bus_stop)) {
                 f.failed_ways++;
             } else {
@@ -191,7 +198,7 @@ public:
         for (size_t i = 0; i < road_routes.size(); i++) {
             // The buses spread over the lines (evenly, or by road length), and along each road.
             size_t n = left / road_routes.size() + (i < left % road_routes.size() ? 1 : 0);
-            if (neighbours > 1) {
+            if (neighbours > 1 || outside_towns) {
                 walked += road_routes[i].size();
                 n = left * walked / squares - spread;
             }
@@ -227,6 +234,45 @@ public:
         return idle;
     }
 
+    // Where the convoys that did not travel since before stand: a stop, a junction (three or
+    // more directions), a town's square or open road, counted; the first few with place and state.
+    std::string idle_places(const std::vector<sint64>& before) const {
+        const std::vector<sint64> now = distances();
+        size_t at_stop = 0, at_junction = 0, in_town = 0, open_road = 0, gone = 0;
+        std::string first;
+        for (size_t i = 0; i < now.size(); i++) {
+            if (now[i] >= 0 && now[i] > before[i]) continue;
+            if (now[i] < 0) {
+                gone++;
+                continue;
+            }
+            const convoihandle_t c = convoys[i];
+            const koord3d k = c->get_pos();
+            const grund_t* gr = world.lookup(k);
+            const weg_t* w = gr ? gr->get_weg(c->front()->get_waytype()) : nullptr;
+            const char* where = "open road";
+            if (gr && gr->get_halt().is_bound()) {
+                where = "stop";
+                at_stop++;
+            } else if (w && ribi_t::is_threeway(w->get_ribi_unmasked())) {
+                where = "junction";
+                at_junction++;
+            } else if (world.find_nearest_city(k.get_2d()) &&
+                       koord_distance(world.find_nearest_city(k.get_2d())->get_pos(), k.get_2d()) < 24) {
+                where = "town";
+                in_town++;
+            } else {
+                open_road++;
+            }
+            if (at_stop + at_junction + in_town + open_road <= 8)
+                first += std::string(" ") + k.get_str() + " " + where + " " +
+                         convoi_t::state_names[c->get_state()] + ";";
+        }
+        return "idle at a stop " + std::to_string(at_stop) + ", at a junction " +
+               std::to_string(at_junction) + ", in a town " + std::to_string(in_town) + ", on open road " +
+               std::to_string(open_road) + ", gone " + std::to_string(gone) + ":" + first;
+    }
+
     // The convoys' states and the passengers they carried so far.
     void count_states(figures_t& f) const {
         for (convoihandle_t c : convoys)
@@ -257,6 +303,27 @@ private:
         for (const koord3d& k : r)
             if (!world.lookup(k) || !world.lookup(k)->hat_weg((waytype_t)kind)) return {};
         return r;
+    }
+
+    // The part of a road route between its first and last squares outside every town's area
+    // where a stop fits on a straight road without crossings; the route itself without two.
+    std::vector<koord3d> out_of_town(const std::vector<koord3d>& r) const {
+        const auto fits = [&](const koord3d& k) {
+            for (const stadt_t* c : world.get_cities()) {
+                const koord lo = c->get_linksoben(), ur = c->get_rechtsunten();
+                if (k.x >= lo.x - 2 && k.x <= ur.x + 2 && k.y >= lo.y - 2 && k.y <= ur.y + 2) return false;
+            }
+            const grund_t* gr = world.lookup(k);
+            const weg_t* w = gr ? gr->get_weg(road_wt) : nullptr;
+            return gr && w && gr->get_typ() == grund_t::boden && !gr->has_two_ways() &&
+                   gr->get_grund_hang() == slope_t::flat && ribi_t::is_straight(w->get_ribi_unmasked()) &&
+                   !gr->get_halt().is_bound() && world.access(k.get_2d())->get_haltlist_count() == 0;
+        };
+        size_t i = 0, j = r.size();
+        while (i < r.size() && !fits(r[i])) i++;
+        while (j > i + 1 && !fits(r[j - 1])) j--;
+        if (j < i + 8) return r;
+        return std::vector<koord3d>(r.begin() + (std::ptrdiff_t)i, r.begin() + (std::ptrdiff_t)j);
     }
 
     // A flat square of open land without ways or buildings near town centre c.
@@ -339,7 +406,8 @@ private:
 };
 
 // The run on a map of side size with as many convoys a square as on_4096 on 4096 x 4096.
-void scale_run(benchmark::State& state, sint16 size, double on_4096, uint32 neighbours) {
+void scale_run(benchmark::State& state, sint16 size, double on_4096, uint32 neighbours,
+               bool outside_towns = false) {
     const size_t convoys = (size_t)(on_4096 * size * size / (4096.0 * 4096.0));
     figures_t f;
     if (!bench_world::load_demo_set()) {
@@ -361,7 +429,7 @@ void scale_run(benchmark::State& state, sint16 size, double on_4096, uint32 neig
         const uint32 empty_frames = 3000;
         f.empty_ms_per_frame = w->run(empty_frames) / empty_frames;
         t = clock_type::now();
-        w->build_traffic(convoys, f, neighbours);
+        w->build_traffic(convoys, f, neighbours, outside_towns);
         f.build_ms = ms_since(t);
         // The convoys find their routes and leave the stops before the run is timed.
         w->run(500);
@@ -372,6 +440,7 @@ void scale_run(benchmark::State& state, sint16 size, double on_4096, uint32 neig
         f.run_ms = w->run(frames);
         f.sim_ms = (double)(w->world.get_ticks() - ticks);
         f.idle_convoys = w->idle_since(travelled);
+        if (f.idle_convoys > 0) f.idle_places = w->idle_places(travelled);
         w->count_states(f);
         f.traffic_bytes = status_bytes("VmHWM") - hwm_world;
         const std::string file = "/tmp/jor_scale_run_" + std::to_string(getpid()) + ".sve";
@@ -436,7 +505,7 @@ void scale_run(benchmark::State& state, sint16 size, double on_4096, uint32 neig
         // A failed run reports no counters: its figures go to the error output, to show why.
         for (const auto& [name, counter] : state.counters)
             fprintf(stderr, "%s=%g ", name.c_str(), counter.value);
-        fprintf(stderr, "\n");
+        fprintf(stderr, "\n%s\n", f.idle_places.c_str());
     }
 }
 // Argument: the map side. Convoys: 10,000 on 4096 x 4096, as many per square elsewhere.
@@ -446,9 +515,18 @@ void BM_scale_run(benchmark::State& state) {
 BENCHMARK(BM_scale_run)->Arg(1024)->Arg(4096)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_scale_ceiling(benchmark::State& state) {
-    scale_run(state, 4096, 50000, (uint32)state.range(0));
+    const char* side = getenv("JOR_CEILING_SIDE");
+    scale_run(state, side ? (sint16)std::clamp(atoi(side), 256, 4096) : 4096, 50000, (uint32)state.range(0),
+              state.range(1) != 0);
 }
-// Argument: the neighbours each town has roads to.
-BENCHMARK(BM_scale_ceiling)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond)->Iterations(1);
+// Arguments: the neighbours each town has roads to, and whether the bus stops stand outside the
+// towns (1) or at the town halls (0).
+BENCHMARK(BM_scale_ceiling)
+    ->ArgNames({"roads", "outside"})
+    ->Args({1, 0})
+    ->Args({3, 0})
+    ->Args({3, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 } // namespace
