@@ -432,8 +432,9 @@ void main_view_t::display_region(koord lt, koord wh, sint16 y_min, sint16 y_max,
             const sint16 yy = ypos(y, h);
             if (!(yy - 3 * S < bottom && yy + S > lt.y)) continue;
             // Objects reach three tiles above their place, as the bounds above say, and may lean
-            // half a tile out of their square, as the strips' margins do.
-            if (covers.hides((scr_coord_val)(xpos - S / 2), (scr_coord_val)(yy - 3 * S),
+            // half a tile out of their square, as the strips' margins do. A bare square has none.
+            if ((gr->get_top() > 0 || plan->get_boden_count() > 1) &&
+                covers.hides((scr_coord_val)(xpos - S / 2), (scr_coord_val)(yy - 3 * S),
                              (scr_coord_val)(2 * S), (scr_coord_val)(4 * S)))
                 continue;
             if (!hiding) {
