@@ -45,6 +45,8 @@ constexpr sint16 MAP = 64;
 constexpr int STOPS = 4, CONVOYS = 200;
 constexpr sint16 STOP_ROW = 50, ROUTE_TILES = 40;
 
+// Built anew for each run of a benchmark function and gone after it, so that no stop of it is
+// left in the stop list when another benchmark makes its own world.
 struct info_scene_t {
     bool ready = false;
     std::unique_ptr<karte_t> world;
@@ -52,8 +54,8 @@ struct info_scene_t {
     std::vector<halthandle_t> stops;
 
     info_scene_t() {
-        bench_screen::start_renderer();
-        gui_theme_t::init_gui_defaults();
+        static const bool renderer = (bench_screen::start_renderer(), gui_theme_t::init_gui_defaults(), true);
+        (void)renderer;
         if (!bench_world::load_demo_set()) return;
         world = std::make_unique<karte_t>();
         world->init_tiles(MAP, MAP);
@@ -65,6 +67,12 @@ struct info_scene_t {
         world->get_viewport()->metrics_updated();
         world->get_viewport()->change_world_position(koord3d(MAP / 2, MAP / 2, 0));
         ready = serve_stops();
+    }
+    // The windows go first, then the world with its stops, convoys, cities and factories.
+    ~info_scene_t() {
+        destroy_all_win(true);
+        view.reset();
+        world.reset();
     }
     // Four stops in a row, every bus calling at all of them and driving to one, coming from the
     // one before; each bus has a route of ROUTE_TILES squares.
@@ -159,16 +167,11 @@ struct info_scene_t {
     std::vector<fabrik_t*> factories;
 };
 
-info_scene_t& scene() {
-    static info_scene_t s;
-    return s;
-}
-
 double bare_frame_seconds = 0;
 
 // Returns seconds a frame.
 double frames(benchmark::State& state, int windows) {
-    info_scene_t& s = scene();
+    info_scene_t s;
     if (!s.ready) {
         state.SkipWithError("demo pak set not found");
         return 0;
@@ -202,7 +205,7 @@ double bare_economy_frame_seconds = 0;
 
 // The main view with the economy windows open (or none) per frame; returns seconds a frame.
 double economy_frames(benchmark::State& state, bool open) {
-    info_scene_t& s = scene();
+    info_scene_t s;
     if (!s.ready || !s.add_economy()) {
         state.SkipWithError("demo pak set not found");
         return 0;
@@ -234,7 +237,7 @@ BENCHMARK(BM_frame_with_20_economy_windows)->Unit(benchmark::kMillisecond);
 
 // One departure board rebuilt for the first stop, whose 200 buses are all registered there.
 void BM_departure_board_rebuild_200_convoys(benchmark::State& state) {
-    info_scene_t& s = scene();
+    info_scene_t s;
     if (!s.ready) {
         state.SkipWithError("demo pak set not found");
         return;
@@ -251,7 +254,7 @@ BENCHMARK(BM_departure_board_rebuild_200_convoys)->Unit(benchmark::kMicrosecond)
 
 // The baseline: one pass over every square of the same buses' routes.
 void BM_pass_over_200_routes(benchmark::State& state) {
-    info_scene_t& s = scene();
+    info_scene_t s;
     if (!s.ready) {
         state.SkipWithError("demo pak set not found");
         return;

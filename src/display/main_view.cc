@@ -135,12 +135,16 @@ void main_view_t::display(bool force_dirty) {
         display_day_night_shift(darkness);
     }
 
+    take_covers(scr_rect(0, menu_height, disp_width, disp_height), welt->is_background_dirty());
     if (grund_t::underground_mode != grund_t::ugm_none) {
-        display_fillbox_wh_rgb(0, menu_height, disp_width, disp_height, color_idx_to_rgb(240), false);
+        covers.for_each_uncovered([](const scr_rect& r) {
+            display_fillbox_wh_rgb(r.x, r.y, r.w, r.h, color_idx_to_rgb(240), false);
+        });
     } else if (outside_visible || welt->is_background_dirty()) {
         // Nothing of the map draws beyond its edge: without painting there every frame, the
         // pixels of older frames (trees, say) stay and show wherever the area is sent again.
-        display_background(0, menu_height, disp_width, disp_height, welt->is_background_dirty());
+        const bool dirty = welt->is_background_dirty();
+        covers.for_each_uncovered([&](const scr_rect& r) { display_background(r.x, r.y, r.w, r.h, dirty); });
         welt->unset_background_dirty();
         outside_visible = false;
     }
@@ -244,7 +248,15 @@ void main_view_t::display(bool force_dirty) {
                 const sint16 yypos =
                     (sint16)(y * (S / 4) + y_off - ((h * env_t::pak_tile_height_step * S) >> 6));
                 if (yypos - S < disp_real_height && yypos + S >= menu_height) {
-                    plan->display_overlay(xpos, yypos);
+                    // A bare square's overlays (coverage, power) stay within its tile; names
+                    // and vehicle states may reach out of it.
+                    const grund_t* gr = plan->get_kartenboden();
+                    const bool bare = plan->get_boden_count() == 1 && gr->get_top() == 0 &&
+                                      !gr->get_flag(grund_t::has_text);
+                    if (!bare || !covers.hides((scr_coord_val)xpos, (scr_coord_val)(yypos - S / 2),
+                                               (scr_coord_val)S, (scr_coord_val)(S + S / 2))) {
+                        plan->display_overlay(xpos, yypos);
+                    }
                     plotted = true;
                 }
             }
@@ -264,6 +276,20 @@ void main_view_t::display(bool force_dirty) {
     }
     assert(rs == get_random_seed() && "rs == get_random_seed()");
     (void)rs;
+}
+
+void main_view_t::take_covers(const scr_rect& area, bool all_dirty) {
+    std::vector<scr_rect> now;
+    win_get_covers(now);
+    covers.set(now, area);
+    const std::vector<scr_rect>& cut = covers.get_rects();
+    if (cut != last_covers) {
+        for (const scr_rect& r : last_covers) mark_rect_dirty_wc(r.x, r.y, r.get_right(), r.get_bottom());
+        last_covers = cut;
+    }
+    // A full redraw sends the whole view, the part beneath the windows too, as before.
+    if (all_dirty)
+        for (const scr_rect& r : cut) mark_rect_dirty_wc(r.x, r.y, r.get_right(), r.get_bottom());
 }
 
 void main_view_t::display_cursor() {
@@ -358,7 +384,11 @@ void main_view_t::display_region(koord lt, koord wh, sint16 y_min, sint16 y_max,
                         if (d <= (uint32)env_t::cursor_hide_range + 2) gr->set_flag(grund_t::dirty);
                         force_show_grid = d <= env_t::cursor_hide_range;
                     }
-                    gr->display_if_visible(xpos, yy, S, clip_num, force_show_grid);
+                    // A ground's walls may reach a tile above its place, as the bounds above say.
+                    if (!covers.hides((scr_coord_val)xpos, (scr_coord_val)(yy - S), (scr_coord_val)S,
+                                      (scr_coord_val)(2 * S))) {
+                        gr->display_if_visible(xpos, yy, S, clip_num, force_show_grid);
+                    }
                     plotted = true;
                 } else if (env_t::draw_earth_border &&
                            (k.x == welt->get_size().x - 1 || k.y == welt->get_size().y - 1)) {
@@ -366,9 +396,12 @@ void main_view_t::display_region(koord lt, koord wh, sint16 y_min, sint16 y_max,
                 }
             } else {
                 met_outside = true;
-                if (env_t::draw_outside_tile && ground_desc_t::outside) {
-                    display_normal(ground_desc_t::outside->get_image(0, 0), xpos,
-                                   ypos(y, welt->get_min_height()), 0, true, false, clip_num);
+                const sint16 yy = ypos(y, welt->get_min_height());
+                if (env_t::draw_outside_tile && ground_desc_t::outside &&
+                    !covers.hides((scr_coord_val)xpos, (scr_coord_val)(yy - S), (scr_coord_val)S,
+                                  (scr_coord_val)(2 * S))) {
+                    display_normal(ground_desc_t::outside->get_image(0, 0), xpos, yy, 0, true, false,
+                                   clip_num);
                 }
             }
         }
@@ -398,6 +431,12 @@ void main_view_t::display_region(koord lt, koord wh, sint16 y_min, sint16 y_max,
             const sint8 h = gr->get_hoehe() < hmax_ground ? gr->get_hoehe() : hmax_ground;
             const sint16 yy = ypos(y, h);
             if (!(yy - 3 * S < bottom && yy + S > lt.y)) continue;
+            // Objects reach three tiles above their place, as the bounds above say, and may lean
+            // half a tile out of their square, as the strips' margins do. A bare square has none.
+            if ((gr->get_top() > 0 || plan->get_boden_count() > 1) &&
+                covers.hides((scr_coord_val)(xpos - S / 2), (scr_coord_val)(yy - 3 * S),
+                             (scr_coord_val)(2 * S), (scr_coord_val)(4 * S)))
+                continue;
             if (!hiding) {
                 plan->display_obj(xpos, yy, S, true, low, hmax, clip_num);
                 continue;

@@ -1,11 +1,14 @@
 // The world view painter: draws the visible part of the world into the frame buffer once per
-// frame, in vertical strips on env_t::num_threads threads. Cost: every visible tile each frame.
+// frame, in vertical strips on env_t::num_threads threads, leaving out what the plainly filled
+// windows drawn after it hide whole. Cost: every visible tile each frame.
 #pragma once
 
 #include <atomic>
+#include <vector>
 
 #include "dataobj/koord.h"
 #include "display/scr_coord.h"
+#include "display/screen_covers.h"
 #include "jortypes.h"
 
 class karte_t;
@@ -51,8 +54,15 @@ private:
     // Draws the cursor's tile outline and the cursor object.
     void display_cursor();
 
+    // Takes the windows' covers for this frame and marks for sending what the last frame's
+    // covers hid and these do not, which the view now paints without its tiles being dirty.
+    void take_covers(const scr_rect& area, bool all_dirty);
+
     karte_t* welt;
     viewport_t* viewport;
+    // What the windows drawn after the view paint over whole this frame, and last frame.
+    screen_covers_t covers;
+    std::vector<scr_rect> last_covers;
     // Written by every drawing thread that meets a position outside the map.
     std::atomic<bool> outside_visible{true};
 };

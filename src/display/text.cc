@@ -38,6 +38,18 @@ inline uint8 get_h_mask(int xc, int left, int right) {
     return mask;
 }
 
+// For each byte of glyph bits, the eight pixels' masks (bit 7 the leftmost pixel): a glyph row
+// is written eight pixels at once, where testing bit by bit branches at every pixel.
+struct glyph_row_masks_t {
+    PIXVAL m[256][8];
+    constexpr glyph_row_masks_t() : m() {
+        for (int set = 0; set < 256; set++)
+            for (int bit = 0; bit < 8; bit++)
+                m[set][bit] = (set & (0x80 >> bit)) ? PIXVAL(0xFFFF) : PIXVAL(0);
+    }
+};
+constexpr glyph_row_masks_t glyph_row_masks;
+
 // The translated ellipsis and the current language's width of it; a language whose width was
 // never measured (0) gets the ellipsis measured in the current font.
 const char* get_ellipsis(int& width) {
@@ -231,9 +243,17 @@ int display_text_proportional_len_clip_rgb(scr_coord_val x_in, scr_coord_val y_i
             if (mask == 0) continue;
             const uint8* bits = glyph + column * FONT_GLYPH_SECOND_COLUMN;
             PIXVAL* dst = textur + (size_t)(y + top) * row_length + xc;
+            // All eight pixels inside the clip: unset ones may be written back unchanged.
+            const bool whole = xc >= cL && xc + 8 <= cR;
             for (int row = top; row < rows; row++, dst += row_length) {
                 const uint8 set = bits[row] & mask;
                 if (set == 0) continue;
+                if (whole) {
+                    const PIXVAL* m = glyph_row_masks.m[set];
+                    for (int bit = 0; bit < 8; bit++)
+                        dst[bit] = PIXVAL((dst[bit] & ~m[bit]) | (color & m[bit]));
+                    continue;
+                }
                 for (int bit = 0; bit < 8; bit++) {
                     if (set & (0x80 >> bit)) dst[bit] = color;
                 }

@@ -120,8 +120,7 @@ void gui_frame_t::draw(scr_coord pos, scr_size size) {
             display_img_stretch(gui_theme_t::windowback, scr_rect(pos.x, pos.y + t, size.w, size.h - t));
         } else {
             // A theme pak without a window background: a plain body keeps the content readable.
-            display_fillbox_wh_clip_rgb(pos.x, pos.y + t, size.w, size.h - t, color_idx_to_rgb(COL_WHITE - 3),
-                                        true);
+            win_fill_shown(pos.x, pos.y + t, size.w, size.h - t, color_idx_to_rgb(COL_WHITE - 3));
         }
         if (dirty) mark_rect_dirty_wc(pos.x, pos.y, pos.x + size.w, pos.y + t);
     } else {

@@ -1037,16 +1037,22 @@ void subtract_rect(const scr_rect& r, const scr_rect& cut, std::vector<scr_rect>
         out.push_back(scr_rect(x1, y0, scr_coord_val(r.get_right() - x1), scr_coord_val(y1 - y0)));
 }
 
-// The smallest rectangle holding what of paint the covers leave visible; empty when they hide
-// all of it. Past a few dozen pieces the rest of the covers are not looked at.
-scr_rect visible_part(const scr_rect& paint, const std::vector<scr_rect>& covers) {
-    std::vector<scr_rect> pieces{paint}, next;
+// What of paint the covers leave visible, as disjoint pieces; none when they hide all of it.
+// Past a few dozen pieces the rest of the covers are not looked at.
+void visible_pieces(const scr_rect& paint, const std::vector<scr_rect>& covers,
+                    std::vector<scr_rect>& pieces) {
+    std::vector<scr_rect> next;
+    pieces.assign(1, paint);
     for (const scr_rect& cut : covers) {
         if (pieces.empty() || pieces.size() > 32) break;
         next.clear();
         for (const scr_rect& p : pieces) subtract_rect(p, cut, next);
         pieces.swap(next);
     }
+}
+
+// The smallest rectangle holding the pieces; empty without any.
+scr_rect bounding_box(const std::vector<scr_rect>& pieces) {
     if (pieces.empty()) return scr_rect();
     scr_coord_val x0 = pieces[0].x, y0 = pieces[0].y, x1 = pieces[0].get_right(), y1 = pieces[0].get_bottom();
     for (const scr_rect& p : pieces) {
@@ -1058,7 +1064,52 @@ scr_rect visible_part(const scr_rect& paint, const std::vector<scr_rect>& covers
     return scr_rect(x0, y0, scr_coord_val(x1 - x0), scr_coord_val(y1 - y0));
 }
 
+// The visible pieces of the window being drawn, while one partly hidden is drawn.
+std::vector<scr_rect> shown_pieces;
+bool drawing_in_pieces = false;
+
+// What of the screen the window paints over whole when drawn: its plainly filled body and
+// title bar; empty for a rolled up or see-through window.
+scr_rect cover_of(const jorwin_t& w) {
+    if (w.rollup || !w.gui->is_opaque() || !w.gui->filled_its_body()) return scr_rect();
+    const scr_size s = w.gui->get_windowsize();
+    const scr_coord_val below_title = w.flags.title ? 0 : w.gui->get_pos().y;
+    return scr_rect(w.pos.x, scr_coord_val(w.pos.y + below_title), s.w, scr_coord_val(s.h - below_title));
+}
+
 } // namespace
+
+void win_get_covers(std::vector<scr_rect>& out) {
+    out.clear();
+    for (const jorwin_t& w : wins()) {
+        if (on_kill_list(w.gui)) continue;
+        const scr_rect r = cover_of(w);
+        if (!r.is_empty()) out.push_back(r);
+    }
+}
+
+bool win_shows(const scr_rect& r) {
+    if (!drawing_in_pieces) return true;
+    // Touching edges count as overlapping, as for the clip.
+    for (const scr_rect& p : shown_pieces)
+        if (r.x <= p.get_right() && p.x <= r.get_right() && r.y <= p.get_bottom() && p.y <= r.get_bottom())
+            return true;
+    return false;
+}
+
+void win_fill_shown(scr_coord_val x, scr_coord_val y, scr_coord_val w, scr_coord_val h, PIXVAL colour) {
+    if (!drawing_in_pieces) {
+        display_fillbox_wh_clip_rgb(x, y, w, h, colour, true);
+        return;
+    }
+    for (const scr_rect& p : shown_pieces) {
+        const scr_coord_val x0 = std::max(x, p.x), y0 = std::max(y, p.y);
+        const scr_coord_val x1 = std::min(scr_coord_val(x + w), p.get_right());
+        const scr_coord_val y1 = std::min(scr_coord_val(y + h), p.get_bottom());
+        if (x0 < x1 && y0 < y1)
+            display_fillbox_wh_clip_rgb(x0, y0, scr_coord_val(x1 - x0), scr_coord_val(y1 - y0), colour, true);
+    }
+}
 
 void display_all_win() {
     // Drawing may happen inside a window's event (the interrupt check of a save it started):
@@ -1083,13 +1134,8 @@ void display_all_win() {
     std::vector<gui_frame_t*> frames;
     std::vector<scr_rect> covers(list.size());
     for (size_t i = 0; i < list.size(); i++) {
-        const jorwin_t& w = list[i];
-        frames.push_back(w.gui);
-        if (w.rollup || !w.gui->is_opaque() || !w.gui->filled_its_body()) continue;
-        const scr_size s = w.gui->get_windowsize();
-        const scr_coord_val below_title = w.flags.title ? 0 : w.gui->get_pos().y;
-        covers[i] =
-            scr_rect(w.pos.x, scr_coord_val(w.pos.y + below_title), s.w, scr_coord_val(s.h - below_title));
+        frames.push_back(list[i].gui);
+        covers[i] = cover_of(list[i]);
     }
     std::vector<scr_rect> above;
     for (size_t n = 0; n < frames.size(); n++) {
@@ -1103,7 +1149,12 @@ void display_all_win() {
         const scr_size ws = f->get_windowsize();
         const scr_rect paint(scr_coord_val(w.pos.x - 1), scr_coord_val(w.pos.y - 1), scr_coord_val(ws.w + 3),
                              scr_coord_val(ws.h + 3));
-        const scr_rect shown = above.empty() ? paint : visible_part(paint, above);
+        if (above.empty()) {
+            shown_pieces.assign(1, paint);
+        } else {
+            visible_pieces(paint, above, shown_pieces);
+        }
+        const scr_rect shown = bounding_box(shown_pieces);
         if (shown.is_empty()) {
             w.flags.help = f->get_help_filename() != nullptr;
             continue;
@@ -1134,7 +1185,9 @@ void display_all_win() {
             display_ddd_box_clip_rgb(w.pos.x - 1, top_y, s.w + 2, h, title, title);
         }
         if (!w.rollup) {
+            drawing_in_pieces = shown_pieces.size() > 1;
             f->draw(w.pos, s);
+            drawing_in_pieces = false;
             const int j = find_index(f);
             if (j >= 0 && f->get_resizemode() != gui_frame_t::no_resize) draw_resize_corner(list[size_t(j)]);
         }

@@ -5,7 +5,9 @@
 #pragma once
 
 #include <cstddef>
+#include <vector>
 
+#include "display/jorgraph.h"
 #include "display/scr_coord.h"
 #include "jortypes.h"
 
@@ -188,6 +190,15 @@ karte_t* win_get_world();
 void win_display_flush(double konto);
 // Draws the windows from the bottom to the top.
 void display_all_win();
+// The screen rectangles that the next display_all_win() paints over whole (the plainly filled
+// windows that are not about to close), bottom to top.
+void win_get_covers(std::vector<scr_rect>& out);
+// Whether any of the rectangle shows of the window being drawn (always outside of drawing one):
+// what the windows above it paint over need not be drawn.
+bool win_shows(const scr_rect& r);
+// Fills the rectangle (clipped) with colour where the window being drawn shows, leaving out
+// what the windows above it paint over; the whole rectangle outside of drawing a window.
+void win_fill_shown(scr_coord_val x, scr_coord_val y, scr_coord_val w, scr_coord_val h, PIXVAL colour);
 // Height of the status bar: font height + 2, at least 15.
 scr_coord_val win_get_statusbar_height();
 // Marks the world for a full redraw.

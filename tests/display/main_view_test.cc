@@ -18,6 +18,9 @@
 #include "display/jorgraph.h"
 #include "display/main_view.h"
 #include "display/viewport.h"
+#include "gui/gui_frame.h"
+#include "gui/gui_theme.h"
+#include "gui/jorwin.h"
 #include "jorplan.h"
 #include "jorworld.h"
 #include "obj/zeiger.h"
@@ -187,6 +190,77 @@ TEST_F(main_view_test, underground_views_draw_on_black_alike_on_all_threads) {
     }
     grund_t::set_underground_mode(grund_t::ugm_none, 0);
     world->update_underground();
+}
+
+// A window over the view that may deny that it hides what lies beneath.
+struct cover_window_t : gui_frame_t {
+    bool cover = true;
+    cover_window_t() : gui_frame_t("Cover") {}
+    bool filled_its_body() const override { return cover && gui_frame_t::filled_its_body(); }
+};
+
+// The view leaves out only what the plain windows drawn after it hide: beneath them the pixels
+// keep what was there, and once the windows are drawn the frame is the one drawing the whole
+// view gives, on one thread and on four, in the middle of the map, beyond its edge (the
+// background) and underground, and after a window moved, became see-through or closed.
+TEST_F(main_view_test, what_plain_windows_hide_is_left_out_and_the_frame_stays_the_same) {
+    gui_theme_t::init_gui_defaults();
+    // The first is tall enough for a ground (two tiles high with its walls) to lie wholly beneath.
+    const scr_rect places[] = {{20, 36, 300, 250}, {250, 80, 160, 150}, {330, 30, 140, 220}};
+    std::vector<cover_window_t*> wins;
+    for (const scr_rect& r : places) {
+        auto* w = new cover_window_t();
+        w->set_windowsize(scr_size(r.w, r.h));
+        create_win(r.x, r.y, w, w_info, magic_none);
+        wins.push_back(w);
+    }
+    const int row = fake_platform_t::row_length;
+    auto pixel = [&](int x, int y) { return fake_platform_t::buffer[(size_t)y * row + x]; };
+    auto drawn = [&](bool covers) {
+        for (cover_window_t* w : wins) w->cover = covers;
+        std::fill(fake_platform_t::buffer.begin(), fake_platform_t::buffer.end(), 0x1234);
+        view->display(true);
+        const scr_coord body = win_get_pos(wins[0]) + scr_coord(150, 160);
+        const PIXVAL under = pixel(body.x, body.y);
+        display_all_win();
+        EXPECT_EQ(under == 0x1234, covers) << "beneath the first window's body";
+        return fake_platform_t::buffer;
+    };
+    const struct {
+        koord3d at;
+        uint8 underground;
+    } views[] = {{koord3d(N / 2, N / 2, 0), grund_t::ugm_none},
+                 {koord3d(0, 0, 0), grund_t::ugm_none},
+                 {koord3d(N / 2, N / 2, 0), grund_t::ugm_all}};
+    for (int threads : {1, 4}) {
+        env_t::num_threads = (uint8)threads;
+        for (const auto& v : views) {
+            SCOPED_TRACE(testing::Message() << threads << " threads, view at " << v.at.x << "," << v.at.y
+                                            << ", underground " << (int)v.underground);
+            grund_t::set_underground_mode(v.underground, 0);
+            world->update_underground();
+            world->get_viewport()->change_world_position(v.at);
+            const std::vector<PIXVAL> whole = drawn(false);
+            EXPECT_TRUE(drawn(true) == whole);
+        }
+    }
+    grund_t::set_underground_mode(grund_t::ugm_none, 0);
+    world->update_underground();
+    // A changed cover shows the view again where it was, in the first frame after the change.
+    win_set_pos(wins[0], 4, 40);
+    const std::vector<PIXVAL> moved = drawn(false);
+    win_set_pos(wins[0], 20, 36);
+    drawn(true);
+    win_set_pos(wins[0], 4, 40);
+    EXPECT_TRUE(drawn(true) == moved);
+    wins[2]->set_transparent(50, color_idx_to_rgb(COL_WHITE));
+    const std::vector<PIXVAL> glass = drawn(false);
+    EXPECT_TRUE(drawn(true) == glass);
+    destroy_win(wins[1]);
+    wins.erase(wins.begin() + 1);
+    const std::vector<PIXVAL> closed = drawn(false);
+    EXPECT_TRUE(drawn(true) == closed);
+    destroy_all_win(true);
 }
 
 // Squares raised without recomputing their walls keep stale walls until they are prepared.

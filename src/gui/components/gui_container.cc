@@ -4,6 +4,7 @@
 #include <cassert>
 
 #include "display/jorgraph.h"
+#include "gui/jorwin.h"
 #include "jorevent.h"
 
 void gui_container_t::add_component(gui_component_t* comp) {
@@ -61,6 +62,7 @@ void gui_container_t::draw(scr_coord offset) {
         const scr_size s = c->get_size();
         // Touching edges count as overlapping.
         if (p.x > cr.xx || p.y > cr.yy || p.x + s.w < cr.x || p.y + s.h < cr.y) continue;
+        if (!win_shows(scr_rect(p, s))) continue;
         if (c == comp_focus) {
             focus_held = true;
             continue;
