@@ -260,6 +260,28 @@ void BM_genre_destroy(benchmark::State& state) {
     remove(path_of(loadsave_t::binary).c_str());
 }
 
+// The back walls of every surface ground of the generated world, row by row, read from the
+// grounds themselves as every change but a load's row pass does: "ns_per_ground" the time of one.
+void BM_genre_back_images(benchmark::State& state) {
+    if (!scene().ready) {
+        state.SkipWithError("demo pak set not found");
+        return;
+    }
+    karte_t& world = *scene().world;
+    const koord size = world.get_size();
+    double grounds = 0;
+    for (auto _ : state) {
+        for (sint16 y = 0; y < size.y; y++)
+            for (sint16 x = 0; x < size.x; x++) {
+                grund_t* gr = world.lookup_kartenboden(x, y);
+                gr->calc_back_image(gr->get_disp_height(), gr->get_disp_slope());
+            }
+        grounds += (double)size.x * size.y;
+    }
+    state.counters["ns_per_ground"] =
+        benchmark::Counter(grounds * 1e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
 // Minor page faults of the process so far: fresh pages the decoders touch.
 double page_faults() {
     rusage u;
@@ -421,6 +443,7 @@ void modes(benchmark::internal::Benchmark* b) {
 } // namespace
 
 BENCHMARK(BM_genre_memory)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_genre_back_images)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_genre_save)->Apply(modes);
 BENCHMARK(BM_genre_load)->Apply(modes);
 BENCHMARK(BM_genre_destroy)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);

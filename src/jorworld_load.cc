@@ -10,6 +10,7 @@
 #include "bauer/hausbauer.h"
 #include "bauer/vehikelbauer.h"
 #include "bauer/wegbauer_search_context.h"
+#include "boden/back_image_rows.h"
 #include "boden/grund.h"
 #include "boden/wege/weg.h"
 #include "dataobj/environment.h"
@@ -156,12 +157,15 @@ void karte_t::plans_finish_rd(sint16 x_min, sint16 x_max, sint16 y_min, sint16 y
     for (sint16 y = y_min; y < y_max; y++) {
         for (sint16 x = x_min; x < x_max; x++) {
             planquadrat_t* pl = access_nocheck(koord(x, y));
+            const size_t index = (size_t)x + (size_t)y * (size_t)width;
+            // A finished square ahead is not touched again: loading its grounds would be wasted.
             for (int stage = 0; stage < 3; stage++) {
                 const int ahead = planquadrat_t::PREFETCH_AHEAD[stage];
-                if (x + ahead < x_max) pl[ahead].prefetch(stage);
+                if (x + ahead < x_max && (finished.empty() || !finished[index + (size_t)ahead]))
+                    pl[ahead].prefetch(stage);
             }
             pl->sort_haltlist();
-            if (!finished.empty() && finished[(size_t)x + (size_t)y * (size_t)width]) continue;
+            if (!finished.empty() && finished[index]) continue;
             for (uint8 i = 0; i < pl->get_boden_count(); i++) {
                 grund_t* gr = pl->get_boden_bei(i);
                 const sint8 h = gr->get_hoehe();
@@ -186,7 +190,9 @@ namespace {
 // Whether the finishing of a square reads nothing but the squares around it, so that it can
 // run as soon as they are read: a single natural ground, land or water, with trees at most and
 // no stop, beside no tunnel mouth or bridge end (those mark the grounds they rise towards).
-bool finishes_from_neighbours(const karte_t* welt, const planquadrat_t* pl, koord k) {
+// The squares west and north are in rows when given, as the row pass noted them.
+bool finishes_from_neighbours(const karte_t* welt, const planquadrat_t* pl, koord k,
+                              const back_image_rows_t* rows) {
     if (pl->get_boden_count() != 1) return false;
     const grund_t* gr = pl->get_kartenboden();
     const grund_t::typ t = gr->get_typ();
@@ -195,6 +201,11 @@ bool finishes_from_neighbours(const karte_t* welt, const planquadrat_t* pl, koor
         if (gr->obj_bei(n)->get_typ() != obj_t::baum) return false;
     }
     for (const koord d : koord::nsew) {
+        if (rows && (d.x < 0 || d.y < 0)) {
+            const back_image_rows_t::entry_t* e = rows->at((sint16)(k.x + d.x), (sint16)(k.y + d.y));
+            if (e && (e->bits & (back_image_rows_t::tunnel | back_image_rows_t::bridge))) return false;
+            continue;
+        }
         const grund_t* next = welt->lookup_kartenboden(k + d);
         if (next && (next->get_typ() == grund_t::tunnelboden || next->get_typ() == grund_t::brueckenboden))
             return false;
@@ -220,14 +231,23 @@ void unfinish_around(const std::vector<koord>& replaced, koord size, std::vector
 
 void karte_t::finish_read_row(sint16 y, std::vector<bool>& finished) {
     const sint16 width = get_size().x;
+    back_image_rows_t* rows = back_image_rows_t::active;
     for (sint16 x = 0; x < width; x++) {
         planquadrat_t* pl = access_nocheck(koord(x, y));
-        if (pl->get_boden_count() == 0) continue;
+        if (pl->get_boden_count() == 0) {
+            if (rows) rows->note(x, y, nullptr);
+            continue;
+        }
         grund_t* gr = pl->get_kartenboden();
-        if (!finishes_from_neighbours(this, pl, koord(x, y))) {
+        if (!finishes_from_neighbours(this, pl, koord(x, y), rows)) {
             // The back walls of the squares behind and beside come first in the final pass as
             // here; the final pass draws this one again once its objects are finished.
+            if (rows) rows->current = gr;
             gr->calc_image_internal(false);
+            if (rows) {
+                rows->current = nullptr;
+                rows->note(x, y, gr);
+            }
             continue;
         }
         const sint8 h = gr->get_hoehe();
@@ -236,7 +256,12 @@ void karte_t::finish_read_row(sint16 y, std::vector<bool>& finished) {
         for (uint8 n = 0; n < gr->get_top(); n++) {
             if (obj_t* obj = gr->obj_bei(n)) obj->finish_rd();
         }
+        if (rows) rows->current = gr;
         gr->calc_image();
+        if (rows) {
+            rows->current = nullptr;
+            rows->note(x, y, gr);
+        }
         finished[(size_t)x + (size_t)y * (size_t)width] = true;
     }
 }
@@ -424,6 +449,14 @@ bool karte_t::load(loadsave_t* file) {
     const bool finish_while_reading = v > 112006;
     std::vector<bool> finished(finish_while_reading ? (size_t)W * (size_t)H : 0);
     dbg->message(LOAD_WHO, "loading tiles");
+    // The back walls of the row pass read the rows behind from here, until the pass ends.
+    struct rows_pass_t {
+        back_image_rows_t rows;
+        explicit rows_pass_t(sint16 width) : rows(width) { back_image_rows_t::active = &rows; }
+        ~rows_pass_t() { end(); }
+        void end() { back_image_rows_t::active = nullptr; }
+    } rows_pass(finish_while_reading ? W : 1);
+    if (!finish_while_reading) rows_pass.end();
     for (sint16 y = 0; y < H; y++) {
         for (sint16 x = 0; x < W && !file->is_error(); x++)
             access_nocheck(koord(x, y))->rdwr(file, koord(x, y));
@@ -435,6 +468,7 @@ bool karte_t::load(loadsave_t* file) {
         ls.set_progress((uint32)y / 2);
     }
     if (finish_while_reading) finish_read_row((sint16)(H - 1), finished);
+    rows_pass.end();
     // The records after the squares may still replace grounds of finished squares.
     std::vector<koord> replaced;
     struct collect_t {

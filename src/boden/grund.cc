@@ -325,9 +325,11 @@ void grund_t::rdwr(loadsave_t* file) {
     file->start_tag("grund_t");
     const koord k = pos.get_2d();
     const bool loading = file->is_loading();
-    sint8 z_w = welt->get_water_hgt(k);
+    // Loading reads both heights from the record: only saving works them out.
+    sint8 z_w = loading ? 0 : welt->get_water_hgt(k);
     sint8 z = pos.z;
-    if ((get_typ() == boden || get_typ() == wasser) && pos.z <= z_w && welt->lookup_hgt(k) <= z_w) {
+    if (!loading && (get_typ() == boden || get_typ() == wasser) && pos.z <= z_w &&
+        welt->lookup_hgt(k) <= z_w) {
         z = welt->lookup_hgt(k);
     }
 

@@ -320,6 +320,11 @@ protected:
     void set_back_imageid(sint8 id) { back_imageid = id; }
 
 private:
+    // calc_back_image without an underground view on a surface ground of a world: every ground
+    // shows at its own height and slope, so neither visibility nor shown heights are asked. The
+    // neighbours come from the world or from a load's rows (grund_images.cc has both).
+    template <class neighbours_t>
+    void calc_surface_back_image(sint8 hgt, slope_t::type slope_this, const neighbours_t& neighbours);
     // Climate, water and snow transitions over the ground picture.
     void display_transitions(sint16 xpos, sint16 ypos, sint8 clip_num) const;
     // get_weg on a ground that has a way.

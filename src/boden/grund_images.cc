@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "boden/back_image_rows.h"
 #include "boden/wege/weg.h"
 #include "dataobj/environment.h"
 #include "descriptor/ground_desc.h"
@@ -33,6 +34,42 @@ corners_t corners_of(slope_t::type s) {
     return corners_t{(sint8)slope_t::corner_sw(s), (sint8)slope_t::corner_se(s), (sint8)slope_t::corner_ne(s),
                      (sint8)slope_t::corner_nw(s)};
 }
+
+// The surface grounds of the world as the back walls' neighbours.
+struct live_neighbours_t {
+    const karte_t* welt;
+    using ref = const grund_t*;
+    ref at(sint16 x, sint16 y) const { return welt->lookup_kartenboden(x, y); }
+    static bool present(ref g) { return g != nullptr; }
+    static int hgt(ref g) { return g->get_hoehe(); }
+    static slope_t::type slope(ref g) { return g->get_grund_hang(); }
+    static sint8 back_imageid(ref g) { return g->get_back_imageid(); }
+    static bool tunnel(ref g) { return g->ist_tunnel(); }
+    static bool fundament(ref g) { return g->get_typ() == grund_t::fundament; }
+    static bool water(ref g) { return g->is_water(); }
+    static back_image_rows_t::hide_terms_t terms(ref g) {
+        const corners_t c = corners_of(g->get_grund_hang());
+        return back_image_rows_t::hide_terms(g->get_hoehe(), c.sw, c.se, c.ne, c.nw, g->get_back_imageid());
+    }
+};
+
+// The same grounds as a load's row pass noted them.
+struct row_neighbours_t {
+    const back_image_rows_t* rows;
+    using ref = const back_image_rows_t::entry_t*;
+    ref at(sint16 x, sint16 y) const {
+        ref e = rows->at(x, y);
+        return e && e->bits ? e : nullptr;
+    }
+    static bool present(ref e) { return e != nullptr; }
+    static int hgt(ref e) { return e->hgt; }
+    static slope_t::type slope(ref e) { return (slope_t::type)e->slope; }
+    static sint8 back_imageid(ref e) { return e->back_imageid; }
+    static bool tunnel(ref e) { return e->bits & back_image_rows_t::tunnel; }
+    static bool fundament(ref e) { return e->bits & back_image_rows_t::fundament; }
+    static bool water(ref e) { return e->bits & back_image_rows_t::water; }
+    static back_image_rows_t::hide_terms_t terms(ref e) { return e->terms; }
+};
 
 } // namespace
 
@@ -151,6 +188,14 @@ void grund_t::calc_back_image(sint8 hgt, slope_t::type slope_this) {
         back_imageid = 0;
         return;
     }
+    if (underground_mode == ugm_none && welt) {
+        const back_image_rows_t* rows = back_image_rows_t::active;
+        if (rows && rows->current == this)
+            calc_surface_back_image(hgt, slope_this, row_neighbours_t{rows});
+        else
+            calc_surface_back_image(hgt, slope_this, live_neighbours_t{welt});
+        return;
+    }
     const int s = env_t::pak_tile_height_step;
     const corners_t own = corners_of(slope_this);
     const int sw = own.sw, nw = own.nw, ne = own.ne;
@@ -159,13 +204,17 @@ void grund_t::calc_back_image(sint8 hgt, slope_t::type slope_this) {
     sint16 corners_add[BACK_CORNER_COUNT] = {0, 0, 0};
     int back = 0;
     bool is_building = get_typ() == fundament;
-    const bool isvisible = is_visible();
+    // Without an underground view every surface ground shows.
+    const bool isvisible = underground_mode == ugm_none || is_visible();
     bool fence[BACK_WALL_COUNT] = {false, false};
 
-    clear_flag(draw_as_obj);
-    for (int k = 0; k < 2; k++) {
-        const weg_t* w = get_weg_nr(k);
-        if (w && w->get_desc() && w->get_desc()->is_draw_as_obj()) set_flag(draw_as_obj);
+    // Decided here and stored once at the end: the flags byte is shared, each change a locked write.
+    bool as_obj = false;
+    if (hat_wege()) {
+        for (int k = 0; k < 2; k++) {
+            const weg_t* w = get_weg_nr(k);
+            if (w && w->get_desc() && w->get_desc()->is_draw_as_obj()) as_obj = true;
+        }
     }
 
     const koord k2 = pos.get_2d();
@@ -195,7 +244,7 @@ void grund_t::calc_back_image(sint8 hgt, slope_t::type slope_this) {
             if (isvisible && !gr_visible) {
                 diff1++;
                 diff2++;
-                set_flag(draw_as_obj);
+                as_obj = true;
                 fence[i] = corner_a == corner_b;
             } else if (!isvisible && gr_visible) {
                 diff1 = std::max<sint8>(diff1, 1);
@@ -234,7 +283,7 @@ void grund_t::calc_back_image(sint8 hgt, slope_t::type slope_this) {
 
     // A ground rising above the tiles behind it must be drawn after their objects.
     static const koord testdir[BACK_CORNER_COUNT] = {koord(-1, 0), koord(-1, -1), koord(0, -1)};
-    for (int step = 0; step < MAXIMUM_HIDE_TEST_DISTANCE && !get_flag(draw_as_obj) && welt; step++) {
+    for (int step = 0; step < MAXIMUM_HIDE_TEST_DISTANCE && !as_obj && welt; step++) {
         sint16 test[BACK_CORNER_COUNT];
         for (int j = 0; j < BACK_CORNER_COUNT; j++) test[j] = (sint16)(corners[j] + 1);
         for (int i = 0; i < BACK_CORNER_COUNT; i++) {
@@ -272,7 +321,7 @@ void grund_t::calc_back_image(sint8 hgt, slope_t::type slope_this) {
             if (test[j] <= corners[j]) all_above = false;
         }
         if (any_below) {
-            set_flag(draw_as_obj);
+            as_obj = true;
             break;
         }
         if (all_above) break;
@@ -283,4 +332,111 @@ void grund_t::calc_back_image(sint8 hgt, slope_t::type slope_this) {
         if (fence_offset) back = BIID_ENCODE_FENCE_OFFSET + fence_offset;
     }
     back_imageid = (sint8)(is_building ? -back : back);
+    if (as_obj != get_flag(draw_as_obj)) {
+        if (as_obj)
+            set_flag(draw_as_obj);
+        else
+            clear_flag(draw_as_obj);
+    }
+}
+
+template <class neighbours_t>
+void grund_t::calc_surface_back_image(sint8 hgt, slope_t::type slope_this, const neighbours_t& nb) {
+    using N = neighbours_t;
+    const int s = env_t::pak_tile_height_step;
+    const corners_t own = corners_of(slope_this);
+    const int sw = own.sw, nw = own.nw, ne = own.ne;
+    // Heights in pixels stay far inside 16 bits, so plain ints give the same sums and minima.
+    int corners[BACK_CORNER_COUNT] = {s * (hgt + sw), s * (hgt + nw), s * (hgt + ne)};
+    int corners_add[BACK_CORNER_COUNT] = {0, 0, 0};
+    int back = 0;
+    bool is_building = get_typ() == fundament;
+    bool fence[BACK_WALL_COUNT] = {false, false};
+    bool as_obj = false;
+    const bool ways = hat_wege();
+    if (ways) {
+        for (int k = 0; k < 2; k++) {
+            const weg_t* w = get_weg_nr(k);
+            if (w && w->get_desc() && w->get_desc()->is_draw_as_obj()) as_obj = true;
+        }
+    }
+
+    const sint16 x = pos.x, y = pos.y;
+    const typename N::ref wall_neighbour[BACK_WALL_COUNT] = {nb.at((sint16)(x - 1), y),
+                                                             nb.at(x, (sint16)(y - 1))};
+    for (int i = 0; i < BACK_WALL_COUNT; i++) {
+        const typename N::ref gr = wall_neighbour[i];
+        if (!N::present(gr)) continue;
+        const int a = i == 0 ? sw : nw;
+        const int b = i == 0 ? nw : ne;
+        const int back_height = std::min(a, b);
+        const int corner_a = a - back_height;
+        const int corner_b = b - back_height;
+        const corners_t c = corners_of(N::slope(gr));
+        const int H = N::hgt(gr);
+        const sint8 diff1 = (sint8)(H + (i == 0 ? c.se : c.sw) - (hgt + back_height));
+        const sint8 diff2 = (sint8)(H + (i == 0 ? c.ne : c.se) - (hgt + back_height));
+        if ((diff1 < corner_a || diff2 < corner_b) && corner_a == corner_b) {
+            const ribi_t::ribi towards = i == 0 ? ribi_t::nsew[3] : ribi_t::nsew[0];
+            bool way_over_edge = false;
+            if (ways) {
+                for (int k = 0; k < 2; k++) {
+                    const weg_t* w = get_weg_nr(k);
+                    if (w && (w->get_ribi_unmasked() & towards)) way_over_edge = true;
+                }
+            }
+            fence[i] = !way_over_edge && !(is_water() && N::water(gr));
+        }
+        if ((diff1 > corner_a || diff2 > corner_b) && (diff1 > 0 || diff2 > 0)) {
+            back += get_back_image_from_diff(diff1, diff2) * (i == 0 ? 1 : WALL_IMAGE_COUNT);
+            if (N::fundament(gr)) is_building = true;
+        }
+        if (diff1 > corner_a) corners_add[i] = std::max(corners_add[i], s * (diff1 - corner_a));
+        if (diff2 > corner_b) corners_add[i + 1] = std::max(corners_add[i + 1], s * (diff2 - corner_b));
+    }
+    for (int j = 0; j < BACK_CORNER_COUNT; j++) corners[j] += corners_add[j];
+
+    // A ground rising above the tiles behind it must be drawn after their objects.
+    static const koord testdir[BACK_CORNER_COUNT] = {koord(-1, 0), koord(-1, -1), koord(0, -1)};
+    for (int step = 0; step < MAXIMUM_HIDE_TEST_DISTANCE && !as_obj; step++) {
+        int test[BACK_CORNER_COUNT] = {corners[0] + 1, corners[1] + 1, corners[2] + 1};
+        for (int i = 0; i < BACK_CORNER_COUNT; i++) {
+            const typename N::ref gr = step == 0 && i != 1 ? wall_neighbour[i == 0 ? 0 : 1]
+                                                           : nb.at((sint16)(x - step + testdir[i].x),
+                                                                   (sint16)(y - step + testdir[i].y));
+            if (!N::present(gr)) continue;
+            const slope_t::type S = N::slope(gr);
+            // A tunnel mouth that does not face this ground is taken as flat.
+            const back_image_rows_t::hide_terms_t t =
+                step == 0 && i != 1 && S != slope_t::flat && N::tunnel(gr) &&
+                        ribi_t::reverse_single(ribi_type(S)) != ribi_type(testdir[i])
+                    ? back_image_rows_t::hide_terms(N::hgt(gr), 0, 0, 0, 0, N::back_imageid(gr))
+                    : N::terms(gr);
+            if (i > 0) test[i - 1] = std::min(test[i - 1], t.a + 32 * (step + 2 - i));
+            test[i] = std::min(test[i], t.b + 32 * step);
+            if (i < 2) test[i + 1] = std::min(test[i + 1], t.c + 32 * (step + i));
+        }
+        bool any_below = false, all_above = true;
+        for (int j = 0; j < BACK_CORNER_COUNT; j++) {
+            if (test[j] < corners[j]) any_below = true;
+            if (test[j] <= corners[j]) all_above = false;
+        }
+        if (any_below) {
+            as_obj = true;
+            break;
+        }
+        if (all_above) break;
+    }
+
+    if (back == 0) {
+        const int fence_offset = (fence[0] ? 1 : 0) + (fence[1] ? 2 : 0);
+        if (fence_offset) back = BIID_ENCODE_FENCE_OFFSET + fence_offset;
+    }
+    back_imageid = (sint8)(is_building ? -back : back);
+    if (as_obj != get_flag(draw_as_obj)) {
+        if (as_obj)
+            set_flag(draw_as_obj);
+        else
+            clear_flag(draw_as_obj);
+    }
 }
