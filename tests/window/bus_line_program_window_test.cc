@@ -411,7 +411,7 @@ TEST_F(bus_line_program_window_test, the_built_game_plays_a_bus_line_that_carrie
     ASSERT_FALSE(start_save.empty()) << "Ctrl+S saved nothing";
     ASSERT_TRUE(load(start_save));
 
-    // ---- the line planned on the saved world: one of the biggest towns with the town nearest
+    // ---- the line planned on the saved world: a town as big as will do with the town nearest
     // to it, their stop sites low on the screen below the windows that open above the clicks;
     // the view zoomed out as little as will do and jumped to a square north of their middle
     player_t* player = world.get_player(0);
@@ -427,8 +427,8 @@ TEST_F(bus_line_program_window_test, the_built_game_plays_a_bus_line_that_carrie
     };
     stadt_t *a = nullptr, *b = nullptr;
     std::vector<koord3d> sites;
-    for (int z = 0; z <= 5 && !a; z++) {
-        for (size_t i = 0; i < towns.size() && i < 4 && !a; i++) {
+    for (int z = 0; z <= 4 && !a; z++) {
+        for (size_t i = 0; i < towns.size() && !a; i++) {
             stadt_t* t = towns[i];
             stadt_t* near = nullptr;
             for (stadt_t* u : towns) {
@@ -450,6 +450,11 @@ TEST_F(bus_line_program_window_test, the_built_game_plays_a_bus_line_that_carrie
                     sites.push_back(site);
                 }
                 if (sites.size() < 3) continue;
+                // The road tool must find a way between the towns (it builds no bridges).
+                way_builder_t builder(player);
+                builder.init_builder(way_builder_t::strasse, way_builder_t::get_desc("road"));
+                builder.calc_route(road_of(t), road_of(near));
+                if (builder.get_count() < 2) break;
                 zoom_steps = z;
                 jumped_to = k;
                 a = t;
