@@ -10,11 +10,16 @@
 // 1 for a company the world removed, whose figures are those of its last month. The world's
 // settings take the program's configuration (config/jorvconf.tab) as a game's start does, over the
 // genre world's size, towns and factories; JOR_AI_CONFIG=0 leaves it out, for the figures of the
-// bare settings.
+// bare settings. With JOR_AI_LINES=1 each line's stops also list the factories they serve with
+// their stores, each company's roads say how many were roads before it came, and the world's
+// supply links their lengths; JOR_AI_LOG=1 writes the program's messages (the companies' plans
+// among them) to standard error.
 #include <benchmark/benchmark.h>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "bauer/fabrikbauer.h"
 #include "boden/grund.h"
@@ -22,14 +27,18 @@
 #include "dataobj/environment.h"
 #include "dataobj/schedule.h"
 #include "dataobj/tabfile.h"
+#include "dataobj/ware_production.h"
 #include "descriptor/building_desc.h"
 #include "descriptor/building_tile_desc.h"
+#include "descriptor/goods_desc.h"
 #include "descriptor/way_desc.h"
 #include "genre_world.h"
 #include "jorcity.h"
 #include "jorconvoi.h"
+#include "jorfab.h"
 #include "jorhalt.h"
 #include "jorline.h"
+#include "jortool.h"
 #include "jorworld.h"
 #include "obj/gebaeude.h"
 #include "player/finance.h"
@@ -96,6 +105,41 @@ uint32 manhattan(koord a, koord b) {
     return (uint32)(std::abs(a.x - b.x) + std::abs(a.y - b.y));
 }
 
+// A factory's stores in whole units, and whether each input still orders: a stop whose factory
+// orders nothing gets nothing for it, and a full-load truck there waits.
+void print_stores(const fabrik_t* f) {
+    printf("    serves %s (%d,%d), status %d, base production %d:", f->get_name(), f->get_pos().x,
+           f->get_pos().y, (int)f->get_status(), (int)f->get_base_production());
+    for (const ware_production_t& w : f->get_input())
+        printf(" in %s %d/%d%s", w.get_typ()->get_name(), (int)(w.menge >> fabrik_t::precision_bits),
+               (int)(w.max >> fabrik_t::precision_bits), w.placing_orders ? " ordering" : " not ordering");
+    for (const ware_production_t& w : f->get_output())
+        printf(" out %s %d/%d", w.get_typ()->get_name(), (int)(w.menge >> fabrik_t::precision_bits),
+               (int)(w.max >> fabrik_t::precision_bits));
+    printf("\n");
+}
+
+// How far the world's factories lie from their suppliers: the links the freight companies build.
+void print_supply_links(karte_t& world) {
+    std::vector<uint32> links, nearest;
+    for (const fabrik_t* f : world.get_fab_list()) {
+        uint32 best = UINT32_MAX;
+        for (koord q : f->get_suppliers()) {
+            const uint32 d = manhattan(q, f->get_pos().get_2d());
+            links.push_back(d);
+            best = std::min(best, d);
+        }
+        if (best != UINT32_MAX) nearest.push_back(best);
+    }
+    if (links.empty()) return;
+    std::sort(links.begin(), links.end());
+    std::sort(nearest.begin(), nearest.end());
+    printf("supply links: %zu, length median %u, 90%% below %u, longest %u; a consumer's nearest supplier: "
+           "median %u\n",
+           links.size(), links[links.size() / 2], links[links.size() * 9 / 10], links.back(),
+           nearest[nearest.size() / 2]);
+}
+
 void print_lines(karte_t& world, const player_t* p) {
     vector_tpl<linehandle_t> lines;
     const_cast<player_t*>(p)->jorlinemgmt.get_lines(0, &lines);
@@ -120,6 +164,12 @@ void print_lines(karte_t& world, const player_t* p) {
             printf(" (%d,%d)%s", k.x, k.y, c ? c->get_name() : "-");
         }
         printf("\n");
+        for (uint8 i = 0; i < n; i++) {
+            const halthandle_t h = haltestelle_t::get_halt(s->get_entry(i).pos, p);
+            if (!h.is_bound() || h->get_fab_list().empty()) continue;
+            printf("   stop %u:\n", i);
+            for (const fabrik_t* f : h->get_fab_list()) print_stores(f);
+        }
     }
 }
 
@@ -148,6 +198,43 @@ void print_stops(const player_t* p) {
     }
     printf("  stops, 3 months: happy %lld unhappy %lld no route %lld walked %lld\n", (long long)happy,
            (long long)unhappy, (long long)no_route, (long long)walked);
+}
+
+// Where the world had a road before the companies came, by tile.
+std::vector<bool> roads_at_start(karte_t& world) {
+    const sint16 w = world.get_size().x, h = world.get_size().y;
+    std::vector<bool> road((size_t)w * h);
+    for (sint16 y = 0; y < h; y++)
+        for (sint16 x = 0; x < w; x++) {
+            const grund_t* gr = world.lookup_kartenboden(koord(x, y));
+            road[(size_t)y * w + x] = gr && gr->get_weg(road_wt);
+        }
+    return road;
+}
+
+// The company's roads: how many it took over from a road standing at the start, and how many
+// touch a road of someone else (junctions, or a road built beside another).
+void print_roads(karte_t& world, const player_t* p, const std::vector<bool>& road_at_start) {
+    const sint16 w = world.get_size().x, h = world.get_size().y;
+    uint32 owned = 0, was_road = 0, beside_other = 0;
+    for (sint16 y = 0; y < h; y++)
+        for (sint16 x = 0; x < w; x++) {
+            const grund_t* gr = world.lookup_kartenboden(koord(x, y));
+            const weg_t* r = gr ? gr->get_weg(road_wt) : nullptr;
+            if (!r || r->get_owner() != p) continue;
+            owned++;
+            if (road_at_start[(size_t)y * w + x]) was_road++;
+            for (koord d : {koord(1, 0), koord(-1, 0), koord(0, 1), koord(0, -1)}) {
+                const grund_t* n = world.lookup_kartenboden(koord(x, y) + d);
+                const weg_t* o = n ? n->get_weg(road_wt) : nullptr;
+                if (o && o->get_owner() != p) {
+                    beside_other++;
+                    break;
+                }
+            }
+        }
+    printf("  roads: %u tiles, %u of them roads already at the start, %u beside another's road\n", owned,
+           was_road, beside_other);
 }
 
 void print_property(karte_t& world, const player_t* p) {
@@ -194,6 +281,13 @@ void BM_ai_genre_months(benchmark::State& state) {
     // The game's own pace: the program setting a new game's companies start with.
     const uint32 speed = env_t::default_ai_construction_speed;
     env_t::default_ai_construction_speed = 8000;
+    const uint8 verbose = env_t::verbose_debug;
+    const char* log = getenv("JOR_AI_LOG");
+    if (log && atoi(log) != 0) env_t::verbose_debug = 3;
+    // The general tools the companies work (stops, headquarters, remover, way remover) at the
+    // numbers the game gives them; without them a number picks whatever builder the pak set
+    // registered there.
+    tool_t::init_menu();
     const sint16 n = genre_world::side();
     const uint32 ran = months();
     built_t end[COMPANIES];
@@ -218,6 +312,9 @@ void BM_ai_genre_months(benchmark::State& state) {
         karte_t world;
         world.init(&s, nullptr);
         genre_world::start_companies(world);
+        const bool details = getenv("JOR_AI_LINES") != nullptr;
+        const std::vector<bool> road_at_start = details ? roads_at_start(world) : std::vector<bool>();
+        if (details) print_supply_links(world);
         for (int& f : first) f = -1;
         // A month's frames end a few ticks short of the month's change; the month runs on until
         // the world closes it, so the history's month 1 is the month just played.
@@ -250,11 +347,12 @@ void BM_ai_genre_months(benchmark::State& state) {
             }
             fflush(stdout);
         }
-        if (getenv("JOR_AI_LINES")) {
+        if (details) {
             for (uint8 i = 2; i < COMPANIES; i++) {
                 if (const player_t* p = world.get_player(i)) {
                     printf("company %u lines:\n", i);
                     print_property(world, p);
+                    print_roads(world, p, road_at_start);
                     print_stops(p);
                     print_lines(world, p);
                     print_convoys(world, p);
@@ -273,6 +371,8 @@ void BM_ai_genre_months(benchmark::State& state) {
         }
     }
     env_t::default_ai_construction_speed = speed;
+    env_t::verbose_debug = verbose;
+    tool_t::exit_menu();
     env_t::river_types = river_types;
     for (int i = 0; i < 10; i++) env_t::river_type[i] = river_type[i];
     factory_builder_t::new_world();

@@ -10,6 +10,7 @@ namespace {
 bool timing = false;
 double total_ms = 0;
 uint64_t count = 0;
+generation_clock::observer_t observer = nullptr;
 
 } // namespace
 
@@ -17,6 +18,12 @@ uint64_t count = 0;
 extern "C" void __real__ZN7stadt_t15step_passagiereEv(stadt_t* city);
 
 extern "C" void __wrap__ZN7stadt_t15step_passagiereEv(stadt_t* city) {
+    if (observer) {
+        observer(city, false);
+        __real__ZN7stadt_t15step_passagiereEv(city);
+        observer(city, true);
+        return;
+    }
     if (!timing) {
         __real__ZN7stadt_t15step_passagiereEv(city);
         return;
@@ -33,6 +40,10 @@ void start() {
     total_ms = 0;
     count = 0;
     timing = true;
+}
+
+void set_observer(observer_t o) {
+    observer = o;
 }
 
 void stop() {

@@ -5,7 +5,13 @@
 
 #include <cstdint>
 
+class stadt_t;
+
 namespace generation_clock {
+
+// Called around every generation step while set (null: none), timed or not.
+using observer_t = void (*)(stadt_t* city, bool after);
+void set_observer(observer_t observer);
 
 // Starts timing every generation step from zero.
 void start();

@@ -10,6 +10,7 @@ namespace {
 std::vector<search_route_recorder::search_t>* recording = nullptr;
 size_t dropped = 0;
 double searching_ms = 0;
+search_route_recorder::observer_t observer = nullptr;
 
 using routing_result = haltestelle_t::routing_result_flags;
 
@@ -23,6 +24,12 @@ extern "C" routing_result __real__ZN13haltestelle_t12search_routeEPK14quickstone
 extern "C" routing_result __wrap__ZN13haltestelle_t12search_routeEPK14quickstone_tplIS_EtbR6ware_tPS4_(
     const halthandle_t* start_halts, uint16 start_halt_count, bool no_routing_over_overcrowding, ware_t& ware,
     ware_t* return_ware) {
+    if (observer) {
+        const routing_result r = __real__ZN13haltestelle_t12search_routeEPK14quickstone_tplIS_EtbR6ware_tPS4_(
+            start_halts, start_halt_count, no_routing_over_overcrowding, ware, return_ware);
+        observer(start_halts, start_halt_count, ware, r);
+        return r;
+    }
     if (!recording) {
         return __real__ZN13haltestelle_t12search_routeEPK14quickstone_tplIS_EtbR6ware_tPS4_(
             start_halts, start_halt_count, no_routing_over_overcrowding, ware, return_ware);
@@ -47,6 +54,10 @@ extern "C" routing_result __wrap__ZN13haltestelle_t12search_routeEPK14quickstone
 }
 
 namespace search_route_recorder {
+
+void set_observer(observer_t o) {
+    observer = o;
+}
 
 void start(std::vector<search_t>* into) {
     dropped = 0;

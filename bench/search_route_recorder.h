@@ -23,6 +23,12 @@ struct search_t {
     ware_t ware;
 };
 
+// Called after every search while set (null: none), recording or not, with the packet as the
+// search left it and its result.
+using observer_t = void (*)(const halthandle_t* starts, uint16 start_count, const ware_t& ware,
+                            haltestelle_t::routing_result_flags result);
+void set_observer(observer_t observer);
+
 // Starts recording every search at the end of into; a search beyond its reserved capacity is
 // counted as dropped rather than recorded.
 void start(std::vector<search_t>* into);

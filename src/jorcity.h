@@ -219,8 +219,10 @@ public:
     sint32 get_einwohner() const;
     // The growth of this and the two previous months weighted 5, 4 and 1, in tenths.
     sint32 get_wachstum() const;
-    sint32 get_unemployed() const { return bev - arb; }
-    sint32 get_homeless() const { return bev - won; }
+    // Citizens without a job; none when the jobs outnumber them.
+    sint32 get_unemployed() const { return bev > arb ? bev - arb : 0; }
+    // Citizens without a home; none when the homes outnumber them (a new house before its people).
+    sint32 get_homeless() const { return bev > won ? bev - won : 0; }
     player_t* get_owner() const { return owner; }
     bool get_citygrowth() const { return allow_citygrowth; }
     void set_citygrowth(bool on) { allow_citygrowth = on; }

@@ -97,9 +97,12 @@ void planquadrat_t::kartenboden_setzen(grund_t* bd, bool startup) {
     reliefkarte_t::get_karte()->calc_map_pixel(bd->get_pos().get_2d());
 }
 
+std::vector<koord>* planquadrat_t::replaced_grounds = nullptr;
+
 void planquadrat_t::boden_ersetzen(grund_t* alt, grund_t* neu) {
     if (!alt || !neu || alt->is_halt())
         dbg->fatal("planquadrat_t::boden_ersetzen()", "alt && neu && !alt->is_halt()");
+    if (replaced_grounds) replaced_grounds->push_back(neu->get_pos().get_2d());
     if (ground_size <= 1) {
         data.one = neu;
         ground_size = 1;

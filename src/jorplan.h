@@ -5,6 +5,8 @@
 // square's transitions while its neighbours read the square's climate.
 #pragma once
 
+#include <vector>
+
 #include "dataobj/koord.h"
 #include "halthandle_t.h"
 #include "jortypes.h"
@@ -51,6 +53,11 @@ public:
 
     // Exchanges all fields of two squares.
     void swap(planquadrat_t& other);
+
+    // Null, or where a load that finished squares while reading them collects the positions
+    // whose grounds are replaced afterwards (factories lay the foundations of their buildings
+    // and fields then), to finish them once more.
+    static std::vector<koord>* replaced_grounds;
 
     grund_t* get_kartenboden() const { return ground_size <= 1 ? data.one : data.some[0]; }
     grund_t* get_boden_bei(uint8 i) const { return ground_size <= 1 ? data.one : data.some[i]; }

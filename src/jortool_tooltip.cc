@@ -71,9 +71,10 @@ const char* tool_tooltip::transformer(sint64 cost, sint64 maintenance, sint32 mo
     const sint32 shift = month_shift - 18;
     sint64 monthly = -maintenance;
     monthly = shift > 0 ? monthly << shift : monthly >> -shift;
-    char out[256];
-    snprintf(out, sizeof(out), "%s, %lld$ (%lld$)", translator::translate("Build drain"),
-             (long long)(-cost / 100), (long long)(monthly / 100));
-    buffer() = out;
+    // In the money format of every other price tooltip, cents and grouping included.
+    char price[128], monthly_text[128];
+    money_to_string(price, (double)-cost / 100.0);
+    money_to_string(monthly_text, (double)monthly / 100.0);
+    buffer() = std::string(translator::translate("Build drain")) + ", " + price + " (" + monthly_text + ")";
     return buffer().c_str();
 }

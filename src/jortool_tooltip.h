@@ -24,6 +24,7 @@ const char* plain(const char* name);
 // translation's other percent signs stay as they are), then ", " and the money text of
 // -cost / 100.
 const char* format_with_price(const char* format, const char* arg, sint64 cost);
-// The transformer's text: its name, price and monthly maintenance in whole currency units.
+// The transformer's text: its name, ", ", the money text of -cost / 100 and that of the monthly
+// maintenance (-maintenance shifted by month_shift - 18) in brackets, as the other price tooltips.
 const char* transformer(sint64 cost, sint64 maintenance, sint32 month_shift);
 } // namespace tool_tooltip

@@ -357,8 +357,14 @@ public:
     // Joins the server at address (ends a running network game first); on success the game file
     // that arrived is named in file_name, on failure the error is shown and false returned.
     bool join_server(const char* address, std::string& file_name);
-    // Finishes the squares of an area after loading (objects, heights, images).
-    void plans_finish_rd(sint16 x_min, sint16 x_max, sint16 y_min, sint16 y_max);
+    // Finishes the squares of an area after loading (objects, heights, images), but for those
+    // that finish_read_row marked in finished (by x + y * width).
+    void plans_finish_rd(sint16 x_min, sint16 x_max, sint16 y_min, sint16 y_max,
+                         const std::vector<bool>& finished);
+    // Finishes the squares of row y that nothing read after the squares can change, while they
+    // are still in the cache, and marks them in finished; every other surface ground gets its
+    // picture and back walls already, which the squares after it read. Rows up to y + 1 are read.
+    void finish_read_row(sint16 y, std::vector<bool>& finished);
     // Records a pak object missing while loading; the first report of a name wins.
     void add_missing_paks(const char* name, missing_level_t level);
     // The level of a name reported missing by the last load, NOT_MISSING when none.

@@ -8,10 +8,12 @@
 #include "bauer/fabrikbauer.h"
 #include "bauer/goods_manager.h"
 #include "bauer/hausbauer.h"
+#include "bauer/wegbauer_search_context.h"
 #include "boden/boden.h"
 #include "boden/grund.h"
 #include "dataobj/environment.h"
 #include "dataobj/height_map_loader.h"
+#include "dataobj/route.h"
 #include "dataobj/translator.h"
 #include "descriptor/ground_desc.h"
 #include "display/jorgraph.h"
@@ -191,6 +193,9 @@ void karte_t::init(settings_t* sets, const sint8* h_field) {
     step_mode = PAUSE_FLAG;
     jorloops = 60;
     reset_timer();
+    // The searches of generation are over: their pools, sized to the step limit, go back.
+    route_t::free_idle_pools();
+    way_search_context_t::free_idle();
     display_show_pointer(true);
     is_sound = true;
 }

@@ -1,5 +1,6 @@
 // Loading the world: the savegame order of every supported version, the rebuilding of derived
 // state, the file loader with its refusals, and the report of pak objects the savegame lacks.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -8,10 +9,12 @@
 #include "bauer/goods_manager.h"
 #include "bauer/hausbauer.h"
 #include "bauer/vehikelbauer.h"
+#include "bauer/wegbauer_search_context.h"
 #include "boden/grund.h"
 #include "boden/wege/weg.h"
 #include "dataobj/environment.h"
 #include "dataobj/powernet.h"
+#include "dataobj/route.h"
 #include "dataobj/translator.h"
 #include "descriptor/ground_desc.h"
 #include "display/jorgraph.h"
@@ -145,9 +148,11 @@ void karte_t::init_default_world() {
 
 // ---------------------------------------------------------------- finishing the squares
 
-void karte_t::plans_finish_rd(sint16 x_min, sint16 x_max, sint16 y_min, sint16 y_max) {
+void karte_t::plans_finish_rd(sint16 x_min, sint16 x_max, sint16 y_min, sint16 y_max,
+                              const std::vector<bool>& finished) {
     // Other bands update the shared extremes under the lock: only merge into them there.
     sint8 min_h = 127, max_h = -128;
+    const sint32 width = get_size().x;
     for (sint16 y = y_min; y < y_max; y++) {
         for (sint16 x = x_min; x < x_max; x++) {
             planquadrat_t* pl = access_nocheck(koord(x, y));
@@ -156,6 +161,7 @@ void karte_t::plans_finish_rd(sint16 x_min, sint16 x_max, sint16 y_min, sint16 y
                 if (x + ahead < x_max) pl[ahead].prefetch(stage);
             }
             pl->sort_haltlist();
+            if (!finished.empty() && finished[(size_t)x + (size_t)y * (size_t)width]) continue;
             for (uint8 i = 0; i < pl->get_boden_count(); i++) {
                 grund_t* gr = pl->get_boden_bei(i);
                 const sint8 h = gr->get_hoehe();
@@ -173,6 +179,66 @@ void karte_t::plans_finish_rd(sint16 x_min, sint16 x_max, sint16 y_min, sint16 y
     std::lock_guard<std::mutex> lock(height_mutex);
     if (min_h < min_height) min_height = min_h;
     if (max_h > max_height) max_height = max_h;
+}
+
+namespace {
+
+// Whether the finishing of a square reads nothing but the squares around it, so that it can
+// run as soon as they are read: a single natural ground, land or water, with trees at most and
+// no stop, beside no tunnel mouth or bridge end (those mark the grounds they rise towards).
+bool finishes_from_neighbours(const karte_t* welt, const planquadrat_t* pl, koord k) {
+    if (pl->get_boden_count() != 1) return false;
+    const grund_t* gr = pl->get_kartenboden();
+    const grund_t::typ t = gr->get_typ();
+    if ((t != grund_t::boden && t != grund_t::wasser) || gr->is_halt()) return false;
+    for (uint8 n = 0; n < gr->get_top(); n++) {
+        if (gr->obj_bei(n)->get_typ() != obj_t::baum) return false;
+    }
+    for (const koord d : koord::nsew) {
+        const grund_t* next = welt->lookup_kartenboden(k + d);
+        if (next && (next->get_typ() == grund_t::tunnelboden || next->get_typ() == grund_t::brueckenboden))
+            return false;
+    }
+    return true;
+}
+
+// A replaced ground changes the back walls of the squares east and south of it, and the back
+// walls of a square decide whether the grounds up to MAXIMUM_HIDE_TEST_DISTANCE + 1 squares
+// further east and south are drawn as objects: all of them are finished again in the final pass.
+void unfinish_around(const std::vector<koord>& replaced, koord size, std::vector<bool>& finished) {
+    if (finished.empty()) return;
+    const sint32 w = size.x, h = size.y;
+    const sint32 reach = grund_t::MAXIMUM_HIDE_TEST_DISTANCE + 2;
+    for (const koord k : replaced) {
+        for (sint32 y = std::max<sint32>(k.y - 1, 0); y <= std::min<sint32>(k.y + reach, h - 1); y++)
+            for (sint32 x = std::max<sint32>(k.x - 1, 0); x <= std::min<sint32>(k.x + reach, w - 1); x++)
+                finished[(size_t)x + (size_t)y * (size_t)w] = false;
+    }
+}
+
+} // namespace
+
+void karte_t::finish_read_row(sint16 y, std::vector<bool>& finished) {
+    const sint16 width = get_size().x;
+    for (sint16 x = 0; x < width; x++) {
+        planquadrat_t* pl = access_nocheck(koord(x, y));
+        if (pl->get_boden_count() == 0) continue;
+        grund_t* gr = pl->get_kartenboden();
+        if (!finishes_from_neighbours(this, pl, koord(x, y))) {
+            // The back walls of the squares behind and beside come first in the final pass as
+            // here; the final pass draws this one again once its objects are finished.
+            gr->calc_image_internal(false);
+            continue;
+        }
+        const sint8 h = gr->get_hoehe();
+        if (h < min_height) min_height = h;
+        if (h > max_height) max_height = h;
+        for (uint8 n = 0; n < gr->get_top(); n++) {
+            if (obj_t* obj = gr->obj_bei(n)) obj->finish_rd();
+        }
+        gr->calc_image();
+        finished[(size_t)x + (size_t)y * (size_t)width] = true;
+    }
 }
 
 // ---------------------------------------------------------------- reading a stream
@@ -343,6 +409,20 @@ bool karte_t::load(loadsave_t* file) {
 
     // The cars on the squares draw a lost type from the list of the saved month.
     private_car_t::build_timeline_list(get_timeline_year_month());
+    // Season, snow line and ground pictures come from what is read so far; the squares that
+    // are finished while they are read take them.
+    recalc_season_snowline(false);
+    // The ground pictures belong to a world: a loaded one needs its own, like a generated one,
+    // but a reload with the same pak set keeps the pictures it has.
+    if (ground_desc_t::outside) {
+        ls.set_info(translator::translate("Calculating textures"));
+        ls.display();
+        ground_desc_t::use_ground_textures(this);
+        ls.set_info(nullptr);
+    }
+    // Squares of older versions get heights, slopes and climates after they are read.
+    const bool finish_while_reading = v > 112006;
+    std::vector<bool> finished(finish_while_reading ? (size_t)W * (size_t)H : 0);
     dbg->message(LOAD_WHO, "loading tiles");
     for (sint16 y = 0; y < H; y++) {
         for (sint16 x = 0; x < W && !file->is_error(); x++)
@@ -350,8 +430,17 @@ bool karte_t::load(loadsave_t* file) {
         if (file->is_error()) return fail("squares");
         // More records always follow the squares: an end here is a cut file.
         if (file->is_eof()) return fail("Savegame file mangled (too short)!");
+        // A square's finishing reads the rows beside it.
+        if (finish_while_reading && y > 0) finish_read_row((sint16)(y - 1), finished);
         ls.set_progress((uint32)y / 2);
     }
+    if (finish_while_reading) finish_read_row((sint16)(H - 1), finished);
+    // The records after the squares may still replace grounds of finished squares.
+    std::vector<koord> replaced;
+    struct collect_t {
+        explicit collect_t(std::vector<koord>* to) { planquadrat_t::replaced_grounds = to; }
+        ~collect_t() { planquadrat_t::replaced_grounds = nullptr; }
+    } collect(finish_while_reading ? &replaced : nullptr);
 
     if (v <= 102001) {
         dbg->message(LOAD_WHO, "loading grid for older versions");
@@ -472,20 +561,15 @@ bool karte_t::load(loadsave_t* file) {
     if (file->is_error()) return fail("view");
     dbg->message(LOAD_WHO, "Setting view to %d,%d", (int)view_x, (int)view_y);
     viewport->change_world_position(koord3d((sint16)view_x, (sint16)view_y, 0));
-    recalc_season_snowline(false);
-    // The ground pictures belong to a world: a loaded one needs its own, like a generated one,
-    // but a reload with the same pak set keeps the pictures it has.
-    if (ground_desc_t::outside) {
-        ls.set_info(translator::translate("Calculating textures"));
-        ls.display();
-        ground_desc_t::use_ground_textures(this);
-        ls.set_info(nullptr);
-    }
 
     ls.set_progress(2 * half_rows + 256);
+    planquadrat_t::replaced_grounds = nullptr;
+    unfinish_around(replaced, get_size(), finished);
     // Every way gets its images in its own square's turn: none need refreshing by a neighbour.
     weg_t::neighbours_in_pass = true;
-    world_xy_loop(&karte_t::plans_finish_rd, SYNCX_FLAG);
+    world_xy_loop([&](sint16 x_min, sint16 x_max, sint16 y_min,
+                      sint16 y_max) { plans_finish_rd(x_min, x_max, y_min, y_max, finished); },
+                  SYNCX_FLAG);
     weg_t::neighbours_in_pass = false;
     if (v <= 112006) world_xy_loop(&karte_t::recalc_transitions_loop, SYNCX_FLAG);
     dbg->message(LOAD_WHO, "laden_abschliesen for tiles finished");
@@ -552,6 +636,9 @@ bool karte_t::load(loadsave_t* file) {
     file->set_buffered(false);
     clear_random_mode(LOAD_RANDOM);
     load_version = own_version();
+    // What the searches of the world before kept is not needed until a search runs again.
+    route_t::free_idle_pools();
+    way_search_context_t::free_idle();
     dbg->warning(LOAD_WHO, "loaded savegame from %i/%i, next month=%i, ticks=%i (per month=1<<%i)",
                  last_month, last_year, next_month_ticks, ticks, ticks_per_world_month_shift);
     return true;

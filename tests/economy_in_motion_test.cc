@@ -1,7 +1,8 @@
 // The economy in motion on a generated map: a coal mine, a power plant some twenty tiles away and
 // a town among the plant's workers; trucks carry the mine's coal to the plant, a bus links town
 // and plant. Every unit and every coin of six months is accounted for, and a game saved halfway
-// loads as it was saved and goes on the same way each time it is loaded.
+// loads as it was saved and goes on the same way each time it is loaded. Without the town's side,
+// at the game's own month and prices, the coal line alone pays its way.
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <cstdlib>
@@ -18,6 +19,7 @@
 #include "dataobj/environment.h"
 #include "dataobj/schedule.h"
 #include "dataobj/settings.h"
+#include "dataobj/tabfile.h"
 #include "descriptor/building_desc.h"
 #include "descriptor/factory_desc.h"
 #include "descriptor/goods_desc.h"
@@ -91,7 +93,8 @@ protected:
         s.set_tourist_attractions(0);
         s.set_no_trees(true);
         s.set_use_timeline(0);
-        s.set_bits_per_month(16);
+        s.set_bits_per_month(month_bits);
+        if (stop_upkeep >= 0) s.set_maint_building(stop_upkeep);
         // Busy houses, so that each month sends a few hundred passengers.
         s.set_passenger_factor(64);
         s.set_factory_worker_radius(worker_radius);
@@ -210,69 +213,14 @@ protected:
         return cnv;
     }
 
-    // The whole scenario up to the moment the convoys leave the depot.
-    void build_scenario() {
-        make();
-        ASSERT_EQ(world.get_cities().get_count(), 1u);
-        town = world.get_cities()[0];
-        player = world.get_active_player();
-        ASSERT_NE(player, nullptr);
-        road_desc = way_builder_t::weg_search(road_wt, 50, world.get_timeline_year_month(), type_flat);
-        ASSERT_NE(road_desc, nullptr);
-        const factory_desc_t* mine_desc = factory_builder_t::get_desc("Kohlebergwerk");
-        const factory_desc_t* plant_desc = factory_builder_t::get_desc("Coal Power Plant");
-        ASSERT_NE(mine_desc, nullptr);
-        ASSERT_NE(plant_desc, nullptr);
-
-        // The plant within the workers' reach of the town, the mine 20 to 30 squares from the plant
-        // and out of the town's reach, so that the plant alone takes the town's workers.
-        const koord centre = town->get_pos();
-        koord3d plant_at = site(plant_desc, centre, 6, 9, centre, 6);
-        ASSERT_NE(plant_at, koord3d::invalid);
-        koord3d mine_at = site(mine_desc, plant_at.get_2d(), 20, 30, centre, worker_radius + 4);
-        ASSERT_NE(mine_at, koord3d::invalid);
-        plant =
-            factory_builder_t::build_factory(nullptr, plant_desc, -1, 0, plant_at, world.get_public_player());
-        ASSERT_NE(plant, nullptr);
-        // A generous mine, so that three trucks fill within the first month.
-        mine = factory_builder_t::build_factory(&plant_at, mine_desc, 800, 0, mine_at,
-                                                world.get_public_player());
-        ASSERT_NE(mine, nullptr);
-        ASSERT_EQ(mine->get_lieferziele().get_count(), 1u);
-        ASSERT_EQ(mine->get_lieferziele()[0], plant->get_pos().get_2d());
-        ASSERT_EQ(plant->get_target_cities().get_count(), 1u);
-        ASSERT_TRUE(mine->get_target_cities().empty());
-
-        // One road from the town hall past the plant to the mine.
-        const koord3d town_road = world.lookup_kartenboden(town->get_townhall_road())->get_pos();
-        const koord3d plant_side = beside(plant, centre);
-        const koord3d mine_side = beside(mine, plant->get_pos().get_2d());
-        ASSERT_NE(plant_side, koord3d::invalid);
-        ASSERT_NE(mine_side, koord3d::invalid);
-        const vector_tpl<koord3d> to_plant = road(town_road, plant_side);
-        ASSERT_GT(to_plant.get_count(), 1u);
-        const vector_tpl<koord3d> to_mine = road(plant_side, mine_side);
-        ASSERT_GT(to_mine.get_count(), 2u);
-        for (const koord3d& k : to_plant) ASSERT_TRUE(world.lookup(k)->hat_weg(road_wt)) << k.get_str();
-        for (const koord3d& k : to_mine) ASSERT_TRUE(world.lookup(k)->hat_weg(road_wt)) << k.get_str();
-
-        // A bus stop in town and beside the plant, truck stops at the plant and the mine.
-        town_stop_pos = town_road;
-        plant_bus_pos = plant_side;
-        plant_truck_pos = to_mine[0] == plant_side ? to_mine[1] : to_mine[to_mine.get_count() - 2];
-        mine_stop_pos = mine_side;
+    // The bus stops in town and beside the plant, the town's houses in their reach and a stop
+    // no line serves on the town road to_plant.
+    void build_town_side(const vector_tpl<koord3d>& to_plant) {
         const halthandle_t town_stop = stop(town_stop_pos, "BusStop");
         const halthandle_t plant_bus = stop(plant_bus_pos, "BusStop");
-        const halthandle_t plant_truck = stop(plant_truck_pos, "TruckStop");
-        const halthandle_t mine_stop = stop(mine_stop_pos, "TruckStop");
         ASSERT_TRUE(town_stop.is_bound());
         ASSERT_TRUE(plant_bus.is_bound());
-        ASSERT_TRUE(plant_truck.is_bound());
-        ASSERT_TRUE(mine_stop.is_bound());
         ASSERT_TRUE(world.access(plant->get_pos().get_2d())->is_connected(plant_bus));
-        ASSERT_TRUE(world.access(plant->get_pos().get_2d())->is_connected(plant_truck));
-        ASSERT_TRUE(world.access(mine->get_pos().get_2d())->is_connected(mine_stop));
-
         // The test places the town's houses in its stop's catchment, rather than growing them; every
         // building of the town then lies in reach of a passenger stop.
         ASSERT_GT(add_houses(town, town_stop), 0);
@@ -296,6 +244,73 @@ protected:
                 served = served || plan->get_haltlist()[i]->is_enabled(goods_manager_t::passengers);
             }
             ASSERT_TRUE(served) << gb->get_pos().get_str();
+        }
+    }
+
+    // The whole scenario up to the moment the convoys leave the depot.
+    void build_scenario() {
+        make();
+        ASSERT_EQ(world.get_cities().get_count(), 1u);
+        town = world.get_cities()[0];
+        player = world.get_active_player();
+        ASSERT_NE(player, nullptr);
+        road_desc = way_builder_t::weg_search(road_wt, 50, world.get_timeline_year_month(), type_flat);
+        ASSERT_NE(road_desc, nullptr);
+        const factory_desc_t* mine_desc = factory_builder_t::get_desc("Kohlebergwerk");
+        const factory_desc_t* plant_desc = factory_builder_t::get_desc("Coal Power Plant");
+        ASSERT_NE(mine_desc, nullptr);
+        ASSERT_NE(plant_desc, nullptr);
+
+        // The plant within the workers' reach of the town, the mine mine_near to mine_far squares
+        // from the plant and out of the town's reach, so that the plant alone takes the town's
+        // workers.
+        const koord centre = town->get_pos();
+        koord3d plant_at = site(plant_desc, centre, 6, 9, centre, 6);
+        ASSERT_NE(plant_at, koord3d::invalid);
+        koord3d mine_at = site(mine_desc, plant_at.get_2d(), mine_near, mine_far, centre, worker_radius + 4);
+        ASSERT_NE(mine_at, koord3d::invalid);
+        plant =
+            factory_builder_t::build_factory(nullptr, plant_desc, -1, 0, plant_at, world.get_public_player());
+        ASSERT_NE(plant, nullptr);
+        mine = factory_builder_t::build_factory(&plant_at, mine_desc, mine_production, 0, mine_at,
+                                                world.get_public_player());
+        ASSERT_NE(mine, nullptr);
+        ASSERT_EQ(mine->get_lieferziele().get_count(), 1u);
+        ASSERT_EQ(mine->get_lieferziele()[0], plant->get_pos().get_2d());
+        ASSERT_EQ(plant->get_target_cities().get_count(), 1u);
+        ASSERT_TRUE(mine->get_target_cities().empty());
+
+        // One road from the town hall past the plant to the mine.
+        const koord3d town_road = world.lookup_kartenboden(town->get_townhall_road())->get_pos();
+        const koord3d plant_side = beside(plant, centre);
+        const koord3d mine_side = beside(mine, plant->get_pos().get_2d());
+        ASSERT_NE(plant_side, koord3d::invalid);
+        ASSERT_NE(mine_side, koord3d::invalid);
+        // The town road only for the bus.
+        vector_tpl<koord3d> to_plant;
+        if (with_bus) {
+            for (const koord3d& k : road(town_road, plant_side)) to_plant.append(k);
+            ASSERT_GT(to_plant.get_count(), 1u);
+        }
+        const vector_tpl<koord3d> to_mine = road(plant_side, mine_side);
+        line_road_tiles = to_mine.get_count();
+        ASSERT_GT(to_mine.get_count(), 2u);
+        for (const koord3d& k : to_plant) ASSERT_TRUE(world.lookup(k)->hat_weg(road_wt)) << k.get_str();
+        for (const koord3d& k : to_mine) ASSERT_TRUE(world.lookup(k)->hat_weg(road_wt)) << k.get_str();
+
+        // A bus stop in town and beside the plant, truck stops at the plant and the mine.
+        town_stop_pos = town_road;
+        plant_bus_pos = plant_side;
+        plant_truck_pos = to_mine[0] == plant_side ? to_mine[1] : to_mine[to_mine.get_count() - 2];
+        mine_stop_pos = mine_side;
+        const halthandle_t plant_truck = stop(plant_truck_pos, "TruckStop");
+        const halthandle_t mine_stop = stop(mine_stop_pos, "TruckStop");
+        ASSERT_TRUE(plant_truck.is_bound());
+        ASSERT_TRUE(mine_stop.is_bound());
+        ASSERT_TRUE(world.access(plant->get_pos().get_2d())->is_connected(plant_truck));
+        ASSERT_TRUE(world.access(mine->get_pos().get_2d())->is_connected(mine_stop));
+        if (with_bus) {
+            ASSERT_NO_FATAL_FAILURE(build_town_side(to_plant));
         }
 
         // A depot beside the road between plant and mine, joined to it by a road square of its own.
@@ -323,11 +338,15 @@ protected:
         }
         ASSERT_NE(depot, nullptr);
 
-        // Three trucks wait at the mine for a full load; the bus shuttles between town and plant.
-        for (int i = 0; i < 3; i++) {
+        // The trucks wait at the mine for a full load; the bus shuttles between town and plant.
+        for (int i = 0; i < truck_count; i++) {
             const convoihandle_t truck = buy("Bulk_Truck", {{mine_stop_pos, 100}, {plant_truck_pos, 0}});
             ASSERT_TRUE(truck.is_bound()) << i;
             trucks.push_back(truck);
+        }
+        if (!with_bus) {
+            start_month = world.get_current_month();
+            return;
         }
         bus = buy("Bus", {{town_stop_pos, 0}, {plant_bus_pos, 0}});
         ASSERT_TRUE(bus.is_bound());
@@ -604,6 +623,16 @@ protected:
     uint32 start_month = 0;
     // The factories' scheme: 1 classic, 2 with demand buffers.
     uint8 just_in_time = 1;
+    // Months of 2^16 ms and a generous mine, so that three trucks fill within the first month;
+    // a freight case takes the game's month, the mine's own production and its own distance.
+    sint16 month_bits = 16;
+    sint32 mine_production = 800;
+    uint32 mine_near = 20, mine_far = 30;
+    int truck_count = 3;
+    bool with_bus = true;
+    // A stop's and depot's upkeep (negative: the built-in one).
+    sint32 stop_upkeep = -1;
+    uint32 line_road_tiles = 0;
     std::vector<unloading_t> pending;
     std::vector<sint64> revenue_before, freight_before;
     std::vector<bool> filled;
@@ -710,4 +739,47 @@ TEST_F(economy_in_motion_test, a_game_saved_at_month_three_loads_as_it_was_and_g
     const outcome_t again = outcome();
     EXPECT_TRUE(again.numbers == reloaded.numbers);
     EXPECT_EQ(again.draws, reloaded.draws);
+}
+
+// A player's first freight line at the game's own month length and prices: two trucks carry the
+// coal of the least productive demo mine some forty squares along a new dirt road to a power
+// plant.
+// Over four months its fares exceed its trucks' running costs and the upkeep of its road, stops
+// and depot.
+TEST_F(economy_in_motion_test, a_coal_truck_line_earns_more_than_its_running_costs_and_upkeep) {
+    tabfile_t file;
+    ASSERT_TRUE(file.open(JOR_BUILD_DIR "/config/jorvconf.tab"));
+    tabfileobj_t config;
+    file.read(config);
+    stop_upkeep = config.get_int("maintenance_building", -1);
+    ASSERT_GT(stop_upkeep, 0);
+    month_bits = settings_t().get_bits_per_month();
+    // The least a generated demo mine produces.
+    mine_production = factory_builder_t::get_desc("Kohlebergwerk")->get_productivity();
+    mine_near = 36;
+    mine_far = 50;
+    truck_count = 2;
+    with_bus = false;
+    ASSERT_NO_FATAL_FAILURE(build_scenario());
+    const sint64 cash_at_start = player->get_finance()->get_account_balance();
+    const sint64 maintenance_at_start = maintenance();
+    run_until(4);
+
+    sint64 revenue = 0, running = 0;
+    for (const convoihandle_t& t : trucks) {
+        revenue += revenue_of(*t);
+        running += revenue_of(*t, convoi_t::CONVOI_OPERATIONS);
+    }
+    const sint64 upkeep = maintenance() - maintenance_at_start;
+    const sint64 earned = player->get_finance()->get_account_balance() - cash_at_start;
+    printf("coal line of %u road squares, four months: revenue %.2f, running %.2f, upkeep %.2f, earned %.2f, "
+           "coal arrived %lld\n",
+           line_road_tiles, revenue / 100.0, running / 100.0, upkeep / 100.0, earned / 100.0,
+           (long long)plant_arrived());
+    EXPECT_GE(line_road_tiles, 30u);
+    EXPECT_GT(plant_arrived(), 0);
+    EXPECT_LT(running, 0);
+    EXPECT_LT(upkeep, 0);
+    EXPECT_EQ(earned, revenue + running + upkeep);
+    EXPECT_GT(earned, 0);
 }

@@ -233,6 +233,61 @@ TEST_F(generation_test, an_enforced_quota_of_three_cuts_a_group_of_seven_to_thre
     EXPECT_EQ(month(*home, HIST_PAS_TRANSPORTED), 6 + 9);
 }
 
+TEST_F(generation_test, destinations_are_factories_attractions_and_towns_in_the_configured_shares) {
+    // A third to factories while the month's share stays below the ratio, a sixth of the draws
+    // that remain to the attraction, the rest to the towns by their weights.
+    world.get_settings().set_factory_worker_percentage(33);
+    world.get_settings().set_tourist_percentage(16);
+    world.get_settings().set_factory_enforce_demand(false);
+    home = city_at("Home", koord(0, 1), building_desc_t::city_res, 30);
+    far = city_at("Far", koord(8, 1), building_desc_t::city_res, 30);
+    // The program's locality factor, under which distance counts.
+    const uint32 locality = koord::locality_factor;
+    koord::locality_factor = 20;
+    home->add_target_city(home.get());
+    home->add_target_city(far.get());
+    koord::locality_factor = locality;
+    const auto& towns = home->get_target_cities();
+    const double own_share = (double)(towns.weight_at(1) - towns.weight_at(0)) / towns.get_sum_weight();
+    ASSERT_GT(own_share, 0.52);
+    recording_factory_t* works = factory_at(koord(12, 2));
+    stadt_t::factory_set_t& set = home->get_target_factories_for_pax();
+    set.update_factory(works, 1600);
+    set.recalc_generation_ratio(33, home->get_city_history_month(), MAX_CITY_HISTORY, HIST_PAS_GENERATED);
+    building_def_t d;
+    d.name = "Sight";
+    d.type = building_desc_t::attraction_city;
+    d.level = 6;
+    home->add_target_attraction(place_building(ground(12, 1), add_building(d)));
+    random_draws_t draws;
+    const int n = 6000;
+    int factory = 0, attraction = 0, own = 0, other = 0;
+    for (int i = 0; i < n; i++) {
+        stadt_t::pax_return_type back = stadt_t::no_return;
+        stadt_t::factory_entry_t* entry = nullptr;
+        stadt_t* dest_city = nullptr;
+        const koord k = home->find_destination(set, i + 1, &back, entry, dest_city);
+        if (entry) {
+            factory++;
+            set.add_generated(1);
+            EXPECT_EQ(back, stadt_t::factory_return);
+        } else if (back == stadt_t::tourist_return) {
+            attraction++;
+            EXPECT_EQ(k, koord(12, 1));
+        } else if (dest_city == home.get()) {
+            own++;
+            EXPECT_EQ(back, stadt_t::no_return);
+        } else {
+            other++;
+            EXPECT_EQ(back, stadt_t::city_return);
+        }
+    }
+    // The factories' share follows the month's count closely; the draws are random.
+    EXPECT_NEAR(factory, n * 33 / 100, n / 100);
+    EXPECT_NEAR(attraction, (n - factory) * 16 / 67, n / 40);
+    EXPECT_NEAR((double)own / (own + other), own_share, 0.04);
+}
+
 TEST_F(generation_test, out_of_range_percentages_are_read_within_0_to_100) {
     // 150 % of the factories' share would make 100 - 150 the bound of a draw.
     world.get_settings().set_factory_worker_percentage(150);

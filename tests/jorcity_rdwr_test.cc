@@ -387,6 +387,25 @@ TEST_F(city_rdwr_test, a_record_at_110000_has_no_growth_walked_columns_or_factor
     EXPECT_FALSE(city->get_citygrowth());
 }
 
+// Homes or jobs beyond the citizens are room to spare, never a negative count of people; the
+// citizen count still weighs the surplus in.
+TEST_F(city_rdwr_test, more_homes_or_jobs_than_citizens_leave_no_one_homeless_or_unemployed) {
+    const struct {
+        sint32 bev, arb, won, unemployed, homeless;
+    } cases[] = {{600, 700, 900, 0, 0}, {800, 700, 806, 100, 0}, {900, 950, 900, 0, 0}, {0, 20, 10, 0, 0}};
+    for (const auto& c : cases) {
+        record_t r;
+        r.bev = c.bev;
+        r.arb = c.arb;
+        r.won = c.won;
+        stadt_t* city = read("0.120.8", [&](loadsave_t* f) { write_record(f, r); });
+        ASSERT_NE(city, nullptr);
+        EXPECT_EQ(city->get_unemployed(), c.unemployed) << c.bev << " " << c.arb;
+        EXPECT_EQ(city->get_homeless(), c.homeless) << c.bev << " " << c.won;
+        EXPECT_EQ(city->get_einwohner(), (2 * c.bev - c.arb - c.won) >> 1);
+    }
+}
+
 // Each version gate: the record's size in a binary file, as counted from the layout by hand, and
 // a city that reads it writes it back unchanged.
 TEST_F(city_rdwr_test, every_version_gate_reads_and_writes_its_own_layout) {

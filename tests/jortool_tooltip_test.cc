@@ -37,9 +37,13 @@ TEST_F(land_tool_test, tooltips_name_the_tool_and_its_price) {
     world->get_settings().set_cst_maintain_transformer(-2000);
     world->set_ticks_per_world_month_shift(20);
     EXPECT_STREQ(static_cast<tool_transformer_t*>(general(tool_t::TOOL_TRANSFORMER))->get_tooltip(ai),
-                 "Build drain, 2500$ (80$)");
+                 ("Build drain, " + money(2500) + " (" + money(80) + ")").c_str());
     world->set_ticks_per_world_month_shift(16);
-    EXPECT_STREQ(tool_tooltip::transformer(-250000, -2000, 16), "Build drain, 2500$ (5$)");
+    // The same money text as the other price tooltips, cents included.
+    EXPECT_EQ(std::string(tool_tooltip::transformer(-250000, -2000, 16)),
+              "Build drain, " + money(2500) + " (" + money(5) + ")");
+    EXPECT_EQ(std::string(tool_tooltip::transformer(-250050, -2010, 18)),
+              "Build drain, " + money(2500.5) + " (" + money(20.1) + ")");
 }
 
 } // namespace

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "boden/grund.h"
+#include "boden/wege/weg.h"
 #include "display/display_fixture.h"
 #include "display/viewport.h"
 #include "generated_world.h"
@@ -163,6 +165,53 @@ TEST_F(world_save_test, loading_restores_clock_companies_and_view_and_finishes_e
     // The ground images were computed by the finishing loop.
     for (sint16 y = 0; y < 28; y++)
         for (sint16 x = 0; x < 40; x++) EXPECT_NE(world.lookup_kartenboden(x, y)->get_image(), IMG_EMPTY);
+}
+
+namespace {
+
+// What a player sees of every ground and object: the pictures, the back walls and whether the
+// ground is drawn among the objects, square by square.
+std::vector<sint32> looks_of(const karte_t& world) {
+    std::vector<sint32> looks;
+    for (sint16 y = 0; y < world.get_size().y; y++)
+        for (sint16 x = 0; x < world.get_size().x; x++) {
+            const planquadrat_t* pl = world.access(koord(x, y));
+            for (uint8 i = 0; i < pl->get_boden_count(); i++) {
+                const grund_t* gr = pl->get_boden_bei(i);
+                looks.insert(looks.end(), {x, y, (sint32)gr->get_image(), gr->get_back_imageid(),
+                                           gr->get_flag(grund_t::draw_as_obj)});
+                for (uint8 j = 0; j < gr->get_top(); j++) {
+                    const obj_t* obj = gr->obj_bei(j);
+                    looks.insert(looks.end(), {(sint32)obj->get_image(), (sint32)obj->get_front_image()});
+                }
+            }
+        }
+    return looks;
+}
+
+} // namespace
+
+// Natural squares are finished while the file is read, the others after it: a world with towns,
+// factories (whose buildings get their foundations after the squares), ways, tunnels and
+// bridges looks as it does when every square is finished again in map order afterwards.
+TEST_F(world_save_test, a_loaded_world_looks_as_when_every_square_is_finished_after_reading) {
+    generate_seeded({128, 96, 4711, 6, 24, 2});
+    ASSERT_TRUE(save(file("a.sve")));
+    ASSERT_TRUE(world.load(file("a.sve").c_str()));
+    const std::vector<sint32> loaded = looks_of(world);
+    weg_t::neighbours_in_pass = true;
+    for (sint16 y = 0; y < world.get_size().y; y++)
+        for (sint16 x = 0; x < world.get_size().x; x++) {
+            const planquadrat_t* pl = world.access(koord(x, y));
+            for (uint8 i = 0; i < pl->get_boden_count(); i++) pl->get_boden_bei(i)->calc_image();
+        }
+    weg_t::neighbours_in_pass = false;
+    const std::vector<sint32> finished = looks_of(world);
+    ASSERT_EQ(loaded.size(), finished.size());
+    const auto differs = std::mismatch(loaded.begin(), loaded.end(), finished.begin());
+    EXPECT_TRUE(differs.first == loaded.end())
+        << "first difference at entry " << (differs.first - loaded.begin()) << ": " << *differs.first
+        << " loaded, " << *differs.second << " finished";
 }
 
 TEST_F(world_save_test, the_loading_bar_reaches_its_total_and_never_passes_it) {

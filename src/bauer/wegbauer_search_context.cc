@@ -34,6 +34,11 @@ way_search_context_t* way_search_context_t::acquire(const karte_t* welt) {
     return nullptr;
 }
 
+void way_search_context_t::free_idle() {
+    for (auto& slot : contexts)
+        if (slot && !slot->in_use) slot.reset();
+}
+
 void way_search_context_t::release_squares(const route_t::ANode* nodes, const node_extra_t* extra,
                                            uint32 count) {
     marker[0].unmark_each(count, [&](uint32 i) {

@@ -19,6 +19,8 @@ class way_search_context_t {
 public:
     // A free context prepared for the world's size, or null (logged) when every one is held.
     static way_search_context_t* acquire(const karte_t* welt);
+    // Frees the calling thread's contexts that no search holds, with their marks and lists.
+    static void free_idle();
     // Unmarks the grounds of the search's nodes and frees the context; two_levels puts the
     // nodes of the elevated level into the second closed set.
     void release(const route_t::ANode* nodes, uint32 count, bool two_levels);

@@ -200,6 +200,11 @@ uint32 route_t::get_pools_in_use() {
     return n;
 }
 
+void route_t::free_idle_pools() {
+    for (auto& slot : pools)
+        if (slot && !slot->in_use) slot.reset();
+}
+
 const ribi_t::ribi* get_next_dirs(const koord3d& pos, const koord3d& target) {
     static thread_local ribi_t::ribi dirs[4];
     next_dirs_towards(pos, target, dirs);

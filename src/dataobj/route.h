@@ -57,6 +57,9 @@ public:
     static uint32 get_node_capacity(const node_pool_t* pool);
     // How many pools searches hold right now.
     static uint32 get_pools_in_use();
+    // Frees the calling thread's pools that no search holds (tens of megabytes at the default
+    // step limit), for when a burst of searches is over; the next search allocates afresh.
+    static void free_idle_pools();
 
     const koord3d_vector_t& get_route() const { return route; }
     uint32 get_count() const { return route.get_count(); }

@@ -113,6 +113,8 @@ bool gui_frame_t::infowin_event(const event_t* ev) {
 
 void gui_frame_t::draw(scr_coord pos, scr_size size) {
     const scr_coord_val t = title_height();
+    // Skin images may let the windows beneath show through.
+    body_filled = opaque && gui_theme_t::windowback[1][1] == IMG_EMPTY;
     if (opaque) {
         if (gui_theme_t::windowback[1][1] != IMG_EMPTY) {
             display_img_stretch(gui_theme_t::windowback, scr_rect(pos.x, pos.y + t, size.w, size.h - t));

@@ -85,6 +85,9 @@ public:
         opaque = percent == 0;
     }
     bool is_opaque() const { return opaque; }
+    // Whether the last draw filled the whole body with plain colour, so that nothing beneath the
+    // body shows (a frame drawing itself without this class's draw never does).
+    virtual bool filled_its_body() const { return body_filled; }
 
 protected:
     // The height of the title bar, 0 without one.
@@ -103,6 +106,7 @@ private:
     const player_t* owner;
     bool dirty = true;
     bool opaque = true;
+    bool body_filled = false;
     uint8 percent_transparent = 0;
     PIXVAL color_transparent = 0;
 };

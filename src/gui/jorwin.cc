@@ -1020,6 +1020,46 @@ void draw_resize_corner(const jorwin_t& w) {
 
 } // namespace
 
+namespace {
+
+// The parts of r outside cut (at most four) appended to out.
+void subtract_rect(const scr_rect& r, const scr_rect& cut, std::vector<scr_rect>& out) {
+    const scr_coord_val x0 = std::max(r.x, cut.x), x1 = std::min(r.get_right(), cut.get_right());
+    const scr_coord_val y0 = std::max(r.y, cut.y), y1 = std::min(r.get_bottom(), cut.get_bottom());
+    if (x0 >= x1 || y0 >= y1) {
+        out.push_back(r);
+        return;
+    }
+    if (r.y < y0) out.push_back(scr_rect(r.x, r.y, r.w, scr_coord_val(y0 - r.y)));
+    if (y1 < r.get_bottom()) out.push_back(scr_rect(r.x, y1, r.w, scr_coord_val(r.get_bottom() - y1)));
+    if (r.x < x0) out.push_back(scr_rect(r.x, y0, scr_coord_val(x0 - r.x), scr_coord_val(y1 - y0)));
+    if (x1 < r.get_right())
+        out.push_back(scr_rect(x1, y0, scr_coord_val(r.get_right() - x1), scr_coord_val(y1 - y0)));
+}
+
+// The smallest rectangle holding what of paint the covers leave visible; empty when they hide
+// all of it. Past a few dozen pieces the rest of the covers are not looked at.
+scr_rect visible_part(const scr_rect& paint, const std::vector<scr_rect>& covers) {
+    std::vector<scr_rect> pieces{paint}, next;
+    for (const scr_rect& cut : covers) {
+        if (pieces.empty() || pieces.size() > 32) break;
+        next.clear();
+        for (const scr_rect& p : pieces) subtract_rect(p, cut, next);
+        pieces.swap(next);
+    }
+    if (pieces.empty()) return scr_rect();
+    scr_coord_val x0 = pieces[0].x, y0 = pieces[0].y, x1 = pieces[0].get_right(), y1 = pieces[0].get_bottom();
+    for (const scr_rect& p : pieces) {
+        x0 = std::min(x0, p.x);
+        y0 = std::min(y0, p.y);
+        x1 = std::max(x1, p.get_right());
+        y1 = std::max(y1, p.get_bottom());
+    }
+    return scr_rect(x0, y0, scr_coord_val(x1 - x0), scr_coord_val(y1 - y0));
+}
+
+} // namespace
+
 void display_all_win() {
     // Drawing may happen inside a window's event (the interrupt check of a save it started):
     // that window must outlive its event, and the event's window is put back afterwards.
@@ -1038,13 +1078,39 @@ void display_all_win() {
             break;
         }
     }
-    // A frame may open or close windows while it draws: walk by frame.
+    // A frame may open or close windows while it draws: walk by frame. A window is drawn only
+    // where the plainly filled windows above it leave it visible (its frame and shadow taken in).
     std::vector<gui_frame_t*> frames;
-    for (const jorwin_t& w : list) frames.push_back(w.gui);
-    for (gui_frame_t* f : frames) {
+    std::vector<scr_rect> covers(list.size());
+    for (size_t i = 0; i < list.size(); i++) {
+        const jorwin_t& w = list[i];
+        frames.push_back(w.gui);
+        if (w.rollup || !w.gui->is_opaque() || !w.gui->filled_its_body()) continue;
+        const scr_size s = w.gui->get_windowsize();
+        const scr_coord_val below_title = w.flags.title ? 0 : w.gui->get_pos().y;
+        covers[i] =
+            scr_rect(w.pos.x, scr_coord_val(w.pos.y + below_title), s.w, scr_coord_val(s.h - below_title));
+    }
+    std::vector<scr_rect> above;
+    for (size_t n = 0; n < frames.size(); n++) {
+        gui_frame_t* f = frames[n];
         const int i = find_index(f);
         if (i < 0) continue;
         jorwin_t& w = list[size_t(i)];
+        above.clear();
+        for (size_t k = n + 1; k < covers.size(); k++)
+            if (!covers[k].is_empty()) above.push_back(covers[k]);
+        const scr_size ws = f->get_windowsize();
+        const scr_rect paint(scr_coord_val(w.pos.x - 1), scr_coord_val(w.pos.y - 1), scr_coord_val(ws.w + 3),
+                             scr_coord_val(ws.h + 3));
+        const scr_rect shown = above.empty() ? paint : visible_part(paint, above);
+        if (shown.is_empty()) {
+            w.flags.help = f->get_help_filename() != nullptr;
+            continue;
+        }
+        const clip_dimension outer = display_get_clip_wh();
+        const bool clipped = shown != paint;
+        if (clipped) display_set_clip_wh(shown.x, shown.y, shown.w, shown.h, 0, true);
         inside_event_handling = f;
         const bool top = size_t(i) + 1 == list.size();
         PIXVAL title = PIXVAL(f->get_titlecolor());
@@ -1072,6 +1138,7 @@ void display_all_win() {
             const int j = find_index(f);
             if (j >= 0 && f->get_resizemode() != gui_frame_t::no_resize) draw_resize_corner(list[size_t(j)]);
         }
+        if (clipped) display_set_clip_wh(outer.x, outer.y, outer.w, outer.h);
     }
     inside_event_handling = handling;
 }

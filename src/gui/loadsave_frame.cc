@@ -1,5 +1,6 @@
 #include "gui/loadsave_frame.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <sys/stat.h>
@@ -33,8 +34,8 @@ void sve_info_t::rdwr(loadsave_t* file) {
     file->rdwr_long(file_size);
 }
 
-std::map<std::string, sve_info_t>& loadsave_frame_t::cached_info() {
-    static std::map<std::string, sve_info_t> cache;
+std::map<std::string, sve_info_t, std::less<>>& loadsave_frame_t::cached_info() {
+    static std::map<std::string, sve_info_t, std::less<>> cache;
     return cache;
 }
 
@@ -120,6 +121,12 @@ void loadsave_frame_t::save_cache_file() {
     file.close();
 }
 
+void loadsave_frame_t::fill_list() {
+    const char* tz = getenv("TZ");
+    zone = tz ? tz : "";
+    savegame_frame_t::fill_list();
+}
+
 bool loadsave_frame_t::compare_items(const dir_entry_t& row, const char* info, const char*) {
     return strcmp(row.label->get_text_pointer(), info) < 0;
 }
@@ -133,7 +140,7 @@ const char* loadsave_frame_t::get_info(const char* fullpath) {
     const sint64 mod_time = (sint64)st.st_mtime;
     const sint32 size = (sint32)st.st_size;
     auto& cache = cached_info();
-    auto it = cache.find(fullpath);
+    auto it = cache.find(std::string_view(fullpath));
     if (it != cache.end() && it->second.file_size == size && it->second.mod_time == mod_time) {
         it->second.file_exists = true;
     } else {
@@ -143,14 +150,24 @@ const char* loadsave_frame_t::get_info(const char* fullpath) {
         it = cache.find(fullpath);
     }
 
-    const time_t t = (time_t)mod_time;
-    struct tm tm_buf;
-    if (localtime_r(&t, &tm_buf)) {
-        char when[64];
-        strftime(when, sizeof(when), "%Y-%m-%d %H:%M", &tm_buf);
-        snprintf(date, sizeof(date), "%s - %s", it->second.pak.c_str(), when);
+    // Turning the time into the local one costs more than the file status: the label is made
+    // again only for a new entry or another time zone.
+    sve_info_t& info = it->second;
+    if (info.label.empty() || info.label_zone != zone || info.label_pak != info.pak) {
+        const time_t t = (time_t)mod_time;
+        struct tm tm_buf;
+        if (localtime_r(&t, &tm_buf)) {
+            char when[64];
+            strftime(when, sizeof(when), "%Y-%m-%d %H:%M", &tm_buf);
+            snprintf(date, sizeof(date), "%s - %s", info.pak.c_str(), when);
+        } else {
+            snprintf(date, sizeof(date), "??.??.???? ??:??");
+        }
+        info.label = date;
+        info.label_zone = zone;
+        info.label_pak = info.pak;
     } else {
-        snprintf(date, sizeof(date), "??.??.???? ??:??");
+        snprintf(date, sizeof(date), "%s", info.label.c_str());
     }
     return date;
 }

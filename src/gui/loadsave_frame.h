@@ -5,6 +5,7 @@
 
 #include <map>
 #include <string>
+#include <string_view>
 
 #include "gui/savegame_frame.h"
 
@@ -26,6 +27,9 @@ public:
     sint64 mod_time = 0;
     sint32 file_size = 0;
     bool file_exists = false;
+    // The row's label as last made, and the pak name and time zone ("TZ") it was made of; not
+    // saved.
+    std::string label, label_pak, label_zone;
 };
 
 class loadsave_frame_t : public savegame_frame_t {
@@ -37,8 +41,8 @@ public:
     bool is_loading() const { return do_load; }
     const char* get_help_filename() const override { return do_load ? "load.txt" : "save.txt"; }
 
-    // The cache, keyed by the path as listed ("save/x.sve").
-    static std::map<std::string, sve_info_t>& cached_info();
+    // The cache, keyed by the path as listed ("save/x.sve"); looked up without a string made.
+    static std::map<std::string, sve_info_t, std::less<>>& cached_info();
     // Reads cache records from an open stream into cached_info (first record of a path wins);
     // false when the stream broke off.
     static bool read_cache(loadsave_t& file);
@@ -52,6 +56,8 @@ public:
     button_t& get_save_as_standard() { return save_as_standard; }
 
 protected:
+    // Notes the time zone, which the rows' times are in, once for the list.
+    void fill_list() override;
     bool compare_items(const dir_entry_t& row, const char* info, const char* name) override;
     bool ok_action(const char* fullpath) override { return item_action(fullpath); }
     const char* get_info(const char* fullpath) override;
@@ -60,6 +66,8 @@ protected:
 
 private:
     bool do_load;
+    // The time zone ("TZ", empty when unset) while the list is filled.
+    std::string zone;
     button_t easy_server;
     button_t previous_QELT;
     button_t save_as_standard;

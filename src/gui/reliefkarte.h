@@ -204,15 +204,27 @@ private:
     // Schedule counter minus one, so that the overlay is rebuilt.
     static uint8 stale_schedule_counter();
 
-    // Inserts in ordering position unless an equal segment is already there (while collecting:
-    // appends).
+    // Inserts in ordering position unless an equal segment is already there.
     void insert_segment(const line_segment_t& seg);
     // Orders the collected segments and drops those equal to an earlier one.
     void order_collected_segments();
     bool collecting_segments = false;
-    // While collecting, by stop handle id: the stop's tile in through_tiles once it is in
-    // stop_cache, else UINT32_MAX.
-    std::vector<uint32> collected_stops;
+    // While collecting, by stop handle id: the stamp of the last schedule calling there, the
+    // stop's tile in through_tiles once it is in stop_cache (else UINT32_MAX), the number of
+    // schedules through that tile and the stamp of the last one appended there.
+    struct collected_stop_t {
+        uint32 stamp = 0, tile = UINT32_MAX, count = 0, last_stamp = 0;
+        koord basis;
+    };
+    std::vector<collected_stop_t> collected_stops;
+    // While collecting, the stop id a place holds for a company (0: none), below the place's
+    // key in each value: an open-addressed table by place and company (0: free), emptied at
+    // each rebuild.
+    std::vector<uint64_t> stop_memos;
+    uint32 memo_count = 0;
+    // The stop id of the place for owner, looked up in the world when new; a stop met for the
+    // first time gets its base tile, its tile in through_tiles and its place in stop_cache.
+    uint16 memo_stop(koord3d pos, const player_t* owner);
     // The first segment of the schedule being collected.
     uint32 collected_from = 0;
     // Each collected schedule's first segment and similarity: schedules of one company calling
@@ -220,14 +232,28 @@ private:
     // comparing them.
     struct collected_run_t {
         uint32 first, similarity;
+        schedule_t* schedule;
+        player_t* player;
+        waytype_t waytype;
     };
+    // A collected segment: its ends ordered as in line_segment_t, the run of its schedule (which
+    // holds the schedule, company and way type), half the size of a whole segment, since the
+    // ordering moves every segment twice.
+    struct collected_segment_t {
+        koord start, end;
+        uint32 run;
+        uint8 start_offset, end_offset, colour;
+        bool diagonal;
+    };
+    // Appends a segment of the schedule being collected, in colore_idx.
+    void collect_segment(koord s, uint8 so, koord e, uint8 eo, bool diagonal);
+    line_segment_t collected_line(const collected_segment_t& c) const;
     std::vector<collected_run_t> collected_runs;
     // Whether a collected segment lies outside x from 0 to the world's width.
     bool collected_outside = false;
-    // The stop ids of the schedule being collected, each once; by stop id, the stamp of the
-    // last schedule calling there (schedules are stamped 1, 2, ... in a rebuild).
+    // The stop ids of the schedule being collected, each once (schedules are stamped 1, 2, ...
+    // in a rebuild).
     std::vector<uint16> collected_ids;
-    std::vector<uint32> stop_stamp;
     uint32 collected_stamp = 0;
     // The similarity of the schedule being collected, of owner, calling at collected_ids whose
     // order-free hash is ids_hash.
@@ -247,7 +273,7 @@ private:
     std::vector<uint32> seen_similarity;
     std::vector<uint32> end_count, start_count;
     // The segments while collecting, and ordered by end.x on their way to the cache.
-    std::vector<line_segment_t> collected, ordered;
+    std::vector<collected_segment_t> collected, ordered;
     // Darkens the map and draws the segments at the draw position; false with nothing drawn.
     bool draw_schedule_cache(scr_coord pos);
     // Mode changes, the image and the passenger destinations before a draw.
@@ -281,12 +307,25 @@ private:
     // UINT32_MAX.
     uint32 find_through(sint32 key, bool create);
     uint32 find_through(sint32 key) const;
+    // Grows the table of tile keys for as many tiles.
+    void make_room_for_through(size_t tiles);
+    // While collecting, the key of each tile met (all new, since the table is emptied first);
+    // they are put in the table when collecting ends.
+    std::vector<sint32> collected_tile_keys;
+    void key_collected_tiles();
     // The place of schedule among the tile's schedules (their count when it is not there).
     uint32 through_place(uint32 tile, const schedule_t* schedule) const;
     void append_through(uint32 tile, schedule_t* schedule);
     // Appends schedule to the tile's schedules unless it is there already.
     void add_through(uint32 tile, schedule_t* schedule);
     void clear_through();
+    // While collecting: appends the schedule to the stop's tile, its link chained later (the
+    // link's next holds the tile meanwhile), since linking to the tile's last link is a write
+    // far away each time.
+    void append_collected_through(collected_stop_t& stop, schedule_t* schedule);
+    // Chains the links appended while collecting and sets each tile's last link.
+    void chain_through();
+    bool through_chained = true;
     convoihandle_t current_cnv;
     uint8 last_schedule_counter = 0;
     const stadt_t* city = nullptr;

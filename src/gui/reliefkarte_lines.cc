@@ -177,8 +177,10 @@ uint32 reliefkarte_t::schedules_through(koord k) const {
 
 namespace {
 
+// The high half of a 64-bit product: the low bits of a 32-bit one depend only on the key's
+// low bits, so that tiles a power of two rows apart would share a probe chain.
 uint32 tile_hash(sint32 key) {
-    return (uint32)key * 2654435761u;
+    return (uint32)(((uint64_t)(uint32)key * 0x9E3779B97F4A7C15ull) >> 32);
 }
 
 } // namespace
@@ -192,13 +194,13 @@ uint32 reliefkarte_t::find_through(sint32 key) const {
     }
 }
 
-uint32 reliefkarte_t::find_through(sint32 key, bool create) {
-    if (!create) return find_through(key);
+void reliefkarte_t::make_room_for_through(size_t tiles) {
     // At most half full, so that probes stay short.
-    if (2 * (through_tiles.size() + 1) > through_keys.size()) {
+    if (2 * (tiles + 1) > through_keys.size()) {
         const std::vector<sint32> old_keys(std::move(through_keys));
         const std::vector<uint32> old_index(std::move(through_index));
-        const size_t size = std::max<size_t>(1024, 2 * old_keys.size());
+        size_t size = std::max<size_t>(1024, 2 * old_keys.size());
+        while (2 * (tiles + 1) > size) size *= 2;
         through_keys.assign(size, -1);
         through_index.assign(size, 0);
         const uint32 mask = (uint32)size - 1;
@@ -210,6 +212,25 @@ uint32 reliefkarte_t::find_through(sint32 key, bool create) {
             through_index[i] = old_index[j];
         }
     }
+}
+
+void reliefkarte_t::key_collected_tiles() {
+    make_room_for_through(through_tiles.size());
+    // In a loop of nothing else, so that the probes of several tiles are under way at once.
+    const uint32 mask = (uint32)through_keys.size() - 1;
+    for (uint32 n = 0; n < (uint32)collected_tile_keys.size(); n++) {
+        const sint32 key = collected_tile_keys[n];
+        uint32 i = tile_hash(key) & mask;
+        while (through_keys[i] != -1) i = (i + 1) & mask;
+        through_keys[i] = key;
+        through_index[i] = n;
+    }
+    collected_tile_keys.clear();
+}
+
+uint32 reliefkarte_t::find_through(sint32 key, bool create) {
+    if (!create) return find_through(key);
+    make_room_for_through(through_tiles.size());
     const uint32 mask = (uint32)through_keys.size() - 1;
     uint32 i = tile_hash(key) & mask;
     for (; through_keys[i] != -1; i = (i + 1) & mask)
@@ -242,6 +263,28 @@ void reliefkarte_t::append_through(uint32 tile, schedule_t* schedule) {
     t.count++;
 }
 
+void reliefkarte_t::append_collected_through(collected_stop_t& stop, schedule_t* schedule) {
+    const uint32 link = (uint32)through_links.size();
+    through_links.push_back(through_link_t{schedule, stop.tile});
+    through_chained = false;
+    if (stop.count == 0) through_tiles[stop.tile].first = link;
+    stop.count++;
+    stop.last_stamp = collected_stamp;
+}
+
+void reliefkarte_t::chain_through() {
+    if (through_chained) return;
+    through_chained = true;
+    // A tile's first link comes first; a tile's links are chained in the order appended.
+    for (uint32 link = 0; link < (uint32)through_links.size(); link++) {
+        through_tile_t& t = through_tiles[through_links[link].next];
+        through_links[link].next = 0;
+        if (link != t.first) through_links[t.last].next = link;
+        t.last = link;
+        t.last_schedule = through_links[link].schedule;
+    }
+}
+
 void reliefkarte_t::add_through(uint32 tile, schedule_t* schedule) {
     if (through_place(tile, schedule) == through_tiles[tile].count) append_through(tile, schedule);
 }
@@ -250,6 +293,7 @@ void reliefkarte_t::clear_through() {
     if (!through_tiles.empty()) std::fill(through_keys.begin(), through_keys.end(), -1);
     through_tiles.clear();
     through_links.clear();
+    through_chained = true;
 }
 
 namespace {
@@ -284,7 +328,8 @@ uint32 reliefkarte_t::collected_similarity(const player_t* owner, uint64_t ids_h
         if (similarity_hash[n] != h || similarity_owner[n] != owner || to - from != count) continue;
         // As many stops, each one of this schedule's (stamped with the current stamp): the same.
         bool same = true;
-        for (uint32 j = from; j < to && same; j++) same = stop_stamp[similarity_ids[j]] == collected_stamp;
+        for (uint32 j = from; j < to && same; j++)
+            same = collected_stops[similarity_ids[j]].stamp == collected_stamp;
         if (same) {
             similarity_shared[n] = 1;
             any_similarity_shared = true;
@@ -301,11 +346,36 @@ uint32 reliefkarte_t::collected_similarity(const player_t* owner, uint64_t ids_h
     return n;
 }
 
-void reliefkarte_t::insert_segment(const line_segment_t& seg) {
-    if (collecting_segments) {
-        collected.push_back(seg);
-        return;
+void reliefkarte_t::collect_segment(koord s, uint8 so, koord e, uint8 eo, bool diagonal) {
+    // Chosen without a jump: which end is the smaller one is a coin toss across a network.
+    const bool keep = s.x < e.x || (s.x == e.x && s.y <= e.y);
+    // The counts of end.x for the ordering.
+    const koord end = keep ? e : s;
+    if ((keep ? s : e).x < 0 || (size_t)end.x + 1 >= end_count.size()) {
+        collected_outside = true;
+    } else {
+        end_count[(size_t)end.x + 1]++;
     }
+    collected.push_back(collected_segment_t{keep ? s : e, keep ? e : s, (uint32)collected_runs.size(),
+                                            keep ? so : eo, keep ? eo : so, colore_idx, diagonal});
+}
+
+reliefkarte_t::line_segment_t reliefkarte_t::collected_line(const collected_segment_t& c) const {
+    const collected_run_t& run = collected_runs[c.run];
+    line_segment_t seg;
+    seg.start = c.start;
+    seg.end = c.end;
+    seg.schedule = run.schedule;
+    seg.player = run.player;
+    seg.waytype = run.waytype;
+    seg.colorcount = c.colour;
+    seg.start_offset = c.start_offset;
+    seg.end_offset = c.end_offset;
+    seg.start_diagonal = c.diagonal;
+    return seg;
+}
+
+void reliefkarte_t::insert_segment(const line_segment_t& seg) {
     // The ordering key is not unique: every segment of the same key is compared, so that an
     // equal one is found wherever the halving would have probed.
     uint32 lo = 0, hi = schedule_cache.get_count();
@@ -323,6 +393,58 @@ void reliefkarte_t::insert_segment(const line_segment_t& seg) {
         pos++;
     }
     schedule_cache.insert_at(pos, seg);
+}
+
+namespace {
+
+// The key of a place (x, y and height) for a company (its number + 1, 255 for none): 48 bits,
+// never 0.
+uint64_t memo_key(koord3d pos, const player_t* owner) {
+    return (uint64_t)(uint16)pos.x | (uint64_t)(uint16)pos.y << 16 | (uint64_t)(uint8)pos.z << 32 |
+           (uint64_t)(owner ? owner->get_player_nr() + 1u : 255u) << 40;
+}
+
+uint32 memo_slot(uint64_t key, uint32 mask) {
+    return (uint32)((key * 0x9E3779B97F4A7C15ull) >> 40) & mask;
+}
+
+} // namespace
+
+uint16 reliefkarte_t::memo_stop(koord3d pos, const player_t* owner) {
+    const uint64_t key = memo_key(pos, owner);
+    if (2 * (memo_count + 1) > stop_memos.size()) {
+        // Grown and filled again from the places so far.
+        std::vector<uint64_t> old(std::max<size_t>(1024, 2 * stop_memos.size()));
+        old.swap(stop_memos);
+        const uint32 mask = (uint32)stop_memos.size() - 1;
+        for (const uint64_t m : old) {
+            if (m == 0) continue;
+            uint32 i = memo_slot(m >> 16, mask);
+            while (stop_memos[i] != 0) i = (i + 1) & mask;
+            stop_memos[i] = m;
+        }
+    }
+    const uint32 mask = (uint32)stop_memos.size() - 1;
+    uint32 i = memo_slot(key, mask);
+    for (; stop_memos[i] != 0; i = (i + 1) & mask)
+        if (stop_memos[i] >> 16 == key) return (uint16)stop_memos[i];
+    memo_count++;
+    const halthandle_t halt = haltestelle_t::get_halt(pos, owner);
+    const uint16 id = halt.is_bound() ? halt.get_id() : 0;
+    stop_memos[i] = key << 16 | id;
+    if (id == 0) return 0;
+    if (id >= collected_stops.size()) collected_stops.resize(id + 1u);
+    collected_stop_t& stop = collected_stops[id];
+    if (stop.tile == UINT32_MAX) {
+        // The stop's first place in this rebuild.
+        stop.basis = halt->get_basis_pos();
+        // A stop's base tile is met once: it gets a new tile, keyed when collecting ends.
+        stop.tile = (uint32)through_tiles.size();
+        through_tiles.push_back(through_tile_t());
+        collected_tile_keys.push_back(stop.basis.x + stop.basis.y * karte_t::world->get_size().x);
+        stop_cache.append(halt);
+    }
+    return id;
 }
 
 void reliefkarte_t::add_to_schedule_cache(convoihandle_t cnv, bool with_waypoints) {
@@ -368,51 +490,65 @@ void reliefkarte_t::add_to_schedule_cache(convoihandle_t cnv, bool with_waypoint
     collected_stamp++;
     uint64_t ids_hash = 0;
     bool repeated = false;
+    uint16 first_id = 0;
+    if (!collecting_segments) chain_through();
     for (const schedule_entry_t& entry : schedule->get_entries()) {
-        const halthandle_t halt = haltestelle_t::get_halt(entry.pos, owner);
         koord k;
+        if (collecting_segments) {
+            // The whole network meets many stops, most of them many times: the world is asked
+            // once for each place, and one record a stop holds its mark, its tile in the table
+            // of schedules through tiles and its count there, so that an entry touches little
+            // memory.
+            const uint16 id = memo_stop(entry.pos, owner);
+            if (id == 0) continue;
+            collected_stop_t& stop = collected_stops[id];
+            k = stop.basis;
+            if (stop.stamp != collected_stamp) {
+                stop.stamp = collected_stamp;
+                collected_ids.push_back(id);
+                ids_hash += stop_mix(id);
+            } else {
+                repeated = true;
+            }
+            used++;
+            // Every schedule is added once (a convoy owns its schedule), so it is at a tile only
+            // as the last one this call appended there.
+            const uint32 place = wt == air_wt                                           ? 0
+                                 : stop.count > 0 && stop.last_stamp == collected_stamp ? stop.count - 1
+                                                                                        : stop.count;
+            const uint8 offset = (uint8)std::min<uint32>(place, 255);
+            if (used == 1) {
+                first = previous = k;
+                first_offset = previous_offset = offset;
+                first_id = id;
+                continue;
+            }
+            diagonal = (k.x != previous.x) & (k.y != previous.y) & !diagonal;
+            collect_segment(k, offset, previous, previous_offset, diagonal);
+            if (wt != air_wt) {
+                // Nothing was added to the tile since its place was looked up.
+                if (place == stop.count) append_collected_through(stop, schedule);
+                if (used == 2 && collected_stops[first_id].last_stamp != collected_stamp)
+                    append_collected_through(collected_stops[first_id], schedule);
+            }
+            previous = k;
+            previous_offset = offset;
+            continue;
+        }
         uint32 tile = UINT32_MAX;
+        const halthandle_t halt = haltestelle_t::get_halt(entry.pos, owner);
         if (halt.is_bound()) {
             k = halt->get_basis_pos();
-            if (collecting_segments) {
-                // The whole network meets many stops: a mark per stop (its tile in the table of
-                // schedules through tiles) instead of a search.
-                const uint16 id = halt.get_id();
-                if (id >= collected_stops.size()) {
-                    collected_stops.resize(id + 1u, UINT32_MAX);
-                    stop_stamp.resize(id + 1u, 0);
-                }
-                if (stop_stamp[id] != collected_stamp) {
-                    stop_stamp[id] = collected_stamp;
-                    collected_ids.push_back(id);
-                    ids_hash += stop_mix(id);
-                } else {
-                    repeated = true;
-                }
-                if (collected_stops[id] == UINT32_MAX) {
-                    collected_stops[id] = find_through(k.x + k.y * width, true);
-                    stop_cache.append(halt);
-                }
-                tile = collected_stops[id];
-            } else {
-                stop_cache.append_unique(halt);
-            }
+            stop_cache.append_unique(halt);
         } else if (with_waypoints) {
             k = entry.pos.get_2d();
         } else {
             continue;
         }
         used++;
-        if (tile == UINT32_MAX) tile = find_through(k.x + k.y * width, true);
+        tile = find_through(k.x + k.y * width, true);
         uint32 place = 0;
-        if (wt != air_wt) {
-            // While collecting, every schedule is added once (a convoy owns its schedule), so
-            // it is at a tile only as the last one this call appended there.
-            const through_tile_t& t = through_tiles[tile];
-            place = !collecting_segments                         ? through_place(tile, schedule)
-                    : t.count > 0 && t.last_schedule == schedule ? t.count - 1
-                                                                 : t.count;
-        }
+        if (wt != air_wt) place = through_place(tile, schedule);
         const uint8 offset = (uint8)std::min<uint32>(place, 255);
         if (used == 1) {
             first = previous = k;
@@ -421,54 +557,44 @@ void reliefkarte_t::add_to_schedule_cache(convoihandle_t cnv, bool with_waypoint
             continue;
         }
         diagonal = (k.x != previous.x && k.y != previous.y) ? !diagonal : false;
-        if (collecting_segments) {
-            // Made in place: a copy made right after its fields were written stalls.
-            collected.emplace_back(k, offset, previous, previous_offset, schedule, owner, colore_idx,
-                                   diagonal);
-        } else {
-            insert_segment(
-                line_segment_t(k, offset, previous, previous_offset, schedule, owner, colore_idx, diagonal));
-        }
+        insert_segment(
+            line_segment_t(k, offset, previous, previous_offset, schedule, owner, colore_idx, diagonal));
         if (wt != air_wt) {
             // Nothing was added to the tile since its place was looked up.
             if (place == through_tiles[tile].count) append_through(tile, schedule);
-            if (used == 2) {
-                if (!collecting_segments) {
-                    add_through(first_tile, schedule);
-                } else if (through_tiles[first_tile].last_schedule != schedule) {
-                    append_through(first_tile, schedule);
-                }
-            }
+            if (used == 2) add_through(first_tile, schedule);
         }
         previous = k;
         previous_offset = offset;
     }
     if (used > 2) {
-        insert_segment(line_segment_t(first, first_offset, previous, previous_offset, schedule, owner,
-                                      colore_idx, !diagonal));
+        if (collecting_segments) {
+            collect_segment(first, first_offset, previous, previous_offset, !diagonal);
+        } else {
+            insert_segment(line_segment_t(first, first_offset, previous, previous_offset, schedule, owner,
+                                          colore_idx, !diagonal));
+        }
     }
     if (collecting_segments && collected.size() > collected_from) {
-        collected_runs.push_back(collected_run_t{collected_from, collected_similarity(owner, ids_hash)});
+        collected_runs.push_back(
+            collected_run_t{collected_from, collected_similarity(owner, ids_hash), schedule, owner, wt});
         // Segments of one schedule have equal ends only when it calls at a stop twice; the first
         // of those is kept. Across schedules, order_collected_segments finds the equal ones.
         uint32 kept = collected_from;
         const sint32 width = (sint32)end_count.size() - 1;
-        for (uint32 i = collected_from; i < collected.size(); i++) {
-            const line_segment_t& seg = collected[i];
+        for (uint32 i = collected_from; i < collected.size() && repeated; i++) {
+            const collected_segment_t& seg = collected[i];
             bool equal = false;
-            if (repeated)
-                for (uint32 j = collected_from; j < kept && !equal; j++)
-                    equal = collected[j].start == seg.start && collected[j].end == seg.end;
-            if (equal) continue;
-            if (seg.start.x < 0 || seg.end.x >= width) {
-                collected_outside = true;
-            } else {
-                end_count[(size_t)seg.end.x + 1]++;
+            for (uint32 j = collected_from; j < kept && !equal; j++)
+                equal = collected[j].start == seg.start && collected[j].end == seg.end;
+            if (equal) {
+                if (seg.start.x >= 0 && seg.end.x < width) end_count[(size_t)seg.end.x + 1]--;
+                continue;
             }
             if (kept != i) collected[kept] = seg;
             kept++;
         }
-        collected.resize(kept);
+        if (repeated) collected.resize(kept);
     }
 }
 
@@ -498,11 +624,13 @@ void reliefkarte_t::update_schedule_cache() {
     // moves the rest of the cache every time.
     collecting_segments = true;
     collected.clear();
-    collected_stops.assign(collected_stops.size(), UINT32_MAX);
+    collected_stops.assign(collected_stops.size(), collected_stop_t());
+    collected_tile_keys.clear();
+    if (memo_count > 0) std::fill(stop_memos.begin(), stop_memos.end(), 0);
+    memo_count = 0;
     collected_runs.clear();
     collected_outside = false;
     end_count.assign((size_t)std::max<sint32>(0, welt->get_size().x) + 1, 0);
-    stop_stamp.assign(stop_stamp.size(), 0);
     collected_stamp = 0;
     vector_tpl<linehandle_t> lines;
     for (uint8 n = 0; n < 16; n++) {
@@ -539,6 +667,12 @@ void reliefkarte_t::update_schedule_cache() {
         }
     }
     collecting_segments = false;
+    key_collected_tiles();
+    // The counts of the tiles collected; their links are chained when needed.
+    for (halthandle_t h : stop_cache) {
+        const collected_stop_t& stop = collected_stops[h.get_id()];
+        through_tiles[stop.tile].count = stop.count;
+    }
     order_collected_segments();
 }
 
@@ -562,7 +696,7 @@ void reliefkarte_t::order_collected_segments() {
             const uint32 similarity = collected_runs[r].similarity;
             const uint32 to = r + 1 < collected_runs.size() ? collected_runs[r + 1].first : n;
             for (uint32 i = collected_runs[r].first; i < to; i++) {
-                const line_segment_t seg = collected[i];
+                const collected_segment_t seg = collected[i];
                 if (similarity_shared[similarity]) {
                     const uint64_t ends =
                         (uint64_t)(uint16)seg.start.x | (uint64_t)(uint16)seg.start.y << 16 |
@@ -588,21 +722,27 @@ void reliefkarte_t::order_collected_segments() {
 
     // Counting passes over x from 0 to the world's width (the counts of end.x were taken while
     // collecting); a segment outside (none of a stop is) leaves the order to a stable sort.
+    // The segments are ordered in their compact form and made whole on their way to the cache.
     if (collected_outside) {
-        std::stable_sort(collected.begin(), collected.end(), LineSegmentOrdering);
-        for (const line_segment_t& seg : collected) schedule_cache.append(seg);
+        std::stable_sort(collected.begin(), collected.end(),
+                         [](const collected_segment_t& a, const collected_segment_t& b) {
+                             return a.start.x < b.start.x || (a.start.x == b.start.x && a.end.x < b.end.x);
+                         });
+        for (const collected_segment_t& seg : collected) schedule_cache.append(collected_line(seg));
         return;
     }
     for (size_t k = 1; k < end_count.size(); k++) end_count[k] += end_count[k - 1];
     start_count.assign(end_count.size(), 0);
     ordered.resize(collected.size());
-    for (const line_segment_t& seg : collected) {
+    for (const collected_segment_t& seg : collected) {
         ordered[end_count[(size_t)seg.end.x]++] = seg;
         start_count[(size_t)seg.start.x + 1]++;
     }
     for (size_t k = 1; k < start_count.size(); k++) start_count[k] += start_count[k - 1];
-    if (!collected.empty()) schedule_cache.store_at((uint32)collected.size() - 1, collected.back());
-    for (const line_segment_t& seg : ordered) schedule_cache[start_count[(size_t)seg.start.x]++] = seg;
+    if (!collected.empty())
+        schedule_cache.store_at((uint32)collected.size() - 1, collected_line(collected.back()));
+    for (const collected_segment_t& seg : ordered)
+        schedule_cache[start_count[(size_t)seg.start.x]++] = collected_line(seg);
 }
 
 bool reliefkarte_t::draw_schedule_cache(scr_coord pos) {

@@ -7,6 +7,7 @@
 #include "dataobj/environment.h"
 #include "dataobj/translator.h"
 #include "gui/components/gui_divider.h"
+#include "gui/components/gui_size_pass.h"
 #include "gui/gui_theme.h"
 #include "gui/jorwin.h"
 #include "gui/messagebox.h"
@@ -175,7 +176,8 @@ void savegame_frame_t::add_file(const char* fullpath, const char* filename, cons
     button->set_no_translate(true);
     button->set_text(copy_text(shown.c_str()));
     gui_label_t* label = new gui_label_t(nullptr, gui_theme_t::gui_color_text);
-    label->set_text_pointer(copy_text(info ? info : ""));
+    // Sized by the list's layout.
+    label->set_text_pointer(copy_text(info ? info : ""), false);
     del_button_t* del = new del_button_t();
     del->init(button_t::roundbox, "X");
     const dir_entry_t row(button, del, label, LI_ENTRY, copy_text(fullpath));
@@ -249,7 +251,12 @@ void savegame_frame_t::list_filled() {
         button_frame.add_component(row.button);
         if (label_enabled) button_frame.add_component(row.label);
     }
-    reset_min_windowsize();
+    // Sizing the window asks every row's size several times; nothing changes meanwhile. The
+    // minimum is taken without laying the rows out at it: they are laid out once, below.
+    gui_size_pass_t pass;
+    set_pos(scr_coord(0, title_height()));
+    const scr_size content = gui_aligned_container_t::get_min_size();
+    set_min_windowsize(scr_size(content.w, content.h + title_height()));
     const scr_size min = get_min_windowsize();
     const scr_coord_val row_h =
         std::max(gui_theme_t::gui_label_size.h, gui_theme_t::gui_button_size.h) + gui_theme_t::gui_vspace;

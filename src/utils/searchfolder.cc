@@ -34,7 +34,9 @@ void searchfolder_t::clear_list() {
 void searchfolder_t::add_entry(const std::string& path, const char* entry, bool prepend_path) {
     const size_t n = (prepend_path ? path.size() : 0) + strlen(entry) + 1;
     char* copy = static_cast<char*>(xmalloc(n));
-    snprintf(copy, n, "%s%s", prepend_path ? path.c_str() : "", entry);
+    const size_t head = prepend_path ? path.size() : 0;
+    memcpy(copy, path.data(), head);
+    memcpy(copy + head, entry, n - head);
     files.append(copy);
 }
 

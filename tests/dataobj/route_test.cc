@@ -485,6 +485,26 @@ TEST(route_pool, releasing_a_free_pool_is_fatal) {
     EXPECT_DEATH(route_t::RELEASE_NODE(pool), "called while list free");
 }
 
+// Generation and loading give the pools back when their searches are over; a pool still held
+// stays as it is, and the next search takes a fresh one.
+TEST_F(route_search, freeing_the_idle_pools_keeps_the_held_one) {
+    draw({"####"});
+    route_t::node_pool_t* held = route_t::GET_NODE();
+    ASSERT_NE(held, nullptr);
+    const uint32 capacity = route_t::get_node_capacity(held);
+    route_t::get_nodes(held)[capacity - 1].g = 7;
+    route_t::free_idle_pools();
+    EXPECT_EQ(route_t::get_pools_in_use(), 1u);
+    EXPECT_EQ(route_t::get_node_capacity(held), capacity);
+    EXPECT_EQ(route_t::get_nodes(held)[capacity - 1].g, 7u);
+    route_t::RELEASE_NODE(held);
+    route_t::free_idle_pools();
+    route_t r;
+    ASSERT_TRUE(r.intern_calc_route(world.get(), at(3, 0), at(0, 0), &driver, 100, 0xFFFFFFFFu));
+    EXPECT_EQ(r.get_count(), 4u);
+    EXPECT_EQ(route_t::get_pools_in_use(), 0u);
+}
+
 TEST_F(route_search, a_search_finds_every_pool_held_and_fails_without_harm) {
     draw({"####"});
     std::vector<route_t::node_pool_t*> held;

@@ -277,7 +277,7 @@ TEST(translator_data, shipped_english_file_loads_cleanly) {
     EXPECT_STREQ(translator::translate("Oktober"), "October");
     EXPECT_STREQ(translator::translate("q2"), "Summer");
     EXPECT_STREQ(translator::translate("Eigenbesitz\n"), "Public property\n");
-    EXPECT_STREQ(translator::translate("convoi passed last\nmonth %i\n"), "Convoys last\nmonth: %i\n");
+    EXPECT_STREQ(translator::translate("convoi passed last\nmonth %i\n"), "Convoys last month: %i\n");
     translator::free_all();
     snprintf(env_t::program_dir, sizeof(env_t::program_dir), "%s", saved.c_str());
     fs::current_path(::testing::TempDir());

@@ -44,6 +44,7 @@
 #include "gui/load_relief_frame.h"
 #include "gui/loadfont_frame.h"
 #include "gui/message_option.h"
+#include "gui/tool_selector.h"
 #include "gui/welt.h"
 #include "jorcity.h"
 #include "obj/label.h"
@@ -80,9 +81,10 @@ const std::string HELP_WINDOW = "help";
 
 // Keys that read the same in English and in German, so neither language translates them.
 const std::set<std::string> same_in_both = {
-    "Bus",      "Details",   "Deutsch", "English", "Export", "Filter:", "Hangar", "Info",  "Kiosk",
-    "max",      "min",       "Minimap", "Museum",  "Name",   "Obelisk", "OK",     "Pause", "Position",
-    "Relevant", "Revision:", "Signal",  "Start",   "Status", "Ticker",  "X",
+    "April",    "August",  "Bus",    "Details", "Deutsch",  "English",  "Export",    "Filter:",
+    "Hangar",   "Info",    "Kiosk",  "max",     "min",      "Minimap",  "Museum",    "Name",
+    "November", "Obelisk", "OK",     "Pause",   "Position", "Relevant", "Revision:", "September",
+    "Signal",   "Start",   "Status", "Ticker",  "X",
 };
 
 // What the sweep saw: every line drawn (with the window it was drawn in) and every key looked up.
@@ -130,25 +132,77 @@ std::string raw_identifier_in(const std::string& s) {
     return "";
 }
 
-// Whether text is the translation of another of the keys.
-bool is_translation_of_other(const std::string& text, const std::set<std::string>& keys,
-                             const translator::lang_info& lang) {
-    for (const std::string& k : keys) {
-        if (k != text && lang.translate(k.c_str()) == text) return true;
+// The keys of a text file: its first line names the language, then key and text lines take
+// turns, comment lines left out.
+std::set<std::string> keys_of(const char* path) {
+    std::set<std::string> keys;
+    std::ifstream in(path);
+    std::string line;
+    std::getline(in, line);
+    bool is_key = true;
+    while (std::getline(in, line)) {
+        if (line.rfind('#', 0) == 0) continue;
+        if (is_key) {
+            // A file writes a line break in a text as a backslash and an n.
+            for (size_t at = line.find("\\n"); at != std::string::npos; at = line.find("\\n", at + 1))
+                line.replace(at, 2, "\n");
+            keys.insert(line);
+        }
+        is_key = !is_key;
+    }
+    return keys;
+}
+
+// Whether key is one word mixing letters and digits ("q2", "1LIGHT_CHOOSE"), as no text is.
+bool is_code_word(const std::string& key) {
+    bool letter = false, digit = false;
+    for (char c : key) {
+        if (isalpha((unsigned char)c))
+            letter = true;
+        else if (isdigit((unsigned char)c))
+            digit = true;
+        else if (c != '_')
+            return false;
+    }
+    return letter && digit;
+}
+
+// Whether word stands in line with no letter, digit or underscore right before or after it (an
+// end of word that is a sign, as in "Total inhabitants:", may touch anything).
+bool has_whole_word(const std::string& line, const std::string& word) {
+    auto is_word_char = [](char c) { return isalnum((unsigned char)c) || c == '_' || (c & 0x80); };
+    for (size_t at = line.find(word); at != std::string::npos; at = line.find(word, at + 1)) {
+        const size_t end = at + word.size();
+        const bool starts = at == 0 || !is_word_char(word.front()) || !is_word_char(line[at - 1]);
+        const bool ends = end == line.size() || !is_word_char(word.back()) || !is_word_char(line[end]);
+        if (starts && ends) return true;
     }
     return false;
 }
 
 // Whether line is key, or holds key as a whole word of at least four characters.
 bool shows_word(const std::string& line, const std::string& key) {
-    if (line == key) return true;
-    if (key.size() < 4) return false;
-    auto is_word_char = [](char c) { return isalnum((unsigned char)c) || c == '_' || (c & 0x80); };
-    for (size_t at = line.find(key); at != std::string::npos; at = line.find(key, at + 1)) {
-        const bool starts = at == 0 || !is_word_char(line[at - 1]);
-        const size_t end = at + key.size();
-        const bool ends = end == line.size() || !is_word_char(line[end]);
-        if (starts && ends) return true;
+    return line == key || (key.size() >= 4 && has_whole_word(line, key));
+}
+
+// Help pages are prose of a file per language, whose words are no keys.
+bool is_prose(const std::string& where) {
+    return where.rfind("help ", 0) == 0 || where == HELP_WINDOW;
+}
+
+// Whether key is spelled as the demo set names its objects: lower-case letters and digits only,
+// at least four of them, beginning with a letter ("overheadline", "rail").
+bool is_object_name(const std::string& key) {
+    if (key.size() < 4 || !islower((unsigned char)key[0])) return false;
+    return std::all_of(key.begin(), key.end(),
+                       [](char c) { return islower((unsigned char)c) || isdigit((unsigned char)c); });
+}
+
+// Whether text is the translation of another of the keys.
+bool is_translation_of_other(const std::string& text, const std::set<std::string>& keys,
+                             const translator::lang_info& lang) {
+    for (const std::string& k : keys) {
+        if (k != text && lang.translate(k.c_str()) == text) return true;
     }
     return false;
 }
@@ -269,6 +323,8 @@ protected:
         tool_t::read_menu(demo_pakset::folder());
         generate_seeded({64, 64, 33, 3, 12, 2});
         win_set_world(&world);
+        // The status bar's date reads the world from there.
+        intr_set(&world, nullptr);
         player = world.get_active_player();
         build_bus_line();
     }
@@ -280,6 +336,7 @@ protected:
         world.set_tool(tool_t::general_tool[0], player);
         tool_t::exit_menu();
         win_set_world(nullptr);
+        intr_set(nullptr, nullptr);
         translator::free_all();
         snprintf(env_t::program_dir, sizeof(env_t::program_dir), "%s", saved_program_dir.c_str());
         std::filesystem::current_path(saved_cwd);
@@ -532,8 +589,10 @@ protected:
     // keeps each frame as a PNG to look at.
     void redraw(const std::string& name) {
         demo_screen::clear();
-        display_all_win();
-        display_all_win();
+        // The whole screen as a frame of the game shows it: menu bar, ticker, windows and the
+        // status bar with its date.
+        win_display_flush(player->get_account_balance_as_double());
+        win_display_flush(player->get_account_balance_as_double());
         if (const char* keep = getenv("JOR_KEEP_GOLDEN")) {
             std::string file = name;
             for (char& c : file) c = isalnum((unsigned char)c) ? c : '_';
@@ -579,8 +638,13 @@ protected:
                 bar->init(player);
                 draw_all(std::string("toolbar ") + bar->get_title());
             }
-            for (tool_t* t : bar->tools)
-                read(t->get_tooltip(player), std::string("tooltip in ") + bar->get_title());
+            const std::string in = std::string("tooltip in ") + bar->get_title();
+            for (tool_t* t : bar->tools) read(t->get_tooltip(player), in);
+            // What a player hovers: the tools of the bar's window, where the placeholders of the
+            // configuration (ways, bridges, signs, overhead lines, stops) became one tool per object.
+            if (const tool_selector_t* selector = bar->get_tool_selector())
+                for (uint32 i = 0; i < selector->get_tool_count(); i++)
+                    read(selector->get_tool(i)->get_tooltip(player), in);
             close_all();
         }
         for (uint32 i = 0; i < tool_t::dialog_tool.get_count(); i++) {
@@ -592,6 +656,12 @@ protected:
                      : i == HELP_DIALOG   ? HELP_WINDOW
                                           : "dialog " + std::to_string(i));
             close_all();
+        }
+        // The date of every month of the status bar, and its season.
+        for (uint16 m = 0; m < 12; m++) {
+            static const char* const seasons[] = {"q1", "q2", "q3", "q4"};
+            read(translator::get_date(1930, m, 1, translator::translate(seasons[m / 3])), "status bar date");
+            read(translator::get_short_date(1930, m), "short date");
         }
         // The display options with each of their choices shown.
         for (uint8 choice = 0; choice < 3; choice++) {
@@ -696,6 +766,21 @@ protected:
             return l.texts.get(k.c_str()) != nullptr;
         };
         std::set<std::string> faults;
+        // New worlds of the language name their towns and stops from its own lists, where
+        // without them every town was "jorcity".
+        translator::init_custom_names(lang);
+        if (translator::get_city_name_list().get_count() == 0) faults.insert("no town names");
+        if (translator::get_street_name_list().get_count() == 0) faults.insert("no street names");
+        // A list written in UTF-8 but read as Latin-1 turns "ä" into "Ã¤".
+        for (const vector_tpl<char*>* list :
+             {&translator::get_city_name_list(), &translator::get_street_name_list()})
+            for (const char* name : *list)
+                if (strstr(name, "\xC3\x83")) faults.insert(std::string("name read as Latin-1: ") + name);
+        // The set's object names, and the keys the language's own file lists as its words, with
+        // a line that repeats them (which the game skips).
+        const std::set<std::string> set_names = keys_of(JOR_BUILD_DIR "/pak/text/en.tab");
+        const std::set<std::string> own_words =
+            keys_of((std::string(JOR_BUILD_DIR "/text/") + iso + ".tab").c_str());
         // The other language's own texts: where it translates a key differently from this one.
         std::map<std::string, std::string> foreign;
         for (const std::string& k : seen.keys) {
@@ -713,9 +798,7 @@ protected:
                     faults.insert(std::string("no glyph ") + code + " in \"" + line + "\"" + at);
                 }
             }
-            // Help pages are prose of a file per language, whose words are no keys.
-            const bool prose = where.rfind("help ", 0) == 0 || where == HELP_WINDOW;
-            if (!prose && has_entry(mine, line) && mine.translate(line.c_str()) != line)
+            if (!is_prose(where) && has_entry(mine, line) && mine.translate(line.c_str()) != line)
                 faults.insert("key drawn untranslated: \"" + line + "\"" + at);
             const std::string raw = raw_identifier_in(line);
             if (!raw.empty()) faults.insert("raw name \"" + raw + "\" in \"" + line + "\"" + at);
@@ -727,13 +810,35 @@ protected:
         // A key shown without a translation must be this language's own word, which the other
         // language then translates. Texts translated already and looked up once more are no keys.
         for (const std::string& k : seen.keys) {
-            if (has_entry(mine, k) || has_entry(theirs, k) || !has_letter(k) || same_in_both.count(k))
+            if (has_entry(mine, k) || !has_letter(k) || same_in_both.count(k)) continue;
+            // A name as the set or the code spells it ("overheadline", "desert"), whatever the other
+            // language has, drawn alone or leading a tooltip as no text of either language would.
+            if (is_object_name(k) && !own_words.count(k)) {
+                for (const auto& [line, where] : seen.drawn)
+                    if (!is_prose(where) && (line == k || line.rfind(k + ",", 0) == 0))
+                        faults.insert("name without a translation: \"" + k + "\" in \"" + line + "\" (" +
+                                      where + ")");
                 continue;
+            }
+            // A key of letters and digits, however short ("q2"), drawn as a word of its own.
+            if (is_code_word(k) && !own_words.count(k)) {
+                for (const auto& [line, where] : seen.drawn)
+                    if (!is_prose(where) && has_whole_word(line, k))
+                        faults.insert("raw key \"" + k + "\" in \"" + line + "\" (" + where + ")");
+                continue;
+            }
             if (is_translation_of_other(k, seen.keys, mine)) continue;
-            // Addresses, and tooltips the tool bar looks up once more with their costs in them.
-            if (k.rfind("https://", 0) == 0 ||
-                (k.find('$') != std::string::npos && k.find('%') == std::string::npos))
+            // The code's keys are English: any other language shows none of them as it is, but
+            // for the set's objects named in that language already.
+            if (has_entry(theirs, k)) {
+                if (strcmp(iso, "en") == 0 || set_names.count(k) || own_words.count(k)) continue;
+                if (const std::string line = line_showing(k, seen.drawn); !line.empty())
+                    faults.insert(std::string("no ") + iso + " entry: \"" + k + "\" in \"" + line + "\" (" +
+                                  seen.drawn.at(line) + ")");
                 continue;
+            }
+            // Addresses are no words.
+            if (k.rfind("https://", 0) == 0) continue;
             if (const std::string line = line_showing(k, seen.drawn); !line.empty())
                 faults.insert("no translation in either language: \"" + k + "\" in \"" + line + "\" (" +
                               seen.drawn.at(line) + ")");
@@ -786,7 +891,7 @@ TEST_F(real_font_golden_test, windows_of_the_first_bus) {
     depot->show_info();
     EXPECT_EQ(top_window_digest("real_font_depot"), 17316257505092611203ull);
     create_win(new money_frame_t(player), w_info, magic_none);
-    EXPECT_EQ(top_window_digest("real_font_finances"), 17952811441480546349ull);
+    EXPECT_EQ(top_window_digest("real_font_finances"), 9259502543081386989ull);
     bus->open_schedule_window(true);
     EXPECT_EQ(top_window_digest("real_font_schedule"), 16487516928439313012ull);
     create_win(new color_gui_t(), w_info, magic_none);

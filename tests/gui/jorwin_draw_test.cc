@@ -504,6 +504,57 @@ uint64 fnv1a(const std::vector<PIXVAL>& px) {
     return h;
 }
 
+// A window that counts its draws and may deny that it hides what lies beneath.
+struct counted_t : tipping_t {
+    int draws = 0;
+    bool cover = true;
+    explicit counted_t(const char* name) : tipping_t(name) {}
+    bool filled_its_body() const override { return cover && tipping_t::filled_its_body(); }
+    void draw(scr_coord pos, scr_size size) override {
+        draws++;
+        tipping_t::draw(pos, size);
+    }
+};
+
+// Windows are drawn only where the plain windows above leave them visible, frames and shadows
+// included: the frame is the one drawing every window whole gives, and a window hidden under
+// another is not drawn at all, though one under a see-through window is.
+TEST_F(window_draw_test, windows_hidden_by_plain_windows_above_are_not_drawn) {
+    const bool saved_shadows = gui_theme_t::gui_drop_shadows, saved_frame = env_t::window_frame_active;
+    gui_theme_t::gui_drop_shadows = true;
+    env_t::window_frame_active = true;
+    struct placed_t {
+        const char* name;
+        scr_coord at;
+        scr_size size;
+    };
+    std::vector<counted_t*> wins;
+    for (const placed_t& p :
+         {placed_t{"Ground", {0, 200}, {400, 260}}, placed_t{"Hidden", {60, 60}, {100, 60}},
+          placed_t{"Low", {20, 30}, {200, 150}}, placed_t{"Cover", {40, 50}, {140, 90}},
+          placed_t{"Side", {150, 120}, {160, 100}}, placed_t{"Half", {20, 250}, {200, 100}},
+          placed_t{"Left", {10, 240}, {110, 130}}, placed_t{"Under glass", {400, 300}, {120, 80}},
+          placed_t{"Glass", {380, 280}, {200, 120}}}) {
+        auto* w = new counted_t(p.name);
+        w->set_windowsize(p.size);
+        create_win(p.at.x, p.at.y, w, w_info, magic_none);
+        wins.push_back(w);
+    }
+    wins.back()->set_transparent(50, color_idx_to_rgb(COL_WHITE));
+    frame(1000);
+    frame(2000);
+    const std::vector<PIXVAL> occluded = gui_kit::frame_pixels();
+    EXPECT_EQ(wins[1]->draws, 1) << "only before the windows above had been drawn once";
+    EXPECT_EQ(wins[7]->draws, 2);
+    EXPECT_EQ(wins[2]->draws, 2);
+    for (counted_t* w : wins) w->cover = false;
+    frame(3000);
+    EXPECT_EQ(wins[1]->draws, 2);
+    EXPECT_TRUE(gui_kit::frame_pixels() == occluded);
+    gui_theme_t::gui_drop_shadows = saved_shadows;
+    env_t::window_frame_active = saved_frame;
+}
+
 TEST_F(window_draw_test, golden_frame_of_stacked_windows_with_gadgets_a_tooltip_and_the_status_bar) {
     TearDown();
     start(320, 240);

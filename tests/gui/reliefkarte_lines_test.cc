@@ -210,6 +210,40 @@ TEST_F(minimap_lines_test, TheWholeNetworkAtOnceEqualsAddingScheduleAfterSchedul
         EXPECT_EQ(map->schedules_through(stops["ABCH"[i]]->get_basis_pos()), through[i]) << "ABCH"[i];
 }
 
+// A convoy chosen after a rebuild takes its offsets from the schedules the rebuild left through
+// each tile, as it does after the same schedules were added one by one.
+TEST_F(minimap_lines_test, AChosenConvoyTakesItsPlaceAmongTheRebuiltNetwork) {
+    std::vector<convoihandle_t> convoys;
+    for (const char* names : {"ABC", "CBA", "ABAB", "HBA", "AHCB"}) convoys.push_back(service(names, false));
+    auto chosen_offsets = [&](convoihandle_t c) {
+        map->set_current_cnv(c);
+        std::vector<std::tuple<koord, koord, uint8, uint8>> out;
+        for (const seg_t& s : cache()) out.emplace_back(s.start, s.end, s.start_offset, s.end_offset);
+        return out;
+    };
+    show_lines();
+    std::vector<std::vector<std::tuple<koord, koord, uint8, uint8>>> after_rebuild;
+    for (convoihandle_t c : convoys) {
+        // Each choice starts from the rebuilt network again.
+        map->set_current_cnv(convoihandle_t());
+        map->invalidate_map_lines_cache();
+        map->update_schedule_cache();
+        after_rebuild.push_back(chosen_offsets(c));
+    }
+    for (size_t i = 0; i < convoys.size(); i++) {
+        SCOPED_TRACE(i);
+        map->player_showed_on_map = 7;
+        map->set_current_cnv(convoihandle_t());
+        map->invalidate_map_lines_cache();
+        map->update_schedule_cache();
+        map->player_showed_on_map = -1;
+        for (convoihandle_t c : convoys) map->add_to_schedule_cache(c, false);
+        EXPECT_EQ(chosen_offsets(convoys[i]), after_rebuild[i]);
+    }
+    EXPECT_NE(std::get<2>(after_rebuild[1].front()) + std::get<3>(after_rebuild[1].front()), 0)
+        << "the second schedule lies beside the first";
+}
+
 TEST_F(minimap_lines_test, AirLinesTakeNoOffsets) {
     service("ABC", true);
     service("AB", true, {.wt = air_wt});

@@ -188,6 +188,23 @@ TEST(loadsave_frame, writes_seen_entries_to_the_cache_and_reads_them_back) {
     EXPECT_EQ(shown_rows(again), (std::vector<std::string>{"a | pak64 - 2024-05-01 18:31"}));
 }
 
+// A row's time, kept with the cache entry, follows a change of time zone and of the pak name.
+TEST(loadsave_frame, a_kept_row_follows_the_time_zone_and_the_pak_name) {
+    install_t install;
+    write_savegame("save/a.sve", "pak64/", 1714588200);
+    auto rows = [] {
+        loadsave_frame_t dialog(true);
+        open_window(dialog);
+        return shown_rows(dialog);
+    };
+    EXPECT_EQ(rows(), (std::vector<std::string>{"a | pak64 - 2024-05-01 18:30"}));
+    setenv("TZ", "UTC-2", 1);
+    tzset();
+    EXPECT_EQ(rows(), (std::vector<std::string>{"a | pak64 - 2024-05-01 20:30"}));
+    loadsave_frame_t::cached_info()["save/a.sve"].pak = "other";
+    EXPECT_EQ(rows(), (std::vector<std::string>{"a | other - 2024-05-01 20:30"}));
+}
+
 TEST(loadsave_frame, keeps_the_first_of_a_duplicate_path) {
     install_t install;
     loadsave_t out;

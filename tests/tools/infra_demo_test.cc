@@ -59,12 +59,18 @@ TEST(infra_demo, loads_cleanly_and_fills_the_registries) {
     EXPECT_STREQ(runway_t::default_runway->get_name(), "runway");
     ASSERT_NE(way_builder_t::leitung_desc, nullptr);
     EXPECT_STREQ(way_builder_t::leitung_desc->get_name(), "powerline");
+    // The towns' city road, as slow as the dirt road, is never the one a search for a speed finds,
+    // so companies and the generator keep building the dirt road or the road.
+    for (const sint32 speed : {-1, 10, 25, 50, 60, 70})
+        EXPECT_STREQ(way_builder_t::weg_search(road_wt, speed, 0, type_flat)->get_name(), "dirt_road")
+            << speed;
+    EXPECT_STREQ(way_builder_t::weg_search(road_wt, 80, 0, type_flat)->get_name(), "road");
     EXPECT_STREQ(way_builder_t::weg_search(tram_wt, 60, 0, type_all)->get_name(), "tram_track");
     EXPECT_STREQ(way_builder_t::weg_search(air_wt, 50, 0, type_flat)->get_name(), "taxiway");
 
     // Every way has all its flat, slope and diagonal images; track kinds have switches.
-    for (const char* name : {"road", "dirt_road", "rail", "tram_track", "canal", "monorail", "maglev",
-                             "narrowgauge", "runway", "taxiway", "powerline"}) {
+    for (const char* name : {"road", "city_road", "dirt_road", "rail", "tram_track", "canal", "monorail",
+                             "maglev", "narrowgauge", "runway", "taxiway", "powerline"}) {
         SCOPED_TRACE(name);
         const way_desc_t* w = way_builder_t::get_desc(name);
         ASSERT_NE(w, nullptr);

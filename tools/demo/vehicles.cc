@@ -1,6 +1,7 @@
-// The demo set's vehicles: buses, trucks and a mail van, a steam locomotive with coaches and
-// wagons, trams, monorail, maglev and narrow-gauge trains, ships and an aircraft. Each has
-// eight direction images empty and loaded; freight cars show their load in the goods' colour.
+// The demo set's vehicles: buses, a mail van and trucks for every freight good of the factories,
+// a steam locomotive with coaches and wagons, trams, monorail, maglev and narrow-gauge trains,
+// ships and an aircraft. Each has eight direction images empty and loaded; freight cars show
+// their load in the goods' colour.
 #include "demo/demo_pakset.h"
 #include "demo/obj_draw.h"
 #include "pakwriter/image_writer.h"
@@ -61,6 +62,8 @@ vehicle_writer_t::vehicle_t base(const char* name, uint8 wt, uint16 speed, uint1
 bool write_demo_vehicles(const demo_pakset_t& set) {
     std::vector<pak_node_t> nodes;
     const PIXVAL passengers = R::rgb(250, 240, 200), coal = R::rgb(30, 30, 30), ore = R::rgb(150, 70, 40);
+    const PIXVAL steel = R::rgb(150, 160, 180), furniture = R::rgb(200, 150, 90),
+                 timber = R::rgb(160, 110, 60);
 
     // Road.
     {
@@ -85,6 +88,21 @@ bool write_demo_vehicles(const demo_pakset_t& set) {
         const look_t l{0.6, 0.3, 10, R::rgb(60, 110, 170)};
         nodes.push_back(vehicle_writer_t::vehicle(v, directions(l, 0), freight_directions(l, {coal, ore}),
                                                   {"Kohle", "Eisenerz"}));
+    }
+    // The steel mill's and the tree farm's goods: a box truck for piece goods and a timber truck.
+    {
+        vehicle_writer_t::vehicle_t v = base("Goods_Truck", road_wt, 60, 20, "Stahl");
+        v.power = 160;
+        const look_t l{0.6, 0.3, 12, R::rgb(170, 60, 50)};
+        nodes.push_back(vehicle_writer_t::vehicle(
+            v, directions(l, 0), freight_directions(l, {steel, furniture}), {"Stahl", "Moebel"}));
+    }
+    {
+        vehicle_writer_t::vehicle_t v = base("Timber_Truck", road_wt, 60, 20, "Holz");
+        v.power = 160;
+        const look_t l{0.65, 0.28, 9, R::rgb(60, 120, 60)};
+        nodes.push_back(
+            vehicle_writer_t::vehicle(v, directions(l, 0), freight_directions(l, {timber}), {"Holz"}));
     }
     // Rail: a locomotive that may pull anything, coaches and wagons behind it.
     {
@@ -120,6 +138,18 @@ bool write_demo_vehicles(const demo_pakset_t& set) {
         nodes.push_back(vehicle_writer_t::vehicle(v, directions(l, 0), freight_directions(l, {coal, ore}),
                                                   {"Kohle", "Eisenerz"}));
     }
+    {
+        vehicle_writer_t::vehicle_t v = base("Goods_Wagon", track_wt, 80, 30, "Stahl");
+        const look_t l{0.7, 0.3, 12, R::rgb(120, 50, 40)};
+        nodes.push_back(vehicle_writer_t::vehicle(
+            v, directions(l, 0), freight_directions(l, {steel, furniture}), {"Stahl", "Moebel"}));
+    }
+    {
+        vehicle_writer_t::vehicle_t v = base("Timber_Wagon", track_wt, 80, 30, "Holz");
+        const look_t l{0.75, 0.28, 7, R::rgb(90, 70, 50)};
+        nodes.push_back(
+            vehicle_writer_t::vehicle(v, directions(l, 0), freight_directions(l, {timber}), {"Holz"}));
+    }
     // The other track kinds and the water and air vehicles.
     struct single_t {
         const char* name;
@@ -144,13 +174,19 @@ bool write_demo_vehicles(const demo_pakset_t& set) {
          "Passagiere"},
         {"Ferry", water_wt, 30, 120, 500, 1, {0.9, 0.4, 12, R::rgb(240, 240, 240)}, "Passagiere"},
         {"Cargo_Ship", water_wt, 25, 200, 700, 1, {0.95, 0.45, 10, R::rgb(80, 60, 50)}, "Kohle"},
+        {"Goods_Ship", water_wt, 25, 160, 700, 1, {0.95, 0.42, 12, R::rgb(60, 80, 120)}, "Stahl"},
+        {"Timber_Ship", water_wt, 25, 160, 700, 1, {0.95, 0.42, 8, R::rgb(100, 80, 50)}, "Holz"},
         {"Propeller_Plane", air_wt, 250, 30, 2000, 1, {0.8, 0.6, 8, R::rgb(200, 200, 210)}, "Passagiere"},
     };
     for (const single_t& s : singles) {
         vehicle_writer_t::vehicle_t v = base(s.name, s.wt, s.speed, s.capacity, s.freight);
         v.power = s.power;
         v.engine_type = s.engine;
-        const PIXVAL load = std::string(s.freight) == "Kohle" ? coal : passengers;
+        const std::string freight = s.freight;
+        const PIXVAL load = freight == "Kohle"   ? coal
+                            : freight == "Stahl" ? steel
+                            : freight == "Holz"  ? timber
+                                                 : passengers;
         nodes.push_back(vehicle_writer_t::vehicle(v, directions(s.look, 0), directions(s.look, load)));
     }
     // ---- freight player: an unpowered coal barge and the tug that leads it

@@ -1,6 +1,7 @@
-// The demo set's ways: road, elevated road, rail, tram, canal, river, monorail, maglev, narrow
-// gauge, runway, taxiway and power line, each with flat, slope and diagonal images (switches for the track
-// kinds, snow for road and rail), and two overhead lines for rail.
+// The demo set's ways: road, city road, dirt road, elevated road, rail, tram, canal, river,
+// monorail, maglev, narrow gauge, runway, taxiway and power line, each with flat, slope and
+// diagonal images (switches for the track kinds, snow for road, city road and rail), and two
+// overhead lines for rail.
 #include "demo/demo_pakset.h"
 #include "demo/infra_draw.h"
 #include "pakwriter/image_writer.h"
@@ -20,7 +21,11 @@ struct look_t {
     // Pixels above the ground (elevated ways) and whether rails (two lines) or a centre line.
     int z;
     bool rails, centre_line, pylons;
+    // Pale pavements along both sides of the bed, as town streets have.
+    bool pavements = false;
 };
+
+constexpr PIXVAL PAVEMENT = pak_raster_t::rgb(190, 185, 175);
 
 void draw_way(pak_raster_t& r, int slope, int ribi, const look_t& l, bool snow, bool diagonal) {
     const PIXVAL bed = snow ? infra_draw_t::snowy(l.bed) : l.bed;
@@ -48,12 +53,19 @@ void draw_way(pak_raster_t& r, int slope, int ribi, const look_t& l, bool snow, 
         const int second = ribi & ~first;
         infra_draw_t::direction(first, a0, b0);
         infra_draw_t::direction(second, a1, b1);
+        if (l.pavements) {
+            const PIXVAL side = snow ? infra_draw_t::snowy(PAVEMENT) : PAVEMENT;
+            infra_draw_t::strip(r, slope, 0.5 + a0, 0.5 + b0, 0.5 + a1, 0.5 + b1, l.width * 1.35, l.z, side);
+        }
         infra_draw_t::strip(r, slope, 0.5 + a0, 0.5 + b0, 0.5 + a1, 0.5 + b1, l.width, l.z, bed);
         if (l.rails || l.centre_line) {
             infra_draw_t::strip(r, slope, 0.5 + a0, 0.5 + b0, 0.5 + a1, 0.5 + b1, l.width / 5, l.z, l.detail);
         }
         return;
     }
+    if (l.pavements)
+        infra_draw_t::band(r, slope, ribi, l.width * 1.35, l.z,
+                           snow ? infra_draw_t::snowy(PAVEMENT) : PAVEMENT);
     infra_draw_t::band(r, slope, ribi, l.width, l.z, bed);
     if (l.rails) {
         infra_draw_t::band(r, slope, ribi, l.width * 0.55, l.z, l.detail);
@@ -232,15 +244,30 @@ pak_node_t elevated_road() {
 
 bool write_demo_ways(const demo_pakset_t& set) {
     const PIXVAL white = rgb::rgb(240, 240, 240), steel = rgb::rgb(70, 70, 80);
+    // Road upkeep (a base month; four times that a month at the default month length) stays
+    // near a stop's 3$ a month: 1$ a tile for the dirt road and 3$ for the paved road, so that a
+    // truck line of a few dozen new tiles earns its road from one mine's coal.
     const demo_way_t ways[] = {
         {"road",
          1,
          0,
          80,
          12000,
-         300,
+         75,
          60,
          {rgb::rgb(90, 90, 95), white, 0.42, 0, false, true, false},
+         false,
+         true},
+        // The street towns build: paved, with pavements, as slow as the dirt road, dearer to
+        // build and to keep (2$ a tile a month).
+        {"city_road",
+         1,
+         0,
+         50,
+         10000,
+         50,
+         60,
+         {rgb::rgb(105, 105, 110), rgb::rgb(225, 225, 225), 0.36, 0, false, false, false, true},
          false,
          true},
         {"dirt_road",
@@ -248,7 +275,7 @@ bool write_demo_ways(const demo_pakset_t& set) {
          0,
          50,
          6000,
-         100,
+         25,
          30,
          {rgb::rgb(150, 115, 70), rgb::rgb(120, 90, 50), 0.36, 0, false, false, false},
          false,

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "display/stretch.h"
+#include "gui/components/gui_size_pass.h"
 #include "gui/gui_theme.h"
 #include "jordebug.h"
 
@@ -72,6 +73,7 @@ void gui_aligned_container_t::add_component(gui_component_t* comp, uint span) {
         return;
     }
     assert((span <= 1 || columns > 0) && "a span needs columns");
+    forget_measured();
     if (auto* table = dynamic_cast<gui_aligned_container_t*>(comp)) {
         table->set_margin(scr_size(0, 0), scr_size(0, 0));
     }
@@ -103,6 +105,7 @@ void gui_aligned_container_t::end_table() {
 }
 
 void gui_aligned_container_t::remove_component(gui_component_t* comp) {
+    forget_measured();
     if (comp != &placeholder) {
         // Searched from the back, where remove_all takes its children.
         uint32 at = components.get_count();
@@ -124,6 +127,7 @@ void gui_aligned_container_t::remove_component(gui_component_t* comp) {
 }
 
 void gui_aligned_container_t::remove_all() {
+    forget_measured();
     gui_container_t::remove_all();
     // Components owned inside tables that are not direct children.
     for (gui_component_t* c : owned_components) delete c;
@@ -192,18 +196,26 @@ scr_size gui_aligned_container_t::get_size_of(const vector_tpl<scr_coord_val>& c
     return scr_size(w, h);
 }
 
+const gui_aligned_container_t::measured_t& gui_aligned_container_t::measure(bool calc_max) const {
+    measured_t& m = measured[calc_max ? 1 : 0];
+    const uint32 pass = gui_size_pass_t::current();
+    if (pass == 0 || m.pass != pass) {
+        compute_sizes(m.col_w, m.row_h, calc_max);
+        m.pass = pass;
+    }
+    return m;
+}
+
 scr_size gui_aligned_container_t::get_min_size() const {
     if (!is_table()) return get_size();
-    vector_tpl<scr_coord_val> col_w, row_h;
-    compute_sizes(col_w, row_h, false);
-    return get_size_of(col_w, row_h);
+    const measured_t& m = measure(false);
+    return get_size_of(m.col_w, m.row_h);
 }
 
 scr_size gui_aligned_container_t::get_max_size() const {
     if (!is_table()) return scr_size(0, 0);
-    vector_tpl<scr_coord_val> col_w, row_h;
-    compute_sizes(col_w, row_h, true);
-    return get_size_of(col_w, row_h);
+    const measured_t& m = measure(true);
+    return get_size_of(m.col_w, m.row_h);
 }
 
 void gui_aligned_container_t::distribute_extra_space(vector_tpl<scr_coord_val>& sizes,
@@ -249,8 +261,8 @@ void gui_aligned_container_t::distribute_extra_space(vector_tpl<scr_coord_val>& 
 
 void gui_aligned_container_t::set_size(scr_size new_size) {
     if (!is_table()) return;
-    vector_tpl<scr_coord_val> col_w, row_h;
-    compute_sizes(col_w, row_h, false);
+    const measured_t& measured_min = measure(false);
+    vector_tpl<scr_coord_val> col_w = measured_min.col_w, row_h = measured_min.row_h;
     const scr_size min = get_size_of(col_w, row_h);
     if (new_size.w < min.w || new_size.h < min.h) {
         dbg->warning("gui_aligned_container_t::set_size", "new size (%d,%d) smaller than min size (%d,%d)",
@@ -258,10 +270,9 @@ void gui_aligned_container_t::set_size(scr_size new_size) {
     }
     scr_size extra(std::max(0, new_size.w - min.w), std::max(0, new_size.h - min.h));
     if (extra.w > 0 || extra.h > 0) {
-        vector_tpl<scr_coord_val> max_w, max_h;
-        compute_sizes(max_w, max_h, true);
-        distribute_extra_space(col_w, max_w, extra.w);
-        distribute_extra_space(row_h, max_h, extra.h);
+        const measured_t& max = measure(true);
+        distribute_extra_space(col_w, max.col_w, extra.w);
+        distribute_extra_space(row_h, max.row_h, extra.h);
     }
     scr_coord_val x0 = margin_tl.w;
     if ((alignment & ALIGN_INTERNAL_H) == ALIGN_CENTER_H) x0 += extra.w / 2;

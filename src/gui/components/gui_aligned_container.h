@@ -1,7 +1,7 @@
 // The grid layout container: arranges its children in columns and rows (cells may span columns,
 // tables nest), measures its minimum and maximum size from theirs and spreads extra space over
-// the columns and rows that can grow. Every measurement walks the children again; windows are
-// small, so nothing is cached.
+// the columns and rows that can grow. Every measurement walks the children again, except within a
+// size pass (gui_size_pass_t), which keeps each table's measurements.
 #pragma once
 
 #include <cassert>
@@ -76,6 +76,17 @@ protected:
                        bool calc_max) const;
     scr_size get_size_of(const vector_tpl<scr_coord_val>& col_w,
                          const vector_tpl<scr_coord_val>& row_h) const;
+    // Column widths and row heights from the minimum (index 0) or maximum sizes, with the size
+    // pass they were measured in.
+    struct measured_t {
+        uint32 pass = 0;
+        vector_tpl<scr_coord_val> col_w, row_h;
+    };
+    // compute_sizes, measured once in a size pass.
+    const measured_t& measure(bool calc_max) const;
+    // Forgets the measurements (the children changed).
+    void forget_measured() { measured[0].pass = measured[1].pass = 0; }
+    mutable measured_t measured[2];
 
     static gui_empty_t placeholder;
 

@@ -8,6 +8,7 @@
 #include "display/stretch.h"
 #include "display/text.h"
 #include "display/viewport.h"
+#include "gui/components/gui_size_pass.h"
 #include "gui/gui_theme.h"
 #include "gui/jorwin.h"
 #include "jorevent.h"
@@ -40,6 +41,10 @@ void button_t::init(type typ_, const char* text_, scr_coord pos_, scr_size size_
     set_text(text_);
     set_pos(pos_);
     if (size_ != scr_size::invalid) set_size(size_);
+}
+
+scr_coord_val button_t::translated_width() const {
+    return measured.of(translated_text, [](const char* t) { return text_width(t); });
 }
 
 scr_size button_t::checkbox_size() const {
@@ -128,14 +133,14 @@ scr_size button_t::get_min_size() const {
     switch (typ & TYPE_MASK) {
     case square: {
         const scr_coord_val extra =
-            has_text(translated_text) ? text_width(translated_text) + gui_theme_t::gui_hspace : 0;
+            has_text(translated_text) ? translated_width() + gui_theme_t::gui_hspace : 0;
         return scr_size(gui_theme_t::gui_checkbox_size.w + extra,
                         std::max<scr_coord_val>(gui_theme_t::gui_checkbox_size.h, large_font_total_height));
     }
     case box:
     case roundbox:
         return scr_size(std::max<scr_coord_val>(gui_theme_t::gui_button_size.w,
-                                                text_width(translated_text) + 2 * gui_theme_t::gui_hspace),
+                                                translated_width() + 2 * gui_theme_t::gui_hspace),
                         std::max<scr_coord_val>(gui_theme_t::gui_button_size.h, large_font_total_height));
     case arrowleft:
     case repeatarrowleft:

@@ -7,6 +7,7 @@
 #include "display/jorgraph.h"
 #include "gui/components/gui_action_creator.h"
 #include "gui/components/gui_component.h"
+#include "gui/components/gui_pass_width.h"
 
 class button_t : public gui_action_creator_t, public gui_component_t {
 public:
@@ -106,4 +107,7 @@ private:
         } target;
     };
     const char* translated_text = nullptr;
+    // The translated text's width, measured once in a size pass.
+    scr_coord_val translated_width() const;
+    gui_pass_width_t measured;
 };

@@ -5,6 +5,7 @@
 
 #include "dataobj/translator.h"
 #include "display/text.h"
+#include "gui/components/gui_size_pass.h"
 #include "gui/gui_theme.h"
 #include "gui/jorwin.h"
 #include "jorsys.h"
@@ -27,7 +28,8 @@ PIXVAL gui_label_t::default_color() {
 
 gui_label_t::gui_label_t(const char* txt, PIXVAL c, align_t a) : align(a), color(c) {
     tooltip = nullptr;
-    separator_width = text_width(",00$");
+    // In the current font; only money columns need it.
+    if (a == money_right) separator_width = text_width(",00$");
     set_size(scr_size(gui_theme_t::gui_button_size.w, gui_theme_t::gui_label_size.h));
     set_pos(scr_coord(0, 0));
     set_text(txt);
@@ -36,11 +38,16 @@ gui_label_t::gui_label_t(const char* txt, PIXVAL c, align_t a) : align(a), color
     shadowed = false;
 }
 
+void gui_label_t::set_align(align_t a) {
+    align = a;
+    if (a == money_right) separator_width = text_width(",00$");
+}
+
 void gui_label_t::init(const char* txt, scr_coord p, PIXVAL c, align_t a) {
     set_pos(p);
     set_text(txt);
     color = c;
-    align = a;
+    set_align(a);
 }
 
 void gui_label_t::set_text(const char* txt, bool autosize) {
@@ -52,8 +59,12 @@ void gui_label_t::set_text_pointer(const char* txt, bool autosize) {
     if (autosize && text && *text) set_size(scr_size(text_width(text), size.h));
 }
 
+scr_coord_val gui_label_t::width_of_text() const {
+    return measured.of(text, [](const char* t) { return text_width(t); });
+}
+
 scr_size gui_label_t::get_min_size() const {
-    return scr_size(text ? text_width(text) : gui_theme_t::gui_button_size.w, gui_theme_t::gui_label_size.h);
+    return scr_size(text ? width_of_text() : gui_theme_t::gui_button_size.w, gui_theme_t::gui_label_size.h);
 }
 
 scr_size gui_label_t::get_max_size() const {

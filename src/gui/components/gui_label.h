@@ -4,6 +4,7 @@
 
 #include "display/jorgraph.h"
 #include "gui/components/gui_component.h"
+#include "gui/components/gui_pass_width.h"
 
 class gui_label_t : virtual public gui_component_t {
 public:
@@ -31,7 +32,7 @@ public:
         color_shadow = c;
         shadowed = yesno;
     }
-    void set_align(align_t a) { align = a; }
+    void set_align(align_t a);
     align_t get_align() const { return align; }
 
     // The theme's text colour.
@@ -44,4 +45,9 @@ protected:
     PIXVAL color_shadow = 0;
     const char* text = nullptr;
     const char* tooltip = nullptr;
+
+private:
+    // The text's width, measured once in a size pass.
+    scr_coord_val width_of_text() const;
+    gui_pass_width_t measured;
 };

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "display/stretch.h"
+#include "gui/components/gui_size_pass.h"
 
 namespace {
 
@@ -15,6 +16,20 @@ struct box_t : gui_component_t {
     scr_size get_min_size() const override { return min; }
     scr_size get_max_size() const override { return max; }
     void draw(scr_coord) override {}
+};
+
+// A box counting how often its sizes are asked.
+struct counted_box_t : box_t {
+    mutable int asked = 0;
+    explicit counted_box_t(scr_size mn) : box_t(mn) {}
+    scr_size get_min_size() const override {
+        asked++;
+        return min;
+    }
+    scr_size get_max_size() const override {
+        asked++;
+        return max;
+    }
 };
 
 struct grid_t : gui_aligned_container_t {
@@ -171,6 +186,37 @@ TEST(grid_layout, remove_all_deletes_owned_children_and_closes_tables) {
     g.add_component(&kept);
     EXPECT_EQ(g.get_components().get_count(), 1u);
     g.remove_all();
+}
+
+} // namespace
+
+namespace {
+
+// A size pass measures a table once however often it is asked and laid out; a child added in
+// the pass is measured, and outside a pass every question walks the children again.
+TEST(grid_layout, a_size_pass_measures_each_table_once) {
+    counted_box_t a(scr_size(10, 5)), b(scr_size(20, 7));
+    grid_t outer(1), inner(2);
+    inner.add_component(&a);
+    outer.add_component(&inner);
+    {
+        gui_size_pass_t pass;
+        const scr_size min = outer.get_min_size();
+        EXPECT_EQ(outer.get_min_size(), min);
+        EXPECT_EQ(a.asked, 1);
+        outer.set_size(scr_size(min.w + 10, min.h));
+        outer.set_size(min);
+        EXPECT_EQ(a.asked, 4) << "its maximum once, and its cell's size in each layout";
+        inner.add_component(&b);
+        EXPECT_EQ(inner.get_min_size(), scr_size(10 + 5 + 20, 7));
+        a.min = scr_size(40, 5);
+        EXPECT_EQ(inner.get_min_size().w, 10 + 5 + 20) << "nothing changes within a pass";
+    }
+    EXPECT_EQ(inner.get_min_size().w, 40 + 5 + 20);
+    const int before = a.asked;
+    inner.get_min_size();
+    inner.get_min_size();
+    EXPECT_EQ(a.asked, before + 2);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "gui/components/gui_label.h"
 
 #include <gtest/gtest.h>
+#include <cstring>
 #include <vector>
 
 #include "../../display/display_fixture.h"
@@ -18,6 +19,7 @@
 #include "gui/components/gui_image.h"
 #include "gui/components/gui_image_list.h"
 #include "gui/components/gui_label_buf.h"
+#include "gui/components/gui_size_pass.h"
 #include "gui/gui_theme.h"
 #include "jorevent.h"
 #include "jorsys.h"
@@ -65,6 +67,26 @@ TEST_F(gui_label_test, sizes_of_text_and_empty_labels) {
     gui_label_t empty;
     EXPECT_EQ(empty.get_min_size().w, gui_theme_t::gui_button_size.w);
     EXPECT_EQ(empty.get_size().w, gui_theme_t::gui_button_size.w);
+}
+
+// Within a size pass a label keeps its width until its text changes; a buffer filled anew
+// behind the same text is measured again in the next pass.
+TEST_F(gui_label_test, a_size_pass_keeps_the_width_until_the_text_changes) {
+    char buffer[16] = "Hello";
+    gui_label_t l;
+    l.set_text_pointer(buffer, false);
+    {
+        gui_size_pass_t pass;
+        EXPECT_EQ(l.get_min_size().w, 5 * gui_kit::GLYPH_ADVANCE);
+        l.set_text_pointer("Hi", false);
+        EXPECT_EQ(l.get_min_size().w, 2 * gui_kit::GLYPH_ADVANCE);
+        l.set_text_pointer(buffer, false);
+        EXPECT_EQ(l.get_max_size().w, 5 * gui_kit::GLYPH_ADVANCE);
+    }
+    strcpy(buffer, "Hello you");
+    EXPECT_EQ(l.get_min_size().w, 9 * gui_kit::GLYPH_ADVANCE) << "outside a pass";
+    gui_size_pass_t pass;
+    EXPECT_EQ(l.get_min_size().w, 9 * gui_kit::GLYPH_ADVANCE) << "a new pass";
 }
 
 TEST_F(gui_label_test, money_column_lines_up_at_the_separator) {
