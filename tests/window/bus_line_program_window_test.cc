@@ -15,6 +15,7 @@
 
 #include "../game_process_kit.h"
 #include "../playable_slice_kit.h"
+#include "boden/wege/weg.h"
 #include "display/colors.h"
 #include "display/shapes.h"
 #include "display/text.h"
@@ -61,6 +62,16 @@ public:
         size_t n = 0;
         for (size_t at = all.find(key, from); at != std::string::npos; at = all.find(key, at + 1)) n++;
         return n;
+    }
+    // Waits until the log holds n lines with key or m lines with other after from, up to
+    // tenths tenths of a second; whether they came.
+    bool wait_any(const std::string& key, size_t n, const std::string& other, size_t m, size_t from,
+                  int tenths) const {
+        for (int i = 0; i < tenths; i++) {
+            if (count(key, from) >= n || count(other, from) >= m) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return false;
     }
     // Waits until the log holds n lines with key after from; whether they came.
     bool wait_count(const std::string& key, size_t from, size_t n, int tenths) const {
@@ -157,6 +168,9 @@ class bus_line_program_window_test : public world_save_test_base_t {
 protected:
     bus_line_program_window_test() : world_save_test_base_t("bus_line_program_") {}
 
+    // The game's seed. Its world's line (Netherby Cross, 66 buildings, and Dimmock) is an
+    // ordinary first line: of the seeds 1 to 6 one line lost money and the best earned more.
+    static constexpr uint32 seed = 6;
     program_log_t log;
     std::string home, win;
     pid_t game = -1;
@@ -233,15 +247,12 @@ protected:
         move(at);
         xdo("click 1");
     }
-    // Presses at from, moves there in steps with the button held, releases at to.
-    void drag(scr_coord from, scr_coord to) {
-        move(from);
-        xdo("mousedown 1");
-        for (int i = 1; i <= 16; i++) {
-            move(scr_coord((scr_coord_val)(from.x + (to.x - from.x) * i / 16),
-                           (scr_coord_val)(from.y + (to.y - from.y) * i / 16)));
-        }
-        xdo("mouseup 1");
+    // A two-click tool's clicks: the first sets its start, the second works from there to to.
+    // (A drag would start on the square of the first movement the game reads with the button
+    // down, and the game reads only the newest of the movements waiting for it.)
+    void click_from_to(scr_coord from, scr_coord to) {
+        click(from);
+        click(to);
     }
     // Presses a key (xdotool's name) and waits until the game logs it (any key when code is
     // negative).
@@ -295,25 +306,45 @@ protected:
     bool load(const std::string& path) {
         if (!world.load(path.c_str())) return false;
         destroy_all_win(true);
-        if (jumped_to != koord::invalid) place_view(zoom_steps, jumped_to);
+        if (jumped_to != koord3d::invalid) place_view(zoom_steps, jumped_to);
         return true;
     }
 
     // ---- the view: the game's jump and zoom, reproduced on the loaded world's viewport
     int zoom_steps = 0;
-    koord jumped_to = koord::invalid;
+    // The view's middle as the game's jump placed it, at the height of that time: a road built
+    // since may have changed the ground there, not the view.
+    koord3d jumped_to = koord3d::invalid;
     scr_coord tile(koord3d k) const {
         const viewport_t* v = world.get_viewport();
         const sint16 S = v->get_cached_img_size();
         const scr_coord sc = v->get_screen_coord(k);
-        return scr_coord((scr_coord_val)(sc.x + S / 2), (scr_coord_val)(sc.y + S * 3 / 4));
+        // An eighth above the middle of its diamond.
+        return scr_coord((scr_coord_val)(sc.x + S / 2), (scr_coord_val)(sc.y + S * 5 / 8));
     }
-    void place_view(int zoom, koord k) {
+    void place_view(int zoom, koord3d at) {
         set_zoom_factor(ZOOM_NEUTRAL + zoom);
         world.get_viewport()->metrics_updated();
-        world.get_viewport()->change_world_position(koord3d(k, world.min_hgt(k)));
+        world.get_viewport()->change_world_position(at);
     }
     static bool on_map(scr_coord p) { return p.x > 8 && p.x < W - 8 && p.y > 40 && p.y < H - 64; }
+    // Whether a click at tile(k) lands on k: the game picks the ground under the pointer as the
+    // view draws it, where a higher square in front may cover a low one, and for some tools a
+    // quarter square lower. Both points, and the pixels around them, must lie on k.
+    bool clickable(koord3d k) const {
+        const sint16 S = world.get_viewport()->get_cached_img_size();
+        const scr_coord p = tile(k);
+        if (!on_map(p)) return false;
+        for (int dy : {0, S / 4}) {
+            for (const koord d : {koord(0, 0), koord(-2, 0), koord(2, 0), koord(0, -2), koord(0, 2)}) {
+                sint32 i = 0, j = 0;
+                const grund_t* gr = world.get_viewport()->get_ground_on_screen_coordinate(
+                    scr_coord((scr_coord_val)(p.x + d.x), (scr_coord_val)(p.y + dy + d.y)), i, j);
+                if (!gr || gr->get_pos() != k) return false;
+            }
+        }
+        return true;
+    }
 
     // ---- the saved world's figures
     std::vector<convoihandle_t> own_convoys(const player_t* p) const {
@@ -378,7 +409,9 @@ TEST_F(bus_line_program_window_test, the_built_game_plays_a_bus_line_that_carrie
         run.home = home;
         // Paused from the start: the world waits for the player as built, whatever the machine's
         // speed.
-        run.args = {"-screensize", "1024x768", "-pause", "-log", "-debug", "4"};
+        // The seed fixes the towns that the new-world dialog's defaults make.
+        run.args = {"-seed", std::to_string(seed), "-screensize", "1024x768", "-pause", "-log", "-debug",
+                    "4"};
         run.out = folder + "game.out";
         run.err = folder + "game.err";
         game = game_process::launch(run);
@@ -417,7 +450,7 @@ TEST_F(bus_line_program_window_test, the_built_game_plays_a_bus_line_that_carrie
     player_t* player = world.get_player(0);
     ASSERT_NE(player, nullptr);
     ASSERT_GE(world.get_cities().get_count(), 2u);
-    const auto below_windows = [&](koord3d k) { return on_map(tile(k)) && tile(k).y > H * 2 / 3; };
+    const auto below_windows = [&](koord3d k) { return clickable(k) && tile(k).y > H * 2 / 3; };
     std::vector<stadt_t*> towns(world.get_cities().begin(), world.get_cities().end());
     std::stable_sort(towns.begin(), towns.end(), [](const stadt_t* x, const stadt_t* y) {
         return x->get_buildings().get_count() > y->get_buildings().get_count();
@@ -440,7 +473,9 @@ TEST_F(bus_line_program_window_test, the_built_game_plays_a_bus_line_that_carrie
             for (sint16 d = 0; d < 96 && !a; d++) {
                 const koord k = mid - koord(d, d);
                 if (!world.is_within_limits(k)) break;
-                place_view(z, k);
+                // Where the game's jump dialog puts the view's middle.
+                const koord3d at(k, world.min_hgt(k));
+                place_view(z, at);
                 if (!below_windows(road_of(t)) || !below_windows(road_of(near))) continue;
                 // Two stops on the first town's roads and one on the second town's.
                 sites.clear();
@@ -453,16 +488,18 @@ TEST_F(bus_line_program_window_test, the_built_game_plays_a_bus_line_that_carrie
                 // The road tool must find a way between the towns (it builds no bridges).
                 way_builder_t builder(player);
                 builder.init_builder(way_builder_t::strasse, way_builder_t::get_desc("road"));
+                builder.set_keep_existing_faster_ways(true);
                 builder.calc_route(road_of(t), road_of(near));
                 if (builder.get_count() < 2) break;
                 zoom_steps = z;
-                jumped_to = k;
+                jumped_to = at;
                 a = t;
                 b = near;
             }
         }
     }
     ASSERT_NE(a, nullptr) << "no two towns fit a view";
+    const sint64 cash_at_start = player->get_finance()->get_account_balance();
     const koord3d ra = road_of(a), rb = road_of(b);
     printf("The line runs in %s (%u buildings) and %s (%u buildings); the view is %d zoom steps out at %s.\n",
            a->get_name(), a->get_buildings().get_count(), b->get_name(), b->get_buildings().get_count(),
@@ -497,8 +534,29 @@ TEST_F(bus_line_program_window_test, the_built_game_plays_a_bus_line_that_carrie
     // already there.
     from = log.mark();
     click(road_icon);
-    drag(tile(ra), tile(rb));
-    ASSERT_FALSE(log.wait_line("way_builder_t::build()", from).empty()) << "the drag built no road";
+    click_from_to(tile(ra), tile(rb));
+    ASSERT_FALSE(log.wait_line("way_builder_t::build()", from).empty()) << "the clicks built no road";
+
+    // The towns and stop sites again on the world with the road, which may have levelled or
+    // crossed squares.
+    {
+        const std::string roaded = save_game("road");
+        ASSERT_FALSE(roaded.empty());
+        ASSERT_TRUE(load(roaded));
+    }
+    player = world.get_player(0);
+    a = b = nullptr;
+    for (stadt_t* t : world.get_cities()) {
+        if (t->get_townhall_road() == ra.get_2d()) a = t;
+        if (t->get_townhall_road() == rb.get_2d()) b = t;
+    }
+    ASSERT_TRUE(a && b);
+    sites.clear();
+    for (const stadt_t* at : {a, a, b}) {
+        const koord3d site = playable_slice::town_stop_site(world, at, sites, below_windows);
+        ASSERT_NE(site, koord3d::invalid) << "no stop site in " << at->get_name() << " beside the new road";
+        sites.push_back(site);
+    }
 
     // The stops, each clicked once.
     click(stop_icon);
@@ -512,57 +570,69 @@ TEST_F(bus_line_program_window_test, the_built_game_plays_a_bus_line_that_carrie
             << "no stop built at " << k.get_str();
     }
 
-    // ---- a depot on a road end beside a road of the first town, found on the world as built
+    // ---- a depot on a road end beside a road of one of the towns, found on the world as built
     const std::string built = save_game("built");
     ASSERT_FALSE(built.empty());
     ASSERT_TRUE(load(built));
     player = world.get_player(0);
-    a = nullptr;
-    for (stadt_t* t : world.get_cities())
+    a = b = nullptr;
+    for (stadt_t* t : world.get_cities()) {
         if (t->get_townhall_road() == ra.get_2d()) a = t;
-    ASSERT_NE(a, nullptr);
+        if (t->get_townhall_road() == rb.get_2d()) b = t;
+    }
+    ASSERT_TRUE(a && b);
     // The depot window opens above the click on the depot: the depot lies no lower on the
     // screen than the stops, so that the window leaves them free for the schedule editor's clicks.
     int highest_stop = H;
     for (const koord3d& k : sites) highest_stop = std::min<int>(highest_stop, tile(k).y);
     const auto depot_fits = [&](koord3d k) {
-        return on_map(tile(k)) && tile(k).y > H / 4 && tile(k).y <= highest_stop;
+        return clickable(k) && tile(k).y > H / 4 && tile(k).y <= highest_stop;
     };
     koord3d spur = koord3d::invalid, site = koord3d::invalid;
-    for (sint16 y = a->get_linksoben().y; y <= a->get_rechtsunten().y && site == koord3d::invalid; y++) {
-        for (sint16 x = a->get_linksoben().x; x <= a->get_rechtsunten().x && site == koord3d::invalid; x++) {
-            const grund_t* on = world.lookup_kartenboden(koord(x, y));
-            if (!on || !on->hat_weg(road_wt) || on->get_grund_hang() != slope_t::flat ||
-                on->get_weg_hang() != slope_t::flat || on->is_halt() || !depot_fits(on->get_pos()))
-                continue;
-            for (ribi_t::ribi dir : ribi_t::nsew) {
-                const grund_t* gr = world.lookup_kartenboden(koord(x, y) + koord(dir));
-                // Free land that touches no other road, so the new road ends there.
-                if (!gr || gr->get_typ() != grund_t::boden || gr->get_grund_hang() != slope_t::flat ||
-                    gr->get_pos().z != on->get_pos().z || gr->hat_wege() ||
-                    gr->kann_alle_obj_entfernen(player) || !depot_fits(gr->get_pos()))
+    for (const stadt_t* t : {a, b}) {
+        for (sint16 y = t->get_linksoben().y; y <= t->get_rechtsunten().y && site == koord3d::invalid; y++) {
+            for (sint16 x = t->get_linksoben().x; x <= t->get_rechtsunten().x && site == koord3d::invalid;
+                 x++) {
+                const grund_t* on = world.lookup_kartenboden(koord(x, y));
+                if (!on || !on->hat_weg(road_wt) || on->get_grund_hang() != slope_t::flat ||
+                    on->get_weg_hang() != slope_t::flat || on->is_halt() || !depot_fits(on->get_pos()))
                     continue;
-                bool lonely = true;
-                for (ribi_t::ribi d2 : ribi_t::nsew) {
-                    const grund_t* n = world.lookup_kartenboden(gr->get_pos().get_2d() + koord(d2));
-                    if (n && n != on && (n->hat_wege() || n->is_halt())) lonely = false;
+                for (ribi_t::ribi dir : ribi_t::nsew) {
+                    const grund_t* gr = world.lookup_kartenboden(koord(x, y) + koord(dir));
+                    // Free land that touches no other road, so the new road ends there.
+                    if (!gr || gr->get_typ() != grund_t::boden || gr->get_grund_hang() != slope_t::flat ||
+                        gr->get_pos().z != on->get_pos().z || gr->hat_wege() ||
+                        gr->kann_alle_obj_entfernen(player) || !depot_fits(gr->get_pos()))
+                        continue;
+                    bool lonely = true;
+                    for (ribi_t::ribi d2 : ribi_t::nsew) {
+                        const grund_t* n = world.lookup_kartenboden(gr->get_pos().get_2d() + koord(d2));
+                        if (n && n != on && (n->hat_wege() || n->is_halt())) lonely = false;
+                    }
+                    if (!lonely) continue;
+                    spur = on->get_pos();
+                    site = gr->get_pos();
+                    break;
                 }
-                if (!lonely) continue;
-                spur = on->get_pos();
-                site = gr->get_pos();
-                break;
             }
         }
     }
-    ASSERT_NE(site, koord3d::invalid) << "no depot site in " << a->get_name();
+    ASSERT_NE(site, koord3d::invalid) << "no depot site in " << a->get_name() << " or " << b->get_name();
+    const settings_t& rules = world.get_settings();
+    const building_desc_t* const stop_kind = hausbauer_t::get_desc("BusStop");
+    const building_desc_t* const depot_kind = hausbauer_t::get_desc("CarDepot");
+    ASSERT_TRUE(stop_kind && depot_kind);
+    // What the road cost: the cash spent on the road and the stops, less the stops' price.
+    const sint64 road_price = cash_at_start - player->get_finance()->get_account_balance() -
+                              (sint64)sites.size() * stop_kind->get_price(rules);
     // The months are measured from here: the cash and this year's figures.
     const sint64 cash = player->get_finance()->get_account_balance();
     const sint64 revenue0 = year_figure(player, ATV_REVENUE), profit0 = year_figure(player, ATV_PROFIT);
     const sint32 year = world.get_last_year();
     from = log.mark();
     click(road_icon);
-    drag(tile(spur), tile(site));
-    ASSERT_FALSE(log.wait_line("way_builder_t::build()", from).empty()) << "the drag built no road end";
+    click_from_to(tile(spur), tile(site));
+    ASSERT_FALSE(log.wait_line("way_builder_t::build()", from).empty()) << "the clicks built no road end";
     click(depot_icon);
     click(tile(site));
     // The depot tool hands over the query tool, whose click opens the depot's window.
@@ -613,23 +683,34 @@ TEST_F(bus_line_program_window_test, the_built_game_plays_a_bus_line_that_carrie
     EXPECT_EQ(bus->get_schedule()->get_count(), 3) << "the editor's map clicks did not reach the schedule";
     EXPECT_FALSE(bus->in_depot()) << "Start did not send the bus out";
 
-    // The line carried passengers and earned. Whether it pays for its stops and depot depends on
-    // the towns, which differ between runs of the same map number: the figures go to the output.
+    // The line carried passengers, earned, and paid for its stops and depot.
     const sint64 carried = convoy_sum(*bus, convoi_t::CONVOI_TRANSPORTED_GOODS);
     const sint64 fares = convoy_sum(*bus, convoi_t::CONVOI_REVENUE);
     const sint64 profit = convoy_sum(*bus, convoi_t::CONVOI_PROFIT);
-    const settings_t& rules = world.get_settings();
     const sint64 upkeep =
-        3 * world.scale_with_month_length((sint64)sites.size() *
-                                              hausbauer_t::get_desc("BusStop")->get_maintenance(rules) +
-                                          hausbauer_t::get_desc("CarDepot")->get_maintenance(rules));
+        3 * world.scale_with_month_length((sint64)sites.size() * stop_kind->get_maintenance(rules) +
+                                          depot_kind->get_maintenance(rules));
+    // The player's road squares: the new road's and the spur's.
+    sint64 road_squares = 0;
+    for (sint16 y = 0; y < world.get_size().y; y++) {
+        for (sint16 x = 0; x < world.get_size().x; x++) {
+            const grund_t* gr = world.lookup_kartenboden(koord(x, y));
+            const weg_t* w = gr ? gr->get_weg(road_wt) : nullptr;
+            if (w && w->get_owner() == player) road_squares++;
+        }
+    }
+    const sint64 road_upkeep =
+        3 * world.scale_with_month_length(road_squares * way_builder_t::get_desc("road")->get_maintenance());
     printf("The bus carried %lld passengers for %.2f$ of fares, %.2f$ after its running cost %.2f$; three "
            "months "
-           "of the stops' and depot's upkeep are %.2f$.\n",
+           "of the stops' and depot's upkeep are %.2f$. The road cost %.2f$ to build; the player's %lld road "
+           "squares cost %.2f$ of upkeep in three months.\n",
            (long long)carried, (double)fares / 100.0, (double)profit / 100.0,
-           (double)convoy_sum(*bus, convoi_t::CONVOI_OPERATIONS) / 100.0, (double)upkeep / 100.0);
+           -(double)convoy_sum(*bus, convoi_t::CONVOI_OPERATIONS) / 100.0, (double)upkeep / 100.0,
+           (double)road_price / 100.0, (long long)road_squares, (double)road_upkeep / 100.0);
     EXPECT_GT(carried, 0) << "the bus carried nobody";
     EXPECT_GT(fares, 0) << "the bus earned nothing";
+    EXPECT_GT(profit, upkeep) << "the bus does not pay for its stops and depot";
     // The cash moved by exactly what the year booked: the fares, the costs, the depot and the bus.
     ASSERT_EQ(world.get_last_year(), year) << "the sums below are of one year";
     EXPECT_GT(year_figure(player, ATV_REVENUE) - revenue0, 0);
@@ -672,7 +753,7 @@ TEST_F(bus_line_program_window_test, the_built_game_plays_a_bus_line_that_carrie
     key("Escape", 27);
 
     // Each stop's window, opened with the query tool, shows its waiting passengers: the stops
-    // where somebody waits are looked at now, the others after a further month, up to six.
+    // where somebody waits are looked at now, and again a little later until one has.
     const scr_coord query = icon(0, "tool 0x1000 ", 0);
     ASSERT_GE(query.x, 0) << "the icon bar logged no query tool";
     click(query);
@@ -681,7 +762,7 @@ TEST_F(bus_line_program_window_test, the_built_game_plays_a_bus_line_that_carrie
     for (int month = 0;; month++) {
         stops.clear();
         for (const koord3d& k : sites) stops.push_back(haltestelle_t::get_halt(k, player));
-        printf("Month %d after the start:", 3 + month);
+        printf("Look %d after the three months:", month);
         for (size_t i = 0; i < stops.size(); i++) {
             const halthandle_t& h = stops[i];
             ASSERT_TRUE(h.is_bound());
@@ -719,21 +800,24 @@ TEST_F(bus_line_program_window_test, the_built_game_plays_a_bus_line_that_carrie
             key("Escape", 27);
         }
         printf("\n");
-        if (std::find(shown.begin(), shown.end(), false) == shown.end() || month == 6) break;
+        if (std::find(shown.begin(), shown.end(), true) != shown.end() || month == 24) break;
+        // A third of a month or so further on: the computer players log their steps about
+        // fifteen times a month.
         ASSERT_TRUE(key("p", 'p'));
         ASSERT_TRUE(key("f", 'f'));
         from = log.mark();
-        ASSERT_TRUE(log.wait_count("has started", from, 1, 6000)) << "the month did not pass";
+        ASSERT_TRUE(log.wait_any("has started", 1, "ai_passenger_t::step()", 5, from, 6000))
+            << "the game did not go on";
         ASSERT_TRUE(key("p", 'p'));
         const std::string later = save_game("later" + std::to_string(month));
         ASSERT_FALSE(later.empty());
         ASSERT_TRUE(load(later));
         player = world.get_player(0);
     }
-    // The bus takes the few passengers a stop gathers soon after they come: a month's end finds
-    // some stop with passengers waiting, seldom all.
+    // The bus takes the few passengers a stop gathers soon after they come: now and then a
+    // stop has some waiting.
     EXPECT_NE(std::find(shown.begin(), shown.end(), true), shown.end())
-        << "no stop had passengers waiting at a month's end";
+        << "no stop had passengers waiting in eight months";
 }
 
 } // namespace
