@@ -111,6 +111,9 @@ void print_help() {
          " -res N              starts in resolution N:\n"
          "                     1=640x480, 2=800x600, 3=1024x768, 4=1280x1024\n"
          " -screensize WxH     window size, for example 800x600\n"
+         " -seed N             seeds the game's random generator with N (0 to 4294967294)\n"
+         "                     in place of the clock: a new world of the same map number\n"
+         "                     and settings comes out the same\n"
          " -server [PORT]      starts as server on PORT\n"
          "                     (without port 13353 is used)\n"
          " -announce           announces the server on the server list\n"
@@ -181,6 +184,28 @@ bool read_until_month(const char* text, sint64& month_count) {
     if (*p != 0 || month < 1 || month > 12 || year > LAST_YEAR) return false;
     month_count = year * 12 + month - 1;
     return true;
+}
+
+// Reads the value of -seed, a decimal number below 0xFFFFFFFF (which leaves the generator
+// alone); false for anything else.
+bool read_seed(const char* text, uint32& seed) {
+    if (!*text) return false;
+    uint64 value = 0;
+    for (const char* p = text; *p; p++) {
+        if (!isdigit((unsigned char)*p)) return false;
+        value = value * 10 + (uint64)(*p - '0');
+        if (value >= 0xFFFFFFFFull) return false;
+    }
+    seed = (uint32)value;
+    return true;
+}
+
+// The game generator's seed at the start and after a world ends: -seed's, else the clock.
+void seed_random_generators() {
+    const bool fixed = env_t::commandline_seed >= 0;
+    const uint32 seed = fixed ? (uint32)env_t::commandline_seed : dr_time();
+    if (fixed) dbg->message("jorv_main()", "The game's random generator starts from the seed %u.", seed);
+    setjorrand(seed, seed);
 }
 
 // A name from a configuration file or a savegame; unsafe ones are logged and dropped.
@@ -550,6 +575,18 @@ int jorv_main(int argc, char** argv) {
                 LAST_YEAR);
             return 1;
         }
+    }
+
+    env_t::commandline_seed = -1;
+    if (gimme_arg(argc, argv, "-seed", 0)) {
+        const char* text = gimme_arg(argc, argv, "-seed", 1);
+        uint32 seed = 0;
+        if (!text || !read_seed(text, seed)) {
+            fprintf(stderr,
+                    "invalid argument for -seed option\nargument must be a number from 0 to 4294967294\n");
+            return 1;
+        }
+        env_t::commandline_seed = seed;
     }
 
     // The program folder.
@@ -1066,7 +1103,7 @@ int jorv_main(int argc, char** argv) {
     }
 
     dr_chdir(env_t::user_dir);
-    setjorrand(dr_time(), dr_time());
+    seed_random_generators();
     clear_random_mode(INTERACTIVE_RANDOM | STEP_RANDOM | SYNC_STEP_RANDOM);
 
     bool loaded = false;
@@ -1191,7 +1228,7 @@ int jorv_main(int argc, char** argv) {
         welt->get_message()->get_message_flags(&env_t::message_flags[0], &env_t::message_flags[1],
                                                &env_t::message_flags[2], &env_t::message_flags[3]);
         welt->set_step_mode(karte_t::NORMAL);
-        setjorrand(dr_time(), dr_time());
+        seed_random_generators();
         new_world = true;
         dbg->message("jorv_main()", "World finished ...");
     }

@@ -260,7 +260,11 @@ void karte_t::enlarge_map(const settings_t* sets, const sint8* h_field) {
     cached_size_max = new_x > new_y ? new_x : new_y;
     if (!enlarging) max_height = min_height = groundwater;
 
-    setjorrand(0xFFFFFFFFu, (uint32)settings.get_map_number());
+    // The game generator goes on from where the start or the last world left it, unless -seed
+    // fixed it: then every new world starts from that seed (an enlarged one goes on, as on the
+    // other machines of a network game).
+    const bool seeded = !enlarging && env_t::commandline_seed >= 0;
+    setjorrand(seeded ? (uint32)env_t::commandline_seed : 0xFFFFFFFFu, (uint32)settings.get_map_number());
     clear_random_mode(0xFF);
     set_random_mode(MAP_CREATE_RANDOM);
 

@@ -322,6 +322,20 @@ TEST_F(StartupTest, until_reads_a_year_or_a_month_and_refuses_what_the_world_can
     EXPECT_NE(bare.output.find("invalid argument for -until option"), std::string::npos) << bare.output;
 }
 
+TEST_F(StartupTest, seed_takes_a_number_below_the_generators_keep_value_and_refuses_the_rest) {
+    make_program_folder(true);
+    const run_result_t seeded = run({"-seed", "4294967294", "-until", "1930.6", "-log", "-debug", "3"});
+    EXPECT_EQ(seeded.status, 0) << seeded.output;
+    EXPECT_NE(read_file(user + "jorv.log").find("starts from the seed 4294967294."), std::string::npos);
+    for (const char* bad : {"4294967295", "99999999999", "-1", "12x", ""}) {
+        const run_result_t r = run({"-seed", bad});
+        EXPECT_EQ(r.status, 1) << bad;
+        EXPECT_NE(r.output.find("invalid argument for -seed option"), std::string::npos) << bad << r.output;
+    }
+    const run_result_t bare = run({"-seed"});
+    EXPECT_EQ(bare.status, 1);
+}
+
 TEST_F(StartupTest, what_cannot_be_written_is_named_and_ends_with_1) {
     make_program_folder(true);
     struct case_t {

@@ -3,6 +3,7 @@
 // the same seed gives the same towns.
 #include <gtest/gtest.h>
 #include <memory>
+#include <vector>
 
 #include "boden/grund.h"
 #include "boden/wege/weg.h"
@@ -101,6 +102,38 @@ TEST_F(world_cities_test, several_cities_are_joined_by_roads_and_the_same_seed_r
     ASSERT_EQ(world.get_city_count(), first.get_count());
     for (uint32 i = 0; i < first.get_count(); i++) EXPECT_EQ(world.get_cities()[i]->get_pos(), first[i]);
     EXPECT_EQ(road_squares(), roads);
+}
+
+// A seed fixed on the command line makes every new world start from it, whatever the game drew
+// before (the start banner's world runs as long as the player waits).
+TEST_F(world_cities_test, a_fixed_start_seed_repeats_the_towns_whatever_was_drawn_before) {
+    const sint64 saved_seed = env_t::commandline_seed;
+    settings_t s;
+    s.set_default_climates();
+    s.set_size_x(128);
+    s.set_size_y(128);
+    s.set_map_number(21);
+    s.set_city_count(4);
+    s.set_factory_count(0);
+    s.set_tourist_attractions(0);
+    s.set_no_trees(true);
+    s.set_use_timeline(0);
+    const auto towns = [&](uint32 drawn_before) {
+        setjorrand(drawn_before, 0xFFFFFFFFu);
+        world.init(&s, nullptr);
+        std::vector<koord> at;
+        for (const stadt_t* c : world.get_cities()) at.push_back(c->get_pos());
+        return at;
+    };
+    env_t::commandline_seed = 4242;
+    const std::vector<koord> first = towns(1);
+    ASSERT_GE(first.size(), 2u);
+    EXPECT_EQ(towns(2), first);
+    // Without it the generator goes on from where it stood.
+    env_t::commandline_seed = -1;
+    const std::vector<koord> free_one = towns(1), free_two = towns(2);
+    env_t::commandline_seed = saved_seed;
+    EXPECT_NE(free_one, free_two);
 }
 
 } // namespace

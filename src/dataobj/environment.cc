@@ -136,6 +136,7 @@ bool env_t::previous_QELT_data;
 bool env_t::commandline_snapshot;
 koord3d env_t::commandline_snapshot_world_position(0, 0, 0);
 sint8 env_t::commandline_snapshot_zoom_factor = 3;
+sint64 env_t::commandline_seed = -1;
 sint16 env_t::global_volume = 127;
 sint16 env_t::midi_volume = 127;
 bool env_t::mute_sound = false;

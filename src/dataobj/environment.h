@@ -205,6 +205,9 @@ public:
     static bool commandline_snapshot;
     static koord3d commandline_snapshot_world_position;
     static sint8 commandline_snapshot_zoom_factor;
+    // The seed -seed gives the game's random generator in place of the clock, at the start and
+    // for every world made, so that the same map number makes the same world; -1 without it.
+    static sint64 commandline_seed;
     // Sound effect and music volume, 0..255.
     static sint16 global_volume;
     static sint16 midi_volume;
