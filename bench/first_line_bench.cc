@@ -6,10 +6,12 @@
 // months at normal speed. Prints per seed the towns, the stops' round trip in squares, what the
 // stops' houses sent (routed, walked, no route, and of those the destinations in reach of the
 // line and those with no stop at all), what the bus carried and earned, its running cost and the
-// upkeep of the stops and depot and of the player's road. JOR_FIRST_LINE_SEEDS sets the number of
-// seeds (12); JOR_FIRST_LINE_STATE=1 prints where each bus stands at the end. Counters:
+// upkeep of the stops and depot and of the player's road, and before that the shape of the
+// biggest town (town_shape_t). JOR_FIRST_LINE_SEEDS sets the number of seeds (12);
+// JOR_FIRST_LINE_STATE=1 prints where each bus stands at the end. Counters:
 // "paying_share", the share of the lines whose bus profit exceeds the stops' and depot's upkeep,
-// "paying_with_road_share" the same with the road's upkeep, and "built".
+// "paying_with_road_share" the same with the road's upkeep, "built", and over the biggest towns
+// "town_roads_per_building" and "town_straight_share".
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -216,6 +218,56 @@ struct line_t {
     searches_t searches;
 };
 
+// The biggest town's road squares in its rectangle and how many of them are straight (two
+// opposite directions: neither a junction, a bend nor a road end), with its buildings, and the
+// sums over all towns of the citizens shown, the citizens counted, their homes and jobs and the
+// buildings, so that the shape and growth of the generated towns can be followed from seed to
+// seed; JOR_FIRST_LINE_TOWN_MAP=1 also draws the biggest town in letters.
+struct town_shape_t {
+    int roads = 0, straight = 0, buildings = 0;
+    sint64 citizens = 0, counted = 0, homes_jobs = 0, buildings_all = 0;
+};
+town_shape_t town_shape(const karte_t& world) {
+    town_shape_t out;
+    if (world.get_cities().empty()) return out;
+    const stadt_t* a = world.get_cities()[0];
+    for (const stadt_t* t : world.get_cities())
+        if (t->get_buildings().get_count() > a->get_buildings().get_count()) a = t;
+    out.buildings = (int)a->get_buildings().get_count();
+    for (const stadt_t* t : world.get_cities()) {
+        out.citizens += t->get_einwohner();
+        out.counted += t->get_bev();
+        out.homes_jobs += t->get_arb() + t->get_won();
+        out.buildings_all += t->get_buildings().get_count();
+    }
+    for (sint16 y = a->get_linksoben().y; y <= a->get_rechtsunten().y; y++) {
+        for (sint16 x = a->get_linksoben().x; x <= a->get_rechtsunten().x; x++) {
+            const grund_t* gr = world.lookup_kartenboden(koord(x, y));
+            if (!gr || !gr->hat_weg(road_wt)) continue;
+            out.roads++;
+            const ribi_t::ribi r = gr->get_weg_ribi_unmasked(road_wt);
+            out.straight += ribi_t::is_straight(r) && !ribi_t::is_single(r);
+        }
+    }
+    if (getenv("JOR_FIRST_LINE_TOWN_MAP")) {
+        // '-' and '|' straight roads, '+' any other road square, 'h' a building, '.' the rest.
+        for (sint16 y = a->get_linksoben().y; y <= a->get_rechtsunten().y; y++) {
+            std::string row;
+            for (sint16 x = a->get_linksoben().x; x <= a->get_rechtsunten().x; x++) {
+                const grund_t* gr = world.lookup_kartenboden(koord(x, y));
+                const obj_t* o = gr ? gr->first_obj() : nullptr;
+                if (gr && gr->hat_weg(road_wt)) {
+                    const ribi_t::ribi r = gr->get_weg_ribi_unmasked(road_wt);
+                    row += r == ribi_t::northsouth ? '|' : r == ribi_t::eastwest ? '-' : '+';
+                } else
+                    row += o && o->get_typ() == obj_t::gebaeude ? 'h' : '.';
+            }
+            printf("    %s\n", row.c_str());
+        }
+    }
+    return out;
+}
+
 // Builds the newcomer's line in world with the player's tools and runs it three months.
 line_t play_line(karte_t& world, bool one_town) {
     line_t out;
@@ -395,6 +447,7 @@ void BM_first_line(benchmark::State& state) {
     tool_t::init_menu();
     for (auto _ : state) {
         uint32 paying = 0, paying_all = 0, built = 0;
+        int roads = 0, straight = 0, buildings = 0;
         printf("%s: seed | towns citizens/buildings | stops' trip km | sent routed walked no-route (to the "
                "line, "
                "no stop) | carried | revenue running profit | upkeep stops+depot road | net\n",
@@ -410,6 +463,15 @@ void BM_first_line(benchmark::State& state) {
             karte_t world;
             world.init(&s, nullptr);
             genre_world::start_companies(world);
+            const town_shape_t shape = town_shape(world);
+            printf(
+                "  %3u  biggest town: %d road squares, %d straight, %d buildings; all towns: %lld citizens, "
+                "%lld counted, %lld homes+jobs, %lld buildings\n",
+                seed, shape.roads, shape.straight, shape.buildings, (long long)shape.citizens,
+                (long long)shape.counted, (long long)shape.homes_jobs, (long long)shape.buildings_all);
+            roads += shape.roads;
+            straight += shape.straight;
+            buildings += shape.buildings;
             const line_t l = play_line(world, one_town);
             if (!l.built) {
                 printf("  %3u  not built: %s\n", seed, l.why.c_str());
@@ -432,6 +494,8 @@ void BM_first_line(benchmark::State& state) {
         state.counters["paying_share"] = built ? (double)paying / built : 0;
         state.counters["paying_with_road_share"] = built ? (double)paying_all / built : 0;
         state.counters["built"] = built;
+        state.counters["town_roads_per_building"] = buildings ? (double)roads / buildings : 0;
+        state.counters["town_straight_share"] = roads ? (double)straight / roads : 0;
     }
     env_t::default_ai_construction_speed = speed;
     env_t::river_types = river_types;

@@ -413,3 +413,32 @@ TEST_F(city_growth_demo_test, a_founded_town_grows_streets_and_houses_by_the_shi
             EXPECT_EQ(w->get_owner(), nullptr) << x << "," << y;
         }
 }
+
+// A road joins every road beside it, so rules that lay roads beside streets grow fields of
+// junctions; the shipped rules must grow straight streets with houses along them.
+TEST_F(city_growth_demo_test, the_shipped_rules_grow_straight_streets_lined_with_houses) {
+    stadt_t* town = new stadt_t(world.get_public_player(), koord(N / 2, N / 2), 1);
+    ASSERT_FALSE(town->get_buildings().empty()) << "no town hall";
+    world.add_city(town);
+    town->finish_rd();
+    town->change_size(1500, true);
+
+    int roads = 0, straight = 0, squares_of_road = 0;
+    for (sint16 y = 0; y < N; y++)
+        for (sint16 x = 0; x < N; x++) {
+            const grund_t* gr = world.lookup_kartenboden(x, y);
+            if (!gr->hat_weg(road_wt)) continue;
+            roads++;
+            const ribi_t::ribi r = gr->get_weg_ribi_unmasked(road_wt);
+            straight += ribi_t::is_straight(r) && !ribi_t::is_single(r);
+            if (x + 1 < N && y + 1 < N && world.lookup_kartenboden(x + 1, y)->hat_weg(road_wt) &&
+                world.lookup_kartenboden(x, y + 1)->hat_weg(road_wt) &&
+                world.lookup_kartenboden(x + 1, y + 1)->hat_weg(road_wt))
+                squares_of_road++;
+        }
+    const int buildings = (int)town->get_buildings().get_count();
+    ASSERT_GT(buildings, 30);
+    EXPECT_EQ(squares_of_road, 0) << "two by two squares all road";
+    EXPECT_GT(2 * straight, roads) << straight << " of " << roads << " road squares straight";
+    EXPECT_LE(roads, 2 * buildings) << roads << " road squares for " << buildings << " buildings";
+}

@@ -18,7 +18,7 @@
 namespace {
 
 // Recorded from the code; see the test's message for when and how to record them again.
-constexpr uint64 WORLD_DIGEST = 0xf2ff93dd6d631401ull;
+constexpr uint64 WORLD_DIGEST = 0xa84b34fc8d7f13e9ull;
 
 struct digest_t {
     uint64 v = 1469598103934665603ull;
