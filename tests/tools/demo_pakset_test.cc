@@ -1,10 +1,14 @@
 // The demo pak set the build writes into pak/ loads completely: every mandatory ground and
 // skin slot is filled, nothing is refused or logged as a problem, and the ground textures can
 // be generated from it.
+#include <fstream>
 #include <gtest/gtest.h>
+#include <set>
 #include <string>
 #include <unistd.h>
 
+#include "bauer/hausbauer.h"
+#include "descriptor/building_desc.h"
 #include "descriptor/ground_desc.h"
 #include "descriptor/ground_desc_inputs.h"
 #include "descriptor/ground_desc_world.h"
@@ -174,4 +178,37 @@ TEST(demo_pakset, sound_tab_names_sixteen_effects_and_every_ambient_file_exists)
                              "mediterran.wav", "temperate.wav", "tundra.wav", "rocky.wav", "arctic.wav"}) {
         EXPECT_TRUE(exists(folder + name)) << name;
     }
+}
+
+// Stops take the name of a town building in reach, so a town building's object name must never
+// reach an English screen: each one is an English word or has its English text.
+TEST(demo_pakset, every_town_building_has_an_english_name) {
+    unload_after_t unload_after;
+    log_capture_t log(4);
+    ASSERT_TRUE(demo_pakset::load());
+    ASSERT_TRUE(obj_reader_t::finish_loading());
+    std::set<std::string> keys;
+    std::ifstream en(demo_pakset::folder() + "text/en.tab");
+    ASSERT_TRUE(en.good());
+    std::string key, value;
+    std::getline(en, key); // the file's mark and comment
+    while (std::getline(en, key) && std::getline(en, value)) keys.insert(key);
+    const building_desc_t::btype kinds[] = {building_desc_t::city_res,        building_desc_t::city_com,
+                                            building_desc_t::city_ind,        building_desc_t::townhall,
+                                            building_desc_t::attraction_city, building_desc_t::monument};
+    int seen = 0;
+    for (building_desc_t::btype kind : kinds) {
+        for (const vector_tpl<const building_desc_t*>* list :
+             {hausbauer_t::get_list(kind), hausbauer_t::get_citybuilding_list(kind)}) {
+            if (!list) continue;
+            for (const building_desc_t* d : *list) {
+                const std::string name = d->get_name();
+                seen++;
+                const bool plain_word = !name.empty() && name[0] >= 'A' && name[0] <= 'Z' &&
+                                        name.find_first_of("_0123456789") == std::string::npos;
+                EXPECT_TRUE(plain_word || keys.count(name)) << name << " has no English text";
+            }
+        }
+    }
+    EXPECT_GT(seen, 10);
 }

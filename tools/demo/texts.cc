@@ -51,6 +51,7 @@ const name_t names[] = {
     {"IND_workshop", "Workshop", "Werkstatt"},
     {"IND_hall", "Factory Hall", "Fabrikhalle"},
     {"Townhall", "Town Hall", "Rathaus"},
+    {"Townhall_1000", "Town Hall", "Rathaus"},
     {"Museum", nullptr, "Museum"},
     {"Obelisk", nullptr, "Obelisk"},
     {"Headquarters_1", "Headquarters", "Firmensitz"},
