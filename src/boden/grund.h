@@ -325,6 +325,9 @@ private:
     // neighbours come from the world or from a load's rows (grund_images.cc has both).
     template <class neighbours_t>
     void calc_surface_back_image(sint8 hgt, slope_t::type slope_this, const neighbours_t& neighbours);
+    // Sets the back image from the walls found (a fence when there is no wall) and whether the
+    // ground is drawn as an object; both back-wall paths end here.
+    void store_back_image(int back, const bool fence[BACK_WALL_COUNT], bool is_building, bool as_obj);
     // Climate, water and snow transitions over the ground picture.
     void display_transitions(sint16 xpos, sint16 ypos, sint8 clip_num) const;
     // get_weg on a ground that has a way.

@@ -182,6 +182,20 @@ image_id grund_t::get_back_image(int leftback) const {
     return desc->get_image((uint16)list, 0);
 }
 
+void grund_t::store_back_image(int back, const bool fence[BACK_WALL_COUNT], bool is_building, bool as_obj) {
+    if (back == 0) {
+        const int fence_offset = (fence[0] ? 1 : 0) + (fence[1] ? 2 : 0);
+        if (fence_offset) back = BIID_ENCODE_FENCE_OFFSET + fence_offset;
+    }
+    back_imageid = (sint8)(is_building ? -back : back);
+    if (as_obj != get_flag(draw_as_obj)) {
+        if (as_obj)
+            set_flag(draw_as_obj);
+        else
+            clear_flag(draw_as_obj);
+    }
+}
+
 void grund_t::calc_back_image(sint8 hgt, slope_t::type slope_this) {
     if (underground_mode == ugm_all || !ist_karten_boden()) {
         clear_flag(draw_as_obj);
@@ -327,17 +341,7 @@ void grund_t::calc_back_image(sint8 hgt, slope_t::type slope_this) {
         if (all_above) break;
     }
 
-    if (back == 0) {
-        const int fence_offset = (fence[0] ? 1 : 0) + (fence[1] ? 2 : 0);
-        if (fence_offset) back = BIID_ENCODE_FENCE_OFFSET + fence_offset;
-    }
-    back_imageid = (sint8)(is_building ? -back : back);
-    if (as_obj != get_flag(draw_as_obj)) {
-        if (as_obj)
-            set_flag(draw_as_obj);
-        else
-            clear_flag(draw_as_obj);
-    }
+    store_back_image(back, fence, is_building, as_obj);
 }
 
 template <class neighbours_t>
@@ -428,15 +432,5 @@ void grund_t::calc_surface_back_image(sint8 hgt, slope_t::type slope_this, const
         if (all_above) break;
     }
 
-    if (back == 0) {
-        const int fence_offset = (fence[0] ? 1 : 0) + (fence[1] ? 2 : 0);
-        if (fence_offset) back = BIID_ENCODE_FENCE_OFFSET + fence_offset;
-    }
-    back_imageid = (sint8)(is_building ? -back : back);
-    if (as_obj != get_flag(draw_as_obj)) {
-        if (as_obj)
-            set_flag(draw_as_obj);
-        else
-            clear_flag(draw_as_obj);
-    }
+    store_back_image(back, fence, is_building, as_obj);
 }

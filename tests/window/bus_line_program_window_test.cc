@@ -501,6 +501,15 @@ TEST_F(bus_line_program_window_test, the_built_game_plays_a_bus_line_that_carrie
     ASSERT_NE(a, nullptr) << "no two towns fit a view";
     const sint64 cash_at_start = player->get_finance()->get_account_balance();
     const koord3d ra = road_of(a), rb = road_of(b);
+    // The two towns again in a world read back from a save, by their town hall roads.
+    const auto find_towns_again = [&] {
+        player = world.get_player(0);
+        a = b = nullptr;
+        for (stadt_t* t : world.get_cities()) {
+            if (t->get_townhall_road() == ra.get_2d()) a = t;
+            if (t->get_townhall_road() == rb.get_2d()) b = t;
+        }
+    };
     printf("The line runs in %s (%u buildings) and %s (%u buildings); the view is %d zoom steps out at %s.\n",
            a->get_name(), a->get_buildings().get_count(), b->get_name(), b->get_buildings().get_count(),
            zoom_steps, jumped_to.get_str());
@@ -544,12 +553,7 @@ TEST_F(bus_line_program_window_test, the_built_game_plays_a_bus_line_that_carrie
         ASSERT_FALSE(roaded.empty());
         ASSERT_TRUE(load(roaded));
     }
-    player = world.get_player(0);
-    a = b = nullptr;
-    for (stadt_t* t : world.get_cities()) {
-        if (t->get_townhall_road() == ra.get_2d()) a = t;
-        if (t->get_townhall_road() == rb.get_2d()) b = t;
-    }
+    find_towns_again();
     ASSERT_TRUE(a && b);
     sites.clear();
     for (const stadt_t* at : {a, a, b}) {
@@ -574,12 +578,7 @@ TEST_F(bus_line_program_window_test, the_built_game_plays_a_bus_line_that_carrie
     const std::string built = save_game("built");
     ASSERT_FALSE(built.empty());
     ASSERT_TRUE(load(built));
-    player = world.get_player(0);
-    a = b = nullptr;
-    for (stadt_t* t : world.get_cities()) {
-        if (t->get_townhall_road() == ra.get_2d()) a = t;
-        if (t->get_townhall_road() == rb.get_2d()) b = t;
-    }
+    find_towns_again();
     ASSERT_TRUE(a && b);
     // The depot window opens above the click on the depot: the depot lies no lower on the
     // screen than the stops, so that the window leaves them free for the schedule editor's clicks.
